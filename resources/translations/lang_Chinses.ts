@@ -11868,6 +11868,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>设备已断开或K线通道未启动，列表发送已结束（状态 %1）。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>列表文件太大：列表文件最大 %1 MB。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormSendKWPMsgTable</name>
@@ -13481,6 +13486,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>数据</source>
         <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>列表文件太大：列表文件最大 %1 MB。
+%2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -15234,6 +15244,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>发送次数：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件太大：列表文件最大 %1 MB。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LumibusFormatter</name>
@@ -16508,6 +16527,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>单帧正在发送，请先停止发送！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表正在发送，请先停止列表发送！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

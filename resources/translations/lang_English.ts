@@ -11930,6 +11930,12 @@ Stop LIN first, import the LDF file in the "Protocol file" field of the LIN star
         <source>设备已断开或K线通道未启动，列表发送已结束（状态 %1）。</source>
         <translation>The device is gone or the K-line channel is not started; the list send has ended (status %1).</translation>
     </message>
+    <message>
+        <source>列表文件太大：列表文件最大 %1 MB。
+%2</source>
+        <translation>The list file is too large: a list file may hold at most %1 MB.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>FormSendKWPMsgTable</name>
@@ -13555,6 +13561,12 @@ File name: </translation>
     <message>
         <source>数据</source>
         <translation>Data</translation>
+    </message>
+    <message>
+        <source>列表文件太大：列表文件最大 %1 MB。
+%2</source>
+        <translation>The list file is too large: a list file may hold at most %1 MB.
+%2</translation>
     </message>
 </context>
 <context>
@@ -15316,6 +15328,16 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>发送次数：</source>
         <translation>Send count:</translation>
     </message>
+    <message>
+        <source>此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。</source>
+        <translation>This page&apos;s list holds at most %1 rows (what the adapter sends in one list); this list has %2 rows and was not taken.</translation>
+    </message>
+    <message>
+        <source>列表文件太大：列表文件最大 %1 MB。
+%2</source>
+        <translation>The list file is too large: a list file may hold at most %1 MB.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>LumibusFormatter</name>
@@ -16597,6 +16619,18 @@ Power the adapter from a USB charger to start the function automatically!</trans
     <message>
         <source>停止发送</source>
         <translation>Stop sending</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>单帧正在发送，请先停止发送！</source>
+        <translation>A single send is running; stop it first!</translation>
+    </message>
+    <message>
+        <source>列表正在发送，请先停止列表发送！</source>
+        <translation>The list is being sent; stop the list send first!</translation>
     </message>
 </context>
 <context>

@@ -175,11 +175,15 @@ Content parse(const QByteArray &bytes, const QString &magic)
 Content read(const QString &path, const QString &magic)
 {
     QFile file(path);
-    if (QFileInfo(path).size() > kMaxFileBytes || !file.open(QIODevice::ReadOnly))
+    Content tooLarge;
+    tooLarge.tooLarge = true;
+    if (QFileInfo(path).size() > kMaxFileBytes)
+        return tooLarge;
+    if (!file.open(QIODevice::ReadOnly))
         return Content();
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes)
-        return Content();
+        return tooLarge;
     return parse(bytes, magic);
 }
 

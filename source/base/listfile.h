@@ -49,6 +49,8 @@ struct Content
     QList<int> lines;
     // Records refused by checkWords, with their lines.
     QList<FileLineError> errors;
+    // CannotOpen because the file is larger than kMaxFileBytes.
+    bool tooLarge = false;
 };
 
 // A field that holds a word (filewords.h): its index in a record, its

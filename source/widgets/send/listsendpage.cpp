@@ -6,6 +6,7 @@
 #include "listactions.h"
 #include "modalrunner.h"
 #include "prompter.h"
+#include "sendlistdelegates.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,7 +26,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,6 +43,18 @@ ListSendPage::ListSendPage(QList<DEV_STATE> list, QWidget *parent)
     : SendPage(parent)
     , DevStateList(std::move(list))
 {
+}
+
+ListSendPage::~ListSendPage()
+{
+    // The table and the model's callbacks ask the page (its columns, its
+    // cells' state): they go first.
+    delete tableView;
+    tableView = nullptr;
+    if (m_model) {
+        m_model->setEditable({});
+        m_model->disconnect(this);
+    }
 }
 
 // ------------------------------------------------------------ channel
@@ -83,6 +96,7 @@ void ListSendPage::on_DevStateChanged(QList<DEV_STATE> list)
 void ListSendPage::showTheTitle()
 {
     setColumnWidths(table()->width());
+    fitColumnMinimums();
     showChannelTitle();
 }
 
@@ -179,16 +193,52 @@ QHBoxLayout *ListSendPage::newSendRow(QWidget *parent, QCheckBox **readBack, QPu
 
 // ------------------------------------------------------------ list
 
-ListSendPage::ListGroup ListSendPage::buildListGroup(const QStringList &titles, bool buttonsFirst)
+ListSendPage::ListGroup ListSendPage::buildListGroup(const QVector<ListColumn> &columns, bool buttonsFirst)
 {
     ListGroup g;
     g.box = new QGroupBox(tr("列表发送"), this);
     auto *lv = new QVBoxLayout(g.box);
-    auto newTable = [this, &g, &titles] {
-        tableWidget = new QTableWidget(0, titles.size(), g.box);
-        tableWidget->setHorizontalHeaderLabels(titles);
-        tableWidget->horizontalHeader()->setStretchLastSection(true);
-        tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    auto newTable = [this, &g, &columns] {
+        m_model = new SendListModel(this);
+        m_model->setColumns(columns);
+        m_model->setEditable([this](int row, int column) { return listCellEditable(row, column); });
+        connect(m_model, &SendListModel::cellEdited, this, [this](int row, int column) {
+            listCellEdited(row, column);
+        });
+        tableView = new QTableView(g.box);
+        tableView->setObjectName(QStringLiteral("tableWidget"));
+        tableView->setModel(m_model);
+        tableView->horizontalHeader()->setStretchLastSection(true);
+        tableView->verticalHeader()->setDefaultSectionSize(kRowHeight);
+        tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        tableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                   | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        for (int c = 0; c < columns.size(); ++c) {
+            const ListColumn &col = columns.at(c);
+            switch (col.kind) {
+            case SendListModel::Kind::Index:
+            case SendListModel::Kind::Choice:
+                tableView->setItemDelegateForColumn(
+                    c, new ChoiceDelegate([this, c](int row) { return m_model->entries(row, c); }, tableView));
+                break;
+            case SendListModel::Kind::Hex:
+                tableView->setItemDelegateForColumn(
+                    c, new HexDelegate([this, c](int row) { return m_model->maximum(row, c); }, tableView));
+                break;
+            case SendListModel::Kind::Button: {
+                auto *buttons = new ButtonDelegate(tableView);
+                connect(buttons, &ButtonDelegate::clicked, this, [this](int row) {
+                    if (row >= 0 && row < listRowCount())
+                        listButtonSend(row);
+                });
+                tableView->setItemDelegateForColumn(c, buttons);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        fitColumnMinimums();
     };
     // The widgets are made in the order they stand, which is their tab order.
     if (!buttonsFirst)
@@ -213,15 +263,92 @@ ListSendPage::ListGroup ListSendPage::buildListGroup(const QStringList &titles, 
     if (buttonsFirst) {
         newTable();
         lv->addLayout(g.buttons);
-        lv->addWidget(tableWidget);
+        lv->addWidget(tableView);
     } else {
-        lv->addWidget(tableWidget);
+        lv->addWidget(tableView);
         lv->addLayout(g.buttons);
     }
-    spinBoxListSendTimes = spinBoxListSendTimes;
     connect(checkBoxCycleSendList, &QCheckBox::clicked, this, &ListSendPage::on_checkBoxCycleSendList_clicked);
     buildListMenu(toolButtonListActions);
     return g;
+}
+
+ListSendPage::ListColumn ListSendPage::selectColumn(const QString &title)
+{
+    ListColumn c;
+    c.title = title;
+    c.kind = SendListModel::Kind::Select;
+    c.field = 0;
+    return c;
+}
+
+ListSendPage::ListColumn ListSendPage::textColumn(const QString &title, int field)
+{
+    ListColumn c;
+    c.title = title;
+    c.kind = SendListModel::Kind::Text;
+    c.field = field;
+    return c;
+}
+
+ListSendPage::ListColumn ListSendPage::indexColumn(const QString &title, int field, const QStringList &entries)
+{
+    ListColumn c;
+    c.title = title;
+    c.kind = SendListModel::Kind::Index;
+    c.field = field;
+    c.entries = entries;
+    return c;
+}
+
+ListSendPage::ListColumn ListSendPage::choiceColumn(const QString &title, int field, const QStringList &entries)
+{
+    ListColumn c = indexColumn(title, field, entries);
+    c.kind = SendListModel::Kind::Choice;
+    return c;
+}
+
+ListSendPage::ListColumn ListSendPage::hexColumn(const QString &title, int field, int max)
+{
+    ListColumn c;
+    c.title = title;
+    c.kind = SendListModel::Kind::Hex;
+    c.field = field;
+    c.max = max;
+    return c;
+}
+
+ListSendPage::ListColumn ListSendPage::sendButtonColumn(const QString &title)
+{
+    ListColumn c;
+    c.title = title;
+    c.kind = SendListModel::Kind::Button;
+    c.entries = QStringList{tr("发送")};
+    return c;
+}
+
+void ListSendPage::fitColumnMinimums()
+{
+    if (!tableView)
+        return;
+    QHeaderView *header = tableView->horizontalHeader();
+    const QFontMetrics headerFont(header->font());
+    const QFontMetrics cellFont(tableView->font());
+    // A combo box's frame and arrow, and a cell's margins.
+    const int comboExtra = 36;
+    const int cellExtra = 16;
+    const QVector<ListColumn> &columns = m_model->columns();
+    for (int c = 0; c < columns.size(); ++c) {
+        const ListColumn &col = columns.at(c);
+        int width = headerFont.horizontalAdvance(col.title) + cellExtra;
+        QStringList texts = col.entries;
+        if (col.entriesOf && m_model->rowCount() > 0)
+            texts << col.entriesOf(0);
+        for (const QString &t : qAsConst(texts))
+            width = std::max(width, cellFont.horizontalAdvance(t) + (col.kind == SendListModel::Kind::Button ? cellExtra : comboExtra));
+        if (header->sectionSize(c) < width)
+            header->resizeSection(c, width);
+    }
 }
 
 void ListSendPage::on_checkBoxCycleSendList_clicked(bool checked)
@@ -231,61 +358,69 @@ void ListSendPage::on_checkBoxCycleSendList_clicked(bool checked)
     spinBoxListSendTimes->setEnabled(!checked);
 }
 
-QCheckBox *ListSendPage::addSelectCell(int row, bool checked)
+QString ListSendPage::fieldText(int row, int field) const
 {
-    QTableWidget *t = table();
-    auto *holder = new QWidget(t);
-    auto *box = new QCheckBox(holder);
-    auto *hl = new QHBoxLayout(holder);
-    hl->setContentsMargins(0, 0, 0, 0);
-    hl->setAlignment(Qt::AlignCenter);
-    hl->addWidget(box);
-    box->setChecked(checked);
-    t->setCellWidget(row, 0, holder);
-    return box;
+    return m_model->field(row, field);
 }
 
-QPushButton *ListSendPage::addSendCell(int row, int column)
+int ListSendPage::listRowCount() const
 {
-    auto *send = new QPushButton(tr("发送"), table());
-    table()->setCellWidget(row, column, send);
-    connect(send, &QPushButton::clicked, this, [this, send, column] {
-        const int r = rowOf(send, column);
-        if (r >= 0)
-            listButtonSend(r);
-    });
-    return send;
+    return m_model ? m_model->rowCount() : 0;
 }
 
-int ListSendPage::rowOf(const QWidget *cellWidget, int column) const
+QStringList ListSendPage::rowFields(int row) const
 {
-    QTableWidget *t = table();
-    for (int r = 0; r < t->rowCount(); ++r) {
-        if (t->cellWidget(r, column) == cellWidget)
-            return r;
+    return m_model->row(row);
+}
+
+bool ListSendPage::listCellEditable(int, int) const
+{
+    return true;
+}
+
+void ListSendPage::listCellEdited(int, int) {}
+
+void ListSendPage::refuseOverLimit(int count)
+{
+    qWarning() << metaObject()->className() << "list of" << count << "rows refused, limit" << rowLimit();
+    Prompter::warning(this, tr("警告"),
+                      tr("此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。")
+                          .arg(rowLimit())
+                          .arg(count));
+}
+
+void ListSendPage::addListRow(const QStringList &in)
+{
+    QStringList fields = in;
+    if (!normaliseRow(&fields))
+        return;
+    if (rowLimit() > 0 && listRowCount() >= rowLimit()) {
+        refuseOverLimit(listRowCount() + 1);
+        return;
     }
-    return -1;
-}
-
-QString ListSendPage::itemText(int row, int column) const
-{
-    QTableWidgetItem *it = table()->item(row, column);
-    return it ? it->text() : QString();
+    m_model->appendRow(fields);
 }
 
 QList<QStringList> ListSendPage::listRows() const
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < table()->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
+    return m_model->rows();
 }
 
-void ListSendPage::setListRows(const QList<QStringList> &rows)
+bool ListSendPage::setListRows(const QList<QStringList> &rows)
 {
-    table()->setRowCount(0);
-    for (const QStringList &r : rows)
-        addListRow(r);
+    if (rowLimit() > 0 && rows.size() > rowLimit()) {
+        refuseOverLimit(rows.size());
+        return false;
+    }
+    QList<QStringList> kept;
+    kept.reserve(rows.size());
+    for (const QStringList &r : rows) {
+        QStringList fields = r;
+        if (normaliseRow(&fields))
+            kept.append(fields);
+    }
+    m_model->setRows(std::move(kept));
+    return true;
 }
 
 bool ListSendPage::saveListFile(const QString &fileName)
@@ -302,8 +437,7 @@ bool ListSendPage::openListFile(const QString &fileName)
     const ListFile::Content content = readListFile(fileName);
     if (!listReadOk(content, fileName))
         return false;
-    setListRows(content.records);
-    return true;
+    return setListRows(content.records);
 }
 
 void ListSendPage::saveTempListFile()
@@ -313,7 +447,7 @@ void ListSendPage::saveTempListFile()
 
 void ListSendPage::loadTempListFile()
 {
-    tableWidget->setRowCount(0);
+    m_model->setRows({});
     const QString fileName = tempListFileName();
     if (QFile::exists(fileName))
         openListFile(fileName);
@@ -327,11 +461,13 @@ void ListSendPage::closePage()
 void ListSendPage::buildListMenu(QToolButton *button)
 {
     m_listMenu = new QMenu(tr("列表操作"), this);
+    // The shortcuts act only while the table itself has the focus: keys
+    // typed into a cell's editor stay with the editor.
     auto add = [this](const QString &text, const QKeySequence &key, void (ListSendPage::*slot)()) {
         QAction *a = m_listMenu->addAction(text);
         a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        tableView->addAction(a);
         connect(a, &QAction::triggered, this, slot);
     };
     add(tr("全选"), QKeySequence::SelectAll, &ListSendPage::ActSelectAll_triggered);
@@ -376,39 +512,33 @@ void ListSendPage::setDevChannelIndex(int index)
 
 bool ListSendPage::rowChecked(int row) const
 {
-    QWidget *h = table()->cellWidget(row, 0);
-    QCheckBox *b = h ? h->findChild<QCheckBox *>() : nullptr;
-    return b && b->isChecked();
+    return m_model->checked(row);
 }
 
 void ListSendPage::setRowChecked(int row, bool checked)
 {
-    QWidget *h = table()->cellWidget(row, 0);
-    if (QCheckBox *b = h ? h->findChild<QCheckBox *>() : nullptr)
-        b->setChecked(checked);
+    m_model->setChecked(row, checked);
 }
 
 void ListSendPage::ActSelectAll_triggered()
 {
-    for (int r = 0; r < table()->rowCount(); ++r)
-        setRowChecked(r, true);
+    m_model->checkAll();
 }
 
 void ListSendPage::ActUnSelectAll_triggered()
 {
-    for (int r = 0; r < table()->rowCount(); ++r)
-        setRowChecked(r, !rowChecked(r));
+    m_model->invertChecks();
 }
 
 void ListSendPage::ActMoveUp_triggered()
 {
-    setListRows(ListActions::moveCheckedUp(listRows()));
+    m_model->setRows(ListActions::moveCheckedUp(listRows()));
     saveTempListFile();
 }
 
 void ListSendPage::ActMoveDown_triggered()
 {
-    setListRows(ListActions::moveCheckedDown(listRows()));
+    m_model->setRows(ListActions::moveCheckedDown(listRows()));
     saveTempListFile();
 }
 
@@ -416,7 +546,7 @@ void ListSendPage::ActDelete_triggered()
 {
     if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
         return;
-    setListRows(ListActions::removeChecked(listRows()));
+    m_model->setRows(ListActions::removeChecked(listRows()));
     saveTempListFile();
 }
 
@@ -424,7 +554,7 @@ void ListSendPage::ActClearAll_triggered()
 {
     if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
         return;
-    table()->setRowCount(0);
+    m_model->setRows({});
     saveTempListFile();
 }
 
@@ -488,8 +618,19 @@ bool ListSendPage::listReadOk(const ListFile::Content &content, const QString &f
         Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
         return false;
     default:
+        if (content.tooLarge) {
+            listTooLarge(fileName);
+            return false;
+        }
         qWarning() << metaObject()->className() << "list file not read:" << fileName;
         Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
         return false;
     }
+}
+
+void ListSendPage::listTooLarge(const QString &fileName)
+{
+    qWarning() << metaObject()->className() << "list file too large:" << fileName;
+    Prompter::warning(this, tr("警告"),
+                      tr("列表文件太大：列表文件最大 %1 MB。\n%2").arg(ListFile::kMaxFileBytes / (1024 * 1024)).arg(fileName));
 }

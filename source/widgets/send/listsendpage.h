@@ -8,10 +8,19 @@
 // files. The page keeps its columns, its list-file codec, its entries and
 // the texts that name its bus.
 //
+// The rows live in a SendListModel (the fields of their list-file records)
+// shown by a table view whose cells are painted by delegates; an editor
+// exists only while a cell is edited. Lists are built in one step, and a
+// page refuses a list longer than its adapter takes (rowLimit) with one
+// message before the table changes. The list actions' shortcuts belong to
+// the table and act only while the table itself has the focus, so keys typed
+// into a cell's editor edit the cell.
+//
 // All in the GUI thread.
 
 #include "devstate.h"
 #include "listfile.h"
+#include "sendlistmodel.h"
 #include "sendpage.h"
 
 #include <QList>
@@ -26,7 +35,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 class QWidget;
 
@@ -36,6 +45,7 @@ class ListSendPage : public SendPage
 
 public:
     ListSendPage(QList<DEV_STATE> DevStateList, QWidget *parent);
+    ~ListSendPage() override;
 
     // The widgets every such page has; the list table holds a row's check
     // box in its first column.
@@ -48,15 +58,22 @@ public:
     QPushButton *listSendButton() const { return pushButtonListSend; }
     QSpinBox *listSendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QTableWidget *table() const { return tableWidget; }
+    QTableView *table() const { return tableView; }
+    SendListModel *listModel() const { return m_model; }
+    int listRowCount() const;
 
     // A row as list-file fields (field 0 the select box), and a row
-    // appended from such fields (too few add nothing).
-    virtual QStringList rowFields(int row) const = 0;
-    virtual void addListRow(const QStringList &fields) = 0;
-    // All rows as list-file fields, and the table rebuilt from such rows.
+    // appended from such fields (too few add nothing; a full list refuses it
+    // with a message).
+    QStringList rowFields(int row) const;
+    void addListRow(const QStringList &fields);
+    // All rows as list-file fields, and the list replaced by such rows in one
+    // step; more rows than rowLimit() are refused with one message and the
+    // list stays as it was (false).
     QList<QStringList> listRows() const;
-    void setListRows(const QList<QStringList> &rows);
+    bool setListRows(const QList<QStringList> &rows);
+    // The most rows the page's adapter takes in one list (0: no limit).
+    virtual int rowLimit() const = 0;
     // Writes / reads a list file; a failure is shown and false.
     bool saveListFile(const QString &fileName);
     bool openListFile(const QString &fileName);
@@ -139,24 +156,41 @@ protected:
     // `minWidth` pixels wide when given) to `row`.
     static void addLabelled(QHBoxLayout *row, QWidget *parent, const QString &label, QWidget *w, int minWidth = 0);
 
-    // The "列表发送" group: the list table with `titles` and the row of the
+    // The "列表发送" group: the list table with `columns` and the row of the
     // list-actions button (its menu made), the pass count, "循环发送" and
-    // "列表发送"; the row stands above the table when `buttonsFirst`.
+    // "列表发送"; the row stands above the table when `buttonsFirst`. A
+    // Button column sends its row alone (listButtonSend).
     struct ListGroup
     {
         QGroupBox *box = nullptr;
         QHBoxLayout *buttons = nullptr;
     };
-    ListGroup buildListGroup(const QStringList &titles, bool buttonsFirst = false);
+    using ListColumn = SendListModel::Column;
+    ListGroup buildListGroup(const QVector<ListColumn> &columns, bool buttonsFirst = false);
+    // Column helpers: a tick box, a text field, a choice kept as its index
+    // or its text, a hexadecimal number 0..max kept in decimal, and the
+    // row's "发送" button.
+    static ListColumn selectColumn(const QString &title);
+    static ListColumn textColumn(const QString &title, int field);
+    static ListColumn indexColumn(const QString &title, int field, const QStringList &entries);
+    static ListColumn choiceColumn(const QString &title, int field, const QStringList &entries);
+    static ListColumn hexColumn(const QString &title, int field, int max);
+    static ListColumn sendButtonColumn(const QString &title);
+    // Every column at least as wide as its title and, for a choice, its
+    // longest entry.
+    void fitColumnMinimums();
+    // The text of a row's field ("" when there is none).
+    QString fieldText(int row, int field) const;
 
-    // Cells of the list rows: a centred check box in column 0, a "发送"
-    // button in `column` that sends its row alone.
-    QCheckBox *addSelectCell(int row, bool checked);
-    QPushButton *addSendCell(int row, int column);
-    // The row that holds `cellWidget` in `column`; -1 when none.
-    int rowOf(const QWidget *cellWidget, int column) const;
-    // The text of an item cell ("" when there is none).
-    QString itemText(int row, int column) const;
+    // A record's fields in the form the rows keep (words of the running
+    // language, numbers in range); false when the record is refused.
+    virtual bool normaliseRow(QStringList *fields) const = 0;
+    // Whether `column` of `row` may be edited now (default: yes), and what
+    // follows an edit of a cell through the table (default: nothing).
+    virtual bool listCellEditable(int row, int column) const;
+    virtual void listCellEdited(int row, int column);
+    // Shows that `count` rows exceed the page's limit (logged too).
+    void refuseOverLimit(int count);
 
     // The bus's list-file codec.
     virtual bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) = 0;
@@ -171,6 +205,9 @@ protected:
     bool fillDevChannelBox(const QStringList &items);
     // Names the page's tab after the chosen entry, when there is one.
     void showChannelTitle();
+
+    // The message of a list file over ListFile::kMaxFileBytes.
+    void listTooLarge(const QString &fileName);
 
     // The list files' extension with its dot (".ucanlist") and the file
     // dialogs' filter.
@@ -207,13 +244,14 @@ protected:
     QSpinBox *spinBoxListSendTimes = nullptr;
     QCheckBox *checkBoxCycleSendList = nullptr;
     QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidget = nullptr;
+    QTableView *tableView = nullptr;
 
 protected slots:
     void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
 
 private:
     QMenu *m_listMenu = nullptr;
+    SendListModel *m_model = nullptr;
 };
 
 #endif // LISTSENDPAGE_H

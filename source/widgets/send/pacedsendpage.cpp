@@ -1,5 +1,9 @@
 #include "pacedsendpage.h"
 
+#include "prompter.h"
+
+#include <QComboBox>
+#include <QDebug>
 #include <QPushButton>
 #include <QTimerEvent>
 
@@ -31,6 +35,7 @@ bool PacedSendPage::endRunningSend()
     sendTimerId = 0;
     stopAdapterSend();
     pushButtonSend->setText(tr("发送"));
+    updateEntryLock();
     return true;
 }
 
@@ -44,13 +49,33 @@ bool PacedSendPage::endRunningListSend()
     listSendTimerId = 0;
     stopAdapterSend();
     pushButtonListSend->setText(tr("列表发送"));
+    updateEntryLock();
     return true;
+}
+
+bool PacedSendPage::refuseWhileOtherRuns(bool forList)
+{
+    if (forList ? !m_sendRunning : !m_listRunning)
+        return false;
+    qWarning() << metaObject()->className() << (forList ? "list send refused: the single send runs"
+                                                        : "single send refused: the list runs");
+    Prompter::warning(this, tr("警告"),
+                      forList ? tr("单帧正在发送，请先停止发送！") : tr("列表正在发送，请先停止列表发送！"));
+    return true;
+}
+
+void PacedSendPage::updateEntryLock()
+{
+    // The channel a send runs on stays chosen until it ends, so a stop
+    // reaches the channel that was started.
+    devChannelBox()->setEnabled(!m_sendRunning && !m_listRunning);
 }
 
 void PacedSendPage::sendStarted(bool counted, qint64 ms)
 {
     m_sendRunning = true;
     pushButtonSend->setText(tr("停止"));
+    updateEntryLock();
     if (counted) {
         if (sendTimerId)
             killTimer(sendTimerId);
@@ -63,6 +88,7 @@ void PacedSendPage::listSendStarted(bool counted, qint64 ms)
 {
     m_listRunning = true;
     pushButtonListSend->setText(tr("停止发送"));
+    updateEntryLock();
     m_lastListMs = ms;
     if (counted) {
         if (listSendTimerId)
@@ -80,6 +106,7 @@ void PacedSendPage::timerEvent(QTimerEvent *event)
             stopAdapterSend();
         m_sendRunning = false;
         pushButtonSend->setText(tr("发送"));
+        updateEntryLock();
     } else if (event->timerId() == listSendTimerId) {
         killTimer(listSendTimerId);
         listSendTimerId = 0;
@@ -87,6 +114,7 @@ void PacedSendPage::timerEvent(QTimerEvent *event)
             stopAdapterSend();
         m_listRunning = false;
         pushButtonListSend->setText(tr("列表发送"));
+        updateEntryLock();
     } else {
         ListSendPage::timerEvent(event);
     }
@@ -102,6 +130,7 @@ void PacedSendPage::stopSend()
     m_sendRunning = m_listRunning = false;
     pushButtonSend->setText(tr("发送"));
     pushButtonListSend->setText(tr("列表发送"));
+    updateEntryLock();
     if (stopsAdapterOnClose())
         stopAdapterSend();
 }

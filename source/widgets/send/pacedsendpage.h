@@ -51,6 +51,11 @@ protected:
     // says true.
     bool endRunningSend();
     bool endRunningListSend();
+    // The adapter plays one send per channel: a new send would replace the
+    // running one. While the list (`forList` false: asked by a single or
+    // row send) or the single send (`forList` true) runs, shows why the new
+    // send is refused and says true.
+    bool refuseWhileOtherRuns(bool forList);
     // After the adapter took a send: the button reads "停止" / "停止发送";
     // a counted send gets an end timer of `ms` (a list keeps `ms` as its
     // last duration either way).
@@ -61,6 +66,7 @@ protected:
 
 private:
     int startEndTimer(qint64 ms);
+    void updateEntryLock();
 
     EndTimerRule m_rule;
     int sendTimerId = 0;

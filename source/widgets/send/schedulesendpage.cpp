@@ -74,9 +74,8 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     rows->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
-    const ListGroup list = buildListGroup(columnTitles());
+    const ListGroup list = buildListGroup(listColumns());
     list.box->setObjectName(QStringLiteral("groupBox_3"));
-    tableWidget->setObjectName(QStringLiteral("tableWidget"));
     top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
@@ -100,7 +99,7 @@ void ScheduleSendPage::noEntryOffered()
 
 void ScheduleSendPage::entrySelected()
 {
-    setColumnWidths(tableWidget->width());
+    setColumnWidths(tableView->width());
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
     channelSelected();
 }
@@ -169,8 +168,8 @@ void ScheduleSendPage::timerEvent(QTimerEvent *event)
 void ScheduleSendPage::resizeEvent(QResizeEvent *event)
 {
     SendPage::resizeEvent(event);
-    qDebug() << "tableWidth = " << tableWidget->width();
-    setColumnWidths(tableWidget->width());
+    qDebug() << "tableWidth = " << tableView->width();
+    setColumnWidths(tableView->width());
 }
 
 // ------------------------------------------------------------ sending
@@ -210,7 +209,7 @@ QByteArray ScheduleSendPage::collectListFrames(int *count) const
 {
     QByteArray records;
     int n = 0;
-    const int rows = tableWidget->rowCount();
+    const int rows = listRowCount();
     const bool firstRows = collectRule() == Collect::CheckedOfFirstRows;
     for (int r = 0; r < rows && n < kListMax; ++r) {
         if (firstRows && r >= kListMax)
@@ -302,9 +301,10 @@ void ScheduleSendPage::on_pushButtonEiditData_clicked()
 
 // ------------------------------------------------------------ rows
 
-QPushButton *ScheduleSendPage::addSendCell(int row)
+int ScheduleSendPage::rowLimit() const
 {
-    return ListSendPage::addSendCell(row, sendColumn());
+    // A list start hands at most kListMax frames to the adapter.
+    return kListMax;
 }
 
 int ScheduleSendPage::number(const QString &text, int base)

@@ -91,8 +91,7 @@ protected:
     // common ones (frame period, send count, data length, data, edit button)
     // exist already and are placed by the bus.
     virtual void layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3) = 0;
-    virtual QStringList columnTitles() const = 0;
-    virtual int sendColumn() const = 0;
+    virtual QVector<ListColumn> listColumns() const = 0;
     virtual int recordSize() const = 0;
     // The editor's frame (send count 1) and a row's frame.
     virtual QByteArray editorFrame() const = 0;
@@ -127,14 +126,13 @@ protected:
     }
 
     // ---- helpers for the bus's rows
-    // The "发送" button of `row` in sendColumn().
-    QPushButton *addSendCell(int row);
     static int number(const QString &text, int base = 10);
     quint8 breakLenOfChannel() const;
 
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
 
+    int rowLimit() const override;
     void entrySelected() override;
     void noEntryOffered() override;
     void resizeEvent(QResizeEvent *event) override;

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSpinBox>
 #include <QStyle>
 
 ChoiceDelegate::ChoiceDelegate(Entries entries, QObject *parent)
@@ -35,6 +36,33 @@ void ChoiceDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     auto *box = static_cast<QComboBox *>(editor);
     if (box->currentIndex() >= 0)
         model->setData(index, box->currentText(), Qt::EditRole);
+}
+
+HexDelegate::HexDelegate(Maximum maximum, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_maximum(std::move(maximum))
+{
+}
+
+QWidget *HexDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    auto *box = new QSpinBox(parent);
+    box->setDisplayIntegerBase(16);
+    box->setRange(0, m_maximum(index.row()));
+    box->setFrame(false);
+    return box;
+}
+
+void HexDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    static_cast<QSpinBox *>(editor)->setValue(index.data(Qt::EditRole).toInt());
+}
+
+void HexDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *box = static_cast<QSpinBox *>(editor);
+    box->interpretText();
+    model->setData(index, box->value(), Qt::EditRole);
 }
 
 ButtonDelegate::ButtonDelegate(QObject *parent)

@@ -33,6 +33,24 @@ private:
     Entries m_entries;
 };
 
+// HexDelegate: the cell shows its item's text; editing opens a hexadecimal
+// spin box of 0 .. the maximum the column allows for that row.
+class HexDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using Maximum = std::function<int(int row)>;
+    HexDelegate(Maximum maximum, QObject *parent);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    Maximum m_maximum;
+};
+
 class ButtonDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -29,7 +29,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -329,15 +329,23 @@ private slots:
         QCOMPARE(elins.listSendButton()->text(), QStringLiteral("停止发送"));
         QCOMPARE(elins.listTimerLeftMs(), qint64(140));
         elins.stopSend();
-        // 300 rows, only 251..300 checked: ELINS looks at the first 192 rows,
-        // LUMIBUS collects the first 192 checked.
+        // A list start takes at most 192 frames: a longer list is refused
+        // with one message naming the limit, and the list stays.
+        ScriptedPrompter prompter;
         QList<QStringList> rows;
         for (int i = 0; i < 300; ++i)
             rows << elinsRow(i >= 250 ? "1" : "0");
-        elins.setListRows(rows);
+        QVERIFY(!elins.setListRows(rows));
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY(prompter.texts().first().contains(QStringLiteral("192")));
+        QCOMPARE(elins.listRowCount(), 3);
+        rows = rows.mid(0, 192);
+        for (int i = 0; i < rows.size(); ++i)
+            rows[i][0] = i >= 142 ? "1" : "0";
+        QVERIFY(elins.setListRows(rows));
         int count = -1;
         elins.collectListFrames(&count);
-        QCOMPARE(count, 0);
+        QCOMPARE(count, 50);
         for (QStringList &r : rows)
             r[0] = "1";
         elins.setListRows(rows);
@@ -345,8 +353,8 @@ private slots:
 
         FormSendLUMIBUSMsg lumibus({});
         QList<QStringList> lrows;
-        for (int i = 0; i < 300; ++i)
-            lrows << QStringList{i >= 250 ? "1" : "0", "1", "0", "0", "0", "0x01", "0x02", "1", "AA", "1000", "1", ""};
+        for (int i = 0; i < 192; ++i)
+            lrows << QStringList{i >= 142 ? "1" : "0", "1", "0", "0", "0", "0x01", "0x02", "1", "AA", "1000", "1", ""};
         lumibus.setListRows(lrows);
         lumibus.collectListFrames(&count);
         QCOMPARE(count, 50);
@@ -355,6 +363,7 @@ private slots:
         lumibus.setListRows(lrows);
         lumibus.collectListFrames(&count);
         QCOMPARE(count, 192);
+        QCOMPARE(prompter.texts().size(), 1);
     }
 
     // A list of 20 with an S_READ the slave answers, through the adapter.
@@ -535,12 +544,14 @@ private slots:
     {
         FormSendELINSMsg page({});
         page.addListRow(elinsRow("1"));
-        auto *cmd = qobject_cast<QComboBox *>(page.table()->cellWidget(0, FormSendELINSMsg::ColCommand));
-        cmd->setCurrentIndex(1);
-        QCOMPARE(page.table()->item(0, FormSendELINSMsg::ColData)->text(), QString());
-        QVERIFY(!(page.table()->item(0, FormSendELINSMsg::ColData)->flags() & Qt::ItemIsEditable));
-        cmd->setCurrentIndex(0);
-        QVERIFY(page.table()->item(0, FormSendELINSMsg::ColData)->flags() & Qt::ItemIsEditable);
+        QAbstractItemModel *model = page.table()->model();
+        const QModelIndex cmd = model->index(0, FormSendELINSMsg::ColCommand);
+        const QModelIndex data = model->index(0, FormSendELINSMsg::ColData);
+        QVERIFY(model->setData(cmd, ElinsSendFrame::commandTexts().at(1), Qt::EditRole));
+        QCOMPARE(data.data().toString(), QString());
+        QVERIFY(!(model->flags(data) & Qt::ItemIsEditable));
+        QVERIFY(model->setData(cmd, ElinsSendFrame::commandTexts().at(0), Qt::EditRole));
+        QVERIFY(model->flags(data) & Qt::ItemIsEditable);
         page.commandBox()->setCurrentIndex(1);
         QVERIFY(!page.dataEdit()->isEnabled());
     }

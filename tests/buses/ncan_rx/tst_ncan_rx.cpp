@@ -33,7 +33,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -117,7 +117,8 @@ private slots:
                 readBack = true;
         }
         QVERIFY(readBack);
-        page.table()->item(0, FormSendNCANMsg::ColData)->setText(QStringLiteral("AA BB CC DD"));
+        page.table()->model()->setData(page.table()->model()->index(0, FormSendNCANMsg::ColData),
+                                       QStringLiteral("AA BB CC DD"), Qt::EditRole);
         page.updateButton()->click();
         QCOMPARE(page.listSendButton()->text(), QStringLiteral("停止发送"));
         const auto calls = podsim::callLog("NCAN_SendMsg");

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -52,10 +52,21 @@ void FormSendELINSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayo
             [this] { lineEditData->setEnabled(!comboBoxCMD->currentText().contains(QLatin1String("READ"))); });
 }
 
-QStringList FormSendELINSMsg::columnTitles() const
+QVector<ListSendPage::ListColumn> FormSendELINSMsg::listColumns() const
 {
-    return {tr("选择"),      tr("命令(Hex)"),  tr("设备ID(Hex)"), tr("地址(Hex)"), tr("数据长度"),
-            tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"),    tr("发送"),      tr("备注")};
+    using F = ElinsSendFrame::Field;
+    ListColumn length = choiceColumn(tr("数据长度"), F::FLength, ElinsSendFrame::lengthTextsFor(0));
+    length.entriesOf = [this](int) { return ElinsSendFrame::lengthTextsFor(busVersion()); };
+    return {selectColumn(tr("选择")),
+            indexColumn(tr("命令(Hex)"), F::FCommand, ElinsSendFrame::commandTexts()),
+            hexColumn(tr("设备ID(Hex)"), F::FDevId, 31),
+            hexColumn(tr("地址(Hex)"), F::FRegAddr, 2047),
+            length,
+            textColumn(tr("数据(Hex)"), F::FData),
+            textColumn(tr("帧周期(us)"), F::FFrameTime),
+            textColumn(tr("发送次数"), F::FSendTimes),
+            sendButtonColumn(tr("发送")),
+            textColumn(tr("备注"), F::FNote)};
 }
 
 QStringList FormSendELINSMsg::devChannelEntries(const QList<DEV_STATE> &list) const
@@ -89,13 +100,13 @@ void FormSendELINSMsg::refillLengths()
 void FormSendELINSMsg::setColumnWidths(int tableWidth)
 {
     const int w = std::max(tableWidth, 800);
-    tableWidget->setColumnWidth(ColSelect, w / 25);
+    tableView->setColumnWidth(ColSelect, w / 25);
     for (int c : {ColCommand, ColDevId})
-        tableWidget->setColumnWidth(c, w * 70 / 1000);
+        tableView->setColumnWidth(c, w * 70 / 1000);
     for (int c : {ColRegAddr, ColLength, ColFrameTime, ColSendTimes, ColNote})
-        tableWidget->setColumnWidth(c, w * 60 / 1000);
-    tableWidget->setColumnWidth(ColData, w * 430 / 1000);
-    tableWidget->setColumnWidth(ColSend, w * 80 / 1000);
+        tableView->setColumnWidth(c, w * 60 / 1000);
+    tableView->setColumnWidth(ColData, w * 430 / 1000);
+    tableView->setColumnWidth(ColSend, w * 80 / 1000);
 }
 
 // ------------------------------------------------------------ frames
@@ -161,73 +172,46 @@ QStringList FormSendELINSMsg::editorRowFields() const
             QString()};
 }
 
-void FormSendELINSMsg::addListRow(const QStringList &in)
+bool FormSendELINSMsg::normaliseRow(QStringList *fields) const
 {
-    QStringList fields = in;
-    if (!ElinsSendFrame::normalise(&fields))
-        return;
+    if (!ElinsSendFrame::normalise(fields))
+        return false;
     using F = ElinsSendFrame::Field;
-    const int row = tableWidget->rowCount();
-    tableWidget->insertRow(row);
-    tableWidget->setRowHeight(row, 25);
-    addSelectCell(row, !fields.at(F::FSelect).isEmpty() && fields.at(F::FSelect) != QLatin1String("0"));
+    QStringList &f = *fields;
+    f[F::FSelect] = !f.at(F::FSelect).isEmpty() && f.at(F::FSelect) != QLatin1String("0") ? QStringLiteral("1")
+                                                                                            : QStringLiteral("0");
+    const int index = number(f.at(F::FCommand));
+    f[F::FCommand] = QString::number(index >= 0 && index < 3 ? index : -1);
+    f[F::FDevId] = QString::number(std::clamp(number(f.at(F::FDevId)), 0, 31));
+    f[F::FRegAddr] = QString::number(std::clamp(number(f.at(F::FRegAddr)), 0, 2047));
+    const QStringList lengths = ElinsSendFrame::lengthTextsFor(busVersion());
+    const QString length = f.at(F::FLength).trimmed();
+    f[F::FLength] = lengths.contains(length) ? length : lengths.value(0);
+    return true;
+}
 
-    auto *cmd = newCellCombo(tableWidget, ElinsSendFrame::commandTexts());
-    const int index = number(fields.at(F::FCommand));
-    cmd->setCurrentIndex(index >= 0 && index < 3 ? index : -1);
-    tableWidget->setCellWidget(row, ColCommand, cmd);
-    auto *dev = newHexSpin(31, tableWidget);
-    dev->setValue(number(fields.at(F::FDevId)));
-    tableWidget->setCellWidget(row, ColDevId, dev);
-    auto *addr = newHexSpin(2047, tableWidget);
-    addr->setValue(number(fields.at(F::FRegAddr)));
-    tableWidget->setCellWidget(row, ColRegAddr, addr);
-    auto *dlc = newCellCombo(tableWidget, ElinsSendFrame::lengthTextsFor(busVersion()));
-    const int li = dlc->findText(fields.at(F::FLength).trimmed());
-    dlc->setCurrentIndex(li >= 0 ? li : 0);
-    tableWidget->setCellWidget(row, ColLength, dlc);
-    tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(F::FData)));
-    tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(F::FFrameTime)));
-    tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(F::FSendTimes)));
-    addSendCell(row);
-    tableWidget->setItem(row, ColNote, new QTableWidgetItem(fields.at(F::FNote)));
+bool FormSendELINSMsg::listCellEditable(int row, int column) const
+{
+    // A read carries no data.
+    return column != ColData || !isReadRow(row);
+}
 
-    connect(cmd, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, cmd] {
-        const int r = rowOf(cmd, ColCommand);
-        if (r >= 0)
-            signalMapperCmdValueChanged(r);
-    });
+bool FormSendELINSMsg::isReadRow(int row) const
+{
+    const QString command = ElinsSendFrame::commandTexts().value(number(fieldText(row, ElinsSendFrame::FCommand)));
+    return command.contains(QLatin1String("READ"));
+}
+
+void FormSendELINSMsg::listCellEdited(int row, int column)
+{
+    if (column == ColCommand)
+        signalMapperCmdValueChanged(row);
 }
 
 void FormSendELINSMsg::signalMapperCmdValueChanged(int row)
 {
-    auto *cmd = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColCommand));
-    QTableWidgetItem *data = tableWidget->item(row, ColData);
-    if (!cmd || !data)
-        return;
-    if (cmd->currentText().contains(QLatin1String("READ"))) {
-        data->setText(QString());
-        data->setFlags(data->flags() & ~Qt::ItemIsEditable);
-    } else {
-        data->setFlags(data->flags() | Qt::ItemIsEditable);
-    }
-}
-
-QStringList FormSendELINSMsg::rowFields(int row) const
-{
-    auto *cmd = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColCommand));
-    auto *dev = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColDevId));
-    auto *addr = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColRegAddr));
-    auto *dlc = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColLength));
-    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"),
-            QString::number(cmd ? cmd->currentIndex() : 2),
-            QString::number(dev ? dev->value() : 0),
-            QString::number(addr ? addr->value() : 0),
-            dlc ? dlc->currentText() : QString(),
-            itemText(row, ColData),
-            itemText(row, ColFrameTime),
-            itemText(row, ColSendTimes),
-            itemText(row, ColNote)};
+    if (isReadRow(row))
+        listModel()->setField(row, ElinsSendFrame::FData, QString());
 }
 
 // ------------------------------------------------------------ list file

@@ -38,8 +38,6 @@ public:
     explicit FormSendELINSMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~FormSendELINSMsg() override;
 
-    QStringList rowFields(int row) const override;
-    void addListRow(const QStringList &fields) override;
     ELINS_MSG editorMsg() const;
     ELINS_MSG getListRowMsg(int row) const;
     // The bus version of the selected channel (0 without one).
@@ -58,8 +56,10 @@ protected:
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     void channelSelected() override;
     void layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3) override;
-    QStringList columnTitles() const override;
-    int sendColumn() const override { return ColSend; }
+    QVector<ListColumn> listColumns() const override;
+    bool normaliseRow(QStringList *fields) const override;
+    bool listCellEditable(int row, int column) const override;
+    void listCellEdited(int row, int column) override;
     int recordSize() const override { return int(sizeof(ELINS_MSG)); }
     QByteArray editorFrame() const override;
     QByteArray rowFrame(int row) const override;
@@ -79,6 +79,7 @@ protected:
 
 private:
     void refillLengths();
+    bool isReadRow(int row) const;
 
     QComboBox *comboBoxCMD = nullptr;
     QSpinBox *spinBoxDevID = nullptr;

@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
@@ -25,7 +25,6 @@
 
 namespace {
 
-const int kRowHeight = 25;
 QStringList commandTexts()
 {
     return {FormSendEUCANMsg::tr("HD4读数据"), FormSendEUCANMsg::tr("HD4写数据"), FormSendEUCANMsg::tr("HD3读数据"),
@@ -110,10 +109,13 @@ void FormSendEUCANMsg::buildForm()
     mv->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
-    const ListGroup list = buildListGroup({tr("选择"), tr("命令"), tr("存储地址(Hex)"), tr("设备地址(Hex)"),
-                                          tr("数据长度"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"),
-                                          tr("发送"), tr("备注")});
-    tableWidget->setColumnWidth(ColData, 360);
+    const ListGroup list = buildListGroup({selectColumn(tr("选择")), indexColumn(tr("命令"), 1, commandTexts()),
+                                          hexColumn(tr("存储地址(Hex)"), 2, 255), hexColumn(tr("设备地址(Hex)"), 3, 31),
+                                          choiceColumn(tr("数据长度"), 4, lengthTexts()),
+                                          textColumn(tr("数据(Hex)"), 5), textColumn(tr("帧周期(us)"), 6),
+                                          textColumn(tr("发送次数"), 7), sendButtonColumn(tr("发送")),
+                                          textColumn(tr("备注"), 8)});
+    tableView->setColumnWidth(ColData, 360);
     top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
@@ -235,72 +237,48 @@ void FormSendEUCANMsg::stopAdapterSend()
 
 // ------------------------------------------------------------ list rows
 
-void FormSendEUCANMsg::addRowToTable(const QStringList &in)
+void FormSendEUCANMsg::addRowToTable(const QStringList &fields)
 {
-    QStringList fields = in;
-    if (!EucanListFile::normalise(&fields))
-        return;
-    const int row = tableWidget->rowCount();
-    tableWidget->insertRow(row);
-    tableWidget->setRowHeight(row, kRowHeight);
-    addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    auto *cmd = newCellCombo(tableWidget, commandTexts());
+    addListRow(fields);
+}
+
+bool FormSendEUCANMsg::normaliseRow(QStringList *fields) const
+{
+    if (!EucanListFile::normalise(fields))
+        return false;
+    QStringList &f = *fields;
+    f[0] = !f.at(0).isEmpty() && f.at(0) != QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
     bool ok = false;
-    const int cmdIndex = fields.at(1).trimmed().toInt(&ok);
-    cmd->setCurrentIndex(ok && cmdIndex >= 0 && cmdIndex <= 3 ? cmdIndex : -1);
-    tableWidget->setCellWidget(row, ColCmd, cmd);
-    auto *mem = newHexSpin(255, tableWidget);
-    mem->setValue(qBound(0, fields.at(2).trimmed().toInt(), 255));
-    tableWidget->setCellWidget(row, ColMemAddr, mem);
-    auto *dev = newHexSpin(31, tableWidget);
-    dev->setValue(qBound(0, fields.at(3).trimmed().toInt(), 31));
-    tableWidget->setCellWidget(row, ColDevAddr, dev);
-    auto *length = newCellCombo(tableWidget, lengthTexts());
-    const int lengthIndex = length->findText(fields.at(4).trimmed());
-    length->setCurrentIndex(lengthIndex >= 0 ? lengthIndex : 0);
-    tableWidget->setCellWidget(row, ColLength, length);
-    tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(5)));
-    tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(6)));
-    tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(7)));
-    addSendCell(row, ColSend);
-    tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(8)));
-    connect(cmd, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, cmd] {
-        const int r = rowOf(cmd, ColCmd);
-        if (r >= 0)
-            signalMapperCmdValueChanged(r);
-    });
+    const int cmdIndex = f.at(1).trimmed().toInt(&ok);
+    f[1] = QString::number(ok && cmdIndex >= 0 && cmdIndex <= 3 ? cmdIndex : -1);
+    f[2] = QString::number(qBound(0, f.at(2).trimmed().toInt(), 255));
+    f[3] = QString::number(qBound(0, f.at(3).trimmed().toInt(), 31));
+    const QString length = f.at(4).trimmed();
+    f[4] = lengthTexts().contains(length) ? length : QStringLiteral("1");
+    return true;
+}
+
+bool FormSendEUCANMsg::isReadRow(int row) const
+{
+    return commandTexts().value(fieldText(row, 1).toInt()).contains(tr("读"));
+}
+
+bool FormSendEUCANMsg::listCellEditable(int row, int column) const
+{
+    // A read carries no data.
+    return column != ColData || !isReadRow(row);
+}
+
+void FormSendEUCANMsg::listCellEdited(int row, int column)
+{
+    if (column == ColCmd)
+        signalMapperCmdValueChanged(row);
 }
 
 void FormSendEUCANMsg::signalMapperCmdValueChanged(int row)
 {
-    auto *cmd = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColCmd));
-    QTableWidgetItem *data = tableWidget->item(row, ColData);
-    if (!cmd || !data)
-        return;
-    if (cmd->currentText().contains(tr("读"))) {
-        data->setText(QString());
-        data->setFlags(data->flags() & ~Qt::ItemIsEditable);
-    } else {
-        data->setFlags(data->flags() | Qt::ItemIsEditable);
-    }
-}
-
-QStringList FormSendEUCANMsg::rowFields(int row) const
-{
-    auto text = [this, row](int c) { return itemText(row, c); };
-    auto *cmd = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColCmd));
-    auto *mem = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColMemAddr));
-    auto *dev = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColDevAddr));
-    auto *length = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColLength));
-    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"),
-            QString::number(cmd ? cmd->currentIndex() : -1),
-            QString::number(mem ? mem->value() : 0),
-            QString::number(dev ? dev->value() : 0),
-            length ? length->currentText() : QStringLiteral("1"),
-            text(ColData),
-            text(ColFrameTime),
-            text(ColSendTimes),
-            text(ColRemark)};
+    if (isReadRow(row))
+        listModel()->setField(row, 5, QString());
 }
 
 void FormSendEUCANMsg::on_pushButtonAddToList_clicked()

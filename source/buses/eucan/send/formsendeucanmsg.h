@@ -24,6 +24,7 @@
 
 #include "devstate.h"
 #include "podlink_eucan.h"
+#include "eucansendrecords.h"
 #include "pacedsendpage.h"
 
 #include <QList>
@@ -59,8 +60,7 @@ public:
 
     // Rows: the 9 fields of the list file; fewer than 8 add nothing.
     void addRowToTable(const QStringList &fields);
-    QStringList rowFields(int row) const override;
-    void addListRow(const QStringList &fields) override { addRowToTable(fields); }
+    int rowLimit() const override { return EucanSendRecords::kMaxListRows; }
     // The request of the single-send fields.
     EUCAN_MSG singleMsg() const;
 
@@ -89,8 +89,12 @@ protected:
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
+    bool normaliseRow(QStringList *fields) const override;
+    bool listCellEditable(int row, int column) const override;
+    void listCellEdited(int row, int column) override;
 
 private:
+    bool isReadRow(int row) const;
     void buildForm();
     quint8 breakBits() const;
     int sendRecords(const EUCAN_MSG *records, int count, int passes);

@@ -266,6 +266,11 @@ void FormSendKWPMsg::setDevChannelIndex(int index)
 void FormSendKWPMsg::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
+    if (m_thread && !runChannelOffered(list)) {
+        // The channel the send runs on was stopped elsewhere: the send ends.
+        qWarning() << "KWP list send ended: its channel" << m_runChannel << "is no longer started";
+        stopSend();
+    }
     addDevChannelItems(list);
     QTimer::singleShot(10, this, &FormSendKWPMsg::showTheTitle);
 }
@@ -431,8 +436,12 @@ bool FormSendKWPMsg::openListFile(const QString &fileName)
         Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
         return false;
     case ListFile::Status::CannotOpen:
-        qWarning() << "KWP list file not read:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
+        qWarning() << "KWP list file not read:" << fileName << (content.tooLarge ? "(too large)" : "");
+        Prompter::warning(this, tr("警告"),
+                          content.tooLarge ? tr("列表文件太大：列表文件最大 %1 MB。\n%2")
+                                                 .arg(ListFile::kMaxFileBytes / (1024 * 1024))
+                                                 .arg(fileName)
+                                           : tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
         return false;
     }
     setListRows(content.records);
@@ -532,9 +541,22 @@ void FormSendKWPMsg::ActExport_triggered()
 
 // ------------------------------------------------------------ sending
 
+bool FormSendKWPMsg::runChannelOffered(const QList<DEV_STATE> &list) const
+{
+    for (const QString &entry : kwpSendEntries(list)) {
+        int handle = 0;
+        quint8 channel = 0;
+        if (parseKwpEntryText(entry, &handle, &channel) && handle == m_runHandle && channel == m_runChannel)
+            return true;
+    }
+    return false;
+}
+
 void FormSendKWPMsg::updateSendButton()
 {
     pushButtonListSend->setText(m_thread ? tr("停止发送") : tr("列表发送"));
+    // The channel a send runs on stays chosen while it runs.
+    comboBoxDevAndChannel->setEnabled(!m_thread);
     // A stopped send must have ended before the next one starts.
     pushButtonListSend->setEnabled(m_thread || m_retired.isEmpty());
 }
@@ -583,6 +605,8 @@ void FormSendKWPMsg::on_pushButtonListSend_clicked()
                           ? -1
                           : spinBoxListSendTimes->value();
     const int ch = qBound(0, CurrentChannel, int(LIN_PORT_CHANNELS) - 1);
+    m_runHandle = CurrentDevState.DevHandle;
+    m_runChannel = ch;
     m_thread = new ThreadSendKWPData(CurrentDevState, char(ch), CurrentDevState.KWPConfig[ch], msgs, times);
     connect(m_thread, &ThreadSendKWPData::dataSended, this, &FormSendKWPMsg::on_dataSended);
     connect(m_thread, &ThreadSendKWPData::dataSendEnd, this, &FormSendKWPMsg::on_dataSendEnd);

@@ -124,6 +124,8 @@ private:
     int rowOf(QWidget *cellWidget, int column) const;
     void retire(ThreadSendKWPData *thread);
     void updateSendButton();
+    // Whether `list` still offers the channel the running send was started on.
+    bool runChannelOffered(const QList<DEV_STATE> &list) const;
     void saveAfterAction();
 
     QList<DEV_STATE> DevStateList;
@@ -131,6 +133,9 @@ private:
     int CurrentChannel = 0;
     QString m_listTempFileName;
     ThreadSendKWPData *m_thread = nullptr;
+    // The device and channel the running send was started on.
+    int m_runHandle = 0;
+    int m_runChannel = 0;
     QSet<ThreadSendKWPData *> m_retired;
 
     QComboBox *comboBoxDevAndChannel = nullptr;

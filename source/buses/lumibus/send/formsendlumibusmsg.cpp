@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -58,11 +58,28 @@ void FormSendLUMIBUSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLa
     row3->addWidget(pushButtonEiditData);
 }
 
-QStringList FormSendLUMIBUSMsg::columnTitles() const
+QVector<ListSendPage::ListColumn> FormSendLUMIBUSMsg::listColumns() const
 {
-    return {tr("选择"),       tr("FRM_TYPE"),  tr("W/R"),        tr("BCON"),     tr("CMD"),
-            tr("设备ID(Hex)"), tr("寄存器地址(Hex)"), tr("数据长度"), tr("数据(Hex)"), tr("帧周期(us)"),
-            tr("发送次数"),    tr("发送"),        tr("备注")};
+    using F = LumibusSendFrame::Field;
+    auto id = [](const QString &title, int field) {
+        ListColumn c = hexColumn(title, field, 255);
+        c.parse = [](const QString &text) { return LumibusSendFrame::parseId(text); };
+        c.format = [](int value) { return LumibusSendFrame::idText(value); };
+        return c;
+    };
+    return {selectColumn(tr("选择")),
+            indexColumn(tr("FRM_TYPE"), F::FType, LumibusSendFrame::typeTexts()),
+            indexColumn(tr("W/R"), F::FWr, LumibusSendFrame::wrTexts()),
+            indexColumn(tr("BCON"), F::FBcon, LumibusSendFrame::bconTexts()),
+            indexColumn(tr("CMD"), F::FCmd, LumibusSendFrame::commandTexts()),
+            id(tr("设备ID(Hex)"), F::FDevId),
+            id(tr("寄存器地址(Hex)"), F::FRegAddr),
+            choiceColumn(tr("数据长度"), F::FLength, LumibusSendFrame::lengthTexts()),
+            textColumn(tr("数据(Hex)"), F::FData),
+            textColumn(tr("帧周期(us)"), F::FFrameTime),
+            textColumn(tr("发送次数"), F::FSendTimes),
+            sendButtonColumn(tr("发送")),
+            textColumn(tr("备注"), F::FNote)};
 }
 
 QStringList FormSendLUMIBUSMsg::devChannelEntries(const QList<DEV_STATE> &list) const
@@ -78,14 +95,14 @@ bool FormSendLUMIBUSMsg::parseEntry(const QString &text, int *handle, quint8 *ch
 void FormSendLUMIBUSMsg::setColumnWidths(int tableWidth)
 {
     const unsigned w = unsigned(std::max(tableWidth, 800));
-    tableWidget->setColumnWidth(ColSelect, int(w / 25));
+    tableView->setColumnWidth(ColSelect, int(w / 25));
     for (int c : {ColType, ColWr, ColBcon, ColCmd, ColNote, ColSend})
-        tableWidget->setColumnWidth(c, int(w * 60 / 1000));
+        tableView->setColumnWidth(c, int(w * 60 / 1000));
     for (int c : {ColDevId, ColRegAddr, ColLength})
-        tableWidget->setColumnWidth(c, int(w * 70 / 1000));
-    tableWidget->setColumnWidth(ColData, int(w / 5));
-    tableWidget->setColumnWidth(ColFrameTime, int(w * 60 / 1000));
-    tableWidget->setColumnWidth(ColSendTimes, int(w * 80 / 1000));
+        tableView->setColumnWidth(c, int(w * 70 / 1000));
+    tableView->setColumnWidth(ColData, int(w / 5));
+    tableView->setColumnWidth(ColFrameTime, int(w * 60 / 1000));
+    tableView->setColumnWidth(ColSendTimes, int(w * 80 / 1000));
 }
 
 // ------------------------------------------------------------ frames
@@ -161,66 +178,27 @@ QStringList FormSendLUMIBUSMsg::editorRowFields() const
             QString()};
 }
 
-void FormSendLUMIBUSMsg::addListRow(const QStringList &in)
+bool FormSendLUMIBUSMsg::normaliseRow(QStringList *fields) const
 {
-    QStringList fields = in;
-    if (!LumibusSendFrame::normalise(&fields))
-        return;
+    if (!LumibusSendFrame::normalise(fields))
+        return false;
     using F = LumibusSendFrame::Field;
-    const int row = tableWidget->rowCount();
-    tableWidget->insertRow(row);
-    tableWidget->setRowHeight(row, 25);
-    addSelectCell(row, !fields.at(F::FSelect).isEmpty() && fields.at(F::FSelect) != QLatin1String("0"));
-    auto combo = [this, row](int column, const QStringList &items, const QString &index) {
-        auto *c = newCellCombo(tableWidget, items);
-        c->setCurrentIndex(std::clamp(number(index), 0, int(items.size()) - 1));
-        tableWidget->setCellWidget(row, column, c);
+    QStringList &f = *fields;
+    f[F::FSelect] = !f.at(F::FSelect).isEmpty() && f.at(F::FSelect) != QLatin1String("0") ? QStringLiteral("1")
+                                                                                            : QStringLiteral("0");
+    auto index = [&f](int field, const QStringList &items) {
+        f[field] = QString::number(std::clamp(number(f.at(field)), 0, int(items.size()) - 1));
     };
-    combo(ColType, LumibusSendFrame::typeTexts(), fields.at(F::FType));
-    combo(ColWr, LumibusSendFrame::wrTexts(), fields.at(F::FWr));
-    combo(ColBcon, LumibusSendFrame::bconTexts(), fields.at(F::FBcon));
-    combo(ColCmd, LumibusSendFrame::commandTexts(), fields.at(F::FCmd));
-    auto spin = [this, row](int column, const QString &text) {
-        auto *s = newHexSpin(255, tableWidget);
-        s->setValue(LumibusSendFrame::parseId(text));
-        tableWidget->setCellWidget(row, column, s);
-    };
-    spin(ColDevId, fields.at(F::FDevId));
-    spin(ColRegAddr, fields.at(F::FRegAddr));
-    auto *dlc = newCellCombo(tableWidget, LumibusSendFrame::lengthTexts());
-    const int li = dlc->findText(fields.at(F::FLength).trimmed());
-    dlc->setCurrentIndex(li >= 0 ? li : 0);
-    tableWidget->setCellWidget(row, ColLength, dlc);
-    tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(F::FData)));
-    tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(F::FFrameTime)));
-    tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(F::FSendTimes)));
-    addSendCell(row);
-    tableWidget->setItem(row, ColNote, new QTableWidgetItem(fields.at(F::FNote)));
-}
-
-QStringList FormSendLUMIBUSMsg::rowFields(int row) const
-{
-    auto index = [this, row](int c) {
-        auto *w = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, c));
-        return QString::number(w ? std::max(0, w->currentIndex()) : 0);
-    };
-    auto id = [this, row](int c) {
-        auto *s = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, c));
-        return LumibusSendFrame::idText(s ? s->value() : 0);
-    };
-    auto *dlc = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColLength));
-    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"),
-            index(ColType),
-            index(ColWr),
-            index(ColBcon),
-            index(ColCmd),
-            id(ColDevId),
-            id(ColRegAddr),
-            dlc ? dlc->currentText() : QString(),
-            itemText(row, ColData),
-            itemText(row, ColFrameTime),
-            itemText(row, ColSendTimes),
-            itemText(row, ColNote)};
+    index(F::FType, LumibusSendFrame::typeTexts());
+    index(F::FWr, LumibusSendFrame::wrTexts());
+    index(F::FBcon, LumibusSendFrame::bconTexts());
+    index(F::FCmd, LumibusSendFrame::commandTexts());
+    f[F::FDevId] = LumibusSendFrame::idText(LumibusSendFrame::parseId(f.at(F::FDevId)));
+    f[F::FRegAddr] = LumibusSendFrame::idText(LumibusSendFrame::parseId(f.at(F::FRegAddr)));
+    const QStringList lengths = LumibusSendFrame::lengthTexts();
+    const QString length = f.at(F::FLength).trimmed();
+    f[F::FLength] = lengths.contains(length) ? length : lengths.value(0);
+    return true;
 }
 
 // ------------------------------------------------------------ list file

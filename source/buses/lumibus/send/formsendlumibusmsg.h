@@ -41,8 +41,6 @@ public:
     explicit FormSendLUMIBUSMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~FormSendLUMIBUSMsg() override;
 
-    QStringList rowFields(int row) const override;
-    void addListRow(const QStringList &fields) override;
     LUMIBUS_MSG editorMsg() const;
     LUMIBUS_MSG getListRowMsg(int row) const;
 
@@ -60,8 +58,8 @@ protected:
     QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     void layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3) override;
-    QStringList columnTitles() const override;
-    int sendColumn() const override { return ColSend; }
+    QVector<ListColumn> listColumns() const override;
+    bool normaliseRow(QStringList *fields) const override;
     int recordSize() const override { return int(sizeof(LUMIBUS_MSG)); }
     QByteArray editorFrame() const override;
     QByteArray rowFrame(int row) const override;

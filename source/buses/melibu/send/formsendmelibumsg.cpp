@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QResizeEvent>
 #include <QTimerEvent>
@@ -32,7 +32,6 @@
 
 namespace {
 
-const int kRowHeight = 25;
 
 QString hex4(int v)
 {
@@ -131,9 +130,26 @@ void FormSendMeLiBuMsg::buildForm()
     grid->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
-    const ListGroup list = buildListGroup({tr("选择"), tr("模式"), tr("设备地址(Hex)"), tr("传输方向"), tr("F"),
-                                          tr("I"), tr("数据长度"), tr("指令(Hex)"), tr("数据(Hex)"),
-                                          tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")}, true);
+    using MF = MelibuListFile::Field;
+    ListColumn mode = indexColumn(tr("模式"), MF::FMode, {tr("普通"), tr("增强")});
+    mode.entriesOf = [this](int) { return modeTexts(); };
+    ListColumn address = hexColumn(tr("设备地址(Hex)"), MF::FAddress, 255);
+    address.maxOf = [this](int) { return busVersion() == 0 ? 63 : 255; };
+    ListColumn instrSel = indexColumn(tr("I"), MF::FInstrSel, digits(7));
+    instrSel.entriesOf = [this](int) { return digits(busVersion() == 0 ? 7 : 1); };
+    ListColumn length = choiceColumn(tr("数据长度"), MF::FLength, autoGetDlcValues(1, 0));
+    length.entriesOf = [this](int row) {
+        return autoGetDlcValues(number(fieldText(row, MF::FMode)), number(fieldText(row, MF::FFunSel)));
+    };
+    const ListGroup list = buildListGroup({selectColumn(tr("选择")), mode, address,
+                                          indexColumn(tr("传输方向"), MF::FRt, {tr("发送"), tr("接收")}),
+                                          indexColumn(tr("F"), MF::FFunSel, {QStringLiteral("0"), QStringLiteral("1")}),
+                                          instrSel, length, textColumn(tr("指令(Hex)"), MF::FInstruction),
+                                          textColumn(tr("数据(Hex)"), MF::FData),
+                                          textColumn(tr("帧周期(us)"), MF::FFrameTime),
+                                          textColumn(tr("发送次数"), MF::FSendTimes), sendButtonColumn(tr("发送")),
+                                          textColumn(tr("备注"), MF::FRemark)},
+                                          true);
     top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
@@ -353,19 +369,19 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
 void FormSendMeLiBuMsg::setColumnWidths(int tableWidth)
 {
     const int w = std::max(tableWidth, 800);
-    tableWidget->setColumnWidth(ColSelect, w / 25);
+    tableView->setColumnWidth(ColSelect, w / 25);
     for (int c : {ColMode, ColRt, ColFunSel, ColInstrSel, ColLength, ColFrameTime, ColSendTimes, ColRemark})
-        tableWidget->setColumnWidth(c, w * 60 / 1000);
+        tableView->setColumnWidth(c, w * 60 / 1000);
     for (int c : {ColAddress, ColInstruction, ColSend})
-        tableWidget->setColumnWidth(c, w * 80 / 1000);
-    tableWidget->setColumnWidth(ColData, w * 220 / 1000);
+        tableView->setColumnWidth(c, w * 80 / 1000);
+    tableView->setColumnWidth(ColData, w * 220 / 1000);
 }
 
 void FormSendMeLiBuMsg::resizeEvent(QResizeEvent *event)
 {
     SendPage::resizeEvent(event);
-    qDebug() << "tableWidth = " << tableWidget->width();
-    setColumnWidths(tableWidget->width());
+    qDebug() << "tableWidth = " << tableView->width();
+    setColumnWidths(tableView->width());
 }
 
 void FormSendMeLiBuMsg::stopAdapterSend()
@@ -380,97 +396,66 @@ bool FormSendMeLiBuMsg::stopsAdapterOnClose() const
 
 // ------------------------------------------------------------ list rows
 
-void FormSendMeLiBuMsg::addMsgToList(const QStringList &in)
+void FormSendMeLiBuMsg::addMsgToList(const QStringList &fields)
 {
-    QStringList fields = in;
-    if (!MelibuListFile::normalise(&fields))
-        return;
+    addListRow(fields);
+}
+
+QStringList FormSendMeLiBuMsg::modeTexts() const
+{
+    return busVersion() == 0 ? QStringList{tr("普通"), tr("增强")} : QStringList{tr("普通")};
+}
+
+bool FormSendMeLiBuMsg::normaliseRow(QStringList *fields) const
+{
+    if (!MelibuListFile::normalise(fields))
+        return false;
     using MF = MelibuListFile::Field;
     const int version = busVersion();
-    const int row = tableWidget->rowCount();
-    tableWidget->insertRow(row);
-    tableWidget->setRowHeight(row, kRowHeight);
+    QStringList &f = *fields;
+    f[MF::FSelect] = !f.at(MF::FSelect).isEmpty() && f.at(MF::FSelect) != QLatin1String("0") ? QStringLiteral("1")
+                                                                                               : QStringLiteral("0");
+    const int mode = std::clamp(number(f.at(MF::FMode)), 0, int(modeTexts().size()) - 1);
+    f[MF::FMode] = QString::number(mode);
+    f[MF::FAddress] = QString::number(std::clamp(number(f.at(MF::FAddress)), 0, version == 0 ? 63 : 255));
+    f[MF::FRt] = QString::number(number(f.at(MF::FRt)) & 1);
+    const int funSel = number(f.at(MF::FFunSel)) & 1;
+    f[MF::FFunSel] = QString::number(funSel);
+    f[MF::FInstrSel] = QString::number(std::clamp(number(f.at(MF::FInstrSel)), 0, version == 0 ? 7 : 1));
+    const QStringList lengths = autoGetDlcValues(mode, funSel);
+    const QString length = f.at(MF::FLength).trimmed();
+    f[MF::FLength] = lengths.contains(length) ? length : lengths.value(0);
+    return true;
+}
 
-    addSelectCell(row, !fields.at(MF::FSelect).isEmpty() && fields.at(MF::FSelect) != QLatin1String("0"));
+bool FormSendMeLiBuMsg::listCellEditable(int row, int column) const
+{
+    using MF = MelibuListFile::Field;
+    if (column == ColInstrSel)
+        return !(busVersion() == 0 && number(fieldText(row, MF::FFunSel)) == 1);
+    return true;
+}
 
-    QComboBox *mode = newCellCombo(tableWidget, version == 0 ? QStringList{tr("普通"), tr("增强")} : QStringList{tr("普通")});
-    mode->setCurrentIndex(std::clamp(number(fields.at(MF::FMode)), 0, mode->count() - 1));
-    tableWidget->setCellWidget(row, ColMode, mode);
-    auto *addr = newHexSpin(version == 0 ? 63 : 255, tableWidget);
-    addr->setValue(number(fields.at(MF::FAddress)));
-    tableWidget->setCellWidget(row, ColAddress, addr);
-    QComboBox *rt = newCellCombo(tableWidget, {tr("发送"), tr("接收")});
-    rt->setCurrentIndex(number(fields.at(MF::FRt)) & 1);
-    tableWidget->setCellWidget(row, ColRt, rt);
-    QComboBox *f = newCellCombo(tableWidget, {QStringLiteral("0"), QStringLiteral("1")});
-    f->setCurrentIndex(number(fields.at(MF::FFunSel)) & 1);
-    tableWidget->setCellWidget(row, ColFunSel, f);
-    QComboBox *instr = newCellCombo(tableWidget, digits(version == 0 ? 7 : 1));
-    instr->setCurrentIndex(std::clamp(number(fields.at(MF::FInstrSel)), 0, instr->count() - 1));
-    instr->setEnabled(!(version == 0 && f->currentIndex() == 1));
-    tableWidget->setCellWidget(row, ColInstrSel, instr);
-    QComboBox *dlc = newCellCombo(tableWidget, autoGetDlcValues(mode->currentIndex(), f->currentIndex()));
-    const int li = dlc->findText(fields.at(MF::FLength).trimmed());
-    if (li >= 0)
-        dlc->setCurrentIndex(li);
-    tableWidget->setCellWidget(row, ColLength, dlc);
-    tableWidget->setItem(row, ColInstruction, new QTableWidgetItem(fields.at(MF::FInstruction)));
-    tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(MF::FData)));
-    tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(MF::FFrameTime)));
-    tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(MF::FSendTimes)));
-    addSendCell(row, ColSend);
-    tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(MF::FRemark)));
-
-    auto changed = [this, mode] {
-        const int r = rowOf(mode, ColMode);
-        if (r >= 0)
-            listRowChanged(r);
-    };
-    connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
-    connect(f, QOverload<int>::of(&QComboBox::currentIndexChanged), this, changed);
-    connect(dlc, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, dlc] {
-        const int r = rowOf(dlc, ColLength);
-        if (r < 0 || busVersion() != 0)
-            return;
+void FormSendMeLiBuMsg::listCellEdited(int row, int column)
+{
+    if (column == ColMode || column == ColFunSel)
+        listRowChanged(row);
+    else if (column == ColLength && busVersion() == 0) {
         // V1.0: the instruction text follows the length field (for reading only).
-        const MelibuCodec::SendFields sf = MelibuListFile::sendFields(rowFields(r), 0, 13);
+        const MelibuCodec::SendFields sf = MelibuListFile::sendFields(rowFields(row), 0, 13);
         const int field = MelibuCodec::v1Field(sf.mode, sf.funSel, sf.length, sf.instruction);
-        if (QTableWidgetItem *it = tableWidget->item(r, ColInstruction))
-            it->setText(QStringLiteral("%1").arg(field, 2, 16, QLatin1Char('0')).toUpper());
-    });
+        listModel()->setField(row, MelibuListFile::FInstruction,
+                              QStringLiteral("%1").arg(field, 2, 16, QLatin1Char('0')).toUpper());
+    }
 }
 
 void FormSendMeLiBuMsg::listRowChanged(int row)
 {
-    auto *mode = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColMode));
-    auto *f = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColFunSel));
-    auto *instr = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColInstrSel));
-    auto *dlc = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColLength));
-    if (!mode || !f || !instr || !dlc)
-        return;
-    dlc->clear();
-    dlc->addItems(autoGetDlcValues(mode->currentIndex(), f->currentIndex()));
-    instr->setEnabled(!(busVersion() == 0 && f->currentIndex() == 1));
-}
-
-QStringList FormSendMeLiBuMsg::rowFields(int row) const
-{
-    QStringList out;
-    auto combo = [this, row](int c) {
-        auto *w = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, c));
-        return w ? w : nullptr;
-    };
-    auto text = [this, row](int c) { return itemText(row, c); };
-    auto *addr = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColAddress));
-    out << (rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"))
-        << QString::number(combo(ColMode) ? combo(ColMode)->currentIndex() : 0)
-        << QString::number(addr ? addr->value() : 0)
-        << QString::number(combo(ColRt) ? combo(ColRt)->currentIndex() : 0)
-        << QString::number(combo(ColFunSel) ? combo(ColFunSel)->currentIndex() : 0)
-        << QString::number(combo(ColInstrSel) ? combo(ColInstrSel)->currentIndex() : 0)
-        << (combo(ColLength) ? combo(ColLength)->currentText() : QString()) << text(ColInstruction) << text(ColData)
-        << text(ColFrameTime) << text(ColSendTimes) << text(ColRemark);
-    return out;
+    // The lengths offered follow the mode and the function; the first is taken.
+    using MF = MelibuListFile::Field;
+    const QStringList lengths
+        = autoGetDlcValues(number(fieldText(row, MF::FMode)), number(fieldText(row, MF::FFunSel)));
+    listModel()->setField(row, MF::FLength, lengths.value(0));
 }
 
 MELIBU2_MSG FormSendMeLiBuMsg::getListMsg(int row) const
@@ -523,7 +508,7 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
     if (endRunningListSend())
         return;
     std::vector<MELIBU2_MSG> records;
-    for (int r = 0; r < tableWidget->rowCount() && int(records.size()) < MelibuCodec::kListMax; ++r) {
+    for (int r = 0; r < listRowCount() && int(records.size()) < MelibuCodec::kListMax; ++r) {
         if (ListActions::isChecked(rowFields(r)))
             records.push_back(getListMsg(r));
     }

@@ -66,8 +66,7 @@ public:
 
     // Rows: the 12 fields of the list file; fewer than 8 add nothing.
     void addMsgToList(const QStringList &fields);
-    QStringList rowFields(int row) const override;
-    void addListRow(const QStringList &fields) override { addMsgToList(fields); }
+    int rowLimit() const override { return MelibuCodec::kListMax; }
     MELIBU2_MSG getListMsg(int row) const;
     // The editor's frame.
     MELIBU2_MSG editorMsg() const;
@@ -110,12 +109,16 @@ protected:
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
+    bool normaliseRow(QStringList *fields) const override;
+    bool listCellEditable(int row, int column) const override;
+    void listCellEdited(int row, int column) override;
 
 private:
     void buildForm();
     void refillLengths();
     void applyVersion();
     void listRowChanged(int row);
+    QStringList modeTexts() const;
     int sendRecords(const MELIBU2_MSG *records, int count, int passes);
 
     QString m_listTempFileName;

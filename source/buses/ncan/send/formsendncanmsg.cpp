@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
@@ -25,7 +25,6 @@
 
 namespace {
 
-const int kRowHeight = 25;
 QStringList wrTexts()
 {
     return {FormSendNCANMsg::tr("写数据"), FormSendNCANMsg::tr("读数据")};
@@ -113,10 +112,14 @@ void FormSendNCANMsg::buildForm()
     mv->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
-    const ListGroup list = buildListGroup({tr("选择"), tr("写/读"), tr("地址(Hex)"), tr("命令(Hex)"), tr("DLT"),
-                                          tr("DLEN"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"),
-                                          tr("备注")});
-    tableWidget->setColumnWidth(ColData, 360);
+    const ListGroup list = buildListGroup({selectColumn(tr("选择")), choiceColumn(tr("写/读"), 1, wrTexts()),
+                                          hexColumn(tr("地址(Hex)"), 2, 63), hexColumn(tr("命令(Hex)"), 3, 63),
+                                          choiceColumn(tr("DLT"), 4, numberTexts(0, 1)),
+                                          choiceColumn(tr("DLEN"), 5, numberTexts(0, 15)),
+                                          textColumn(tr("数据(Hex)"), 6), textColumn(tr("帧周期(us)"), 7),
+                                          textColumn(tr("发送次数"), 8), sendButtonColumn(tr("发送")),
+                                          textColumn(tr("备注"), 9)});
+    tableView->setColumnWidth(ColData, 360);
     pushButtonUpdateData = new QPushButton(tr("更新数据"), list.box);
     list.buttons->addWidget(pushButtonUpdateData);
     top->addWidget(list.box, 1);
@@ -182,7 +185,7 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend())
+    if (endRunningSend() || refuseWhileOtherRuns(false))
         return;
     const NCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
@@ -197,6 +200,8 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
 
 void FormSendNCANMsg::listButtonSend(int row)
 {
+    if (refuseWhileOtherRuns(false))
+        return;
     NCAN_MSG m;
     QString error;
     if (!NcanSendRecords::rowRecord(rowFields(row), breakBits(), &m, &error)) {
@@ -217,7 +222,7 @@ void FormSendNCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend())
+    if (endRunningListSend() || refuseWhileOtherRuns(true))
         return;
     const NcanSendRecords::ListBuild list = NcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {
@@ -259,76 +264,48 @@ void FormSendNCANMsg::stopAdapterSend()
 
 // ------------------------------------------------------------ list rows
 
-void FormSendNCANMsg::addRowToTable(const QStringList &in)
+void FormSendNCANMsg::addRowToTable(const QStringList &fields)
 {
-    QStringList fields = in;
-    if (!NcanListFile::normalise(&fields))
-        return;
-    const int row = tableWidget->rowCount();
-    tableWidget->insertRow(row);
-    tableWidget->setRowHeight(row, kRowHeight);
-    addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    auto *wr = newCellCombo(tableWidget, wrTexts());
-    const int wrIndex = NcanListFile::readWriteWords().meaning(fields.at(1));
-    wr->setCurrentIndex(wrIndex >= 0 ? wrIndex : 0);
-    tableWidget->setCellWidget(row, ColWR, wr);
-    auto *addr = newHexSpin(63, tableWidget);
-    addr->setValue(qBound(0, fields.at(2).trimmed().toInt(), 63));
-    tableWidget->setCellWidget(row, ColAddr, addr);
-    auto *cmd = newHexSpin(63, tableWidget);
-    cmd->setValue(qBound(0, fields.at(3).trimmed().toInt(), 63));
-    tableWidget->setCellWidget(row, ColCmd, cmd);
-    auto *dlt = newCellCombo(tableWidget, numberTexts(0, 1));
-    dlt->setCurrentIndex(qBound(0, fields.at(4).trimmed().toInt(), 1));
-    tableWidget->setCellWidget(row, ColDLT, dlt);
-    auto *dlen = newCellCombo(tableWidget, numberTexts(0, 15));
-    const int dlenIndex = dlen->findText(fields.at(5).trimmed());
-    dlen->setCurrentIndex(dlenIndex >= 0 ? dlenIndex : 0);
-    tableWidget->setCellWidget(row, ColDLEN, dlen);
-    tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(6)));
-    tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(7)));
-    tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(8)));
-    addSendCell(row, ColSend);
-    tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(9)));
-    connect(wr, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, wr] {
-        const int r = rowOf(wr, ColWR);
-        if (r >= 0)
-            signalMapperCmdValueChanged(r);
-    });
+    addListRow(fields);
+}
+
+bool FormSendNCANMsg::normaliseRow(QStringList *fields) const
+{
+    if (!NcanListFile::normalise(fields))
+        return false;
+    QStringList &f = *fields;
+    f[0] = !f.at(0).isEmpty() && f.at(0) != QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
+    const int wrIndex = NcanListFile::readWriteWords().meaning(f.at(1));
+    f[1] = wrTexts().value(wrIndex >= 0 ? wrIndex : 0);
+    f[2] = QString::number(qBound(0, f.at(2).trimmed().toInt(), 63));
+    f[3] = QString::number(qBound(0, f.at(3).trimmed().toInt(), 63));
+    f[4] = QString::number(qBound(0, f.at(4).trimmed().toInt(), 1));
+    const QString dlen = f.at(5).trimmed();
+    f[5] = numberTexts(0, 15).contains(dlen) ? dlen : QStringLiteral("0");
+    return true;
+}
+
+bool FormSendNCANMsg::isReadRow(int row) const
+{
+    return fieldText(row, 1).contains(tr("读"));
+}
+
+bool FormSendNCANMsg::listCellEditable(int row, int column) const
+{
+    // A read carries no data.
+    return column != ColData || !isReadRow(row);
+}
+
+void FormSendNCANMsg::listCellEdited(int row, int column)
+{
+    if (column == ColWR)
+        signalMapperCmdValueChanged(row);
 }
 
 void FormSendNCANMsg::signalMapperCmdValueChanged(int row)
 {
-    auto *wr = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColWR));
-    QTableWidgetItem *data = tableWidget->item(row, ColData);
-    if (!wr || !data)
-        return;
-    if (wr->currentText().contains(tr("读"))) {
-        data->setText(QString());
-        data->setFlags(data->flags() & ~Qt::ItemIsEditable);
-    } else {
-        data->setFlags(data->flags() | Qt::ItemIsEditable);
-    }
-}
-
-QStringList FormSendNCANMsg::rowFields(int row) const
-{
-    auto text = [this, row](int c) { return itemText(row, c); };
-    auto *wr = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColWR));
-    auto *addr = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColAddr));
-    auto *cmd = qobject_cast<QSpinBox *>(tableWidget->cellWidget(row, ColCmd));
-    auto *dlt = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColDLT));
-    auto *dlen = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColDLEN));
-    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"),
-            wr ? wr->currentText() : QString(),
-            QString::number(addr ? addr->value() : 0),
-            QString::number(cmd ? cmd->value() : 0),
-            dlt ? dlt->currentText() : QStringLiteral("0"),
-            dlen ? dlen->currentText() : QStringLiteral("0"),
-            text(ColData),
-            text(ColFrameTime),
-            text(ColSendTimes),
-            text(ColRemark)};
+    if (isReadRow(row))
+        listModel()->setField(row, 6, QString());
 }
 
 void FormSendNCANMsg::on_pushButtonAddToList_clicked()

@@ -26,6 +26,7 @@
 
 #include "devstate.h"
 #include "podlink_ncan.h"
+#include "ncansendrecords.h"
 #include "pacedsendpage.h"
 
 #include <QList>
@@ -63,8 +64,7 @@ public:
 
     // Rows: the 10 fields of the list file; fewer than 9 add nothing.
     void addRowToTable(const QStringList &fields);
-    QStringList rowFields(int row) const override;
-    void addListRow(const QStringList &fields) override { addRowToTable(fields); }
+    int rowLimit() const override { return NcanSendRecords::kMaxListRows; }
     // The request of the single-send fields.
     NCAN_MSG singleMsg() const;
 
@@ -96,9 +96,13 @@ protected:
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
+    bool normaliseRow(QStringList *fields) const override;
+    bool listCellEditable(int row, int column) const override;
+    void listCellEdited(int row, int column) override;
 
 private:
     void buildForm();
+    bool isReadRow(int row) const;
     quint8 breakBits() const;
     int sendRecords(const NCAN_MSG *records, int count, int passes);
 

@@ -227,7 +227,10 @@ void FormSendSifMsg::on_pushButtonSend_clicked()
         m_singleLeft = 0;
         return;
     }
+    m_singleHandle = CurrentDevState.DevHandle;
+    m_singleChannel = quint8(CurrentChannel);
     ui->pushButtonSend->setText(tr("停止"));
+    updateEntryLock();
     m_singleTimer->setInterval(qMax(1, ui->spinBoxTime->value()));
     singleSendTick();
     if (isSingleSending())
@@ -238,7 +241,7 @@ void FormSendSifMsg::singleSendTick()
 {
     if (!isSingleSending())
         return;
-    const int r = SIF_SendMsg(CurrentDevState.DevHandle, uint8_t(CurrentChannel), &m_singleMsg, 1);
+    const int r = SIF_SendMsg(m_singleHandle, m_singleChannel, &m_singleMsg, 1);
     if (r < 0) {
         finishSingleSend();
         qWarning() << "SIF_SendMsg ret =" << r;
@@ -254,6 +257,12 @@ void FormSendSifMsg::finishSingleSend()
     m_singleLeft = 0;
     m_singleTimer->stop();
     ui->pushButtonSend->setText(tr("发送"));
+    updateEntryLock();
+}
+
+void FormSendSifMsg::updateEntryLock()
+{
+    ui->comboBoxDevAndChannel->setEnabled(!isSingleSending() && !m_listRunning);
 }
 
 // ------------------------------------------------------------ signals
@@ -477,6 +486,11 @@ bool FormSendSifMsg::saveListFile(const QString &fileName, bool quiet)
     return false;
 }
 
+QString FormSendSifMsg::tooLargeText(const QString &fileName) const
+{
+    return tr("列表文件太大：列表文件最大 %1 MB。\n%2").arg(ListFile::kMaxFileBytes / (1024 * 1024)).arg(fileName);
+}
+
 bool FormSendSifMsg::openListFile(const QString &fileName, bool quiet)
 {
     const SifListFile::List list = SifListFile::read(fileName);
@@ -486,7 +500,8 @@ bool FormSendSifMsg::openListFile(const QString &fileName, bool quiet)
             Prompter::warning(this, tr("警告"),
                               list.status == ListFile::Status::WrongMagic
                                   ? tr("文件格式错误！") + QLatin1Char('\n') + fileName
-                                  : tr("无法打开列表文件：\n%1").arg(fileName));
+                              : list.tooLarge ? tooLargeText(fileName)
+                                              : tr("无法打开列表文件：\n%1").arg(fileName));
         }
         return false;
     }
@@ -568,8 +583,11 @@ void FormSendSifMsg::on_pushButtonListSend_clicked()
         return;
     }
     m_listRunning = true;
+    m_listHandle = CurrentDevState.DevHandle;
+    m_listChannel = quint8(CurrentChannel);
     const quint64 run = ++m_listRun;
     ui->pushButtonListSend->setText(tr("停止发送"));
+    updateEntryLock();
     if (repeat != -1) {
         // The adapter plays the list by itself; the button returns after the
         // list's estimated play time.
@@ -584,16 +602,21 @@ void FormSendSifMsg::listPlayEnded(quint64 run)
         return;
     m_listRunning = false;
     ui->pushButtonListSend->setText(tr("列表发送"));
+    updateEntryLock();
 }
 
 void FormSendSifMsg::stopSend()
 {
     finishSingleSend();
-    if (hasChannel())
+    // A running list is stopped where it was started.
+    if (m_listRunning)
+        SIF_StopList(m_listHandle, m_listChannel);
+    else if (hasChannel())
         SIF_StopList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
     m_listRunning = false;
     ++m_listRun;
     ui->pushButtonListSend->setText(tr("列表发送"));
+    updateEntryLock();
 }
 
 void FormSendSifMsg::closePage()

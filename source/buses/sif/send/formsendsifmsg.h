@@ -122,6 +122,9 @@ private:
     void buildListMenu();
     void singleSendTick();
     void finishSingleSend();
+    // The entry box is locked while a send runs.
+    void updateEntryLock();
+    QString tooLargeText(const QString &fileName) const;
     void listPlayEnded(quint64 run);
     void listChanged();
     bool isTicked(int row) const;
@@ -139,6 +142,12 @@ private:
     SIF_MSG m_singleMsg{};
     int m_singleLeft = 0;
     bool m_listRunning = false;
+    // The device and channel the running single send and list were started
+    // on: ticks and stops go there, whatever the entry box shows.
+    int m_singleHandle = 0;
+    quint8 m_singleChannel = 0;
+    int m_listHandle = 0;
+    quint8 m_listChannel = 0;
     quint64 m_listRun = 0;
     QList<DBC_SIGNAL> m_signals;
     quint8 m_data[64] = {};

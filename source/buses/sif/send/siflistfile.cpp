@@ -36,6 +36,7 @@ List fromContent(const ListFile::Content &content)
 {
     List list;
     list.status = content.status;
+    list.tooLarge = content.tooLarge;
     for (const QStringList &record : content.records) {
         const QStringList row = normalizedRow(record);
         if (row.isEmpty())

@@ -45,6 +45,7 @@ struct List
     ListFile::Status status = ListFile::Status::CannotOpen;
     QList<QStringList> rows; // normalised
     bool cut = false;        // more than kMaxRows rows: the rest was left out
+    bool tooLarge = false;   // not read: larger than ListFile::kMaxFileBytes
 };
 
 List fromContent(const ListFile::Content &content);

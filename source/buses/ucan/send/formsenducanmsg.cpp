@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
@@ -28,7 +28,6 @@
 #include <algorithm>
 
 namespace {
-const int kRowHeight = 25;
 }
 
 FormSendUCANMsg::FormSendUCANMsg(QList<DEV_STATE> list, QWidget *parent)
@@ -78,8 +77,9 @@ void FormSendUCANMsg::buildForm()
     mv->addLayout(newSendRow(manual, &checkBoxReadBack, &pushButtonAddToList, &pushButtonSend));
     top->addWidget(manual);
 
-    const ListGroup list = buildListGroup(
-        {tr("选择"), tr("数据(Hex)"), tr("帧周期(us)"), tr("发送次数"), tr("发送"), tr("备注")});
+    const ListGroup list = buildListGroup({selectColumn(tr("选择")), textColumn(tr("数据(Hex)"), 1),
+                                          textColumn(tr("帧周期(us)"), 2), textColumn(tr("发送次数"), 3),
+                                          sendButtonColumn(tr("发送")), textColumn(tr("备注"), 4)});
     top->addWidget(list.box, 1);
 
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
@@ -104,7 +104,7 @@ bool FormSendUCANMsg::parseEntry(const QString &text, int *handle, quint8 *chann
 
 void FormSendUCANMsg::entrySelected()
 {
-    setColumnWidths(tableWidget->width());
+    setColumnWidths(tableView->width());
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
 }
 
@@ -192,14 +192,14 @@ void FormSendUCANMsg::on_pushButtonListSend_clicked()
 
 void FormSendUCANMsg::setColumnWidths(int tableWidth)
 {
-    tableWidget->setColumnWidth(ColData, std::max(tableWidth, 800) / 2);
+    tableView->setColumnWidth(ColData, std::max(tableWidth, 800) / 2);
 }
 
 void FormSendUCANMsg::resizeEvent(QResizeEvent *event)
 {
     SendPage::resizeEvent(event);
-    qDebug() << "tableWidth = " << tableWidget->width();
-    setColumnWidths(tableWidget->width());
+    qDebug() << "tableWidth = " << tableView->width();
+    setColumnWidths(tableView->width());
 }
 
 void FormSendUCANMsg::stopAdapterSend()
@@ -209,27 +209,18 @@ void FormSendUCANMsg::stopAdapterSend()
 
 // ------------------------------------------------------------ list rows
 
-void FormSendUCANMsg::addRowToTable(const QStringList &in)
+void FormSendUCANMsg::addRowToTable(const QStringList &fields)
 {
-    QStringList fields = in;
-    if (!UcanListFile::normalise(&fields))
-        return;
-    const int row = tableWidget->rowCount();
-    tableWidget->insertRow(row);
-    tableWidget->setRowHeight(row, kRowHeight);
-    addSelectCell(row, !fields.at(0).isEmpty() && fields.at(0) != QLatin1String("0"));
-    tableWidget->setItem(row, ColData, new QTableWidgetItem(fields.at(1)));
-    tableWidget->setItem(row, ColFrameTime, new QTableWidgetItem(fields.at(2)));
-    tableWidget->setItem(row, ColSendTimes, new QTableWidgetItem(fields.at(3)));
-    addSendCell(row, ColSend);
-    tableWidget->setItem(row, ColRemark, new QTableWidgetItem(fields.at(4)));
+    addListRow(fields);
 }
 
-QStringList FormSendUCANMsg::rowFields(int row) const
+bool FormSendUCANMsg::normaliseRow(QStringList *fields) const
 {
-    auto text = [this, row](int c) { return itemText(row, c); };
-    return {rowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"), text(ColData), text(ColFrameTime),
-            text(ColSendTimes), text(ColRemark)};
+    if (!UcanListFile::normalise(fields))
+        return false;
+    QStringList &f = *fields;
+    f[0] = !f.at(0).isEmpty() && f.at(0) != QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
+    return true;
 }
 
 void FormSendUCANMsg::on_pushButtonAddToList_clicked()

@@ -25,6 +25,7 @@
 
 #include "devstate.h"
 #include "pacedsendpage.h"
+#include "ucansendrecords.h"
 #include "ucanmsg.h"
 
 #include <QList>
@@ -46,8 +47,7 @@ public:
 
     // Rows: the 5 fields of the list file; fewer than 5 add nothing.
     void addRowToTable(const QStringList &fields);
-    QStringList rowFields(int row) const override;
-    void addListRow(const QStringList &fields) override { addRowToTable(fields); }
+    int rowLimit() const override { return UcanSendRecords::kMaxListRows; }
 
     QString tempListFileName() const override { return m_listTempFileName; }
 
@@ -73,6 +73,7 @@ protected:
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
+    bool normaliseRow(QStringList *fields) const override;
 
 private:
     void buildForm();

@@ -1,0 +1,101 @@
+#ifndef SENDLISTMODEL_H
+#define SENDLISTMODEL_H
+
+// The rows of a list send page: each row is the fields of its list-file
+// record (field 0 the select box: "1" ticked, "0" not), held in memory and
+// shown through a table view with delegates, so a list of any length costs
+// one string list per row and no widget per cell.
+//
+// Each table column shows one field in one way:
+//   Select   field 0 as a check box (Qt::CheckStateRole);
+//   Text     the field as it is, edited as text;
+//   Index    the field is an entry's index, shown as the entry's text;
+//   Choice   the field is the entry's text itself;
+//   Hex      the field is a decimal number, shown and edited in hexadecimal
+//            within 0..max;
+//   Button   a push button with the column's text (no field).
+// The entries of Index and Choice columns and the maximum of Hex columns can
+// depend on the row (entries/maximum callbacks); a cell may be read-only for
+// a row (editable callback). An edit made through the view emits
+// cellEdited(row, column) after the field changed.
+//
+// Moves and deletes replace the rows in one step; the view repaints only
+// what it shows.
+//
+// GUI thread only.
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class SendListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Select, Text, Index, Choice, Hex, Button };
+
+    struct Column
+    {
+        QString title;
+        Kind kind = Kind::Text;
+        int field = -1;
+        // Index / Choice: the entries offered (fixed ones when `entriesOf` is
+        // not set); Button: entries[0] is the button's text.
+        QStringList entries;
+        std::function<QStringList(int row)> entriesOf;
+        // Hex: the largest value (fixed one when `maxOf` is not set).
+        int max = 0;
+        std::function<int(int row)> maxOf;
+        // Hex: how the field is read and written (default: decimal).
+        std::function<int(const QString &field)> parse;
+        std::function<QString(int value)> format;
+    };
+
+    explicit SendListModel(QObject *parent = nullptr);
+
+    void setColumns(const QVector<Column> &columns);
+    const QVector<Column> &columns() const { return m_columns; }
+    // Whether a cell of a row may be edited (default: every editable kind).
+    void setEditable(std::function<bool(int row, int column)> editable) { m_editable = std::move(editable); }
+
+    QStringList entries(int row, int column) const;
+    int maximum(int row, int column) const;
+
+    // The rows, replaced or extended in one step.
+    const QList<QStringList> &rows() const { return m_rows; }
+    void setRows(QList<QStringList> rows);
+    void appendRow(const QStringList &fields);
+    QStringList row(int r) const { return m_rows.value(r); }
+    // One field of a row (changing it repaints the row).
+    QString field(int r, int f) const { return m_rows.value(r).value(f); }
+    void setField(int r, int f, const QString &value);
+    bool checked(int r) const;
+    void setChecked(int r, bool on);
+    // Every row ticked / each tick turned over.
+    void checkAll();
+    void invertChecks();
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    void cellEdited(int row, int column);
+
+private:
+    void rowChanged(int r);
+
+    QVector<Column> m_columns;
+    QList<QStringList> m_rows;
+    std::function<bool(int, int)> m_editable;
+};
+
+#endif // SENDLISTMODEL_H

@@ -1,0 +1,322 @@
+// The list send pages that share the list page base, each driven as a user
+// would: rows added through the editor's "添加到列表", list files imported,
+// keys typed into the table and into a cell's editor.
+#include "formsendelinsmsg.h"
+#include "formsendeucanmsg.h"
+#include "formsendlumibusmsg.h"
+#include "formsendmelibumsg.h"
+#include "formsendncanmsg.h"
+#include "formsenducanmsg.h"
+#include "listfile.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Factory = std::function<ListSendPage *()>;
+
+struct PageKind
+{
+    const char *name;
+    Factory make;
+    int limit;
+};
+
+QList<PageKind> pageKinds()
+{
+    return {
+        {"NCAN", [] { return new FormSendNCANMsg({}); }, 1024},
+        {"EUCAN", [] { return new FormSendEUCANMsg({}); }, 1024},
+        {"UCAN", [] { return new FormSendUCANMsg({}); }, 192},
+        {"MeLiBu", [] { return new FormSendMeLiBuMsg({}); }, 192},
+        {"ELINS", [] { return new FormSendELINSMsg({}); }, 192},
+        {"LUMIBUS", [] { return new FormSendLUMIBUSMsg({}); }, 192},
+    };
+}
+
+// The row "添加到列表" makes from the page's editor, with its remark set to
+// `tag` where the page's record has a remark (the last field).
+QStringList editorRow(ListSendPage *page, const QString &tag)
+{
+    const int before = page->listRowCount();
+    for (QPushButton *b : page->findChildren<QPushButton *>()) {
+        if (b->text() == QStringLiteral("添加到列表")) {
+            b->click();
+            break;
+        }
+    }
+    QStringList row = page->rowFields(before);
+    page->listModel()->setRows(page->listRows().mid(0, before));
+    if (!row.isEmpty())
+        row.last() = tag;
+    return row;
+}
+
+// A list file of the page's kind holding `count` copies of `row`.
+QString writeList(ListSendPage *page, const QString &dir, const QStringList &row, int count)
+{
+    const QString path = dir + QStringLiteral("/list") + page->metaObject()->className();
+    page->listModel()->setRows({row});
+    if (!page->saveListFile(path))
+        return QString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray bytes = f.readAll();
+    f.close();
+    const int lastLine = bytes.lastIndexOf("\r\n", bytes.size() - 3) + 2;
+    const QByteArray line = bytes.mid(lastLine);
+    bytes.truncate(lastLine);
+    bytes.reserve(bytes.size() + line.size() * count);
+    for (int i = 0; i < count; ++i)
+        bytes += line;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+QStringList remarks(const ListSendPage *page)
+{
+    QStringList out;
+    for (const QStringList &r : page->listRows())
+        out << r.last();
+    return out;
+}
+
+} // namespace
+
+class TestListSendPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pages_data()
+    {
+        QTest::addColumn<int>("kind");
+        const QList<PageKind> kinds = pageKinds();
+        for (int i = 0; i < kinds.size(); ++i)
+            QTest::newRow(kinds.at(i).name) << i;
+    }
+
+    // Rows kept as list-file fields in the model: no widget per cell, one
+    // batch for a whole list, moves and deletes on the model.
+    void rowsLiveInTheModel_data() { pages_data(); }
+    void rowsLiveInTheModel()
+    {
+        QFETCH(int, kind);
+        const PageKind k = pageKinds().at(kind);
+        ScriptedPrompter prompter(QMessageBox::Yes);
+        std::unique_ptr<ListSendPage> page(k.make());
+        page->listModel()->setRows({});
+        const QStringList row = editorRow(page.get(), QStringLiteral("r"));
+        QList<QStringList> rows;
+        for (int i = 0; i < k.limit; ++i) {
+            QStringList r = row;
+            r.last() = QString::number(i);
+            r[0] = i % 2 ? QStringLiteral("1") : QStringLiteral("0");
+            rows << r;
+        }
+        QVERIFY(page->setListRows(rows));
+        QCOMPARE(page->listRowCount(), k.limit);
+        QCOMPARE(page->listRows(), rows);
+        // Not a widget in the table's cells.
+        QVERIFY(page->table()->viewport()->findChildren<QWidget *>().isEmpty());
+
+        page->ActMoveUp_triggered();
+        QCOMPARE(remarks(page.get()).mid(0, 4), (QStringList{"1", "0", "3", "2"}));
+        page->ActDelete_triggered();
+        QCOMPARE(page->listRowCount(), k.limit / 2);
+        QVERIFY(prompter.texts().filter(QStringLiteral("列表最多")).isEmpty());
+    }
+
+    // One list longer than the adapter takes: one message naming the limit,
+    // the list unchanged; a row added to a full list likewise.
+    void overlongListRefused_data() { pages_data(); }
+    void overlongListRefused()
+    {
+        QFETCH(int, kind);
+        const PageKind k = pageKinds().at(kind);
+        QTemporaryDir dir;
+        ScriptedPrompter prompter;
+        std::unique_ptr<ListSendPage> page(k.make());
+        const QStringList row = editorRow(page.get(), QStringLiteral("kept"));
+        const QString fits = writeList(page.get(), dir.path(), row, k.limit);
+        QVERIFY(!fits.isEmpty());
+        page->listModel()->setRows({});
+        QVERIFY(page->openListFile(fits));
+        QCOMPARE(page->listRowCount(), k.limit);
+        QVERIFY(prompter.texts().isEmpty());
+
+        page->addListRow(row);
+        QCOMPARE(page->listRowCount(), k.limit);
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY2(prompter.texts().last().contains(QString::number(k.limit)), qPrintable(prompter.texts().last()));
+
+        const QString tooMany = writeList(page.get(), dir.path(), row, k.limit + 1);
+        page->listModel()->setRows({row});
+        prompter.clear();
+        QVERIFY(!page->openListFile(tooMany));
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY(prompter.texts().first().contains(QString::number(k.limit)));
+        QVERIFY(prompter.texts().first().contains(QString::number(k.limit + 1)));
+        QCOMPARE(page->listRowCount(), 1);
+    }
+
+    // A list file over the size limit says so and names the limit, in both
+    // languages.
+    void oversizeFileNamesTheLimit_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Chinese") << false;
+        QTest::newRow("English") << true;
+    }
+    void oversizeFileNamesTheLimit()
+    {
+        QFETCH(bool, english);
+        QTranslator translator;
+        if (english) {
+            QVERIFY(translator.load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
+            QVERIFY(QCoreApplication::installTranslator(&translator));
+        }
+        auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("huge.ncanlist"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(ListFile::kMaxFileBytes + 1));
+        }
+        ScriptedPrompter prompter;
+        FormSendNCANMsg page({});
+        QVERIFY(!page.openListFile(path));
+        QCOMPARE(prompter.texts().size(), 1);
+        const QString text = prompter.texts().first();
+        QVERIFY2(text.contains(QStringLiteral("32 MB")), qPrintable(text));
+        QVERIFY2(text.contains(english ? QStringLiteral("too large") : QStringLiteral("太大")), qPrintable(text));
+    }
+
+    // The list shortcuts belong to the table: with the table focused an
+    // arrow key moves the ticked rows; typed into a cell's editor (text,
+    // hexadecimal number, choice) the arrows, Delete and Ctrl+A edit the
+    // cell and leave the rows where they are.
+    void keysInACellEditTheCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const struct
+        {
+            const char *name;
+            int column;
+        } cells[] = {{"text", FormSendNCANMsg::ColData},
+                     {"hex", FormSendNCANMsg::ColAddr},
+                     {"choice", FormSendNCANMsg::ColDLEN}};
+        const struct
+        {
+            const char *name;
+            int key;
+            int modifiers;
+        } keys[] = {{"up", Qt::Key_Up, 0},
+                    {"down", Qt::Key_Down, 0},
+                    {"delete", Qt::Key_Delete, 0},
+                    {"ctrl+a", Qt::Key_A, int(Qt::ControlModifier)}};
+        for (const auto &c : cells) {
+            for (const auto &k : keys)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(c.name, k.name))) << c.column << k.key
+                                                                                       << k.modifiers;
+        }
+    }
+    void keysInACellEditTheCell()
+    {
+        QFETCH(int, column);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ScriptedPrompter prompter(QMessageBox::Yes);
+        FormSendNCANMsg page({});
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.listModel()->setRows({});
+        for (const char *tag : {"a", "b", "c"}) {
+            page.addRowToTable({QStringLiteral("0"), QStringLiteral("写数据"), QStringLiteral("1"), QStringLiteral("2"),
+                                QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("01 02"),
+                                QStringLiteral("1000"), QStringLiteral("1"), QString::fromLatin1(tag)});
+        }
+        page.setRowChecked(1, true);
+        page.setRowChecked(2, true);
+
+        QTableView *table = page.table();
+        const QModelIndex cell = table->model()->index(1, column);
+        table->setFocus();
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != table && table->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(remarks(&page), (QStringList{"a", "b", "c"}));
+        QVERIFY(page.rowChecked(1) && page.rowChecked(2) && !page.rowChecked(0));
+        QVERIFY(prompter.texts().isEmpty());
+
+        // The same key on the table itself is the list's shortcut.
+        table->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
+        if (key == Qt::Key_Up) {
+            QTest::keyClick(table, Qt::Key_Up);
+            QCOMPARE(remarks(&page), (QStringList{"b", "c", "a"}));
+        } else if (key == Qt::Key_Delete) {
+            QTest::keyClick(table, Qt::Key_Delete);
+            QCOMPARE(remarks(&page), (QStringList{"a"}));
+        } else if (key == Qt::Key_A) {
+            QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+            QVERIFY(page.rowChecked(0));
+        }
+    }
+
+    // Headers no narrower than their titles, choice columns as wide as their
+    // longest entry, in English too.
+    void columnsFitTitlesAndEntries_data() { pages_data(); }
+    void columnsFitTitlesAndEntries()
+    {
+        QFETCH(int, kind);
+        QTranslator translator;
+        QVERIFY(translator.load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
+        auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        std::unique_ptr<ListSendPage> page(pageKinds().at(kind).make());
+        page->resize(1095, 649);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTest::qWait(50);
+        page->showTheTitle();
+        QHeaderView *header = page->table()->horizontalHeader();
+        const QFontMetrics fm(header->font());
+        const SendListModel *model = page->listModel();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const SendListModel::Column &col = model->columns().at(c);
+            const int need = fm.horizontalAdvance(col.title);
+            QVERIFY2(header->sectionSize(c) >= need, qPrintable(col.title));
+            for (const QString &e : model->entries(0, c)) {
+                if (col.kind == SendListModel::Kind::Index || col.kind == SendListModel::Kind::Choice)
+                    QVERIFY2(header->sectionSize(c) >= fm.horizontalAdvance(e) + 20, qPrintable(e));
+            }
+        }
+    }
+};
+
+FERRO_TEST_MAIN(TestListSendPages)
+#include "tst_list_send_pages.moc"

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>获取设备固件信息失败!</source>
-        <translation>Could not read the device's firmware information!</translation>
+        <translation>Could not read the device&apos;s firmware information!</translation>
     </message>
     <message>
         <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>写固件MD5值失败！</source>
-        <translation>Writing the firmware's MD5 digest failed!</translation>
+        <translation>Writing the firmware&apos;s MD5 digest failed!</translation>
     </message>
     <message>
         <source>写固件数据成功！</source>
@@ -117,7 +117,7 @@
     </message>
     <message>
         <source>固件文件过大，超出设备的程序存储区！</source>
-        <translation>The firmware file is too large: it would end beyond the adapter's program area!</translation>
+        <translation>The firmware file is too large: it would end beyond the adapter&apos;s program area!</translation>
     </message>
 </context>
 <context>
@@ -453,7 +453,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>临时数据文件无法创建，此通道的数据不会被记录：%1</source>
-        <translation>The temporary data file cannot be created; this channel's data is not recorded: %1</translation>
+        <translation>The temporary data file cannot be created; this channel&apos;s data is not recorded: %1</translation>
     </message>
     <message>
         <source>临时数据文件无法创建，标红的通道的数据不会被记录：
@@ -498,7 +498,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>读取的报文无法写入视图的临时文件（磁盘已满？）。</source>
-        <translation>The frames read cannot be written to the view's temporary file (disk full?).</translation>
+        <translation>The frames read cannot be written to the view&apos;s temporary file (disk full?).</translation>
     </message>
     <message>
         <source>不支持该文件的格式版本，当前视图未改变。</source>
@@ -968,15 +968,15 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>日志文件“%1”不是.csv或.txt文件，不能记录烧写结果</source>
-        <translation>The log file "%1" is neither a .csv nor a .txt file; no results can be logged to it</translation>
+        <translation>The log file &quot;%1&quot; is neither a .csv nor a .txt file; no results can be logged to it</translation>
     </message>
     <message>
         <source>日志文件“%1”无法打开：%2</source>
-        <translation>The log file "%1" cannot be opened: %2</translation>
+        <translation>The log file &quot;%1&quot; cannot be opened: %2</translation>
     </message>
     <message>
         <source>日志文件“%1”写入失败：%2</source>
-        <translation>Writing the log file "%1" failed: %2</translation>
+        <translation>Writing the log file &quot;%1&quot; failed: %2</translation>
     </message>
 </context>
 <context>
@@ -1071,11 +1071,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <name>ChipReadOut</name>
     <message>
         <source>文件“%1”无法写入：%2</source>
-        <translation>The file "%1" cannot be written: %2</translation>
+        <translation>The file &quot;%1&quot; cannot be written: %2</translation>
     </message>
     <message>
         <source>文件“%1”写入失败：%2</source>
-        <translation>Writing the file "%1" failed: %2</translation>
+        <translation>Writing the file &quot;%1&quot; failed: %2</translation>
     </message>
 </context>
 <context>
@@ -1152,11 +1152,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <name>DBCNotes</name>
     <message>
         <source>%1 个信号的范围为 [0|0]（未给出）：按原始值范围（有符号时为补码范围）经系数和偏移计算（canmatrix 保留 0..0）</source>
-        <translation>%1 signals give no range ([0|0]): their range is that of their raw values (two's complement when signed) through factor and offset (canmatrix keeps 0..0)</translation>
+        <translation>%1 signals give no range ([0|0]): their range is that of their raw values (two&apos;s complement when signed) through factor and offset (canmatrix keeps 0..0)</translation>
     </message>
     <message>
         <source>%1 个多路信号在使用 SG_MUL_VAL_ 的报文中没有自己的 SG_MUL_VAL_：按报文的多路开关和其 m 值解码（canmatrix 不解码）</source>
-        <translation>%1 multiplexed signals in messages with SG_MUL_VAL_ have none of their own: they follow the message's multiplexor by their m value (canmatrix decodes them nowhere)</translation>
+        <translation>%1 multiplexed signals in messages with SG_MUL_VAL_ have none of their own: they follow the message&apos;s multiplexor by their m value (canmatrix decodes them nowhere)</translation>
     </message>
     <message>
         <source>文件不是 UTF-8 编码，按 %1 读取</source>
@@ -1235,7 +1235,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>当前通道没有DBC文件，请在通道设置的“协议解析”中选择DBC文件。</source>
-        <translation>This channel has no DBC file: choose one under "Protocol decoding" in the channel settings.</translation>
+        <translation>This channel has no DBC file: choose one under &quot;Protocol decoding&quot; in the channel settings.</translation>
     </message>
     <message>
         <source>DBC文件中没有可发送的消息：%1</source>
@@ -1257,41 +1257,41 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>OK</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style="font-family:'Microsoft YaHei UI'; font-size:9pt; font-weight:400; font-style:normal;"&gt;
-&lt;p align="center"&gt;&lt;img src=":/image/dashboard_256px.png" /&gt;&lt;/p&gt;
-&lt;p align="center"&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+        <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
+&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
 &lt;hr /&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;软件版本：&lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;发布日期：&lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;使用说明：&lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600; color:#00aa00;"&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;使用说明：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
 &lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head&gt;&lt;meta name="qrichtext" content="1" /&gt;&lt;style type="text/css"&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style="font-family:'Microsoft YaHei UI'; font-size:9pt; font-weight:400; font-style:normal;"&gt;
-&lt;p align="center"&gt;&lt;img src=":/image/dashboard_256px.png" /&gt;&lt;/p&gt;
-&lt;p align="center"&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+        <translation>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
+&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
 &lt;hr /&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Version: &lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Release date: &lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Documentation: &lt;/span&gt;&lt;span style="font-family:'SimSun';"&gt;README.md and the docs folder that come with the program.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;Revision history:&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600; color:#00aa00;"&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;1. Device management: scanning USB and network adapters, starting and stopping channels, reconnecting a lost adapter and bringing its channels back;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;2. Channel settings: CAN and CAN FD bit rates with the bit-timing calculator, LIN master or slave mode, supply and bit-rate detection;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;3. CAN trace view: live display, pause, clear, software filter and the latest frame per ID;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;4. Saving and loading projects, software settings, adapter IP configuration;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;5. A simulated adapter library, so that everything built can be tried without hardware.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun'; font-weight:600;"&gt;About this program:&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style="font-family:'SimSun';"&gt;Together with bus adapters, this program monitors and configures in-vehicle networks such as CAN, CAN FD and LIN. Further buses and tools are being built; functions not available yet are shown disabled in the menus.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Version: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Release date: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Documentation: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;README.md and the docs folder that come with the program.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Revision history:&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1. Device management: scanning USB and network adapters, starting and stopping channels, reconnecting a lost adapter and bringing its channels back;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2. Channel settings: CAN and CAN FD bit rates with the bit-timing calculator, LIN master or slave mode, supply and bit-rate detection;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3. CAN trace view: live display, pause, clear, software filter and the latest frame per ID;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4. Saving and loading projects, software settings, adapter IP configuration;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5. A simulated adapter library, so that everything built can be tried without hardware.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;About this program:&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Together with bus adapters, this program monitors and configures in-vehicle networks such as CAN, CAN FD and LIN. Further buses and tools are being built; functions not available yet are shown disabled in the menus.&lt;/span&gt;&lt;/p&gt;
 &lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -1418,7 +1418,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>5，检查适配器的GND是否跟LIN总线对应的负极可靠连接？</source>
-        <translation>5. Is the adapter's GND firmly connected to the LIN bus ground?</translation>
+        <translation>5. Is the adapter&apos;s GND firmly connected to the LIN bus ground?</translation>
     </message>
     <message>
         <source>6，当前总线可能不是LIN总线，可以用示波器或者逻辑分析仪抓波形发给我我们技术支持确认。</source>
@@ -1596,7 +1596,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
-        <translation>Upgrade every device of the selected device's model (same top 3 digits of the device number) one after the other</translation>
+        <translation>Upgrade every device of the selected device&apos;s model (same top 3 digits of the device number) one after the other</translation>
     </message>
     <message>
         <source>升级所有设备</source>
@@ -1950,7 +1950,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>CAN_R -&gt; LIN_W：收到的CAN帧转换为LIN帧发送（主机写或从机应答）；CAN_W &lt;- LIN_R：读到的LIN帧转换为CAN帧发送（主机读或从机接收）。原始转发：转发收到的数据；特定数据：发送规则里的数据。转换周期：两次转换之间的最短时间(ms)。</source>
-        <translation>CAN_R -&gt; LIN_W: a received CAN frame is sent as a LIN frame (master write or slave response); CAN_W &lt;- LIN_R: a LIN frame read is sent as a CAN frame (master read or slave reception). Forward received data: the data received are sent; Specific data: the rule's data are sent. Period: shortest time between two conversions (ms).</translation>
+        <translation>CAN_R -&gt; LIN_W: a received CAN frame is sent as a LIN frame (master write or slave response); CAN_W &lt;- LIN_R: a LIN frame read is sent as a CAN frame (master read or slave reception). Forward received data: the data received are sent; Specific data: the rule&apos;s data are sent. Period: shortest time between two conversions (ms).</translation>
     </message>
     <message>
         <source>CANFD加速</source>
@@ -2440,7 +2440,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>3，单片机程序CAN引脚配置是否跟硬件匹配？</source>
-        <translation>3. Does the node's CAN pin configuration match its hardware?</translation>
+        <translation>3. Does the node&apos;s CAN pin configuration match its hardware?</translation>
     </message>
     <message>
         <source>固件文件过大（超过 %1 MB）！</source>
@@ -2820,7 +2820,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>发送数据通道不能包含按键通道！</source>
-        <translation>The send channel must not include a key's channel!</translation>
+        <translation>The send channel must not include a key&apos;s channel!</translation>
     </message>
     <message>
         <source>相同按键不能配置多个不同的数据！</source>
@@ -3912,7 +3912,7 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Width:</translation>
     </message>
     <message>
-        <source>　多项式：</source>
+        <source>&#x3000;多项式：</source>
         <translation>Polynomial:</translation>
     </message>
     <message>
@@ -4120,7 +4120,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>适配器中继仍在运行，是否关闭中继？</source>
-        <translation>The adapter's relay is still running. Switch it off?</translation>
+        <translation>The adapter&apos;s relay is still running. Switch it off?</translation>
     </message>
     <message>
         <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
@@ -4327,7 +4327,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>选择当前设备所在网关地址</source>
-        <translation>Choose the gateway address of the devices' network</translation>
+        <translation>Choose the gateway address of the devices&apos; network</translation>
     </message>
     <message>
         <source>扫描USB设备</source>
@@ -4471,11 +4471,11 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>模拟适配器场景有误：%1</source>
-        <translation>Problem with the simulated adapters' scenario: %1</translation>
+        <translation>Problem with the simulated adapters&apos; scenario: %1</translation>
     </message>
     <message>
         <source>未找到设备，请检查适配器的连接后重新扫描。</source>
-        <translation>No adapter found. Check the adapter's connection and scan again.</translation>
+        <translation>No adapter found. Check the adapter&apos;s connection and scan again.</translation>
     </message>
     <message>
         <source>全部CAN通道</source>
@@ -4527,7 +4527,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>设备正在更新固件，请等待更新结束。</source>
-        <translation>The device's firmware is being upgraded; please wait until the upgrade has ended.</translation>
+        <translation>The device&apos;s firmware is being upgraded; please wait until the upgrade has ended.</translation>
     </message>
     <message>
         <source>设备正在初始化</source>
@@ -4539,7 +4539,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>模拟适配器场景警告：%1</source>
-        <translation>Warning about the simulated adapters' scenario: %1</translation>
+        <translation>Warning about the simulated adapters&apos; scenario: %1</translation>
     </message>
     <message>
         <source>芯片烧写</source>
@@ -4594,7 +4594,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>不接收</source>
-        <translation>Don't Receive</translation>
+        <translation>Don&apos;t Receive</translation>
     </message>
     <message>
         <source>接收</source>
@@ -4746,7 +4746,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>位定时参数超出设备允许范围：BRP=%1，SEG1=%2，SEG2=%3，SJW=%4</source>
-        <translation>Bit timing out of the device's range: BRP=%1, SEG1=%2, SEG2=%3, SJW=%4</translation>
+        <translation>Bit timing out of the device&apos;s range: BRP=%1, SEG1=%2, SEG2=%3, SJW=%4</translation>
     </message>
     <message>
         <source>打开DBC文件</source>
@@ -5598,7 +5598,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation>Stop the LIN channel, choose the LDF file in the "Database file" field of the LIN settings, then start the channel again to use LDF sending.</translation>
+        <translation>Stop the LIN channel, choose the LDF file in the &quot;Database file&quot; field of the LIN settings, then start the channel again to use LDF sending.</translation>
     </message>
     <message>
         <source>E2E选择</source>
@@ -5720,11 +5720,11 @@ File name: </translation>
     </message>
     <message>
         <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
-        <translation>Note: separate the IDs of the list with blanks and write them in hexadecimal, for example "10 11 1F"</translation>
+        <translation>Note: separate the IDs of the list with blanks and write them in hexadecimal, for example &quot;10 11 1F&quot;</translation>
     </message>
     <message>
         <source>注意：数据过滤列表中不同的数据用空格隔开，填16进制的ID，类似于“12 13 1F 18”这样填写</source>
-        <translation>Note: separate the data bytes with blanks and write them in hexadecimal, for example "12 13 1F 18"</translation>
+        <translation>Note: separate the data bytes with blanks and write them in hexadecimal, for example &quot;12 13 1F 18&quot;</translation>
     </message>
     <message>
         <source>数据过滤</source>
@@ -5760,11 +5760,11 @@ File name: </translation>
     </message>
     <message>
         <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
-        <translation>"%1" in the ID list is not a valid hexadecimal frame ID (0 to 3F); please correct it</translation>
+        <translation>&quot;%1&quot; in the ID list is not a valid hexadecimal frame ID (0 to 3F); please correct it</translation>
     </message>
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
-        <translation>The data value "%1" is not valid; enter at most 8 hexadecimal bytes (00 to FF) separated by blanks</translation>
+        <translation>The data value &quot;%1&quot; is not valid; enter at most 8 hexadecimal bytes (00 to FF) separated by blanks</translation>
     </message>
 </context>
 <context>
@@ -6085,7 +6085,7 @@ File name: </translation>
     </message>
     <message>
         <source>若不使能适配器的5V转12V，则需要在VBAT引脚外接LIN总线电压到适配器才能正常工作！</source>
-        <translation>Without the adapter's 5V-to-12V supply, the LIN bus voltage must be fed to the adapter's VBAT pin for it to work!</translation>
+        <translation>Without the adapter&apos;s 5V-to-12V supply, the LIN bus voltage must be fed to the adapter&apos;s VBAT pin for it to work!</translation>
     </message>
     <message>
         <source>打开LDF文件</source>
@@ -6725,7 +6725,7 @@ File name: </translation>
     </message>
     <message>
         <source>适配器的PWM时钟无法产生%1 Hz的频率！</source>
-        <translation>The adapter's PWM clock cannot make %1 Hz!</translation>
+        <translation>The adapter&apos;s PWM clock cannot make %1 Hz!</translation>
     </message>
     <message>
         <source>配置设备失败！</source>
@@ -6784,7 +6784,7 @@ File name: </translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
-        <translation>Cannot write the file "%1": %2</translation>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>打开列表文件</source>
@@ -6792,7 +6792,7 @@ File name: </translation>
     </message>
     <message>
         <source>无法打开文件“%1”！</source>
-        <translation>Cannot open the file "%1"!</translation>
+        <translation>Cannot open the file &quot;%1&quot;!</translation>
     </message>
     <message>
         <source>文件格式错误！</source>
@@ -6800,7 +6800,7 @@ File name: </translation>
     </message>
     <message>
         <source>列表最多%1行，文件“%2”中其余的%3行没有载入！</source>
-        <translation>A list holds at most %1 rows; the other %3 rows of "%2" were not loaded!</translation>
+        <translation>A list holds at most %1 rows; the other %3 rows of &quot;%2&quot; were not loaded!</translation>
     </message>
     <message>
         <source>请先选择PWM通道！</source>
@@ -6928,7 +6928,7 @@ File name: </translation>
     </message>
     <message>
         <source>无法保存临时列表文件“%1”：%2</source>
-        <translation>Cannot save the temporary list file "%1": %2</translation>
+        <translation>Cannot save the temporary list file &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>停止输出</source>
@@ -6936,11 +6936,11 @@ File name: </translation>
     </message>
     <message>
         <source>第%1行的输出时间“%2”不是毫秒数，请输入一个整数！</source>
-        <translation>The hold time "%2" in row %1 is no number of milliseconds; enter a whole number!</translation>
+        <translation>The hold time &quot;%2&quot; in row %1 is no number of milliseconds; enter a whole number!</translation>
     </message>
     <message>
         <source>第%1行：适配器的PWM时钟无法产生%2 Hz的频率！</source>
-        <translation>Row %1: the adapter's PWM clock cannot make %2 Hz!</translation>
+        <translation>Row %1: the adapter&apos;s PWM clock cannot make %2 Hz!</translation>
     </message>
     <message>
         <source>列表中没有选中的数据！</source>
@@ -6956,7 +6956,7 @@ File name: </translation>
     </message>
     <message>
         <source>列表输出在第%1步停止：%2 返回 %3（适配器拒绝了该步的设置）。</source>
-        <translation>The list output stopped at row %1: %2 returned %3 (the adapter refused the step's settings).</translation>
+        <translation>The list output stopped at row %1: %2 returned %3 (the adapter refused the step&apos;s settings).</translation>
     </message>
     <message>
         <source>输出时间</source>
@@ -7046,7 +7046,7 @@ File name: </translation>
         <translation>Voltage:</translation>
     </message>
     <message>
-        <source>精　度：</source>
+        <source>精&#x3000;度：</source>
         <translation>Step:</translation>
     </message>
 </context>
@@ -7198,11 +7198,11 @@ File name: </translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
-        <translation>Cannot write the file "%1": %2</translation>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>写入文件“%1”出错，保存已停止：%2</source>
-        <translation>Writing the file "%1" failed; saving stopped: %2</translation>
+        <translation>Writing the file &quot;%1&quot; failed; saving stopped: %2</translation>
     </message>
     <message>
         <source>低电平时间(us),高电平时间(us),频率(Hz),占空比(%)</source>
@@ -8192,7 +8192,7 @@ File name: </translation>
         <source>无法读取协议文件：%1
 通道将不解析数据。</source>
         <translation>Cannot read the decode file: %1
-The channel's data will not be decoded.</translation>
+The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>（另有%1个问题，见日志）</source>
@@ -8381,7 +8381,7 @@ The channel's data will not be decoded.</translation>
     </message>
     <message>
         <source>连续帧间隔时间，单位为ms。设置为0则按对方流控帧参数执行</source>
-        <translation>Gap between consecutive frames in ms. 0 uses the value of the peer's flow control</translation>
+        <translation>Gap between consecutive frames in ms. 0 uses the value of the peer&apos;s flow control</translation>
     </message>
     <message>
         <source>块大小：</source>
@@ -8389,7 +8389,7 @@ The channel's data will not be decoded.</translation>
     </message>
     <message>
         <source>收到流控帧后连续发送帧的个数。设置为0则以流控帧返回的参数为准</source>
-        <translation>Consecutive frames sent after each flow control. 0 uses the value of the peer's flow control</translation>
+        <translation>Consecutive frames sent after each flow control. 0 uses the value of the peer&apos;s flow control</translation>
     </message>
     <message>
         <source>填充字节(Hex)：</source>
@@ -8799,7 +8799,7 @@ The channel's data will not be decoded.</translation>
     </message>
     <message>
         <source>数据写入芯片校验失败！</source>
-        <translation>The chip's data failed verification!</translation>
+        <translation>The chip&apos;s data failed verification!</translation>
     </message>
     <message>
         <source>数据写入芯片成功！</source>
@@ -9023,7 +9023,7 @@ The channel's data will not be decoded.</translation>
     </message>
     <message>
         <source>读取芯片序号失败！</source>
-        <translation>Reading the chip's serial number failed!</translation>
+        <translation>Reading the chip&apos;s serial number failed!</translation>
     </message>
 </context>
 <context>
@@ -9188,7 +9188,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>“%1”列的“%2”无法识别（应为 %3）</source>
-        <translation>"%2" in column "%1" is not known (expected %3)</translation>
+        <translation>&quot;%2&quot; in column &quot;%1&quot; is not known (expected %3)</translation>
     </message>
 </context>
 <context>
@@ -9705,11 +9705,11 @@ File name: </translation>
     </message>
     <message>
         <source>服务列表文件“%1”无法使用（%2），只能发送原始报文。</source>
-        <translation>The service catalogue "%1" cannot be used (%2); only raw messages can be sent.</translation>
+        <translation>The service catalogue &quot;%1&quot; cannot be used (%2); only raw messages can be sent.</translation>
     </message>
     <message>
         <source>临时列表文件“%1”格式错误，请求列表为空。</source>
-        <translation>The saved request list "%1" is damaged; the request list starts empty.</translation>
+        <translation>The saved request list &quot;%1&quot; is damaged; the request list starts empty.</translation>
     </message>
     <message>
         <source>发送</source>
@@ -9729,11 +9729,11 @@ File name: </translation>
     </message>
     <message>
         <source>无法写入列表文件“%1”：%2</source>
-        <translation>Cannot write the list file "%1": %2</translation>
+        <translation>Cannot write the list file &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>无法打开文件“%1”。</source>
-        <translation>Cannot open the file "%1".</translation>
+        <translation>Cannot open the file &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>文件格式错误！</source>
@@ -9753,11 +9753,11 @@ File name: </translation>
     </message>
     <message>
         <source>请求PDU“%1”不是以空格分隔的十六进制字节。</source>
-        <translation>The request PDU "%1" is not hexadecimal bytes separated by blanks.</translation>
+        <translation>The request PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
     </message>
     <message>
         <source>响应PDU“%1”不是以空格分隔的十六进制字节。</source>
-        <translation>The response PDU "%1" is not hexadecimal bytes separated by blanks.</translation>
+        <translation>The response PDU &quot;%1&quot; is not hexadecimal bytes separated by blanks.</translation>
     </message>
     <message>
         <source>第%1行的请求或响应PDU不是以空格分隔的十六进制字节：
@@ -10556,7 +10556,7 @@ File name: </translation>
     </message>
     <message>
         <source>达到充电机设定条件中止</source>
-        <translation>Stopped at the charger's set condition</translation>
+        <translation>Stopped at the charger&apos;s set condition</translation>
     </message>
     <message>
         <source>人工中止</source>
@@ -10656,7 +10656,7 @@ File name: </translation>
     </message>
     <message>
         <source>1(达到充电机设定的条件中止)：</source>
-        <translation>1 (stopped at the charger's set condition): </translation>
+        <translation>1 (stopped at the charger&apos;s set condition): </translation>
     </message>
     <message>
         <source>2(人工中止)：</source>
@@ -10940,7 +10940,7 @@ File name: </translation>
         <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！
 请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
         <translation>No imported LDF file was found, so LDF sending is not possible!
-Stop LIN first, import the LDF file in the "Protocol file" field of the LIN start settings, then start LIN again to use LDF sending.</translation>
+Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of the LIN start settings, then start LIN again to use LDF sending.</translation>
     </message>
     <message>
         <source>增强校验</source>
@@ -10986,7 +10986,7 @@ Stop LIN first, import the LDF file in the "Protocol file" field of the LIN star
     </message>
     <message>
         <source>LIN通道的波特率为0，不能发送数据，请先设置通道的波特率！</source>
-        <translation>The LIN channel's bit rate is 0, so nothing can be sent. Set the channel's bit rate first!</translation>
+        <translation>The LIN channel&apos;s bit rate is 0, so nothing can be sent. Set the channel&apos;s bit rate first!</translation>
     </message>
     <message>
         <source>设备连接已断开，发送已停止！</source>
@@ -11101,7 +11101,7 @@ Stop LIN first, import the LDF file in the "Protocol file" field of the LIN star
     </message>
     <message>
         <source>当前通道没有可用的LDF协议文件（文件为空或已更换），无法发送！请检查通道的LDF文件后重新选择通道。</source>
-        <translation>The channel has no usable LDF file (it is empty or was replaced), nothing is sent! Check the channel's LDF file and select the channel again.</translation>
+        <translation>The channel has no usable LDF file (it is empty or was replaced), nothing is sent! Check the channel&apos;s LDF file and select the channel again.</translation>
     </message>
     <message>
         <source>停止发送</source>
@@ -12144,7 +12144,7 @@ Stop LIN first, import the LDF file in the "Protocol file" field of the LIN star
     </message>
     <message>
         <source>LIN通道的波特率为0，不能发送数据，请先设置通道的波特率！</source>
-        <translation>The LIN channel's bit rate is 0; nothing can be sent. Set the channel's bit rate first!</translation>
+        <translation>The LIN channel&apos;s bit rate is 0; nothing can be sent. Set the channel&apos;s bit rate first!</translation>
     </message>
     <message>
         <source>设备连接已断开，发送已停止！</source>
@@ -13232,7 +13232,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据格式错误：“%1”不是十六进制数，未发送。</source>
-        <translation>Data format error: "%1" is not a hexadecimal number; nothing was sent.</translation>
+        <translation>Data format error: &quot;%1&quot; is not a hexadecimal number; nothing was sent.</translation>
     </message>
     <message>
         <source>停止</source>
@@ -13240,7 +13240,7 @@ File name: </translation>
     </message>
     <message>
         <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
-        <translation>Row %1 has a data format error: "%2" is not a hexadecimal number; nothing was sent.</translation>
+        <translation>Row %1 has a data format error: &quot;%2&quot; is not a hexadecimal number; nothing was sent.</translation>
     </message>
     <message>
         <source>列表中没有勾选的数据。</source>
@@ -13450,7 +13450,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据格式错误：“%1”不是十六进制数，未发送。</source>
-        <translation>Data format error: "%1" is not a hexadecimal number; nothing was sent.</translation>
+        <translation>Data format error: &quot;%1&quot; is not a hexadecimal number; nothing was sent.</translation>
     </message>
     <message>
         <source>停止</source>
@@ -13484,11 +13484,11 @@ File name: </translation>
     </message>
     <message>
         <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
-        <translation>Data format error in row %1: "%2" is not a hexadecimal number; nothing was sent.</translation>
+        <translation>Data format error in row %1: &quot;%2&quot; is not a hexadecimal number; nothing was sent.</translation>
     </message>
     <message>
         <source>第%1行数据格式错误：“%2”不是十六进制数，列表未发送。</source>
-        <translation>Data format error in row %1: "%2" is not a hexadecimal number; the list was not sent.</translation>
+        <translation>Data format error in row %1: &quot;%2&quot; is not a hexadecimal number; the list was not sent.</translation>
     </message>
     <message>
         <source>勾选了%1行，设备一次最多发送%2行，只发送前%2行。</source>
@@ -14168,7 +14168,7 @@ File name: </translation>
     <name>FormSignalShow</name>
     <message>
         <source>信号超出帧数据</source>
-        <translation>signal beyond the frame's data</translation>
+        <translation>signal beyond the frame&apos;s data</translation>
     </message>
 </context>
 <context>
@@ -16487,11 +16487,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>3，请确定软件上数据收发ID设置跟节点固件数据收发ID设置一致？</source>
-        <translation>3. Do the send and receive IDs set here match the node firmware's?</translation>
+        <translation>3. Do the send and receive IDs set here match the node firmware&apos;s?</translation>
     </message>
     <message>
         <source>4，请确定软件上数据收发ID类型跟节点固件数据收发ID类型一致？</source>
-        <translation>4. Does the ID type set here match the node firmware's?</translation>
+        <translation>4. Does the ID type set here match the node firmware&apos;s?</translation>
     </message>
 </context>
 <context>
@@ -16795,7 +16795,7 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
     <message>
         <source>打开工程会停止当前所有通道并恢复工程中的设置，是否继续？</source>
-        <translation>Opening a project stops all channels and restores the project's settings. Continue?</translation>
+        <translation>Opening a project stops all channels and restores the project&apos;s settings. Continue?</translation>
     </message>
     <message>
         <source>工程文件大于%1 MB。</source>
@@ -16803,7 +16803,7 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     </message>
     <message>
         <source>工程中的文件“%1”解压后为%2 MB，每个文件最多%3 MB。</source>
-        <translation>The file "%1" in the project unpacks to %2 MB; each file may have at most %3 MB.</translation>
+        <translation>The file &quot;%1&quot; in the project unpacks to %2 MB; each file may have at most %3 MB.</translation>
     </message>
     <message>
         <source>工程中的文件解压后共超过%1 MB。</source>
@@ -17687,11 +17687,11 @@ Changed settings cannot be saved.</translation>
     <name>ThreadExportTrace</name>
     <message>
         <source>无法读取视图的记录文件：%1</source>
-        <translation>The view's record file cannot be read: %1</translation>
+        <translation>The view&apos;s record file cannot be read: %1</translation>
     </message>
     <message>
         <source>视图的记录文件只能读出 %1 帧报文，应为 %2 帧。</source>
-        <translation>Only %1 of the view's %2 frames could be read from its record file.</translation>
+        <translation>Only %1 of the view&apos;s %2 frames could be read from its record file.</translation>
     </message>
 </context>
 <context>
@@ -17706,7 +17706,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>回放未开始：LIN通道的波特率为0。</source>
-        <translation>Playback not started: the LIN channel's bit rate is 0.</translation>
+        <translation>Playback not started: the LIN channel&apos;s bit rate is 0.</translation>
     </message>
 </context>
 <context>
@@ -17851,15 +17851,15 @@ Changed settings cannot be saved.</translation>
     <name>ThreadSendCANUDSData</name>
     <message>
         <source>安全访问：找不到解锁算法库“%1”，未发送密钥。</source>
-        <translation>Security access: the key library "%1" does not exist; no key sent.</translation>
+        <translation>Security access: the key library &quot;%1&quot; does not exist; no key sent.</translation>
     </message>
     <message>
         <source>安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。</source>
-        <translation>Security access: the key library "%1" was not confirmed and is not loaded; no key sent.</translation>
+        <translation>Security access: the key library &quot;%1&quot; was not confirmed and is not loaded; no key sent.</translation>
     </message>
     <message>
         <source>安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。</source>
-        <translation>Security access: the key library "%1" has no GenerateKeyEx, ZEVKey or GenerateKeyExOpt; no key sent.</translation>
+        <translation>Security access: the key library &quot;%1&quot; has no GenerateKeyEx, ZEVKey or GenerateKeyExOpt; no key sent.</translation>
     </message>
     <message>
         <source>安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。</source>
@@ -18465,11 +18465,11 @@ Changed settings cannot be saved.</translation>
     <name>UdsFlowFile</name>
     <message>
         <source>未知的步骤类型“%1”</source>
-        <translation>Unknown step type "%1"</translation>
+        <translation>Unknown step type &quot;%1&quot;</translation>
     </message>
     <message>
         <source>步骤缺少服务标识“sid”</source>
-        <translation>The step has no service identifier "sid"</translation>
+        <translation>The step has no service identifier &quot;sid&quot;</translation>
     </message>
     <message>
         <source>无法读取流程文件%1：%2</source>
@@ -18634,7 +18634,7 @@ Software version: </translation>
     </message>
     <message>
         <source>不再提示</source>
-        <translation>Don't Remind Me Again</translation>
+        <translation>Don&apos;t Remind Me Again</translation>
     </message>
 </context>
 <context>

@@ -323,7 +323,9 @@ public:
         const DioActivity dio = dioActivity(anchorHandle);
         std::lock_guard<std::mutex> g(m);
         const auto fresh = [nowUs](int64_t atUs) { return atUs >= 0 && nowUs - atUs < kAwakeUs; };
-        const int readVariant = (dio.initUs > dio.outUs && dio.initUs > dio.earlierRunEndUs) ? GL6Y : BH7R_KB;
+        // The init is GL6Y's when no other bench gave itself away after it.
+        const int64_t laterCue = std::max({dio.outUs, dio.earlierRunEndUs, canCueUs, linCueUs});
+        const int readVariant = dio.initUs > laterCue ? GL6Y : BH7R_KB;
         const struct
         {
             int variant;

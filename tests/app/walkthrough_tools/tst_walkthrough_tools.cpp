@@ -16,16 +16,10 @@
 #include "chipstation.h"
 #include "dialogcanrelay.h"
 #include "dialogcanuds.h"
-#include "dialogcanudsbootloader.h"
-#include "dialoglinuds.h"
-#include "dialogelmosflashloader.h"
-#include "dialoglinudsbootloader.h"
 #include "dialogmlxflashloader.h"
 #include "formcanuds.h"
-#include "formlinuds.h"
 #include "hubregistry.h"
 #include "hubwindows.h"
-#include "imagefile.h"
 #include "mainwindow.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
@@ -66,15 +60,6 @@ ChipChannelForm *rowOf(ChipStation *station, quint32 handle, int channel)
         if (quint32(f->devHandle()) == handle && f->linIndex() == channel)
             return f;
     return nullptr;
-}
-
-// The lines of a burn log that end a run with success.
-int successLines(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    return QString::fromUtf8(f.readAll()).count(QStringLiteral("SUCCESS"));
 }
 
 } // namespace
@@ -249,42 +234,14 @@ private slots:
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }
 
-    // UDS diagnostics over CAN and over LIN: CAN1 (LIN1 as master) of the
-    // first adapter started from the dock, the diagnostic window opened from
-    // the main window on its default settings (the LIN one with NAD 01), a
-    // request list of a session change and a VIN read sent: the ECU on CAN2
-    // (the LIN UDS slave on LIN2) answers both as expected.
-    void udsDiagnostics_data()
-    {
-        QTest::addColumn<bool>("overLin");
-        QTest::newRow("CAN") << false;
-    }
+    // CAN UDS diagnostics: CAN1 of the first adapter started from the dock,
+    // the diagnostic window opened from the main window on its default
+    // settings, a request list of a session change and a VIN read sent: the
+    // ECU on CAN2 answers both.
     void udsDiagnostics()
     {
-        QFETCH(bool, overLin);
         QVERIFY(startProgram(kDemo));
-        if (overLin) {
-            start(kDemo, DockWalk::Port::LIN, 0, BUS_LIN, [](QDialog *d) {
-                auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
-                mode->setCurrentIndex(mode->findText(QStringLiteral("主机")));
-            });
-            w->LINUDSSend_triggered();
-            auto *window = qobject_cast<DialogLINUDS *>(w->heldWindow(Hub::Tool::LINUDSSend));
-            QVERIFY(window);
-            window->show();
-            window->findChild<QSpinBox *>(QStringLiteral("spinBoxNAD"))->setValue(0x01);
-            FormLINUDS *console = window->console();
-            auto *table = console->findChild<QTableWidget *>(QStringLiteral("tableWidgetUDSList"));
-            QVERIFY(table);
-            table->setRowCount(0);
-            console->addRowFromV2Fields({"1", "Session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
-            console->addRowFromV2Fields({"1", "VIN", "22 F1 90", "0", "0 ", "10"});
-            console->on_pushButtonListSend_clicked();
-            QTRY_VERIFY_WITH_TIMEOUT(!console->isSending(), 20000);
-            QCOMPARE(console->notPassCount(), 0);
-            QCOMPARE(console->passCount(), 1); // the session change; the VIN read is not checked
-            window->close();
-        } else {
+        {
             start(kDemo, DockWalk::Port::CAN, 0, BUS_CAN);
             w->CANBusUDS_triggered();
             const QList<DialogCANUDS *> windows = w->findChildren<DialogCANUDS *>();

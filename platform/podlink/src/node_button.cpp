@@ -27,6 +27,10 @@ struct DioActivity
     int64_t outUs = -1;  // DIO_SetPins / DIO_ResetPins on pin 0
     int64_t readUs = -1; // DIO_ReadPins of pin 0
     int64_t initUs = -1; // DIO_Init of pin 0
+    // The reads come in runs, one per bench that reads the pin: the last
+    // read of the run before the current one (-1: none). An init after it
+    // belongs to the bench reading now.
+    int64_t earlierRunEndUs = -1;
 };
 
 std::mutex g_dioMutex;
@@ -264,7 +268,9 @@ public:
     std::mutex m;
     int fixed = Unknown;     // Unknown: auto
     int resolved = Unknown;
-    int64_t canCueUs = -1;
+    int canVariant = Unknown; // named by the newest frame that names one
+    int64_t canCueUs = -1;    // that frame's time
+    int64_t benchFrameUs = -1; // the newest bench frame of any kind
     std::deque<HeardFrame> heard;
     long long framesSent = 0;
     bool modeKey = false;
@@ -292,36 +298,50 @@ public:
         if (heard.size() > 4096)
             heard.pop_front();
         const int cue = cueOf(frame);
-        if (fixed == Unknown && cue != Unknown)
-            resolved = cue;
-        if (fixed == Unknown ? (cue != Unknown || resolved != Unknown) : true)
+        if (cue != Unknown) {
+            canVariant = cue;
             canCueUs = endUs;
+        }
+        benchFrameUs = endUs;
     }
 
     void noteLinCue(int64_t atUs)
     {
         std::lock_guard<std::mutex> g(m);
         linCueUs = atUs;
-        if (fixed == Unknown)
-            resolved = BH7R_P;
     }
 
-    // The variant now and whether it is awake at nowUs.
+    // The variant now and whether it is awake at nowUs. A bench gives itself
+    // away by a frame only its module hears, the LIN schedule of BH7R_P, the
+    // watchdog pin of R362 or reading the input pin (GL6Y initialises the
+    // pin first, BH7R_KB does not); the newest of these cues that is still
+    // fresh names the variant, so the bench opened last wins at once over
+    // the one closed just before. Frames several benches send keep the
+    // module awake without naming a variant.
     int current(int64_t nowUs, bool *awake)
     {
         const DioActivity dio = dioActivity(anchorHandle);
         std::lock_guard<std::mutex> g(m);
-        int dioCue = Unknown;
-        if (dio.outUs >= 0 && nowUs - dio.outUs < kAwakeUs)
-            dioCue = R362;
-        else if (dio.readUs >= 0 && nowUs - dio.readUs < kAwakeUs)
-            dioCue = (dio.initUs >= 0 && dio.initUs > dio.outUs) ? GL6Y : BH7R_KB;
-        if (fixed == Unknown && dioCue != Unknown && !(canCueUs >= 0 && nowUs - canCueUs < kAwakeUs))
-            resolved = dioCue;
+        const auto fresh = [nowUs](int64_t atUs) { return atUs >= 0 && nowUs - atUs < kAwakeUs; };
+        // The init is GL6Y's when no other bench gave itself away after it.
+        const int64_t laterCue = std::max({dio.outUs, dio.earlierRunEndUs, canCueUs, linCueUs});
+        const int readVariant = dio.initUs > laterCue ? GL6Y : BH7R_KB;
+        const struct
+        {
+            int variant;
+            int64_t atUs;
+        } cues[] = {{canVariant, canCueUs}, {BH7R_P, linCueUs}, {R362, dio.outUs}, {readVariant, dio.readUs}};
+        int64_t newest = -1;
+        int cued = Unknown;
+        for (const auto &c : cues)
+            if (c.variant != Unknown && fresh(c.atUs) && c.atUs > newest) {
+                newest = c.atUs;
+                cued = c.variant;
+            }
+        if (fixed == Unknown && cued != Unknown)
+            resolved = cued;
         const int v = fixed != Unknown ? fixed : resolved;
-        const bool canAwake = canCueUs >= 0 && nowUs - canCueUs < kAwakeUs;
-        const bool linAwake = linCueUs >= 0 && nowUs - linCueUs < kAwakeUs;
-        *awake = v != Unknown && (canAwake || linAwake || (dioCue != Unknown && dioCue == v));
+        *awake = v != Unknown && (cued != Unknown || fresh(benchFrameUs));
         return v;
     }
 
@@ -579,7 +599,11 @@ void noteDioActivity(const Device &device, int op, uint32_t mask)
     case 0: a.initUs = now; break;
     case 1:
     case 2: a.outUs = now; break;
-    default: a.readUs = now; break;
+    default:
+        if (a.readUs >= 0 && now - a.readUs >= kAwakeUs)
+            a.earlierRunEndUs = a.readUs;
+        a.readUs = now;
+        break;
     }
 }
 

@@ -43,6 +43,7 @@
 #include "formsifview.h"
 #include "formucanview.h"
 #include "hubregistry.h"
+#include "hubwindows.h"
 #include "kwpusermodel.h"
 #include "linformatter.h"
 #include "linusermodel.h"
@@ -70,6 +71,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -120,20 +122,20 @@ class TestWalkthroughBuses : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<HubWindows::Session> session;
+    MainWindow *w = nullptr;
     std::unique_ptr<ScriptedPrompter> prompter;
 
     // The program as it starts: the main window with its device dock, which
     // scans the default scenario; the multi-protocol adapter listed.
     bool startProgram()
     {
-        w = std::make_unique<MainWindow>();
-        if (!screenshotDir().isEmpty()) {
-            // Wide enough for the dock with its channel names and every
-            // column of a view beside it.
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        // Wide enough for the dock with its channel names and every column
+        // of a view beside it.
+        if (!screenshotDir().isEmpty())
             w->resize(1800, 950);
-            w->show();
-        }
         return DockWalk::waitForDevice(w->deviceManager(), kMulti);
     }
 
@@ -147,7 +149,7 @@ private:
         s.channel = channel;
         s.protocol = protocol;
         s.fill = std::move(fill);
-        QVERIFY2(DockWalk::startChannel(w->deviceManager(), s, &problem), qPrintable(problem));
+        QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }
 
@@ -175,9 +177,8 @@ private slots:
 
     void cleanup()
     {
-        if (w)
-            w->close();
-        w.reset();
+        session.reset();
+        w = nullptr;
         prompter.reset();
     }
 
@@ -200,8 +201,8 @@ private slots:
     {
         QVERIFY(startProgram());
         start(Port::LIN, 3, BUS_KWP);
-        QTRY_VERIFY(onlyView<FormKWPView>(w.get(), Hub::ViewKind::KWP));
-        auto *view = onlyView<FormKWPView>(w.get(), Hub::ViewKind::KWP);
+        QTRY_VERIFY(onlyView<FormKWPView>(w, Hub::ViewKind::KWP));
+        auto *view = onlyView<FormKWPView>(w, Hub::ViewKind::KWP);
 
         w->SendKWPDataNormal_triggered();
         auto *window = qobject_cast<FormSendKWPMsgTable *>(w->heldWindow(Hub::Tool::SendKWPDataNormal));
@@ -250,8 +251,8 @@ private slots:
             choose(d, "comboBoxMode", QStringLiteral("从机"));
             d->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral(FERRO_EXAMPLES "/sif_demo.dbc"));
         });
-        QTRY_VERIFY(onlyView<FormSifView>(w.get(), Hub::ViewKind::SIF));
-        auto *view = onlyView<FormSifView>(w.get(), Hub::ViewKind::SIF);
+        QTRY_VERIFY(onlyView<FormSifView>(w, Hub::ViewKind::SIF));
+        auto *view = onlyView<FormSifView>(w, Hub::ViewKind::SIF);
         view->decodeAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(view->model() && view->model()->getMsgNum() >= 2, 5000);
         QCOMPARE(view->model()->getRowData(0).value(5), QStringLiteral("接收"));
@@ -308,8 +309,8 @@ private slots:
         QVERIFY(startProgram());
         start(Port::CAN, 0, BUS_UARTCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("主机")); });
         start(Port::CAN, 1, BUS_UARTCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
-        QTRY_VERIFY(onlyView<FormUCANView>(w.get(), Hub::ViewKind::UCAN));
-        auto *view = onlyView<FormUCANView>(w.get(), Hub::ViewKind::UCAN);
+        QTRY_VERIFY(onlyView<FormUCANView>(w, Hub::ViewKind::UCAN));
+        auto *view = onlyView<FormUCANView>(w, Hub::ViewKind::UCAN);
         auto *entries = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         const int all = entries->findText(QStringLiteral("KQV0505-[55020301][UCAN-ALL]"));
         QVERIFY2(all >= 0, qPrintable(QStringLiteral("entries: %1").arg(entries->count())));
@@ -369,8 +370,8 @@ private slots:
             choose(d, "comboBoxMasterMode", QStringLiteral("从机"));
             choose(d, "comboBoxBusProtocol", QStringLiteral("ELMOS"));
         });
-        QTRY_VERIFY(onlyView<FormEUCANView>(w.get(), Hub::ViewKind::EUCAN));
-        auto *view = onlyView<FormEUCANView>(w.get(), Hub::ViewKind::EUCAN);
+        QTRY_VERIFY(onlyView<FormEUCANView>(w, Hub::ViewKind::EUCAN));
+        auto *view = onlyView<FormEUCANView>(w, Hub::ViewKind::EUCAN);
         w->SendEUCANDataNormal_triggered();
         QWidget *window = w->heldWindow(Hub::Tool::SendEUCANDataNormal);
         QVERIFY(window);
@@ -415,8 +416,8 @@ private slots:
         QVERIFY(startProgram());
         start(Port::CAN, 0, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("主机")); });
         start(Port::CAN, 1, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
-        QTRY_VERIFY(onlyView<FormNCANView>(w.get(), Hub::ViewKind::NCAN));
-        auto *view = onlyView<FormNCANView>(w.get(), Hub::ViewKind::NCAN);
+        QTRY_VERIFY(onlyView<FormNCANView>(w, Hub::ViewKind::NCAN));
+        auto *view = onlyView<FormNCANView>(w, Hub::ViewKind::NCAN);
         w->SendNCANDataNormal_triggered();
         QWidget *window = w->heldWindow(Hub::Tool::SendNCANDataNormal);
         QVERIFY(window);
@@ -464,8 +465,8 @@ private slots:
             }
         });
         QVERIFY(detected);
-        QTRY_VERIFY(onlyView<FormSentView>(w.get(), Hub::ViewKind::SENT));
-        auto *view = onlyView<FormSentView>(w.get(), Hub::ViewKind::SENT);
+        QTRY_VERIFY(onlyView<FormSentView>(w, Hub::ViewKind::SENT));
+        auto *view = onlyView<FormSentView>(w, Hub::ViewKind::SENT);
         QTRY_VERIFY_WITH_TIMEOUT(view->model() && view->model()->getMsgNum() > 20, 5000);
         QCOMPARE(view->model()->getRowData(0).value(2), QStringLiteral("快速通道帧"));
         view->controller()->updateAction()->trigger();
@@ -490,8 +491,8 @@ private slots:
             choose(d, "comboBoxMasterMode", QStringLiteral("从机"));
             choose(d, "comboBoxBusVer", QStringLiteral("V2.0"));
         });
-        QTRY_VERIFY(onlyView<FormMeLiBuView>(w.get(), Hub::ViewKind::MeLiBu));
-        auto *view = onlyView<FormMeLiBuView>(w.get(), Hub::ViewKind::MeLiBu);
+        QTRY_VERIFY(onlyView<FormMeLiBuView>(w, Hub::ViewKind::MeLiBu));
+        auto *view = onlyView<FormMeLiBuView>(w, Hub::ViewKind::MeLiBu);
         w->SendMeLiBuDataNormal_triggered();
         auto *window = qobject_cast<FormSendMeLiBuMsgTable *>(w->heldWindow(Hub::Tool::SendMeLiBuDataNormal));
         QVERIFY(window);
@@ -532,16 +533,16 @@ private slots:
         QVERIFY(startProgram());
         start(Port::CAN, 1, bus, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
         if (bus == BUS_ELINS) {
-            QTRY_VERIFY(onlyView<FormELINSView>(w.get(), Hub::ViewKind::ELINS));
-            auto *view = onlyView<FormELINSView>(w.get(), Hub::ViewKind::ELINS);
+            QTRY_VERIFY(onlyView<FormELINSView>(w, Hub::ViewKind::ELINS));
+            auto *view = onlyView<FormELINSView>(w, Hub::ViewKind::ELINS);
             QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 4, 5000);
             const QList<QStringList> rows = rowsOf(view->model());
             QCOMPARE(rows.at(0).value(1), QStringLiteral("S_WRITE"));
             QCOMPARE(rows.at(1).value(1), QStringLiteral("S_READ"));
             QCOMPARE(rows.at(1).value(5), rows.at(0).value(5)); // the slave answers what was written
         } else {
-            QTRY_VERIFY(onlyView<FormLUMIBUSView>(w.get(), Hub::ViewKind::LUMIBUS));
-            auto *view = onlyView<FormLUMIBUSView>(w.get(), Hub::ViewKind::LUMIBUS);
+            QTRY_VERIFY(onlyView<FormLUMIBUSView>(w, Hub::ViewKind::LUMIBUS));
+            auto *view = onlyView<FormLUMIBUSView>(w, Hub::ViewKind::LUMIBUS);
             QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 6, 5000);
             const QList<QStringList> rows = rowsOf(view->model());
             QCOMPARE(rows.at(0).value(1), QStringLiteral("H2S"));
@@ -599,8 +600,8 @@ private slots:
     {
         QVERIFY(startProgram());
         start(Port::CAN, 0, BUS_CAN, nullptr, kDemo);
-        QTRY_VERIFY(onlyView<CANViewForm>(w.get(), Hub::ViewKind::CAN));
-        auto *can = onlyView<CANViewForm>(w.get(), Hub::ViewKind::CAN);
+        QTRY_VERIFY(onlyView<CANViewForm>(w, Hub::ViewKind::CAN));
+        auto *can = onlyView<CANViewForm>(w, Hub::ViewKind::CAN);
         const auto demoFrames = [&] {
             for (const QStringList &r : rowsOf(can->model()))
                 if (r.value(1 + CANFormatter::ColId).contains(QStringLiteral("100")))
@@ -609,8 +610,8 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(demoFrames(), 5000);
         start(Port::LIN, 0, BUS_LIN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); }, kDemo);
-        QTRY_VERIFY(onlyView<LINViewForm>(w.get(), Hub::ViewKind::LIN));
-        auto *lin = onlyView<LINViewForm>(w.get(), Hub::ViewKind::LIN);
+        QTRY_VERIFY(onlyView<LINViewForm>(w, Hub::ViewKind::LIN));
+        auto *lin = onlyView<LINViewForm>(w, Hub::ViewKind::LIN);
         const auto demoSchedule = [&] {
             QSet<QString> ids;
             for (const QStringList &r : rowsOf(lin->model()))
@@ -618,6 +619,65 @@ private slots:
             return ids.size() >= 3;
         };
         QTRY_VERIFY_WITH_TIMEOUT(demoSchedule(), 5000);
+    }
+
+    // Database decoding: CAN1 of the CAN FD + LIN adapter with
+    // examples/demo.dbc set in its channel dialog, a DBC view ("新增DBC视图")
+    // decoding the demo ECU's frames; LIN1 as slave with examples/demo.ldf,
+    // an LDF view ("新增LDF视图") decoding the demo schedule. The view shows
+    // the message by name with its signals under it.
+    void decodingViews_data()
+    {
+        QTest::addColumn<bool>("lin");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("DBC") << false << "demo.dbc" << "EngineData" << "EngineSpeed";
+        QTest::newRow("LDF") << true << "demo.ldf" << "Wiper_Status" << "WiperPosition";
+    }
+    void decodingViews()
+    {
+        QFETCH(bool, lin);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        QFETCH(QString, signal);
+        QVERIFY(startProgram());
+        const QString path = QStringLiteral(FERRO_EXAMPLES "/") + file;
+        if (lin) {
+            start(Port::LIN, 0, BUS_LIN, [path](QDialog *d) {
+                choose(d, "comboBoxMasterMode", QStringLiteral("从机"));
+                d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))->setText(path);
+            }, kDemo);
+            w->NewLDFView_triggered();
+        } else {
+            start(Port::CAN, 0, BUS_CAN, [path](QDialog *d) {
+                d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"))->setText(path);
+            }, kDemo);
+            w->CANDBCView_triggered();
+        }
+        const QList<QWidget *> views = w->views(lin ? Hub::ViewKind::LINLDF : Hub::ViewKind::CANDBC);
+        QCOMPARE(views.size(), 1);
+        auto *tree = views.first()->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(tree && tree->model());
+        const QAbstractItemModel *model = tree->model();
+        // The message's row (its name in one of the columns) with the
+        // signal among the rows under it.
+        const auto decoded = [&] {
+            for (int r = 0; r < model->rowCount(); ++r) {
+                bool named = false;
+                for (int c = 0; c < model->columnCount() && !named; ++c)
+                    named = model->index(r, c).data().toString() == message;
+                if (!named)
+                    continue;
+                const QModelIndex parent = model->index(r, 0);
+                for (int k = 0; k < model->rowCount(parent); ++k)
+                    for (int c = 0; c < model->columnCount(parent); ++c)
+                        if (model->index(k, c, parent).data().toString() == signal)
+                            return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(decoded(), 10000);
     }
 };
 

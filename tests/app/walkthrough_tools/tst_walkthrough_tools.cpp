@@ -3,24 +3,34 @@
 // own device dock scans the simulated adapters, the tool opens from the main
 // window, its rows are the dock's devices and channels (the scan's model
 // table), and the simulated peers answer with their true bus timing.
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (QT_QPA_PLATFORM=xcb
+// under Xvfb) the main window is shown at a size fit for pictures.
 
 #include "appsettings.h"
 #include "helpers.h"
+#include "buttonbenches.h"
+#include "buttonpanels.h"
 #include "chipchannelform.h"
 #include "chiprunkeeper.h"
 #include "chipstation.h"
 #include "dialogdevicemanage.h"
 #include "dialogcanrelay.h"
+#include "dialogcanuds.h"
 #include "dialogmlxflashloader.h"
-#include "dockwalk.h"
+#include "formcanuds.h"
 #include "hubregistry.h"
+#include "hubwindows.h"
 #include "mainwindow.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "podlink_sim_button.h"
 #include "podlink_sim_chips.h"
+#include "podlink_sim_uds.h"
 #include "scriptedprompter.h"
 #include "simchipbench.h"
 #include "testenv.h"
+#include "udslistfile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +42,10 @@
 #include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -41,6 +55,7 @@ namespace {
 
 constexpr quint32 kBench = 0x56020303; // the default scenario's chip bench
 constexpr quint32 kRelay = 0x53010509; // its relay bench
+constexpr quint32 kDemo = 0x53010203;  // its first adapter, CAN FD + LIN, with a UDS ECU and a LIN UDS slave
 
 // The station's row of a channel (rows are built anew when the device list
 // is announced).
@@ -90,17 +105,32 @@ class TestWalkthroughTools : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<HubWindows::Session> session;
+    MainWindow *w = nullptr;
     std::unique_ptr<ScriptedPrompter> prompter;
 
+    // The program as it starts on the default scenario, the adapter listed
+    // in the device dock.
     bool startProgram(quint32 handle)
     {
-        w = std::make_unique<MainWindow>();
-        if (!qEnvironmentVariable("FERRO_SCREENSHOT_DIR").isEmpty()) {
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        if (!qEnvironmentVariable("FERRO_SCREENSHOT_DIR").isEmpty())
             w->resize(1500, 950);
-            w->show();
-        }
         return DockWalk::waitForDevice(w->deviceManager(), handle);
+    }
+
+    void start(quint32 handle, DockWalk::Port port, int channel, int protocol,
+               std::function<void(QDialog *)> fill = nullptr)
+    {
+        DockWalk::Start s;
+        s.handle = handle;
+        s.port = port;
+        s.channel = channel;
+        s.protocol = protocol;
+        s.fill = std::move(fill);
+        QString problem;
+        QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
     }
 
 private slots:
@@ -125,9 +155,8 @@ private slots:
 
     void cleanup()
     {
-        if (w)
-            w->close();
-        w.reset();
+        session.reset();
+        w = nullptr;
         prompter.reset();
         SimChipBench::useRealTime();
     }
@@ -141,15 +170,8 @@ private slots:
     void canRelay()
     {
         QVERIFY(startProgram(kRelay));
-        for (int ch = 0; ch < 2; ++ch) {
-            DockWalk::Start s;
-            s.handle = kRelay;
-            s.port = DockWalk::Port::CAN;
-            s.channel = ch;
-            s.protocol = BUS_CAN;
-            QString problem;
-            QVERIFY2(DockWalk::startChannel(w->deviceManager(), s, &problem), qPrintable(problem));
-        }
+        for (int ch = 0; ch < 2; ++ch)
+            start(kRelay, DockWalk::Port::CAN, ch, BUS_CAN);
         w->CANRelayAct_triggered();
         QCOMPARE(w->findChildren<DialogCanRelay *>().size(), 1);
         DialogCanRelay *relay = w->findChildren<DialogCanRelay *>().first();
@@ -195,6 +217,97 @@ private slots:
         QVERIFY(!relay->running());
         DialogCanRelay::setChooser({});
         relay->close();
+    }
+
+    // The button test benches on the CAN FD adapter, CAN1 started from the
+    // dock, opened from the main window one after another, each right after
+    // the one before was closed: every bench starts its test, the key
+    // module on CAN1-CAN2 plays that bench's module and the panel of the
+    // adapter counts its keys.
+    void buttonBenches()
+    {
+        QVERIFY(startProgram(kDemo));
+        start(kDemo, DockWalk::Port::CAN, 0, BUS_CAN);
+        const std::string node = "buttonModule@0x53010203/CAN1";
+        const struct
+        {
+            const char *opener;
+            const char *variant;
+        } benches[] = {{"on_CarButtonTestAct", "generic"},     {"on_CarButtonTestActR362", "R362"},
+                       {"on_CarButtonTestActTW4K", "TW4K"},    {"on_CarButtonTestActGL6Y", "GL6Y"},
+                       {"on_CarButtonTestActJD9S", "JD9S"},    {"on_CarButtonTestActPAVO", "PAVO"},
+                       {"on_CarButtonTestActBH7R_KB", "BH7R_KB"}};
+        for (const auto &b : benches) {
+            const QString which = QLatin1String(b.opener);
+            const QList<ButtonBench::ButtonBenchDialog *> before = w->findChildren<ButtonBench::ButtonBenchDialog *>();
+            QVERIFY2(QMetaObject::invokeMethod(w, b.opener, Qt::DirectConnection), b.opener);
+            QPointer<ButtonBench::ButtonBenchDialog> bench;
+            for (ButtonBench::ButtonBenchDialog *d : w->findChildren<ButtonBench::ButtonBenchDialog *>())
+                if (!before.contains(d))
+                    bench = d;
+            QVERIFY2(bench, b.opener);
+            ButtonBench::ButtonPanelForm *panel = nullptr;
+            for (int i = 0; i < 6 && !panel; ++i)
+                if (bench->panel(i) && bench->panel(i)->engine()->devState().DevHandle == int(kDemo))
+                    panel = bench->panel(i);
+            QVERIFY2(panel, b.opener);
+            auto *startButton = bench->findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+            if (startButton && !startButton->isHidden())
+                startButton->click();
+            QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(podsim::buttonModuleVariant(node)), QString::fromLatin1(b.variant), 5000);
+            QVERIFY2(podsim::buttonModuleAwake(node), b.opener);
+            const ButtonBench::PanelDecoder &keys = panel->engine()->decoder();
+            const auto counted = [&keys] {
+                uint32_t n = 0;
+                for (size_t k = 0; k < keys.def().keys.size(); ++k)
+                    n += keys.count(int(k));
+                return n;
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(counted() > 0, qPrintable(which), 5000);
+            bench->close();
+            QTRY_VERIFY(bench.isNull());
+        }
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+    }
+
+    // CAN UDS diagnostics: CAN1 of the first adapter started from the dock,
+    // the diagnostic window opened from the main window on its default
+    // settings, a request list of a session change and a VIN read sent: the
+    // ECU on CAN2 answers both.
+    void udsDiagnostics()
+    {
+        QVERIFY(startProgram(kDemo));
+        {
+            start(kDemo, DockWalk::Port::CAN, 0, BUS_CAN);
+            w->CANBusUDS_triggered();
+            const QList<DialogCANUDS *> windows = w->findChildren<DialogCANUDS *>();
+            QCOMPARE(windows.size(), 1);
+            DialogCANUDS *window = windows.first();
+            QTRY_COMPARE(window->servedHandle(), int(kDemo));
+            QCOMPARE(window->servedChannel(), 0);
+            FormCANUDS *console = window->console();
+            const auto row = [](const char *name, const char *pdu, const char *expected) {
+                UdsListFile::Row r;
+                r.name = QString::fromLatin1(name);
+                r.pdu = QString::fromLatin1(pdu);
+                r.check = true;
+                r.expected = QString::fromLatin1(expected);
+                r.delay = QStringLiteral("0");
+                return r;
+            };
+            UdsListFile::Row vin = row("VIN", "22 F1 90", "");
+            vin.check = false;
+            console->setTableRows({row("extended", "10 03", "50 03 00 32 01 F4"), vin});
+            console->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!console->isSending(), 20000);
+            QCOMPARE(console->findChild<QLabel *>(QStringLiteral("labelNotPassNum"))->text(), QStringLiteral("0"));
+            QCOMPARE(console->findChild<QLabel *>(QStringLiteral("labelPassNum"))->text(), QStringLiteral("1"));
+            // The VIN read answered positively.
+            const QString log = console->findChild<QTextBrowser *>(QStringLiteral("textBrowser"))->toPlainText();
+            QVERIFY2(log.contains(QStringLiteral("RSID=62 DATA=F1 90")), qPrintable(log));
+            window->close();
+        }
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }
 
     // Melexis station: every LIN channel of every adapter is a row, none

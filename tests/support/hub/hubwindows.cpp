@@ -238,6 +238,21 @@ bool Session::ready(int timeoutMs)
     return m_main->devStateList().size() >= devices;
 }
 
+bool Session::startChannel(const DockWalk::Start &start, QString *problem)
+{
+    if (!m_main) {
+        if (problem)
+            *problem = QStringLiteral("the main window was closed");
+        return false;
+    }
+    if (!DockWalk::waitForDevice(m_main->deviceManager(), start.handle)) {
+        if (problem)
+            *problem = QStringLiteral("the device dock does not list %1").arg(start.handle, 8, 16, QLatin1Char('0'));
+        return false;
+    }
+    return DockWalk::startChannel(m_main->deviceManager(), start, problem);
+}
+
 void Session::end()
 {
     if (!m_main)

@@ -14,8 +14,10 @@
 //         });
 //
 // Data-driven tests take one row per entry (addRows) and find it again by
-// name (entry).
+// name (entry). A test that needs a running channel starts it through the
+// device dock (Session::startChannel).
 
+#include "dockwalk.h"
 #include "hubregistry.h"
 
 #include <QList>
@@ -90,6 +92,12 @@ public:
     // True once the device list holds the scenario's adapters (at most
     // timeoutMs); the device dock scans at start.
     bool ready(int timeoutMs = 20000);
+    // Starts a channel as a user does: the start button of its row in the
+    // device dock, the channel dialog answered (dockwalk.h). False, with the
+    // reason in *problem, when the dock offers no such row, the dialog does
+    // not offer the protocol or the channel did not start. Waits for the
+    // device's row first (the dock's scan).
+    bool startChannel(const DockWalk::Start &start, QString *problem = nullptr);
     // Destroys the main window (and with it every window it owns) now.
     void end();
 

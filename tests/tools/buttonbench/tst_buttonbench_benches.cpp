@@ -97,6 +97,7 @@ private slots:
     void defaultScenarioBench();
     void codedBenchesShowLiveKeys_data();
     void codedBenchesShowLiveKeys();
+    void codedBenchesOneAfterAnother();
 };
 
 void TestButtonBenches::init()
@@ -500,30 +501,35 @@ void TestButtonBenches::codedBenchesShowLiveKeys_data()
     QTest::newRow("GL6Y") << int(Module::GL6Y) << false << "GL6Y";
 }
 
-// Each coded bench on the default scenario's CAN FD adapter: the module
-// takes its variant from the bench and the panel shows its keys.
-void TestButtonBenches::codedBenchesShowLiveKeys()
+namespace {
+
+// The default scenario's CAN FD adapter opened with CAN1 and CAN2 started,
+// as the main window leaves it for the benches.
+bool openBenchAdapter(uint32_t h)
 {
-    QFETCH(int, module);
-    QFETCH(bool, pavo);
-    QFETCH(QString, variant);
-    QVERIFY(loadScenarioFile("default"));
-    const uint32_t h = 0x53010203;
-    QCOMPARE(DEV_OpenUsb(int(h)) & 0xFF, 1);
+    if (!loadScenarioFile("default") || (DEV_OpenUsb(int(h)) & 0xFF) != 1)
+        return false;
     for (uint8_t ch : {uint8_t(0), uint8_t(1)}) {
         CANFD_INIT_CONFIG cfg;
         std::memset(&cfg, 0, sizeof cfg);
-        QCOMPARE(CANFD_CalcBaudRate(int(h), &cfg, 500000, 2000000), 0);
-        QCOMPARE(CANFD_InitChannel(int(h), ch, &cfg), 0);
+        if (CANFD_CalcBaudRate(int(h), &cfg, 500000, 2000000) != 0 || CANFD_InitChannel(int(h), ch, &cfg) != 0)
+            return false;
         CANFD_StartReceive(int(h), ch);
     }
-    DEV_STATE d = dev(h);
-    QPointer<ButtonBenchDialog> bench = makeBench(Module(module), {d});
+    return true;
+}
+
+// Opens the coded bench of `module` on the adapter, starts its test and
+// waits until the module on CAN1 plays `variant` and the panel counts its
+// keys; the bench is closed on return.
+void runCodedBench(uint32_t h, Module module, bool pavo, const QString &variant)
+{
+    QPointer<ButtonBenchDialog> bench = makeBench(module, {dev(h)});
     if (pavo)
         bench->setVariantMode(true);
     bench->show();
     QTimer poll;
-    connect(&poll, &QTimer::timeout, bench.data(), [&] {
+    QObject::connect(&poll, &QTimer::timeout, bench.data(), [&] {
         CANFD_MSG buf[256];
         const int n = CANFD_GetMsg(int(h), 0, buf, 256);
         if (n > 0 && bench)
@@ -535,7 +541,7 @@ void TestButtonBenches::codedBenchesShowLiveKeys()
         start->click();
     const std::string node = "buttonModule@0x53010203/CAN1";
     QTRY_VERIFY_WITH_TIMEOUT(buttonModuleAwake(node), 3000);
-    QCOMPARE(QString::fromStdString(buttonModuleVariant(node)), variant);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(buttonModuleVariant(node)), variant, 3000);
     const PanelDecoder &dec = bench->panel(0)->engine()->decoder();
     auto counted = [&dec] {
         uint32_t n = 0;
@@ -544,10 +550,57 @@ void TestButtonBenches::codedBenchesShowLiveKeys()
         return n;
     };
     QTRY_VERIFY_WITH_TIMEOUT(counted() > 0, 5000);
-    if (Module(module) == Module::R362)
+    QCOMPARE(QString::fromStdString(buttonModuleVariant(node)), variant);
+    if (module == Module::R362)
         QCOMPARE(digitalOutputs(h) & 1u, 0u); // key frames keep the watchdog pin reset
+    poll.stop();
     bench->close();
     QTRY_VERIFY(bench.isNull());
+}
+
+} // namespace
+
+// Each coded bench on the default scenario's CAN FD adapter: the module
+// takes its variant from the bench and the panel shows its keys.
+void TestButtonBenches::codedBenchesShowLiveKeys()
+{
+    QFETCH(int, module);
+    QFETCH(bool, pavo);
+    QFETCH(QString, variant);
+    const uint32_t h = 0x53010203;
+    QVERIFY(openBenchAdapter(h));
+    runCodedBench(h, Module(module), pavo, variant);
+}
+
+// Benches opened one after another on the same adapter, each right after
+// the one before was closed (the module still awake from it): every bench
+// gets its own module. BH7R_KB reads the input pin as GL6Y does, without
+// initialising it first; after GL6Y it is told apart once the pin has not
+// been read for a second.
+void TestButtonBenches::codedBenchesOneAfterAnother()
+{
+    const uint32_t h = 0x53010203;
+    QVERIFY(openBenchAdapter(h));
+    const struct
+    {
+        Module module;
+        bool pavo;
+        const char *variant;
+        int pauseMs; // before the bench opens
+    } runs[] = {{Module::TW4K, false, "TW4K", 0},       {Module::R362, false, "R362", 0},
+                {Module::GL6Y, false, "GL6Y", 0},       {Module::BH7R_KB, false, "BH7R_KB", 1200},
+                {Module::GL6Y, false, "GL6Y", 0},       {Module::JD9S, false, "JD9S", 0},
+                {Module::R362, false, "R362", 0},       {Module::BH7R_KB, false, "BH7R_KB", 0},
+                {Module::UMAT, true, "PAVO", 0},        {Module::BH7R, false, "BH7R", 0}};
+    for (const auto &r : runs) {
+        if (r.pauseMs > 0)
+            QTest::qWait(r.pauseMs);
+        runCodedBench(h, r.module, r.pavo, QLatin1String(r.variant));
+        if (QTest::currentTestFailed()) {
+            qWarning("the bench of %s, opened after the one before, failed", r.variant);
+            return;
+        }
+    }
 }
 
 FERRO_TEST_MAIN(TestButtonBenches)

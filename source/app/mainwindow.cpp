@@ -4,6 +4,7 @@
 #include "appsettings.h"
 #include "dialogabout.h"
 #include "dialogdevicemanage.h"
+#include "nodefaultbuttons.h"
 #include "dialoghelp.h"
 #include "dialogsoftwaresetting.h"
 #include "metatypes.h"
@@ -1312,6 +1313,8 @@ void MainWindow::openTool(Tool tool)
             handle->setTransientParent(windowHandle());
         }
         connectTool(info, window);
+        // Work windows: Return in a field never starts or stops the work.
+        NoDefaultButtons::apply(window);
         if (tool == Tool::LDFListSend) {
             // The LIN receive threads running now also follow the list
             // window's device-list changes; later threads do not.
@@ -1331,10 +1334,12 @@ void MainWindow::openTool(Tool tool)
         return;
     connectTool(info, window);
     auto *dialog = qobject_cast<QDialog *>(window);
-    if (info.mode == Hub::ToolMode::Modal && dialog)
+    if (info.mode == Hub::ToolMode::Modal && dialog) {
         dialog->exec();
-    else
+    } else {
+        NoDefaultButtons::apply(window);
         window->show();
+    }
 }
 
 void MainWindow::DeviceConfig_triggered()

@@ -33,6 +33,7 @@ void BM_BatchedTick(benchmark::State &state)
     for (int i = 0; i < BatchedLogView::kDefaultMaxLines; ++i)
         view.appendLine(lineOf(i));
     view.flush();
+    QCoreApplication::processEvents(); // the first layout is not a tick
     int n = 0;
     for (auto _ : state) {
         for (int i = 0; i < perTick; ++i)
@@ -66,6 +67,7 @@ void BM_BlockPerLine(benchmark::State &state)
     };
     for (int i = 0; i < BatchedLogView::kDefaultMaxLines; ++i)
         append(i);
+    QCoreApplication::processEvents();
     int n = 0;
     for (auto _ : state) {
         for (int i = 0; i < perTick; ++i)

@@ -2808,6 +2808,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>无法写入文件：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>列表文件“%1”太大：最大 %2 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCANListFileSend</name>
@@ -7821,6 +7825,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止探测</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -14517,6 +14525,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>标准校验</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该行太长（超过 %1 字节）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2846,6 +2846,10 @@ Duty = (Pulse / Precision) × 100%</translation>
         <source>无法写入文件：%1</source>
         <translation>Cannot write the file: %1</translation>
     </message>
+    <message>
+        <source>列表文件“%1”太大：最大 %2 MB。</source>
+        <translation>The list file “%1” is too large: at most %2 MB.</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANListFileSend</name>
@@ -7874,6 +7878,10 @@ File name: </translation>
     <message>
         <source>停止探测</source>
         <translation>Stop Capture</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file “%1”: %2</translation>
     </message>
 </context>
 <context>
@@ -14594,6 +14602,10 @@ File name: </translation>
     <message>
         <source>标准校验</source>
         <translation>Classic checksum</translation>
+    </message>
+    <message>
+        <source>该行太长（超过 %1 字节）</source>
+        <translation>The line is too long (more than %1 bytes)</translation>
     </message>
 </context>
 <context>

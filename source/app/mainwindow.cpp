@@ -4,6 +4,7 @@
 #include "appsettings.h"
 #include "dialogabout.h"
 #include "dialogdevicemanage.h"
+#include "nodefaultbuttons.h"
 #include "dialoghelp.h"
 #include "dialogsoftwaresetting.h"
 #include "fitcontents.h"
@@ -1359,6 +1360,8 @@ void MainWindow::openTool(Tool tool)
             handle->setTransientParent(windowHandle());
         }
         connectTool(info, window);
+        // Work windows: Return in a field never starts or stops the work.
+        NoDefaultButtons::apply(window);
         if (tool == Tool::LDFListSend) {
             // The LIN receive threads running now also follow the list
             // window's device-list changes; later threads do not.
@@ -1380,10 +1383,12 @@ void MainWindow::openTool(Tool tool)
     connectTool(info, window);
     FitContents::apply(window);
     auto *dialog = qobject_cast<QDialog *>(window);
-    if (info.mode == Hub::ToolMode::Modal && dialog)
+    if (info.mode == Hub::ToolMode::Modal && dialog) {
         dialog->exec();
-    else
+    } else {
+        NoDefaultButtons::apply(window);
         window->show();
+    }
 }
 
 void MainWindow::DeviceConfig_triggered()

@@ -1,5 +1,6 @@
 #include "dialogdecodelindata.h"
 
+#include "batchedlogview.h"
 #include "filedialogex.h"
 #include "ldfbatchdecode.h"
 #include "linfileconverter.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QTime>
 
 DialogDecodeLINData::DialogDecodeLINData(QWidget *parent)
@@ -59,7 +59,7 @@ void DialogDecodeLINData::setupUi()
     progressBar->setValue(0);
     progressBar->setAlignment(Qt::AlignCenter);
     pushButtonStart = button("pushButtonStart", tr("开始转换"));
-    textBrowser = new QTextBrowser(this);
+    textBrowser = new BatchedLogView(this);
     textBrowser->setObjectName(QStringLiteral("textBrowser"));
     grid->addWidget(new QLabel(tr("协议文件(LDF)："), this), 0, 0);
     grid->addWidget(lineEditLDFFile, 0, 1);
@@ -144,7 +144,7 @@ void DialogDecodeLINData::on_pushButtonSelDecodeLINDataDir_clicked()
 
 void DialogDecodeLINData::log(const QString &text)
 {
-    textBrowser->append(QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) + QStringLiteral("  ") + text);
+    textBrowser->appendLine(QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) + QStringLiteral("  ") + text);
 }
 
 void DialogDecodeLINData::setRunning(bool running)

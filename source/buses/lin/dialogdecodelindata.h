@@ -12,7 +12,7 @@ class QLineEdit;
 class ThreadDecodeLINData;
 class QProgressBar;
 class QPushButton;
-class QTextBrowser;
+class BatchedLogView;
 
 // "LIN数据批量解析转换": decodes every LIN data file (*.asc, *.csv, *.ldat)
 // of a folder with one LDF into one CSV signal table per file, written to an
@@ -63,7 +63,7 @@ private:
     QPushButton *pushButtonSelDecodeLINDataDir = nullptr;
     QProgressBar *progressBar = nullptr;
     QPushButton *pushButtonStart = nullptr;
-    QTextBrowser *textBrowser = nullptr;
+    BatchedLogView *textBrowser = nullptr;
 
     QList<LDFDecoder::LIN_FRAME> LDFFrames;
     QString LoadedLDFPath;

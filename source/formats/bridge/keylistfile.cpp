@@ -2,6 +2,7 @@
 
 #include "listwords.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -11,19 +12,91 @@
 
 namespace {
 
-constexpr qint64 kMaxListBytes = 64 * 1024 * 1024; // no send list is near this
 const char kNoType[] = "-"; // the LIN type text of a frame of none of the three types
+constexpr int kMaxErrors = 10000; // the list is refused long before; stop reading there
 
-QList<QByteArray> linesOf(const QByteArray &text)
+// The lines of a list one at a time, the line end and a leading byte-order
+// mark dropped; nothing but the current line is held.
+class LineSource
 {
-    QByteArray t = text;
-    if (t.startsWith("\xEF\xBB\xBF"))
-        t.remove(0, 3);
-    QList<QByteArray> lines = t.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty() && t.endsWith('\n'))
-        lines.removeLast();
-    return lines;
-}
+public:
+    virtual ~LineSource() = default;
+    // False at the end. `tooLong` is set for a line longer than
+    // KeyListFile::kMaxLineBytes, whose text is then not given.
+    virtual bool next(QByteArray *line, bool *tooLong) = 0;
+    // True when reading stopped at KeyListFile::kMaxFileBytes.
+    virtual bool overflow() const { return false; }
+};
+
+class TextLines : public LineSource
+{
+public:
+    explicit TextLines(const QByteArray &text) : m_text(text)
+    {
+        if (m_text.startsWith("\xEF\xBB\xBF"))
+            m_pos = 3;
+    }
+    bool next(QByteArray *line, bool *tooLong) override
+    {
+        if (m_pos >= m_text.size())
+            return false;
+        int end = m_text.indexOf('\n', m_pos);
+        if (end < 0)
+            end = m_text.size();
+        const int n = end - m_pos;
+        *tooLong = n > KeyListFile::kMaxLineBytes;
+        *line = *tooLong ? QByteArray() : m_text.mid(m_pos, n);
+        m_pos = end + 1;
+        return true;
+    }
+
+private:
+    const QByteArray &m_text;
+    int m_pos = 0;
+};
+
+class FileLines : public LineSource
+{
+public:
+    explicit FileLines(QFile *file) : m_file(file), m_buffer(KeyListFile::kMaxLineBytes + 2, '\0') {}
+    bool next(QByteArray *line, bool *tooLong) override
+    {
+        if (m_overflow || m_file->atEnd())
+            return false;
+        qint64 n = m_file->readLine(m_buffer.data(), m_buffer.size());
+        if (n < 0)
+            return false;
+        m_total += n;
+        const bool ended = n > 0 && m_buffer.at(int(n) - 1) == '\n';
+        *tooLong = !ended && n > KeyListFile::kMaxLineBytes;
+        if (*tooLong) {
+            // Drop the rest of the line without keeping it.
+            char c = 0;
+            while (m_file->getChar(&c) && c != '\n')
+                ++m_total;
+            line->clear();
+        } else {
+            *line = QByteArray(m_buffer.constData(), int(ended ? n - 1 : n));
+            if (m_first && line->startsWith("\xEF\xBB\xBF"))
+                line->remove(0, 3);
+        }
+        m_first = false;
+        if (m_total > KeyListFile::kMaxFileBytes) {
+            // A file that grows while it is read, or no plain file.
+            m_overflow = true;
+            return false;
+        }
+        return true;
+    }
+    bool overflow() const override { return m_overflow; }
+
+private:
+    QFile *m_file;
+    QByteArray m_buffer;
+    qint64 m_total = 0;
+    bool m_first = true;
+    bool m_overflow = false;
+};
 
 QString clean(const QByteArray &line)
 {
@@ -31,6 +104,13 @@ QString clean(const QByteArray &line)
     s.remove(QLatin1Char('\r'));
     s.remove(QLatin1Char('\n'));
     return s;
+}
+
+// A line with fewer separators than a record needs is skipped unread (blank
+// lines above all).
+bool tooFewFields(const QByteArray &line, int fields)
+{
+    return line.count(',') < fields - 1;
 }
 
 uint32_t hexValue(QString s)
@@ -49,12 +129,26 @@ uint32_t decValue(const QString &s)
     return ok ? uint32_t(v) : 0;
 }
 
-bool readFile(const QString &path, QByteArray *out)
+QString lineTooLong()
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxListBytes)
+    return KeyListFile::tr("该行太长（超过 %1 字节）").arg(KeyListFile::kMaxLineBytes);
+}
+
+// Opens `path` for the readers: CannotOpen or TooLarge when it cannot be read.
+bool openList(QFile *f, KeyListFile::Read *result)
+{
+    if (!f->open(QIODevice::ReadOnly)) {
+        qWarning().noquote() << "list file cannot be opened:" << f->fileName() << f->errorString();
+        if (result)
+            *result = KeyListFile::Read::CannotOpen;
         return false;
-    *out = f.readAll();
+    }
+    if (f->size() > KeyListFile::kMaxFileBytes) {
+        qWarning().noquote() << "list file too large:" << f->fileName() << f->size() << "bytes";
+        if (result)
+            *result = KeyListFile::Read::TooLarge;
+        return false;
+    }
     return true;
 }
 
@@ -77,45 +171,65 @@ QString hexBytes(const uint8_t *data, int n)
     return parts.join(QLatin1Char(' '));
 }
 
-} // namespace
-
-QString KeyListFile::canMagic()
+// Reads the magic line; false (WrongFormat) when the list has none.
+bool magicLine(LineSource &source, const QString &magic, KeyListFile::Read *result)
 {
-    return QStringLiteral("QUELLAN CAN List File V1.0");
+    QByteArray line;
+    bool tooLong = false;
+    if (!source.next(&line, &tooLong) || tooLong || clean(line) != magic) {
+        if (result)
+            *result = source.overflow() ? KeyListFile::Read::TooLarge : KeyListFile::Read::WrongFormat;
+        return false;
+    }
+    return true;
 }
 
-QString KeyListFile::linMagic()
+// The lines after the title line with at least `fields` fields, split,
+// with their 1-based line numbers; the rest is skipped. Reading stops at
+// kMaxErrors refused lines (the list is refused anyway).
+template <typename Use>
+void forEachRecord(LineSource &source, int fields, QList<FileLineError> *errors, Use use)
 {
-    return QStringLiteral("QUELLAN LIN List File V1.0");
+    QByteArray line;
+    bool tooLong = false;
+    int number = 1;
+    while (source.next(&line, &tooLong)) {
+        ++number;
+        if (number == 2)
+            continue; // column titles
+        if (tooLong) {
+            if (errors)
+                errors->append({number, lineTooLong()});
+        } else if (!tooFewFields(line, fields)) {
+            const QStringList f = clean(line).split(QLatin1Char(','));
+            if (f.size() >= fields && f.at(0) != QLatin1String("0"))
+                use(f, number);
+        }
+        if (errors && errors->size() >= kMaxErrors)
+            return;
+    }
 }
 
-QList<OFFLINE_CAN_DATA> KeyListFile::parseCan(const QByteArray &text, Read *result, QList<FileLineError> *errors)
+QList<OFFLINE_CAN_DATA> canRecords(LineSource &source, KeyListFile::Read *result, QList<FileLineError> *errors)
 {
     QList<OFFLINE_CAN_DATA> out;
-    const QList<QByteArray> lines = linesOf(text);
-    if (lines.isEmpty() || clean(lines.first()) != canMagic()) {
-        if (result)
-            *result = Read::WrongFormat;
+    if (!magicLine(source, KeyListFile::canMagic(), result))
         return out;
-    }
     const FileWords frameType = ListWords::canFrameType();
     const FileWords canType = ListWords::canType();
     const FileWords frameFormat = ListWords::canFrameFormat();
-    for (int i = 2; i < lines.size(); ++i) {
-        const QStringList f = clean(lines.at(i)).split(QLatin1Char(','));
-        if (f.size() < 9 || f.at(0) == QLatin1String("0"))
-            continue;
+    forEachRecord(source, 9, errors, [&](const QStringList &f, int number) {
         const int type = frameType.meaning(f.at(4));
         const int kind = canType.meaning(f.at(5));
         const int format = frameFormat.meaning(f.at(6));
         if (type < 0 || kind < 0 || format < 0) {
             if (errors) {
-                const QString message = type < 0 ? FileLineErrors::unknownWord(tr("帧类型"), f.at(4), frameType)
-                    : kind < 0                   ? FileLineErrors::unknownWord(tr("CAN类型"), f.at(5), canType)
-                                                 : FileLineErrors::unknownWord(tr("帧格式"), f.at(6), frameFormat);
-                errors->append({i + 1, message});
+                const QString message = type < 0 ? FileLineErrors::unknownWord(KeyListFile::tr("帧类型"), f.at(4), frameType)
+                    : kind < 0 ? FileLineErrors::unknownWord(KeyListFile::tr("CAN类型"), f.at(5), canType)
+                               : FileLineErrors::unknownWord(KeyListFile::tr("帧格式"), f.at(6), frameFormat);
+                errors->append({number, message});
             }
-            continue;
+            return;
         }
         OFFLINE_CAN_DATA r = {};
         r.ID = hexValue(f.at(1)) & 0x1FFFFFFFu;
@@ -132,40 +246,40 @@ QList<OFFLINE_CAN_DATA> KeyListFile::parseCan(const QByteArray &text, Read *resu
             r.ID |= 0x40000000u;
         r.DelayMs = decValue(f.at(7));
         r.SendTimes = decValue(f.at(8));
-        out << r;
+        if (out.size() < KeyListFile::kMaxRecords)
+            out << r;
+    });
+    if (source.overflow()) {
+        if (result)
+            *result = KeyListFile::Read::TooLarge;
+        return {};
     }
     if (result)
-        *result = Read::Ok;
+        *result = KeyListFile::Read::Ok;
     return out;
 }
 
-QList<OFFLINE_LIN_DATA> KeyListFile::parseLin(const QByteArray &text, Read *result, QList<FileLineError> *errors)
+QList<OFFLINE_LIN_DATA> linRecords(LineSource &source, KeyListFile::Read *result, QList<FileLineError> *errors)
 {
     QList<OFFLINE_LIN_DATA> out;
-    const QList<QByteArray> lines = linesOf(text);
-    if (lines.isEmpty() || clean(lines.first()) != linMagic()) {
-        if (result)
-            *result = Read::WrongFormat;
+    if (!magicLine(source, KeyListFile::linMagic(), result))
         return out;
-    }
     const FileWords types = ListWords::linType();
     const FileWords checks = ListWords::linCheck();
     static const uint8_t kTypeCodes[3] = {5, 1, 2};
-    for (int i = 2; i < lines.size(); ++i) {
-        const QStringList f = clean(lines.at(i)).split(QLatin1Char(','));
-        if (f.size() < 7 || f.at(0) == QLatin1String("0"))
-            continue;
+    forEachRecord(source, 7, errors, [&](const QStringList &f, int number) {
         // "-" is what the writer gives a frame of no send-list type (type 0).
         const bool noType = f.at(1).trimmed() == QLatin1String(kNoType);
         const int type = noType ? 0 : types.meaning(f.at(1));
         const int check = checks.meaning(f.at(2));
         if (type < 0 || check < 0) {
             if (errors) {
-                const QString message = type < 0 ? FileLineErrors::unknownWord(tr("数据类型"), f.at(1), types)
-                                                 : FileLineErrors::unknownWord(tr("校验模式"), f.at(2), checks);
-                errors->append({i + 1, message});
+                const QString message = type < 0
+                    ? FileLineErrors::unknownWord(KeyListFile::tr("数据类型"), f.at(1), types)
+                    : FileLineErrors::unknownWord(KeyListFile::tr("校验模式"), f.at(2), checks);
+                errors->append({number, message});
             }
-            continue;
+            return;
         }
         OFFLINE_LIN_DATA r = {};
         r.FrameInfo = noType ? 0 : kTypeCodes[type];
@@ -180,33 +294,59 @@ QList<OFFLINE_LIN_DATA> KeyListFile::parseLin(const QByteArray &text, Read *resu
         r.Sync = 0x55;
         r.FramePeriodMs = decValue(f.at(5));
         r.SendTimes = decValue(f.at(6));
-        out << r;
+        if (out.size() < KeyListFile::kMaxRecords)
+            out << r;
+    });
+    if (source.overflow()) {
+        if (result)
+            *result = KeyListFile::Read::TooLarge;
+        return {};
     }
     if (result)
-        *result = Read::Ok;
+        *result = KeyListFile::Read::Ok;
     return out;
+}
+
+} // namespace
+
+QString KeyListFile::canMagic()
+{
+    return QStringLiteral("QUELLAN CAN List File V1.0");
+}
+
+QString KeyListFile::linMagic()
+{
+    return QStringLiteral("QUELLAN LIN List File V1.0");
+}
+
+QList<OFFLINE_CAN_DATA> KeyListFile::parseCan(const QByteArray &text, Read *result, QList<FileLineError> *errors)
+{
+    TextLines lines(text);
+    return canRecords(lines, result, errors);
+}
+
+QList<OFFLINE_LIN_DATA> KeyListFile::parseLin(const QByteArray &text, Read *result, QList<FileLineError> *errors)
+{
+    TextLines lines(text);
+    return linRecords(lines, result, errors);
 }
 
 QList<OFFLINE_CAN_DATA> KeyListFile::readCan(const QString &path, Read *result, QList<FileLineError> *errors)
 {
-    QByteArray text;
-    if (!readFile(path, &text)) {
-        if (result)
-            *result = Read::CannotOpen;
+    QFile f(path);
+    if (!openList(&f, result))
         return {};
-    }
-    return parseCan(text, result, errors);
+    FileLines lines(&f);
+    return canRecords(lines, result, errors);
 }
 
 QList<OFFLINE_LIN_DATA> KeyListFile::readLin(const QString &path, Read *result, QList<FileLineError> *errors)
 {
-    QByteArray text;
-    if (!readFile(path, &text)) {
-        if (result)
-            *result = Read::CannotOpen;
+    QFile f(path);
+    if (!openList(&f, result))
         return {};
-    }
-    return parseLin(text, result, errors);
+    FileLines lines(&f);
+    return linRecords(lines, result, errors);
 }
 
 QByteArray KeyListFile::canText(const QList<OFFLINE_CAN_DATA> &records)

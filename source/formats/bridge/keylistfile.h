@@ -12,6 +12,12 @@
 // mode; listwords.h) are read in the words of both catalogues; a used line
 // whose word is none of them is refused and reported in `errors` with its
 // line number (a LIN type "-" is the writer's text for type 0).
+// Lines are read one at a time: a file over kMaxFileBytes is refused
+// (TooLarge) before anything is read, blank lines and lines with too few
+// fields are passed over without being kept, a line over kMaxLineBytes is
+// refused with its line number, and no more than kMaxRecords frames are
+// kept (no key image takes more from one list; the rest of the file is
+// still checked).
 // Writing stores the words in their stored form, the same in every
 // interface language.
 // Writing: UTF-8 without byte-order mark, "\r\n" line ends, through a
@@ -29,7 +35,11 @@ class KeyListFile
     Q_DECLARE_TR_FUNCTIONS(KeyListFile)
 
 public:
-    enum class Read { Ok, CannotOpen, WrongFormat };
+    enum class Read { Ok, CannotOpen, WrongFormat, TooLarge };
+
+    static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024; // as the send lists
+    static constexpr int kMaxLineBytes = 64 * 1024;
+    static constexpr int kMaxRecords = KeyImage::kMaxSingleFrames;
 
     static QList<OFFLINE_CAN_DATA> readCan(const QString &path, Read *result = nullptr,
                                            QList<FileLineError> *errors = nullptr);

@@ -468,6 +468,15 @@ KeyImage::SlotFrames readFrames(QWidget *parent, bool lin, const QString &path, 
         f.can = KeyListFile::readCan(path, &r, &errors);
     if (r == KeyListFile::Read::WrongFormat)
         Prompter::warning(parent, DialogCANLINKey::tr("警告"), DialogCANLINKey::tr("文件格式错误！"));
+    if (r == KeyListFile::Read::TooLarge) {
+        qWarning().noquote() << "key list file too large:" << path;
+        Prompter::warning(parent, DialogCANLINKey::tr("警告"),
+                          DialogCANLINKey::tr("列表文件“%1”太大：最大 %2 MB。")
+                              .arg(QDir::toNativeSeparators(path))
+                              .arg(KeyListFile::kMaxFileBytes / (1024 * 1024)));
+        *refused = true;
+        return f;
+    }
     *refused = !errors.isEmpty();
     if (*refused) {
         const QString text = FileLineErrors::report(path, errors);

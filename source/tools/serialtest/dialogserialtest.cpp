@@ -1,5 +1,7 @@
 #include "dialogserialtest.h"
 
+#include "batchedlogview.h"
+#include "filedialogex.h"
 #include "modbusrtu.h"
 #include "prompter.h"
 #include "standalonerecords.h"
@@ -10,6 +12,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,11 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSerialPortInfo>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTime>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -162,7 +165,7 @@ QWidget *DialogSerialTest::logButtons(Page page)
     h->addStretch();
     h->addWidget(clear);
     h->addWidget(save);
-    connect(clear, &QPushButton::clicked, this, [this, page] { logOf(page)->clear(); });
+    connect(clear, &QPushButton::clicked, this, [this, page] { logOf(page)->clearLog(); });
     connect(save, &QPushButton::clicked, this, [this, page] { saveLog(page); });
     return w;
 }
@@ -222,7 +225,7 @@ QWidget *DialogSerialTest::buildCanPage()
     row(1, spinBoxCANReadNodeAddr, comboBoxCANReadChannel, spinBoxCANReadIDIndex, spinBoxCANReadID, checkBoxCANReadIDE,
         checkBoxCANReadRTR, lineEditCANReadData, read);
     grid->setColumnStretch(11, 1);
-    textBrowserCAN = new QTextBrowser(page);
+    textBrowserCAN = new BatchedLogView(page);
     textBrowserCAN->setObjectName(QStringLiteral("textBrowserCAN"));
     grid->addWidget(textBrowserCAN, 2, 0, 1, 13);
     grid->addWidget(logButtons(CANPage), 3, 0, 1, 13);
@@ -275,7 +278,7 @@ QWidget *DialogSerialTest::buildLinPage()
     row(1, spinBoxLINReadNodeAddr, comboBoxLINReadChannel, spinBoxLINReadID, lineEditLINReadData,
         comboBoxReadCheckType, read);
     grid->setColumnStretch(7, 1);
-    textBrowserLIN = new QTextBrowser(page);
+    textBrowserLIN = new BatchedLogView(page);
     textBrowserLIN->setObjectName(QStringLiteral("textBrowserLIN"));
     grid->addWidget(textBrowserLIN, 2, 0, 1, 10);
     grid->addWidget(logButtons(LINPage), 3, 0, 1, 10);
@@ -354,7 +357,7 @@ QWidget *DialogSerialTest::buildPwmOutPage()
     auto *h = new QHBoxLayout;
     h->addWidget(params, 1);
     auto *logBox = new QVBoxLayout;
-    textBrowserPWMOut = new QTextBrowser(page);
+    textBrowserPWMOut = new BatchedLogView(page);
     textBrowserPWMOut->setObjectName(QStringLiteral("textBrowserPWMOut"));
     logBox->addWidget(textBrowserPWMOut);
     logBox->addWidget(logButtons(PWMOutPage));
@@ -419,7 +422,7 @@ QWidget *DialogSerialTest::buildCapturePage()
     auto *h = new QHBoxLayout;
     h->addWidget(params, 1);
     auto *logBox = new QVBoxLayout;
-    textBrowserPWMSniffer = new QTextBrowser(page);
+    textBrowserPWMSniffer = new BatchedLogView(page);
     textBrowserPWMSniffer->setObjectName(QStringLiteral("textBrowserPWMSniffer"));
     logBox->addWidget(textBrowserPWMSniffer);
     logBox->addWidget(logButtons(CapturePage));
@@ -429,7 +432,7 @@ QWidget *DialogSerialTest::buildCapturePage()
     return page;
 }
 
-QTextBrowser *DialogSerialTest::logOf(Page page) const
+BatchedLogView *DialogSerialTest::logOf(Page page) const
 {
     switch (page) {
     case LINPage:
@@ -462,9 +465,22 @@ DialogSerialTest::Page DialogSerialTest::pageOf(Request r)
     }
 }
 
-void DialogSerialTest::saveLog(Page)
+void DialogSerialTest::saveLog(Page page)
 {
-    // The logs are kept in the window only.
+    FileDialogEx dialog(this, tr("保存记录"), QString(), QStringLiteral("Text File (*.txt);;Any file (*)"));
+    const QString file = dialog.getSaveFileName();
+    if (file.isEmpty())
+        return;
+    QSaveFile f(file);
+    QString text = logOf(page)->logText();
+    if (!text.isEmpty())
+        text += QLatin1Char('\n');
+    const QByteArray bytes = text.toUtf8();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write(bytes) != bytes.size() || !f.commit()) {
+        qWarning().noquote() << "serial test log not saved:" << file << f.errorString();
+        Prompter::warning(this, tr("警告"),
+                          tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(file), f.errorString()));
+    }
 }
 
 // ------------------------------------------------------------------ exchange
@@ -504,30 +520,17 @@ bool DialogSerialTest::send(Request r, const QByteArray &request, bool quietWhen
     return false;
 }
 
-void DialogSerialTest::appendLogLine(QTextBrowser *log, const QByteArray &bytes, bool transmit)
+void DialogSerialTest::appendLogLine(BatchedLogView *log, const QByteArray &bytes, bool transmit)
 {
-    QTextCursor c = log->textCursor();
-    c.movePosition(QTextCursor::End);
-    QTextCharFormat f;
-    f.setForeground(Qt::black);
-    if (!log->document()->isEmpty())
-        c.insertBlock();
-    c.insertText((transmit ? QStringLiteral("TX") : QStringLiteral("RX"))
-                     + QTime::currentTime().toString(QStringLiteral("[hh:mm:ss]")),
-                 f);
-    f.setForeground(transmit ? QColor(128, 0, 128) : QColor(0, 0, 255));
-    c.insertText(hexText(bytes), f);
-    log->setTextCursor(c);
+    log->appendLine({{(transmit ? QStringLiteral("TX") : QStringLiteral("RX"))
+                          + QTime::currentTime().toString(QStringLiteral("[hh:mm:ss]")),
+                      QColor(Qt::black)},
+                     {hexText(bytes), transmit ? QColor(128, 0, 128) : QColor(0, 0, 255)}});
 }
 
-void DialogSerialTest::appendMark(QTextBrowser *log, const QString &text, const QColor &color)
+void DialogSerialTest::appendMark(BatchedLogView *log, const QString &text, const QColor &color)
 {
-    QTextCursor c = log->textCursor();
-    c.movePosition(QTextCursor::End);
-    QTextCharFormat f;
-    f.setForeground(color);
-    c.insertText(text, f);
-    log->setTextCursor(c);
+    log->appendToLastLine({{text, color}});
 }
 
 bool DialogSerialTest::checkReply(Page page, const QByteArray &reply)
@@ -666,17 +669,17 @@ void DialogSerialTest::on_comboBoxStopBits_currentIndexChanged(const QString &)
 
 void DialogSerialTest::on_pushButtonCANClearLog_clicked()
 {
-    textBrowserCAN->clear();
+    textBrowserCAN->clearLog();
 }
 
 void DialogSerialTest::on_pushButtonLINClearLog_clicked()
 {
-    textBrowserLIN->clear();
+    textBrowserLIN->clearLog();
 }
 
 void DialogSerialTest::on_pushButtonPWMOutClearLog_clicked()
 {
-    textBrowserPWMOut->clear();
+    textBrowserPWMOut->clearLog();
 }
 
 void DialogSerialTest::on_pushButtonPWMOutSaveLog_clicked()

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QVector>
 
+class BatchedLogView;
 class QCheckBox;
 class QComboBox;
 class QCustomPlot;
@@ -18,7 +19,6 @@ class QPushButton;
 class QSlider;
 class QSpinBox;
 class QTabWidget;
-class QTextBrowser;
 
 // Exercises an adapter that runs stand-alone, over a serial port: writes and
 // reads CAN and LIN frames, runs a PWM output and measures a PWM input, each
@@ -75,7 +75,7 @@ private:
     QWidget *buildPwmOutPage();
     QWidget *buildCapturePage();
     QWidget *logButtons(Page page);
-    QTextBrowser *logOf(Page page) const;
+    BatchedLogView *logOf(Page page) const;
     static Page pageOf(Request r);
 
     // Starts an exchange. The user's requests go ahead of polls: one that
@@ -92,8 +92,8 @@ private:
     void sendQueued();
     // Ends a pending exchange, drops a waiting request and closes the port.
     void closePort();
-    void appendLogLine(QTextBrowser *log, const QByteArray &bytes, bool transmit);
-    void appendMark(QTextBrowser *log, const QString &text, const QColor &color);
+    void appendLogLine(BatchedLogView *log, const QByteArray &bytes, bool transmit);
+    void appendMark(BatchedLogView *log, const QString &text, const QColor &color);
     // The reply check with its mark in the page log; true for "[OK]".
     bool checkReply(Page page, const QByteArray &reply);
     void saveLog(Page page);
@@ -129,12 +129,12 @@ private:
     QComboBox *comboBoxCANReadChannel;
     QCheckBox *checkBoxCANReadIDE, *checkBoxCANReadRTR;
     QLineEdit *lineEditCANReadData;
-    QTextBrowser *textBrowserCAN;
+    BatchedLogView *textBrowserCAN;
     // LIN page
     QSpinBox *spinBoxLINWriteNodeAddr, *spinBoxLINWriteID, *spinBoxLINReadNodeAddr, *spinBoxLINReadID;
     QComboBox *comboBoxLINWriteChannel, *comboBoxWriteCheckType, *comboBoxLINReadChannel, *comboBoxReadCheckType;
     QLineEdit *lineEditLINWriteData, *lineEditLINReadData;
-    QTextBrowser *textBrowserLIN;
+    BatchedLogView *textBrowserLIN;
     // PWM output page
     QCustomPlot *widgetWave;
     QLabel *labelFrequency, *labelPulse;
@@ -143,14 +143,14 @@ private:
     QDoubleSpinBox *doubleSpinBoxPulse;
     QComboBox *comboBoxPWMOutChannel, *comboBoxPower, *comboBoxPolarity;
     QPushButton *pushButtonPWMOutStart;
-    QTextBrowser *textBrowserPWMOut;
+    BatchedLogView *textBrowserPWMOut;
     // PWM capture page
     QCustomPlot *widgetWavePWMSniffer;
     QComboBox *comboBoxPWMSnifferChannel, *comboBoxPWMSnifferVbat, *comboBoxPWMSnifferTimePrec;
     QSpinBox *spinBoxPWMSnifferNAD, *spinBoxPWMSnifferUpdateTime;
     QLabel *labelPWMSnifferFrequency, *labelPWMSnifferPulse;
     QPushButton *pushButtonPWMCap;
-    QTextBrowser *textBrowserPWMSniffer;
+    BatchedLogView *textBrowserPWMSniffer;
 };
 
 #endif // DIALOGSERIALTEST_H

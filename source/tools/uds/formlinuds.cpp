@@ -1,4 +1,5 @@
 #include "formlinuds.h"
+#include "batchedlogview.h"
 #include "textfit.h"
 #include "threadretire.h"
 
@@ -167,7 +168,7 @@ void FormLINUDS::buildForm()
     listRow->addWidget(m_listSend);
     v->addLayout(listRow);
 
-    m_log = new QTextBrowser(right);
+    m_log = new BatchedLogView(right);
     m_log->setObjectName(QStringLiteral("textBrowser"));
     v->addWidget(m_log, 2);
 

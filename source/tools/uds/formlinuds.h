@@ -40,7 +40,7 @@ class QPushButton;
 class QSpinBox;
 class QStandardItemModel;
 class QTableWidget;
-class QTextBrowser;
+class BatchedLogView;
 class QToolButton;
 class QTreeView;
 class ThreadSendUSDLINData;
@@ -148,7 +148,7 @@ private:
     QToolButton *m_listEdit = nullptr;
     QMenu *m_listMenu = nullptr;
     QSpinBox *m_sendTimes = nullptr;
-    QTextBrowser *m_log = nullptr;
+    BatchedLogView *m_log = nullptr;
     QCheckBox *m_showStr = nullptr;
     QLabel *m_testLabel = nullptr, *m_passLabel = nullptr, *m_notPassLabel = nullptr, *m_noCheckLabel = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "formsendudslinmsg.h"
+#include "batchedlogview.h"
 #include "textfit.h"
 
 #include "appsettings.h"
@@ -226,7 +227,7 @@ void FormSendUDSLINMsg::buildForm()
     auto *groupBox_3 = new QGroupBox(tr("操作记录"), splitter);
     groupBox_3->setObjectName(QStringLiteral("groupBox_3"));
     auto *g3 = new QGridLayout(groupBox_3);
-    textBrowserLog = new QTextBrowser(groupBox_3);
+    textBrowserLog = new BatchedLogView(groupBox_3);
     textBrowserLog->setObjectName(QStringLiteral("textBrowserLog"));
     g3->addWidget(textBrowserLog, 0, 0);
     auto *logRow = new QHBoxLayout;

@@ -43,7 +43,7 @@ class QPushButton;
 class QSettings;
 class QSpinBox;
 class QTableWidget;
-class QTextBrowser;
+class BatchedLogView;
 class QToolButton;
 class ThreadSendUSDLINData;
 class UdsLogPane;
@@ -156,7 +156,7 @@ private:
     QPushButton *pushButtonUpdateListData = nullptr, *pushButtonSaveLogToFile = nullptr, *pushButtonCleanLog = nullptr;
     QTableWidget *tableWidget = nullptr;
     QSpinBox *spinBoxListSendTimes = nullptr;
-    QTextBrowser *textBrowserLog = nullptr;
+    BatchedLogView *textBrowserLog = nullptr;
 };
 
 #endif // FORMSENDUDSLINMSG_H

@@ -1,5 +1,6 @@
 #include "udslogpane.h"
 
+#include "batchedlogview.h"
 #include "filedialogex.h"
 #include "prompter.h"
 #include "safefile.h"
@@ -9,11 +10,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextBrowser>
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 
@@ -21,10 +17,10 @@ const char *const kLogFilter = "Text File (*.txt);;Any file (*)";
 
 } // namespace
 
-UdsLogPane::UdsLogPane(QWidget *owner, QTextBrowser *log, QPushButton *saveButton)
+UdsLogPane::UdsLogPane(QWidget *owner, BatchedLogView *log, QPushButton *saveButton)
     : m_owner(owner), m_log(log), m_saveButton(saveButton)
 {
-    m_log->document()->setMaximumBlockCount(MaxLines);
+    m_log->setMaximumLines(MaxLines);
 }
 
 UdsLogPane::~UdsLogPane()
@@ -38,28 +34,24 @@ UdsLogPane::~UdsLogPane()
 
 void UdsLogPane::appendLine(const UdsResultLog::Line &line)
 {
-    QTextDocument *doc = m_log->document();
-    QTextCursor cursor(doc);
-    cursor.movePosition(QTextCursor::End);
-    if (!doc->isEmpty())
-        cursor.insertBlock();
+    BatchedLogView::Line shown;
+    shown.reserve(line.size());
+    QString text;
     for (const UdsResultLog::Piece &p : line) {
-        QTextCharFormat format;
-        format.setForeground(p.color);
-        cursor.insertText(p.text, format);
+        shown.append({p.text, p.color});
+        text += p.text;
     }
+    m_log->appendLine(shown);
     if (m_realTime && m_realTime->isOpen()) {
-        const QByteArray bytes = (doc->lastBlock().text() + QLatin1Char('\n')).toUtf8();
+        const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
         if (m_realTime->write(bytes) != bytes.size() || !m_realTime->flush())
             stopRealTimeSave();
     }
-    QScrollBar *bar = m_log->verticalScrollBar();
-    bar->setValue(bar->maximum());
 }
 
 void UdsLogPane::clear()
 {
-    m_log->clear();
+    m_log->clearLog();
 }
 
 void UdsLogPane::exportLog()
@@ -69,7 +61,7 @@ void UdsLogPane::exportLog()
     if (file.isEmpty())
         return;
     QSaveFile f(file);
-    const QByteArray bytes = m_log->toPlainText().toUtf8();
+    const QByteArray bytes = m_log->logText().toUtf8();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write(bytes) != bytes.size() || !f.commit()) {
         Prompter::warning(m_owner, tr("警告"),
                           tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(file), f.errorString()));
@@ -93,7 +85,7 @@ void UdsLogPane::toggleRealTimeSave()
                           tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(file), f->errorString()));
         return;
     }
-    const QString text = m_log->toPlainText();
+    const QString text = m_log->logText();
     f->write(text.toUtf8());
     if (!text.isEmpty())
         f->write("\n");

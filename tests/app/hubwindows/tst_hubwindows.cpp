@@ -1,6 +1,7 @@
 // The walk over every window the main window opens: each view kind and tool
 // of the hub registry opens through its opener on the default scenario and
-// is shown (modal tools while their exec() runs).
+// is shown (modal tools while their exec() runs); windows that run work
+// have no default button, so Return in a field presses nothing.
 
 #include "hubwindows.h"
 #include "mainwindow.h"
@@ -8,7 +9,10 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 
+#include <QAbstractSpinBox>
+#include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QPushButton>
 #include <QPointer>
 #include <QtTest>
 
@@ -24,6 +28,7 @@ private slots:
     void everyEntryIsWalked();
     void opensAndShows_data();
     void opensAndShows();
+    void returnInPwmOutputFields();
 
 private:
     std::unique_ptr<HubWindows::Session> session;
@@ -79,6 +84,15 @@ void TestHubWindows::opensAndShows()
             QVERIFY(w.dock);
             QVERIFY(w.dock->isVisible());
         }
+        // Views and tools that run work: Return in a field presses no button.
+        if (!e.isModal()) {
+            for (QPushButton *b : w.widget->findChildren<QPushButton *>()) {
+                if (!b->isVisible() || qobject_cast<QDialogButtonBox *>(b->parentWidget()))
+                    continue;
+                QVERIFY2(!b->isDefault() && !b->autoDefault(),
+                         qPrintable(QStringLiteral("%1: %2 \"%3\"").arg(entry, b->objectName(), b->text())));
+            }
+        }
     }, &problem);
     QVERIFY2(opened, qPrintable(problem));
     QVERIFY(shown);
@@ -86,6 +100,38 @@ void TestHubWindows::opensAndShows()
         QVERIFY(!window || !window->isVisible());
     else if (window)
         window->close();
+}
+
+// Return typed in each field of the PWM output window: no button pressed,
+// the output not started.
+void TestHubWindows::returnInPwmOutputFields()
+{
+    const HubWindows::Entry e = HubWindows::entry(QStringLiteral("PWMOutAct_triggered"));
+    QString problem;
+    int fields = 0;
+    const bool opened = HubWindows::open(session->main(), e, [&](const HubWindows::Window &w) {
+        QVERIFY(QTest::qWaitForWindowActive(w.widget));
+        int presses = 0;
+        for (QPushButton *b : w.widget->findChildren<QPushButton *>())
+            connect(b, &QPushButton::pressed, this, [&presses] { ++presses; });
+        auto *start = w.widget->findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+        QVERIFY(start);
+        const QString idle = start->text();
+        for (QAbstractSpinBox *box : w.widget->findChildren<QAbstractSpinBox *>()) {
+            if (!box->isVisible() || !box->isEnabled())
+                continue;
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            QTest::keyClick(box, Qt::Key_Enter, Qt::KeypadModifier);
+            ++fields;
+        }
+        QCOMPARE(presses, 0);
+        QCOMPARE(start->text(), idle);
+        QVERIFY(w.widget->isVisible());
+        w.widget->close();
+    }, &problem);
+    QVERIFY2(opened, qPrintable(problem));
+    QVERIFY(fields >= 3);
 }
 
 FERRO_TEST_MAIN(TestHubWindows)

@@ -7,6 +7,7 @@
 #include "pwmcontrol.h"
 #include "testenv.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -66,6 +67,7 @@ private slots:
     void storedCountsOutOfRange();
     void canListFile();
     void linListFile();
+    void listFileBounds();
     void pwmControl();
     void pwmMasks_data();
     void pwmMasks();
@@ -399,6 +401,63 @@ void TestBridgeImages::canListFile()
     QString error;
     QVERIFY(!KeyListFile::writeCan(QStringLiteral("/nonexistent/x.canlist"), recs, &error));
     QVERIFY(!error.isEmpty());
+}
+
+// Files read line by line: blank lines between the records, an overlong
+// line refused with its number, more frames than any image takes, a file
+// over the size limit refused before it is read.
+void TestBridgeImages::listFileBounds()
+{
+    QTemporaryDir dir;
+    const QByteArray row = "1,0x100,1,AA,标准帧,CAN,数据帧,5,1,,禁止,0\r\n";
+    QByteArray text = "QUELLAN CAN List File V1.0\r\nh\r\n";
+    text += QByteArray(200000, '\n'); // lines 3 .. 200002
+    text += row; // line 200003
+    text += QByteArray(100, '\n');
+    text += "1," + QByteArray(KeyListFile::kMaxLineBytes, 'x') + ",1,AA,标准帧,CAN,数据帧,5,1\n"; // line 200104
+    text += QByteArray(10, '\n');
+    text += row;
+    const QString path = dir.filePath(QStringLiteral("blank.canlist"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    for (const bool fromFile : {false, true}) {
+        KeyListFile::Read res = KeyListFile::Read::CannotOpen;
+        QList<FileLineError> errors;
+        const QList<OFFLINE_CAN_DATA> recs =
+            fromFile ? KeyListFile::readCan(path, &res, &errors) : KeyListFile::parseCan(text, &res, &errors);
+        QCOMPARE(res, KeyListFile::Read::Ok);
+        QCOMPARE(recs.size(), 2);
+        QCOMPARE(recs[1].ID, 0x100u);
+        QCOMPARE(recs[1].DelayMs, 5u);
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.first().line, 200104);
+        QVERIFY(errors.first().message.contains(QString::number(KeyListFile::kMaxLineBytes)));
+    }
+
+    // No more frames kept than an image takes from one list.
+    QByteArray many = "QUELLAN LIN List File V1.0\r\nh\r\n";
+    for (int i = 0; i < KeyListFile::kMaxRecords + 50; ++i)
+        many += "1,主机写,增强校验,0x3c,11 22,100,5,,禁止,0\r\n";
+    many += "1,主机写,xx,0x3c,11 22,100,5\r\n";
+    QList<FileLineError> errors;
+    QCOMPARE(KeyListFile::parseLin(many, nullptr, &errors).size(), KeyListFile::kMaxRecords);
+    QCOMPARE(errors.size(), 1); // the rest of the file is still checked
+
+    // Over the limit: refused unread (a sparse file takes no disk).
+    const QString big = dir.filePath(QStringLiteral("big.linlist"));
+    {
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("QUELLAN LIN List File V1.0\r\n");
+        QVERIFY(f.resize(KeyListFile::kMaxFileBytes + 1));
+    }
+    KeyListFile::Read res = KeyListFile::Read::Ok;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("list file too large")));
+    QVERIFY(KeyListFile::readLin(big, &res).isEmpty());
+    QCOMPARE(res, KeyListFile::Read::TooLarge);
 }
 
 void TestBridgeImages::linListFile()

@@ -287,6 +287,26 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
     w.on_pushButtonWrite_clicked();
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("写入数据太多，请减小写入数据量！")});
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+    // A list over the size limit is refused by name and limit, unread.
+    {
+        prompter.clear();
+        podsim::clearCallLog();
+        const QString huge = m_dir.filePath(QStringLiteral("huge.canlist"));
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("QUELLAN CAN List File V1.0\r\n");
+        QVERIFY(f.resize(KeyListFile::kMaxFileBytes + 1)); // sparse: no disk taken
+        f.close();
+        setRow(w.singleTable(), 0, 0, 0, 0, huge);
+        setRow(w.singleTable(), 1, 1, 0, 0, can);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("list file too large")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key list file too large")));
+        w.on_pushButtonWrite_clicked();
+        QCOMPARE(prompter.prompts().size(), 1);
+        QVERIFY(prompter.texts().first().contains(QStringLiteral("huge.canlist")));
+        QVERIFY(prompter.texts().first().contains(QStringLiteral("32 MB")));
+        QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+    }
     // A low firmware refuses both writes before any row is looked at; the
     // KQV0504 stores with any firmware.
     {

@@ -3,10 +3,12 @@
 // frames written and read back, the reply rules, one exchange at a time,
 // port changes, the PWM pages and closing the window.
 
+#include "batchedlogview.h"
 #include "dialogserialtest.h"
 #include "modbusrtu.h"
 #include "namedchild.h"
 #include "ptypair.h"
+#include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -28,7 +30,7 @@ namespace {
 
 QString log(DialogSerialTest *d, const char *name)
 {
-    return child<QTextBrowser>(d, name)->toPlainText();
+    return child<BatchedLogView>(d, name)->logText();
 }
 
 QString lastLine(DialogSerialTest *d, const char *name)
@@ -72,6 +74,7 @@ private slots:
     void silentDevice();
     void oneExchangeAtATime();
     void portChanges();
+    void saveLogs();
     void captureAndClose();
     void outputMeasuredByCapture();
     void userRequestsGoAheadOfPolls();
@@ -278,6 +281,54 @@ void TestSerialTestTool::portChanges()
     child<QPushButton>(d, "pushButtonCANRead")->click();
     waitIdle(d);
     QVERIFY(lastLine(d, "textBrowserCAN").contains(QStringLiteral("[ERROR-")));
+}
+
+// Each page's "保存记录" writes that page's log as shown, line by line;
+// a file that cannot be written is said so.
+void TestSerialTestTool::saveLogs()
+{
+    QVERIFY(startDevice());
+    DialogSerialTest *d = dialog;
+    ScriptedPrompter prompter;
+    ScriptedFileDialog files;
+    child<QPushButton>(d, "pushButtonCANRead")->click();
+    waitIdle(d);
+    child<QPushButton>(d, "pushButtonLINRead")->click();
+    waitIdle(d);
+    child<QPushButton>(d, "pushButtonCANRead")->click();
+    waitIdle(d);
+    struct Page {
+        const char *log, *button;
+        int lines;
+    };
+    const Page pages[] = {{"textBrowserCAN", "pushButtonCANSaveLog", 4},
+                          {"textBrowserLIN", "pushButtonLINSaveLog", 2},
+                          {"textBrowserPWMOut", "pushButtonPWMOutSaveLog", 0},
+                          {"textBrowserPWMSniffer", "pushButtonPWMSnifferSaveLog", 0}};
+    for (const Page &p : pages) {
+        const QString path = pty->dir.filePath(QString::fromLatin1(p.button) + QStringLiteral(".txt"));
+        files.acceptNext({path});
+        child<QPushButton>(d, p.button)->click();
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly), p.button);
+        const QString saved = QString::fromUtf8(f.readAll());
+        const QString shown = log(d, p.log);
+        QCOMPARE(saved, shown.isEmpty() ? QString() : shown + QLatin1Char('\n'));
+        QCOMPARE(saved.count(QLatin1Char('\n')), p.lines);
+    }
+    QVERIFY(log(d, "textBrowserCAN").split('\n').at(1).endsWith(QStringLiteral("[OK]")));
+    QVERIFY(prompter.prompts().isEmpty());
+    // Cancelled: nothing written, nothing said.
+    child<QPushButton>(d, "pushButtonCANSaveLog")->click();
+    QVERIFY(prompter.prompts().isEmpty());
+    // A folder that is not there: the warning names the file.
+    const QString bad = pty->dir.filePath(QStringLiteral("missing/can.txt"));
+    files.acceptNext({bad});
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("serial test log not saved")));
+    child<QPushButton>(d, "pushButtonCANSaveLog")->click();
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("can.txt")));
+    QVERIFY(!QFile::exists(bad));
 }
 
 void TestSerialTestTool::captureAndClose()

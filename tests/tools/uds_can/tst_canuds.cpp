@@ -2,6 +2,7 @@
 // dialog's settings, device list and one-window-per-channel rule, and the
 // console: service tree, request table and list files, sends against the
 // simulated ECU, the result log and its files.
+#include "batchedlogview.h"
 #include "appsettings.h"
 #include "dialogcanuds.h"
 #include "dialogudssetting.h"
@@ -609,14 +610,14 @@ void TestCanUds::listSendCountsAndLogs()
     QCOMPARE(w<QLabel>(console, "labelPassNum")->text(), QStringLiteral("12"));
     QCOMPARE(w<QLabel>(console, "labelNotPassNum")->text(), QStringLiteral("3"));
     QCOMPARE(w<QLabel>(console, "labelNoCheckRespNum")->text(), QStringLiteral("0"));
-    const QString log = w<QTextBrowser>(console, "textBrowser")->toPlainText();
+    const QString log = w<BatchedLogView>(console, "textBrowser")->logText();
     QCOMPARE(log.count(QStringLiteral("请求：SID =22 DATA=F1 90")), 3);
     QCOMPARE(log.count(QStringLiteral("响应：RSID=67 DATA=02")), 3);
     QVERIFY(!log.contains(QStringLiteral("SID =11")));
     w<QPushButton>(console, "pushButtonReset")->click();
     QCOMPARE(w<QLabel>(console, "labelTestNum")->text(), QStringLiteral("0"));
     w<QPushButton>(console, "pushButtonClearLog")->click();
-    QVERIFY(w<QTextBrowser>(console, "textBrowser")->toPlainText().isEmpty());
+    QVERIFY(w<BatchedLogView>(console, "textBrowser")->logText().isEmpty());
 }
 
 void TestCanUds::sendRefusedWhileAListRuns()
@@ -784,7 +785,7 @@ void TestCanUds::realTimeLogAndExport()
     w<QPushButton>(console, "pushButtonExportLog")->click();
     QFile e(exported);
     QVERIFY(e.open(QIODevice::ReadOnly | QIODevice::Text));
-    QCOMPARE(QString::fromUtf8(e.readAll()), w<QTextBrowser>(console, "textBrowser")->toPlainText());
+    QCOMPARE(QString::fromUtf8(e.readAll()), w<BatchedLogView>(console, "textBrowser")->logText());
 }
 
 void TestCanUds::catalogueProblemsAreShown()
@@ -803,7 +804,7 @@ void TestCanUds::catalogueProblemsAreShown()
     QFile::remove(path);
     QVERIFY(QFile::rename(keep, path));
     QCOMPARE(w<QTreeView>(console, "treeViewService")->model()->rowCount(), 1);
-    QVERIFY(w<QTextBrowser>(console, "textBrowser")->toPlainText().contains(QStringLiteral("uds_service_editor.json")));
+    QVERIFY(w<BatchedLogView>(console, "textBrowser")->logText().contains(QStringLiteral("uds_service_editor.json")));
 }
 
 FERRO_TEST_MAIN(TestCanUds)

@@ -2,6 +2,7 @@
 // UDS slave: channel entries and tab titles, frame spacing, single, row and
 // list sends with their progress and status, security access through the
 // page's key library, and its V1.0 list files.
+#include "batchedlogview.h"
 #include "appsettings.h"
 #include "dialoglinuds.h"
 #include "dialoglinudsbootloader.h"
@@ -166,7 +167,7 @@ void TestLinUdsPage::singleSendReadsDid()
     send->click();
     QVERIFY(!send->isEnabled());
     QTRY_VERIFY(send->isEnabled());
-    const QString log = child<QTextBrowser>(p.get(), "textBrowserLog")->toPlainText();
+    const QString log = child<BatchedLogView>(p.get(), "textBrowserLog")->logText();
     QVERIFY2(log.contains(QStringLiteral("请求:SID =22 DATA=F1 90")), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("应答:RSID=62 DATA=F1 90")), qPrintable(log));
     // A response's byte count is a success.
@@ -189,9 +190,12 @@ void TestLinUdsPage::singleSendReadsDid()
     QTRY_VERIFY(send->isEnabled());
     QCOMPARE(child<QLabel>(p.get(), "labelSendStatus")->text(), QStringLiteral("UDS_TRAN_USB"));
     // Results for another channel are not logged.
-    const int lines = child<QTextBrowser>(p.get(), "textBrowserLog")->document()->blockCount();
+    auto *pane = child<BatchedLogView>(p.get(), "textBrowserLog");
+    pane->flush();
+    const int lines = pane->document()->blockCount();
     p->on_udsResult(int(kDev), 1, 0, LIN_UDS_MSG());
-    QCOMPARE(child<QTextBrowser>(p.get(), "textBrowserLog")->document()->blockCount(), lines);
+    pane->flush();
+    QCOMPARE(pane->document()->blockCount(), lines);
 }
 
 void TestLinUdsPage::listSendPassesAndProgress()
@@ -272,7 +276,7 @@ void TestLinUdsPage::securityAccessWithPageLibrary()
     UdsEcuState st;
     QVERIFY(udsEcuState(kSlave, &st));
     QCOMPARE(st.unlockedLevel, 1);
-    QVERIFY(child<QTextBrowser>(p.get(), "textBrowserLog")->toPlainText().contains(QStringLiteral("RSID=67 DATA=02")));
+    QVERIFY(child<BatchedLogView>(p.get(), "textBrowserLog")->logText().contains(QStringLiteral("RSID=67 DATA=02")));
 }
 
 void TestLinUdsPage::keyLibraryChooser()

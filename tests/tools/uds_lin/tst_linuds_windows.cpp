@@ -1,6 +1,7 @@
 // The LIN UDS windows: the diagnostic window and its console against the
 // simulator's LIN UDS slave, the further settings dialog, and the LIN
 // programming window running a flow.
+#include "batchedlogview.h"
 #include "appsettings.h"
 #include "dialoglinuds.h"
 #include "dialoglinudsbootloader.h"
@@ -208,7 +209,7 @@ void TestLinUdsWindows::consoleReadsDidAndCounts()
     QCOMPARE(console.testCount(), 1);
     QCOMPARE(console.noCheckCount(), 1);
     QVERIFY(frames > 0);
-    const QString log = child<QTextBrowser>(&console, "textBrowser")->toPlainText();
+    const QString log = child<BatchedLogView>(&console, "textBrowser")->logText();
     QVERIFY2(log.contains(QStringLiteral("SID =22 DATA=F1 90")), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("RSID=62 DATA=F1 90")), qPrintable(log));
     // Checked: the whole answer differs from 62 F1 90 -> not passed.
@@ -222,7 +223,7 @@ void TestLinUdsWindows::consoleReadsDidAndCounts()
     QVERIFY(setUdsEcuFaults(kSlave, f));
     console.on_pushButtonSend_clicked();
     QTRY_VERIFY(send->isEnabled());
-    QVERIFY(child<QTextBrowser>(&console, "textBrowser")->toPlainText().contains(QStringLiteral("UDS_TIMEOUT")));
+    QVERIFY(child<BatchedLogView>(&console, "textBrowser")->logText().contains(QStringLiteral("UDS_TIMEOUT")));
     QCOMPARE(console.notPassCount(), 2);
     // Results of another channel change nothing.
     LIN_UDS_MSG other;

@@ -4,6 +4,12 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -172,6 +178,39 @@ void apply(QWidget *window)
     widgets.prepend(window);
     for (QWidget *w : qAsConst(widgets))
         fitOne(w);
+}
+
+bool fitScreen(QWidget *window)
+{
+    if (!window || !window->isWindow() || qobject_cast<QMainWindow *>(window))
+        return false;
+    QLayout *layout = window->layout();
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!layout || !screen)
+        return false;
+    const QSize room = screen->availableGeometry().size() * 9 / 10;
+    const QSize needs = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (needs.width() <= room.width() && needs.height() <= room.height())
+        return false;
+
+    // The layout moves to the scrolled page, taking the widgets it manages.
+    const QSize wanted = window->sizeHint().expandedTo(needs);
+    auto *page = new QWidget;
+    page->setObjectName(window->objectName() + QStringLiteral("Page"));
+    page->setLayout(layout);
+    auto *scroll = new QScrollArea(window);
+    scroll->setObjectName(window->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    auto *outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    window->setMinimumSize(0, 0);
+
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    window->resize((wanted + QSize(bar + 4, bar + 4)).boundedTo(room));
+    return true;
 }
 
 } // namespace FitContents

@@ -71,11 +71,17 @@ void widenAll(QHeaderView *header)
         widenSection(header, i);
 }
 
-// Raises a fixed or maximum width that is below what the widget's text needs.
+// Raises a fixed, minimum or maximum width that is below what the widget's
+// text needs (a minimum width set by the form replaces the widget's own
+// minimum, so layouts would squeeze the text below it).
 void fitWidth(QWidget *w)
 {
     const int needs = w->sizeHint().width();
-    if (needs <= 0 || w->maximumWidth() >= needs)
+    if (needs <= 0)
+        return;
+    if (w->minimumWidth() > 0 && w->minimumWidth() < needs && w->minimumWidth() != w->maximumWidth())
+        w->setMinimumWidth(needs);
+    if (w->maximumWidth() >= needs)
         return;
     const bool fixed = w->minimumWidth() == w->maximumWidth();
     w->setMaximumWidth(needs);
@@ -116,6 +122,7 @@ void fitHeaderTitles(QHeaderView *header)
 namespace {
 
 const char kFitted[] = "fitContentsWindow";
+const char kComboFitted[] = "fitContentsCombo";
 
 void fitOne(QWidget *w)
 {
@@ -123,6 +130,20 @@ void fitOne(QWidget *w)
         if (combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
             combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         fitWidth(combo);
+        // Entries added later (device lists) widen it again.
+        if (!combo->property(kComboFitted).toBool() && combo->model()) {
+            combo->setProperty(kComboFitted, true);
+            QPointer<QComboBox> guard(combo);
+            const auto refit = [guard] {
+                QTimer::singleShot(0, guard.data(), [guard] {
+                    if (guard)
+                        fitWidth(guard);
+                });
+            };
+            QObject::connect(combo->model(), &QAbstractItemModel::rowsInserted, combo, refit);
+            QObject::connect(combo->model(), &QAbstractItemModel::dataChanged, combo, refit);
+            QObject::connect(combo->model(), &QAbstractItemModel::modelReset, combo, refit);
+        }
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         if (!label->wordWrap() && label->pixmap(Qt::ReturnByValue).isNull())
             fitWidth(label);

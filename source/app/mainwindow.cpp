@@ -1370,6 +1370,7 @@ void MainWindow::openTool(Tool tool)
                                    "on_DevStateChanged(QList<DEV_STATE>)");
         }
         FitContents::apply(window);
+        FitContents::fitScreen(window);
         window->show();
         return;
     }
@@ -1382,6 +1383,7 @@ void MainWindow::openTool(Tool tool)
         return;
     connectTool(info, window);
     FitContents::apply(window);
+    FitContents::fitScreen(window);
     auto *dialog = qobject_cast<QDialog *>(window);
     if (info.mode == Hub::ToolMode::Modal && dialog) {
         dialog->exec();

@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -830,18 +831,32 @@ void DialogCANLINKey::on_pushButtonMulKeyRead_clicked()
     }
 }
 
+namespace {
+// A share of the table's width, never narrower than the column's title or
+// the widgets in its cells (every row has the same ones).
+void setShare(QTableWidget *t, int column, int width)
+{
+    int needs = t->horizontalHeader()->sectionSizeHint(column) + 4;
+    if (t->rowCount() > 0) {
+        if (const QWidget *cell = t->cellWidget(0, column))
+            needs = std::max(needs, cell->sizeHint().width() + 1); // and the grid line
+    }
+    t->setColumnWidth(column, std::max(width, needs));
+}
+} // namespace
+
 void DialogCANLINKey::sizeColumns()
 {
     int w = tableWidget->isVisible() ? tableWidget->width() : tableWidgetMulKey->width();
     if (w < 200)
         w = 760;
-    tableWidget->setColumnWidth(SSel, w / 19);
+    setShare(tableWidget, SSel, w / 19);
     for (int c : {SPin, SType, SChannel, STrigger, SButton})
-        tableWidget->setColumnWidth(c, w * 40 / 365);
-    tableWidget->setColumnWidth(SFile, w * 255 / 730);
+        setShare(tableWidget, c, w * 40 / 365);
+    setShare(tableWidget, SFile, w * 255 / 730);
     for (int c : {CValue, CType, CChannel, CButton})
-        tableWidgetMulKey->setColumnWidth(c, int(w * 0.13));
-    tableWidgetMulKey->setColumnWidth(CFile, int(w * 0.45));
+        setShare(tableWidgetMulKey, c, int(w * 0.13));
+    setShare(tableWidgetMulKey, CFile, int(w * 0.45));
 }
 
 void DialogCANLINKey::resizeEvent(QResizeEvent *event)

@@ -49,7 +49,6 @@ void DialogSerialConfig::buildForm()
     setWindowTitle(tr("LIN串口控制配置"));
     resize(771, 443);
     serial = StandaloneForm::makeSerialGroup(this);
-    serial.box->setMaximumWidth(200);
     auto *readSerial = new QPushButton(tr("读出"), serial.box);
     readSerial->setObjectName(QStringLiteral("pushButtonReadSerialConfig"));
     auto *writeSerial = new QPushButton(tr("写入"), serial.box);
@@ -61,7 +60,6 @@ void DialogSerialConfig::buildForm()
 
     auto *lin = new QGroupBox(tr("LIN参数配置"), this);
     lin->setObjectName(QStringLiteral("groupBox_4"));
-    lin->setMaximumWidth(200);
     auto *lf = new QFormLayout(lin);
     const auto combo = [lin](const char *name, const QStringList &items, int current) {
         auto *c = new QComboBox(lin);

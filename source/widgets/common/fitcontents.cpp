@@ -4,6 +4,12 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -65,11 +71,17 @@ void widenAll(QHeaderView *header)
         widenSection(header, i);
 }
 
-// Raises a fixed or maximum width that is below what the widget's text needs.
+// Raises a fixed, minimum or maximum width that is below what the widget's
+// text needs (a minimum width set by the form replaces the widget's own
+// minimum, so layouts would squeeze the text below it).
 void fitWidth(QWidget *w)
 {
     const int needs = w->sizeHint().width();
-    if (needs <= 0 || w->maximumWidth() >= needs)
+    if (needs <= 0)
+        return;
+    if (w->minimumWidth() > 0 && w->minimumWidth() < needs && w->minimumWidth() != w->maximumWidth())
+        w->setMinimumWidth(needs);
+    if (w->maximumWidth() >= needs)
         return;
     const bool fixed = w->minimumWidth() == w->maximumWidth();
     w->setMaximumWidth(needs);
@@ -110,6 +122,7 @@ void fitHeaderTitles(QHeaderView *header)
 namespace {
 
 const char kFitted[] = "fitContentsWindow";
+const char kComboFitted[] = "fitContentsCombo";
 
 void fitOne(QWidget *w)
 {
@@ -117,6 +130,20 @@ void fitOne(QWidget *w)
         if (combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
             combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         fitWidth(combo);
+        // Entries added later (device lists) widen it again.
+        if (!combo->property(kComboFitted).toBool() && combo->model()) {
+            combo->setProperty(kComboFitted, true);
+            QPointer<QComboBox> guard(combo);
+            const auto refit = [guard] {
+                QTimer::singleShot(0, guard.data(), [guard] {
+                    if (guard)
+                        fitWidth(guard);
+                });
+            };
+            QObject::connect(combo->model(), &QAbstractItemModel::rowsInserted, combo, refit);
+            QObject::connect(combo->model(), &QAbstractItemModel::dataChanged, combo, refit);
+            QObject::connect(combo->model(), &QAbstractItemModel::modelReset, combo, refit);
+        }
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         if (!label->wordWrap() && label->pixmap(Qt::ReturnByValue).isNull())
             fitWidth(label);
@@ -172,6 +199,39 @@ void apply(QWidget *window)
     widgets.prepend(window);
     for (QWidget *w : qAsConst(widgets))
         fitOne(w);
+}
+
+bool fitScreen(QWidget *window)
+{
+    if (!window || !window->isWindow() || qobject_cast<QMainWindow *>(window))
+        return false;
+    QLayout *layout = window->layout();
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!layout || !screen)
+        return false;
+    const QSize room = screen->availableGeometry().size() * 9 / 10;
+    const QSize needs = window->minimumSizeHint().expandedTo(window->minimumSize());
+    if (needs.width() <= room.width() && needs.height() <= room.height())
+        return false;
+
+    // The layout moves to the scrolled page, taking the widgets it manages.
+    const QSize wanted = window->sizeHint().expandedTo(needs);
+    auto *page = new QWidget;
+    page->setObjectName(window->objectName() + QStringLiteral("Page"));
+    page->setLayout(layout);
+    auto *scroll = new QScrollArea(window);
+    scroll->setObjectName(window->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    auto *outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    window->setMinimumSize(0, 0);
+
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    window->resize((wanted + QSize(bar + 4, bar + 4)).boundedTo(room));
+    return true;
 }
 
 } // namespace FitContents

@@ -18,6 +18,11 @@ namespace FitContents {
 
 void apply(QWidget *window);
 
+// Puts the contents of a top-level `window` into a scroll area when what
+// they need is more than the screen it opens on gives, and sizes the window
+// within the screen. Returns whether it did.
+bool fitScreen(QWidget *window);
+
 // Keeps the sections of `header` no narrower than their titles (except a
 // stretched last section, which takes the rest anyway).
 void fitHeaderTitles(QHeaderView *header);

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -583,7 +584,8 @@ void TestLinSendForms::slaveDialogTable()
     child<QPushButton>(&again, "pushButtonSetAllIDMode")->click();
     QCOMPARE(podsim::callCount("LIN_EX_SlaveSetIDMode"), 0);
 
-    // Column widths follow the table's width: 940 pixels give 40, 100, ...
+    // Column widths follow the table's width: 940 pixels give 40, 100, ...,
+    // yet no column is narrower than its title or the boxes in its cells.
     auto *t = child<QTableWidget>(&again, "tableWidgetSlaveIDList");
     t->setFixedWidth(469);
     QResizeEvent small(again.size(), again.size());
@@ -592,10 +594,16 @@ void TestLinSendForms::slaveDialogTable()
     t->setFixedWidth(940);
     QResizeEvent big(again.size(), again.size());
     QApplication::sendEvent(&again, &big);
-    QList<int> widths;
-    for (int c = 0; c < 7; ++c)
-        widths << t->columnWidth(c);
-    QCOMPARE(widths, (QList<int>{40, 100, 100, 100, 100, 260, 140}));
+    const QList<int> shares{40, 100, 100, 100, 100, 260, 140};
+    for (int c = 0; c < 7; ++c) {
+        const int width = t->columnWidth(c);
+        int needs = t->horizontalHeader()->sectionSizeHint(c);
+        if (QWidget *cell = t->cellWidget(0, c))
+            needs = qMax(needs, cell->sizeHint().width());
+        QVERIFY2(width >= needs, qPrintable(QString::number(c)));
+        if (needs + 8 < shares.at(c)) // room to spare for the margins
+            QCOMPARE(width, shares.at(c));
+    }
     QVERIFY(before != 260);
 }
 

@@ -283,9 +283,19 @@ void DialogSetIDMode::resizeEvent(QResizeEvent *event)
     if (w < 470)
         return;
     QTableWidget *t = ui->tableWidgetSlaveIDList;
-    t->setColumnWidth(0, w * 20 / 470);
+    // Shares of the width, never narrower than the title or the boxes in
+    // the column (every row has the same ones).
+    const auto share = [t](int column, int width) {
+        int needs = t->horizontalHeader()->sectionSizeHint(column) + 4;
+        if (t->rowCount() > 0) {
+            if (const QWidget *cell = t->cellWidget(0, column))
+                needs = std::max(needs, cell->sizeHint().width() + 1); // and the grid line
+        }
+        t->setColumnWidth(column, std::max(width, needs));
+    };
+    share(0, w * 20 / 470);
     for (int c = 1; c <= 4; ++c)
-        t->setColumnWidth(c, w * 50 / 470);
-    t->setColumnWidth(5, w * 130 / 470);
-    t->setColumnWidth(6, w * 70 / 470);
+        share(c, w * 50 / 470);
+    share(5, w * 130 / 470);
+    share(6, w * 70 / 470);
 }

@@ -12,6 +12,7 @@
 #include "threadsendlinlistdata.h"
 
 #include <QDebug>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
@@ -227,14 +228,15 @@ void FormSendLINMsg::setColumnWidths(int width)
 {
     const int w = std::max(width, 800);
     const int p[9] = {30, 40, 40, 40, 100, 40, 30, 50, 70};
+    // Shares of the width, never narrower than the column's title.
+    const QHeaderView *header = ui->tableWidget->horizontalHeader();
     for (int k = 0; k < 9; ++k)
-        ui->tableWidget->setColumnWidth(k, (w * p[k] / 4) / 115);
+        ui->tableWidget->setColumnWidth(k, std::max((w * p[k] / 4) / 115, header->sectionSizeHint(k) + 4));
 }
 
 void FormSendLINMsg::resizeEvent(QResizeEvent *event)
 {
     LinSendPage::resizeEvent(event);
-    qDebug() << "tableWidth = " << ui->tableWidget->width();
     setColumnWidths(ui->tableWidget->width());
 }
 

@@ -569,8 +569,7 @@ bool DialogCanRelay::endWork()
         if (Prompter::question(this, tr("提示"), tr("适配器中继仍在运行，是否关闭中继？"),
                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes &&
             !stopRelay()) {
-            event->ignore(); // still relaying: the window stays to show it
-            return;
+            return false; // still relaying: the window stays to show it
         }
     }
     return true;

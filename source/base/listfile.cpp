@@ -191,13 +191,20 @@ int countRecords(const QByteArray &bytes)
 {
     // The rules of tokenize() on the bytes: a quote opens a quoted field
     // only at the field's start, a doubled quote inside stays in the field,
-    // CR is dropped, a zero byte ends the line's content, a record without
+    // CR is dropped, a record without
     // any content or separator is skipped.
     const int magicEnd = bytes.indexOf('\n');
     if (magicEnd < 0)
         return 0;
     const char *p = bytes.constData();
-    const int n = bytes.size();
+    // The text after the magic line is decoded up to its first zero byte.
+    int n = bytes.indexOf('\0', magicEnd + 1);
+    if (n < 0)
+        n = bytes.size();
+    int start = magicEnd + 1;
+    // The decoder drops a byte-order mark at the start of the text.
+    if (n - start >= 3 && bytes.mid(start, 3) == kBom)
+        start += 3;
     int records = 0;
     bool first = true;      // the record that starts on the title line
     bool any = false;       // the current record has content or separators
@@ -212,7 +219,7 @@ int countRecords(const QByteArray &bytes)
         quoted = false;
         fieldEmpty = true;
     };
-    for (int i = magicEnd + 1; i < n; ++i) {
+    for (int i = start; i < n; ++i) {
         const char c = p[i];
         if (inQuotes) {
             if (c == '"') {
@@ -235,9 +242,6 @@ int countRecords(const QByteArray &bytes)
             endRecord();
         } else if (c == '\r') {
             continue;
-        } else if (c == '\0') {
-            while (i + 1 < n && p[i + 1] != '\n')
-                ++i;
         } else if (c == '"' && fieldEmpty && !quoted) {
             quoted = true;
             inQuotes = true;

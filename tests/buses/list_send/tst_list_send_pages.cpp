@@ -177,7 +177,8 @@ private slots:
 
     // The record count taken from the bytes before a list is parsed agrees
     // with the parse: empty and CR-only lines, an empty title line, line
-    // breaks inside quotes, no line end at the end.
+    // breaks inside quotes, no line end at the end, zero bytes, a
+    // byte-order mark after the magic line.
     void recordCountMatchesTheParse_data()
     {
         QTest::addColumn<QByteArray>("image");
@@ -189,6 +190,8 @@ private slots:
         QTest::newRow("titles only") << QByteArray("M\r\nA,B\r\n");
         QTest::newRow("magic only") << QByteArray("M");
         QTest::newRow("spaces") << QByteArray("M\r\nA\r\n \r\n,\r\n");
+        QTest::newRow("mark after magic") << QByteArray("M\r\n\xEF\xBB\xBF\"a\r\nb\",c\r\nd\r\n");
+        QTest::newRow("zero bytes") << QByteArray("M\r\nA\r\n1,2\r\n3\0,4\r\n5,6\r\n", 22);
     }
     void recordCountMatchesTheParse()
     {

@@ -1,6 +1,7 @@
 // LIN list files (.linlist): any bytes read without crashing; every row
 // becomes a send request and a list entry; what was read survives writing
-// and reading again unchanged.
+// and reading again unchanged; the record count taken from the bytes
+// matches the parse.
 #include "linlistfile.h"
 #include "listfile.h"
 
@@ -13,7 +14,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    const LinListFile::List list = LinListFile::fromContent(ListFile::parse(bytes, LinListFile::magic()));
+    const ListFile::Content content = ListFile::parse(bytes, LinListFile::magic());
+    // The count taken from the bytes before a parse is the parse's.
+    if (content.status == ListFile::Status::Ok && ListFile::countRecords(bytes) != content.records.size())
+        abort();
+    const LinListFile::List list = LinListFile::fromContent(content);
     if (list.status != ListFile::Status::Ok)
         return 0;
     const LIN_CONFIG channel{19200, 1, 1, 13};

@@ -187,6 +187,75 @@ Content read(const QString &path, const QString &magic)
     return parse(bytes, magic);
 }
 
+int countRecords(const QByteArray &bytes)
+{
+    // The rules of tokenize() on the bytes: a quote opens a quoted field
+    // only at the field's start, a doubled quote inside stays in the field,
+    // CR is dropped, a record without
+    // any content or separator is skipped.
+    const int magicEnd = bytes.indexOf('\n');
+    if (magicEnd < 0)
+        return 0;
+    const char *p = bytes.constData();
+    // The text after the magic line is decoded up to its first zero byte.
+    int n = bytes.indexOf('\0', magicEnd + 1);
+    if (n < 0)
+        n = bytes.size();
+    int start = magicEnd + 1;
+    // The decoder drops a byte-order mark at the start of the text.
+    if (n - start >= 3 && bytes.mid(start, 3) == kBom)
+        start += 3;
+    int records = 0;
+    bool first = true;      // the record that starts on the title line
+    bool any = false;       // the current record has content or separators
+    bool inQuotes = false;
+    bool quoted = false;    // the current field began with a quote
+    bool fieldEmpty = true;
+    const auto endRecord = [&] {
+        if (any && !first)
+            ++records;
+        first = false;
+        any = false;
+        quoted = false;
+        fieldEmpty = true;
+    };
+    for (int i = start; i < n; ++i) {
+        const char c = p[i];
+        if (inQuotes) {
+            if (c == '"') {
+                if (i + 1 < n && p[i + 1] == '"') {
+                    fieldEmpty = false;
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                fieldEmpty = false;
+            }
+            continue;
+        }
+        if (c == ',') {
+            any = true;
+            quoted = false;
+            fieldEmpty = true;
+        } else if (c == '\n') {
+            endRecord();
+        } else if (c == '\r') {
+            continue;
+        } else if (c == '"' && fieldEmpty && !quoted) {
+            quoted = true;
+            inQuotes = true;
+            any = true;
+        } else {
+            any = true;
+            fieldEmpty = false;
+        }
+    }
+    if (any)
+        endRecord();
+    return records;
+}
+
 QByteArray compose(const QString &magic, const QStringList &titles, const QList<QStringList> &records,
                    bool byteOrderMark)
 {

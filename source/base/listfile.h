@@ -79,6 +79,12 @@ Content parse(const QByteArray &bytes, const QString &magic);
 
 // Reads and parses the file at `path`.
 Content read(const QString &path, const QString &magic);
+// The number of records a file image holds (non-empty lines after the
+// magic and title lines, line breaks inside quotes kept in their record),
+// counted on the bytes without parsing them: a list too long for its
+// adapter is refused before any record is built. The same number as the
+// records parse() yields.
+int countRecords(const QByteArray &bytes);
 
 // One record as a line without its CR LF, fields quoted where needed.
 QString joinRecord(const QStringList &fields);

@@ -5,6 +5,8 @@
 //  - Move/<page>/<rows>, Delete/<page>/<rows>: moving the ticked half of
 //    the rows up one place, deleting them (rows: the smaller of the
 //    argument and the page's limit);
+//  - TempSave/<page>: writing the temporary list file of 1,024 rows (or the
+//    page's limit), which moves and deletes leave until the edits pause;
 //  - Memory/<page>: the resident memory a list of 1,024 rows (or the page's
 //    limit) adds, in MB (counter rss_mb).
 #include "benchrss.h"
@@ -149,6 +151,20 @@ void BM_Delete(benchmark::State &state)
     listOp(state, &ListSendPage::ActDelete_triggered);
 }
 
+// The write of the temporary list file that moves and deletes leave for
+// when the edits pause (and closing the page does at once).
+void BM_TempSave(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    auto page = shownPage(kind);
+    const int rows = page->rowLimit() > 0 ? std::min(1024, page->rowLimit()) : 1024;
+    page->openListFile(listFile(page.get(), kind, rows));
+    for (auto _ : state)
+        page->saveTempListFile();
+    state.SetLabel(kKinds[kind].name);
+    state.counters["rows"] = rows;
+}
+
 void BM_Memory(benchmark::State &state)
 {
     const int kind = int(state.range(0));
@@ -195,6 +211,7 @@ void kindsOnly(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_Import)->Apply(kinds)->Apply(kindsAtLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Move)->Apply(kinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_Delete)->Apply(kinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_TempSave)->Apply(kindsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Memory)->Apply(kindsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char **argv)

@@ -434,6 +434,21 @@ bool ListSendPage::saveListFile(const QString &fileName)
 
 bool ListSendPage::openListFile(const QString &fileName)
 {
+    // A list longer than the adapter takes is refused on its record count,
+    // before a record is built.
+    if (rowLimit() > 0) {
+        QFile file(fileName);
+        if (file.size() <= ListFile::kMaxFileBytes && file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.read(ListFile::kMaxFileBytes + 1);
+            if (bytes.count('\n') - 1 > rowLimit()) {
+                const int count = ListFile::countRecords(bytes);
+                if (count > rowLimit()) {
+                    refuseOverLimit(count);
+                    return false;
+                }
+            }
+        }
+    }
     const ListFile::Content content = readListFile(fileName);
     if (!listReadOk(content, fileName))
         return false;
@@ -442,7 +457,22 @@ bool ListSendPage::openListFile(const QString &fileName)
 
 void ListSendPage::saveTempListFile()
 {
+    if (m_tempSaveTimer)
+        m_tempSaveTimer->stop();
     saveListFile(tempListFileName());
+}
+
+void ListSendPage::scheduleTempListSave()
+{
+    // Moves and deletes in a row are kept with one write once they pause;
+    // closing the page writes at once.
+    if (!m_tempSaveTimer) {
+        m_tempSaveTimer = new QTimer(this);
+        m_tempSaveTimer->setSingleShot(true);
+        m_tempSaveTimer->setInterval(500);
+        connect(m_tempSaveTimer, &QTimer::timeout, this, &ListSendPage::saveTempListFile);
+    }
+    m_tempSaveTimer->start();
 }
 
 void ListSendPage::loadTempListFile()
@@ -533,13 +563,13 @@ void ListSendPage::ActUnSelectAll_triggered()
 void ListSendPage::ActMoveUp_triggered()
 {
     m_model->setRows(ListActions::moveCheckedUp(listRows()));
-    saveTempListFile();
+    scheduleTempListSave();
 }
 
 void ListSendPage::ActMoveDown_triggered()
 {
     m_model->setRows(ListActions::moveCheckedDown(listRows()));
-    saveTempListFile();
+    scheduleTempListSave();
 }
 
 void ListSendPage::ActDelete_triggered()
@@ -547,7 +577,7 @@ void ListSendPage::ActDelete_triggered()
     if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
         return;
     m_model->setRows(ListActions::removeChecked(listRows()));
-    saveTempListFile();
+    scheduleTempListSave();
 }
 
 void ListSendPage::ActClearAll_triggered()
@@ -555,7 +585,7 @@ void ListSendPage::ActClearAll_triggered()
     if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
         return;
     m_model->setRows({});
-    saveTempListFile();
+    scheduleTempListSave();
 }
 
 void ListSendPage::ActImport_triggered()

@@ -36,6 +36,7 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QTableView;
+class QTimer;
 class QToolButton;
 class QWidget;
 
@@ -80,6 +81,8 @@ public:
     // The page's temporary list file, which keeps the list between runs.
     virtual QString tempListFileName() const = 0;
     void saveTempListFile();
+    // Writes the temporary list file shortly, once edits pause.
+    void scheduleTempListSave();
     // Rebuilds the list from the temporary list file (empty when there is
     // none).
     void loadTempListFile();
@@ -252,6 +255,7 @@ protected slots:
 private:
     QMenu *m_listMenu = nullptr;
     SendListModel *m_model = nullptr;
+    QTimer *m_tempSaveTimer = nullptr;
 };
 
 #endif // LISTSENDPAGE_H

@@ -533,9 +533,11 @@ private slots:
             page.ActMoveDown_triggered();
         else
             page.ActDelete_triggered();
-        QDir().rmdir(ElinsListFile::tempFileName());
         QCOMPARE(checks(page), after);
-        QVERIFY(prompter.texts().last().startsWith(QStringLiteral("列表文件保存失败")));
+        // The list is written once the edits pause.
+        QTRY_VERIFY(!prompter.texts().isEmpty()
+                    && prompter.texts().last().startsWith(QStringLiteral("列表文件保存失败")));
+        QDir().rmdir(ElinsListFile::tempFileName());
         if (action == "delete")
             QCOMPARE(page.listRows().at(0).last(), QStringLiteral("1"));
     }

@@ -144,6 +144,61 @@ private slots:
         QVERIFY(prompter.texts().filter(QStringLiteral("列表最多")).isEmpty());
     }
 
+    // Moves and deletes keep the list in the temporary list file: once the
+    // edits pause, and at once when the page closes.
+    void editsKeptInTheTemporaryList_data() { pages_data(); }
+    void editsKeptInTheTemporaryList()
+    {
+        QFETCH(int, kind);
+        const PageKind k = pageKinds().at(kind);
+        ScriptedPrompter prompter(QMessageBox::Yes);
+        std::unique_ptr<ListSendPage> page(k.make());
+        page->listModel()->setRows({});
+        const QStringList row = editorRow(page.get(), QStringLiteral("r"));
+        QList<QStringList> rows;
+        for (int i = 0; i < 4; ++i) {
+            QStringList r = row;
+            r.last() = QString::number(i);
+            r[0] = i % 2 ? QStringLiteral("1") : QStringLiteral("0");
+            rows << r;
+        }
+        QVERIFY(page->setListRows(rows));
+        const auto kept = [&] {
+            std::unique_ptr<ListSendPage> other(k.make());
+            other->loadTempListFile();
+            return remarks(other.get());
+        };
+        page->ActMoveUp_triggered();
+        QTRY_COMPARE(kept(), (QStringList{"1", "0", "3", "2"}));
+        page->ActDelete_triggered();
+        page->closePage();
+        QCOMPARE(kept(), (QStringList{"0", "2"}));
+    }
+
+    // The record count taken from the bytes before a list is parsed agrees
+    // with the parse: empty and CR-only lines, an empty title line, line
+    // breaks inside quotes, no line end at the end, zero bytes, a
+    // byte-order mark after the magic line.
+    void recordCountMatchesTheParse_data()
+    {
+        QTest::addColumn<QByteArray>("image");
+        QTest::newRow("plain") << QByteArray("M\r\nA,B\r\n1,2\r\n3,4\r\n");
+        QTest::newRow("no last line end") << QByteArray("M\r\nA,B\r\n1,2\r\n3,4");
+        QTest::newRow("blank lines") << QByteArray("M\r\nA,B\r\n\r\n1,2\r\n\r\n\n3,4\r\n\r\n");
+        QTest::newRow("empty title") << QByteArray("M\r\n\r\n1,2\r\n3,4\r\n");
+        QTest::newRow("quoted breaks") << QByteArray("M\r\nA,B\r\n1,\"x\r\ny\r\n\r\nz\"\r\n3,\"\"\"q\"\"\"\r\n");
+        QTest::newRow("titles only") << QByteArray("M\r\nA,B\r\n");
+        QTest::newRow("magic only") << QByteArray("M");
+        QTest::newRow("spaces") << QByteArray("M\r\nA\r\n \r\n,\r\n");
+        QTest::newRow("mark after magic") << QByteArray("M\r\n\xEF\xBB\xBF\"a\r\nb\",c\r\nd\r\n");
+        QTest::newRow("zero bytes") << QByteArray("M\r\nA\r\n1,2\r\n3\0,4\r\n5,6\r\n", 22);
+    }
+    void recordCountMatchesTheParse()
+    {
+        QFETCH(QByteArray, image);
+        QCOMPARE(ListFile::countRecords(image), ListFile::parse(image, QStringLiteral("M")).records.size());
+    }
+
     // One list longer than the adapter takes: one message naming the limit,
     // the list unchanged; a row added to a full list likewise.
     void overlongListRefused_data() { pages_data(); }

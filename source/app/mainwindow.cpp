@@ -1473,7 +1473,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
     // The program ends with its main window, whatever other window is still
     // about (held windows do not keep it).
-    if (event->isAccepted())
+    if (event->isAccepted() && endsProgram)
         QCoreApplication::quit();
 }
 

@@ -48,6 +48,12 @@ class MainWindow : public QMainWindow, public ProjectHost
     Q_OBJECT
 
 public:
+    // The program's own main window ends the application's event loop when
+    // it closes, whatever other window is still about. Off for windows that
+    // do not run the program (tests build many in one process: a quit there
+    // would end every later dialog's loop at once).
+    void setEndsProgram(bool ends) { endsProgram = ends; }
+
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -292,6 +298,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool endsProgram = false;
     struct ViewEntry
     {
         QPointer<QWidget> view;

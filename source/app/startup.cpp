@@ -278,6 +278,7 @@ int qMain(int argc, char **argv)
 
     // 15
     auto window = std::make_unique<MainWindow>();
+    window->setEndsProgram(true);
     window->show();
 
     // 16: what is left of the command line after the toolkit took its options.

@@ -129,9 +129,9 @@ void DialogLINUDS::updateDevChannelList(const QList<DEV_STATE> &list)
     const QSignalBlocker block(m_devChannel);
     m_devChannel->clear();
     m_devChannel->addItems(entries);
+    // With a placeholder text the box selects no entry by itself.
     const int at = entries.indexOf(remembered);
-    if (at >= 0)
-        m_devChannel->setCurrentIndex(at);
+    m_devChannel->setCurrentIndex(at >= 0 ? at : (entries.isEmpty() ? -1 : 0));
     if (m_devChannel->currentText() != remembered)
         getCurrentDev(m_devChannel->currentText());
 }

@@ -32,6 +32,8 @@
 #include "testenv.h"
 #include "udslistfile.h"
 
+#include "batchedlogview.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
@@ -301,7 +303,7 @@ private slots:
             QCOMPARE(console->findChild<QLabel *>(QStringLiteral("labelNotPassNum"))->text(), QStringLiteral("0"));
             QCOMPARE(console->findChild<QLabel *>(QStringLiteral("labelPassNum"))->text(), QStringLiteral("1"));
             // The VIN read answered positively.
-            const QString log = console->findChild<QTextBrowser *>(QStringLiteral("textBrowser"))->toPlainText();
+            const QString log = console->findChild<BatchedLogView *>(QStringLiteral("textBrowser"))->logText();
             QVERIFY2(log.contains(QStringLiteral("RSID=62 DATA=F1 90")), qPrintable(log));
             window->close();
         }
@@ -429,6 +431,7 @@ private slots:
     void closingTheProgramEndsAStationRun()
     {
         QVERIFY(startProgram(kBench));
+        w->setEndsProgram(true); // as the program's start-up sets it
         w->show();
         SimChipBench::useVirtualTime();
         w->IndieFlashLoaderAct_triggered();

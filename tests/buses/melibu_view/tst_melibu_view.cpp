@@ -324,9 +324,13 @@ private slots:
         podsim::useVirtualClock(true);
         const DEV_STATE d = startDevice(1);
         FormSendMeLiBuMsg page({d});
-        for (int i = 0; i < 200; ++i)
+        // A full list (the 192 rows the adapter takes); a further row is refused.
+        for (int i = 0; i < 193; ++i) {
+            ScriptedPrompter refusal;
             page.addMsgToList({"1", "0", QString::number(i % 3 == 0 ? 0x33 : 1), "0", "0", "0", "2", "0000", "AA BB",
                                "100", "1", QStringLiteral("r%1").arg(i)});
+            QCOMPARE(refusal.texts().size(), i < 192 ? 0 : 1);
+        }
         page.listSendTimesBox()->setValue(2);
         page.listSendButton()->click();
         QCOMPARE(page.listSendButton()->text(), QStringLiteral("停止发送"));

@@ -64,20 +64,24 @@ void addForm(QStringList *forms, const QString &form)
         forms->append(f);
 }
 
+// The forms of the text in every catalogue shipped with the program.
+void addCatalogueForms(QStringList *forms, const char *context, const char *source)
+{
+    Catalogues &c = catalogues();
+    QMutexLocker lock(&c.mutex);
+    ensureLoaded(c);
+    for (const auto &t : c.translators) {
+        if (t)
+            addForm(forms, t->translate(context, source));
+    }
+}
+
 } // namespace
 
 QStringList FileWords::catalogueForms(const char *context, const char *source)
 {
     QStringList forms;
-    {
-        Catalogues &c = catalogues();
-        QMutexLocker lock(&c.mutex);
-        ensureLoaded(c);
-        for (const auto &t : c.translators) {
-            if (t)
-                addForm(&forms, t->translate(context, source));
-        }
-    }
+    addCatalogueForms(&forms, context, source);
     addForm(&forms, QCoreApplication::translate(context, source));
     forms.removeAll(QString::fromUtf8(source).trimmed());
     return forms;
@@ -90,15 +94,7 @@ const QStringList &FileWords::shippedForms(const char *context, const char *sour
     auto it = cache.find(key);
     if (it == cache.end()) {
         QStringList forms;
-        {
-            Catalogues &c = catalogues();
-            QMutexLocker lock(&c.mutex);
-            ensureLoaded(c);
-            for (const auto &t : c.translators) {
-                if (t)
-                    addForm(&forms, t->translate(context, source));
-            }
-        }
+        addCatalogueForms(&forms, context, source);
         forms.removeAll(QString::fromUtf8(source).trimmed());
         it = cache.insert(key, forms);
     }

@@ -12,6 +12,7 @@
 #include "canformatter.h"
 #include "canrecords.h"
 #include "canviewform.h"
+#include "threadsignalspy.h"
 #include "dialogautosavecansetting.h"
 #include "metatypes.h"
 #include "scriptedfiledialog.h"
@@ -427,7 +428,7 @@ void TestCanAutoSave::unwritableFolderIsReported()
                         formatter(true));
     t.setCycleMs(2);
     t.setQueueLimitBytes(100 * 76);
-    QSignalSpy failed(&t, &ThreadAutoSave::saveFailed);
+    ThreadSignalSpy failed(&t, &ThreadAutoSave::saveFailed);
     t.start();
     t.on_gotNewData(kHandle, 0, traffic(60));
     cycles(t, 3);
@@ -455,7 +456,7 @@ void TestCanAutoSave::fullDiskIsReported()
     ThreadAutoSaveCAN t(device(true), 0, setting(dir(QStringLiteral("full")), QStringLiteral(".cdat"), 1, 100000),
                         formatter(true));
     t.setCycleMs(2);
-    QSignalSpy failed(&t, &ThreadAutoSave::saveFailed);
+    ThreadSignalSpy failed(&t, &ThreadAutoSave::saveFailed);
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     t.start();
     t.on_gotNewData(kHandle, 0, traffic(500));

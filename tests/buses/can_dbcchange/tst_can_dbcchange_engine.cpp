@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -414,8 +415,8 @@ void TestCanDbcChangeEngine::sequentialPassesOnTheBus()
     a.chgSignals[0] = changing(a.chgSignals[0], tri);
     const DBC_CHG_MESSAGE b = DbcChange::makeEntry(message(QStringLiteral("B"), 0x80000123u, 4, {}, 20));
     ThreadSendCANChanged t(d, 0, {a, b}, 3);
-    QSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
-    QSignalSpy sent(&t, qOverload<int, char, QList<CANFD_MSG>>(&ThreadSendCANChanged::dataSended));
+    ThreadSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
+    ThreadSignalSpy sent(&t, qOverload<int, char, QList<CANFD_MSG>>(&ThreadSendCANChanged::dataSended));
     t.start();
     QVERIFY(clock->runUntil([&] { return t.isFinished(); }, 1'000'000));
     QCoreApplication::processEvents();
@@ -452,7 +453,7 @@ void TestCanDbcChangeEngine::parallelTimelines()
                             DbcChange::makeEntry(message(QStringLiteral("B"), 0x20, 8, {}, 25))},
                            3);
     t.setParallel(true);
-    QSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
+    ThreadSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
     t.start();
     QVERIFY(clock->runUntil([&] { return t.isFinished(); }, 1'000'000));
     QCoreApplication::processEvents();
@@ -477,7 +478,7 @@ void TestCanDbcChangeEngine::stopEndsThePassAtOnce()
     for (int i = 0; i < 3; ++i)
         list << DbcChange::makeEntry(message(QStringLiteral("M%1").arg(i), 0x200 + i, 8, {}, 100));
     ThreadSendCANChanged t(d, 0, list, -1);
-    QSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
+    ThreadSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
     t.start();
     QVERIFY(clock->runUntil([&] { return podsim::callCount("CAN_SendMsgEx") == 1; }, 1'000'000));
     t.stopSend();
@@ -500,8 +501,8 @@ void TestCanDbcChangeEngine::failureTypesAndLostAdapter()
     {
         podsim::failNext("CANFD_SendMsg", 1, 0);
         ThreadSendCANChanged t(d, 0, list, 5);
-        QSignalSpy failed(&t, &ThreadSendCANChanged::sendFailed);
-        QSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
+        ThreadSignalSpy failed(&t, &ThreadSendCANChanged::sendFailed);
+        ThreadSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
         t.start();
         QVERIFY(clock->runUntil([&] { return t.isFinished(); }, 1'000'000, 0));
         QCoreApplication::processEvents();
@@ -516,8 +517,8 @@ void TestCanDbcChangeEngine::failureTypesAndLostAdapter()
         podsim::failNext("CANFD_SendMsg", 2, 0);
         ThreadSendCANChanged t(d, 0, list, 3);
         t.setFailType(1);
-        QSignalSpy failed(&t, &ThreadSendCANChanged::sendFailed);
-        QSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
+        ThreadSignalSpy failed(&t, &ThreadSendCANChanged::sendFailed);
+        ThreadSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
         t.start();
         QVERIFY(clock->runUntil([&] { return t.isFinished(); }, 1'000'000));
         QCoreApplication::processEvents();
@@ -529,8 +530,8 @@ void TestCanDbcChangeEngine::failureTypesAndLostAdapter()
     // failing call's result.
     {
         ThreadSendCANChanged t(d, 0, list, -1);
-        QSignalSpy failed(&t, &ThreadSendCANChanged::sendFailed);
-        QSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
+        ThreadSignalSpy failed(&t, &ThreadSendCANChanged::sendFailed);
+        ThreadSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
         t.start();
         QVERIFY(clock->advance(30'000));
         podsim::unplug(kFdHandle);
@@ -547,7 +548,7 @@ void TestCanDbcChangeEngine::stoppedChannelEndsTheThread()
     clock = std::make_unique<VirtualSendClock>();
     DEV_STATE d = device(kFdHandle, true);
     ThreadSendCANChanged t(d, 1, {DbcChange::makeEntry(message(QStringLiteral("M"), 0x10, 8, {}, 10))}, -1);
-    QSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
+    ThreadSignalSpy ends(&t, &ThreadSendCANChanged::dataSendEnd);
     t.start();
     QVERIFY(clock->advance(50'000));
     DEV_STATE other = d;

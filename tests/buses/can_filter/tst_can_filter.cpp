@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -265,8 +266,8 @@ void TestCanFilter::passProgressAndCount()
     QMutex mutex;
     ThreadSoftFilterMsg pass(&filtered, &source, &mutex, sizeof(CAN_MSG), CANSoftFilter::recordFilter(s, false));
     pass.setProgressInterval(0);
-    QSignalSpy progress(&pass, &ThreadSoftFilterMsg::currentProcess);
-    QSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
+    ThreadSignalSpy progress(&pass, &ThreadSoftFilterMsg::currentProcess);
+    ThreadSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
     pass.start();
     QVERIFY(pass.wait(10000));
 
@@ -301,7 +302,7 @@ void TestCanFilter::passTinyFile()
     QVERIFY(filtered.append(&stale, 1)); // a previous pass's leftovers are cut
     QMutex mutex;
     ThreadSoftFilterMsg pass(&filtered, &source, &mutex, sizeof(CAN_MSG), CANSoftFilter::recordFilter(CAN_FILTER_SETTING(), false));
-    QSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
+    ThreadSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
     pass.start();
     QVERIFY(pass.wait(10000));
     QCOMPARE(end.size(), 1);
@@ -325,7 +326,7 @@ void TestCanFilter::passModes()
         CAN_FILTER_SETTING s = canSetting(1);
         s.CANType = 2;
         ThreadSoftFilterMsg pass(&filtered, &source, &mutex, sizeof(CANFD_MSG), CANSoftFilter::recordFilter(s, true));
-        QSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
+        ThreadSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
         pass.start();
         QVERIFY(pass.wait(10000));
         QCOMPARE(end.at(0).at(0).toInt(), 750);

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QtTest>
 
 #include <cstring>
@@ -576,7 +577,7 @@ void TestCanSendEngine::fileSenderPassesAndTimeLimit()
         FileSender s(d, 0, fdList(10, 9, 100), -1);
         s.setSendTime(1000);
         Reports<FileSender> rep(&s);
-        QSignalSpy time(&s, &FileSender::currentTimeProgress);
+        ThreadSignalSpy time(&s, &FileSender::currentTimeProgress);
         s.startSend();
         QVERIFY(clock->runUntil([&] { return s.isFinished(); }, 5'000'000));
         // Passes of 100 ms until 1000 ms are over: eleven passes begin.
@@ -589,7 +590,7 @@ void TestCanSendEngine::fileSenderZeroPassesPairsPause()
 {
     const DEV_STATE d = device(kFdHandle, true);
     FileSender s(d, 1, fdList(5), 0);
-    QSignalSpy pause(&s, &FileSender::setGetDataPauseFlag);
+    ThreadSignalSpy pause(&s, &FileSender::setGetDataPauseFlag);
     Reports<FileSender> rep(&s);
     s.startSend();
     QVERIFY(clock->runUntil([&] { return s.isFinished(); }, 1'000'000));
@@ -612,7 +613,7 @@ void TestCanSendEngine::fileSenderRefusedStops()
         list << m;
     }
     FileSender s(d, 0, list, -1);
-    QSignalSpy pause(&s, &FileSender::setGetDataPauseFlag);
+    ThreadSignalSpy pause(&s, &FileSender::setGetDataPauseFlag);
     Reports<FileSender> rep(&s);
     QTest::ignoreMessage(QtWarningMsg, "CAN_SendMsg stoped");
     s.startSend();
@@ -629,8 +630,8 @@ void TestCanSendEngine::fileSenderPureWait()
     podsim::clearCallLog();
     FileSender s(d, 0, QList<CANFD_MSG>(), -1);
     s.setSendTime(1000);
-    QSignalSpy time(&s, &FileSender::currentTimeProgress);
-    QSignalSpy pause(&s, &FileSender::setGetDataPauseFlag);
+    ThreadSignalSpy time(&s, &FileSender::currentTimeProgress);
+    ThreadSignalSpy pause(&s, &FileSender::setGetDataPauseFlag);
     Reports<FileSender> rep(&s);
     s.startSend();
     QVERIFY(clock->runUntil([&] { return s.isFinished(); }, 5'000'000));

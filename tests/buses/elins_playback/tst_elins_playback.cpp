@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -568,7 +569,7 @@ private slots:
             useSimClock(&t, true);
             Run run;
             watch(&t, &run);
-            QSignalSpy retries(&t, &ThreadPlayBack::RetryInitDev);
+            ThreadSignalSpy retries(&t, &ThreadPlayBack::RetryInitDev);
             podsim::failCall("ELINS_MasterStartSch", -3, 1, -1);
             t.startSend();
             QVERIFY(t.wait(20000));

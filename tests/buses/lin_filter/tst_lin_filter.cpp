@@ -9,6 +9,7 @@
 #include "recordfile.h"
 
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -244,7 +245,7 @@ private slots:
         QMutex mutex;
         ThreadSoftFilterMsg pass(&filtered, &source, &mutex, sizeof(LIN_EX_MSG),
                                  LINSoftFilter::recordFilter(s, 0x01, true));
-        QSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
+        ThreadSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
         pass.start();
         QVERIFY(pass.wait(10000));
         QCOMPARE(end.at(0).at(0).toInt(), 3);

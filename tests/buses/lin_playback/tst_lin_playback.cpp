@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -199,7 +200,7 @@ void TestLinPlayback::cacheContentAndDelayRule()
                                                {0.0157, 0x3C, LinFrames::bytes({4, 5})}});
     const QString b = writeAsc(path("b.asc"), {{0.010, 0x10, {}}, {0.008, 0x11, {}}, {0.020, 0x12, {}}});
     ThreadConvLINFile conv({a, b, path("missing.asc"), a});
-    QSignalSpy ended(&conv, &ThreadConvTraceFiles::ConvEnded);
+    ThreadSignalSpy ended(&conv, &ThreadConvTraceFiles::ConvEnded);
     conv.start();
     QVERIFY(conv.wait(10000));
     QCOMPARE(ended.size(), 1);

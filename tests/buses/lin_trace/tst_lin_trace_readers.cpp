@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -447,7 +448,7 @@ void TestLinTraceReaders::conversionBatch()
                                        + "2,1,Rx,2026-12-17 10:00:00:010,0x10[0x50],1,02,AD,V2\r\n");
     ThreadConvLINFile thread({bad, dir.filePath("missing.asc"), good});
     thread.setConvFlag(false);
-    QSignalSpy ended(&thread, &ThreadConvLINFile::ConvEnded);
+    ThreadSignalSpy ended(&thread, &ThreadConvLINFile::ConvEnded);
     thread.start();
     QVERIFY(ended.wait(10000));
     thread.wait();
@@ -471,7 +472,7 @@ void TestLinTraceReaders::conversionBatch()
             QFile::remove(c);
 
     ThreadConvLINFile none({});
-    QSignalSpy noneEnded(&none, &ThreadConvLINFile::ConvEnded);
+    ThreadSignalSpy noneEnded(&none, &ThreadConvLINFile::ConvEnded);
     none.start();
     QVERIFY(noneEnded.wait(5000));
     QCOMPARE(noneEnded.count(), 1);

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QTableWidget>
 #include <QTreeView>
 #include <QtTest>
@@ -499,8 +500,8 @@ private slots:
         QCOMPARE(DEV_OpenUsb(d.DevHandle) & 0xFF, 1);
         QCOMPARE(LIN_EX_Init(d.DevHandle, 0, 19200, 0), 0);
         ThreadGetLINData t(d);
-        QSignalSpy lost(&t, &ThreadGetLINData::DevConnectLost);
-        QSignalSpy retried(&t, &ThreadGetLINData::RetryInitDev);
+        ThreadSignalSpy lost(&t, &ThreadGetLINData::DevConnectLost);
+        ThreadSignalSpy retried(&t, &ThreadGetLINData::RetryInitDev);
         t.start();
         QTest::qWait(80);
         podsim::clearCallLog();
@@ -525,7 +526,7 @@ private slots:
         connect(&again, &ThreadGetLINData::gotNewData, &again, [&](int, char, QList<LIN_EX_MSG> l) { got << l.size(); });
         connect(&again, &ThreadGetLINData::RetryInitDev, &again,
                 [&](int h) { LIN_EX_Init(h, 0, 19200, 0); });
-        QSignalSpy retriedAgain(&again, &ThreadGetLINData::RetryInitDev);
+        ThreadSignalSpy retriedAgain(&again, &ThreadGetLINData::RetryInitDev);
         again.start();
         QTest::qWait(80);
         podsim::unplug(kHandle, 300);

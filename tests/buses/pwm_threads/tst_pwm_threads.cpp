@@ -12,6 +12,7 @@
 #include "threadsendpwmlist.h"
 
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QtTest>
 
 #include <cstring>
@@ -107,8 +108,8 @@ void TestPwmThreads::listTwoPasses()
     configureBoth(d.DevHandle);
     podsim::clearCallLog();
     ThreadSendPWMList t(d, {step(1000, 0x02, 10), step(2000, 0x02, 20), step(3000, 0x04, 30)}, 2);
-    QSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
-    QSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
+    ThreadSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
+    ThreadSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
     t.startSend();
     QVERIFY(session.clock->runUntil([&] { return ended.count() == 1 && t.isFinished(); }, 10000000));
     QCOMPARE(indexes(index), (QList<QPair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}));
@@ -138,8 +139,8 @@ void TestPwmThreads::listNoPassAndEmptyList()
     const DEV_STATE d = open0503();
     {
         ThreadSendPWMList t(d, {step(1000, 0x02, 10), step(2000, 0x02, 10), step(3000, 0x06, 10)}, 0);
-        QSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
-        QSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
+        ThreadSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
+        ThreadSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
         t.startSend();
         QVERIFY(t.wait(5000));
         QCOMPARE(index.count(), 0);
@@ -149,8 +150,8 @@ void TestPwmThreads::listNoPassAndEmptyList()
     }
     podsim::clearCallLog();
     ThreadSendPWMList t(d, {}, 3);
-    QSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
-    QSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
+    ThreadSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
+    ThreadSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
     t.startSend();
     QVERIFY(t.wait(5000));
     QCOMPARE(podsim::callCount("DEV_ReconnectUsb"), 1);
@@ -166,8 +167,8 @@ void TestPwmThreads::listStopWithinHold()
     const DEV_STATE d = open0503();
     configureBoth(d.DevHandle);
     ThreadSendPWMList t(d, {step(1000, 0x02, 1000), step(2000, 0x04, 1000)}, -1);
-    QSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
-    QSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
+    ThreadSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
+    ThreadSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
     t.startSend();
     QVERIFY(session.clock->runUntil([&] { return index.count() == 3; }, 10000000));
     QVERIFY(session.clock->advance(300000)); // 300 ms into the third hold
@@ -192,9 +193,9 @@ void TestPwmThreads::listAdapterFailures()
         // PWM_SetDuty fails in the second step.
         podsim::failCall("PWM_SetDuty", PODLINK_ERR_IO, 2);
         ThreadSendPWMList t(d, {step(1000, 0x02, 10), step(2000, 0x04, 10), step(3000, 0x02, 10)}, -1);
-        QSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
-        QSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
-        QSignalSpy failed(&t, &ThreadSendPWMList::sendFailed);
+        ThreadSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
+        ThreadSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
+        ThreadSignalSpy failed(&t, &ThreadSendPWMList::sendFailed);
         t.startSend();
         QVERIFY(session.clock->runUntil([&] { return t.isFinished(); }, 10000000));
         QCOMPARE(indexes(index), (QList<QPair<int, int>>{{0, 1}}));
@@ -212,8 +213,8 @@ void TestPwmThreads::listAdapterFailures()
         // A refused set-up ends the run without a stop.
         podsim::failNext("PWM_Configure", 1, PODLINK_ERR_REFUSED);
         ThreadSendPWMList t(d, {step(1000, 0x02, 10)}, 1);
-        QSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
-        QSignalSpy failed(&t, &ThreadSendPWMList::sendFailed);
+        ThreadSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
+        ThreadSignalSpy failed(&t, &ThreadSendPWMList::sendFailed);
         t.startSend();
         QVERIFY(t.wait(5000));
         QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("PWM_Configure"));
@@ -225,7 +226,7 @@ void TestPwmThreads::listAdapterFailures()
         // Unplugged: the set-up is refused and said so.
         QVERIFY(podsim::unplug(k0503));
         ThreadSendPWMList t(d, {step(1000, 0x02, 10)}, 1);
-        QSignalSpy failed(&t, &ThreadSendPWMList::sendFailed);
+        ThreadSignalSpy failed(&t, &ThreadSendPWMList::sendFailed);
         t.startSend();
         QVERIFY(t.wait(5000));
         QCOMPARE(failed.at(0).at(1).toInt(), PODLINK_ERR_HANDLE);
@@ -264,7 +265,7 @@ void TestPwmThreads::patternThread()
     c.ChannelMask = 0x02;
     QCOMPARE(PWM_Configure(d.DevHandle, &c), 0);
     ThreadPWMChanged t(d, 0x02, {12.5, 20, 30}, 10000);
-    QSignalSpy values(&t, &ThreadPWMChanged::currentValue);
+    ThreadSignalSpy values(&t, &ThreadPWMChanged::currentValue);
     t.setTimeInterval(10);
     t.startChange();
     QVERIFY(session.clock->runUntil([&] { return values.count() >= 5; }, 10000000));
@@ -293,8 +294,8 @@ void TestPwmThreads::patternThreadFailure()
     const DEV_STATE d = open0503();
     // Never configured: the adapter refuses the duty at once.
     ThreadPWMChanged t(d, 0x02, {10, 20}, 10000);
-    QSignalSpy failed(&t, &ThreadPWMChanged::changeFailed);
-    QSignalSpy values(&t, &ThreadPWMChanged::currentValue);
+    ThreadSignalSpy failed(&t, &ThreadPWMChanged::changeFailed);
+    ThreadSignalSpy values(&t, &ThreadPWMChanged::currentValue);
     t.setTimeInterval(10);
     t.startChange();
     QVERIFY(t.wait(5000));
@@ -315,7 +316,7 @@ void TestPwmThreads::flashDefaultArea()
     t.steps = {s};
     t.image = PwmImage::build(t.steps);
     ThreadWritePwmImages w(d.DevHandle, {t}, {false});
-    QSignalSpy done(&w, &ThreadWritePwmImages::writeFinished);
+    ThreadSignalSpy done(&w, &ThreadWritePwmImages::writeFinished);
     w.start();
     QVERIFY(w.wait(10000));
     QCOMPARE(done.at(0).at(0).toInt(), int(PwmFlash::Result::Ok));

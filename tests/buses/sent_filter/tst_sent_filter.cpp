@@ -6,6 +6,7 @@
 #include "sentsoftfilter.h"
 
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -105,7 +106,7 @@ private slots:
         f.StatusList = {1};
         QMutex mutex;
         ThreadSoftFilterMsg pass(&filtered, &source, &mutex, sizeof(SENT_MSG), SENTSoftFilter::recordFilter(f));
-        QSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
+        ThreadSignalSpy end(&pass, &ThreadSoftFilterMsg::filterMsgEnd);
         pass.start();
         QVERIFY(pass.wait(10000));
         QCOMPARE(end.at(0).at(0).toInt(), 2);

@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -748,7 +749,7 @@ private slots:
         DEV_STATE demo = device(0x1);
         demo.VirtualDevice = 1;
         ThreadGetSentData v(demo);
-        QSignalSpy data(&v, &ThreadGetSentData::gotNewData);
+        ThreadSignalSpy data(&v, &ThreadGetSentData::gotNewData);
         v.start();
         QTest::qWait(150);
         QVERIFY(v.isRunning());
@@ -779,8 +780,8 @@ private slots:
         ThreadGetSentData::setRetryInitInterval(300);
         {
             ThreadGetSentData t(d);
-            QSignalSpy retried(&t, &ThreadGetSentData::RetryInitDev);
-            QSignalSpy lost(&t, &ThreadGetSentData::DevConnectLost);
+            ThreadSignalSpy retried(&t, &ThreadGetSentData::RetryInitDev);
+            ThreadSignalSpy lost(&t, &ThreadGetSentData::DevConnectLost);
             podsim::failCall("SENT_GetMsg", PODLINK_ERR_IO, 1, -1, kHandle, 0);
             t.start();
             QTest::qWait(1000);
@@ -796,7 +797,7 @@ private slots:
         //    thread goes on; 3. on the last running channel: it ends.
         {
             ThreadGetSentData t(d);
-            QSignalSpy lost(&t, &ThreadGetSentData::DevConnectLost);
+            ThreadSignalSpy lost(&t, &ThreadGetSentData::DevConnectLost);
             podsim::failCall("SENT_GetMsg", PODLINK_ERR_IO, 1, -1, kHandle, 0);
             podsim::failCall("DEV_ReconnectUsb", 0, 1, -1);
             t.start();

@@ -33,6 +33,7 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -278,7 +279,7 @@ private slots:
         QCOMPARE(podsim::injectSif(kHandle, 1, many.data(), 1500), 1500);
 
         ThreadGetSifData thread(sifDevice(0x2));
-        QSignalSpy batches(&thread, &ThreadGetSifData::gotNewData);
+        ThreadSignalSpy batches(&thread, &ThreadGetSifData::gotNewData);
         thread.start();
         QTRY_COMPARE(batches.count(), 2);
         const QList<SIF_MSG> first = batches.at(0).at(2).value<QList<SIF_MSG>>();
@@ -322,8 +323,8 @@ private slots:
         // for and the thread goes on.
         podsim::failNext("SIF_GetMsg", 1, PODLINK_ERR_IO, kHandle, 1);
         ThreadGetSifData thread(sifDevice(0x2));
-        QSignalSpy retry(&thread, &ThreadGetSifData::RetryInitDev);
-        QSignalSpy lost(&thread, &ThreadGetSifData::DevConnectLost);
+        ThreadSignalSpy retry(&thread, &ThreadGetSifData::RetryInitDev);
+        ThreadSignalSpy lost(&thread, &ThreadGetSifData::DevConnectLost);
         thread.start();
         QTRY_COMPARE(retry.count(), 1);
         QCOMPARE(retry.first().first().toInt(), h);
@@ -340,8 +341,8 @@ private slots:
         DeviceService::setClock(clock);
         QVERIFY(podsim::unplug(kHandle));
         ThreadGetSifData gone(sifDevice(0x2));
-        QSignalSpy goneLost(&gone, &ThreadGetSifData::DevConnectLost);
-        QSignalSpy goneRetry(&gone, &ThreadGetSifData::RetryInitDev);
+        ThreadSignalSpy goneLost(&gone, &ThreadGetSifData::DevConnectLost);
+        ThreadSignalSpy goneRetry(&gone, &ThreadGetSifData::RetryInitDev);
         gone.start();
         QVERIFY(gone.wait(15000));
         QCOMPARE(goneLost.count(), 1);

@@ -8,6 +8,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "threadautobaudrate.h"
+#include "threadsignalspy.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,8 +82,8 @@ struct Sweep
 Sweep runThread(int min, int max, bool haveMaster, unsigned char channel = 0)
 {
     ThreadAutoBaudRate thread(int(TestLinDialogs::kDev), channel, min, max, 100, haveMaster);
-    QSignalSpy status(&thread, &ThreadAutoBaudRate::autoBaudRateStatus);
-    QSignalSpy end(&thread, &ThreadAutoBaudRate::autoBaudRateEnd);
+    ThreadSignalSpy status(&thread, &ThreadAutoBaudRate::autoBaudRateStatus);
+    ThreadSignalSpy end(&thread, &ThreadAutoBaudRate::autoBaudRateEnd);
     thread.start();
     thread.wait();
     Sweep s;

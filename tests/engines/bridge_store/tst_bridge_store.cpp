@@ -8,6 +8,7 @@
 #include "testenv.h"
 
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QtTest>
 
 namespace {
@@ -261,8 +262,8 @@ void TestBridgeStore::unpluggedMidStore()
 void TestBridgeStore::workerThread()
 {
     ThreadOfflineStore t(int(kHandle), pattern(10241), OfflineStore::singleKey());
-    QSignalSpy done(&t, &ThreadOfflineStore::storeFinished);
-    QSignalSpy progress(&t, &ThreadOfflineStore::progress);
+    ThreadSignalSpy done(&t, &ThreadOfflineStore::storeFinished);
+    ThreadSignalSpy progress(&t, &ThreadOfflineStore::progress);
     t.start();
     QVERIFY(done.wait(5000));
     QCOMPARE(done.first().first().toInt(), int(OfflineStore::Step::Ok));
@@ -271,7 +272,7 @@ void TestBridgeStore::workerThread()
     // Stopped before it starts: nothing erased.
     podsim::clearCallLog();
     ThreadOfflineStore t2(int(kHandle), pattern(100), OfflineStore::can2Lin());
-    QSignalSpy done2(&t2, &ThreadOfflineStore::storeFinished);
+    ThreadSignalSpy done2(&t2, &ThreadOfflineStore::storeFinished);
     t2.requestStop();
     t2.start();
     QVERIFY(done2.wait(5000));

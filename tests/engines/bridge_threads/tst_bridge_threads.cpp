@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QtTest>
 
 #include <cstring>
@@ -245,7 +246,7 @@ void TestBridgeThreads::softwareRelay()
     QVERIFY(podsim::connect(podsim::BusKind::Can, kDev, 0, kPeer, 0));
     QVERIFY(podsim::connect(podsim::BusKind::Can, kDev, 1, kPeer, 1));
     ThreadCANRelay t(devState(kDev), {rule(1)});
-    QSignalSpy shown(&t, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCANRelay::gotNewData));
+    ThreadSignalSpy shown(&t, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCANRelay::gotNewData));
     const CAN_MSG a = frame(0x100, {0x11, 0x22});
     const CAN_MSG b = frame(0x123, {1, 2, 3});
     const CAN_MSG batch[2] = {a, b};
@@ -398,7 +399,7 @@ void TestBridgeThreads::can2LinMasterWrite()
 {
     const DEV_STATE d = can2LinDevice();
     ThreadCAN2LIN t(d, d, 0, 0, can2LinHead(), {writeRule(0x123, 0)});
-    QSignalSpy lin(&t, QOverload<int, char, QList<LIN_EX_MSG>>::of(&ThreadCAN2LIN::gotNewData));
+    ThreadSignalSpy lin(&t, QOverload<int, char, QList<LIN_EX_MSG>>::of(&ThreadCAN2LIN::gotNewData));
     const CAN_MSG f = frame(0x123, {0xAA, 0xBB});
     QCOMPARE(CAN_SendMsg(int(kDev), 1, &f, 1), 1); // arrives on CAN1
     podsim::advanceMs(2);
@@ -480,7 +481,7 @@ void TestBridgeThreads::can2LinMasterReadToCan()
     r.LINFlags = uint8_t(2 | 0x08);
     r.PID = BridgeImage::linPid(0x20);
     ThreadCAN2LIN t(d, d, 0, 0, can2LinHead(), {r});
-    QSignalSpy can(&t, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCAN2LIN::gotNewData));
+    ThreadSignalSpy can(&t, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCAN2LIN::gotNewData));
     drain(kDev, 1);
     t.pass();
     podsim::advanceMs(2);

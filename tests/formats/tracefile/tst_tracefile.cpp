@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include "threadsignalspy.h"
 #include <QTextCodec>
 #include <QtTest>
 
@@ -340,7 +341,7 @@ void TestTraceFile::convThread()
     const QString b = file(QStringLiteral("t2.csv"), "Vehicle Spy 3 Bus Traffic File,,\n");
     ThreadConvCANFile thread({a, QStringLiteral("/nonexistent/x.asc"), b});
     thread.setKeepTimeStamp(true);
-    QSignalSpy ended(&thread, &ThreadConvCANFile::ConvEnded);
+    ThreadSignalSpy ended(&thread, &ThreadConvCANFile::ConvEnded);
     thread.start();
     QVERIFY(ended.wait(10000) || ended.count() == 1);
     QVERIFY(thread.wait(10000));

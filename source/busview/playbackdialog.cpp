@@ -161,9 +161,15 @@ void PlaybackDialog::fillDevChannelCombo(const QList<DEV_STATE> &list)
         ui.devAndChannel->setCurrentIndex(kept >= 0 ? kept : (entries.isEmpty() ? -1 : 0));
     }
     if (!noted.isEmpty() && !entries.contains(noted)) {
-        // The channel went away: what plays on it stops.
+        // The channel went away: what plays on it stops, and a list does
+        // not go on with its next row on another channel.
         for (ThreadPlayBack *t : qAsConst(threadList))
             t->stopSend();
+        if (m_listRunning) {
+            m_listRunning = false;
+            ui.listSend->setText(listSendText());
+            setListControlsEnabled(true);
+        }
     }
 }
 
@@ -334,6 +340,8 @@ int PlaybackDialog::appendRow(const QString &name, const QString &cache, int fra
     connect(thread, &ThreadPlayBack::dataSendPaused, this, &PlaybackDialog::dataSendPaused);
     connect(thread, &ThreadPlayBack::dataSendFailed, this, &PlaybackDialog::dataSendFailed);
     threadList << thread;
+    rowPass << 0;
+    rowListRun << 0;
     return row;
 }
 
@@ -341,75 +349,101 @@ int PlaybackDialog::appendRow(const QString &name, const QString &cache, int fra
 
 void PlaybackDialog::listButtonSend(int row)
 {
+    ThreadPlayBack *thread = threadList.value(row);
+    if (!thread || closing)
+        return;
+    // A row plays from its start until its end report is handled: a press
+    // then holds it (a pass that has just ended is not started again; its
+    // end report follows), else it starts or resumes.
+    if (rowPass.at(row) != 0 && !thread->getPauseFlag()) {
+        thread->setPauseFlag(true);
+        if (QPushButton *button = rowButton(row))
+            button->setText(sendText());
+        return;
+    }
+    startRow(row, 0);
+}
+
+bool PlaybackDialog::startRow(int row, int listRun)
+{
     QPushButton *button = rowButton(row);
     ThreadPlayBack *thread = threadList.value(row);
     if (!button || !thread || closing)
-        return;
-    if (button->text() == sendText()) {
-        if (ui.devAndChannel->currentText().size() < 8) {
-            Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
-            return;
-        }
-        applyRow(row);
-        // The slider is the position: a new run starts where it stands, a
-        // held run goes on from its own place unless the user moved it.
-        QSlider *slider = rowSlider(row);
-        if (slider && (!thread->isRunning() || slider->property("seek").toBool()))
-            thread->setStartIndex(slider->value());
-        if (slider)
-            slider->setProperty("seek", false);
-        thread->setSendToBusFlag(ui.sendToBus->isChecked());
-        if (thread->getPauseFlag() && thread->isRunning()) {
-            thread->setPauseFlag(false); // resumes the held run
-        } else {
-            thread->setPauseFlag(false);
-            // A run that was told to stop ends within moments; one held up
-            // longer (a reconnect) leaves the row as it is.
-            if (!thread->wait(QDeadlineTimer(500))) {
-                qDebug() << "PlaybackDialog: row" << row << "is still stopping";
-                return;
-            }
-        }
-        if (!thread->isRunning())
-            thread->startSend();
-        button->setText(pauseText());
-    } else {
-        thread->setPauseFlag(true);
-        button->setText(sendText());
+        return false;
+    if (ui.devAndChannel->currentText().size() < 8) {
+        Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
+        return false;
     }
+    applyRow(row);
+    thread->setSendToBusFlag(ui.sendToBus->isChecked());
+    // The slider is the position: a new pass starts where it stands, a held
+    // pass goes on from its own place unless the user moved it.
+    QSlider *slider = rowSlider(row);
+    const bool seeked = slider && slider->property("seek").toBool();
+    if (slider)
+        slider->setProperty("seek", false);
+    if (thread->passActive()) {
+        if (thread->getPauseFlag()) {
+            if (seeked)
+                thread->setStartIndex(slider->value());
+            thread->setPauseFlag(false); // resumes the held pass
+        }
+        // A pass that plays goes on (a list takes it over).
+    } else {
+        thread->setPauseFlag(false);
+        // A pass that was told to stop ends within moments; one held up
+        // longer (a reconnect) leaves the row as it is.
+        if (!thread->wait(QDeadlineTimer(500))) {
+            qDebug() << "PlaybackDialog: row" << row << "is still stopping";
+            return false;
+        }
+        if (rowPass.at(row) != 0) {
+            // The last pass has ended but its report is still on its way
+            // (it will be dropped): the row is idle now, and the slider
+            // still shows where that pass stood, not where to start.
+            rowPass[row] = 0;
+            if (slider && !seeked)
+                slider->setValue(0);
+        }
+        thread->setStartIndex(slider ? slider->value() : 0);
+        const int pass = thread->startSend();
+        if (pass == 0)
+            return false;
+        rowPass[row] = pass;
+    }
+    rowListRun[row] = listRun;
+    button->setText(pauseText());
+    return true;
 }
 
-void PlaybackDialog::dataSendEnded(int threadMark)
+void PlaybackDialog::dataSendEnded(int threadMark, int pass)
 {
-    qDebug() << "Got dataSendEnded signal";
-    if (ThreadPlayBack *t = threadList.value(threadMark); t && t->passRunning()) {
-        // The late report of a pass stopped before the row started again.
+    if (threadMark < 0 || threadMark >= rowPass.size() || rowPass.at(threadMark) != pass) {
+        // The late report of a pass the row has moved on from.
         return;
     }
+    const int listRun = rowListRun.at(threadMark);
+    rowPass[threadMark] = 0;
+    rowListRun[threadMark] = 0;
     if (QPushButton *b = rowButton(threadMark))
         b->setText(sendText());
-    if (QSlider *s = rowSlider(threadMark))
+    if (QSlider *s = rowSlider(threadMark)) {
         s->setValue(0);
-    if (ThreadPlayBack *t = threadList.value(threadMark)) {
-        // The run has signalled its end; let it finish before the next start.
-        t->wait(QDeadlineTimer(500));
-        t->setStartIndex(0);
+        s->setProperty("seek", false);
     }
-    if (closing)
-        return;
-    if (!m_listRunning)
+    if (ThreadPlayBack *t = threadList.value(threadMark))
+        t->setStartIndex(0);
+    // Only a pass of the list run still going on moves the list on.
+    if (closing || !m_listRunning || listRun != m_listRun)
         return;
     for (int row = threadMark + 1; row < threadList.size(); ++row) {
-        if (rowChecked(row)) {
-            listButtonSend(row);
+        if (rowChecked(row) && startRow(row, m_listRun))
             return;
-        }
     }
     if (ui.repeat->isChecked()) {
-        for (int row = 0; row < threadList.size(); ++row) {
-            if (rowChecked(row)) {
+        for (int row = 0; row <= threadMark && row < threadList.size(); ++row) {
+            if (rowChecked(row) && startRow(row, m_listRun)) {
                 qDebug() << "Begin new send";
-                listButtonSend(row);
                 return;
             }
         }
@@ -421,7 +455,10 @@ void PlaybackDialog::dataSendEnded(int threadMark)
 
 void PlaybackDialog::dataSendPaused(int threadMark)
 {
-    if (QPushButton *b = rowButton(threadMark))
+    // The button says what a press does now: a report of a pass that was
+    // resumed or replaced since leaves it as it is.
+    ThreadPlayBack *t = threadList.value(threadMark);
+    if (QPushButton *b = rowButton(threadMark); b && t && (t->getPauseFlag() || rowPass.value(threadMark) == 0))
         b->setText(sendText());
 }
 
@@ -435,16 +472,20 @@ void PlaybackDialog::dataSendFailed(int threadMark, const QString &reason)
 void PlaybackDialog::on_pushButtonListSend_clicked()
 {
     if (!m_listRunning) {
+        if (closing)
+            return;
+        const int run = ++m_listRun;
+        bool started = false;
+        for (int row = 0; row < threadList.size() && !started; ++row)
+            started = rowChecked(row) && startRow(row, run);
+        if (!started)
+            return;
         m_listRunning = true;
-        for (int row = 0; row < threadList.size(); ++row) {
-            if (rowChecked(row)) {
-                listButtonSend(row);
-                break;
-            }
-        }
         ui.listSend->setText(stopListText());
         setListControlsEnabled(false);
     } else {
+        // Stops every row, also one a late end report has just started; the
+        // ends of this run's passes move no list on.
         m_listRunning = false;
         ui.listSend->setText(listSendText());
         for (ThreadPlayBack *t : qAsConst(threadList))

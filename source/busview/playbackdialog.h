@@ -37,6 +37,12 @@ class ThreadPlayBack;
 // Rows are only appended; a row's index is its thread's ThreadMark. Every
 // row thread's pass ends with dataSendEnd, which returns the row to idle and
 // moves a list send on to the next checked row (or, looping, to the first).
+// A row's button plays, holds or resumes by what its thread does, never by
+// its text. The window keeps the number of the pass each row plays and the
+// list run that started it: the late end report of a pass the row has
+// moved on from is dropped, and only a pass of the list run still going on
+// moves the list on (a stopped list's ends never start or pause a row of
+// the next one).
 //
 // Closing stops every row; the caches are deleted once their threads have
 // ended (at once when they end within a moment, else when they do). The
@@ -77,7 +83,7 @@ signals:
     void filesAdded();
 
 public slots:
-    void dataSendEnded(int threadMark);
+    void dataSendEnded(int threadMark, int pass);
     void dataSendPaused(int threadMark);
     void dataSendFailed(int threadMark, const QString &reason);
     void listButtonSend(int row);
@@ -149,6 +155,10 @@ protected:
     QList<ThreadPlayBack *> threadList;
 
 private:
+    // Plays row `row` as part of list run `listRun` (0: by hand): starts a
+    // pass, resumes a held one, or keeps one that plays. False when nothing
+    // plays (no channel, or the row's last pass is still ending).
+    bool startRow(int row, int listRun);
     void fillDevChannelCombo(const QList<DEV_STATE> &list);
     void setListControlsEnabled(bool enabled);
     void deleteIdleCaches();
@@ -162,6 +172,9 @@ private:
     QProgressBar *busy = nullptr;
     bool closing = false;
     bool m_listRunning = false; // "列表发送" runs the checked rows in turn
+    int m_listRun = 0;          // the number of the latest list run
+    QList<int> rowPass;         // per row: the pass it plays, 0 when idle
+    QList<int> rowListRun;      // per row: the list run of that pass, 0 by hand
     bool m_deleteWhenIdle = false;
 };
 

@@ -70,17 +70,22 @@ ThreadPlayBack::~ThreadPlayBack()
     wait();
 }
 
-void ThreadPlayBack::startSend()
+int ThreadPlayBack::startSend()
 {
+    if (isRunning())
+        return 0;
     runFlag.store(true);
-    m_started.fetch_add(1);
+    const int pass = m_started.fetch_add(1) + 1;
     start();
+    return pass;
 }
 
 void ThreadPlayBack::endPass(int mark)
 {
+    // No pass starts while this thread runs: m_started is this pass's number.
+    const int pass = m_started.load();
     m_ended.fetch_add(1);
-    emit dataSendEnd(mark);
+    emit dataSendEnd(mark, pass);
 }
 
 void ThreadPlayBack::stopSend()
@@ -191,9 +196,10 @@ void ThreadPlayBack::playCache(Pass &pass)
         }
         if (pass.sendStep > 0) {
             emit currentProgress(pass.position());
-            emit dataSendPaused(pass.mark);
+            // Held before it says so: whoever gets the report sees the flag.
             pauseFlag.store(true);
             wasPaused = true;
+            emit dataSendPaused(pass.mark);
         }
     }
     pass.finished();

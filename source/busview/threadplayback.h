@@ -25,10 +25,12 @@
 // pass holds itself after each step (currentProgress, then dataSendPaused),
 // so the last step's dataSendPaused precedes dataSendEnd.
 //
-// Every pass ends with exactly one dataSendEnd(ThreadMark), last, whatever
-// ends it: the end of the cache, stopSend, a bus that gave up, or a cache
-// that cannot be opened or is shorter than the row says (dataSendFailed says
-// why first). A row is therefore never left playing.
+// Every pass ends with exactly one dataSendEnd(ThreadMark, pass), last,
+// whatever ends it: the end of the cache, stopSend, a bus that gave up, or a
+// cache that cannot be opened or is shorter than the row says
+// (dataSendFailed says why first). A row is therefore never left playing.
+// `pass` is the number startSend returned for the pass, so that an owner
+// tells the late report of an earlier pass from the end of the current one.
 //
 // View-only playback (playToViews) reads the selected records in groups and
 // hands each group over, then sleeps a tick, so a cache of any size reaches
@@ -84,7 +86,9 @@ class ThreadPlayBack : public QThread
 public:
     ~ThreadPlayBack() override;
 
-    void startSend();
+    // Starts a pass and returns its number (counting from 1); 0 when the
+    // thread still runs (an earlier pass is ending) and nothing started.
+    int startSend();
     void stopSend();
     void setPauseFlag(bool state) { pauseFlag.store(state); }
     bool getPauseFlag() const { return pauseFlag.load(); }
@@ -95,6 +99,9 @@ public:
     // A pass was started whose dataSendEnd is still to come (an end report
     // that arrives while this holds belongs to an earlier pass).
     bool passRunning() const { return m_started.load() != m_ended.load(); }
+    // A pass runs and was not told to stop (it plays, or holds while the
+    // pause flag is set).
+    bool passActive() const { return passRunning() && runFlag.load(); }
     PlaybackRow row() const;
     // The device and the 0-based channel the next step plays on.
     void setDevChannel(DEV_STATE DevState, uint8_t channel);
@@ -136,7 +143,7 @@ public:
 signals:
     void RetryInitDev(int DevHandle);
     void currentProgress(int process);
-    void dataSendEnd(int threadMark);
+    void dataSendEnd(int threadMark, int pass);
     void dataSendPaused(int threadMark);
     // A pass ended early or incompletely for a reason the user must know.
     void dataSendFailed(int threadMark, QString reason);
@@ -162,7 +169,7 @@ protected:
     // waiting on a condition).
     bool customClock() const { return bool(m_sleepUs); }
     void fail(int mark, const QString &reason);
-    // Ends the pass: dataSendEnd(mark), always the pass's last signal.
+    // Ends the pass: dataSendEnd(mark, pass), always the pass's last signal.
     void endPass(int mark);
     // stopSend was called (GUI thread): a bus thread that waits on its own
     // condition wakes it here.

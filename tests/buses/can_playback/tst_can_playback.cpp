@@ -630,6 +630,12 @@ void TestCanPlayback::dialogRowsAndList()
     int shown = 0;
     connect(dialog.data(), qOverload<int, char, QList<CANFD_MSG>>(&DialogCANPlayback::gotNewData), this,
             [&shown](int, char, QList<CANFD_MSG> l) { shown += l.size(); });
+    // What each row's thread played, counted as it plays.
+    std::atomic_int played[2] = {{0}, {0}};
+    for (int row = 0; row < 2; ++row)
+        connect(dialog->rowThread(row), qOverload<int, char, QList<CANFD_MSG>>(&ThreadCANPlayBack::dataSended),
+                dialog->rowThread(row), [&played, row](int, char, QList<CANFD_MSG> l) { played[row] += l.size(); },
+                Qt::DirectConnection);
     dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxRepeatSend"))->setChecked(true);
     auto *list = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"));
     list->click();
@@ -639,16 +645,33 @@ void TestCanPlayback::dialogRowsAndList()
     list->click();
     QCOMPARE(list->text(), QStringLiteral("列表发送"));
     QVERIFY(combo->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->rowThread(0)->isRunning() && !dialog->rowThread(1)->isRunning(), 10000);
-    QTRY_COMPARE(dialog->rowButton(0)->text(), QStringLiteral("发送"));
 
-    // Without loop and with row 0 unchecked only row 1 plays, then the list ends.
+    // The list starts again at once, while the stopped passes' last frames
+    // and end reports still wait in the queue (the threads have ended:
+    // everything they said is queued). Those late reports neither pause
+    // nor end the new run, and a row starts from its beginning, not from
+    // where its stopped pass stood. With row 0 unticked only row 1 plays;
+    // the list ends once everything played is shown.
+    QVERIFY(dialog->rowThread(0)->wait(10000));
+    QVERIFY(dialog->rowThread(1)->wait(10000));
     dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxRepeatSend"))->setChecked(false);
-    dialog->setRowChecked(0, false);
-    shown = 0;
-    list->click();
-    QTRY_COMPARE_WITH_TIMEOUT(list->text(), QStringLiteral("列表发送"), 20000);
-    QCOMPARE(shown, 20);
+    for (const bool firstTicked : {true, false}) {
+        dialog->setRowChecked(0, firstTicked);
+        const int before[2] = {played[0].load(), played[1].load()};
+        list->click();
+        QCOMPARE(list->text(), QStringLiteral("停止发送"));
+        // The first row's pass ends before any of the queue is handled.
+        QVERIFY(dialog->rowThread(firstTicked ? 0 : 1)->wait(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(list->text(), QStringLiteral("列表发送"), 20000);
+        QCOMPARE(played[0] - before[0], firstTicked ? 30 : 0);
+        QCOMPARE(played[1] - before[1], 20);
+        QCOMPARE(shown, played[0] + played[1]);
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(dialog->rowButton(row)->text(), QStringLiteral("发送"));
+            QCOMPARE(dialog->rowSlider(row)->value(), 0);
+        }
+        QVERIFY(combo->isEnabled());
+    }
 
     // Closing stops everything and removes the caches; the dialog goes away.
     dialog->close();
@@ -716,16 +739,19 @@ void TestCanPlayback::dialogSeekAndClose()
     connect(dialog.data(), qOverload<int, char, QList<CANFD_MSG>>(&DialogCANPlayback::gotNewData), this,
             [&groups](int, char, QList<CANFD_MSG> l) { groups << l; });
     // The row's own description is what a start hands over.
+    // The row is idle again once its end report is handled, which comes
+    // after the frames it played.
     QMetaObject::invokeMethod(dialog.data(), "listButtonSend", Q_ARG(int, 0));
     QCOMPARE(dialog->rowButton(0)->text(), QStringLiteral("暂停"));
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->rowThread(0)->isRunning(), 10000); // continuous: plays all 50
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButton(0)->text(), QStringLiteral("发送"), 10000); // continuous: plays all 50
     QCOMPARE(groups.size(), 1);
     QCOMPARE(groups.first().size(), 50);
 
     dialog->rowSlider(0)->setValue(40);
     groups.clear();
     dialog->rowButton(0)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->rowThread(0)->isRunning(), 10000);
+    QCOMPARE(dialog->rowButton(0)->text(), QStringLiteral("暂停"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButton(0)->text(), QStringLiteral("发送"), 10000);
     QCOMPARE(groups.size(), 1);
     QCOMPARE(groups.first().size(), 10); // from record 40 on
     QCOMPARE(dialog->rowSlider(0)->value(), 0);
@@ -799,8 +825,15 @@ void TestCanPlayback::dialogPlaysBlfOntoBus()
     QCOMPARE(dialog->rowInfo(0).SendSpeed, 2.0);
     dialog->rowButton(0)->click();
     QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButton(0)->text(), QStringLiteral("发送"), 10000);
-    QTest::qWait(100);
-    const std::vector<CANFD_MSG> rx = received(d);
+    // The pass ends once the adapter holds every frame; they reach the bus
+    // at their times, later on a busy machine.
+    std::vector<CANFD_MSG> rx;
+    const auto receive = [&rx, &d] {
+        const std::vector<CANFD_MSG> more = received(d);
+        rx.insert(rx.end(), more.begin(), more.end());
+        return int(rx.size());
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(receive() >= 20, 20000);
     QCOMPARE(int(rx.size()), 20);
     for (size_t i = 1; i < rx.size(); ++i)
         QCOMPARE(qint64(ts(rx[i]) - ts(rx[i - 1])), qint64(2000));

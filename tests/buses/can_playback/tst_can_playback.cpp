@@ -92,12 +92,14 @@ std::vector<CANFD_MSG> received(const DEV_STATE &d)
     return out;
 }
 
+// What a thread reported, recorded in the thread: the lists are read once
+// it has ended, the counts also while it runs.
 struct Run
 {
     QStringList failures;
-    int ends = 0;
-    int paused = 0;
-    int retries = 0;
+    std::atomic_int ends{0};
+    std::atomic_int paused{0};
+    std::atomic_int retries{0};
     QList<int> groups;
     int shown = 0;
     std::atomic_int progress{-1};
@@ -223,7 +225,7 @@ void TestCanPlayback::speeds()
     useVirtualClock(t);
     Run run(&t);
     QVERIFY(playToEnd(t));
-    QCOMPARE(run.ends, 1);
+    QCOMPARE(run.ends.load(), 1);
     QVERIFY(run.failures.isEmpty());
     const std::vector<CANFD_MSG> rx = received(m_fd);
     QCOMPARE(int(rx.size()), frames.size());
@@ -344,7 +346,7 @@ void TestCanPlayback::refusedFramesStopAfterThreeSeconds()
     const qint64 start = podsim::nowUs();
     t.startSend();
     QVERIFY(t.wait(60000));
-    QCOMPARE(run.ends, 1);
+    QCOMPARE(run.ends.load(), 1);
     QCOMPARE(run.failures.size(), 1);
     QVERIFY(run.failures.first().contains(QStringLiteral("3 秒")));
     const auto calls = podsim::callLog("CANFD_SendMsgWithTime");
@@ -375,8 +377,8 @@ void TestCanPlayback::reconnectsThenGivesUp()
     Run run(&t);
     t.startSend();
     QVERIFY(t.wait(60000));
-    QCOMPARE(run.retries, retries);
-    QCOMPARE(run.ends, 1);
+    QCOMPARE(run.retries.load(), retries);
+    QCOMPARE(run.ends.load(), 1);
     QCOMPARE(run.failures.size(), 1);
     QVERIFY(!t.isRunning());
     if (!unplugged)
@@ -396,8 +398,8 @@ void TestCanPlayback::stepMode()
     Run run(&t);
     t.startSend();
     for (int step = 1; step <= 2; ++step) {
-        QTRY_COMPARE_WITH_TIMEOUT(run.paused, step, 10000);
-        QVERIFY(t.getPauseFlag());
+        QTRY_COMPARE_WITH_TIMEOUT(run.paused.load(), step, 10000);
+        QVERIFY(t.getPauseFlag()); // held before it says so
         podsim::advanceMs(100);
         QCOMPARE(int(received(m_fd).size()), 5);
         QCOMPARE(run.progress.load(), 5 * step); // where the next step begins
@@ -406,8 +408,8 @@ void TestCanPlayback::stepMode()
     QVERIFY(t.wait(10000));
     podsim::advanceMs(100);
     QCOMPARE(int(received(m_fd).size()), 2);
-    QCOMPARE(run.paused, 3); // the last, short step ends with a pause too
-    QCOMPARE(run.ends, 1);
+    QCOMPARE(run.paused.load(), 3); // the last, short step ends with a pause too
+    QCOMPARE(run.ends.load(), 1);
 }
 
 void TestCanPlayback::displayPath_data()
@@ -440,7 +442,7 @@ void TestCanPlayback::displayPath()
     QCOMPARE(run.shown, 2600 / 3 * 2 + 2);
     QCOMPARE(run.groups.first(), 1000);
     QVERIFY(run.groups.size() <= 3);
-    QCOMPARE(run.ends, 1);
+    QCOMPARE(run.ends.load(), 1);
     QVERIFY(podsim::callLog().empty());
 }
 
@@ -472,7 +474,7 @@ void TestCanPlayback::missingAndCutShortCache()
     useVirtualClock(t);
     Run run(&t);
     QVERIFY(playToEnd(t));
-    QCOMPARE(run.ends, 1);
+    QCOMPARE(run.ends.load(), 1);
     QCOMPARE(run.failures.size(), 1);
     QVERIFY(run.failures.first().contains(exists ? QStringLiteral("不完整") : QStringLiteral("无法打开")));
     const int played = toBus ? int(received(m_fd).size()) : run.shown;
@@ -672,6 +674,26 @@ void TestCanPlayback::dialogRowsAndList()
         }
         QVERIFY(combo->isEnabled());
     }
+
+    // The chosen channel goes away while a looping list plays: the rows
+    // stop and the list ends; it does not go on on the other channel.
+    dialog->setRowChecked(0, true);
+    dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxRepeatSend"))->setChecked(true);
+    const int shownBefore = shown;
+    list->click();
+    QTRY_VERIFY_WITH_TIMEOUT(shown >= shownBefore + 30 + 20, 20000);
+    DEV_STATE gone = shownDevice();
+    gone.CANChStarted[0] = 0;
+    dialog->on_DevStateChanged({gone});
+    QCOMPARE(combo->currentText(), QStringLiteral("KQV0503-[5300A1F2][CAN2]"));
+    QCOMPARE(list->text(), QStringLiteral("列表发送"));
+    QVERIFY(dialog->rowThread(0)->wait(10000));
+    QVERIFY(dialog->rowThread(1)->wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->rowButton(0)->text() == QStringLiteral("发送")
+                                 && dialog->rowButton(1)->text() == QStringLiteral("发送"),
+                             10000);
+    QVERIFY(!dialog->rowThread(0)->isRunning() && !dialog->rowThread(1)->isRunning());
+    QCOMPARE(shown, played[0] + played[1]);
 
     // Closing stops everything and removes the caches; the dialog goes away.
     dialog->close();

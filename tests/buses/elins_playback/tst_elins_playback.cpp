@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMutex>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -145,21 +146,39 @@ void useSimClock(ThreadELINSPlayBack *t, bool feedReadBack)
                 });
 }
 
+// What a thread reported, recorded in the thread: the lists are read once
+// it has ended, eventsNow() also while it runs.
 struct Run
 {
     QList<QList<ELINS_MSG>> groups;
     QStringList events;
     QList<int> progress;
+    mutable QMutex lock;
+
+    QStringList eventsNow() const
+    {
+        QMutexLocker g(&lock);
+        return events;
+    }
+    void note(const char *event)
+    {
+        QMutexLocker g(&lock);
+        events << QLatin1String(event);
+    }
 };
 
 void watch(ThreadELINSPlayBack *t, Run *run)
 {
     QObject::connect(t, &ThreadELINSPlayBack::dataSended, t,
-                     [run](int, char, QList<ELINS_MSG> l) { run->groups << l; }, Qt::DirectConnection);
-    QObject::connect(t, &ThreadPlayBack::dataSendPaused, t, [run](int) { run->events << "paused"; },
+                     [run](int, char, QList<ELINS_MSG> l) {
+                         QMutexLocker g(&run->lock);
+                         run->groups << l;
+                     },
                      Qt::DirectConnection);
-    QObject::connect(t, &ThreadPlayBack::dataSendEnd, t, [run](int) { run->events << "end"; }, Qt::DirectConnection);
-    QObject::connect(t, &ThreadPlayBack::dataSendFailed, t, [run](int, QString) { run->events << "failed"; },
+    QObject::connect(t, &ThreadPlayBack::dataSendPaused, t, [run](int) { run->note("paused"); },
+                     Qt::DirectConnection);
+    QObject::connect(t, &ThreadPlayBack::dataSendEnd, t, [run](int) { run->note("end"); }, Qt::DirectConnection);
+    QObject::connect(t, &ThreadPlayBack::dataSendFailed, t, [run](int, QString) { run->note("failed"); },
                      Qt::DirectConnection);
 }
 
@@ -422,8 +441,8 @@ private slots:
         podsim::clearCallLog();
         t.startSend();
         if (pauses) {
-            QTRY_VERIFY(t.getPauseFlag());
-            QCOMPARE(run.events, QStringList{"paused"});
+            QTRY_COMPARE(run.eventsNow(), QStringList{"paused"});
+            QVERIFY(t.getPauseFlag()); // held before it says so
             t.stopSend();
         }
         QVERIFY(t.wait(20000));

@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QMutex>
 #include <QtTest>
 
 #include <atomic>
@@ -113,23 +114,46 @@ QList<LIN_EX_MSG> readCache(const QString &path)
     return out;
 }
 
+// What a thread reported, recorded in the thread; read the lists directly
+// once it has ended, through the locked counts while it runs.
 struct Run
 {
     QList<QList<LIN_EX_MSG>> groups;
     QList<LIN_EX_MSG> frames;
     QStringList events; // "paused", "end", "failed"
     std::atomic_int progress{-1};
+    mutable QMutex lock;
+
+    int eventCount(const QString &event) const
+    {
+        QMutexLocker g(&lock);
+        return events.count(event);
+    }
+    int frameCount() const
+    {
+        QMutexLocker g(&lock);
+        return frames.size();
+    }
 
     explicit Run(ThreadLINPlayBack *t)
     {
         QObject::connect(t, &ThreadLINPlayBack::dataSended, t,
-                         [this](int, char, QList<LIN_EX_MSG> l) { groups << l; frames << l; }, Qt::DirectConnection);
+                         [this](int, char, QList<LIN_EX_MSG> l) {
+                             QMutexLocker g(&lock);
+                             groups << l;
+                             frames << l;
+                         },
+                         Qt::DirectConnection);
         QObject::connect(t, &ThreadPlayBack::currentProgress, t, [this](int i) { progress = i; },
                          Qt::DirectConnection);
-        QObject::connect(t, &ThreadPlayBack::dataSendPaused, t, [this](int) { events << "paused"; },
+        const auto note = [this](const char *event) {
+            QMutexLocker g(&lock);
+            events << QLatin1String(event);
+        };
+        QObject::connect(t, &ThreadPlayBack::dataSendPaused, t, [note](int) { note("paused"); },
                          Qt::DirectConnection);
-        QObject::connect(t, &ThreadPlayBack::dataSendEnd, t, [this](int) { events << "end"; }, Qt::DirectConnection);
-        QObject::connect(t, &ThreadPlayBack::dataSendFailed, t, [this](int, QString) { events << "failed"; },
+        QObject::connect(t, &ThreadPlayBack::dataSendEnd, t, [note](int) { note("end"); }, Qt::DirectConnection);
+        QObject::connect(t, &ThreadPlayBack::dataSendFailed, t, [note](int, QString) { note("failed"); },
                          Qt::DirectConnection);
     }
 };
@@ -303,9 +327,9 @@ void TestLinPlayback::stepsPauseBeforeEnd()
     Run run(&t);
     t.startSend();
     for (int step = 1; step <= 3; ++step) {
-        QTRY_COMPARE_WITH_TIMEOUT(run.events.count("paused"), step, 10000);
-        QTRY_VERIFY(t.getPauseFlag());
-        QCOMPARE(run.frames.size(), qMin(12, 5 * step));
+        QTRY_COMPARE_WITH_TIMEOUT(run.eventCount(QStringLiteral("paused")), step, 10000);
+        QVERIFY(t.getPauseFlag()); // held before it says so
+        QCOMPARE(run.frameCount(), qMin(12, 5 * step));
         t.setPauseFlag(false);
     }
     QVERIFY(t.wait(10000));

@@ -20,6 +20,7 @@
 #include "formelinsview.h"
 #include "formsendelinsmsg.h"
 #include "formsendelinsmsgtable.h"
+#include "formlinsendldf.h"
 #include "formsendlinmsg.h"
 #include "formsendlinmsgtable.h"
 #include "formsendmsg.h"
@@ -255,9 +256,9 @@ private slots:
         qunsetenv("PODLINK_SCENARIO");
     }
 
-    // CAN&LIN bridge on the relay bench: CAN1 (demo ECU) and LIN1 as master
-    // (the LIN responder) started from the dock, "Advanced › CAN&LIN
-    // bridge" opened; a rule reads LIN 0x21 into CAN 0x321, another writes
+    // CAN&LIN bridge on the relay bench: "Advanced › CAN&LIN bridge"
+    // opened, then CAN1 (demo ECU) and LIN1 as master (the LIN responder)
+    // started from the dock, which the window lists as they start; a rule reads LIN 0x21 into CAN 0x321, another writes
     // the demo ECU's 0x100 as LIN 0x10, run online. The responder's answer
     // goes out on CAN1 with the adapter's time, and the responder hears the
     // LIN writes with the CAN frame's data.
@@ -597,6 +598,64 @@ private slots:
         QCOMPARE(cycle->text(), QStringLiteral("Run cyclically"));
         QTRY_VERIFY(!dialog->isRunning());
         dialog->close();
+        noPrompts();
+    }
+
+    // LDF list send: LIN1 as master with demo.ldf; "Send Data › Send LIN
+    // Data › LDF List Send" adds the schedule table NormalTable from the
+    // frame tree and sends it cyclically: BCM_Command goes out with its
+    // LightThreshold edited, and the slaves answer the master reads.
+    void ldfListSend()
+    {
+        QVERIFY(startProgram(kDemo));
+        startLin(kDemo, 0, true, QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
+        QTRY_VERIFY(firstView<LINViewForm>(w, Hub::ViewKind::LIN));
+        auto *view = firstView<LINViewForm>(w, Hub::ViewKind::LIN);
+        w->LDFListSend_triggered();
+        auto *window = qobject_cast<FormSendLINMsgTable *>(w->heldWindow(Hub::Tool::LDFListSend));
+        QVERIFY(window);
+        window->show();
+        auto *page = dynamic_cast<FormLINSendLDF *>(window->pages().first());
+        QVERIFY(page);
+        QCOMPARE(page->currentDevice().DevHandle, int(kDemo));
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(page->frameTree()->model());
+        QVERIFY(proxy);
+        const QAbstractItemModel *tree = proxy->sourceModel();
+        QModelIndex normal;
+        for (int top = 0; top < tree->rowCount() && !normal.isValid(); ++top)
+            for (int k = 0; k < tree->rowCount(tree->index(top, 0)); ++k)
+                if (tree->index(k, 0, tree->index(top, 0)).data().toString() == QStringLiteral("NormalTable"))
+                    normal = tree->index(k, 0, tree->index(top, 0));
+        QVERIFY(normal.isValid());
+        page->addTreeItem(normal);
+        QCOMPARE(page->sendTable()->rowCount(), 3);
+        page->selectSendRow(0);
+        QCOMPARE(page->signalTable()->item(3, 0)->text(), QStringLiteral("LightThreshold"));
+        page->signalTable()->item(3, 1)->setText(QStringLiteral("A5"));
+        page->cycleBox()->click();
+        const QString idle = page->listSendButton()->text();
+        page->listSendButton()->click();
+        noPrompts();
+        QVERIFY(page->listSendButton()->text() != idle);
+
+        const auto onBus = [&] {
+            bool command = false, wiperAnswer = false, lightAnswer = false;
+            for (const QStringList &r : rowsOf(view->model())) {
+                const QString id = r.value(1 + LINFormatter::ColId);
+                const QString data = r.value(1 + LINFormatter::ColData);
+                if (id.startsWith(QStringLiteral("10 [")))
+                    command = command || data.section(QLatin1Char(' '), 1, 1) == QStringLiteral("A5");
+                else if (id.startsWith(QStringLiteral("20 [")))
+                    wiperAnswer = wiperAnswer || !data.isEmpty();
+                else if (id.startsWith(QStringLiteral("21 [")))
+                    lightAnswer = lightAnswer || !data.isEmpty();
+            }
+            return command && wiperAnswer && lightAnswer;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(onBus(), 10000);
+        page->listSendButton()->click();
+        QTRY_COMPARE(page->listSendButton()->text(), idle);
+        window->close();
         noPrompts();
     }
 

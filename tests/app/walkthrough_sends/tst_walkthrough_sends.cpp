@@ -787,6 +787,11 @@ private slots:
             return rows.join(QLatin1Char('\n'));
         };
         QTRY_VERIFY2_WITH_TIMEOUT(sentAndReceived(), qPrintable(shown()), 10000);
+        // The sensor on the wire stays silent while LIN1 drives it: SENT2
+        // receives only what LIN1 sent.
+        for (const QStringList &r : rowsOf(view->model()))
+            if (r.contains(QStringLiteral("SENT2")))
+                QVERIFY2(r.value(4) == QStringLiteral("1 2 3 4 5 6"), qPrintable(r.join(QLatin1Char('|'))));
         window->close();
         noPrompts();
     }
@@ -832,6 +837,7 @@ private slots:
         const auto readAnswered = [&] {
             for (const QStringList &r : rowsOf(view->model()))
                 if (r.value(1 + ElinsFormatter::ColCommand) == QStringLiteral("S_READ")
+                    && r.value(1 + ElinsFormatter::ColDevId).endsWith(QStringLiteral("1"))
                     && r.value(1 + ElinsFormatter::ColAddress).endsWith(QStringLiteral("30"))
                     && r.value(1 + ElinsFormatter::ColData).startsWith(QStringLiteral("5A A5"))
                     && r.value(1 + ElinsFormatter::ColEvent).isEmpty())

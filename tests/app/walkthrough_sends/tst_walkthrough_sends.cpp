@@ -394,9 +394,10 @@ private slots:
     }
 
     // Key functions: CAN1 of the CAN FD adapter started (the image takes
-    // its settings), "Tools › key functions" opened; the LIN1 key bound to
-    // a CAN list on CAN1, written into the adapter and read back: the row
-    // comes back with the channel and a new list file of the same frames.
+    // its settings), "Tools › key functions" opened; the first key bound to
+    // a CAN list on CAN1 on its rising edge, written into the adapter and
+    // read back: the row comes back ticked with its channel and trigger and
+    // a new list file of the same frames.
     void keyTrigger()
     {
         QVERIFY(startProgram(kDemo));
@@ -435,8 +436,10 @@ private slots:
                 t->cellWidget(0, Sel)->findChild<QCheckBox *>()->setChecked(true);
                 qobject_cast<QComboBox *>(t->cellWidget(0, Type))->setCurrentIndex(0); // CAN
                 qobject_cast<QComboBox *>(t->cellWidget(0, Channel))->setCurrentIndex(0); // CAN1
-                QCOMPARE(qobject_cast<QComboBox *>(t->cellWidget(0, Trigger))->currentText(),
-                         QStringLiteral("Falling Edge"));
+                auto *trigger = qobject_cast<QComboBox *>(t->cellWidget(0, Trigger));
+                QCOMPARE(trigger->currentText(), QStringLiteral("Falling Edge"));
+                trigger->setCurrentIndex(trigger->findText(QStringLiteral("Rising Edge")));
+                QCOMPARE(trigger->currentText(), QStringLiteral("Rising Edge"));
                 files->acceptNext({list});
                 qobject_cast<QPushButton *>(t->cellWidget(0, Button))->click();
                 QCOMPARE(t->item(0, File)->text(), list);
@@ -448,6 +451,8 @@ private slots:
 
                 // Read back into the table: a new list file with the frames.
                 prompter->clear();
+                t->cellWidget(0, Sel)->findChild<QCheckBox *>()->setChecked(false);
+                trigger->setCurrentIndex(trigger->findText(QStringLiteral("Falling Edge")));
                 t->item(0, File)->setText(QString());
                 keys->findChild<QPushButton *>(QStringLiteral("pushButtonRead"))->click();
                 QTRY_VERIFY_WITH_TIMEOUT(!t->item(0, File)->text().isEmpty(), 20000);
@@ -455,6 +460,7 @@ private slots:
                 QVERIFY(t->cellWidget(0, Sel)->findChild<QCheckBox *>()->isChecked());
                 QCOMPARE(qobject_cast<QComboBox *>(t->cellWidget(0, Type))->currentText(), QStringLiteral("CAN"));
                 QCOMPARE(qobject_cast<QComboBox *>(t->cellWidget(0, Channel))->currentText(), QStringLiteral("CAN1"));
+                QCOMPARE(qobject_cast<QComboBox *>(t->cellWidget(0, Trigger))->currentText(), QStringLiteral("Rising Edge"));
                 const QString back = t->item(0, File)->text();
                 QVERIFY2(back != list && back.startsWith(DialogCANLINKey::listFolder()), qPrintable(back));
                 const QList<OFFLINE_CAN_DATA> read = KeyListFile::readCan(back);

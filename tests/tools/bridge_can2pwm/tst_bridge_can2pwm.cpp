@@ -3,6 +3,7 @@
 // without a box, a closed window that stops driving outputs, the image.
 
 #include "dialogcan2pwm.h"
+#include "englishui.h"
 #include "metatypes.h"
 #include "offlinestore.h"
 #include "podlink.h"
@@ -62,7 +63,11 @@ class TestBridgeCan2Pwm : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerCoreMetaTypes(); }
+    void initTestCase()
+    {
+        registerCoreMetaTypes();
+        QVERIFY(EnglishUi::install());
+    }
     void init()
     {
         podsim::reset();
@@ -168,19 +173,19 @@ void TestBridgeCan2Pwm::failuresReportedOnceWithoutBox()
 {
     ScriptedPrompter prompter;
     DialogCAN2PWM w({openDevice(kDev, QStringLiteral("KQV0503"))});
-    QTest::ignoreMessage(QtWarningMsg, "CAN2PWM: 配置设备失败！");
+    QTest::ignoreMessage(QtWarningMsg, "CAN2PWM: Configuring the device failed!");
     podsim::failCall("PWM_Configure", -5, 1, 3);
     for (int i = 0; i < 3; ++i)
         w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, k22kHz)});
     QCOMPARE(podsim::callCount("PWM_Configure"), 3); // retried, reported once
-    QCOMPARE(w.statusText(), QStringLiteral("配置设备失败！"));
+    QCOMPARE(w.statusText(), QStringLiteral("Configuring the device failed!"));
     // A zero precision is refused by the adapter: one report, no division.
-    QTest::ignoreMessage(QtWarningMsg, "CAN2PWM: 配置设备失败！");
+    QTest::ignoreMessage(QtWarningMsg, "CAN2PWM: Configuring the device failed!");
     podsim::clearFaults();
     w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, k22kHz)});
     QVERIFY(w.statusText().isEmpty());
     w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, {0x64, 0x10, 0x00, 0x10, 0x32, 0, 0, 0})});
-    QCOMPARE(w.statusText(), QStringLiteral("配置设备失败！"));
+    QCOMPARE(w.statusText(), QStringLiteral("Configuring the device failed!"));
     QVERIFY(prompter.prompts().isEmpty());
 }
 
@@ -214,7 +219,7 @@ void TestBridgeCan2Pwm::eightCurvesAndImage()
         DialogCAN2PWM none({});
         QVERIFY(!none.ready());
         none.on_pushButtonWriteDev_clicked();
-        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("请先启动CAN通道！")});
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Please start a CAN channel first!")});
     }
     prompter.clear();
     DialogCAN2PWM w({openDevice(kDev, QStringLiteral("KQV0503"))});

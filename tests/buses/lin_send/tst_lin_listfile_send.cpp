@@ -6,6 +6,7 @@
 #include "busviewcontroller.h"
 #include "dialoglinlistfilesend.h"
 #include "englishui.h"
+#include "fitcontents.h"
 #include "formsendlinmsg.h"
 #include "formsendlinmsgtable.h"
 #include "linframes.h"
@@ -335,6 +336,7 @@ void TestLinListFileSend::screenshot()
     qobject_cast<QComboBox *>(table->cellWidget(0, 6))->setCurrentIndex(1);
     table->item(0, 5)->setText("20");
     child<QSpinBox>(&w, "spinBoxSendTimes")->setValue(3);
+    FitContents::apply(&w); // as the main window opens it
     w.resize(1014, 477);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

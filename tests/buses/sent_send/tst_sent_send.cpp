@@ -8,6 +8,7 @@
 #include "appsettings.h"
 #include "devicesettings.h"
 #include "englishui.h"
+#include "fitcontents.h"
 #include "formsendsentmsg.h"
 #include "formsendsentmsgtable.h"
 #include "formsentview.h"
@@ -544,10 +545,12 @@ private slots:
                            {"1", "56", "12", "0000", "F F F 0 0 0", "1", QStringLiteral("full scale")}});
         page->setSlowRows({{"1", "3", "3", "6", "1", "", QStringLiteral("sensor type")},
                            {"1", "2", "5", "171", "1", "", QStringLiteral("temperature")}});
+        FitContents::apply(&window); // as the main window opens them
         window.resize(1130, 640);
         window.show();
         FormSentView view({d}, 1, nullptr);
         view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentText(entry(1, 0x00).replace(kModel, d.ModelName));
+        FitContents::apply(&view);
         view.resize(900, 640);
         view.show();
         view.controller()->updateAction()->trigger();

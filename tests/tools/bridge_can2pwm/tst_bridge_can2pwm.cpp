@@ -4,6 +4,7 @@
 
 #include "dialogcan2pwm.h"
 #include "englishui.h"
+#include "fitcontents.h"
 #include "metatypes.h"
 #include "offlinestore.h"
 #include "podlink.h"
@@ -253,6 +254,7 @@ void TestBridgeCan2Pwm::screenshot()
     auto *pwm = w.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannelPWM"));
     pwm->setCurrentIndex(pwm->findText(QStringLiteral("KQV0503-[53000201][ALL]")));
     w.findChild<QSpinBox *>(QStringLiteral("spinBoxCANID"))->setValue(0x123);
+    FitContents::apply(&w); // as the main window opens it
     w.resize(1400, 800);
     w.show();
     // Output bits 0 and 1 (LIN1 and LIN2), 22 kHz at 25 %, 12 V.

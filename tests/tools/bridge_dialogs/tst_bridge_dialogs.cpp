@@ -5,6 +5,7 @@
 #include "dialogcanrelay.h"
 #include "dialogcanrelaytype.h"
 #include "englishui.h"
+#include "fitcontents.h"
 #include "metatypes.h"
 #include "offlinestore.h"
 #include "podlink.h"
@@ -583,6 +584,7 @@ void TestBridgeDialogs::screenshot()
         qobject_cast<QSpinBox *>(w.table()->cellWidget(i, 9))->setValue(0x10 + i);
         w.table()->item(i, 10)->setText(QString::fromLatin1(rows[i][3]));
     }
+    FitContents::apply(&w); // as the main window opens it
     w.show();
     w.on_pushButtonConvertOnline_clicked();
     QTest::qWait(200);

@@ -4,6 +4,7 @@
 
 #include "dialogcanlinkey.h"
 #include "englishui.h"
+#include "fitcontents.h"
 #include "keylistfile.h"
 #include "metatypes.h"
 #include "offlinestore.h"
@@ -415,6 +416,7 @@ void TestBridgeKeyTrigger::screenshot()
     QTRY_COMPARE(prompter.prompts().size(), 1);
     DialogCANLINKey r({openDevice(dev, 4)});
     r.on_pushButtonRead_clicked();
+    FitContents::apply(&r); // as the main window opens it
     r.resize(900, 520);
     r.show();
     QTest::qWait(200);

@@ -6,6 +6,7 @@
 #include "buttonbenches.h"
 #include "dialogcarbnttest.h"
 #include "englishui.h"
+#include "fitcontents.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_button.h"
@@ -442,6 +443,7 @@ void TestButtonBenches::defaultScenarioBench()
     d.ModelName = QString::fromStdString(modelName(h));
     d.CANChStarted[1] = 1;
     QPointer<DialogCarButtonTest> bench = new DialogCarButtonTest({d});
+    FitContents::apply(bench); // as the main window opens it
     bench->resize(1200, 420);
     bench->show();
     // The main window's part: the channel's frames go to the bench.

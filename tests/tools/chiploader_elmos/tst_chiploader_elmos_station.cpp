@@ -8,6 +8,7 @@
 #include "dialogelmosflashloader.h"
 #include "elmostestkit.h"
 #include "englishui.h"
+#include "fitcontents.h"
 #include "formelmosflashloader.h"
 #include "hubregistry.h"
 #include "imagefile.h"
@@ -315,6 +316,7 @@ void TestElmosStation::defaultScenarioScreenshot()
     SimChipBench::useVirtualTime();
     QVERIFY((DEV_OpenUsb(int(H)) & 0xFF) != 0);
     DialogElmosFlashLoader station({SimChipBench::device()});
+    FitContents::apply(&station); // as the main window opens it
     station.resize(1280, 900);
     wideBootWindows("elmosDiagChip@0x56020303/LIN7", "elmosBmmChip@0x56020303/LIN8");
     enableOnly(&station, {6, 7});

@@ -6,6 +6,7 @@
 #include "batchedlogview.h"
 #include "dialogserialtest.h"
 #include "englishui.h"
+#include "fitcontents.h"
 #include "modbusrtu.h"
 #include "namedchild.h"
 #include "ptypair.h"
@@ -549,6 +550,7 @@ void TestSerialTestTool::screenshots()
         QSKIP("FERRO_SCREENSHOT_DIR not set");
     QVERIFY(startDevice({QStringLiteral("--capture"), QStringLiteral("300,100")}));
     DialogSerialTest *d = dialog;
+    FitContents::apply(d); // as the main window opens it
     d->show();
     child<QSpinBox>(d, "spinBoxCANWriteIDIndex")->setValue(0x80);
     child<QSpinBox>(d, "spinBoxCANWriteID")->setValue(0x123);

@@ -8,6 +8,7 @@
 #include "dialoglinudsbootloader.h"
 #include "dialogcanudsbootconfig.h"
 #include "englishui.h"
+#include "fitcontents.h"
 #include "formlinuds.h"
 #include "formsendlinmsgtable.h"
 #include "formsendudslinmsg.h"
@@ -423,6 +424,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         QSettings(QDir::homePath() + "/quellan/ferrolyzer/configs/FerrolyzerSettings.ini", QSettings::IniFormat)
             .remove(QStringLiteral("LINSetting"));
         DialogLINUDS dialog({dev});
+        FitContents::apply(&dialog); // as the main window opens them
         dialog.resize(1300, 700);
         dialog.show();
         child<QSpinBox>(&dialog, "spinBoxNAD")->setValue(0x01);
@@ -451,6 +453,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
         FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
         FormSendLINMsgTable window({dev}, QStringLiteral("LSM_UDS"));
+        FitContents::apply(&window);
         window.resize(1260, 760);
         window.show();
         auto *page = static_cast<FormSendUDSLINMsg *>(window.pages().first());
@@ -477,6 +480,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         QVERIFY(QFile::copy(examples + "lin_boot_sample.tflash", dir.filePath("lin_boot_sample.tflash")));
         QVERIFY(QFile::copy(examples + "lin_app.hex", dir.filePath("lin_app.hex")));
         DialogLINUDSBootloader w({dev});
+        FitContents::apply(&w);
         w.resize(935, 457);
         w.show();
         w.setFlowFile(dir.filePath("lin_boot_sample.tflash"));

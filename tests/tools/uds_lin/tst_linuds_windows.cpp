@@ -70,8 +70,6 @@ private slots:
     void programmingWindowRunsSeries();
     void programmingWindowProgramsSampleFlow();
     void closeWhileRunningAsksAndStops();
-    void screenshots();
-
 };
 
 void TestLinUdsWindows::initTestCase()
@@ -390,36 +388,6 @@ void TestLinUdsWindows::closeWhileRunningAsksAndStops()
         console->on_pushButtonListSend_clicked();
         check(w, [console] { return console->isSending(); });
     }
-}
-
-// Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a
-// real X server (QT_QPA_PLATFORM=xcb under Xvfb).
-void TestLinUdsWindows::screenshots()
-{
-    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("FERRO_SCREENSHOT_DIR not set");
-    DialogLINUDS dialog({device()});
-    dialog.show();
-    child<QSpinBox>(&dialog, "spinBoxNAD")->setValue(0x01);
-    FormLINUDS *console = dialog.console();
-    console->addRowFromV2Fields({"1", "Session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
-    console->addRowFromV2Fields({"1", "VIN", "22 F1 90", "0", "0 ", "10"});
-    console->addRowFromV2Fields({"1", "Seed", "27 01", "0", "0 ", "10"});
-    console->on_pushButtonListSend_clicked();
-    QTRY_COMPARE(child<QPushButton>(console, "pushButtonListSend")->text(), QStringLiteral("Send list"));
-    QTest::qWait(300);
-    QVERIFY(dialog.grab().save(dir + "/linuds.png"));
-
-    DialogLINUDSBootloader w({device()});
-    w.show();
-    w.flowEditor()->UDSBootParaList = {UdsSteps::request("10 03", "50 03"), UdsSteps::request("22 F1 90", "62 F1 90"),
-                                        UdsSteps::request("3E 00", "7E 00")};
-    w.on_ListHaveUpdate();
-    child<QPushButton>(&w, "pushButtonUpgrate")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w.exeCount(), 1, 20000);
-    QTest::qWait(300);
-    QVERIFY(w.grab().save(dir + "/linudsbootloader.png"));
 }
 
 FERRO_TEST_MAIN(TestLinUdsWindows)

@@ -518,6 +518,9 @@ private slots:
         if (!screenshotDir().isEmpty()) {
             QTest::qWait(1500);
             QVERIFY(w->grab().save(screenshotDir() + "/melibuview.png"));
+            // Wide enough for every control of the window without scrolling.
+            window->resize(1620, 700);
+            QTest::qWait(300);
             QVERIFY(window->grab().save(screenshotDir() + "/melibusend.png"));
         }
         window->close();

@@ -417,7 +417,7 @@ void TestBridgeKeyTrigger::screenshot()
     DialogCANLINKey r({openDevice(dev, 4)});
     r.on_pushButtonRead_clicked();
     FitContents::apply(&r); // as the main window opens it
-    r.resize(900, 520);
+    r.resize(1400, 520); // every column in view
     r.show();
     QTest::qWait(200);
     QVERIFY(r.grab().save(dir + QStringLiteral("/keytrigger.png")));

@@ -43,17 +43,47 @@ int titleWidth(const QHeaderView *header, int logical)
     return needs;
 }
 
-bool stretched(const QHeaderView *header, int logical)
+bool stretchedLast(const QHeaderView *header, int logical)
 {
-    if (header->sectionResizeMode(logical) == QHeaderView::Stretch)
-        return true;
-    return header->stretchLastSection() && header->visualIndex(logical) == header->count() - 1;
+    if (!header->stretchLastSection())
+        return false;
+    // The last section that is not hidden.
+    for (int visual = header->count() - 1; visual >= 0; --visual) {
+        const int l = header->logicalIndex(visual);
+        if (!header->isSectionHidden(l))
+            return l == logical;
+    }
+    return false;
+}
+
+const char kLastFloor[] = "fitContentsLastFloor";
+
+// A stretched last section takes what the others leave, which can be less
+// than its title when the view is narrow. The size given to it with
+// resizeSection is the least it is stretched to, so it keeps its title and
+// the view scrolls sideways instead.
+void floorLastSection(QHeaderView *header, int logical, int needs)
+{
+    if (needs <= 0)
+        return;
+    const QString floor = QStringLiteral("%1:%2:%3").arg(logical).arg(needs).arg(header->count());
+    if (header->sectionSize(logical) >= needs && header->property(kLastFloor).toString() == floor)
+        return;
+    header->setProperty(kLastFloor, floor);
+    header->resizeSection(logical, needs);
 }
 
 void widenSection(QHeaderView *header, int logical)
 {
-    if (logical < 0 || logical >= header->count() || header->isSectionHidden(logical) || stretched(header, logical))
+    if (logical < 0 || logical >= header->count() || header->isSectionHidden(logical))
         return;
+    if (stretchedLast(header, logical)) {
+        if (header->sectionResizeMode(logical) != QHeaderView::ResizeToContents)
+            floorLastSection(header, logical, titleWidth(header, logical));
+        return;
+    }
+    if (header->sectionResizeMode(logical) == QHeaderView::Stretch)
+        return; // shares the room with the other stretched sections
     const QHeaderView::ResizeMode mode = header->sectionResizeMode(logical);
     if (mode == QHeaderView::ResizeToContents)
         return; // sized by the view, its title included

@@ -23,8 +23,9 @@ void apply(QWidget *window);
 // within the screen. Returns whether it did.
 bool fitScreen(QWidget *window);
 
-// Keeps the sections of `header` no narrower than their titles (except a
-// stretched last section, which takes the rest anyway).
+// Keeps the sections of `header` no narrower than their titles. A
+// stretched last section still takes the rest of the view, but never less
+// than its title: a narrow view scrolls sideways instead.
 void fitHeaderTitles(QHeaderView *header);
 
 } // namespace FitContents

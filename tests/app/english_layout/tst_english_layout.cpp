@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -93,6 +94,8 @@ bool elidedWithTip(const QWidget *w, const QString &text)
     return text.contains(QChar(0x2026)) && !w->toolTip().isEmpty();
 }
 
+void settleSizing(const QWidget *window);
+
 class LayoutCheck
 {
 public:
@@ -120,11 +123,11 @@ public:
                 if (i == current || !tabs->isTabEnabled(i))
                     continue;
                 tabs->setCurrentIndex(i);
-                settle();
+                settleSizing(tabs->widget(i));
                 subtree(tabs->widget(i));
             }
             tabs->setCurrentIndex(current);
-            settle();
+            settleSizing(top);
         }
     }
 
@@ -328,6 +331,44 @@ void sizeAsOnTheScreen(QWidget *window)
     LayoutCheck::settle();
 }
 
+// What the window's sizing decides: the geometry of every widget shown and
+// the sections of every header.
+QVector<int> sizing(const QWidget *window)
+{
+    QVector<int> state;
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(const_cast<QWidget *>(window));
+    for (const QWidget *w : qAsConst(widgets)) {
+        if (!w->isVisible())
+            continue;
+        const QRect g = w->geometry();
+        state << g.x() << g.y() << g.width() << g.height();
+        if (auto *header = qobject_cast<const QHeaderView *>(w)) {
+            for (int c = 0; c < header->count(); ++c)
+                state << header->sectionSize(c);
+        }
+    }
+    return state;
+}
+
+// Lets the window size itself to the end: its own timers, the layouts and
+// the widening of what came out too narrow run until nothing changes over
+// a few rounds of events, so that one run checks the same state as the next.
+void settleSizing(const QWidget *window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QVector<int> last = sizing(window);
+    int quiet = 0;
+    while (quiet < 3 && clock.elapsed() < 10000) {
+        QTest::qWait(40);
+        LayoutCheck::settle();
+        const QVector<int> now = sizing(window);
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+}
+
 } // namespace
 
 class TestEnglishLayout : public QObject
@@ -344,6 +385,7 @@ private slots:
     void canLinPairsOneAdapter();
     void windows_data();
     void windows();
+    void knownFindingsNameWindows();
     void elmosStationShowsRows();
 
 private:
@@ -540,17 +582,13 @@ void TestEnglishLayout::windows()
             // screen's size; a new view is tabbed with the others, brought
             // to the front here.
             w.dock->raise();
-            QTest::qWait(20);
-            LayoutCheck::settle();
         } else {
             sizeAsOnTheScreen(window);
         }
-        // What the window queued when it was shown (widening its header
-        // sections, say) runs first.
-        QTest::qWait(50);
-        LayoutCheck::settle();
+        QWidget *checked = w.dock ? static_cast<QWidget *>(w.dock) : window;
+        settleSizing(checked);
         LayoutCheck check(e.name);
-        check.window(w.dock ? static_cast<QWidget *>(w.dock) : window);
+        check.window(checked);
         found = check.found;
         if (!w.modal && !w.dock)
             window->close();
@@ -571,11 +609,21 @@ void TestEnglishLayout::windows()
         if (k.startsWith(entry + QLatin1Char(':')) && !keys.contains(k))
             gone << k;
     }
-    QVERIFY2(fresh.isEmpty(), qPrintable(QStringLiteral("%1 finding(s)").arg(fresh.size())));
-    // Some sections are sized by timers of the window: a known finding that
-    // did not show this time is reported, not failed.
     for (const QString &g : qAsConst(gone))
-        qWarning().noquote() << "not seen, take out of known-findings.txt when fixed:" << g;
+        qWarning().noquote() << "known finding not seen, take it out of known-findings.txt:" << g;
+    QVERIFY2(fresh.isEmpty(), qPrintable(QStringLiteral("%1 finding(s)").arg(fresh.size())));
+    QVERIFY2(gone.isEmpty(), qPrintable(QStringLiteral("%1 known finding(s) gone").arg(gone.size())));
+}
+
+void TestEnglishLayout::knownFindingsNameWindows()
+{
+    // A known finding is checked with its window; one naming no window
+    // would never be found gone.
+    QSet<QString> names;
+    for (const HubWindows::Entry &e : HubWindows::entries())
+        names.insert(e.name);
+    for (const QString &k : knownFindings())
+        QVERIFY2(names.contains(k.section(QLatin1Char(':'), 0, 0)), qPrintable(k));
 }
 
 FERRO_TEST_MAIN(TestEnglishLayout)

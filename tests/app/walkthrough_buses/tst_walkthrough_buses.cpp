@@ -3,7 +3,8 @@
 // the simulated adapters, channels start through their rows and the real
 // channel dialog (the protocol chosen there, the form filled in), the views
 // and send windows the walkthrough names open from the main window, and the
-// peer on the bus answers.
+// peer on the bus answers. The interface is the English one, as the README
+// shows it.
 //
 // With FERRO_SCREENSHOT_DIR set and a real X server (QT_QPA_PLATFORM=xcb
 // under Xvfb) each walkthrough also saves the pictures the README shows.
@@ -11,6 +12,7 @@
 #include "appsettings.h"
 #include "helpers.h"
 #include "dockwalk.h"
+#include "englishui.h"
 #include "canformatter.h"
 #include "canviewform.h"
 #include "dialogpwm.h"
@@ -165,6 +167,8 @@ private slots:
             s->setValue(QLatin1String(key), false);
         s->sync();
         Hub::registerBuiltInClasses();
+        // In English, as the README's walkthroughs and pictures show it.
+        QVERIFY(EnglishUi::install());
     }
 
     void init()
@@ -248,21 +252,21 @@ private slots:
     {
         QVERIFY(startProgram());
         start(Port::LIN, 1, BUS_SIF, [](QDialog *d) {
-            choose(d, "comboBoxMode", QStringLiteral("从机"));
+            choose(d, "comboBoxMode", QStringLiteral("Slave"));
             d->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral(FERRO_EXAMPLES "/sif_demo.dbc"));
         });
         QTRY_VERIFY(onlyView<FormSifView>(w, Hub::ViewKind::SIF));
         auto *view = onlyView<FormSifView>(w, Hub::ViewKind::SIF);
         view->decodeAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(view->model() && view->model()->getMsgNum() >= 2, 5000);
-        QCOMPARE(view->model()->getRowData(0).value(5), QStringLiteral("接收"));
+        QCOMPARE(view->model()->getRowData(0).value(5), QStringLiteral("Receive"));
         QTableWidget *decoded = view->decodePanel()->table();
         QVERIFY(view->decodePanel()->signalCount() > 0);
         QTRY_VERIFY(!decoded->isRowHidden(0) && decoded->item(0, SifDecodePanel::ColPhysical)
                     && !decoded->item(0, SifDecodePanel::ColPhysical)->text().isEmpty());
 
         start(Port::LIN, 0, BUS_SIF, [](QDialog *d) {
-            choose(d, "comboBoxMode", QStringLiteral("主机"));
+            choose(d, "comboBoxMode", QStringLiteral("Master"));
             d->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->setText(QStringLiteral(FERRO_EXAMPLES "/sif_demo.dbc"));
         });
         auto *entries = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
@@ -282,8 +286,8 @@ private slots:
             for (const QStringList &r : rowsOf(view->model())) {
                 if (!r.value(2).startsWith(QStringLiteral("E8 03 90 81")))
                     continue;
-                sent = sent || (r.value(5) == QStringLiteral("发送") && r.value(6) == QStringLiteral("SIF1"));
-                received = received || (r.value(5) == QStringLiteral("接收") && r.value(6) == QStringLiteral("SIF2"));
+                sent = sent || (r.value(5) == QStringLiteral("Transmit") && r.value(6) == QStringLiteral("SIF1"));
+                received = received || (r.value(5) == QStringLiteral("Receive") && r.value(6) == QStringLiteral("SIF2"));
             }
             return sent && received;
         };
@@ -307,8 +311,8 @@ private slots:
     void uartCan()
     {
         QVERIFY(startProgram());
-        start(Port::CAN, 0, BUS_UARTCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("主机")); });
-        start(Port::CAN, 1, BUS_UARTCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
+        start(Port::CAN, 0, BUS_UARTCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Master")); });
+        start(Port::CAN, 1, BUS_UARTCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Slave")); });
         QTRY_VERIFY(onlyView<FormUCANView>(w, Hub::ViewKind::UCAN));
         auto *view = onlyView<FormUCANView>(w, Hub::ViewKind::UCAN);
         auto *entries = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
@@ -363,11 +367,11 @@ private slots:
     {
         QVERIFY(startProgram());
         start(Port::CAN, 0, BUS_EUCAN, [](QDialog *d) {
-            choose(d, "comboBoxMasterMode", QStringLiteral("主机"));
+            choose(d, "comboBoxMasterMode", QStringLiteral("Master"));
             choose(d, "comboBoxBusProtocol", QStringLiteral("ELMOS"));
         });
         start(Port::CAN, 1, BUS_EUCAN, [](QDialog *d) {
-            choose(d, "comboBoxMasterMode", QStringLiteral("从机"));
+            choose(d, "comboBoxMasterMode", QStringLiteral("Slave"));
             choose(d, "comboBoxBusProtocol", QStringLiteral("ELMOS"));
         });
         QTRY_VERIFY(onlyView<FormEUCANView>(w, Hub::ViewKind::EUCAN));
@@ -386,7 +390,7 @@ private slots:
         page->lengthBox()->setCurrentIndex(3);
         page->dataEdit()->setText(QStringLiteral("11 22 33 44 55"));
         page->sendButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(page->sendButton()->text(), QStringLiteral("发送"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->sendButton()->text(), QStringLiteral("Transmit"), 5000);
         page->setListRows({{"1", "0", "64", "3", "4", "", "10000", "1", "read back"}});
         page->listSendButton()->click();
         // Columns: 序号, 同步间隔, 存储地址, 设备地址, 写读控制, 数据长度,
@@ -397,7 +401,7 @@ private slots:
         const auto writtenAndReadBack = [&] {
             bool written = false, read = false;
             for (const QStringList &r : rowsOf(view->model())) {
-                if (r.value(4) == QStringLiteral("写"))
+                if (r.value(4) == QStringLiteral("Write"))
                     written = written || (r.value(8).startsWith(QStringLiteral("OKAY")) && r.value(11).startsWith(QStringLiteral("OKAY")));
                 else
                     read = read || (r.value(8).startsWith(QStringLiteral("OKAY")) && r.value(9) == QStringLiteral("11 22 33 44 55")
@@ -414,8 +418,8 @@ private slots:
     void ncan()
     {
         QVERIFY(startProgram());
-        start(Port::CAN, 0, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("主机")); });
-        start(Port::CAN, 1, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
+        start(Port::CAN, 0, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Master")); });
+        start(Port::CAN, 1, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Slave")); });
         QTRY_VERIFY(onlyView<FormNCANView>(w, Hub::ViewKind::NCAN));
         auto *view = onlyView<FormNCANView>(w, Hub::ViewKind::NCAN);
         w->SendNCANDataNormal_triggered();
@@ -430,7 +434,7 @@ private slots:
         page->listSendButton()->click();
         const auto readAnswered = [&] {
             for (const QStringList &r : rowsOf(view->model()))
-                if (r.value(1) == QStringLiteral("读") && r.value(5) == QStringLiteral("01 02 03 04") && r.last().isEmpty())
+                if (r.value(1) == QStringLiteral("Read") && r.value(5) == QStringLiteral("01 02 03 04") && r.last().isEmpty())
                     return true;
             return false;
         };
@@ -468,7 +472,7 @@ private slots:
         QTRY_VERIFY(onlyView<FormSentView>(w, Hub::ViewKind::SENT));
         auto *view = onlyView<FormSentView>(w, Hub::ViewKind::SENT);
         QTRY_VERIFY_WITH_TIMEOUT(view->model() && view->model()->getMsgNum() > 20, 5000);
-        QCOMPARE(view->model()->getRowData(0).value(2), QStringLiteral("快速通道帧"));
+        QCOMPARE(view->model()->getRowData(0).value(2), QStringLiteral("Fast Channel Frame"));
         view->controller()->updateAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(view->slowTable()->rowCount() >= 3, 8000);
         if (!screenshotDir().isEmpty()) {
@@ -484,11 +488,11 @@ private slots:
     {
         QVERIFY(startProgram());
         start(Port::CAN, 0, BUS_MELIBU, [](QDialog *d) {
-            choose(d, "comboBoxMasterMode", QStringLiteral("主机"));
+            choose(d, "comboBoxMasterMode", QStringLiteral("Master"));
             choose(d, "comboBoxBusVer", QStringLiteral("V2.0"));
         });
         start(Port::CAN, 1, BUS_MELIBU, [](QDialog *d) {
-            choose(d, "comboBoxMasterMode", QStringLiteral("从机"));
+            choose(d, "comboBoxMasterMode", QStringLiteral("Slave"));
             choose(d, "comboBoxBusVer", QStringLiteral("V2.0"));
         });
         QTRY_VERIFY(onlyView<FormMeLiBuView>(w, Hub::ViewKind::MeLiBu));
@@ -506,7 +510,7 @@ private slots:
         // master's view of the answer).
         const auto slaveAnswered = [&] {
             for (const QStringList &r : rowsOf(view->model()))
-                if (r.value(4) == QStringLiteral("接收"))
+                if (r.value(4) == QStringLiteral("Receive"))
                     return true;
             return false;
         };
@@ -514,6 +518,9 @@ private slots:
         if (!screenshotDir().isEmpty()) {
             QTest::qWait(1500);
             QVERIFY(w->grab().save(screenshotDir() + "/melibuview.png"));
+            // Wide enough for every control of the window without scrolling.
+            window->resize(1620, 700);
+            QTest::qWait(300);
             QVERIFY(window->grab().save(screenshotDir() + "/melibusend.png"));
         }
         window->close();
@@ -531,7 +538,7 @@ private slots:
     {
         QFETCH(int, bus);
         QVERIFY(startProgram());
-        start(Port::CAN, 1, bus, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
+        start(Port::CAN, 1, bus, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Slave")); });
         if (bus == BUS_ELINS) {
             QTRY_VERIFY(onlyView<FormELINSView>(w, Hub::ViewKind::ELINS));
             auto *view = onlyView<FormELINSView>(w, Hub::ViewKind::ELINS);
@@ -561,12 +568,12 @@ private slots:
     {
         QVERIFY(startProgram());
         start(Port::LIN, 2, BUS_PWM, [](QDialog *d) {
-            choose(d, "comboBoxPWMMode", QStringLiteral("输出"));
-            choose(d, "comboBoxPolarity", QStringLiteral("空闲低电平"));
+            choose(d, "comboBoxPWMMode", QStringLiteral("Output"));
+            choose(d, "comboBoxPolarity", QStringLiteral("Idle low"));
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxFrequency"))->setValue(1000);
             d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxDutyCycle"))->setValue(25.0);
         });
-        start(Port::LIN, 3, BUS_PWM, [](QDialog *d) { choose(d, "comboBoxPWMMode", QStringLiteral("探测")); });
+        start(Port::LIN, 3, BUS_PWM, [](QDialog *d) { choose(d, "comboBoxPWMMode", QStringLiteral("Capture")); });
         QTRY_VERIFY(!w->findChildren<DialogPWM *>().isEmpty());
         DialogPWMSniffer *capture = nullptr;
         const auto captureOpen = [&] {
@@ -609,7 +616,7 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(demoFrames(), 5000);
-        start(Port::LIN, 0, BUS_LIN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); }, kDemo);
+        start(Port::LIN, 0, BUS_LIN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Slave")); }, kDemo);
         QTRY_VERIFY(onlyView<LINViewForm>(w, Hub::ViewKind::LIN));
         auto *lin = onlyView<LINViewForm>(w, Hub::ViewKind::LIN);
         const auto demoSchedule = [&] {
@@ -645,7 +652,7 @@ private slots:
         const QString path = QStringLiteral(FERRO_EXAMPLES "/") + file;
         if (lin) {
             start(Port::LIN, 0, BUS_LIN, [path](QDialog *d) {
-                choose(d, "comboBoxMasterMode", QStringLiteral("从机"));
+                choose(d, "comboBoxMasterMode", QStringLiteral("Slave"));
                 d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))->setText(path);
             }, kDemo);
             w->NewLDFView_triggered();

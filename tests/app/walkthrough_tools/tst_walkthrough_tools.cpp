@@ -2,7 +2,8 @@
 // scenario's adapters, followed as a new user follows them: the program's
 // own device dock scans the simulated adapters, the tool opens from the main
 // window, its rows are the dock's devices and channels (the scan's model
-// table), and the simulated peers answer with their true bus timing.
+// table), and the simulated peers answer with their true bus timing. The
+// interface is the English one, as the README shows it.
 //
 // With FERRO_SCREENSHOT_DIR set and a real X server (QT_QPA_PLATFORM=xcb
 // under Xvfb) the main window is shown at a size fit for pictures.
@@ -20,6 +21,7 @@
 #include "dialogmlxflashloader.h"
 #include "formcanuds.h"
 #include "hubregistry.h"
+#include "englishui.h"
 #include "hubwindows.h"
 #include "mainwindow.h"
 #include "metatypes.h"
@@ -145,6 +147,8 @@ private slots:
             s->setValue(QLatin1String(key), false);
         s->sync();
         Hub::registerBuiltInClasses();
+        // In English, as the README's walkthroughs and pictures show it.
+        QVERIFY(EnglishUi::install());
     }
 
     void init()
@@ -395,7 +399,7 @@ private slots:
         const auto guard = qScopeGuard([] { DialogDeviceManage::setChannelDialogRunner({}); });
         bool clicked = false;
         int initsBefore = -1, initsAfter = -1;
-        onState(station, 0, QStringLiteral("正在升级固件..."), [&] {
+        onState(station, 0, QStringLiteral("Upgrading firmware..."), [&] {
             DialogDeviceManage *dock = w->deviceManager();
             QTreeWidgetItem *row = DockWalk::channelRow(dock, kBench, DockWalk::Port::LIN, 0);
             auto *tree = dock->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
@@ -422,7 +426,7 @@ private slots:
         QCOMPARE(initsAfter, initsBefore);
         QVERIFY(succeeded);
         QCOMPARE(prompter->texts(),
-                 QStringList{QStringLiteral("通道LIN1正在被“%1”使用，请先停止后再启动！").arg(station->windowTitle())});
+                 QStringList{QStringLiteral("Channel LIN1 is in use by “%1”; stop it there before starting the channel.").arg(station->windowTitle())});
         station->close();
     }
 
@@ -446,7 +450,7 @@ private slots:
         prompter->clear();
         prompter->setDefaultAnswer(QMessageBox::Yes);
         bool firstCloseWaits = false;
-        onState(station, 0, QStringLiteral("正在升级固件..."), [&] { firstCloseWaits = !w->close(); });
+        onState(station, 0, QStringLiteral("Upgrading firmware..."), [&] { firstCloseWaits = !w->close(); });
         QTimer bound;
         bound.setSingleShot(true);
         connect(&bound, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });
@@ -457,7 +461,7 @@ private slots:
         QCOMPARE(code, 0); // the close ended the loop, not the bound
         QVERIFY(firstCloseWaits);
         QVERIFY(!w->isVisible());
-        QCOMPARE(prompter->texts(), QStringList{QStringLiteral("有任务正在运行，是否停止所有任务并退出？")});
+        QCOMPARE(prompter->texts(), QStringList{QStringLiteral("Work is still running. Stop all of it and exit?")});
         QVERIFY(!station->keeper()->anyRunning());
         QVERIFY(!station->batch()->active());
         QVERIFY(!loaders.isEmpty());

@@ -5,6 +5,8 @@
 #include "appsettings.h"
 #include "busviewcontroller.h"
 #include "dialoglinlistfilesend.h"
+#include "englishui.h"
+#include "fitcontents.h"
 #include "formsendlinmsg.h"
 #include "formsendlinmsgtable.h"
 #include "linframes.h"
@@ -90,6 +92,7 @@ private slots:
     {
         registerCoreMetaTypes();
         initConfigDir();
+        QVERIFY(EnglishUi::install());
     }
     void init();
     void cleanup();
@@ -140,9 +143,9 @@ void TestLinListFileSend::countControlOntoTheBus()
     table->item(0, 5)->setText("3");
     QSignalSpy frames(&w, &DialogLINListFileSend::gotNewData);
     rowButton(w, 0)->click();
-    QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("停止"));
+    QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("Stop"));
     QCOMPARE(w.rows().at(0).ProgressBar->maximum(), 9);
-    QVERIFY(clock->runUntil([&] { return rowButton(w, 0)->text() == QStringLiteral("发送"); }, 10'000'000));
+    QVERIFY(clock->runUntil([&] { return rowButton(w, 0)->text() == QStringLiteral("Transmit"); }, 10'000'000));
     QCOMPARE(frameCount(frames), 9);
     QCOMPARE(w.rows().at(0).ProgressBar->value(), 9);
     QCOMPARE(idRuns(frames), (QList<int>{0x10, 0x11, 0x10, 0x11, 0x10, 0x11}));
@@ -168,7 +171,7 @@ void TestLinListFileSend::timeControlDelayRowsAndPasses()
     QCOMPARE(w.rows().at(2).MsgNum, 2);
     auto *table = child<QTableWidget>(&w, "tableWidget");
     // The delay row waits; it has no button of its own and stays timed.
-    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("延时"));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Delay"));
     QVERIFY(!rowButton(w, 1)->isVisibleTo(&w));
     QVERIFY(!table->cellWidget(1, 6)->isEnabled());
     table->item(1, 4)->setText("500");
@@ -182,8 +185,8 @@ void TestLinListFileSend::timeControlDelayRowsAndPasses()
     auto *listSend = child<QPushButton>(&w, "pushButtonListSend");
     const qint64 start = podsim::nowUs();
     listSend->click();
-    QCOMPARE(listSend->text(), QStringLiteral("停止发送"));
-    QVERIFY(clock->runUntil([&] { return listSend->text() == QStringLiteral("列表发送"); }, 20'000'000));
+    QCOMPARE(listSend->text(), QStringLiteral("Stop"));
+    QVERIFY(clock->runUntil([&] { return listSend->text() == QStringLiteral("Send list"); }, 20'000'000));
     // Two passes of A (100 ms), 500 ms of waiting, B (100 ms).
     QCOMPARE(idRuns(frames), (QList<int>{0x0A, 0x0B, 0x0A, 0x0B}));
     QVERIFY2(podsim::nowUs() - start >= 2 * 700'000, qPrintable(QString::number(podsim::nowUs() - start)));
@@ -201,7 +204,7 @@ void TestLinListFileSend::timeControlDelayRowsAndPasses()
     QVERIFY2(firstB >= lastA + 500, qPrintable(QStringLiteral("%1 %2").arg(lastA).arg(firstB)));
     QCOMPARE(w.rows().at(1).ProgressBar->maximum(), 500);
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(rowButton(w, r)->text(), QStringLiteral("发送"));
+        QCOMPARE(rowButton(w, r)->text(), QStringLiteral("Transmit"));
 }
 
 void TestLinListFileSend::badFilesAndStoredSettings()
@@ -215,7 +218,7 @@ void TestLinListFileSend::badFilesAndStoredSettings()
         DialogLINListFileSend w({slaveOnly});
         w.on_pushButtonAddDelay_clicked();
         w.listButtonSend(0);
-        QCOMPARE(prompter.texts().last(), QStringLiteral("请先启动设备或将对应通道配置为主机模式！"));
+        QCOMPARE(prompter.texts().last(), QStringLiteral("Please start the device or configure the channel as master first!"));
         podsim::reset();
     }
     const DEV_STATE d = device();
@@ -235,16 +238,16 @@ void TestLinListFileSend::badFilesAndStoredSettings()
         w.on_pushButtonAddFile_clicked();
     }
     QCOMPARE(w.rows().size(), 1);
-    QCOMPARE(prompter.texts(), (QStringList{"文件格式错误！\n文件名为：" + bad.fileName(),
-                                            "打开文件出错！\n文件名为：" + dir.filePath("missing.ldat")}));
+    QCOMPARE(prompter.texts(), (QStringList{"Wrong file format!\nFile name: " + bad.fileName(),
+                                            "Cannot open the file!\nFile name: " + dir.filePath("missing.ldat")}));
 
     // Count control is kept per file name; a count of 0 is refused.
     auto *table = child<QTableWidget>(&w, "tableWidget");
     qobject_cast<QComboBox *>(table->cellWidget(0, 6))->setCurrentIndex(1);
     table->item(0, 5)->setText("0");
     w.listButtonSend(0);
-    QCOMPARE(prompter.texts().last(), QStringLiteral("发送次数必须大于0！"));
-    QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("发送"));
+    QCOMPARE(prompter.texts().last(), QStringLiteral("The send count must be greater than 0!"));
+    QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("Transmit"));
     table->item(0, 5)->setText("4");
     QSettings s(QDir(w.settingsFolder()).filePath("LINListFileSettings.ini"), QSettings::IniFormat);
     QCOMPARE(s.value("good.linlist/SendMode").toInt(), 1);
@@ -273,13 +276,13 @@ void TestLinListFileSend::viewCopiesAndAddsToSendList()
     QString choose;
     QStringList offered;
     BusViewContextMenu::setHook(TestEnv::menuPicker(&choose, &offered));
-    choose = QStringLiteral("复制整行");
+    choose = QStringLiteral("Copy row");
     view.on_treeViewLIN_customContextMenuRequested(cell.center());
-    QCOMPARE(offered, (QStringList{"复制单元格", "复制整行", "添加到发送列表"}));
+    QCOMPARE(offered, (QStringList{"Copy cell", "Copy row", "Add to send list"}));
     const QStringList cells = view.model()->getShownRowData(0);
     QCOMPARE(QGuiApplication::clipboard()->text(), cells.join('\t'));
     QCOMPARE(cells.first(), QStringLiteral("1"));
-    choose = QStringLiteral("复制单元格");
+    choose = QStringLiteral("Copy cell");
     view.on_treeViewLIN_customContextMenuRequested(cell.center());
     QCOMPARE(QGuiApplication::clipboard()->text(), tree->model()->index(0, 1).data().toString());
 
@@ -290,7 +293,7 @@ void TestLinListFileSend::viewCopiesAndAddsToSendList()
     page->setRows({});
     QSignalSpy picked(&view, &LINViewForm::addMsgToSendList);
     connect(&view, &LINViewForm::addMsgToSendList, &w, &FormSendLINMsgTable::on_addMsgToSendList);
-    choose = QStringLiteral("添加到发送列表");
+    choose = QStringLiteral("Add to send list");
     view.on_treeViewLIN_customContextMenuRequested(cell.center());
     QCOMPARE(picked.size(), 1);
     QCOMPARE(picked.first().at(1).value<char>(), char(0));
@@ -333,11 +336,12 @@ void TestLinListFileSend::screenshot()
     qobject_cast<QComboBox *>(table->cellWidget(0, 6))->setCurrentIndex(1);
     table->item(0, 5)->setText("20");
     child<QSpinBox>(&w, "spinBoxSendTimes")->setValue(3);
+    FitContents::apply(&w); // as the main window opens it
     w.resize(1014, 477);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     child<QPushButton>(&w, "pushButtonListSend")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(rowButton(w, 2)->text() == QStringLiteral("停止"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowButton(w, 2)->text() == QStringLiteral("Stop"), 20000);
     QTest::qWait(1200);
     QVERIFY(w.grab().save(out + "/linlistfilesend.png"));
     w.stopAllSend();

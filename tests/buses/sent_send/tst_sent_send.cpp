@@ -7,6 +7,8 @@
 // sending and the wired channel.
 #include "appsettings.h"
 #include "devicesettings.h"
+#include "englishui.h"
+#include "fitcontents.h"
 #include "formsendsentmsg.h"
 #include "formsendsentmsgtable.h"
 #include "formsentview.h"
@@ -122,6 +124,7 @@ private slots:
     {
         registerCoreMetaTypes();
         initConfigDir();
+        QVERIFY(EnglishUi::install());
     }
     void init()
     {
@@ -136,7 +139,7 @@ private slots:
         // LIN1 plain master, LIN2 plain slave, LIN3 SPC master, LIN4 SPC slave.
         const DEV_STATE d = device(0x80810001);
         FormSendSentMsg page({d});
-        QCOMPARE(page.windowTitle(), QStringLiteral("发送SENT数据"));
+        QCOMPARE(page.windowTitle(), QStringLiteral("Send SENT data"));
         QCOMPARE(page.comboBoxDevAndChannel->count(), 3); // the plain slave is not offered
         QCOMPARE(page.comboBoxDevAndChannel->itemText(0), entry(0, 0x01));
         QCOMPARE(page.comboBoxDevAndChannel->itemText(1), entry(2, 0x81));
@@ -145,10 +148,10 @@ private slots:
         QCOMPARE(page.doubleSpinBoxTime->value(), 10.0);
         QCOMPARE(page.doubleSpinBoxTmtr->value(), 56.0);
         QCOMPARE(page.doubleSpinBoxTmlow->value(), 12.0);
-        QCOMPARE(page.comboBoxSPCDataMode->currentText(), QStringLiteral("发数据"));
+        QCOMPARE(page.comboBoxSPCDataMode->currentText(), QStringLiteral("Send data"));
         QCOMPARE(page.spinBoxListFastChSendTimes->minimum(), -1);
         QCOMPARE(page.spinBoxListSlowChSendTimes->maximum(), 10000000);
-        QCOMPARE(page.tableWidgetFastCh->horizontalHeaderItem(7)->text(), QStringLiteral("备注"));
+        QCOMPARE(page.tableWidgetFastCh->horizontalHeaderItem(7)->text(), QStringLiteral("Remark"));
         // Nothing to write to or read from the device: the four buttons wait.
         QVERIFY(!page.pushButtonFastChOfflinWrite->isEnabled());
         QVERIFY(!page.pushButtonSlowChOfflineRead->isEnabled());
@@ -173,7 +176,7 @@ private slots:
         ScriptedPrompter prompter;
         none.pushButtonFastChSend->click();
         none.pushButtonSlowChListSend->click();
-        QCOMPARE(prompter.texts(), QStringList({QStringLiteral("请先启动SENT总线或将对应通道配置为主机模式！"), QStringLiteral("请先启动SENT总线或将对应通道配置为主机模式！")}));
+        QCOMPARE(prompter.texts(), QStringList({QStringLiteral("Start the SENT bus first or configure the channel as master!"), QStringLiteral("Start the SENT bus first or configure the channel as master!")}));
     }
 
     void singleSendOnTimer()
@@ -185,9 +188,9 @@ private slots:
         page.spinBoxListFastChSendTimes->setValue(10);
         page.pushButtonFastChSend->click();
         QVERIFY(page.isSingleSending()); // the window goes on meanwhile
-        QCOMPARE(page.pushButtonFastChSend->text(), QStringLiteral("停止"));
+        QCOMPARE(page.pushButtonFastChSend->text(), QStringLiteral("Stop"));
         QTRY_VERIFY(!page.isSingleSending());
-        QCOMPARE(page.pushButtonFastChSend->text(), QStringLiteral("发送"));
+        QCOMPARE(page.pushButtonFastChSend->text(), QStringLiteral("Send"));
         QCOMPARE(podsim::callCount("SENT_SendMsg"), 10);
         // Pressed again while running: the run stops.
         page.doubleSpinBoxTime->setValue(500);
@@ -200,7 +203,7 @@ private slots:
         page.lineEditFastChData->setText(QStringLiteral("1 2 zz"));
         page.pushButtonFastChSend->click();
         QCOMPARE(podsim::callCount("SENT_SendMsg"), 11);
-        QVERIFY(prompter.texts().value(0).contains(QStringLiteral("“zz”")));
+        QVERIFY(prompter.texts().value(0).contains(QStringLiteral("\"zz\" is not a hexadecimal number")));
         page.lineEditFastChData->setText(QStringLiteral("1 2"));
         podsim::failNext("SENT_SendMsg", 1, PODLINK_ERR_IO);
         page.pushButtonFastChSend->click();
@@ -226,8 +229,8 @@ private slots:
         page.checkBoxFastChCycleSendList->setChecked(true);
         page.pushButtonFastChListSend->click();
         QVERIFY(page.isFastListRunning());
-        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("停止发送"));
-        QVERIFY(prompter.texts().value(0).contains(QStringLiteral("只发送前64行")));
+        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("Stop sending"));
+        QVERIFY(prompter.texts().value(0).contains(QStringLiteral("only the first 64 are sent")));
         QCOMPARE(QString::fromStdString(podsim::callLog("SENT_StartFastList").back().args), QStringLiteral("64, -1"));
         prompter.clear();
         // The row's button addresses its place among the entries sent.
@@ -244,14 +247,14 @@ private slots:
         podsim::failNext("SENT_UpdateFastList", 1, PODLINK_ERR_IO);
         page.pushButtonUpdateFastCh->click();
         QVERIFY(!page.isFastListRunning());
-        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("列表发送"));
-        // A refused start never shows "停止发送".
+        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("Send list"));
+        // A refused start never shows "Stop sending".
         prompter.clear();
         podsim::failNext("SENT_StartFastList", 1, PODLINK_ERR_IO);
         page.pushButtonFastChListSend->click();
         QVERIFY(!page.isFastListRunning());
-        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("列表发送"));
-        QVERIFY(prompter.texts().last().startsWith(QStringLiteral("列表发送失败")));
+        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("Send list"));
+        QVERIFY(prompter.texts().last().startsWith(QStringLiteral("Send list failed")));
         // A finite list returns after period x cycles x entries.
         page.setFastRows({{"1", "56", "12", "0000", "1 2", "1", ""}, {"1", "56", "12", "0000", "3 4", "1", ""}});
         page.checkBoxFastChCycleSendList->setChecked(false);
@@ -278,15 +281,15 @@ private slots:
         const DEV_STATE d = device(0x80);
         startAdapter(d);
         FormSendSentMsg page({d});
-        page.comboBoxSPCDataMode->setCurrentIndex(0); // "读数据"
+        page.comboBoxSPCDataMode->setCurrentIndex(0); // "Read data"
         page.addFastChListRow({"1", "56", "12", "0000", "1", "1", ""});
         page.spinBoxListFastChSendTimes->setValue(1);
         page.pushButtonFastChListSend->click();
         QCOMPARE(podsim::callCount("SENT_StartFastListEx"), 1);
         QTest::qWait(50);
-        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("停止发送"));
+        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("Stop sending"));
         page.pushButtonFastChListSend->click();
-        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("列表发送"));
+        QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("Send list"));
     }
 
     void slowListWaitAndUpdates()
@@ -304,12 +307,12 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         page.pushButtonSlowChListSend->click();
-        QCOMPARE(page.pushButtonSlowChListSend->text(), QStringLiteral("停止发送"));
+        QCOMPARE(page.pushButtonSlowChListSend->text(), QStringLiteral("Stop sending"));
         page.SlowListButtonUpdate(2); // entry 2
         page.SlowListButtonUpdate(3); // not ticked: not in the list
         QCOMPARE(podsim::callCount("SENT_UpdateSlowList"), 1);
         QCOMPARE(prompter.prompts().size(), 1);
-        QTRY_COMPARE(page.pushButtonSlowChListSend->text(), QStringLiteral("列表发送"));
+        QTRY_COMPARE(page.pushButtonSlowChListSend->text(), QStringLiteral("Send list"));
         QVERIFY(clock.elapsed() >= 35); // 1 ms x 18 frames x 2
         // A row's type lowers its ID and data to the type's maxima.
         auto *type = qobject_cast<QComboBox *>(page.tableWidgetSlowCh->cellWidget(0, FormSendSentMsg::ScType));
@@ -323,7 +326,7 @@ private slots:
         // A refused list start is said; nothing runs.
         podsim::failNext("SENT_SendSlowMsg", 1, PODLINK_ERR_IO);
         page.pushButtonSlowChListSend->click();
-        QCOMPARE(page.pushButtonSlowChListSend->text(), QStringLiteral("列表发送"));
+        QCOMPARE(page.pushButtonSlowChListSend->text(), QStringLiteral("Send list"));
         QCOMPARE(prompter.prompts().size(), 2);
     }
 
@@ -362,14 +365,14 @@ private slots:
         dialogs.acceptNext({dir.filePath("fast.sentlist")});
         page.ActImportFastCh_triggered();
         QCOMPARE(page.fastRows(), QList<QStringList>({{"1", "12.5", "12", "1010", "1 F", "3", "left, right"}}));
-        // A serial list in the fast table: "文件格式错误！", the table stays.
+        // A serial list in the fast table: "File format error!", the table stays.
         page.setSlowRows({{"1", "3", "18", "837", "3", "", "x"}});
         dialogs.acceptNext({dir.filePath("slow.sentlist")});
         page.ActExportSlowCh_triggered();
         prompter.clear();
         dialogs.acceptNext({dir.filePath("slow.sentlist")});
         page.ActImportFastCh_triggered();
-        QCOMPARE(prompter.texts(), QStringList({QStringLiteral("文件格式错误！")}));
+        QCOMPARE(prompter.texts(), QStringList({QStringLiteral("File format error!")}));
         QCOMPARE(page.fastRows().size(), 1);
         // Another suffix and a missing file are said too.
         prompter.clear();
@@ -394,7 +397,7 @@ private slots:
     {
         const DEV_STATE d = device(0x0101); // LIN1 and LIN2 plain masters
         FormSendSentMsgTable window({d}, QStringLiteral("SSM_NORMAL"));
-        QCOMPARE(window.windowTitle(), QStringLiteral("发送SENT数据"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Send SENT data"));
         QCOMPARE(window.tabWidget()->count(), 1);
         window.addButton()->click();
         QCOMPARE(window.tabWidget()->count(), 2);
@@ -459,10 +462,10 @@ private slots:
         waitRows(received, 3);
         QList<QStringList> s = rowsOf(sent), r = rowsOf(received);
         // Row texts: number, status, type, ID, data, CRC, trigger times, time, direction, channel.
-        QCOMPARE(s.at(0).mid(1, 5), QStringList({"0000", "快速通道帧", "", "A B C D E F", "07"}));
-        QCOMPARE(s.at(0).mid(9, 2), QStringList({"发送", "SENT1"}));
-        QCOMPARE(r.at(0).mid(1, 5), QStringList({"0000", "快速通道帧", "", "A B C D E F", "07"}));
-        QCOMPARE(r.at(0).mid(9, 2), QStringList({"接收", "SENT2"}));
+        QCOMPARE(s.at(0).mid(1, 5), QStringList({"0000", "Fast Channel Frame", "", "A B C D E F", "07"}));
+        QCOMPARE(s.at(0).mid(9, 2), QStringList({"Transmit", "SENT1"}));
+        QCOMPARE(r.at(0).mid(1, 5), QStringList({"0000", "Fast Channel Frame", "", "A B C D E F", "07"}));
+        QCOMPARE(r.at(0).mid(9, 2), QStringList({"Receive", "SENT2"}));
 
         // A list entry and a serial message.
         page.addFastChListRow({"1", "56", "12", "0000", "1 2 3 4 5 6", "1", ""});
@@ -476,7 +479,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (const QStringList &row : rowsOf(received)) {
-                    if (row.value(2) == QStringLiteral("增强串行帧"))
+                    if (row.value(2) == QStringLiteral("Enhanced Serial Frame"))
                         return true;
                 }
                 return false;
@@ -484,9 +487,9 @@ private slots:
             5000);
         bool serial = false, listed = false;
         for (const QStringList &row : rowsOf(received)) {
-            if (row.value(2) == QStringLiteral("增强串行帧")) {
+            if (row.value(2) == QStringLiteral("Enhanced Serial Frame")) {
                 QCOMPARE(row.mid(3, 2), QStringList({"12", "345"}));
-                QCOMPARE(row.value(9), QStringLiteral("接收"));
+                QCOMPARE(row.value(9), QStringLiteral("Receive"));
                 serial = true;
             }
             listed = listed || row.value(4) == QStringLiteral("1 2 3 4 5 6");
@@ -495,7 +498,7 @@ private slots:
         QVERIFY(listed);
         thread.stopAndWait(5000);
 
-        // LIN1 as SPC master: "读数据" polls the sensor; its answer carries the trigger times.
+        // LIN1 as SPC master: "Read data" polls the sensor; its answer carries the trigger times.
         d.SentConfig[0].MasterMode = 0x81;
         QCOMPARE(SENT_InitChannel(kHandle, 0, &d.SentConfig[0]), 0);
         FormSentView spc({d}, 3, nullptr);
@@ -505,14 +508,14 @@ private slots:
         spcThread.start();
         page.on_DevStateChanged({d});
         QCOMPARE(page.comboBoxDevAndChannel->currentText(), entry(0, 0x81));
-        page.comboBoxSPCDataMode->setCurrentIndex(0); // "读数据"
+        page.comboBoxSPCDataMode->setCurrentIndex(0); // "Read data"
         page.spinBoxListFastChSendTimes->setValue(2);
         page.pushButtonFastChSend->click();
         waitRows(spc, 2);
         const QStringList answer = rowsOf(spc).at(0);
-        QCOMPARE(answer.value(2), QStringLiteral("快速通道帧"));
+        QCOMPARE(answer.value(2), QStringLiteral("Fast Channel Frame"));
         QCOMPARE(answer.mid(6, 2), QStringList({"56", "12"}));
-        QVERIFY(answer.contains(QStringLiteral("接收")));
+        QVERIFY(answer.contains(QStringLiteral("Receive")));
         spcThread.stopAndWait(5000);
     }
 
@@ -537,15 +540,17 @@ private slots:
         }
         FormSendSentMsgTable window({d}, QStringLiteral("SSM_NORMAL"));
         FormSendSentMsg *page = window.pages().first();
-        page->setFastRows({{"1", "56", "12", "0000", "1 2 3 4 5 6", "1", QStringLiteral("起始")},
-                           {"1", "56", "12", "0001", "8 0 0 7 F F", "1", QStringLiteral("中值")},
-                           {"1", "56", "12", "0000", "F F F 0 0 0", "1", QStringLiteral("满量程")}});
-        page->setSlowRows({{"1", "3", "3", "6", "1", "", QStringLiteral("传感器类型")},
-                           {"1", "2", "5", "171", "1", "", QStringLiteral("温度")}});
+        page->setFastRows({{"1", "56", "12", "0000", "1 2 3 4 5 6", "1", QStringLiteral("start")},
+                           {"1", "56", "12", "0001", "8 0 0 7 F F", "1", QStringLiteral("midpoint")},
+                           {"1", "56", "12", "0000", "F F F 0 0 0", "1", QStringLiteral("full scale")}});
+        page->setSlowRows({{"1", "3", "3", "6", "1", "", QStringLiteral("sensor type")},
+                           {"1", "2", "5", "171", "1", "", QStringLiteral("temperature")}});
+        FitContents::apply(&window); // as the main window opens them
         window.resize(1130, 640);
         window.show();
         FormSentView view({d}, 1, nullptr);
         view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentText(entry(1, 0x00).replace(kModel, d.ModelName));
+        FitContents::apply(&view);
         view.resize(900, 640);
         view.show();
         view.controller()->updateAction()->trigger();

@@ -3,6 +3,8 @@
 // without a box, a closed window that stops driving outputs, the image.
 
 #include "dialogcan2pwm.h"
+#include "englishui.h"
+#include "fitcontents.h"
 #include "metatypes.h"
 #include "offlinestore.h"
 #include "podlink.h"
@@ -62,7 +64,11 @@ class TestBridgeCan2Pwm : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerCoreMetaTypes(); }
+    void initTestCase()
+    {
+        registerCoreMetaTypes();
+        QVERIFY(EnglishUi::install());
+    }
     void init()
     {
         podsim::reset();
@@ -168,19 +174,19 @@ void TestBridgeCan2Pwm::failuresReportedOnceWithoutBox()
 {
     ScriptedPrompter prompter;
     DialogCAN2PWM w({openDevice(kDev, QStringLiteral("KQV0503"))});
-    QTest::ignoreMessage(QtWarningMsg, "CAN2PWM: 配置设备失败！");
+    QTest::ignoreMessage(QtWarningMsg, "CAN2PWM: Configuring the device failed!");
     podsim::failCall("PWM_Configure", -5, 1, 3);
     for (int i = 0; i < 3; ++i)
         w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, k22kHz)});
     QCOMPARE(podsim::callCount("PWM_Configure"), 3); // retried, reported once
-    QCOMPARE(w.statusText(), QStringLiteral("配置设备失败！"));
+    QCOMPARE(w.statusText(), QStringLiteral("Configuring the device failed!"));
     // A zero precision is refused by the adapter: one report, no division.
-    QTest::ignoreMessage(QtWarningMsg, "CAN2PWM: 配置设备失败！");
+    QTest::ignoreMessage(QtWarningMsg, "CAN2PWM: Configuring the device failed!");
     podsim::clearFaults();
     w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, k22kHz)});
     QVERIFY(w.statusText().isEmpty());
     w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, {0x64, 0x10, 0x00, 0x10, 0x32, 0, 0, 0})});
-    QCOMPARE(w.statusText(), QStringLiteral("配置设备失败！"));
+    QCOMPARE(w.statusText(), QStringLiteral("Configuring the device failed!"));
     QVERIFY(prompter.prompts().isEmpty());
 }
 
@@ -214,7 +220,7 @@ void TestBridgeCan2Pwm::eightCurvesAndImage()
         DialogCAN2PWM none({});
         QVERIFY(!none.ready());
         none.on_pushButtonWriteDev_clicked();
-        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("请先启动CAN通道！")});
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Please start a CAN channel first!")});
     }
     prompter.clear();
     DialogCAN2PWM w({openDevice(kDev, QStringLiteral("KQV0503"))});
@@ -248,6 +254,7 @@ void TestBridgeCan2Pwm::screenshot()
     auto *pwm = w.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannelPWM"));
     pwm->setCurrentIndex(pwm->findText(QStringLiteral("KQV0503-[53000201][ALL]")));
     w.findChild<QSpinBox *>(QStringLiteral("spinBoxCANID"))->setValue(0x123);
+    FitContents::apply(&w); // as the main window opens it
     w.resize(1400, 800);
     w.show();
     // Output bits 0 and 1 (LIN1 and LIN2), 22 kHz at 25 %, 12 V.

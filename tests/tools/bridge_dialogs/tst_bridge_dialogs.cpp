@@ -4,6 +4,8 @@
 #include "dialogcan2lin.h"
 #include "dialogcanrelay.h"
 #include "dialogcanrelaytype.h"
+#include "englishui.h"
+#include "fitcontents.h"
 #include "metatypes.h"
 #include "offlinestore.h"
 #include "podlink.h"
@@ -112,7 +114,11 @@ class TestBridgeDialogs : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerCoreMetaTypes(); }
+    void initTestCase()
+    {
+        registerCoreMetaTypes();
+        QVERIFY(EnglishUi::install());
+    }
     void init()
     {
         podsim::reset();
@@ -163,7 +169,7 @@ void TestBridgeDialogs::can2LinTableToImage()
         w.on_pushButtonAddNew_clicked();
     w.on_pushButtonAddNew_clicked();
     QCOMPARE(w.table()->rowCount(), 64);
-    QCOMPARE(prompter.texts().last(), QStringLiteral("最多只能添加64行！"));
+    QCOMPARE(prompter.texts().last(), QStringLiteral("At most 64 rows can be added!"));
 }
 
 void TestBridgeDialogs::can2LinFilesAndTempFile()
@@ -205,7 +211,7 @@ void TestBridgeDialogs::can2LinFilesAndTempFile()
         w.on_pushButtonSaveFile_clicked();
         QCOMPARE(prompter.texts().size(), 2);
         QVERIFY(prompter.texts().first().contains(QDir::toNativeSeparators(clf)));
-        QCOMPARE(prompter.texts().last(), QStringLiteral("请选择相同设备的CAN和LIN！"));
+        QCOMPARE(prompter.texts().last(), QStringLiteral("Please choose CAN and LIN of the same device!"));
         QCOMPARE(QFileInfo(clf).size(), qint64(200));
         w.close();
         QCOMPARE(QFileInfo(w.tempFileName()).size(), qint64(200));
@@ -228,7 +234,7 @@ void TestBridgeDialogs::can2LinFilesAndTempFile()
         e.close();
         files.acceptNext({empty});
         w.on_pushButtonOpenFile_clicked();
-        QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("没有CAN2LIN配置数据！"), QStringLiteral("文件过大或为空！")}));
+        QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("No CAN2LIN configuration data!"), QStringLiteral("The file is too large or empty!")}));
         QCOMPARE(w.table()->rowCount(), 1);
     }
 }
@@ -252,7 +258,7 @@ void TestBridgeDialogs::can2LinKeepsReadRulesWithoutChannels()
         w.on_pushButtonSaveFile_clicked();
         QCOMPARE(readBytes(clf), image);
         w.on_pushButtonWrite_clicked(); // no device to store into
-        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("请选择相同设备的CAN和LIN！")});
+        QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Please choose CAN and LIN of the same device!")});
         w.close();
     }
     QCOMPARE(readBytes(temp), image);
@@ -282,7 +288,7 @@ void TestBridgeDialogs::truncatedImagesKeepTheTable_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("warning");
     QTest::addColumn<int>("rows");
-    const QString none = QStringLiteral("文件不完整，没有一条完整的规则！列表保持不变。");
+    const QString none = QStringLiteral("The file is incomplete: it holds no complete rule. The table is kept.");
     QByteArray lin = BridgeImage::buildCan2Lin({}, {fdRule(1), fdRule(2)});
     QByteArray relay = BridgeImage::buildRelay({}, {CAN_RELAY_DATA{}, CAN_RELAY_DATA{}});
     const uint32_t thousand = 1000;
@@ -296,13 +302,13 @@ void TestBridgeDialogs::truncatedImagesKeepTheTable_data()
     QTest::newRow("CAN-LIN: five bytes") << false << lin.left(5) << none << 2;
     QTest::newRow("CAN-LIN: head cut short") << false << lin.left(40) << none << 2;
     QTest::newRow("CAN-LIN: second rule cut short")
-        << false << lin.left(88 + 112 + 30) << QStringLiteral("文件不完整，只读取了前 1 条完整的规则！") << 1;
+        << false << lin.left(88 + 112 + 30) << QStringLiteral("The file is incomplete: only the first 1 complete rules were read!") << 1;
     QTest::newRow("relay: 1000 promised, none present") << true << relayPromise << none << 2;
     QTest::newRow("relay: the only rule cut short")
         << true << BridgeImage::buildRelay({}, {CAN_RELAY_DATA{}}).left(60 + 100) << none << 2;
     QTest::newRow("relay: five bytes") << true << relay.left(5) << none << 2;
     QTest::newRow("relay: second rule cut short")
-        << true << relay.left(60 + 168 + 30) << QStringLiteral("文件不完整，只读取了前 1 条完整的规则！") << 1;
+        << true << relay.left(60 + 168 + 30) << QStringLiteral("The file is incomplete: only the first 1 complete rules were read!") << 1;
 }
 
 // A cut-short file warns; with no complete rule the table stays as it was.
@@ -355,7 +361,7 @@ void TestBridgeDialogs::can2LinStoreAndReadBack()
     w.on_pushButtonWrite_clicked();
     // Firmware 1.7.0 asks first; then the store runs in a worker.
     QTRY_COMPARE(prompter.prompts().size(), 2);
-    QCOMPARE(prompter.prompts().at(0).title, QStringLiteral("提示"));
+    QCOMPARE(prompter.prompts().at(0).title, QStringLiteral("Note"));
     QCOMPARE(prompter.prompts().at(1).text, OfflineStore::messageOf(OfflineStore::Step::Ok));
     w.on_pushButtonClear_clicked();
     w.on_pushButtonReadFromChip_clicked();
@@ -396,14 +402,14 @@ void TestBridgeDialogs::relayTypeChooser()
         DialogCANRelayType d(0x88);
         QCOMPARE(d.tranBox()->currentIndex(), 0);
         QCOMPARE(d.relayBox()->currentIndex(), 3);
-        QVERIFY(d.note().contains(QStringLiteral("中继转发规则列表")));
+        QVERIFY(d.note().contains(QStringLiteral("rules of the list")));
         d.on_buttonBox_accepted();
         QCOMPARE(int(d.getCANRelayType()), 0x88);
         QCOMPARE(int(d.getTranType()), 0);
     }
     {
         DialogCANRelayType d(0x01);
-        QCOMPARE(d.note(), QStringLiteral("当前转换说明："));
+        QCOMPARE(d.note(), QStringLiteral("About the current conversion:"));
         d.on_buttonBox_accepted();
         QCOMPARE(int(d.getCANRelayType()), 0x01);
     }
@@ -417,12 +423,12 @@ void TestBridgeDialogs::relayTypeChooser()
         QCOMPARE(int(d.getTranType()), 1);
         d.tranBox()->setCurrentIndex(0);
         QVERIFY(d.relayBox()->isEnabled());
-        QVERIFY(d.note().contains(QStringLiteral("适配器根据")));
+        QVERIFY(d.note().contains(QStringLiteral("The adapter relays by the rules")));
     }
     {
         DialogCANRelayType d(0x88);
         d.relayBox()->setCurrentIndex(1);
-        QVERIFY(d.note().contains(QStringLiteral("适配器CAN2接收到数据")));
+        QVERIFY(d.note().contains(QStringLiteral("The adapter sends every frame received on CAN2")));
         d.on_buttonBox_accepted();
         QCOMPARE(int(d.getCANRelayType()), 0x10);
         QCOMPARE(int(d.getTranType()), 0);
@@ -459,9 +465,9 @@ void TestBridgeDialogs::relayTableAndFiles()
     prompter.enqueue(QMessageBox::Yes); // the file exists: replace it
     none.on_pushButtonSaveFile_clicked();
     QCOMPARE(prompter.texts().size(), 3);
-    QCOMPARE(prompter.texts().first(), QStringLiteral("请先同时启动2通道CAN之后再操作！"));
+    QCOMPARE(prompter.texts().first(), QStringLiteral("Please start both CAN channels first!"));
     QVERIFY(prompter.texts().at(1).contains(QDir::toNativeSeparators(crf)));
-    QCOMPARE(prompter.texts().last(), QStringLiteral("请先启动两个CAN通道！"));
+    QCOMPARE(prompter.texts().last(), QStringLiteral("Please start both CAN channels first!"));
     QCOMPARE(QFileInfo(crf).size(), qint64(396));
 }
 
@@ -494,7 +500,7 @@ void TestBridgeDialogs::relayStarts()
     QCOMPARE(podsim::callLog("CAN_SetRelay").front().args, std::string("17"));
     // Closing with the adapter relay running asks; Yes switches it off.
     w.close();
-    QCOMPARE(prompter.prompts().last().title, QStringLiteral("提示"));
+    QCOMPARE(prompter.prompts().last().title, QStringLiteral("Note"));
     QCOMPARE(podsim::callLog("CAN_SetRelay").back().args, std::string("0"));
     QVERIFY(!w.running());
     // A refused relay code leaves the window stopped.
@@ -502,7 +508,7 @@ void TestBridgeDialogs::relayStarts()
     prompter.clear();
     w.on_pushButtonConvertOnline_clicked();
     QVERIFY(!w.running());
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("设置中继状态失败！")});
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Setting the relay state failed!")});
     // The stored rule relay: the image is stored, verified, then run.
     type = 0x88;
     prompter.clear();
@@ -538,7 +544,7 @@ void TestBridgeDialogs::relayStopsTheAdapterItStarted()
     podsim::failCall("CAN_SetRelay", -5, 1);
     w.on_pushButtonConvertOnline_clicked();
     QVERIFY(w.running());
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("设置中继状态失败！")});
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Setting the relay state failed!")});
     // Closing asks, the stop is refused again: the window stays open.
     w.show();
     podsim::failCall("CAN_SetRelay", -5, 1);
@@ -578,6 +584,7 @@ void TestBridgeDialogs::screenshot()
         qobject_cast<QSpinBox *>(w.table()->cellWidget(i, 9))->setValue(0x10 + i);
         w.table()->item(i, 10)->setText(QString::fromLatin1(rows[i][3]));
     }
+    FitContents::apply(&w); // as the main window opens it
     w.show();
     w.on_pushButtonConvertOnline_clicked();
     QTest::qWait(200);

@@ -3,6 +3,8 @@
 // read back into the tables and new list files, and the refusals.
 
 #include "dialogcanlinkey.h"
+#include "englishui.h"
+#include "fitcontents.h"
 #include "keylistfile.h"
 #include "metatypes.h"
 #include "offlinestore.h"
@@ -99,7 +101,11 @@ class TestBridgeKeyTrigger : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerCoreMetaTypes(); }
+    void initTestCase()
+    {
+        registerCoreMetaTypes();
+        QVERIFY(EnglishUi::install());
+    }
     void init()
     {
         podsim::reset();
@@ -151,7 +157,7 @@ void TestBridgeKeyTrigger::classTable()
         QCOMPARE(cellCombo(w.singleTable(), 2, 1)->currentText(), QStringLiteral("P10"));
         QVERIFY(!w.keyBox(2)->isEnabled() && !w.keyBox(3)->isEnabled());
         QCOMPARE(w.keyBox(4)->text(), QStringLiteral("DI0(P10)"));
-        QCOMPARE(cellCombo(w.singleTable(), 0, 4)->currentText(), QStringLiteral("下降沿"));
+        QCOMPARE(cellCombo(w.singleTable(), 0, 4)->currentText(), QStringLiteral("Falling Edge"));
         // CAN -> LIN offers the class's LIN channels and keeps only a LIN list.
         w.singleTable()->item(0, 5)->setText(QStringLiteral("/x/a.canlist"));
         w.singleTable()->item(1, 5)->setText(QStringLiteral("/x/b.linlist"));
@@ -191,14 +197,14 @@ void TestBridgeKeyTrigger::combinationRows()
     QCOMPARE(w.comboTable()->item(7, 0)->text(), QStringLiteral("111"));
     w.keyBox(1)->click();
     w.keyBox(2)->click();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("组合按键控制按键总数不能大于4个，请去掉多余的按键！")});
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("A key combination can use at most 4 keys; please untick the extra keys!")});
     QCOMPARE(w.comboTable()->rowCount(), 16);
     QCOMPARE(w.comboTable()->item(15, 0)->text(), QStringLiteral("1111"));
     // The write refuses five keys before anything else.
     prompter.clear();
     podsim::clearCallLog();
     w.on_pushButtonMulKeyWrite_clicked();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("组合按键控制按键总数不能大于4个，请去掉多余的按键！")});
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("A key combination can use at most 4 keys; please untick the extra keys!")});
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
 }
 
@@ -266,9 +272,9 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
         const char *message;
     };
     const Case cases[] = {
-        {1, 0, 0, 1, 0, 0, "相同按键不能配置多个不同的数据！"},
-        {0, 1, 2, 1, 0, 0, "发送数据通道不能包含按键通道！"},
-        {0, 0, 1, 1, 0, 0, "请先启动需要发送数据的CAN或者LIN通道，以便获取通道配置参数！"},
+        {1, 0, 0, 1, 0, 0, "The same key cannot be given different data!"},
+        {0, 1, 2, 1, 0, 0, "The send channel must not include a key's channel!"},
+        {0, 0, 1, 1, 0, 0, "Please start the CAN or LIN channels that send the data first, so that their settings can be taken!"},
     };
     for (const Case &c : cases) {
         prompter.clear();
@@ -285,7 +291,7 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
     setRow(w.singleTable(), 0, 0, 0, 0, big);
     setRow(w.singleTable(), 1, 1, 0, 0, big);
     w.on_pushButtonWrite_clicked();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("写入数据太多，请减小写入数据量！")});
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Too much data to write; please reduce it!")});
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
     // A list over the size limit is refused by name and limit, unread.
     {
@@ -335,7 +341,7 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
     w.singleTable()->item(0, 5)->setText(QStringLiteral("a.can"));
     w.singleTable()->item(1, 5)->setText(QString());
     w.on_pushButtonWrite_clicked();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("没有读取到CAN&LIN数据！")});
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("No CAN or LIN data was read!")});
     // A read-back with impossible counts is a read failure; a wrong type no data.
     OFFLINE_KEY_CAN_LIN keys = {};
     keys.KeyMask = 1;
@@ -351,7 +357,7 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
     QTest::ignoreMessage(QtWarningMsg, "key image read back with impossible frame counts or offsets");
     w.on_pushButtonRead_clicked();
     w.on_pushButtonMulKeyRead_clicked();
-    QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("读出数据出错！"), QStringLiteral("没有正确的数据！")}));
+    QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Reading the data failed!"), QStringLiteral("No valid data!")}));
 }
 
 void TestBridgeKeyTrigger::combinationStoredAndReadBack()
@@ -410,7 +416,8 @@ void TestBridgeKeyTrigger::screenshot()
     QTRY_COMPARE(prompter.prompts().size(), 1);
     DialogCANLINKey r({openDevice(dev, 4)});
     r.on_pushButtonRead_clicked();
-    r.resize(900, 520);
+    FitContents::apply(&r); // as the main window opens it
+    r.resize(1400, 520); // every column in view
     r.show();
     QTest::qWait(200);
     QVERIFY(r.grab().save(dir + QStringLiteral("/keytrigger.png")));

@@ -5,6 +5,8 @@
 #include "benchengine.h"
 #include "buttonbenches.h"
 #include "dialogcarbnttest.h"
+#include "englishui.h"
+#include "fitcontents.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_button.h"
@@ -83,6 +85,7 @@ class TestButtonBenches : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(EnglishUi::install()); }
     void init();
     void positionsOfSevenDevices();
     void connectionsMadeOnce();
@@ -159,7 +162,7 @@ void TestButtonBenches::startStopAndLevel()
     QVERIFY(b.panels[0]->testRunning() && b.panels[1]->testRunning());
     QVERIFY(!b.panels[2]->testRunning());
     QCOMPARE(b.panels[1]->backLightLevel(), 5);
-    QVERIFY(!b.engine->cycleTimerRunning()); // "常亮": no cycle
+    QVERIFY(!b.engine->cycleTimerRunning()); // "Always on": no cycle
     QCOMPARE(b.engine->lamp(), -1);
     b.engine->setTestState(false);
     QVERIFY(!b.panels[0]->testRunning());
@@ -241,7 +244,7 @@ void TestButtonBenches::tw4kBacklightOn()
     b.engine->setTestState(false);
     QCOMPARE(b.panels[0]->backLightOn(), 0);
     QCOMPARE(b.engine->lamp(), 0);
-    b.engine->setCycleMode(0); // "常亮" switches every panel's backlight on
+    b.engine->setCycleMode(0); // "Always on" switches every panel's backlight on
     for (PanelEngine *p : b.panels)
         QCOMPARE(p->backLightOn(), 1);
 }
@@ -262,10 +265,10 @@ void TestButtonBenches::benchWindows()
         QCOMPARE(bench.positionBox(1)->title(), QStringLiteral("5a0b0c01"));
         auto *start = bench.findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
         start->click();
-        QCOMPARE(start->text(), QStringLiteral("停止"));
+        QCOMPARE(start->text(), QStringLiteral("Stop"));
         QVERIFY(!bench.findChild<QComboBox *>(QStringLiteral("comboBoxLigthLevel"))->isEnabled());
         start->click();
-        QCOMPARE(start->text(), QStringLiteral("开始"));
+        QCOMPARE(start->text(), QStringLiteral("Start"));
     }
     {
         // GL6Y: no control row; DIO_Init(pin 0) for every shown device.
@@ -440,6 +443,7 @@ void TestButtonBenches::defaultScenarioBench()
     d.ModelName = QString::fromStdString(modelName(h));
     d.CANChStarted[1] = 1;
     QPointer<DialogCarButtonTest> bench = new DialogCarButtonTest({d});
+    FitContents::apply(bench); // as the main window opens it
     bench->resize(1200, 420);
     bench->show();
     // The main window's part: the channel's frames go to the bench.

@@ -7,6 +7,8 @@
 #include "chiprunkeeper.h"
 #include "dialogelmosflashloader.h"
 #include "elmostestkit.h"
+#include "englishui.h"
+#include "fitcontents.h"
 #include "formelmosflashloader.h"
 #include "hubregistry.h"
 #include "imagefile.h"
@@ -95,7 +97,11 @@ class TestElmosStation : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { initConfigDir(); }
+    void initTestCase()
+    {
+        initConfigDir();
+        QVERIFY(EnglishUi::install());
+    }
     void init()
     {
         QVERIFY(ElmosTestKit::setUp());
@@ -119,7 +125,7 @@ private:
 void TestElmosStation::windowFormsAndHub()
 {
     DialogElmosFlashLoader station({SimChipBench::device()});
-    QCOMPARE(station.windowTitle(), QStringLiteral("Elmos芯片读写"));
+    QCOMPARE(station.windowTitle(), QStringLiteral("Elmos Chip Read/Write"));
     QCOMPARE(station.forms().size(), 8);
     QCOMPARE(station.readChannelBox()->count(), 8);
     auto *nad = child<QSpinBox>(formOf(&station, 0), "spinBoxNodeAddr");
@@ -236,7 +242,7 @@ void TestElmosStation::failedReadOutLeavesTheFile()
     station.readAppFileEdit()->setText(QStringLiteral("a.h"));
     child<QPushButton>(&station, "pushButtonReadUser")->click();
     QVERIFY(!station.readRunning());
-    QCOMPARE(prompter.texts().last(), QStringLiteral("请先选择数据保存文件路径！"));
+    QCOMPARE(prompter.texts().last(), QStringLiteral("Choose the file to save the data to first!"));
 }
 
 // A pin-capable adapter: the start input starts LIN1's runs, the outputs
@@ -310,6 +316,7 @@ void TestElmosStation::defaultScenarioScreenshot()
     SimChipBench::useVirtualTime();
     QVERIFY((DEV_OpenUsb(int(H)) & 0xFF) != 0);
     DialogElmosFlashLoader station({SimChipBench::device()});
+    FitContents::apply(&station); // as the main window opens it
     station.resize(1280, 900);
     wideBootWindows("elmosDiagChip@0x56020303/LIN7", "elmosBmmChip@0x56020303/LIN8");
     enableOnly(&station, {6, 7});

@@ -5,6 +5,8 @@
 
 #include "batchedlogview.h"
 #include "dialogserialtest.h"
+#include "englishui.h"
+#include "fitcontents.h"
 #include "modbusrtu.h"
 #include "namedchild.h"
 #include "ptypair.h"
@@ -66,6 +68,7 @@ class TestSerialTestTool : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY(EnglishUi::install()); }
     void init();
     void cleanup();
     void canAndLinFrames();
@@ -115,7 +118,7 @@ void TestSerialTestTool::canAndLinFrames()
 {
     QVERIFY(startDevice());
     DialogSerialTest *d = dialog;
-    QCOMPARE(d->windowTitle(), QStringLiteral("CAN/LIN串行调试"));
+    QCOMPARE(d->windowTitle(), QStringLiteral("CAN/LIN Serial Test"));
     QCOMPARE(child<QTabWidget>(d, "tabWidget")->currentIndex(), 3);
     // CAN: a frame at index 0x80 with its ID word, read back.
     auto *index = child<QSpinBox>(d, "spinBoxCANWriteIDIndex");
@@ -175,14 +178,14 @@ void TestSerialTestTool::replyRules_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("mark");
     QTest::newRow("pieces 20 ms apart") << 4 << 0 << QStringLiteral("[OK]");
-    QTest::newRow("pieces 200 ms apart") << 5 << 0 << QStringLiteral("[ERROR-数据错误]");
-    QTest::newRow("bad CRC") << 1 << 0 << QStringLiteral("[ERROR-CRC校验错误]");
-    QTest::newRow("short") << 2 << 0 << QStringLiteral("[ERROR-数据错误]");
-    QTest::newRow("exception 0x03") << 6 << 0x03 << QStringLiteral("[ERROR-数据异常]");
-    QTest::newRow("exception 0x11") << 6 << 0x11 << QStringLiteral("[ERROR-该通道未配置]");
-    QTest::newRow("exception 0x13") << 6 << 0x13 << QStringLiteral("[ERROR-发送数据出错]");
-    QTest::newRow("exception 0x04") << 6 << 0x04 << QStringLiteral("[ERROR-未知错误]");
-    QTest::newRow("send error") << 7 << 0 << QStringLiteral("[ERROR-发送数据出错]");
+    QTest::newRow("pieces 200 ms apart") << 5 << 0 << QStringLiteral("[ERROR-Data error]");
+    QTest::newRow("bad CRC") << 1 << 0 << QStringLiteral("[ERROR-CRC error]");
+    QTest::newRow("short") << 2 << 0 << QStringLiteral("[ERROR-Data error]");
+    QTest::newRow("exception 0x03") << 6 << 0x03 << QStringLiteral("[ERROR-Data exception]");
+    QTest::newRow("exception 0x11") << 6 << 0x11 << QStringLiteral("[ERROR-Channel not configured]");
+    QTest::newRow("exception 0x13") << 6 << 0x13 << QStringLiteral("[ERROR-Sending failed]");
+    QTest::newRow("exception 0x04") << 6 << 0x04 << QStringLiteral("[ERROR-Unknown error]");
+    QTest::newRow("send error") << 7 << 0 << QStringLiteral("[ERROR-Sending failed]");
 }
 
 void TestSerialTestTool::replyRules()
@@ -216,7 +219,7 @@ void TestSerialTestTool::silentDevice()
     QVERIFY2(t.elapsed() >= 900 && t.elapsed() < 2500, qPrintable(QString::number(t.elapsed())));
     const QStringList lines = log(d, "textBrowserLIN").split('\n');
     QCOMPARE(lines.size(), 2);
-    QVERIFY(QRegularExpression(QStringLiteral("^RX\\[\\d\\d:\\d\\d:\\d\\d\\]\\[ERROR-数据错误\\]$")).match(lines[1]).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^RX\\[\\d\\d:\\d\\d:\\d\\d\\]\\[ERROR-Data error\\]$")).match(lines[1]).hasMatch());
     // The device that comes back is answered again.
     child<QPushButton>(d, "pushButtonLINRead")->click();
     waitIdle(d);
@@ -232,12 +235,12 @@ void TestSerialTestTool::oneExchangeAtATime()
     child<QPushButton>(d, "pushButtonCANRead")->click();
     child<QPushButton>(d, "pushButtonLINRead")->click();
     child<QPushButton>(d, "pushButtonPWMOutStart")->click();
-    QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("上一次通信尚未结束，请稍后再试！"),
-                                            QStringLiteral("上一次通信尚未结束，请稍后再试！")}));
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("输出PWM"));
+    QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("The previous exchange has not finished yet; please try again shortly!"),
+                                            QStringLiteral("The previous exchange has not finished yet; please try again shortly!")}));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("Start PWM"));
     // A capture start sends nothing either; the button stays.
     child<QPushButton>(d, "pushButtonPWMCap")->click();
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("探测PWM"));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("Capture PWM"));
     // The refresh of the output page waits too.
     const QString before = child<QLabel>(d, "labelFrequency")->text();
     child<QSpinBox>(d, "spinBoxFrequency")->setValue(2000);
@@ -269,8 +272,8 @@ void TestSerialTestTool::portChanges()
     child<QPushButton>(d, "pushButtonCANClearLog")->click();
     child<QComboBox>(d, "comboBoxSerialPort")->setCurrentText(pty->dir.filePath(QStringLiteral("missing")));
     child<QPushButton>(d, "pushButtonCANRead")->click();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("无法打开串口！")});
-    QCOMPARE(log(d, "textBrowserCAN"), QStringLiteral("[ERROR-数据错误]"));
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Cannot open the serial port!")});
+    QCOMPARE(log(d, "textBrowserCAN"), QStringLiteral("[ERROR-Data error]"));
     QVERIFY(d->exchange()->isIdle());
 
     // The device end goes away mid-session: the next request fails cleanly.
@@ -340,7 +343,7 @@ void TestSerialTestTool::captureAndClose()
     child<QSpinBox>(d, "spinBoxPWMSnifferUpdateTime")->setValue(100);
     child<QPushButton>(d, "pushButtonPWMCap")->click();
     waitIdle(d);
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("停止探测"));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("Stop Capture"));
     QVERIFY(!child<QComboBox>(d, "comboBoxPWMSnifferChannel")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(d, "labelPWMSnifferFrequency")->text(), QStringLiteral("250.000 Hz"), 5000);
     QCOMPARE(child<QLabel>(d, "labelPWMSnifferPulse")->text(), QStringLiteral("25.000 %"));
@@ -359,7 +362,7 @@ void TestSerialTestTool::captureAndClose()
     QVERIFY(!d->isVisible());
     QVERIFY(!d->isCaptureRunning());
     QVERIFY(!d->exchange()->isOpen());
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("探测PWM"));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("Capture PWM"));
     QVERIFY(log(d, "textBrowserPWMSniffer").endsWith(QStringLiteral("01 10 50 01 00 01 02 00 00 73 91").left(35))
             || log(d, "textBrowserPWMSniffer").contains(QStringLiteral("01 10 50 01 00 01 02 00 00")));
     const int lines = log(d, "textBrowserPWMSniffer").split('\n').size();
@@ -393,7 +396,7 @@ void TestSerialTestTool::outputMeasuredByCapture()
     child<QPushButton>(d, "pushButtonPWMOutStart")->click();
     waitIdle(d);
     QVERIFY(log(d, "textBrowserPWMOut").contains(QStringLiteral("01 10 58 00 00 05 0A 00 00 03 E8 03 E8 01 2C 01 01")));
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("停止PWM"));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("Stop PWM"));
     QVERIFY(!child<QComboBox>(d, "comboBoxPWMOutChannel")->isEnabled());
     QCOMPARE(d->waveValues()[0], 12.0); // high for the first 70 %
     QCOMPARE(d->waveValues()[143], 12.0);
@@ -414,7 +417,7 @@ void TestSerialTestTool::outputMeasuredByCapture()
     child<QPushButton>(d, "pushButtonPWMOutStart")->click();
     waitIdle(d);
     QVERIFY(lastLine(d, "textBrowserPWMOut").endsWith(QStringLiteral("[OK]")));
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("输出PWM"));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("Start PWM"));
     QVERIFY(child<QComboBox>(d, "comboBoxPWMOutChannel")->isEnabled());
 }
 
@@ -431,10 +434,10 @@ void TestSerialTestTool::userRequestsGoAheadOfPolls()
     for (int round = 0; round < 3; ++round) {
         QTRY_VERIFY_WITH_TIMEOUT(!d->exchange()->isIdle(), 5000); // a poll is pending
         output->click();
-        QTRY_COMPARE_WITH_TIMEOUT(output->text(), QStringLiteral("停止PWM"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(output->text(), QStringLiteral("Stop PWM"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!d->exchange()->isIdle(), 5000);
         output->click();
-        QTRY_COMPARE_WITH_TIMEOUT(output->text(), QStringLiteral("输出PWM"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(output->text(), QStringLiteral("Start PWM"), 5000);
     }
     QCOMPARE(prompter.texts(), QStringList());
     QCOMPARE(log(d, "textBrowserPWMOut").count(QStringLiteral("[OK]")), 6);
@@ -448,17 +451,17 @@ void TestSerialTestTool::userRequestsGoAheadOfPolls()
     // A refused stop leaves the output shown running; the next stop ends it.
     output->click();
     waitIdle(d);
-    QCOMPARE(output->text(), QStringLiteral("停止PWM"));
+    QCOMPARE(output->text(), QStringLiteral("Stop PWM"));
     arm(d, 6, 0x13);
     output->click();
     waitIdle(d);
-    QVERIFY(lastLine(d, "textBrowserPWMOut").endsWith(QStringLiteral("[ERROR-发送数据出错]")));
-    QCOMPARE(output->text(), QStringLiteral("停止PWM"));
+    QVERIFY(lastLine(d, "textBrowserPWMOut").endsWith(QStringLiteral("[ERROR-Sending failed]")));
+    QCOMPARE(output->text(), QStringLiteral("Stop PWM"));
     QVERIFY(!child<QComboBox>(d, "comboBoxPWMOutChannel")->isEnabled());
     QVERIFY(!child<QSpinBox>(d, "spinBoxPWMNAD")->isEnabled());
     output->click();
     waitIdle(d);
-    QCOMPARE(output->text(), QStringLiteral("输出PWM"));
+    QCOMPARE(output->text(), QStringLiteral("Start PWM"));
     QVERIFY(child<QSpinBox>(d, "spinBoxPWMNAD")->isEnabled());
 }
 
@@ -523,7 +526,7 @@ void TestSerialTestTool::againstPymodbus()
     // PWM output start and stop, capture start, read and stop: all accepted.
     child<QPushButton>(d, "pushButtonPWMOutStart")->click();
     waitIdle(d);
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("停止PWM"));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("Stop PWM"));
     child<QPushButton>(d, "pushButtonPWMOutStart")->click();
     waitIdle(d);
     QVERIFY(lastLine(d, "textBrowserPWMOut").endsWith(QStringLiteral("[OK]")));
@@ -547,6 +550,7 @@ void TestSerialTestTool::screenshots()
         QSKIP("FERRO_SCREENSHOT_DIR not set");
     QVERIFY(startDevice({QStringLiteral("--capture"), QStringLiteral("300,100")}));
     DialogSerialTest *d = dialog;
+    FitContents::apply(d); // as the main window opens it
     d->show();
     child<QSpinBox>(d, "spinBoxCANWriteIDIndex")->setValue(0x80);
     child<QSpinBox>(d, "spinBoxCANWriteID")->setValue(0x123);

@@ -7,6 +7,8 @@
 #include "dialoglinuds.h"
 #include "dialoglinudsbootloader.h"
 #include "dialogcanudsbootconfig.h"
+#include "englishui.h"
+#include "fitcontents.h"
 #include "formlinuds.h"
 #include "formsendlinmsgtable.h"
 #include "formsendudslinmsg.h"
@@ -89,6 +91,7 @@ private:
 void TestLinUdsPage::initTestCase()
 {
     initConfigDir();
+    QVERIFY(EnglishUi::install());
     UdsFlashClock::set({[] { return nowUs() / 1000; }, [](int ms) { advanceMs(ms); }});
 }
 
@@ -132,7 +135,7 @@ void TestLinUdsPage::channelsAndTitles()
     QCOMPARE(combo->count(), 0);
     ScriptedPrompter prompter;
     p.on_pushButtonSend_clicked();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("请先启动设备或将对应通道配置为主机模式！")});
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Start the device first, or configure the channel as master!")});
     QVERIFY(!p.thread());
 }
 
@@ -168,8 +171,8 @@ void TestLinUdsPage::singleSendReadsDid()
     QVERIFY(!send->isEnabled());
     QTRY_VERIFY(send->isEnabled());
     const QString log = child<BatchedLogView>(p.get(), "textBrowserLog")->logText();
-    QVERIFY2(log.contains(QStringLiteral("请求:SID =22 DATA=F1 90")), qPrintable(log));
-    QVERIFY2(log.contains(QStringLiteral("应答:RSID=62 DATA=F1 90")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Request:SID =22 DATA=F1 90")), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("Response:RSID=62 DATA=F1 90")), qPrintable(log));
     // A response's byte count is a success.
     QCOMPARE(child<QLabel>(p.get(), "labelSendStatus")->text(), QStringLiteral("UDS_OK"));
     QVERIFY(!frames.isEmpty());
@@ -211,10 +214,10 @@ void TestLinUdsPage::listSendPassesAndProgress()
     child<QSpinBox>(p.get(), "spinBoxListSendTimes")->setValue(2);
     auto *list = child<QPushButton>(p.get(), "pushButtonListSend");
     list->click();
-    QCOMPARE(list->text(), QStringLiteral("停止发送"));
+    QCOMPARE(list->text(), QStringLiteral("Stop sending"));
     auto *bar = child<QProgressBar>(p.get(), "progressBar");
     QCOMPARE(bar->maximum(), 6);
-    QTRY_COMPARE(list->text(), QStringLiteral("列表发送"));
+    QTRY_COMPARE(list->text(), QStringLiteral("Send list"));
     QCOMPARE(bar->value(), 4);
     UdsEcuState st;
     QVERIFY(udsEcuState(kSlave, &st));
@@ -247,7 +250,7 @@ void TestLinUdsPage::endlessListStops()
     };
     QTRY_VERIFY(sawRead());
     list->click();
-    QCOMPARE(list->text(), QStringLiteral("列表发送"));
+    QCOMPARE(list->text(), QStringLiteral("Send list"));
     QVERIFY(!p->thread());
     cycle->click();
     QCOMPARE(times->value(), 1);
@@ -268,11 +271,11 @@ void TestLinUdsPage::securityAccessWithPageLibrary()
         ScriptedPrompter prompter(QMessageBox::No);
         list->click();
         QCOMPARE(prompter.prompts().size(), 1);
-        QCOMPARE(list->text(), QStringLiteral("列表发送"));
+        QCOMPARE(list->text(), QStringLiteral("Send list"));
     }
     ScriptedPrompter prompter(QMessageBox::Yes);
     list->click();
-    QTRY_COMPARE(list->text(), QStringLiteral("列表发送"));
+    QTRY_COMPARE(list->text(), QStringLiteral("Send list"));
     UdsEcuState st;
     QVERIFY(udsEcuState(kSlave, &st));
     QCOMPARE(st.unlockedLevel, 1);
@@ -346,7 +349,7 @@ void TestLinUdsPage::badListFiles()
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({v2});
     p->ActImport_triggered();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("文件格式错误！")});
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Wrong file format!")});
     QCOMPARE(p->tableRows().size(), 1);
     QVERIFY(p->getListFile(v2).isEmpty());
     // Short rows and a bad first field are skipped one by one.
@@ -421,6 +424,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         QSettings(QDir::homePath() + "/quellan/ferrolyzer/configs/FerrolyzerSettings.ini", QSettings::IniFormat)
             .remove(QStringLiteral("LINSetting"));
         DialogLINUDS dialog({dev});
+        FitContents::apply(&dialog); // as the main window opens them
         dialog.resize(1300, 700);
         dialog.show();
         child<QSpinBox>(&dialog, "spinBoxNAD")->setValue(0x01);
@@ -434,7 +438,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         console->addRowFromV2Fields({"1", "Unlock level 1", "27 01", "0", "1 67 02", "10"});
         console->addRowFromV2Fields({"1", "Tester present", "3E 00", "0", "1 7E 00", "10"});
         console->on_pushButtonListSend_clicked();
-        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(console, "pushButtonListSend")->text(), QStringLiteral("列表发送"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(console, "pushButtonListSend")->text(), QStringLiteral("Send list"), 20000);
         QCOMPARE(console->passCount(), 3);
         UdsEcuState st;
         QVERIFY(udsEcuState(slave, &st));
@@ -449,6 +453,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
         FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
         FormSendLINMsgTable window({dev}, QStringLiteral("LSM_UDS"));
+        FitContents::apply(&window);
         window.resize(1260, 760);
         window.show();
         auto *page = static_cast<FormSendUDSLINMsg *>(window.pages().first());
@@ -461,7 +466,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         page->addRowFromFields({"1", "60", "61", "1", "62", "00", "1", "0", "10", "300", "20"});
         child<QSpinBox>(page, "spinBoxListSendTimes")->setValue(2);
         child<QPushButton>(page, "pushButtonListSend")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(page, "pushButtonListSend")->text(), QStringLiteral("列表发送"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(page, "pushButtonListSend")->text(), QStringLiteral("Send list"), 20000);
         QCOMPARE(child<QLabel>(page, "labelSendStatus")->text(), QStringLiteral("UDS_OK"));
         QTest::qWait(300);
         QVERIFY(window.grab().save(shots + "/linudspage.png"));
@@ -475,6 +480,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         QVERIFY(QFile::copy(examples + "lin_boot_sample.tflash", dir.filePath("lin_boot_sample.tflash")));
         QVERIFY(QFile::copy(examples + "lin_app.hex", dir.filePath("lin_app.hex")));
         DialogLINUDSBootloader w({dev});
+        FitContents::apply(&w);
         w.resize(935, 457);
         w.show();
         w.setFlowFile(dir.filePath("lin_boot_sample.tflash"));

@@ -7,6 +7,7 @@
 #include "dialoglinudsbootloader.h"
 #include "dialoglinudsbootsetting.h"
 #include "dialogcanudsbootconfig.h"
+#include "englishui.h"
 #include "formlinuds.h"
 #include "imagefile.h"
 #include "linudssettingstore.h"
@@ -69,13 +70,12 @@ private slots:
     void programmingWindowRunsSeries();
     void programmingWindowProgramsSampleFlow();
     void closeWhileRunningAsksAndStops();
-    void screenshots();
-
 };
 
 void TestLinUdsWindows::initTestCase()
 {
     initConfigDir(); // the settings file goes into the test's fresh home
+    QVERIFY(EnglishUi::install());
     UdsFlashClock::set({[] { return nowUs() / 1000; }, [](int ms) { advanceMs(ms); }});
 }
 
@@ -123,10 +123,10 @@ void TestLinUdsWindows::addressingDefaultsAndChannels()
 void TestLinUdsWindows::dialogForm()
 {
     // The window's form: its size, the framed top bar in its order (device
-    // and channel, the three hexadecimal boxes, "更多设置", "服务编辑"),
-    // then the tab widget with the console as "UDS服务".
+    // and channel, the three hexadecimal boxes, "More settings", "Edit services"),
+    // then the tab widget with the console as "UDS Services".
     DialogLINUDS dialog({device()});
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("LIN UDS诊断"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("LIN UDS Diagnostics"));
     QCOMPARE(dialog.size(), QSize(1164, 740));
     auto *frame = child<QFrame>(&dialog, "frame_4");
     QCOMPARE(frame->frameShape(), QFrame::Box);
@@ -139,7 +139,7 @@ void TestLinUdsWindows::dialogForm()
     QCOMPARE(order, (QStringList{"label_2", "comboBoxDevAndChannel", "label_3", "spinBoxReqID", "label_4",
                                  "spinBoxResID", "label_5", "spinBoxNAD", "pushButtonSettingMore",
                                  "pushButtonServiceEdit"}));
-    QCOMPARE(child<QLabel>(&dialog, "label_2")->text(), QStringLiteral("设备通道："));
+    QCOMPARE(child<QLabel>(&dialog, "label_2")->text(), QStringLiteral("Device channel:"));
     // No label is cut, in any language: each is at least as wide as its text.
     for (QLabel *label : dialog.findChildren<QLabel *>()) {
         if (!label->text().isEmpty() && !label->wordWrap() && !label->text().contains(QLatin1Char('\n')))
@@ -148,20 +148,20 @@ void TestLinUdsWindows::dialogForm()
     }
     QVERIFY(child<QLabel>(&dialog, "label_2")->minimumWidth() >= 60);
     QVERIFY(child<QComboBox>(&dialog, "comboBoxDevAndChannel")->minimumWidth() >= 200);
-    QCOMPARE(child<QLabel>(&dialog, "label_3")->text(), QStringLiteral("请求ID(Hex)："));
-    QCOMPARE(child<QLabel>(&dialog, "label_4")->text(), QStringLiteral("响应ID(Hex)："));
-    QCOMPARE(child<QLabel>(&dialog, "label_5")->text(), QStringLiteral("节点地址(Hex)："));
+    QCOMPARE(child<QLabel>(&dialog, "label_3")->text(), QStringLiteral("Request ID (Hex):"));
+    QCOMPARE(child<QLabel>(&dialog, "label_4")->text(), QStringLiteral("Response ID (Hex):"));
+    QCOMPARE(child<QLabel>(&dialog, "label_5")->text(), QStringLiteral("NAD (Hex):"));
     for (const char *name : {"spinBoxReqID", "spinBoxResID", "spinBoxNAD"}) {
         auto *box = child<QSpinBox>(&dialog, name);
         QCOMPARE(box->displayIntegerBase(), 16);
         QCOMPARE(box->maximum(), 255);
         QCOMPARE(box->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
     }
-    QCOMPARE(child<QPushButton>(&dialog, "pushButtonSettingMore")->text(), QStringLiteral("更多设置"));
-    QCOMPARE(child<QPushButton>(&dialog, "pushButtonServiceEdit")->text(), QStringLiteral("服务编辑"));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButtonSettingMore")->text(), QStringLiteral("More settings"));
+    QCOMPARE(child<QPushButton>(&dialog, "pushButtonServiceEdit")->text(), QStringLiteral("Edit services"));
     auto *tabs = child<QTabWidget>(&dialog, "tabWidget");
     QCOMPARE(tabs->count(), 1);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("UDS服务"));
+    QCOMPARE(tabs->tabText(0), QStringLiteral("UDS Services"));
     QCOMPARE(tabs->widget(0), static_cast<QWidget *>(dialog.console()));
 }
 
@@ -269,7 +269,7 @@ void TestLinUdsWindows::consoleRefusesKeyStepWithoutLibrary()
     child<QLineEdit>(&console, "lineEditRequestPDU")->setText(QStringLiteral("27 01"));
     console.on_pushButtonSend_clicked();
     QCOMPARE(prompter.prompts().size(), 1);
-    QVERIFY(prompter.texts().first().contains(QStringLiteral("解锁算法库")));
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("key library")));
     QVERIFY(child<QPushButton>(&console, "pushButtonSend")->isEnabled());
     QTest::qWait(50);
     QCOMPARE(callCount("LIN_UDS_Request"), 0);
@@ -294,7 +294,7 @@ void TestLinUdsWindows::programmingWindowRunsSeries()
     auto *run = child<QPushButton>(&w, "pushButtonUpgrate");
     run->click();
     QTRY_COMPARE_WITH_TIMEOUT(w.exeCount(), 3, 20000);
-    QTRY_COMPARE(run->text(), QStringLiteral("执行"));
+    QTRY_COMPARE(run->text(), QStringLiteral("Run"));
     UdsEcuState st;
     QVERIFY(udsEcuState(kSlave, &st));
     QCOMPARE(int(st.requests.size()), 6);
@@ -326,7 +326,7 @@ void TestLinUdsWindows::programmingWindowProgramsSampleFlow()
     auto *run = child<QPushButton>(&w, "pushButtonUpgrate");
     run->click();
     QTRY_COMPARE_WITH_TIMEOUT(w.exeCount(), 1, 60000);
-    QTRY_COMPARE(run->text(), QStringLiteral("执行"));
+    QTRY_COMPARE(run->text(), QStringLiteral("Run"));
     auto *table = child<QTableWidget>(&w, "tableWidgetBootCmdList");
     for (int r = 0; r < table->rowCount(); ++r) // every step green
         QVERIFY2(table->cellWidget(r, 0)->styleSheet().contains(QLatin1String("rgb(0,200,0)")), qPrintable(QString::number(r)));
@@ -370,12 +370,12 @@ void TestLinUdsWindows::closeWhileRunningAsksAndStops()
         child<QSpinBox>(&w, "spinBoxExeTimes")->setValue(100000);
         child<QPushButton>(&w, "pushButtonUpgrate")->click();
         auto *run = child<QPushButton>(&w, "pushButtonUpgrate");
-        // The series runs while its button reads "停止" (between two runs no
+        // The series runs while its button reads "Stop" (between two runs no
         // worker runs); it has ended when neither holds.
         check(w, [&w, run] {
-            return run->text() == QStringLiteral("停止") || (w.worker() && w.worker()->isRunning());
+            return run->text() == QStringLiteral("Stop") || (w.worker() && w.worker()->isRunning());
         });
-        QCOMPARE(child<QPushButton>(&w, "pushButtonUpgrate")->text(), QStringLiteral("执行"));
+        QCOMPARE(child<QPushButton>(&w, "pushButtonUpgrate")->text(), QStringLiteral("Run"));
     }
     {
         DialogLINUDS w({device()});
@@ -388,36 +388,6 @@ void TestLinUdsWindows::closeWhileRunningAsksAndStops()
         console->on_pushButtonListSend_clicked();
         check(w, [console] { return console->isSending(); });
     }
-}
-
-// Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a
-// real X server (QT_QPA_PLATFORM=xcb under Xvfb).
-void TestLinUdsWindows::screenshots()
-{
-    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("FERRO_SCREENSHOT_DIR not set");
-    DialogLINUDS dialog({device()});
-    dialog.show();
-    child<QSpinBox>(&dialog, "spinBoxNAD")->setValue(0x01);
-    FormLINUDS *console = dialog.console();
-    console->addRowFromV2Fields({"1", "Session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
-    console->addRowFromV2Fields({"1", "VIN", "22 F1 90", "0", "0 ", "10"});
-    console->addRowFromV2Fields({"1", "Seed", "27 01", "0", "0 ", "10"});
-    console->on_pushButtonListSend_clicked();
-    QTRY_COMPARE(child<QPushButton>(console, "pushButtonListSend")->text(), QStringLiteral("列表发送"));
-    QTest::qWait(300);
-    QVERIFY(dialog.grab().save(dir + "/linuds.png"));
-
-    DialogLINUDSBootloader w({device()});
-    w.show();
-    w.flowEditor()->UDSBootParaList = {UdsSteps::request("10 03", "50 03"), UdsSteps::request("22 F1 90", "62 F1 90"),
-                                        UdsSteps::request("3E 00", "7E 00")};
-    w.on_ListHaveUpdate();
-    child<QPushButton>(&w, "pushButtonUpgrate")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(w.exeCount(), 1, 20000);
-    QTest::qWait(300);
-    QVERIFY(w.grab().save(dir + "/linudsbootloader.png"));
 }
 
 FERRO_TEST_MAIN(TestLinUdsWindows)

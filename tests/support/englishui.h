@@ -1,0 +1,16 @@
+#ifndef ENGLISHUI_H
+#define ENGLISHUI_H
+
+// The English interface, as a user who chose English at start-up has it:
+// the English catalogue of the build installed for the rest of the process.
+// Called before the windows are made (their forms translate when built).
+// Tests that check the texts a user reads, and every test that takes a
+// picture for the documentation, run in English.
+namespace EnglishUi {
+
+// False when the catalogue is missing or cannot be loaded.
+bool install();
+
+} // namespace EnglishUi
+
+#endif // ENGLISHUI_H

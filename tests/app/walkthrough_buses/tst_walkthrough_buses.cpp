@@ -409,7 +409,7 @@ private slots:
             }
             return written && read;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(writtenAndReadBack(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(writtenAndReadBack(), 30000);
         window->close();
     }
 

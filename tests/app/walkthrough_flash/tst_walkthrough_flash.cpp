@@ -239,6 +239,8 @@ private:
             return QString();
         }
         qputenv("PODLINK_SCENARIO", "bootloader");
+        if (!podsim::loadScenarioFile("bootloader"))
+            return QString();
         QDir::setCurrent(dir.path());
         return dir.path();
     }
@@ -388,6 +390,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->runCounter(), 1, 60000);
         QTRY_COMPARE_WITH_TIMEOUT(run->text(), idle, 10000);
         qInfo("the example flow ran in %lld ms", wall.elapsed());
+        // The key library's path was shown once, before it was loaded.
+        QCOMPARE(prompter->prompts().size(), 1);
+        QVERIFY2(prompter->texts().first().contains(QStringLiteral("build/run/bin/libpodlink_seedkey.so")),
+                 qPrintable(prompter->texts().first()));
         QString which;
         QVERIFY2(allGreen(own<QTableWidget>(window, "tableWidgetBootCmdList"), &which), qPrintable(which));
         const ImageFile::Result image = ImageFile::readImage(examples + QStringLiteral("/demo_app.hex"), 1, 0);
@@ -425,6 +431,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window->exeCount(), 1, 60000);
         QTRY_COMPARE_WITH_TIMEOUT(run->text(), idle, 10000);
         qInfo("the sample flow ran in %lld ms", wall.elapsed());
+        // The key library's path was shown once, before it was loaded.
+        QCOMPARE(prompter->prompts().size(), 1);
+        QVERIFY2(prompter->texts().first().contains(QStringLiteral("build/run/bin/libpodlink_seedkey.so")),
+                 qPrintable(prompter->texts().first()));
         QString which;
         QVERIFY2(allGreen(own<QTableWidget>(window, "tableWidgetBootCmdList"), &which), qPrintable(which));
         const ImageFile::Result image = ImageFile::readImage(examples + QStringLiteral("/lin_app.hex"), 1, 0);
@@ -516,12 +526,13 @@ private slots:
         window->close();
     }
 
-    // The adapter firmware update on the boot loader scenario: Tools >
-    // Adapter Firmware Update, the demo's newer image chosen from the
-    // backup folder and the adapter upgraded, then its SENT modules from
-    // the SENT module image under the key the demo stored; last, "Online
-    // Firmware" against a file server on this machine: the download is
-    // chosen and upgrades the adapter once more.
+    // The adapter firmware on the boot loader scenario: the device dock
+    // offers the demo's newer image of the backup folder and upgrades the
+    // adapter; Tools > Adapter Firmware Update reads the adapter's
+    // information and upgrades its SENT modules from the SENT module image
+    // under the key the demo stored; last, "Online Firmware" against a file
+    // server on this machine: the download is chosen and upgrades the
+    // adapter once more.
     void firmwareUpdate()
     {
         QTemporaryDir dir;
@@ -548,9 +559,16 @@ private slots:
         const auto serverStops = qScopeGuard([&server] { server.stop(); });
         openSettings()->setValue(QLatin1String(DialogFirmwareBrowser::SettingsKey),
                                  QStringLiteral("ftp://127.0.0.1:%1/firmware/").arg(port));
-        QVERIFY(startProgram(kBoot));
+        // The device dock offers the backup folder's newer image by itself
+        // once it lists the adapter; "Update" upgrades it in the background.
         QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x01080001u);
+        openSettings()->setValue(QStringLiteral("Ferrolyzer/AutoFirmwareUpdate"), true);
         prompter->setDefaultAnswer(QMessageBox::Yes);
+        QVERIFY(startProgram(kBoot));
+        QTRY_VERIFY_WITH_TIMEOUT(prompter->texts().contains(QStringLiteral("Firmware upgraded!")), 30000);
+        QCOMPARE(prompter->texts().first(), QStringLiteral("A newer firmware exists for this device. Update it?"));
+        QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x01090000u);
+        QVERIFY(podsim::adapterBootState(kBoot).present);
         QVERIFY(menuAction(w, {QStringLiteral("Tools"), QStringLiteral("Adapter Firmware Update")}));
         bool visited = false;
         QString problem;
@@ -562,13 +580,10 @@ private slots:
             auto *devices = dialog->findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"));
             QTRY_VERIFY(devices->findText(QStringLiteral("53810203")) >= 0);
             devices->setCurrentIndex(devices->findText(QStringLiteral("53810203")));
-            files->acceptNext({folder + QStringLiteral("KQV0503_firmware_v1.9.0.bin")});
-            dialog->findChild<QPushButton *>(QStringLiteral("openFirmwareFilePushButton"))->click();
-            dialog->findChild<QPushButton *>(QStringLiteral("upgradeFirmwarePushButton"))->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+            // Device information read from the adapter, which runs the new image.
+            dialog->findChild<QPushButton *>(QStringLiteral("getFirmwareInfoPushButton"))->click();
             QString log = dialog->findChild<QTextBrowser *>(QStringLiteral("logTextBrowser"))->toPlainText();
-            QVERIFY2(log.contains(QStringLiteral("Device reconnected!")), qPrintable(log.right(700)));
-            QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x01090000u);
+            QVERIFY2(log.contains(QStringLiteral("Firmware version:v1.9.0")), qPrintable(log.right(700)));
             // The SENT modules.
             QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("pushButtonUpgradeSentFirmware"))->isHidden());
             files->acceptNext({folder + QStringLiteral("sent_module_firmware_v1.0.0.bin")});
@@ -612,6 +627,8 @@ private slots:
             QCOMPARE(downloaded.readAll(), newerImage);
             dialog->findChild<QPushButton *>(QStringLiteral("upgradeFirmwarePushButton"))->click();
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
+            log = dialog->findChild<QTextBrowser *>(QStringLiteral("logTextBrowser"))->toPlainText();
+            QVERIFY2(log.contains(QStringLiteral("Device reconnected!")), qPrintable(log.right(700)));
             QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x010A0000u);
         }, &problem);
         QVERIFY2(opened, qPrintable(problem));

@@ -6,46 +6,43 @@
 
 #include "appsettings.h"
 #include "batchedlogview.h"
-#include "dialoglinuds.h"
-#include "dialoglinudsbootloader.h"
-#include "dialogcanudsbootloader.h"
-#include "dialogaddnode.h"
 #include "dialogbootloader.h"
 #include "dialogcanbootloader.h"
+#include "dialogcanudsbootloader.h"
 #include "dialogfirmwarebrowser.h"
-#include "fakeftp.h"
 #include "dialoglinbootloader.h"
+#include "dialoglinuds.h"
+#include "dialoglinudsbootloader.h"
+#include "fakeftp.h"
+#include "formlinuds.h"
 #include "formsendlinmsgtable.h"
 #include "formsendudslinmsg.h"
-#include "modalrunner.h"
-#include "nodebootdialog.h"
-#include "podlink_sim_boot.h"
-#include "scandevrangedialog.h"
-#include "formlinuds.h"
 #include "hubregistry.h"
 #include "hubwindows.h"
 #include "imagefile.h"
 #include "mainwindow.h"
 #include "metatypes.h"
+#include "modalrunner.h"
+#include "nodebootdialog.h"
 #include "podlink_sim.h"
+#include "podlink_sim_boot.h"
 #include "podlink_sim_uds.h"
+#include "scandevrangedialog.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "threadsendusdlindata.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QComboBox>
-#include <QProcess>
-#include <QScopeGuard>
-#include <QToolButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -156,6 +153,14 @@ T *newChild(QWidget *main, const QList<T *> &before)
     return nullptr;
 }
 
+// The Python of the system (its packages serve tools/make-firmware.py), else
+// the first on the path.
+QString python()
+{
+    return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                  : QStringLiteral("python3");
+}
+
 std::unique_ptr<QTranslator> g_english;
 
 } // namespace
@@ -230,7 +235,7 @@ private:
     QString demoFolder(QTemporaryDir &dir)
     {
         QProcess maker;
-        maker.start(QStringLiteral("python3"),
+        maker.start(python(),
                     {QStringLiteral(FERRO_SOURCE_ROOT "/tools/make-firmware.py"), QStringLiteral("demo"), dir.path(),
                      QStringLiteral("--settings"), openSettings()->fileName()});
         if (!maker.waitForFinished(60000) || maker.exitStatus() != QProcess::NormalExit || maker.exitCode() != 0) {
@@ -279,6 +284,7 @@ private slots:
     {
         session.reset();
         ModalRunner::setHook({});
+        openSettings()->setValue(QStringLiteral("Ferrolyzer/AutoFirmwareUpdate"), false);
         qunsetenv("PODLINK_SCENARIO");
         QDir::setCurrent(QDir::homePath());
         w = nullptr;
@@ -518,8 +524,8 @@ private slots:
             const podsim::BootNodeState st = podsim::bootNodeState(node.toStdString());
             QVERIFY2(st.exists && !st.bootMode, qPrintable(node));
             const ImageFile::Block &b = content.blocks.first();
-            QVERIFY(b.start >= 0 && b.start + uint32_t(b.data.size()) <= st.flash.size() + 0x8000);
-            const uint32_t flashStart = lin ? 0 : 0x8000;
+            const uint32_t flashStart = lin ? 0 : 0x8000; // the scenario's nodes
+            QVERIFY(b.start >= flashStart && b.start - flashStart + uint32_t(b.data.size()) <= st.flash.size());
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(st.flash.data()) + (b.start - flashStart), b.data.size()),
                      b.data);
         }
@@ -542,7 +548,7 @@ private slots:
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("KQV0503_firmware_v1.9.0.bin")));
         // A firmware file server on this machine offers a newer image still.
         const QString newer = dir.filePath(QStringLiteral("KQV0503_firmware_v1.10.0.bin"));
-        QCOMPARE(QProcess::execute(QStringLiteral("python3"),
+        QCOMPARE(QProcess::execute(python(),
                                    {QStringLiteral(FERRO_SOURCE_ROOT "/tools/make-firmware.py"), QStringLiteral("adapter"),
                                     QStringLiteral("--model"), QStringLiteral("0x53"), QStringLiteral("--version"),
                                     QStringLiteral("1.10.0"), newer}),

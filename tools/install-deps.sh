@@ -9,7 +9,7 @@ PACKAGES=(
   libqcustomplot-dev zlib1g-dev libdeflate-dev libbenchmark-dev libssl-dev
   xvfb xauth fonts-noto-cjk python3-can python3-canmatrix python3-scapy
   srecord python3-intelhex python3-crcmod openssl
-  socat python3-pymodbus python3-serial-asyncio
+  socat python3-pymodbus python3-serial-asyncio python3-cryptography
 )
 
 missing=()

@@ -1650,10 +1650,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>备用固件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation type="unfinished">打开文件</translation>
     </message>

@@ -1683,10 +1683,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>               VBAT outputs:---&gt; </translation>
     </message>
     <message>
-        <source>备用固件</source>
-        <translation>备用固件</translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation>Open file</translation>
     </message>

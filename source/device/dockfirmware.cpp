@@ -28,7 +28,7 @@ QString backupFirmwareFile(const DEV_STATE &dev)
     QString selected;
     FirmwareCatalog::scanModelFolder(base, dev, &selected);
     return FirmwareCatalog::newestInFolder(
-        FirmwareCatalog::backupFolder(base, dev.DevHandle, QCoreApplication::translate("DialogBootloader", "备用固件")),
+        FirmwareCatalog::backupFolder(base, dev.DevHandle, FirmwareCatalog::backupName()),
         dev, &selected);
 }
 

@@ -137,6 +137,11 @@ uint32_t scanFolder(const QString &folder, const QString &model, QString *select
     return best;
 }
 
+QString backupName()
+{
+    return QString::fromUtf8(kBackup + 1);
+}
+
 QString backupFolder(const QString &base, int32_t handle, const QString &backupName)
 {
     const uint32_t h = static_cast<uint32_t>(handle);

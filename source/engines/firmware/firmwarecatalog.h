@@ -59,8 +59,11 @@ Choice chooseFolder(const QString &base, const QString &model, int32_t handle,
 uint32_t scanFolder(const QString &folder, const QString &model, QString *selected,
                     const std::function<void(const QString &)> &log = {});
 
-// The backup folder of the automatic update: base + "/" + backupName
-// (the translated "备用固件"), with "/GD32H7" for handles whose top twelve
+// The backup folder's name on disk, the same under every interface
+// language: a folder set up under one language is found under the other.
+QString backupName();
+
+// The backup folder of the automatic update: base + "/" + backupName, with "/GD32H7" for handles whose top twelve
 // bits are 0x538 or 0x548 and for network adapters (top byte 0x55, 0x56).
 QString backupFolder(const QString &base, int32_t handle, const QString &backupName);
 

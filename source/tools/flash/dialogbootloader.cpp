@@ -235,7 +235,7 @@ QString DialogBootloader::getNewVersionFileName(QString folder)
 
 QString DialogBootloader::getBackupFirmwareFileName(DEV_STATE dev)
 {
-    return getNewVersionFileName(FirmwareCatalog::backupFolder(QDir::currentPath(), dev.DevHandle, tr("备用固件")));
+    return getNewVersionFileName(FirmwareCatalog::backupFolder(QDir::currentPath(), dev.DevHandle, FirmwareCatalog::backupName()));
 }
 
 bool DialogBootloader::needUpdate()

@@ -6,7 +6,7 @@
 #include "listactions.h"
 #include "modalrunner.h"
 #include "prompter.h"
-#include "sendlistdelegates.h"
+#include "sendlisttable.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,12 +32,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-const int kRowHeight = 25;
-
-} // namespace
 
 ListSendPage::ListSendPage(QList<DEV_STATE> list, QWidget *parent)
     : SendPage(parent)
@@ -208,37 +202,10 @@ ListSendPage::ListGroup ListSendPage::buildListGroup(const QVector<ListColumn> &
         tableView = new QTableView(g.box);
         tableView->setObjectName(QStringLiteral("tableWidget"));
         tableView->setModel(m_model);
-        tableView->horizontalHeader()->setStretchLastSection(true);
-        tableView->verticalHeader()->setDefaultSectionSize(kRowHeight);
-        tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        tableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                                   | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-        for (int c = 0; c < columns.size(); ++c) {
-            const ListColumn &col = columns.at(c);
-            switch (col.kind) {
-            case SendListModel::Kind::Index:
-            case SendListModel::Kind::Choice:
-                tableView->setItemDelegateForColumn(
-                    c, new ChoiceDelegate([this, c](int row) { return m_model->entries(row, c); }, tableView));
-                break;
-            case SendListModel::Kind::Hex:
-                tableView->setItemDelegateForColumn(
-                    c, new HexDelegate([this, c](int row) { return m_model->maximum(row, c); }, tableView));
-                break;
-            case SendListModel::Kind::Button: {
-                auto *buttons = new ButtonDelegate(tableView);
-                connect(buttons, &ButtonDelegate::clicked, this, [this](int row) {
-                    if (row >= 0 && row < listRowCount())
-                        listButtonSend(row);
-                });
-                tableView->setItemDelegateForColumn(c, buttons);
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        fitColumnMinimums();
+        SendListTable::setUpView(tableView, m_model, [this](int row) {
+            if (row >= 0 && row < listRowCount())
+                listButtonSend(row);
+        });
     };
     // The widgets are made in the order they stand, which is their tab order.
     if (!buttonsFirst)
@@ -329,26 +296,7 @@ ListSendPage::ListColumn ListSendPage::sendButtonColumn(const QString &title)
 
 void ListSendPage::fitColumnMinimums()
 {
-    if (!tableView)
-        return;
-    QHeaderView *header = tableView->horizontalHeader();
-    const QFontMetrics headerFont(header->font());
-    const QFontMetrics cellFont(tableView->font());
-    // A combo box's frame and arrow, and a cell's margins.
-    const int comboExtra = 36;
-    const int cellExtra = 16;
-    const QVector<ListColumn> &columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c) {
-        const ListColumn &col = columns.at(c);
-        int width = headerFont.horizontalAdvance(col.title) + cellExtra;
-        QStringList texts = col.entries;
-        if (col.entriesOf && m_model->rowCount() > 0)
-            texts << col.entriesOf(0);
-        for (const QString &t : qAsConst(texts))
-            width = std::max(width, cellFont.horizontalAdvance(t) + (col.kind == SendListModel::Kind::Button ? cellExtra : comboExtra));
-        if (header->sectionSize(c) < width)
-            header->resizeSection(c, width);
-    }
+    SendListTable::fitColumnMinimums(tableView, m_model);
 }
 
 void ListSendPage::on_checkBoxCycleSendList_clicked(bool checked)
@@ -382,11 +330,7 @@ void ListSendPage::listCellEdited(int, int) {}
 
 void ListSendPage::refuseOverLimit(int count)
 {
-    qWarning() << metaObject()->className() << "list of" << count << "rows refused, limit" << rowLimit();
-    Prompter::warning(this, tr("警告"),
-                      tr("此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。")
-                          .arg(rowLimit())
-                          .arg(count));
+    SendListTable::refuseOverLimit(this, rowLimit(), count);
 }
 
 void ListSendPage::addListRow(const QStringList &in)
@@ -436,18 +380,10 @@ bool ListSendPage::openListFile(const QString &fileName)
 {
     // A list longer than the adapter takes is refused on its record count,
     // before a record is built.
-    if (rowLimit() > 0) {
-        QFile file(fileName);
-        if (file.size() <= ListFile::kMaxFileBytes && file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.read(ListFile::kMaxFileBytes + 1);
-            if (bytes.count('\n') - 1 > rowLimit()) {
-                const int count = ListFile::countRecords(bytes);
-                if (count > rowLimit()) {
-                    refuseOverLimit(count);
-                    return false;
-                }
-            }
-        }
+    const int count = SendListTable::recordsOverLimit(fileName, rowLimit());
+    if (rowLimit() > 0 && count > rowLimit()) {
+        refuseOverLimit(count);
+        return false;
     }
     const ListFile::Content content = readListFile(fileName);
     if (!listReadOk(content, fileName))

@@ -285,6 +285,15 @@ bool SendListTable::readOk(const ListFile::Content &content, const QString &file
     }
 }
 
+void SendListTable::setTempFile(const QString &fileName)
+{
+    if (fileName == m_tempFile)
+        return;
+    if (m_tempTimer && m_tempTimer->isActive())
+        saveTemp();
+    m_tempFile = fileName;
+}
+
 void SendListTable::loadTemp()
 {
     replace({});

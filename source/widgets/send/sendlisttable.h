@@ -94,7 +94,8 @@ public:
 
     // The temporary list file that keeps the list between runs.
     QString tempFile() const { return m_tempFile; }
-    void setTempFile(const QString &fileName) { m_tempFile = fileName; }
+    // A write still waiting goes to the file named before.
+    void setTempFile(const QString &fileName);
     // Reads it (an empty list when there is none), writes it now, writes it
     // once edits pause.
     void loadTemp();

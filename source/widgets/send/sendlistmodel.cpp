@@ -5,6 +5,16 @@ SendListModel::SendListModel(QObject *parent)
 {
 }
 
+SendListModel::Column SendListModel::column(const QString &title, Kind kind, int field, int max)
+{
+    Column c;
+    c.title = title;
+    c.kind = kind;
+    c.field = field;
+    c.max = max;
+    return c;
+}
+
 void SendListModel::setColumns(const QVector<Column> &columns)
 {
     beginResetModel();

@@ -64,6 +64,9 @@ public:
 
     explicit SendListModel(QObject *parent = nullptr);
 
+    // A column of `kind` showing `field` (0..max for numbers).
+    static Column column(const QString &title, Kind kind, int field = -1, int max = 0);
+
     void setColumns(const QVector<Column> &columns);
     const QVector<Column> &columns() const { return m_columns; }
     // Whether a cell of a row may be edited (default: every editable kind).

@@ -131,12 +131,8 @@ void FormSendKWPMsg::buildForm()
     group->setObjectName(QStringLiteral("groupBox_3"));
     auto *groupLayout = new QVBoxLayout(group);
     using Kind = SendListModel::Kind;
-    auto column = [](const QString &title, Kind kind, int field) {
-        SendListModel::Column c;
-        c.title = title;
-        c.kind = kind;
-        c.field = field;
-        return c;
+    const auto column = [](const QString &title, Kind kind, int field, int max = 0) {
+        return SendListModel::column(title, kind, field, max);
     };
     QVector<SendListModel::Column> columns{column(tr("选择"), Kind::Select, 0),
                                            column(tr("数据类型"), Kind::Choice, 1)};

@@ -259,13 +259,8 @@ void FormSendSentMsg::buildForm()
 void FormSendSentMsg::buildLists()
 {
     using Kind = SendListModel::Kind;
-    auto column = [](const QString &title, Kind kind, int field, int max = 0) {
-        SendListModel::Column c;
-        c.title = title;
-        c.kind = kind;
-        c.field = field;
-        c.max = max;
-        return c;
+    const auto column = [](const QString &title, Kind kind, int field, int max = 0) {
+        return SendListModel::column(title, kind, field, max);
     };
     using namespace SentListFile;
     QVector<SendListModel::Column> fast{column(tr("选择"), Kind::Select, FSelect),

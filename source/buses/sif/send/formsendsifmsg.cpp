@@ -40,12 +40,8 @@ FormSendSifMsg::FormSendSifMsg(QList<DEV_STATE> DevStateList, QWidget *parent)
     ui->setupUi(this);
     qDebug() << "FormSendSifMsg";
     using Kind = SendListModel::Kind;
-    auto column = [](const QString &title, Kind kind, int field) {
-        SendListModel::Column c;
-        c.title = title;
-        c.kind = kind;
-        c.field = field;
-        return c;
+    const auto column = [](const QString &title, Kind kind, int field, int max = 0) {
+        return SendListModel::column(title, kind, field, max);
     };
     QVector<SendListModel::Column> columns{
         column(tr("选择"), Kind::Select, SifListFile::Select), column(tr("数据(Hex)"), Kind::Text, SifListFile::Data),

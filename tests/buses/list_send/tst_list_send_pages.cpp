@@ -137,11 +137,6 @@ QStringList remarks(const SendListTable *list)
     return out;
 }
 
-QStringList remarks(const ListSendPage *page)
-{
-    return remarks(page->list());
-}
-
 } // namespace
 
 class TestListSendPages : public QObject
@@ -330,20 +325,26 @@ private slots:
 
     // The list shortcuts belong to the table: with the table focused an
     // arrow key moves the ticked rows; typed into a cell's editor (text,
-    // hexadecimal number, choice) the arrows, Delete and Ctrl+A edit the
-    // cell and leave the rows where they are.
+    // hexadecimal and decimal numbers, fractions, choices) the arrows,
+    // Delete and Ctrl+A edit the cell and leave the rows where they are.
     void keysInACellEditTheCell_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         const struct
         {
             const char *name;
+            int kind; // in pageKinds()
             int column;
-        } cells[] = {{"text", FormSendNCANMsg::ColData},
-                     {"hex", FormSendNCANMsg::ColAddr},
-                     {"choice", FormSendNCANMsg::ColDLEN}};
+        } cells[] = {{"NCAN text", 0, FormSendNCANMsg::ColData},
+                     {"NCAN hex", 0, FormSendNCANMsg::ColAddr},
+                     {"NCAN choice", 0, FormSendNCANMsg::ColDLEN},
+                     {"KWP hex", 6, FormSendKWPMsg::ColFmt},
+                     {"SIF number", 7, FormSendSifMsg::ColCount},
+                     {"SENT fraction", 8, FormSendSentMsg::FcTotal},
+                     {"SENT type", 9, FormSendSentMsg::ScType}};
         const struct
         {
             const char *name;
@@ -355,39 +356,44 @@ private slots:
                     {"ctrl+a", Qt::Key_A, int(Qt::ControlModifier)}};
         for (const auto &c : cells) {
             for (const auto &k : keys)
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(c.name, k.name))) << c.column << k.key
-                                                                                       << k.modifiers;
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(c.name, k.name)))
+                    << c.kind << c.column << k.key << k.modifiers;
         }
     }
     void keysInACellEditTheCell()
     {
+        QFETCH(int, kind);
         QFETCH(int, column);
         QFETCH(int, key);
         QFETCH(int, modifiers);
         ScriptedPrompter prompter(QMessageBox::Yes);
-        FormSendNCANMsg page({});
-        page.show();
-        page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
-        page.listModel()->setRows({});
+        const PageKind k = pageKinds().at(kind);
+        const Page p = k.make();
+        p.page->show();
+        p.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.page.get()));
+        p.model()->setRows({});
+        const QStringList row = editorRow(p, k, QString());
+        QList<QStringList> rows;
         for (const char *tag : {"a", "b", "c"}) {
-            page.addRowToTable({QStringLiteral("0"), QStringLiteral("写数据"), QStringLiteral("1"), QStringLiteral("2"),
-                                QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("01 02"),
-                                QStringLiteral("1000"), QStringLiteral("1"), QString::fromLatin1(tag)});
+            QStringList r = row;
+            r[0] = rows.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+            r.last() = QString::fromLatin1(tag);
+            rows << r;
         }
-        page.setRowChecked(1, true);
-        page.setRowChecked(2, true);
+        QVERIFY(p.list->setRows(rows));
 
-        QTableView *table = page.table();
+        QTableView *table = p.list->view();
         const QModelIndex cell = table->model()->index(1, column);
+        QVERIFY(table->model()->flags(cell) & Qt::ItemIsEditable);
         table->setFocus();
         table->setCurrentIndex(cell);
         table->edit(cell);
         QWidget *editor = QApplication::focusWidget();
         QVERIFY(editor && editor != table && table->isAncestorOf(editor));
         QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(remarks(&page), (QStringList{"a", "b", "c"}));
-        QVERIFY(page.rowChecked(1) && page.rowChecked(2) && !page.rowChecked(0));
+        QCOMPARE(remarks(p.list), (QStringList{"a", "b", "c"}));
+        QVERIFY(p.list->checked(1) && p.list->checked(2) && !p.list->checked(0));
         QVERIFY(prompter.texts().isEmpty());
 
         // The same key on the table itself is the list's shortcut.
@@ -395,13 +401,13 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
         if (key == Qt::Key_Up) {
             QTest::keyClick(table, Qt::Key_Up);
-            QCOMPARE(remarks(&page), (QStringList{"b", "c", "a"}));
+            QCOMPARE(remarks(p.list), (QStringList{"b", "c", "a"}));
         } else if (key == Qt::Key_Delete) {
             QTest::keyClick(table, Qt::Key_Delete);
-            QCOMPARE(remarks(&page), (QStringList{"a"}));
+            QCOMPARE(remarks(p.list), (QStringList{"a"}));
         } else if (key == Qt::Key_A) {
             QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
-            QVERIFY(page.rowChecked(0));
+            QVERIFY(p.list->checked(0));
         }
     }
 

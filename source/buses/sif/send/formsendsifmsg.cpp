@@ -603,11 +603,6 @@ void FormSendSifMsg::buildListMenu()
     m_list->attachMenuTo(ui->toolButtonListActions);
 }
 
-void FormSendSifMsg::on_toolButtonListActions_clicked()
-{
-    m_listMenu->popup(QCursor::pos());
-}
-
 void FormSendSifMsg::ActSelectAll_triggered()
 {
     m_list->selectAll();

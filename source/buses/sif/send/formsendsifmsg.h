@@ -102,7 +102,6 @@ public slots:
     void on_tableWidgetDataDecode_itemChanged(QTableWidgetItem *item);
     void on_pushButtonAddToList_clicked();
     void on_pushButtonListSend_clicked();
-    void on_toolButtonListActions_clicked();
     void ListButtonUpdate(int row);
     void ActSelectAll_triggered();
     void ActUnSelectAll_triggered();

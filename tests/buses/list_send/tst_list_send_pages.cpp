@@ -8,7 +8,9 @@
 #include "formsendmelibumsg.h"
 #include "formsendncanmsg.h"
 #include "formsendsentmsg.h"
+#include "formsendsentmsgtable.h"
 #include "formsendsifmsg.h"
+#include "formsendsifmsgtable.h"
 #include "formsenducanmsg.h"
 #include "sendlisttable.h"
 #include "listfile.h"
@@ -288,6 +290,44 @@ private slots:
         QVERIFY(prompter.texts().first().contains(QString::number(k.limit)));
         QVERIFY(prompter.texts().first().contains(QString::number(k.limit + 1)));
         QCOMPARE(p.list->rowCount(), 1);
+    }
+
+    // A window opening its first page reads the page's temporary list once:
+    // a list kept longer than the adapter takes is refused with one
+    // message, not one per read.
+    void temporaryListReadOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("SIF") << 7 << false;
+        QTest::newRow("SENT") << 8 << true;
+    }
+    void temporaryListReadOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, sent);
+        const PageKind k = pageKinds().at(kind);
+        QTemporaryDir dir;
+        QString temp;
+        {
+            ScriptedPrompter quiet;
+            const Page p = k.make();
+            const QStringList row = editorRow(p, k, QStringLiteral("kept"));
+            const QString path = writeList(p, dir.path(), row, k.limit + 1);
+            QVERIFY(!path.isEmpty());
+            temp = p.list->tempFile();
+            QFile::remove(temp);
+            QVERIFY(QFile::copy(path, temp));
+        }
+        auto restore = qScopeGuard([&] { QFile::remove(temp); });
+        ScriptedPrompter prompter;
+        std::unique_ptr<SendPageWindow> window;
+        if (sent)
+            window.reset(new FormSendSentMsgTable({}, QString::fromLatin1(FormSendSentMsgTable::kNormalMode)));
+        else
+            window.reset(new FormSendSifMsgTable({}, QString::fromLatin1(FormSendSifMsgTable::kNormalMode)));
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY(prompter.texts().first().contains(QString::number(k.limit + 1)));
     }
 
     // A list file over the size limit says so and names the limit, in both

@@ -11782,71 +11782,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>列表文件保存失败：
-%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>KWP List File (*.kwplist);;Any file (*)</source>
@@ -11854,10 +11791,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>请选择KWP列表文件（*.kwplist）！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -11870,11 +11803,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备已断开或K线通道未启动，列表发送已结束（状态 %1）。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表文件太大：列表文件最大 %1 MB。
-%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -13119,42 +13047,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation type="unfinished">警告</translation>
     </message>
@@ -13199,51 +13091,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>列表文件无法保存：
-%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开列表文件：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表文件的行数超过%1行，其余行未读入。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Sent List File (*.sentlist);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>只能导入.sentlist列表文件：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -13393,25 +13241,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>列表文件无法保存：
-%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开列表文件：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表文件的行数超过%1行，其余行未读入。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -13432,69 +13261,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Sif List File (*.siflist);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>数据</source>
         <translation type="unfinished">数据</translation>
-    </message>
-    <message>
-        <source>列表文件太大：列表文件最大 %1 MB。
-%2</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -15146,82 +14918,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>ListSendPage</name>
     <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请选择列表文件（*%1）！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>列表文件保存失败：
-%1
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>列表操作</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>导出</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -15250,15 +14951,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表文件太大：列表文件最大 %1 MB。
-%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -17134,6 +16826,97 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>找不到解锁算法库：
 %1
 本次不发送。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SendListTable</name>
+    <message>
+        <source>列表操作</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件太大：列表文件最大 %1 MB。
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择列表文件（*%1）！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

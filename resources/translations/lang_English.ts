@@ -11841,74 +11841,8 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Send count:</translation>
     </message>
     <message>
-        <source>全选</source>
-        <translation>Select All</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert Selection</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move Up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move Down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>Warning</translation>
-    </message>
-    <message>
-        <source>列表文件保存失败：
-%1
-%2</source>
-        <translation>The list file could not be saved:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
-        <translation>The list file cannot be read (missing, unreadable or too large):
-%1</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the messages of the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear all data of the list?</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
     </message>
     <message>
         <source>KWP List File (*.kwplist);;Any file (*)</source>
@@ -11917,10 +11851,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>请选择KWP列表文件（*.kwplist）！</source>
         <translation>Choose a KWP list file (*.kwplist)!</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save List File</translation>
     </message>
     <message>
         <source>停止发送</source>
@@ -11933,12 +11863,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>设备已断开或K线通道未启动，列表发送已结束（状态 %1）。</source>
         <translation>The device is gone or the K-line channel is not started; the list send has ended (status %1).</translation>
-    </message>
-    <message>
-        <source>列表文件太大：列表文件最大 %1 MB。
-%2</source>
-        <translation>The list file is too large: a list file may hold at most %1 MB.
-%2</translation>
     </message>
 </context>
 <context>
@@ -13187,42 +13111,6 @@ File name: </translation>
         <translation>The device keeps no SENT lists</translation>
     </message>
     <message>
-        <source>列表操作</source>
-        <translation>List actions</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select all</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
@@ -13267,56 +13155,8 @@ File name: </translation>
         <translation>Row %1 is not in the list being sent; nothing was updated.</translation>
     </message>
     <message>
-        <source>列表文件无法保存：
-%1
-%2</source>
-        <translation>The list file cannot be saved:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>File format error!</translation>
-    </message>
-    <message>
-        <source>无法打开列表文件：
-%1</source>
-        <translation>Cannot open the list file:
-%1</translation>
-    </message>
-    <message>
-        <source>列表文件的行数超过%1行，其余行未读入。</source>
-        <translation>The list file has more than %1 rows; the rest was not read.</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open list file</translation>
-    </message>
-    <message>
         <source>Sent List File (*.sentlist);;Any file (*)</source>
         <translation>Sent List File (*.sentlist);;Any file (*)</translation>
-    </message>
-    <message>
-        <source>只能导入.sentlist列表文件：
-%1</source>
-        <translation>Only .sentlist list files can be imported:
-%1</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear all data of the list?</translation>
     </message>
     <message>
         <source>触发总时间</source>
@@ -13465,28 +13305,6 @@ File name: </translation>
         <translation>Sending failed (result %1); check that the device is connected and the channel is in master mode.</translation>
     </message>
     <message>
-        <source>列表文件无法保存：
-%1
-%2</source>
-        <translation>The list file cannot be saved:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>无法打开列表文件：
-%1</source>
-        <translation>Cannot open the list file:
-%1</translation>
-    </message>
-    <message>
-        <source>列表文件的行数超过%1行，其余行未读入。</source>
-        <translation>The list file has more than %1 rows; the rest was not read.</translation>
-    </message>
-    <message>
         <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
         <translation>Data format error in row %1: &quot;%2&quot; is not a hexadecimal number; nothing was sent.</translation>
     </message>
@@ -13507,70 +13325,12 @@ File name: </translation>
         <translation>Stop sending</translation>
     </message>
     <message>
-        <source>全选</source>
-        <translation>Select All</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move Up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move Down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the selected rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
         <source>Sif List File (*.siflist);;Any file (*)</source>
         <translation>Sif List File (*.siflist);;Any file (*)</translation>
     </message>
     <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
-    </message>
-    <message>
         <source>数据</source>
         <translation>Data</translation>
-    </message>
-    <message>
-        <source>列表文件太大：列表文件最大 %1 MB。
-%2</source>
-        <translation>The list file is too large: a list file may hold at most %1 MB.
-%2</translation>
     </message>
 </context>
 <context>
@@ -15227,86 +14987,12 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 <context>
     <name>ListSendPage</name>
     <message>
-        <source>提示</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
-    </message>
-    <message>
-        <source>确定要清空列表中的所有数据？</source>
-        <translation>Clear every row of the list?</translation>
-    </message>
-    <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
-    </message>
-    <message>
         <source>请选择列表文件（*%1）！</source>
         <translation>Please choose a list file (*%1)!</translation>
     </message>
     <message>
-        <source>列表文件保存失败：
-%1
-%2</source>
-        <translation>The list file could not be saved:
-%1
-%2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
-        <translation>The list file cannot be read (missing, unreadable or too large):
-%1</translation>
-    </message>
-    <message>
         <source>列表操作</source>
         <translation>List actions</translation>
-    </message>
-    <message>
-        <source>全选</source>
-        <translation>Select All</translation>
-    </message>
-    <message>
-        <source>反选</source>
-        <translation>Invert selection</translation>
-    </message>
-    <message>
-        <source>上移</source>
-        <translation>Move Up</translation>
-    </message>
-    <message>
-        <source>下移</source>
-        <translation>Move Down</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>清空</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>导出</source>
-        <translation>Export</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -15335,16 +15021,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>发送次数：</source>
         <translation>Send count:</translation>
-    </message>
-    <message>
-        <source>此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。</source>
-        <translation>This page&apos;s list holds at most %1 rows (what the adapter sends in one list); this list has %2 rows and was not taken.</translation>
-    </message>
-    <message>
-        <source>列表文件太大：列表文件最大 %1 MB。
-%2</source>
-        <translation>The list file is too large: a list file may hold at most %1 MB.
-%2</translation>
     </message>
 </context>
 <context>
@@ -17241,6 +16917,101 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation>The key library cannot be found:
 %1
 Nothing is sent this time.</translation>
+    </message>
+</context>
+<context>
+    <name>SendListTable</name>
+    <message>
+        <source>列表操作</source>
+        <translation>List actions</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>反选</source>
+        <translation>Invert selection</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Move Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Move Down</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。</source>
+        <translation>This page&apos;s list holds at most %1 rows (what the adapter sends in one list); this list has %2 rows and was not taken.</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：
+%1
+%2</source>
+        <translation>The list file could not be saved:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>列表文件太大：列表文件最大 %1 MB。
+%2</source>
+        <translation>The list file is too large: a list file may hold at most %1 MB.
+%2</translation>
+    </message>
+    <message>
+        <source>无法读取列表文件（文件不存在、不可读或过大）：
+%1</source>
+        <translation>The list file cannot be read (missing, unreadable or too large):
+%1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>确定要删除选中行消息？</source>
+        <translation>Delete the ticked rows?</translation>
+    </message>
+    <message>
+        <source>确定要清空列表中的所有数据？</source>
+        <translation>Clear every row of the list?</translation>
+    </message>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>请选择列表文件（*%1）！</source>
+        <translation>Please choose a list file (*%1)!</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
     </message>
 </context>
 <context>

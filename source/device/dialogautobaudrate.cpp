@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QTextCharFormat>
-#include <QTextCursor>
 
 namespace {
 
@@ -54,7 +53,7 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
                 SLOT(on_autoBaudRateStatus(QString, int, bool)));
         connect(thread, SIGNAL(autoBaudRateEnd()), this, SLOT(on_autoBaudRateEnd()));
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        ui->textBrowser->clear();
+        ui->textBrowser->clearLog();
         FirstMatchBaudRate = 0;
         LastMatchBaudRate = 0;
         thread->start(QThread::InheritPriority);
@@ -73,19 +72,14 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
 
 void DialogAutoBaudRate::on_autoBaudRateStatus(QString msg, int BaudRate, bool state)
 {
-    QTextCursor cursor = ui->textBrowser->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    QTextCharFormat format;
+    // Shown in batches once per display tick: a sweep reports every
+    // candidate.
     if (msg.contains(tr("匹配"))) {
         // The verdict completes the line of its candidate.
-        format.setForeground(state ? QColor(0, 255, 0) : QColor(255, 0, 0));
+        ui->textBrowser->appendToLastLine({{msg, state ? QColor(0, 255, 0) : QColor(255, 0, 0)}});
     } else {
-        format.setForeground(QColor(0, 0, 0));
-        if (!ui->textBrowser->document()->isEmpty())
-            cursor.insertBlock();
+        ui->textBrowser->appendLine(msg, QColor(0, 0, 0));
     }
-    cursor.insertText(msg, format);
-    ui->textBrowser->setTextCursor(cursor);
 
     if (BaudRate != 0 && state) {
         if (FirstMatchBaudRate == 0)

@@ -1,4 +1,4 @@
-// List send pages, shown offscreen, with the message boxes answered "Yes"
+// List send pages (every list on the shared list table), shown offscreen, with the message boxes answered "Yes"
 // and counted:
 //  - Import/<page>/<rows>: opening a list file of that many rows (the
 //    window repainted); counter refused = 1 when the page turned it down;
@@ -12,11 +12,15 @@
 #include "benchrss.h"
 #include "formsendelinsmsg.h"
 #include "formsendeucanmsg.h"
+#include "formsendkwpmsg.h"
 #include "formsendlumibusmsg.h"
 #include "formsendmelibumsg.h"
 #include "formsendncanmsg.h"
+#include "formsendsentmsg.h"
+#include "formsendsifmsg.h"
 #include "formsenducanmsg.h"
 #include "prompter.h"
+#include "sendlisttable.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,57 +38,91 @@ namespace {
 QTemporaryDir *g_dir = nullptr;
 int g_prompts = 0;
 
+// A page shown and the list of it measured (a SENT page has two).
+struct Page
+{
+    std::unique_ptr<SendPage> page;
+    SendListTable *list = nullptr;
+};
+
+template<typename T>
+Page basePage()
+{
+    Page p;
+    auto *page = new T({});
+    p.page.reset(page);
+    p.list = page->list();
+    return p;
+}
+
+Page sentPage(bool fast)
+{
+    Page p;
+    auto *page = new FormSendSentMsg({});
+    p.page.reset(page);
+    p.list = fast ? page->fastList() : page->slowList();
+    return p;
+}
+
 struct Kind
 {
     const char *name;
-    std::function<ListSendPage *()> make;
+    std::function<Page()> make;
+    // The object name of the list's "添加到列表" (empty: the page's only one).
+    const char *addButton = "";
 };
 
 const Kind kKinds[] = {
-    {"NCAN", [] { return new FormSendNCANMsg({}); }},
-    {"EUCAN", [] { return new FormSendEUCANMsg({}); }},
-    {"UCAN", [] { return new FormSendUCANMsg({}); }},
-    {"MeLiBu", [] { return new FormSendMeLiBuMsg({}); }},
-    {"ELINS", [] { return new FormSendELINSMsg({}); }},
-    {"LUMIBUS", [] { return new FormSendLUMIBUSMsg({}); }},
+    {"NCAN", basePage<FormSendNCANMsg>},
+    {"EUCAN", basePage<FormSendEUCANMsg>},
+    {"UCAN", basePage<FormSendUCANMsg>},
+    {"MeLiBu", basePage<FormSendMeLiBuMsg>},
+    {"ELINS", basePage<FormSendELINSMsg>},
+    {"LUMIBUS", basePage<FormSendLUMIBUSMsg>},
+    {"KWP", basePage<FormSendKWPMsg>},
+    {"SIF", basePage<FormSendSifMsg>},
+    {"SENTfast", [] { return sentPage(true); }, "pushButtonFastChAddToList"},
+    {"SENTserial", [] { return sentPage(false); }, "pushButtonSlowChAddToList"},
 };
+constexpr int kKindCount = int(sizeof kKinds / sizeof kKinds[0]);
 
-std::unique_ptr<ListSendPage> shownPage(int kind)
+Page shownPage(int kind)
 {
-    std::unique_ptr<ListSendPage> page(kKinds[kind].make());
-    page->resize(1095, 649);
-    page->show();
+    Page p = kKinds[kind].make();
+    p.page->resize(1095, 649);
+    p.page->show();
     QApplication::processEvents();
-    return page;
+    return p;
 }
 
-// The row the page's "添加到列表" makes, ticked.
-QStringList editorRow(ListSendPage *page)
+// The row the list's "添加到列表" makes, ticked.
+QStringList editorRow(const Page &p, int kind)
 {
-    const int before = page->listRowCount();
-    for (QPushButton *b : page->findChildren<QPushButton *>()) {
-        if (b->text() == QStringLiteral("添加到列表")) {
+    const int before = p.list->rowCount();
+    const char *name = kKinds[kind].addButton;
+    for (QPushButton *b : p.page->findChildren<QPushButton *>()) {
+        if (*name ? b->objectName() == QLatin1String(name) : b->text() == QStringLiteral("添加到列表")) {
             b->click();
             break;
         }
     }
-    const QStringList row = page->rowFields(before);
-    page->listModel()->setRows({});
+    const QStringList row = p.list->rowFields(before);
+    p.list->model()->setRows({});
     return row;
 }
 
 // A list file of the page's kind with `count` rows, every other one ticked.
-QString listFile(ListSendPage *page, int kind, int count)
+QString listFile(const Page &p, int kind, int count)
 {
     const QString path = g_dir->filePath(QStringLiteral("%1_%2.list").arg(kKinds[kind].name).arg(count));
     if (QFile::exists(path))
         return path;
-    QStringList row = editorRow(page);
+    QStringList row = editorRow(p, kind);
     QStringList unticked = row;
     unticked[0] = QStringLiteral("0");
-    page->listModel()->setRows({row, unticked});
-    page->saveListFile(path);
-    page->listModel()->setRows({});
+    p.list->model()->setRows({row, unticked});
+    p.list->saveFile(path);
+    p.list->model()->setRows({});
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     QByteArray bytes = f.readAll();
@@ -102,39 +140,43 @@ QString listFile(ListSendPage *page, int kind, int count)
     return path;
 }
 
+int limitedRows(const Page &p, int rows)
+{
+    return p.list->rowLimit() > 0 ? std::min(rows, p.list->rowLimit()) : rows;
+}
+
 void BM_Import(benchmark::State &state)
 {
     const int kind = int(state.range(0));
     const int rows = int(state.range(1));
-    auto page = shownPage(kind);
-    const QString path = listFile(page.get(), kind, rows);
+    const Page p = shownPage(kind);
+    const QString path = listFile(p, kind, rows);
     bool refused = false;
     for (auto _ : state) {
         state.PauseTiming();
-        page->listModel()->setRows({});
+        p.list->model()->setRows({});
         QApplication::processEvents();
         state.ResumeTiming();
-        refused = !page->openListFile(path);
+        refused = !p.list->openFile(path);
         QApplication::processEvents();
     }
     state.SetLabel(kKinds[kind].name);
     state.counters["refused"] = refused ? 1 : 0;
-    state.counters["rows_shown"] = page->listRowCount();
+    state.counters["rows_shown"] = p.list->rowCount();
 }
 
-void listOp(benchmark::State &state, void (ListSendPage::*op)())
+void listOp(benchmark::State &state, void (SendListTable::*op)())
 {
     const int kind = int(state.range(0));
-    auto page = shownPage(kind);
-    const int limit = page->rowLimit() > 0 ? page->rowLimit() : int(state.range(1));
-    const int rows = std::min(int(state.range(1)), limit);
-    const QString path = listFile(page.get(), kind, rows);
+    const Page p = shownPage(kind);
+    const int rows = limitedRows(p, int(state.range(1)));
+    const QString path = listFile(p, kind, rows);
     for (auto _ : state) {
         state.PauseTiming();
-        page->openListFile(path);
+        p.list->openFile(path);
         QApplication::processEvents();
         state.ResumeTiming();
-        (page.get()->*op)();
+        (p.list->*op)();
         QApplication::processEvents();
     }
     state.SetLabel(kKinds[kind].name);
@@ -143,12 +185,12 @@ void listOp(benchmark::State &state, void (ListSendPage::*op)())
 
 void BM_Move(benchmark::State &state)
 {
-    listOp(state, &ListSendPage::ActMoveUp_triggered);
+    listOp(state, &SendListTable::moveUp);
 }
 
 void BM_Delete(benchmark::State &state)
 {
-    listOp(state, &ListSendPage::ActDelete_triggered);
+    listOp(state, &SendListTable::deleteChecked);
 }
 
 // The write of the temporary list file that moves and deletes leave for
@@ -156,11 +198,16 @@ void BM_Delete(benchmark::State &state)
 void BM_TempSave(benchmark::State &state)
 {
     const int kind = int(state.range(0));
-    auto page = shownPage(kind);
-    const int rows = page->rowLimit() > 0 ? std::min(1024, page->rowLimit()) : 1024;
-    page->openListFile(listFile(page.get(), kind, rows));
-    for (auto _ : state)
-        page->saveTempListFile();
+    const Page p = shownPage(kind);
+    const int rows = limitedRows(p, 1024);
+    p.list->openFile(listFile(p, kind, rows));
+    auto *base = qobject_cast<ListSendPage *>(p.page.get());
+    for (auto _ : state) {
+        if (base)
+            base->saveTempListFile();
+        else
+            p.list->saveTemp();
+    }
     state.SetLabel(kKinds[kind].name);
     state.counters["rows"] = rows;
 }
@@ -171,12 +218,12 @@ void BM_Memory(benchmark::State &state)
     double grown = 0;
     int rows = 0;
     for (auto _ : state) {
-        auto page = shownPage(kind);
-        rows = page->rowLimit() > 0 ? std::min(1024, page->rowLimit()) : 1024;
-        const QString path = listFile(page.get(), kind, rows);
+        const Page p = shownPage(kind);
+        rows = limitedRows(p, 1024);
+        const QString path = listFile(p, kind, rows);
         QApplication::processEvents();
         const double before = procStatusMB("VmRSS:");
-        page->openListFile(path);
+        p.list->openFile(path);
         QApplication::processEvents();
         grown = procStatusMB("VmRSS:") - before;
     }
@@ -187,7 +234,7 @@ void BM_Memory(benchmark::State &state)
 
 void kinds(benchmark::internal::Benchmark *b)
 {
-    for (int k = 0; k < int(sizeof kKinds / sizeof kKinds[0]); ++k) {
+    for (int k = 0; k < kKindCount; ++k) {
         for (int rows : {1024, 100000})
             b->Args({k, rows});
     }
@@ -195,14 +242,18 @@ void kinds(benchmark::internal::Benchmark *b)
 
 void kindsAtLimit(benchmark::internal::Benchmark *b)
 {
-    // Each page's own limit: 192 for UCAN, MeLiBu, ELINS and LUMIBUS.
-    for (int k = 2; k < int(sizeof kKinds / sizeof kKinds[0]); ++k)
-        b->Args({k, 192});
+    // Each page's own limit below 1,024: 192 for UCAN, MeLiBu, ELINS and
+    // LUMIBUS, 64 for SIF and both SENT lists.
+    for (int k = 2; k < kKindCount; ++k) {
+        if (k == 6)
+            continue; // KWP: no limit
+        b->Args({k, k <= 5 ? 192 : 64});
+    }
 }
 
 void kindsOnly(benchmark::internal::Benchmark *b)
 {
-    for (int k = 0; k < int(sizeof kKinds / sizeof kKinds[0]); ++k)
+    for (int k = 0; k < kKindCount; ++k)
         b->Args({k});
 }
 

@@ -33,23 +33,6 @@ QString field(const char *text, size_t size)
     return QString::fromLatin1(text, int(qstrnlen(text, uint(size))));
 }
 
-// A new paragraph in the colour (the first one fills the empty document).
-void appendParagraph(QTextCursor &cursor, const QString &text, const QColor &colour)
-{
-    QTextCharFormat format;
-    format.setForeground(colour);
-    if (!cursor.document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(text, format);
-}
-
-void insertText(QTextCursor &cursor, const QString &text, const QColor &colour)
-{
-    QTextCharFormat format;
-    format.setForeground(colour);
-    cursor.insertText(text, format);
-}
-
 // Handles of the adapters a scan finds and that can be opened: USB first,
 // then network adapters behind the configured gateway.
 QList<int> openableAdapters()
@@ -155,49 +138,43 @@ void DialogBootloader::runBusy(std::function<void()> job, std::function<void()> 
 
 void DialogBootloader::appendLog(const QString &text)
 {
-    QTextCursor cursor = ui->logTextBrowser->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    appendParagraph(cursor, QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")), QColor(255, 0, 0));
-    insertText(cursor, QStringLiteral("-->"), QColor(0, 255, 0));
-    insertText(cursor, text, QColor(0, 0, 0));
-    cursor.movePosition(QTextCursor::End);
-    ui->logTextBrowser->setTextCursor(cursor);
+    // Shown in batches once per display tick: an update reports every block.
+    ui->logTextBrowser->appendLine({{QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")), QColor(255, 0, 0)},
+                                    {QStringLiteral("-->"), QColor(0, 255, 0)},
+                                    {text, QColor(0, 0, 0)}});
 }
 
 void DialogBootloader::showFirmwareInfo(const DEV_INFO &info, const QString &functions)
 {
     appendLog(tr("固件信息:"));
     const QColor blue(0, 0, 255);
-    QTextCursor cursor = ui->logTextBrowser->textCursor();
-    cursor.movePosition(QTextCursor::End);
+    BatchedLogView *log = ui->logTextBrowser;
+    const auto line = [log, blue](const QString &text) { log->appendLine(text, blue); };
     const uint32_t v = info.FirmwareVersion;
-    appendParagraph(cursor, tr("               固件名称:") + field(info.FirmwareName, sizeof info.FirmwareName), blue);
-    appendParagraph(cursor, tr("               编译日期:") + field(info.BuildDate, sizeof info.BuildDate), blue);
-    appendParagraph(cursor,
-                    tr("               固件版本:")
-                        + QStringLiteral("v%1.%2.%3").arg(v >> 24).arg((v >> 16) & 0xFF).arg(v & 0xFFFF),
-                    blue);
+    line(tr("               固件名称:") + field(info.FirmwareName, sizeof info.FirmwareName));
+    line(tr("               编译日期:") + field(info.BuildDate, sizeof info.BuildDate));
+    line(tr("               固件版本:") + QStringLiteral("v%1.%2.%3").arg(v >> 24).arg((v >> 16) & 0xFF).arg(v & 0xFFFF));
     QString serial;
     for (uint32_t word : info.SerialNumber)
         serial += QStringLiteral("%1").arg(word, 8, 16, QLatin1Char('0')).toUpper();
-    appendParagraph(cursor, tr("               设备序号:") + serial, blue);
-    appendParagraph(cursor, tr("               固件功能:"), blue);
+    line(tr("               设备序号:") + serial);
+    // The functions, six to a line.
+    QString text = tr("               固件功能:");
     const QStringList items = functions.split(QLatin1Char(','));
     for (int i = 0; i < items.size(); ++i) {
-        insertText(cursor, items.at(i) + QLatin1Char(' '), blue);
-        if ((i + 1) % 6 == 0 && i + 1 < items.size())
-            appendParagraph(cursor, QString(24, QLatin1Char(' ')), blue);
+        text += items.at(i) + QLatin1Char(' ');
+        if ((i + 1) % 6 == 0 && i + 1 < items.size()) {
+            line(text);
+            text = QString(24, QLatin1Char(' '));
+        }
     }
-    cursor.movePosition(QTextCursor::End);
-    ui->logTextBrowser->setTextCursor(cursor);
+    line(text);
 }
 
 void DialogBootloader::showHardwareInfo(const HARDWARE_INFO &info)
 {
     appendLog(tr("硬件信息:"));
     const QColor blue(0, 0, 255);
-    QTextCursor cursor = ui->logTextBrowser->textCursor();
-    cursor.movePosition(QTextCursor::End);
     const QList<QPair<QString, QString>> rows = {
         {tr("               产品型号:------> "), field(info.ProductModel, sizeof info.ProductModel)},
         {tr("               生产日期:------> "), field(info.ProductionDate, sizeof info.ProductionDate)},
@@ -211,9 +188,7 @@ void DialogBootloader::showHardwareInfo(const HARDWARE_INFO &info)
         {tr("               VBAT输出通道:--> "), QString::number(info.VbatOutChannels)},
     };
     for (const auto &row : rows)
-        appendParagraph(cursor, row.first + row.second, blue);
-    cursor.movePosition(QTextCursor::End);
-    ui->logTextBrowser->setTextCursor(cursor);
+        ui->logTextBrowser->appendLine(row.first + row.second, blue);
 }
 
 // ------------------------------------------------------------ catalogue

@@ -6,7 +6,7 @@
 #include "listactions.h"
 #include "modalrunner.h"
 #include "prompter.h"
-#include "sendlistdelegates.h"
+#include "sendlisttable.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,12 +32,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-const int kRowHeight = 25;
-
-} // namespace
 
 ListSendPage::ListSendPage(QList<DEV_STATE> list, QWidget *parent)
     : SendPage(parent)
@@ -199,46 +193,21 @@ ListSendPage::ListGroup ListSendPage::buildListGroup(const QVector<ListColumn> &
     g.box = new QGroupBox(tr("列表发送"), this);
     auto *lv = new QVBoxLayout(g.box);
     auto newTable = [this, &g, &columns] {
-        m_model = new SendListModel(this);
-        m_model->setColumns(columns);
-        m_model->setEditable([this](int row, int column) { return listCellEditable(row, column); });
-        connect(m_model, &SendListModel::cellEdited, this, [this](int row, int column) {
-            listCellEdited(row, column);
-        });
-        tableView = new QTableView(g.box);
-        tableView->setObjectName(QStringLiteral("tableWidget"));
-        tableView->setModel(m_model);
-        tableView->horizontalHeader()->setStretchLastSection(true);
-        tableView->verticalHeader()->setDefaultSectionSize(kRowHeight);
-        tableView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-        tableView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                                   | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-        for (int c = 0; c < columns.size(); ++c) {
-            const ListColumn &col = columns.at(c);
-            switch (col.kind) {
-            case SendListModel::Kind::Index:
-            case SendListModel::Kind::Choice:
-                tableView->setItemDelegateForColumn(
-                    c, new ChoiceDelegate([this, c](int row) { return m_model->entries(row, c); }, tableView));
-                break;
-            case SendListModel::Kind::Hex:
-                tableView->setItemDelegateForColumn(
-                    c, new HexDelegate([this, c](int row) { return m_model->maximum(row, c); }, tableView));
-                break;
-            case SendListModel::Kind::Button: {
-                auto *buttons = new ButtonDelegate(tableView);
-                connect(buttons, &ButtonDelegate::clicked, this, [this](int row) {
-                    if (row >= 0 && row < listRowCount())
-                        listButtonSend(row);
-                });
-                tableView->setItemDelegateForColumn(c, buttons);
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        fitColumnMinimums();
+        SendListTable::Codec codec;
+        codec.normalise = [this](QStringList *fields) { return normaliseRow(fields); };
+        codec.write = [this](const QString &fileName, const QList<QStringList> &rows, QString *error) {
+            return writeListFile(fileName, rows, error);
+        };
+        codec.read = [this](const QString &fileName) { return readListFile(fileName); };
+        codec.extension = listExtension();
+        codec.filter = listFilter();
+        codec.wrongExtensionText = wrongListExtensionText();
+        m_list = new SendListTable(this, g.box, columns, codec, rowLimit(), QStringLiteral("tableWidget"));
+        m_model = m_list->model();
+        tableView = m_list->view();
+        m_list->setEditable([this](int row, int column) { return listCellEditable(row, column); });
+        connect(m_list, &SendListTable::cellEdited, this, [this](int row, int column) { listCellEdited(row, column); });
+        connect(m_list, &SendListTable::buttonClicked, this, [this](int row) { listButtonSend(row); });
     };
     // The widgets are made in the order they stand, which is their tab order.
     if (!buttonsFirst)
@@ -329,26 +298,7 @@ ListSendPage::ListColumn ListSendPage::sendButtonColumn(const QString &title)
 
 void ListSendPage::fitColumnMinimums()
 {
-    if (!tableView)
-        return;
-    QHeaderView *header = tableView->horizontalHeader();
-    const QFontMetrics headerFont(header->font());
-    const QFontMetrics cellFont(tableView->font());
-    // A combo box's frame and arrow, and a cell's margins.
-    const int comboExtra = 36;
-    const int cellExtra = 16;
-    const QVector<ListColumn> &columns = m_model->columns();
-    for (int c = 0; c < columns.size(); ++c) {
-        const ListColumn &col = columns.at(c);
-        int width = headerFont.horizontalAdvance(col.title) + cellExtra;
-        QStringList texts = col.entries;
-        if (col.entriesOf && m_model->rowCount() > 0)
-            texts << col.entriesOf(0);
-        for (const QString &t : qAsConst(texts))
-            width = std::max(width, cellFont.horizontalAdvance(t) + (col.kind == SendListModel::Kind::Button ? cellExtra : comboExtra));
-        if (header->sectionSize(c) < width)
-            header->resizeSection(c, width);
-    }
+    SendListTable::fitColumnMinimums(tableView, m_model);
 }
 
 void ListSendPage::on_checkBoxCycleSendList_clicked(bool checked)
@@ -382,23 +332,12 @@ void ListSendPage::listCellEdited(int, int) {}
 
 void ListSendPage::refuseOverLimit(int count)
 {
-    qWarning() << metaObject()->className() << "list of" << count << "rows refused, limit" << rowLimit();
-    Prompter::warning(this, tr("警告"),
-                      tr("此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。")
-                          .arg(rowLimit())
-                          .arg(count));
+    SendListTable::refuseOverLimit(this, rowLimit(), count);
 }
 
 void ListSendPage::addListRow(const QStringList &in)
 {
-    QStringList fields = in;
-    if (!normaliseRow(&fields))
-        return;
-    if (rowLimit() > 0 && listRowCount() >= rowLimit()) {
-        refuseOverLimit(listRowCount() + 1);
-        return;
-    }
-    m_model->appendRow(fields);
+    m_list->addRow(in);
 }
 
 QList<QStringList> ListSendPage::listRows() const
@@ -408,79 +347,35 @@ QList<QStringList> ListSendPage::listRows() const
 
 bool ListSendPage::setListRows(const QList<QStringList> &rows)
 {
-    if (rowLimit() > 0 && rows.size() > rowLimit()) {
-        refuseOverLimit(rows.size());
-        return false;
-    }
-    QList<QStringList> kept;
-    kept.reserve(rows.size());
-    for (const QStringList &r : rows) {
-        QStringList fields = r;
-        if (normaliseRow(&fields))
-            kept.append(fields);
-    }
-    m_model->setRows(std::move(kept));
-    return true;
+    return m_list->setRows(rows);
 }
 
 bool ListSendPage::saveListFile(const QString &fileName)
 {
-    QString error;
-    if (writeListFile(fileName, listRows(), &error))
-        return true;
-    listWriteFailed(fileName, error);
-    return false;
+    return m_list->saveFile(fileName);
 }
 
 bool ListSendPage::openListFile(const QString &fileName)
 {
-    // A list longer than the adapter takes is refused on its record count,
-    // before a record is built.
-    if (rowLimit() > 0) {
-        QFile file(fileName);
-        if (file.size() <= ListFile::kMaxFileBytes && file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.read(ListFile::kMaxFileBytes + 1);
-            if (bytes.count('\n') - 1 > rowLimit()) {
-                const int count = ListFile::countRecords(bytes);
-                if (count > rowLimit()) {
-                    refuseOverLimit(count);
-                    return false;
-                }
-            }
-        }
-    }
-    const ListFile::Content content = readListFile(fileName);
-    if (!listReadOk(content, fileName))
-        return false;
-    return setListRows(content.records);
+    return m_list->openFile(fileName);
 }
 
 void ListSendPage::saveTempListFile()
 {
-    if (m_tempSaveTimer)
-        m_tempSaveTimer->stop();
-    saveListFile(tempListFileName());
+    m_list->setTempFile(tempListFileName());
+    m_list->saveTemp();
 }
 
 void ListSendPage::scheduleTempListSave()
 {
-    // Moves and deletes in a row are kept with one write once they pause;
-    // closing the page writes at once.
-    if (!m_tempSaveTimer) {
-        m_tempSaveTimer = new QTimer(this);
-        m_tempSaveTimer->setSingleShot(true);
-        m_tempSaveTimer->setInterval(500);
-        connect(m_tempSaveTimer, &QTimer::timeout, this, &ListSendPage::saveTempListFile);
-    }
-    m_tempSaveTimer->start();
+    m_list->setTempFile(tempListFileName());
+    m_list->scheduleTempSave();
 }
 
 void ListSendPage::loadTempListFile()
 {
-    m_model->setRows({});
-    const QString fileName = tempListFileName();
-    if (QFile::exists(fileName))
-        openListFile(fileName);
+    m_list->setTempFile(tempListFileName());
+    m_list->loadTemp();
 }
 
 void ListSendPage::closePage()
@@ -490,26 +385,8 @@ void ListSendPage::closePage()
 
 void ListSendPage::buildListMenu(QToolButton *button)
 {
-    m_listMenu = new QMenu(tr("列表操作"), this);
-    // The shortcuts act only while the table itself has the focus: keys
-    // typed into a cell's editor stay with the editor.
-    auto add = [this](const QString &text, const QKeySequence &key, void (ListSendPage::*slot)()) {
-        QAction *a = m_listMenu->addAction(text);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetShortcut);
-        tableView->addAction(a);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add(tr("全选"), QKeySequence::SelectAll, &ListSendPage::ActSelectAll_triggered);
-    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &ListSendPage::ActUnSelectAll_triggered);
-    add(tr("上移"), QKeySequence::MoveToPreviousLine, &ListSendPage::ActMoveUp_triggered);
-    add(tr("下移"), QKeySequence::MoveToNextLine, &ListSendPage::ActMoveDown_triggered);
-    add(tr("删除"), QKeySequence::Delete, &ListSendPage::ActDelete_triggered);
-    add(tr("清空"), QKeySequence(), &ListSendPage::ActClearAll_triggered);
-    add(tr("导入"), QKeySequence::Open, &ListSendPage::ActImport_triggered);
-    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &ListSendPage::ActExport_triggered);
-    button->setMenu(m_listMenu);
-    connect(button, &QToolButton::clicked, button, &QToolButton::showMenu);
+    m_listMenu = m_list->menu();
+    m_list->attachMenuTo(button);
 }
 
 bool ListSendPage::fillDevChannelBox(const QStringList &items)
@@ -552,69 +429,46 @@ void ListSendPage::setRowChecked(int row, bool checked)
 
 void ListSendPage::ActSelectAll_triggered()
 {
-    m_model->checkAll();
+    m_list->selectAll();
 }
 
 void ListSendPage::ActUnSelectAll_triggered()
 {
-    m_model->invertChecks();
+    m_list->invertSelection();
 }
 
 void ListSendPage::ActMoveUp_triggered()
 {
-    m_model->setRows(ListActions::moveCheckedUp(listRows()));
-    scheduleTempListSave();
+    m_list->setTempFile(tempListFileName());
+    m_list->moveUp();
 }
 
 void ListSendPage::ActMoveDown_triggered()
 {
-    m_model->setRows(ListActions::moveCheckedDown(listRows()));
-    scheduleTempListSave();
+    m_list->setTempFile(tempListFileName());
+    m_list->moveDown();
 }
 
 void ListSendPage::ActDelete_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？")) != QMessageBox::Yes)
-        return;
-    m_model->setRows(ListActions::removeChecked(listRows()));
-    scheduleTempListSave();
+    m_list->setTempFile(tempListFileName());
+    m_list->deleteChecked();
 }
 
 void ListSendPage::ActClearAll_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？")) != QMessageBox::Yes)
-        return;
-    m_model->setRows({});
-    scheduleTempListSave();
+    m_list->setTempFile(tempListFileName());
+    m_list->clear();
 }
 
 void ListSendPage::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), listFilter());
-    const QString fileName = dialog.getOpenFileName();
-    if (fileName.isEmpty())
-        return;
-    if (QLatin1Char('.') + QFileInfo(fileName).suffix().toLower() != listExtension().toLower()) {
-        Prompter::warning(this, tr("警告"), wrongListExtensionText());
-        return;
-    }
-    openListFile(fileName);
+    m_list->importFile();
 }
 
 void ListSendPage::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), listFilter());
-    // A name chosen under "Any file (*)" gets the list extension rather
-    // than being dropped without a word.
-    const QString extension = listExtension();
-    const QString fileName = dialog.getSaveFileName([extension](QString name) {
-        if (!name.endsWith(extension, Qt::CaseInsensitive))
-            name += extension;
-        return name;
-    });
-    if (fileName.isEmpty())
-        return;
-    saveListFile(fileName);
+    m_list->exportFile();
 }
 
 QString ListSendPage::wrongListExtensionText() const
@@ -622,45 +476,3 @@ QString ListSendPage::wrongListExtensionText() const
     return tr("请选择列表文件（*%1）！").arg(listExtension());
 }
 
-void ListSendPage::listWriteFailed(const QString &fileName, const QString &error)
-{
-    qWarning() << metaObject()->className() << "list file not written:" << fileName << error;
-    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
-}
-
-void ListSendPage::reportRefusedLines(QWidget *parent, const ListFile::Content &content, const QString &fileName)
-{
-    if (content.errors.isEmpty())
-        return;
-    const QString text = FileLineErrors::report(fileName, content.errors);
-    qWarning().noquote() << "list file lines refused:" << text;
-    Prompter::warning(parent, tr("警告"), text);
-}
-
-bool ListSendPage::listReadOk(const ListFile::Content &content, const QString &fileName)
-{
-    switch (content.status) {
-    case ListFile::Status::Ok:
-        reportRefusedLines(this, content, fileName);
-        return true;
-    case ListFile::Status::WrongMagic:
-        qWarning() << metaObject()->className() << "list file of another kind:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
-        return false;
-    default:
-        if (content.tooLarge) {
-            listTooLarge(fileName);
-            return false;
-        }
-        qWarning() << metaObject()->className() << "list file not read:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
-        return false;
-    }
-}
-
-void ListSendPage::listTooLarge(const QString &fileName)
-{
-    qWarning() << metaObject()->className() << "list file too large:" << fileName;
-    Prompter::warning(this, tr("警告"),
-                      tr("列表文件太大：列表文件最大 %1 MB。\n%2").arg(ListFile::kMaxFileBytes / (1024 * 1024)).arg(fileName));
-}

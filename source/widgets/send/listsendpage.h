@@ -8,19 +8,20 @@
 // files. The page keeps its columns, its list-file codec, its entries and
 // the texts that name its bus.
 //
-// The rows live in a SendListModel (the fields of their list-file records)
-// shown by a table view whose cells are painted by delegates; an editor
-// exists only while a cell is edited. Lists are built in one step, and a
-// page refuses a list longer than its adapter takes (rowLimit) with one
-// message before the table changes. The list actions' shortcuts belong to
-// the table and act only while the table itself has the focus, so keys typed
-// into a cell's editor edit the cell.
+// The rows live in the page's SendListTable (a SendListModel of the fields
+// of their list-file records, shown by a table view whose cells are painted
+// by delegates; an editor exists only while a cell is edited). Lists are
+// built in one step, and a page refuses a list longer than its adapter takes
+// (rowLimit) with one message before the table changes. The list actions'
+// shortcuts belong to the table and act only while the table itself has the
+// focus, so keys typed into a cell's editor edit the cell.
 //
 // All in the GUI thread.
 
 #include "devstate.h"
 #include "listfile.h"
 #include "sendlistmodel.h"
+#include "sendlisttable.h"
 #include "sendpage.h"
 
 #include <QList>
@@ -61,6 +62,7 @@ public:
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
     QTableView *table() const { return tableView; }
     SendListModel *listModel() const { return m_model; }
+    SendListTable *list() const { return m_list; }
     int listRowCount() const;
 
     // A row as list-file fields (field 0 the select box), and a row
@@ -209,25 +211,12 @@ protected:
     // Names the page's tab after the chosen entry, when there is one.
     void showChannelTitle();
 
-    // The message of a list file over ListFile::kMaxFileBytes.
-    void listTooLarge(const QString &fileName);
-
     // The list files' extension with its dot (".ucanlist") and the file
     // dialogs' filter.
     virtual QString listExtension() const = 0;
     virtual QString listFilter() const = 0;
     // Shown when an import names a file of another extension.
     virtual QString wrongListExtensionText() const;
-
-    // For saveListFile / openListFile: a list file that could not be
-    // written (logged and shown), and whether `content` was read (if not,
-    // logged and shown why).
-    void listWriteFailed(const QString &fileName, const QString &error);
-    bool listReadOk(const ListFile::Content &content, const QString &fileName);
-public:
-    // Shows the lines a read refused (Content::errors), naming the file and
-    // each line; nothing when there are none. For every list page.
-    static void reportRefusedLines(QWidget *parent, const ListFile::Content &content, const QString &fileName);
 
 protected:
     QList<DEV_STATE> DevStateList;
@@ -254,8 +243,8 @@ protected slots:
 
 private:
     QMenu *m_listMenu = nullptr;
+    SendListTable *m_list = nullptr;
     SendListModel *m_model = nullptr;
-    QTimer *m_tempSaveTimer = nullptr;
 };
 
 #endif // LISTSENDPAGE_H

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpinBox>
@@ -38,16 +39,17 @@ void ChoiceDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
         model->setData(index, box->currentText(), Qt::EditRole);
 }
 
-HexDelegate::HexDelegate(Maximum maximum, QObject *parent)
+HexDelegate::HexDelegate(Maximum maximum, QObject *parent, int base)
     : QStyledItemDelegate(parent)
     , m_maximum(std::move(maximum))
+    , m_base(base)
 {
 }
 
 QWidget *HexDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     auto *box = new QSpinBox(parent);
-    box->setDisplayIntegerBase(16);
+    box->setDisplayIntegerBase(m_base);
     box->setRange(0, m_maximum(index.row()));
     box->setFrame(false);
     return box;
@@ -61,6 +63,34 @@ void HexDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 void HexDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     auto *box = static_cast<QSpinBox *>(editor);
+    box->interpretText();
+    model->setData(index, box->value(), Qt::EditRole);
+}
+
+RealDelegate::RealDelegate(double maximum, int decimals, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_maximum(maximum)
+    , m_decimals(decimals)
+{
+}
+
+QWidget *RealDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *box = new QDoubleSpinBox(parent);
+    box->setDecimals(m_decimals);
+    box->setRange(0, m_maximum);
+    box->setFrame(false);
+    return box;
+}
+
+void RealDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    static_cast<QDoubleSpinBox *>(editor)->setValue(index.data(Qt::EditRole).toDouble());
+}
+
+void RealDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *box = static_cast<QDoubleSpinBox *>(editor);
     box->interpretText();
     model->setData(index, box->value(), Qt::EditRole);
 }

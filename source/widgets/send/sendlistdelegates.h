@@ -33,15 +33,16 @@ private:
     Entries m_entries;
 };
 
-// HexDelegate: the cell shows its item's text; editing opens a hexadecimal
-// spin box of 0 .. the maximum the column allows for that row.
+// HexDelegate: the cell shows its item's text; editing opens a spin box of
+// 0 .. the maximum the column allows for that row, hexadecimal unless
+// another base is given.
 class HexDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
     using Maximum = std::function<int(int row)>;
-    HexDelegate(Maximum maximum, QObject *parent);
+    HexDelegate(Maximum maximum, QObject *parent, int base = 16);
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -49,6 +50,25 @@ public:
 
 private:
     Maximum m_maximum;
+    int m_base;
+};
+
+// RealDelegate: editing opens a spin box of decimal fractions of 0 .. the
+// column's maximum with a fixed number of places.
+class RealDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    RealDelegate(double maximum, int decimals, QObject *parent);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+private:
+    double m_maximum;
+    int m_decimals;
 };
 
 class ButtonDelegate : public QStyledItemDelegate

@@ -5,6 +5,16 @@ SendListModel::SendListModel(QObject *parent)
 {
 }
 
+SendListModel::Column SendListModel::column(const QString &title, Kind kind, int field, int max)
+{
+    Column c;
+    c.title = title;
+    c.kind = kind;
+    c.field = field;
+    c.max = max;
+    return c;
+}
+
 void SendListModel::setColumns(const QVector<Column> &columns)
 {
     beginResetModel();
@@ -121,11 +131,29 @@ QVariant SendListModel::data(const QModelIndex &index, int role) const
         return QVariant();
     case Kind::Index:
         if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            if (c.parse)
+                return entries(r, index.column()).value(c.parse(value));
             bool ok = false;
             const int i = value.trimmed().toInt(&ok);
             return ok ? entries(r, index.column()).value(i) : QString();
         }
         return QVariant();
+    case Kind::Number: {
+        const int n = c.parse ? c.parse(value) : value.trimmed().toInt();
+        if (role == Qt::DisplayRole)
+            return QString::number(n);
+        if (role == Qt::EditRole)
+            return n;
+        return QVariant();
+    }
+    case Kind::Real: {
+        const double v = value.trimmed().toDouble();
+        if (role == Qt::DisplayRole)
+            return QString::number(v, 'f', c.decimals);
+        if (role == Qt::EditRole)
+            return v;
+        return QVariant();
+    }
     case Kind::Hex: {
         const int n = c.parse ? c.parse(value) : value.trimmed().toInt();
         if (role == Qt::DisplayRole)
@@ -168,9 +196,15 @@ bool SendListModel::setData(const QModelIndex &index, const QVariant &value, int
         const int i = entries(r, column).indexOf(value.toString());
         if (i < 0)
             return false;
-        text = QString::number(i);
+        text = c.format ? c.format(i) : QString::number(i);
         break;
     }
+    case Kind::Real:
+        if (role != Qt::EditRole)
+            return false;
+        text = QString::number(qBound(0.0, value.toDouble(), double(maximum(r, column))), 'g', 6);
+        break;
+    case Kind::Number:
     case Kind::Hex:
         if (role != Qt::EditRole)
             return false;

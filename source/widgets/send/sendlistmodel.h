@@ -13,6 +13,10 @@
 //   Choice   the field is the entry's text itself;
 //   Hex      the field is a decimal number, shown and edited in hexadecimal
 //            within 0..max;
+//   Number   the field is a decimal number, shown and edited as one within
+//            0..max;
+//   Real     the field is a decimal fraction within 0..max, edited with
+//            `decimals` places and kept with up to six significant digits;
 //   Button   a push button with the column's text (no field).
 // The entries of Index and Choice columns and the maximum of Hex columns can
 // depend on the row (entries/maximum callbacks); a cell may be read-only for
@@ -36,7 +40,7 @@ class SendListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum class Kind { Select, Text, Index, Choice, Hex, Button };
+    enum class Kind { Select, Text, Index, Choice, Hex, Number, Real, Button };
 
     struct Column
     {
@@ -50,12 +54,18 @@ public:
         // Hex: the largest value (fixed one when `maxOf` is not set).
         int max = 0;
         std::function<int(int row)> maxOf;
-        // Hex: how the field is read and written (default: decimal).
+        // Real: the places its editor offers.
+        int decimals = 2;
+        // Hex, Number, Index: how the field is read and written (default:
+        // decimal; an Index field holds the entry's index).
         std::function<int(const QString &field)> parse;
         std::function<QString(int value)> format;
     };
 
     explicit SendListModel(QObject *parent = nullptr);
+
+    // A column of `kind` showing `field` (0..max for numbers).
+    static Column column(const QString &title, Kind kind, int field = -1, int max = 0);
 
     void setColumns(const QVector<Column> &columns);
     const QVector<Column> &columns() const { return m_columns; }

@@ -13,7 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
+#include "sendlisttable.h"
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
@@ -293,7 +294,7 @@ private slots:
         FormSendKWPMsgTable window({d}, QString::fromLatin1(FormSendKWPMsgTable::kMode));
         QCOMPARE(window.pages().size(), 1);
         FormSendKWPMsg *page = window.pages().first();
-        page->table()->setRowCount(0);
+        page->setListRows({});
         QCOMPARE(page->devChannelBox()->count(), 1);
         page->addMsgToList({"1", "快速初始化", "0x81", "0x10", "0xf1", "0x81", "", "0", ""});
         page->addMsgToList({"1", "5波特率初始化", "0x00", "0x33", "0x00", "0x00", "", "0", ""});
@@ -372,20 +373,20 @@ private slots:
         const KWP_MSG m = page.getListMsg(1);
         QCOMPARE(int(m.Len), 3);
         page.ActDelete_triggered();
-        QCOMPARE(page.table()->rowCount(), 1);
-        const ListFile::Content c = KwpListFile::read(page.listTempFileName());
-        QCOMPARE(c.records.size(), 1);
-        QCOMPARE(c.records.first().at(8), QStringLiteral("a,b"));
+        QCOMPARE(page.list()->rowCount(), 1);
+        // Kept in the temporary list once the edits pause.
+        QTRY_COMPARE(KwpListFile::read(page.listTempFileName()).records,
+                     (QList<QStringList>{{"0", "请求数据", "0x83", "0x10", "0xf1", "0x21", "01 02", "1000", "a,b"}}));
         // A new page starts with the list kept last.
         FormSendKWPMsg next({});
-        QCOMPARE(next.table()->rowCount(), 1);
+        QCOMPARE(next.list()->rowCount(), 1);
         // A damaged list file: a warning, the table keeps its rows.
         QFile f(page.listTempFileName());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("not a list\r\n");
         f.close();
         QVERIFY(!next.openListFile(page.listTempFileName()));
-        QCOMPARE(next.table()->rowCount(), 1);
+        QCOMPARE(next.list()->rowCount(), 1);
     }
 };
 

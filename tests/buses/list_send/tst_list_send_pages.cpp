@@ -1,22 +1,30 @@
-// The list send pages that share the list page base, each driven as a user
-// would: rows added through the editor's "添加到列表", list files imported,
-// keys typed into the table and into a cell's editor.
+// The list send pages, each list driven as a user would: rows added
+// through the editor's "添加到列表", list files imported, keys typed into
+// the table and into a cell's editor.
 #include "formsendelinsmsg.h"
 #include "formsendeucanmsg.h"
+#include "formsendkwpmsg.h"
 #include "formsendlumibusmsg.h"
 #include "formsendmelibumsg.h"
 #include "formsendncanmsg.h"
+#include "formsendsentmsg.h"
+#include "formsendsentmsgtable.h"
+#include "formsendsifmsg.h"
+#include "formsendsifmsgtable.h"
 #include "formsenducanmsg.h"
+#include "sendlisttable.h"
 #include "listfile.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -28,51 +36,84 @@
 
 namespace {
 
-using Factory = std::function<ListSendPage *()>;
+// A page and the list of it a test works on (a page may have two).
+struct Page
+{
+    std::unique_ptr<SendPage> page;
+    SendListTable *list = nullptr;
+    SendListModel *model() const { return list->model(); }
+};
+
+using Factory = std::function<Page()>;
 
 struct PageKind
 {
     const char *name;
     Factory make;
-    int limit;
+    int limit; // 0: none
+    // The object name of the list's "添加到列表" (empty: the page's only one).
+    const char *addButton = "";
 };
+
+template<typename T>
+Page basePage()
+{
+    Page p;
+    auto *page = new T({});
+    p.page.reset(page);
+    p.list = page->list();
+    return p;
+}
+
+Page sentPage(bool fast)
+{
+    Page p;
+    auto *page = new FormSendSentMsg({});
+    p.page.reset(page);
+    p.list = fast ? page->fastList() : page->slowList();
+    return p;
+}
 
 QList<PageKind> pageKinds()
 {
     return {
-        {"NCAN", [] { return new FormSendNCANMsg({}); }, 1024},
-        {"EUCAN", [] { return new FormSendEUCANMsg({}); }, 1024},
-        {"UCAN", [] { return new FormSendUCANMsg({}); }, 192},
-        {"MeLiBu", [] { return new FormSendMeLiBuMsg({}); }, 192},
-        {"ELINS", [] { return new FormSendELINSMsg({}); }, 192},
-        {"LUMIBUS", [] { return new FormSendLUMIBUSMsg({}); }, 192},
+        {"NCAN", basePage<FormSendNCANMsg>, 1024},
+        {"EUCAN", basePage<FormSendEUCANMsg>, 1024},
+        {"UCAN", basePage<FormSendUCANMsg>, 192},
+        {"MeLiBu", basePage<FormSendMeLiBuMsg>, 192},
+        {"ELINS", basePage<FormSendELINSMsg>, 192},
+        {"LUMIBUS", basePage<FormSendLUMIBUSMsg>, 192},
+        {"KWP", basePage<FormSendKWPMsg>, 0},
+        {"SIF", basePage<FormSendSifMsg>, 64},
+        {"SENT fast", [] { return sentPage(true); }, 64, "pushButtonFastChAddToList"},
+        {"SENT serial", [] { return sentPage(false); }, 64, "pushButtonSlowChAddToList"},
     };
 }
 
 // The row "添加到列表" makes from the page's editor, with its remark set to
 // `tag` where the page's record has a remark (the last field).
-QStringList editorRow(ListSendPage *page, const QString &tag)
+QStringList editorRow(const Page &p, const PageKind &k, const QString &tag)
 {
-    const int before = page->listRowCount();
-    for (QPushButton *b : page->findChildren<QPushButton *>()) {
-        if (b->text() == QStringLiteral("添加到列表")) {
+    const int before = p.list->rowCount();
+    for (QPushButton *b : p.page->findChildren<QPushButton *>()) {
+        if (*k.addButton ? b->objectName() == QLatin1String(k.addButton) : b->text() == QStringLiteral("添加到列表")) {
             b->click();
             break;
         }
     }
-    QStringList row = page->rowFields(before);
-    page->listModel()->setRows(page->listRows().mid(0, before));
+    QStringList row = p.list->rowFields(before);
+    p.model()->setRows(p.list->rows().mid(0, before));
     if (!row.isEmpty())
         row.last() = tag;
     return row;
 }
 
 // A list file of the page's kind holding `count` copies of `row`.
-QString writeList(ListSendPage *page, const QString &dir, const QStringList &row, int count)
+QString writeList(const Page &p, const QString &dir, const QStringList &row, int count)
 {
-    const QString path = dir + QStringLiteral("/list") + page->metaObject()->className();
-    page->listModel()->setRows({row});
-    if (!page->saveListFile(path))
+    const QString path = dir + QStringLiteral("/list") + p.page->metaObject()->className();
+    p.model()->setRows({row});
+    if (!p.list->saveFile(path))
         return QString();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -90,10 +131,10 @@ QString writeList(ListSendPage *page, const QString &dir, const QStringList &row
     return path;
 }
 
-QStringList remarks(const ListSendPage *page)
+QStringList remarks(const SendListTable *list)
 {
     QStringList out;
-    for (const QStringList &r : page->listRows())
+    for (const QStringList &r : list->rows())
         out << r.last();
     return out;
 }
@@ -112,6 +153,16 @@ private slots:
         for (int i = 0; i < kinds.size(); ++i)
             QTest::newRow(kinds.at(i).name) << i;
     }
+    // The pages whose adapter takes a list of at most so many rows.
+    void limitedPages_data()
+    {
+        QTest::addColumn<int>("kind");
+        const QList<PageKind> kinds = pageKinds();
+        for (int i = 0; i < kinds.size(); ++i) {
+            if (kinds.at(i).limit > 0)
+                QTest::newRow(kinds.at(i).name) << i;
+        }
+    }
 
     // Rows kept as list-file fields in the model: no widget per cell, one
     // batch for a whole list, moves and deletes on the model.
@@ -121,26 +172,33 @@ private slots:
         QFETCH(int, kind);
         const PageKind k = pageKinds().at(kind);
         ScriptedPrompter prompter(QMessageBox::Yes);
-        std::unique_ptr<ListSendPage> page(k.make());
-        page->listModel()->setRows({});
-        const QStringList row = editorRow(page.get(), QStringLiteral("r"));
+        const Page p = k.make();
+        p.model()->setRows({});
+        const QStringList row = editorRow(p, k, QStringLiteral("r"));
+        QVERIFY(!row.isEmpty());
+        const int count = k.limit > 0 ? k.limit : 1024;
         QList<QStringList> rows;
-        for (int i = 0; i < k.limit; ++i) {
+        for (int i = 0; i < count; ++i) {
             QStringList r = row;
             r.last() = QString::number(i);
             r[0] = i % 2 ? QStringLiteral("1") : QStringLiteral("0");
             rows << r;
         }
-        QVERIFY(page->setListRows(rows));
-        QCOMPARE(page->listRowCount(), k.limit);
-        QCOMPARE(page->listRows(), rows);
+        QVERIFY(p.list->setRows(rows));
+        QCOMPARE(p.list->rowCount(), count);
+        QCOMPARE(p.list->rows(), rows);
         // Not a widget in the table's cells.
-        QVERIFY(page->table()->viewport()->findChildren<QWidget *>().isEmpty());
+        QVERIFY(p.list->view()->viewport()->findChildren<QWidget *>().isEmpty());
+        // The list's shortcuts belong to the table alone.
+        for (QAction *a : p.list->menu()->actions()) {
+            QCOMPARE(a->shortcutContext(), Qt::WidgetShortcut);
+            QVERIFY(p.list->view()->actions().contains(a));
+        }
 
-        page->ActMoveUp_triggered();
-        QCOMPARE(remarks(page.get()).mid(0, 4), (QStringList{"1", "0", "3", "2"}));
-        page->ActDelete_triggered();
-        QCOMPARE(page->listRowCount(), k.limit / 2);
+        p.list->moveUp();
+        QCOMPARE(remarks(p.list).mid(0, 4), (QStringList{"1", "0", "3", "2"}));
+        p.list->deleteChecked();
+        QCOMPARE(p.list->rowCount(), count / 2);
         QVERIFY(prompter.texts().filter(QStringLiteral("列表最多")).isEmpty());
     }
 
@@ -152,9 +210,9 @@ private slots:
         QFETCH(int, kind);
         const PageKind k = pageKinds().at(kind);
         ScriptedPrompter prompter(QMessageBox::Yes);
-        std::unique_ptr<ListSendPage> page(k.make());
-        page->listModel()->setRows({});
-        const QStringList row = editorRow(page.get(), QStringLiteral("r"));
+        const Page p = k.make();
+        p.model()->setRows({});
+        const QStringList row = editorRow(p, k, QStringLiteral("r"));
         QList<QStringList> rows;
         for (int i = 0; i < 4; ++i) {
             QStringList r = row;
@@ -162,16 +220,18 @@ private slots:
             r[0] = i % 2 ? QStringLiteral("1") : QStringLiteral("0");
             rows << r;
         }
-        QVERIFY(page->setListRows(rows));
+        QVERIFY(p.list->setRows(rows));
+        // A new page starts with the list kept last.
         const auto kept = [&] {
-            std::unique_ptr<ListSendPage> other(k.make());
-            other->loadTempListFile();
-            return remarks(other.get());
+            const Page other = k.make();
+            if (auto *base = qobject_cast<ListSendPage *>(other.page.get()))
+                base->loadTempListFile();
+            return remarks(other.list);
         };
-        page->ActMoveUp_triggered();
+        p.list->moveUp();
         QTRY_COMPARE(kept(), (QStringList{"1", "0", "3", "2"}));
-        page->ActDelete_triggered();
-        page->closePage();
+        p.list->deleteChecked();
+        p.page->closePage();
         QCOMPARE(kept(), (QStringList{"0", "2"}));
     }
 
@@ -201,35 +261,73 @@ private slots:
 
     // One list longer than the adapter takes: one message naming the limit,
     // the list unchanged; a row added to a full list likewise.
-    void overlongListRefused_data() { pages_data(); }
+    void overlongListRefused_data() { limitedPages_data(); }
     void overlongListRefused()
     {
         QFETCH(int, kind);
         const PageKind k = pageKinds().at(kind);
         QTemporaryDir dir;
         ScriptedPrompter prompter;
-        std::unique_ptr<ListSendPage> page(k.make());
-        const QStringList row = editorRow(page.get(), QStringLiteral("kept"));
-        const QString fits = writeList(page.get(), dir.path(), row, k.limit);
+        const Page p = k.make();
+        const QStringList row = editorRow(p, k, QStringLiteral("kept"));
+        const QString fits = writeList(p, dir.path(), row, k.limit);
         QVERIFY(!fits.isEmpty());
-        page->listModel()->setRows({});
-        QVERIFY(page->openListFile(fits));
-        QCOMPARE(page->listRowCount(), k.limit);
+        p.model()->setRows({});
+        QVERIFY(p.list->openFile(fits));
+        QCOMPARE(p.list->rowCount(), k.limit);
         QVERIFY(prompter.texts().isEmpty());
 
-        page->addListRow(row);
-        QCOMPARE(page->listRowCount(), k.limit);
+        p.list->addRow(row);
+        QCOMPARE(p.list->rowCount(), k.limit);
         QCOMPARE(prompter.texts().size(), 1);
         QVERIFY2(prompter.texts().last().contains(QString::number(k.limit)), qPrintable(prompter.texts().last()));
 
-        const QString tooMany = writeList(page.get(), dir.path(), row, k.limit + 1);
-        page->listModel()->setRows({row});
+        const QString tooMany = writeList(p, dir.path(), row, k.limit + 1);
+        p.model()->setRows({row});
         prompter.clear();
-        QVERIFY(!page->openListFile(tooMany));
+        QVERIFY(!p.list->openFile(tooMany));
         QCOMPARE(prompter.texts().size(), 1);
         QVERIFY(prompter.texts().first().contains(QString::number(k.limit)));
         QVERIFY(prompter.texts().first().contains(QString::number(k.limit + 1)));
-        QCOMPARE(page->listRowCount(), 1);
+        QCOMPARE(p.list->rowCount(), 1);
+    }
+
+    // A window opening its first page reads the page's temporary list once:
+    // a list kept longer than the adapter takes is refused with one
+    // message, not one per read.
+    void temporaryListReadOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("SIF") << 7 << false;
+        QTest::newRow("SENT") << 8 << true;
+    }
+    void temporaryListReadOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, sent);
+        const PageKind k = pageKinds().at(kind);
+        QTemporaryDir dir;
+        QString temp;
+        {
+            ScriptedPrompter quiet;
+            const Page p = k.make();
+            const QStringList row = editorRow(p, k, QStringLiteral("kept"));
+            const QString path = writeList(p, dir.path(), row, k.limit + 1);
+            QVERIFY(!path.isEmpty());
+            temp = p.list->tempFile();
+            QFile::remove(temp);
+            QVERIFY(QFile::copy(path, temp));
+        }
+        auto restore = qScopeGuard([&] { QFile::remove(temp); });
+        ScriptedPrompter prompter;
+        std::unique_ptr<SendPageWindow> window;
+        if (sent)
+            window.reset(new FormSendSentMsgTable({}, QString::fromLatin1(FormSendSentMsgTable::kNormalMode)));
+        else
+            window.reset(new FormSendSifMsgTable({}, QString::fromLatin1(FormSendSifMsgTable::kNormalMode)));
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY(prompter.texts().first().contains(QString::number(k.limit + 1)));
     }
 
     // A list file over the size limit says so and names the limit, in both
@@ -267,20 +365,26 @@ private slots:
 
     // The list shortcuts belong to the table: with the table focused an
     // arrow key moves the ticked rows; typed into a cell's editor (text,
-    // hexadecimal number, choice) the arrows, Delete and Ctrl+A edit the
-    // cell and leave the rows where they are.
+    // hexadecimal and decimal numbers, fractions, choices) the arrows,
+    // Delete and Ctrl+A edit the cell and leave the rows where they are.
     void keysInACellEditTheCell_data()
     {
+        QTest::addColumn<int>("kind");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         const struct
         {
             const char *name;
+            int kind; // in pageKinds()
             int column;
-        } cells[] = {{"text", FormSendNCANMsg::ColData},
-                     {"hex", FormSendNCANMsg::ColAddr},
-                     {"choice", FormSendNCANMsg::ColDLEN}};
+        } cells[] = {{"NCAN text", 0, FormSendNCANMsg::ColData},
+                     {"NCAN hex", 0, FormSendNCANMsg::ColAddr},
+                     {"NCAN choice", 0, FormSendNCANMsg::ColDLEN},
+                     {"KWP hex", 6, FormSendKWPMsg::ColFmt},
+                     {"SIF number", 7, FormSendSifMsg::ColCount},
+                     {"SENT fraction", 8, FormSendSentMsg::FcTotal},
+                     {"SENT type", 9, FormSendSentMsg::ScType}};
         const struct
         {
             const char *name;
@@ -292,39 +396,44 @@ private slots:
                     {"ctrl+a", Qt::Key_A, int(Qt::ControlModifier)}};
         for (const auto &c : cells) {
             for (const auto &k : keys)
-                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(c.name, k.name))) << c.column << k.key
-                                                                                       << k.modifiers;
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(c.name, k.name)))
+                    << c.kind << c.column << k.key << k.modifiers;
         }
     }
     void keysInACellEditTheCell()
     {
+        QFETCH(int, kind);
         QFETCH(int, column);
         QFETCH(int, key);
         QFETCH(int, modifiers);
         ScriptedPrompter prompter(QMessageBox::Yes);
-        FormSendNCANMsg page({});
-        page.show();
-        page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
-        page.listModel()->setRows({});
+        const PageKind k = pageKinds().at(kind);
+        const Page p = k.make();
+        p.page->show();
+        p.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.page.get()));
+        p.model()->setRows({});
+        const QStringList row = editorRow(p, k, QString());
+        QList<QStringList> rows;
         for (const char *tag : {"a", "b", "c"}) {
-            page.addRowToTable({QStringLiteral("0"), QStringLiteral("写数据"), QStringLiteral("1"), QStringLiteral("2"),
-                                QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("01 02"),
-                                QStringLiteral("1000"), QStringLiteral("1"), QString::fromLatin1(tag)});
+            QStringList r = row;
+            r[0] = rows.isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+            r.last() = QString::fromLatin1(tag);
+            rows << r;
         }
-        page.setRowChecked(1, true);
-        page.setRowChecked(2, true);
+        QVERIFY(p.list->setRows(rows));
 
-        QTableView *table = page.table();
+        QTableView *table = p.list->view();
         const QModelIndex cell = table->model()->index(1, column);
+        QVERIFY(table->model()->flags(cell) & Qt::ItemIsEditable);
         table->setFocus();
         table->setCurrentIndex(cell);
         table->edit(cell);
         QWidget *editor = QApplication::focusWidget();
         QVERIFY(editor && editor != table && table->isAncestorOf(editor));
         QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(remarks(&page), (QStringList{"a", "b", "c"}));
-        QVERIFY(page.rowChecked(1) && page.rowChecked(2) && !page.rowChecked(0));
+        QCOMPARE(remarks(p.list), (QStringList{"a", "b", "c"}));
+        QVERIFY(p.list->checked(1) && p.list->checked(2) && !p.list->checked(0));
         QVERIFY(prompter.texts().isEmpty());
 
         // The same key on the table itself is the list's shortcut.
@@ -332,13 +441,13 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
         if (key == Qt::Key_Up) {
             QTest::keyClick(table, Qt::Key_Up);
-            QCOMPARE(remarks(&page), (QStringList{"b", "c", "a"}));
+            QCOMPARE(remarks(p.list), (QStringList{"b", "c", "a"}));
         } else if (key == Qt::Key_Delete) {
             QTest::keyClick(table, Qt::Key_Delete);
-            QCOMPARE(remarks(&page), (QStringList{"a"}));
+            QCOMPARE(remarks(p.list), (QStringList{"a"}));
         } else if (key == Qt::Key_A) {
             QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
-            QVERIFY(page.rowChecked(0));
+            QVERIFY(p.list->checked(0));
         }
     }
 
@@ -352,16 +461,18 @@ private slots:
         QVERIFY(translator.load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
         QVERIFY(QCoreApplication::installTranslator(&translator));
         auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
-        std::unique_ptr<ListSendPage> page(pageKinds().at(kind).make());
-        page->resize(1095, 649);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        const Page p = pageKinds().at(kind).make();
+        p.page->resize(1095, 649);
+        p.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.page.get()));
         QTest::qWait(50);
-        page->showTheTitle();
-        QHeaderView *header = page->table()->horizontalHeader();
+        QVERIFY(QMetaObject::invokeMethod(p.page.get(), "showTheTitle"));
+        QHeaderView *header = p.list->view()->horizontalHeader();
         const QFontMetrics fm(header->font());
-        const SendListModel *model = page->listModel();
+        const SendListModel *model = p.model();
         for (int c = 0; c < model->columnCount(); ++c) {
+            if (p.list->view()->isColumnHidden(c))
+                continue;
             const SendListModel::Column &col = model->columns().at(c);
             const int need = fm.horizontalAdvance(col.title);
             QVERIFY2(header->sectionSize(c) >= need, qPrintable(col.title));

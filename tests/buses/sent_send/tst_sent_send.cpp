@@ -36,7 +36,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
+#include "sendlisttable.h"
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -94,9 +95,9 @@ QString entry(int channel, quint8 mode)
     return sentChannelEntryText(kModel, kHandle, channel, mode);
 }
 
-void tick(QTableWidget *t, int row, bool on)
+void tick(SendListTable *list, int row, bool on)
 {
-    t->cellWidget(row, 0)->findChild<QCheckBox *>()->setChecked(on);
+    list->setChecked(row, on);
 }
 
 QStringList ticks(const QList<QStringList> &rows)
@@ -151,7 +152,7 @@ private slots:
         QCOMPARE(page.comboBoxSPCDataMode->currentText(), QStringLiteral("Send data"));
         QCOMPARE(page.spinBoxListFastChSendTimes->minimum(), -1);
         QCOMPARE(page.spinBoxListSlowChSendTimes->maximum(), 10000000);
-        QCOMPARE(page.tableWidgetFastCh->horizontalHeaderItem(7)->text(), QStringLiteral("Remark"));
+        QCOMPARE(page.tableWidgetFastCh->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Remark"));
         // Nothing to write to or read from the device: the four buttons wait.
         QVERIFY(!page.pushButtonFastChOfflinWrite->isEnabled());
         QVERIFY(!page.pushButtonSlowChOfflineRead->isEnabled());
@@ -223,24 +224,31 @@ private slots:
         FormSendSentMsg page({d});
         ScriptedPrompter prompter;
         page.doubleSpinBoxTime->setValue(1);
-        for (int i = 0; i < 70; ++i)
+        // The list holds the 64 entries the adapter plays; a 65th row is
+        // refused with one message naming the limit.
+        for (int i = 0; i < 65; ++i)
             page.addFastChListRow({"1", "56", "12", "0000", QString::number(i % 16, 16), "1", QString()});
-        tick(page.tableWidgetFastCh, 0, false); // row 0 not sent: row 1 is entry 0
+        QCOMPARE(page.fastRows().size(), 64);
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY(prompter.texts().first().contains(QStringLiteral("64")));
+        prompter.clear();
+        tick(page.fastList(), 0, false); // row 0 not sent: row 1 is entry 0
         page.checkBoxFastChCycleSendList->setChecked(true);
         page.pushButtonFastChListSend->click();
         QVERIFY(page.isFastListRunning());
         QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("Stop sending"));
-        QVERIFY(prompter.texts().value(0).contains(QStringLiteral("only the first 64 are sent")));
-        QCOMPARE(QString::fromStdString(podsim::callLog("SENT_StartFastList").back().args), QStringLiteral("64, -1"));
-        prompter.clear();
+        QVERIFY(prompter.texts().isEmpty());
+        QCOMPARE(QString::fromStdString(podsim::callLog("SENT_StartFastList").back().args), QStringLiteral("63, -1"));
         // The row's button addresses its place among the entries sent.
-        page.tableWidgetFastCh->item(1, FormSendSentMsg::FcData)->setText(QStringLiteral("C"));
+        QVERIFY(page.tableWidgetFastCh->model()->setData(
+            page.tableWidgetFastCh->model()->index(1, FormSendSentMsg::FcData), QStringLiteral("C")));
         page.FastListButtonUpdate(1);
-        page.FastListButtonUpdate(64); // entry 63, the last
+        page.FastListButtonUpdate(63); // entry 62, the last
         QCOMPARE(podsim::callCount("SENT_UpdateFastList"), 2);
         QVERIFY(prompter.texts().isEmpty());
-        page.FastListButtonUpdate(0);  // unticked, not in the list
-        page.FastListButtonUpdate(66); // beyond the 64 sent
+        page.FastListButtonUpdate(0); // unticked, not in the list
+        page.ActMoveDownFastCh_triggered();
+        page.FastListButtonUpdate(2); // the rows moved since the list started
         QCOMPARE(podsim::callCount("SENT_UpdateFastList"), 2);
         QCOMPARE(prompter.prompts().size(), 2);
         // A refused update ends the run.
@@ -315,14 +323,13 @@ private slots:
         QTRY_COMPARE(page.pushButtonSlowChListSend->text(), QStringLiteral("Send list"));
         QVERIFY(clock.elapsed() >= 35); // 1 ms x 18 frames x 2
         // A row's type lowers its ID and data to the type's maxima.
-        auto *type = qobject_cast<QComboBox *>(page.tableWidgetSlowCh->cellWidget(0, FormSendSentMsg::ScType));
-        auto *id = qobject_cast<QSpinBox *>(page.tableWidgetSlowCh->cellWidget(0, FormSendSentMsg::ScId));
-        auto *data = qobject_cast<QSpinBox *>(page.tableWidgetSlowCh->cellWidget(0, FormSendSentMsg::ScData));
-        id->setValue(0x80);
-        data->setValue(0x800);
-        type->setCurrentIndex(0);
-        QCOMPARE(id->value(), 0x0F);
-        QCOMPARE(data->value(), 0xFF);
+        QAbstractItemModel *slow = page.tableWidgetSlowCh->model();
+        const auto cell = [slow](int column) { return slow->index(0, column); };
+        QVERIFY(slow->setData(cell(FormSendSentMsg::ScId), 0x80));
+        QVERIFY(slow->setData(cell(FormSendSentMsg::ScData), 0x800));
+        QVERIFY(slow->setData(cell(FormSendSentMsg::ScType), QStringLiteral("Short serial message (4-bit ID)")));
+        QCOMPARE(slow->data(cell(FormSendSentMsg::ScId), Qt::EditRole).toInt(), 0x0F);
+        QCOMPARE(slow->data(cell(FormSendSentMsg::ScData), Qt::EditRole).toInt(), 0xFF);
         // A refused list start is said; nothing runs.
         podsim::failNext("SENT_SendSlowMsg", 1, PODLINK_ERR_IO);
         page.pushButtonSlowChListSend->click();
@@ -365,14 +372,14 @@ private slots:
         dialogs.acceptNext({dir.filePath("fast.sentlist")});
         page.ActImportFastCh_triggered();
         QCOMPARE(page.fastRows(), QList<QStringList>({{"1", "12.5", "12", "1010", "1 F", "3", "left, right"}}));
-        // A serial list in the fast table: "File format error!", the table stays.
+        // A serial list in the fast table: "Wrong file format!", the table stays.
         page.setSlowRows({{"1", "3", "18", "837", "3", "", "x"}});
         dialogs.acceptNext({dir.filePath("slow.sentlist")});
         page.ActExportSlowCh_triggered();
         prompter.clear();
         dialogs.acceptNext({dir.filePath("slow.sentlist")});
         page.ActImportFastCh_triggered();
-        QCOMPARE(prompter.texts(), QStringList({QStringLiteral("File format error!")}));
+        QCOMPARE(prompter.texts(), QStringList({QStringLiteral("Wrong file format!")}));
         QCOMPARE(page.fastRows().size(), 1);
         // Another suffix and a missing file are said too.
         prompter.clear();

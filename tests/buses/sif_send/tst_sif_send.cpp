@@ -212,17 +212,22 @@ private slots:
         QVERIFY(prompter.prompts().last().text.contains(QStringLiteral("第5行")));
         QCOMPARE(podsim::callCount("SIF_StartList"), 3);
 
-        // 70 ticked rows: the list holds the first 64, and the page says so.
+        // 64 ticked rows are the whole list the adapter plays; a 65th row is
+        // refused with one message.
         QList<QStringList> rows;
-        for (int i = 0; i < 70; ++i)
+        for (int i = 0; i < 64; ++i)
             rows << QStringList{"1", QString::number(i, 16), "10", "1", "", ""};
         page.setRows(rows);
         child<QCheckBox>(page, "checkBoxCycleSendList")->setChecked(false);
         prompter.clear();
         button->click();
-        QCOMPARE(prompter.prompts().size(), 1);
+        QCOMPARE(prompter.prompts().size(), 0);
         QCOMPARE(int(podsim::callLog("SIF_StartList").back().bytes.size()), 64 * 28);
         page.stopSend();
+        page.addListRow(rows.first());
+        QCOMPARE(page.allRows().size(), 64);
+        QCOMPARE(prompter.prompts().size(), 1);
+        QVERIFY(prompter.prompts().last().text.contains(QStringLiteral("64")));
     }
 
     void listEditsAndFiles()
@@ -241,8 +246,8 @@ private slots:
         QCOMPARE(order, (QStringList{"with, comma", "third", "first", "fourth"}));
         page.ActMoveDown_triggered();
         QCOMPARE(page.allRows(), rows);
-        // Every change is kept in the page's list file at once.
-        QCOMPARE(SifListFile::read(page.tempListPath()).rows, rows);
+        // Every change is kept in the page's list file once the edits pause.
+        QTRY_COMPARE(SifListFile::read(page.tempListPath()).rows, rows);
 
         ScriptedPrompter prompter(QMessageBox::Yes);
         page.ActDelete_triggered();
@@ -271,7 +276,7 @@ private slots:
         dialogs.acceptNext({other.fileName()});
         page.ActImport_triggered();
         QCOMPARE(prompter.prompts().size(), 2);
-        QVERIFY(prompter.prompts().at(0).text.contains(QStringLiteral("无法打开列表文件")));
+        QVERIFY(prompter.prompts().at(0).text.contains(QStringLiteral("无法读取列表文件")));
         QVERIFY(prompter.prompts().at(1).text.contains(QStringLiteral("文件格式错误！")));
         QCOMPARE(page.allRows(), rows);
         // An export that cannot be written is said too.

@@ -1,5 +1,6 @@
 // LIN bit-rate detection: the worker thread and its dialog against the
 // simulated adapter, whose clock the per-candidate wait moves.
+#include "batchedlogview.h"
 #include "tst_lindialogs.h"
 
 #include "appsettings.h"
@@ -55,13 +56,15 @@ void startSweep(DialogAutoBaudRate &dlg, int min, int max, bool haveMaster, int 
 
 QStringList browserLines(DialogAutoBaudRate &dlg)
 {
-    return child<QTextBrowser>(&dlg, "textBrowser")->toPlainText().split(QLatin1Char('\n'));
+    return child<BatchedLogView>(&dlg, "textBrowser")->logText().split(QLatin1Char('\n'));
 }
 
 // Colour of the last piece of text of a line of the log.
 QColor verdictColour(DialogAutoBaudRate &dlg, int line)
 {
-    QTextBlock block = child<QTextBrowser>(&dlg, "textBrowser")->document()->findBlockByNumber(line);
+    auto *log = child<BatchedLogView>(&dlg, "textBrowser");
+    log->flush();
+    QTextBlock block = log->document()->findBlockByNumber(line);
     QColor colour;
     for (auto it = block.begin(); !it.atEnd(); ++it)
         colour = it.fragment().charFormat().foreground().color();
@@ -355,7 +358,7 @@ void TestLinDialogs::destroyWhileRunning()
     ScriptedPrompter prompter;
     auto *dlg = new DialogAutoBaudRate(device(), 0, nullptr);
     startSweep(*dlg, 2000, 20000, false, 7);
-    QTRY_VERIFY(!child<QTextBrowser>(dlg, "textBrowser")->toPlainText().isEmpty());
+    QTRY_VERIFY(!child<BatchedLogView>(dlg, "textBrowser")->logText().isEmpty());
     QPointer<ThreadAutoBaudRate> thread = dlg->findChild<ThreadAutoBaudRate *>();
     QVERIFY(thread);
     QVERIFY(thread->isRunning());

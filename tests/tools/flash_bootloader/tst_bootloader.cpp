@@ -4,6 +4,7 @@
 // upgrade with its frames and its decryption.
 
 #include "adapterupgrade.h"
+#include "batchedlogview.h"
 #include "appsettings.h"
 #include "crc.h"
 #include "dialogbootloader.h"
@@ -89,7 +90,7 @@ DEV_STATE recordOf(uint32_t handle)
 QStringList logLines(DialogBootloader &dialog)
 {
     QStringList lines;
-    const QString text = dialog.findChild<QTextBrowser *>(QStringLiteral("logTextBrowser"))->toPlainText();
+    const QString text = dialog.findChild<BatchedLogView *>(QStringLiteral("logTextBrowser"))->logText();
     // Log lines begin with "hh:mm:ss:zzz-->"; the information rows do not.
     static const QRegularExpression stamp(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d-->"));
     for (QString line : text.split(QLatin1Char('\n')))

@@ -5,6 +5,7 @@
 #include "kwplistfile.h"
 #include "kwprecord.h"
 #include "prompter.h"
+#include "sendlisttable.h"
 #include "threadsendkwpdata.h"
 
 #include <QAction>
@@ -22,7 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,8 +40,6 @@ QSpinBox *hexSpinBox(QWidget *parent, const char *name)
     return box;
 }
 
-const QString kComboStyle = QStringLiteral("QComboBox{border-width:0;border-style:outset}");
-
 } // namespace
 
 FormSendKWPMsg::FormSendKWPMsg(QList<DEV_STATE> DevStateList, QWidget *parent)
@@ -53,8 +52,8 @@ FormSendKWPMsg::FormSendKWPMsg(QList<DEV_STATE> DevStateList, QWidget *parent)
     buildForm();
     buildListMenu();
     addDevChannelItems(DevStateList);
-    if (QFileInfo::exists(m_listTempFileName))
-        openListFile(m_listTempFileName);
+    m_list->setTempFile(m_listTempFileName);
+    m_list->loadTemp();
     QTimer::singleShot(10, this, &FormSendKWPMsg::showTheTitle);
 }
 
@@ -131,18 +130,54 @@ void FormSendKWPMsg::buildForm()
     auto *group = new QGroupBox(tr("原始数据"), this);
     group->setObjectName(QStringLiteral("groupBox_3"));
     auto *groupLayout = new QVBoxLayout(group);
-    tableWidgetRawData = new QTableWidget(0, 10, group);
-    tableWidgetRawData->setObjectName(QStringLiteral("tableWidgetRawData"));
-    tableWidgetRawData->setHorizontalHeaderLabels({tr("选择"), tr("数据类型"), tr("格式"), tr("目标地址"), tr("源地址"),
-                                                   tr("服务标识"), tr("数据(Hex)"), tr("帧周期(ms)"), tr("发送数据"),
-                                                   tr("备注")});
-    tableWidgetRawData->horizontalHeader()->setStretchLastSection(true);
-    tableWidgetRawData->verticalHeader()->setDefaultSectionSize(25);
+    using Kind = SendListModel::Kind;
+    const auto column = [](const QString &title, Kind kind, int field, int max = 0) {
+        return SendListModel::column(title, kind, field, max);
+    };
+    QVector<SendListModel::Column> columns{column(tr("选择"), Kind::Select, 0),
+                                           column(tr("数据类型"), Kind::Choice, 1)};
+    columns[ColType].entries = KwpRecord::typeNames();
+    const QString byteTitles[] = {tr("格式"), tr("目标地址"), tr("源地址"), tr("服务标识")};
+    for (int i = 0; i < 4; ++i) {
+        SendListModel::Column c = column(byteTitles[i], Kind::Hex, 2 + i);
+        c.max = 255;
+        c.parse = [](const QString &f) { return KwpRecord::cellNumber(f); };
+        c.format = [](int v) { return KwpListFile::byteField(v); };
+        columns << c;
+    }
+    columns << column(tr("数据(Hex)"), Kind::Text, 6) << column(tr("帧周期(ms)"), Kind::Text, 7)
+            << column(tr("发送数据"), Kind::Button, -1) << column(tr("备注"), Kind::Text, 8);
+    columns[ColSend].entries = QStringList{tr("发送数据")};
+    SendListTable::Codec codec;
+    codec.normalise = [](QStringList *f) {
+        if (f->size() < 8)
+            return false;
+        while (f->size() < 9)
+            f->append(QString());
+        const QStringList types = KwpRecord::typeNames();
+        (*f)[0] = KwpListFile::isChecked(*f) ? QStringLiteral("1") : QStringLiteral("0");
+        (*f)[1] = types.value(KwpRecord::typeIndexOf(f->at(1)));
+        for (int i = 2; i < 6; ++i)
+            (*f)[i] = KwpListFile::byteField(KwpRecord::cellNumber(f->at(i)));
+        *f = f->mid(0, 9);
+        return true;
+    };
+    codec.write = [](const QString &name, const QList<QStringList> &rows, QString *error) {
+        return KwpListFile::write(name, rows, error);
+    };
+    codec.read = [](const QString &name) { return KwpListFile::read(name); };
+    codec.extension = QStringLiteral(".kwplist");
+    codec.filter = tr("KWP List File (*.kwplist);;Any file (*)");
+    codec.wrongExtensionText = tr("请选择KWP列表文件（*.kwplist）！");
+    m_list = new SendListTable(this, group, columns, codec, 0, QStringLiteral("tableWidgetRawData"));
+    m_list->setEditable([this](int row, int column) { return cellEditable(row, column); });
+    QTableView *tableWidgetRawData = m_list->view();
     // A row's own send button has no sending of its own: not offered.
     tableWidgetRawData->setColumnHidden(ColSend, true);
     tableWidgetRawData->setColumnWidth(ColSelect, 44);
     tableWidgetRawData->setColumnWidth(ColType, 120);
     tableWidgetRawData->setColumnWidth(ColData, 260);
+    m_list->fitColumnMinimums();
     groupLayout->addWidget(tableWidgetRawData);
 
     auto *bottom = new QHBoxLayout;
@@ -181,31 +216,13 @@ void FormSendKWPMsg::buildForm()
 
 void FormSendKWPMsg::buildListMenu()
 {
-    m_listMenu = new QMenu(this);
-    struct Act
-    {
-        const char *text;
-        QKeySequence key;
-        void (FormSendKWPMsg::*slot)();
-    };
-    const Act acts[] = {
-        {QT_TR_NOOP("全选"), QKeySequence::SelectAll, &FormSendKWPMsg::ActSelectAll_triggered},
-        {QT_TR_NOOP("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendKWPMsg::ActUnSelectAll_triggered},
-        {QT_TR_NOOP("上移"), QKeySequence::MoveToPreviousLine, &FormSendKWPMsg::ActMoveUp_triggered},
-        {QT_TR_NOOP("下移"), QKeySequence::MoveToNextLine, &FormSendKWPMsg::ActMoveDown_triggered},
-        {QT_TR_NOOP("删除"), QKeySequence::Delete, &FormSendKWPMsg::ActDelete_triggered},
-        {QT_TR_NOOP("清空"), QKeySequence(), &FormSendKWPMsg::ActClearAll_triggered},
-        {QT_TR_NOOP("导入"), QKeySequence::Open, &FormSendKWPMsg::ActImport_triggered},
-        {QT_TR_NOOP("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendKWPMsg::ActExport_triggered},
-    };
-    for (const Act &a : acts) {
-        QAction *action = new QAction(tr(a.text), this);
-        action->setShortcut(a.key);
-        connect(action, &QAction::triggered, this, a.slot);
-        m_listMenu->addAction(action);
-    }
-    toolButtonListActions->setMenu(m_listMenu);
-    connect(toolButtonListActions, &QToolButton::clicked, this, [this] { m_listMenu->exec(QCursor::pos()); });
+    m_listMenu = m_list->menu();
+    m_list->attachMenuTo(toolButtonListActions);
+}
+
+QTableView *FormSendKWPMsg::table() const
+{
+    return m_list->view();
 }
 
 // ------------------------------------------------------------ entries
@@ -287,123 +304,57 @@ void FormSendKWPMsg::applyTypeRule(int typeIndex, QSpinBox *fmt, QSpinBox *tgt, 
     sid->setEnabled(!init5 && !response);
 }
 
-int FormSendKWPMsg::rowOf(QWidget *cellWidget, int column) const
+bool FormSendKWPMsg::cellEditable(int row, int column) const
 {
-    for (int r = 0; r < tableWidgetRawData->rowCount(); ++r) {
-        if (tableWidgetRawData->cellWidget(r, column) == cellWidget)
-            return r;
-    }
-    return -1;
+    if (column < ColFmt || column > ColSid)
+        return true;
+    const QStringList f = m_list->rowFields(row);
+    const int type = KwpRecord::typeIndexOf(f.value(1));
+    if (type == 3)
+        return false; // a response is read, not built
+    if (type == 0)
+        return column == ColTgt; // a five-baud initialisation sends only its address
+    if (column == ColTgt || column == ColSrc)
+        return (KwpRecord::cellNumber(f.value(2)) & 0x80) != 0;
+    return true;
 }
 
 void FormSendKWPMsg::addMsgToList(const QStringList &f)
 {
-    if (f.size() < 8)
-        return;
-    QTableWidget *t = tableWidgetRawData;
-    const int row = t->rowCount();
-    t->insertRow(row);
-    t->setRowHeight(row, 25);
-
-    auto *cell = new QWidget(t);
-    auto *cellLayout = new QHBoxLayout(cell);
-    cellLayout->setContentsMargins(0, 0, 0, 0);
-    cellLayout->setAlignment(Qt::AlignCenter);
-    auto *check = new QCheckBox(cell);
-    check->setChecked(KwpListFile::isChecked(f));
-    cellLayout->addWidget(check);
-    t->setCellWidget(row, ColSelect, cell);
-
-    auto *type = new QComboBox(t);
-    type->addItems(KwpRecord::typeNames());
-    type->setStyleSheet(kComboStyle);
-    type->setCurrentIndex(KwpRecord::typeIndexOf(f.at(1)));
-    t->setCellWidget(row, ColType, type);
-
-    QSpinBox *boxes[4];
-    for (int i = 0; i < 4; ++i) {
-        boxes[i] = hexSpinBox(t, "");
-        boxes[i]->setValue(KwpRecord::cellNumber(f.at(2 + i)));
-        t->setCellWidget(row, ColFmt + i, boxes[i]);
-    }
-    t->setItem(row, ColData, new QTableWidgetItem(f.at(6)));
-    t->setItem(row, ColPeriod, new QTableWidgetItem(f.at(7)));
-    t->setItem(row, ColRemark, new QTableWidgetItem(f.value(8)));
-    applyTypeRule(type->currentIndex(), boxes[0], boxes[1], boxes[2], boxes[3]);
-
-    connect(type, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, type](int index) {
-        const int r = rowOf(type, ColType);
-        if (r < 0)
-            return;
-        auto box = [this, r](int c) { return static_cast<QSpinBox *>(tableWidgetRawData->cellWidget(r, c)); };
-        applyTypeRule(index, box(ColFmt), box(ColTgt), box(ColSrc), box(ColSid));
-    });
-    QSpinBox *fmt = boxes[0];
-    connect(fmt, QOverload<int>::of(&QSpinBox::valueChanged), this, [this, fmt](int value) {
-        const int r = rowOf(fmt, ColFmt);
-        if (r < 0)
-            return;
-        const int type = static_cast<QComboBox *>(tableWidgetRawData->cellWidget(r, ColType))->currentIndex();
-        if (type != 1 && type != 2)
-            return;
-        const bool addresses = value & 0x80;
-        tableWidgetRawData->cellWidget(r, ColTgt)->setEnabled(addresses);
-        tableWidgetRawData->cellWidget(r, ColSrc)->setEnabled(addresses);
-    });
+    m_list->addRow(f);
 }
 
 bool FormSendKWPMsg::isRowChecked(int row) const
 {
-    QWidget *cell = tableWidgetRawData->cellWidget(row, ColSelect);
-    auto *check = cell ? cell->findChild<QCheckBox *>() : nullptr;
-    return check && check->isChecked();
+    return m_list->checked(row);
 }
 
 void FormSendKWPMsg::setRowChecked(int row, bool checked)
 {
-    QWidget *cell = tableWidgetRawData->cellWidget(row, ColSelect);
-    if (auto *check = cell ? cell->findChild<QCheckBox *>() : nullptr)
-        check->setChecked(checked);
+    m_list->setChecked(row, checked);
 }
 
 QStringList FormSendKWPMsg::rowFields(int row) const
 {
-    QTableWidget *t = tableWidgetRawData;
-    auto spin = [t, row](int c) { return static_cast<QSpinBox *>(t->cellWidget(row, c))->value(); };
-    auto text = [t, row](int c) { return t->item(row, c) ? t->item(row, c)->text() : QString(); };
-    return {isRowChecked(row) ? QStringLiteral("1") : QStringLiteral("0"),
-            static_cast<QComboBox *>(t->cellWidget(row, ColType))->currentText(),
-            KwpListFile::byteField(spin(ColFmt)),
-            KwpListFile::byteField(spin(ColTgt)),
-            KwpListFile::byteField(spin(ColSrc)),
-            KwpListFile::byteField(spin(ColSid)),
-            text(ColData),
-            text(ColPeriod),
-            text(ColRemark)};
+    return m_list->rowFields(row);
 }
 
 QList<QStringList> FormSendKWPMsg::listRows() const
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidgetRawData->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
+    return m_list->rows();
 }
 
 void FormSendKWPMsg::setListRows(const QList<QStringList> &rows)
 {
-    tableWidgetRawData->setRowCount(0);
-    for (const QStringList &r : rows)
-        addMsgToList(r);
+    m_list->setRows(rows);
 }
 
 KWP_MSG FormSendKWPMsg::getListMsg(int row) const
 {
-    QTableWidget *t = tableWidgetRawData;
-    auto spin = [t, row](int c) { return static_cast<QSpinBox *>(t->cellWidget(row, c))->value(); };
-    auto text = [t, row](int c) { return t->item(row, c) ? t->item(row, c)->text() : QString(); };
-    return KwpRecord::fromRow(static_cast<QComboBox *>(t->cellWidget(row, ColType))->currentIndex(), spin(ColFmt),
-                              spin(ColTgt), spin(ColSrc), spin(ColSid), text(ColData), text(ColPeriod));
+    const QStringList f = m_list->rowFields(row);
+    return KwpRecord::fromRow(KwpRecord::typeIndexOf(f.value(1)), KwpRecord::cellNumber(f.value(2)),
+                              KwpRecord::cellNumber(f.value(3)), KwpRecord::cellNumber(f.value(4)),
+                              KwpRecord::cellNumber(f.value(5)), f.value(6), f.value(7));
 }
 
 void FormSendKWPMsg::on_pushButtonAddToList_clicked()
@@ -418,44 +369,17 @@ void FormSendKWPMsg::on_pushButtonAddToList_clicked()
 
 bool FormSendKWPMsg::saveListFile(const QString &fileName)
 {
-    QString error;
-    if (KwpListFile::write(fileName, listRows(), &error))
-        return true;
-    qWarning() << "KWP list file not written:" << fileName << error;
-    Prompter::warning(this, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
-    return false;
+    return m_list->saveFile(fileName);
 }
 
 bool FormSendKWPMsg::openListFile(const QString &fileName)
 {
-    const ListFile::Content content = KwpListFile::read(fileName);
-    switch (content.status) {
-    case ListFile::Status::Ok:
-        break;
-    case ListFile::Status::WrongMagic:
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
-        return false;
-    case ListFile::Status::CannotOpen:
-        qWarning() << "KWP list file not read:" << fileName << (content.tooLarge ? "(too large)" : "");
-        Prompter::warning(this, tr("警告"),
-                          content.tooLarge ? tr("列表文件太大：列表文件最大 %1 MB。\n%2")
-                                                 .arg(ListFile::kMaxFileBytes / (1024 * 1024))
-                                                 .arg(fileName)
-                                           : tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
-        return false;
-    }
-    setListRows(content.records);
-    if (!content.errors.isEmpty()) {
-        const QString text = FileLineErrors::report(fileName, content.errors);
-        qWarning().noquote() << "KWP list file lines refused:" << text;
-        Prompter::warning(this, tr("警告"), text);
-    }
-    return true;
+    return m_list->openFile(fileName);
 }
 
 void FormSendKWPMsg::saveTempListFile()
 {
-    saveListFile(m_listTempFileName);
+    m_list->saveTemp();
 }
 
 void FormSendKWPMsg::closePage()
@@ -463,80 +387,44 @@ void FormSendKWPMsg::closePage()
     saveTempListFile();
 }
 
-void FormSendKWPMsg::saveAfterAction()
-{
-    // The temporary list keeps the table as it is now; the table itself is
-    // never reloaded from the file.
-    saveTempListFile();
-}
-
 void FormSendKWPMsg::ActSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidgetRawData->rowCount(); ++r)
-        setRowChecked(r, true);
+    m_list->selectAll();
 }
 
 void FormSendKWPMsg::ActUnSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidgetRawData->rowCount(); ++r)
-        setRowChecked(r, !isRowChecked(r));
+    m_list->invertSelection();
 }
 
 void FormSendKWPMsg::ActMoveUp_triggered()
 {
-    setListRows(KwpListFile::moveCheckedUp(listRows()));
-    saveAfterAction();
+    m_list->moveUp();
 }
 
 void FormSendKWPMsg::ActMoveDown_triggered()
 {
-    setListRows(KwpListFile::moveCheckedDown(listRows()));
-    saveAfterAction();
+    m_list->moveDown();
 }
 
 void FormSendKWPMsg::ActDelete_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    setListRows(KwpListFile::removeChecked(listRows()));
-    saveAfterAction();
+    m_list->deleteChecked();
 }
 
 void FormSendKWPMsg::ActClearAll_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    tableWidgetRawData->setRowCount(0);
-    saveAfterAction();
+    m_list->clear();
 }
 
 void FormSendKWPMsg::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("KWP List File (*.kwplist);;Any file (*)"));
-    const QString fileName = dialog.getOpenFileName();
-    if (fileName.isEmpty())
-        return;
-    qDebug() << QFileInfo(fileName).suffix();
-    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("kwplist")) {
-        Prompter::warning(this, tr("警告"), tr("请选择KWP列表文件（*.kwplist）！"));
-        return;
-    }
-    openListFile(fileName);
+    m_list->importFile();
 }
 
 void FormSendKWPMsg::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("KWP List File (*.kwplist);;Any file (*)"));
-    const QString fileName = dialog.getSaveFileName([](QString name) {
-        if (!name.contains(QLatin1String(".kwplist")))
-            name += QStringLiteral(".kwplist");
-        return name;
-    });
-    if (fileName.isEmpty())
-        return;
-    saveListFile(fileName);
+    m_list->exportFile();
 }
 
 // ------------------------------------------------------------ sending
@@ -597,7 +485,7 @@ void FormSendKWPMsg::on_pushButtonListSend_clicked()
     if (!m_retired.isEmpty())
         return; // the button is disabled until the stopped send has ended
     QList<KWP_MSG> msgs;
-    for (int r = 0; r < tableWidgetRawData->rowCount(); ++r) {
+    for (int r = 0; r < m_list->rowCount(); ++r) {
         if (isRowChecked(r))
             msgs << getListMsg(r);
     }

@@ -8,10 +8,13 @@
 // order, once, N times or until stopped, through a ThreadSendKWPData. Every
 // exchange leaves the page as dataSended.
 //
-// The list lives in the shared temporary list file between runs (read when
-// the page is made, written when its tab or the window closes and after
-// every list action) and is exported and imported as ".kwplist" files; moves
-// and deletes work on the rows in memory.
+// The list's rows live in a SendListTable (a model drawn by delegates: no
+// widget per cell). The list lives in the shared temporary list file between
+// runs (read once when the page is made, written when its tab or the window
+// closes and once list actions pause) and is exported and imported as
+// ".kwplist" files; moves and deletes work on the rows in memory. The
+// adapter exchanges one message at a time, so the list has no row limit
+// beyond the list files' size.
 //
 // One send at a time: a stopped send's thread is retired (deleted when its
 // run ends, never waited for in the GUI thread) and the list-send button
@@ -36,7 +39,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
+class SendListTable;
 class QToolButton;
 class ThreadSendKWPData;
 
@@ -80,7 +84,8 @@ public:
 
     // Widgets, for the container and tests.
     QComboBox *devChannelBox() const { return comboBoxDevAndChannel; }
-    QTableWidget *table() const { return tableWidgetRawData; }
+    QTableView *table() const;
+    SendListTable *list() const { return m_list; }
     QPushButton *listSendButton() const { return pushButtonListSend; }
     QSpinBox *sendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
@@ -121,12 +126,14 @@ private:
     void buildListMenu();
     void addDevChannelItems(const QList<DEV_STATE> &list);
     void applyTypeRule(int typeIndex, QSpinBox *fmt, QSpinBox *tgt, QSpinBox *src, QSpinBox *sid);
-    int rowOf(QWidget *cellWidget, int column) const;
+    // Whether a list cell may be edited: the type's fields, and for an
+    // initialisation or request the addresses only when the format says the
+    // header carries them.
+    bool cellEditable(int row, int column) const;
     void retire(ThreadSendKWPData *thread);
     void updateSendButton();
     // Whether `list` still offers the channel the running send was started on.
     bool runChannelOffered(const QList<DEV_STATE> &list) const;
-    void saveAfterAction();
 
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;
@@ -147,7 +154,7 @@ private:
     QSpinBox *spinBoxTime = nullptr;
     QLineEdit *lineEditRawData = nullptr;
     QPushButton *pushButtonAddToList = nullptr;
-    QTableWidget *tableWidgetRawData = nullptr;
+    SendListTable *m_list = nullptr;
     QToolButton *toolButtonListActions = nullptr;
     QSpinBox *spinBoxListSendTimes = nullptr;
     QCheckBox *checkBoxCycleSendList = nullptr;

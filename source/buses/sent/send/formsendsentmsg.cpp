@@ -5,6 +5,7 @@
 #include "listactions.h"
 #include "podlink.h"
 #include "prompter.h"
+#include "sendlisttable.h"
 #include "sendclock.h"
 #include "sentlistfile.h"
 #include "sentrepeatsender.h"
@@ -27,7 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -35,14 +36,23 @@
 
 namespace {
 
-const int kRowHeight = 25;
-
-enum EditAction { MoveUp, MoveDown, Delete };
-
 QStringList slowTypeItems()
 {
     return {FormSendSentMsg::tr("短串行数据（4bit-ID）"), FormSendSentMsg::tr("增强串行数据（8bit-ID）"),
             FormSendSentMsg::tr("增强串行数据（4bit-ID）")};
+}
+
+int slowTypeIndex(const QString &field)
+{
+    return field.trimmed().toInt() - 2;
+}
+
+// The maxima of a serial row's ID and data follow its type (an unknown type
+// as the first).
+int slowLimitIndex(const QString &typeField)
+{
+    const int i = slowTypeIndex(typeField);
+    return i >= 0 && i <= 2 ? i : 0;
 }
 
 QSpinBox *hexSpin(QWidget *parent, int max, int value)
@@ -102,13 +112,7 @@ void FormSendSentMsg::buildForm()
     // Fast channel.
     groupBox_3 = named(new QGroupBox(tr("快速通道"), this), "groupBox_3");
     auto *fg = named(new QGridLayout(groupBox_3), "gridLayout");
-    tableWidgetFastCh = named(new QTableWidget(groupBox_3), "tableWidgetFastCh");
-    tableWidgetFastCh->setColumnCount(FastColumnCount);
-    tableWidgetFastCh->setHorizontalHeaderLabels({tr("选择"), tr("触发总时间(Ticks)"), tr("触发低时间(Ticks)"),
-                                                  tr("状态(Bin)"), tr("半字节数据(Hex)"), tr("发送次数"),
-                                                  tr("更新数据"), tr("备注")});
-    tableWidgetFastCh->horizontalHeader()->setStretchLastSection(true);
-    tableWidgetFastCh->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    buildLists();
     fg->addWidget(tableWidgetFastCh, 0, 0);
     auto *f1 = new QHBoxLayout;
     toolButtonFastChListActions = named(new QToolButton(groupBox_3), "toolButtonFastChListActions");
@@ -175,12 +179,6 @@ void FormSendSentMsg::buildForm()
     // Slow channel.
     groupBox_4 = named(new QGroupBox(tr("慢速通道"), this), "groupBox_4");
     auto *sg = named(new QGridLayout(groupBox_4), "gridLayout_2");
-    tableWidgetSlowCh = named(new QTableWidget(groupBox_4), "tableWidgetSlowCh");
-    tableWidgetSlowCh->setColumnCount(SlowColumnCount);
-    tableWidgetSlowCh->setHorizontalHeaderLabels(
-        {tr("选择"), tr("数据类型"), tr("ID"), tr("数据(Hex)"), tr("发送次数"), tr("更新数据"), tr("备注")});
-    tableWidgetSlowCh->horizontalHeader()->setStretchLastSection(true);
-    tableWidgetSlowCh->verticalHeader()->setDefaultSectionSize(kRowHeight);
     sg->addWidget(tableWidgetSlowCh, 0, 0, 1, 3);
     auto *s1 = new QHBoxLayout;
     toolButtonSlowChListActions = named(new QToolButton(groupBox_4), "toolButtonSlowChListActions");
@@ -258,40 +256,77 @@ void FormSendSentMsg::buildForm()
             &FormSendSentMsg::on_pushButtonSlowChListSend_clicked);
 }
 
+void FormSendSentMsg::buildLists()
+{
+    using Kind = SendListModel::Kind;
+    const auto column = [](const QString &title, Kind kind, int field, int max = 0) {
+        return SendListModel::column(title, kind, field, max);
+    };
+    using namespace SentListFile;
+    QVector<SendListModel::Column> fast{column(tr("选择"), Kind::Select, FSelect),
+                                        column(tr("触发总时间(Ticks)"), Kind::Real, FTotal, 120),
+                                        column(tr("触发低时间(Ticks)"), Kind::Real, FLow, 120),
+                                        column(tr("状态(Bin)"), Kind::Text, FStatus),
+                                        column(tr("半字节数据(Hex)"), Kind::Text, FData),
+                                        column(tr("发送次数"), Kind::Number, FSends, 255),
+                                        column(tr("更新数据"), Kind::Button, -1),
+                                        column(tr("备注"), Kind::Text, FRemark)};
+    fast[FcUpdate].entries = QStringList{tr("更新数据")};
+    QVector<SendListModel::Column> slow{column(tr("选择"), Kind::Select, SSelect),
+                                        column(tr("数据类型"), Kind::Index, SType),
+                                        column(tr("ID"), Kind::Hex, SId),
+                                        column(tr("数据(Hex)"), Kind::Hex, SData),
+                                        column(tr("发送次数"), Kind::Number, SSends, 255),
+                                        column(tr("更新数据"), Kind::Button, SButton),
+                                        column(tr("备注"), Kind::Text, SRemark)};
+    slow[ScType].entries = slowTypeItems();
+    slow[ScType].parse = slowTypeIndex;
+    slow[ScType].format = [](int index) { return QString::number(index + 2); };
+    slow[ScUpdate].entries = QStringList{tr("更新数据")};
+    slow[ScId].maxOf = [this](int row) {
+        return SentSendRecord::slowIdMax(slowLimitIndex(m_slowList->model()->field(row, SType)));
+    };
+    slow[ScData].maxOf = [this](int row) {
+        return SentSendRecord::slowDataMax(slowLimitIndex(m_slowList->model()->field(row, SType)));
+    };
+
+    const auto codec = [](SentListFile::Kind kind) {
+        SendListTable::Codec c;
+        c.normalise = [kind](QStringList *f) {
+            QStringList row = kind == SentListFile::Kind::Fast ? fastRow(*f) : slowRow(*f);
+            if (row.isEmpty())
+                return false;
+            row[0] = row.at(0) == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+            *f = row;
+            return true;
+        };
+        c.write = [kind](const QString &name, const QList<QStringList> &rows, QString *error) {
+            return SentListFile::write(kind, name, rows, true, error);
+        };
+        c.read = [kind](const QString &name) { return ListFile::read(name, magic(kind)); };
+        c.extension = QStringLiteral(".sentlist");
+        c.filter = tr("Sent List File (*.sentlist);;Any file (*)");
+        return c;
+    };
+    m_fastList = new SendListTable(this, this, fast, codec(SentListFile::Kind::Fast),
+                                   SentSendRecord::kMaxListEntries, QStringLiteral("tableWidgetFastCh"));
+    m_slowList = new SendListTable(this, this, slow, codec(SentListFile::Kind::Slow),
+                                   SentSendRecord::kMaxListEntries, QStringLiteral("tableWidgetSlowCh"));
+    tableWidgetFastCh = m_fastList->view();
+    tableWidgetSlowCh = m_slowList->view();
+    connect(m_fastList, &SendListTable::buttonClicked, this, &FormSendSentMsg::FastListButtonUpdate);
+    connect(m_slowList, &SendListTable::buttonClicked, this, &FormSendSentMsg::SlowListButtonUpdate);
+    connect(m_slowList, &SendListTable::cellEdited, this, [this](int row, int column) {
+        if (column == ScType)
+            SlowListMsgTypeChanged(row);
+    });
+}
+
 QMenu *FormSendSentMsg::buildMenu(bool fast)
 {
-    auto *menu = new QMenu(tr("列表操作"), this);
-    using Slot = void (FormSendSentMsg::*)();
-    const auto add = [this, menu](const QString &text, const QKeySequence &key, Slot slot) {
-        QAction *a = menu->addAction(text);
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add(tr("全选"), QKeySequence::SelectAll,
-        fast ? &FormSendSentMsg::ActSelectAllFastCh_triggered : &FormSendSentMsg::ActSelectAllSlowCh_triggered);
-    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")),
-        fast ? &FormSendSentMsg::ActUnSelectAllFastCh_triggered : &FormSendSentMsg::ActUnSelectAllSlowCh_triggered);
-    add(tr("上移"), QKeySequence::MoveToPreviousLine,
-        fast ? &FormSendSentMsg::ActMoveUpFastCh_triggered : &FormSendSentMsg::ActMoveUpSlowCh_triggered);
-    add(tr("下移"), QKeySequence::MoveToNextLine,
-        fast ? &FormSendSentMsg::ActMoveDownFastCh_triggered : &FormSendSentMsg::ActMoveDownSlowCh_triggered);
-    add(tr("删除"), QKeySequence::Delete,
-        fast ? &FormSendSentMsg::ActDeleteFastCh_triggered : &FormSendSentMsg::ActDeleteSlowCh_triggered);
-    add(tr("清空"), QKeySequence(),
-        fast ? &FormSendSentMsg::ActClearAllFastCh_triggered : &FormSendSentMsg::ActClearAllSlowCh_triggered);
-    add(tr("导入"), QKeySequence::Open,
-        fast ? &FormSendSentMsg::ActImportFastCh_triggered : &FormSendSentMsg::ActImportSlowCh_triggered);
-    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")),
-        fast ? &FormSendSentMsg::ActExportFastCh_triggered : &FormSendSentMsg::ActExportSlowCh_triggered);
-    QToolButton *button = fast ? toolButtonFastChListActions : toolButtonSlowChListActions;
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::MenuButtonPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setText(tr("列表操作"));
-    button->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-    connect(button, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
-    return menu;
+    SendListTable *list = fast ? m_fastList : m_slowList;
+    list->attachMenuTo(fast ? toolButtonFastChListActions : toolButtonSlowChListActions);
+    return list->menu();
 }
 
 // ------------------------------------------------------------ temporary lists
@@ -306,21 +341,23 @@ QString FormSendSentMsg::tempFileName(bool fast, int pageNumber)
 
 void FormSendSentMsg::setPageNumber(int number)
 {
+    // The lists of the page's number are read once, not again when the
+    // number stays.
+    if (tempFileName(true, number) == m_fastTemp)
+        return;
     m_fastTemp = tempFileName(true, number);
     m_slowTemp = tempFileName(false, number);
     QDir().mkpath(QFileInfo(m_fastTemp).absolutePath());
-    setFastRows({});
-    setSlowRows({});
-    if (QFileInfo::exists(m_fastTemp))
-        openFastChListFile(m_fastTemp, true);
-    if (QFileInfo::exists(m_slowTemp))
-        openSlowChListFile(m_slowTemp, true);
+    m_fastList->setTempFile(m_fastTemp);
+    m_slowList->setTempFile(m_slowTemp);
+    m_fastList->loadTemp();
+    m_slowList->loadTemp();
 }
 
 void FormSendSentMsg::saveTempLists()
 {
-    saveSlowChListFile(m_slowTemp, true);
-    saveFastChListFile(m_fastTemp, true);
+    m_slowList->saveTemp();
+    m_fastList->saveTemp();
 }
 
 void FormSendSentMsg::closePage()
@@ -459,7 +496,7 @@ void FormSendSentMsg::resizeEvent(QResizeEvent *event)
 void FormSendSentMsg::setColumnWidths(int width)
 {
     const int w = std::max(width, 800);
-    QTableWidget *f = tableWidgetFastCh;
+    QTableView *f = tableWidgetFastCh;
     f->setColumnWidth(FcSelect, w / 24);
     if (!f->isColumnHidden(FcTotal)) {
         f->setColumnWidth(FcTotal, w * 250 / 2160);
@@ -472,13 +509,15 @@ void FormSendSentMsg::setColumnWidths(int width)
     }
     f->setColumnWidth(FcSends, w * 160 / 2160);
     f->setColumnWidth(FcUpdate, w * 160 / 2160);
-    QTableWidget *s = tableWidgetSlowCh;
+    QTableView *s = tableWidgetSlowCh;
     s->setColumnWidth(ScSelect, w / 24);
     s->setColumnWidth(ScType, w * 330 / 2160);
     s->setColumnWidth(ScId, w / 24);
     s->setColumnWidth(ScData, w * 1050 / 2160);
     s->setColumnWidth(ScSends, w * 160 / 2160);
     s->setColumnWidth(ScUpdate, w * 160 / 2160);
+    m_fastList->fitColumnMinimums();
+    m_slowList->fitColumnMinimums();
 }
 
 bool FormSendSentMsg::channelCheck()
@@ -561,30 +600,29 @@ void FormSendSentMsg::finishSingle()
 
 bool FormSendSentMsg::getFastChMsg(int row, SENT_MSG *msg, QString *bad) const
 {
-    // The row's widgets read directly (an update of a running list reads
-    // one row up to a hundred times a second).
-    const QTableWidget *t = tableWidgetFastCh;
-    const auto text = [t, row](int c) { return t->item(row, c) ? t->item(row, c)->text() : QString(); };
-    const auto dbl = [t, row](int c) {
-        auto *s = qobject_cast<QDoubleSpinBox *>(t->cellWidget(row, c));
-        return s ? s->value() : 0.0;
-    };
-    auto *sends = qobject_cast<QSpinBox *>(t->cellWidget(row, FcSends));
+    const SendListModel *m = m_fastList->model();
+    using namespace SentListFile;
     QVector<quint8> nibbles;
-    if (!SentSendRecord::parseNibbles(text(FcData), &nibbles, bad))
+    if (!SentSendRecord::parseNibbles(m->field(row, FData), &nibbles, bad))
         return false;
     const double period = doubleSpinBoxTime->isEnabled() ? doubleSpinBoxTime->value() : 0;
-    *msg = SentSendRecord::fastEntry(masterMode(), sendData(), CurrentDevState.DevHandle, period, dbl(FcTotal),
-                                     dbl(FcLow), SentSendRecord::parseStatus(text(FcStatus)), nibbles,
-                                     sends ? sends->value() : 0);
+    *msg = SentSendRecord::fastEntry(masterMode(), sendData(), CurrentDevState.DevHandle, period,
+                                     m->field(row, FTotal).toDouble(), m->field(row, FLow).toDouble(),
+                                     SentSendRecord::parseStatus(m->field(row, FStatus)), nibbles,
+                                     m->field(row, FSends).toInt());
     return true;
 }
 
-bool FormSendSentMsg::collectFast(QVector<SENT_MSG> *records, QList<QPointer<QPushButton>> *rows)
+int FormSendSentMsg::sentEntry(const SendListTable *list, const QVector<int> &rows, quint64 generation, int row)
+{
+    return list->generation() == generation ? rows.indexOf(row) : -1;
+}
+
+bool FormSendSentMsg::collectFast(QVector<SENT_MSG> *records, QVector<int> *rows)
 {
     int ticked = 0;
-    for (int r = 0; r < tableWidgetFastCh->rowCount(); ++r) {
-        if (!isTicked(tableWidgetFastCh, r))
+    for (int r = 0; r < m_fastList->rowCount(); ++r) {
+        if (!m_fastList->checked(r))
             continue;
         ++ticked;
         if (records->size() >= SentSendRecord::kMaxListEntries)
@@ -598,7 +636,7 @@ bool FormSendSentMsg::collectFast(QVector<SENT_MSG> *records, QList<QPointer<QPu
         }
         records->append(m);
         if (rows)
-            rows->append(qobject_cast<QPushButton *>(tableWidgetFastCh->cellWidget(r, FcUpdate)));
+            rows->append(r);
     }
     if (records->isEmpty()) {
         Prompter::warning(this, tr("警告"), tr("列表中没有勾选的数据。"));
@@ -624,7 +662,7 @@ void FormSendSentMsg::on_pushButtonFastChListSend_clicked()
         return;
     }
     QVector<SENT_MSG> records;
-    QList<QPointer<QPushButton>> rows;
+    QVector<int> rows;
     if (!collectFast(&records, &rows))
         return;
     const int cycles = checkBoxFastChCycleSendList->isChecked() ? -1 : spinBoxListFastChSendTimes->value();
@@ -639,6 +677,7 @@ void FormSendSentMsg::on_pushButtonFastChListSend_clicked()
     }
     m_fastRunning = true;
     m_fastSentRows = rows;
+    m_fastSentGen = m_fastList->generation();
     const quint64 run = ++m_fastRun;
     pushButtonFastChListSend->setText(tr("停止发送"));
     if (cycles == -1 || masterMode() == 0x80)
@@ -667,7 +706,7 @@ void FormSendSentMsg::on_pushButtonUpdateFastCh_clicked()
     if (!m_fastRunning)
         return;
     QVector<SENT_MSG> records;
-    QList<QPointer<QPushButton>> rows;
+    QVector<int> rows;
     if (!collectFast(&records, &rows))
         return;
     const int r = m_fastSpc ? SENT_UpdateFastListEx(CurrentDevState.DevHandle, uint8_t(CurrentChannel), 0,
@@ -682,19 +721,15 @@ void FormSendSentMsg::on_pushButtonUpdateFastCh_clicked()
         return;
     }
     m_fastSentRows = rows;
+    m_fastSentGen = m_fastList->generation();
 }
 
 void FormSendSentMsg::FastListButtonUpdate(int row)
 {
-    if (!m_fastRunning || row < 0 || row >= tableWidgetFastCh->rowCount())
+    if (!m_fastRunning || row < 0 || row >= m_fastList->rowCount())
         return;
     // The entry of the row in the list that runs.
-    QObject *button = tableWidgetFastCh->cellWidget(row, FcUpdate);
-    int entry = -1;
-    for (int i = 0; i < m_fastSentRows.size(); ++i) {
-        if (m_fastSentRows.at(i) && m_fastSentRows.at(i) == button)
-            entry = i;
-    }
+    const int entry = sentEntry(m_fastList, m_fastSentRows, m_fastSentGen, row);
     if (entry < 0) {
         Prompter::warning(this, tr("警告"), tr("第%1行不在正在发送的列表中，未更新。").arg(row + 1));
         return;
@@ -735,19 +770,19 @@ SENT_MSG FormSendSentMsg::getSlowChMsg(int row) const
                                       f.at(SentListFile::SData).toInt(), f.at(SentListFile::SSends).toInt());
 }
 
-QVector<SENT_MSG> FormSendSentMsg::collectSlow(QList<QPointer<QPushButton>> *rows)
+QVector<SENT_MSG> FormSendSentMsg::collectSlow(QVector<int> *rows)
 {
     QVector<SENT_MSG> records;
     int ticked = 0;
-    for (int r = 0; r < tableWidgetSlowCh->rowCount(); ++r) {
-        if (!isTicked(tableWidgetSlowCh, r))
+    for (int r = 0; r < m_slowList->rowCount(); ++r) {
+        if (!m_slowList->checked(r))
             continue;
         ++ticked;
         if (records.size() >= SentSendRecord::kMaxListEntries)
             continue;
         records << getSlowChMsg(r);
         if (rows)
-            rows->append(qobject_cast<QPushButton *>(tableWidgetSlowCh->cellWidget(r, ScUpdate)));
+            rows->append(r);
     }
     if (ticked > SentSendRecord::kMaxListEntries)
         Prompter::warning(this, tr("警告"),
@@ -768,7 +803,7 @@ void FormSendSentMsg::on_pushButtonSlowChListSend_clicked()
             refused(tr("停止列表"), r);
         return;
     }
-    QList<QPointer<QPushButton>> rows;
+    QVector<int> rows;
     const QVector<SENT_MSG> records = collectSlow(&rows);
     if (records.isEmpty()) {
         Prompter::warning(this, tr("警告"), tr("列表中没有勾选的数据。"));
@@ -783,6 +818,7 @@ void FormSendSentMsg::on_pushButtonSlowChListSend_clicked()
     }
     m_slowRunning = true;
     m_slowSentRows = rows;
+    m_slowSentGen = m_slowList->generation();
     const quint64 run = ++m_slowRun;
     pushButtonSlowChListSend->setText(tr("停止发送"));
     if (k == -1)
@@ -810,7 +846,7 @@ void FormSendSentMsg::on_pushButtonUpdateSlowCh_clicked()
 {
     if (!m_slowRunning)
         return;
-    QList<QPointer<QPushButton>> rows;
+    QVector<int> rows;
     const QVector<SENT_MSG> records = collectSlow(&rows);
     if (records.isEmpty())
         return;
@@ -823,18 +859,14 @@ void FormSendSentMsg::on_pushButtonUpdateSlowCh_clicked()
         return;
     }
     m_slowSentRows = rows;
+    m_slowSentGen = m_slowList->generation();
 }
 
 void FormSendSentMsg::SlowListButtonUpdate(int row)
 {
-    if (!m_slowRunning || row < 0 || row >= tableWidgetSlowCh->rowCount())
+    if (!m_slowRunning || row < 0 || row >= m_slowList->rowCount())
         return;
-    QObject *button = tableWidgetSlowCh->cellWidget(row, ScUpdate);
-    int entry = -1;
-    for (int i = 0; i < m_slowSentRows.size(); ++i) {
-        if (m_slowSentRows.at(i) && m_slowSentRows.at(i) == button)
-            entry = i;
-    }
+    const int entry = sentEntry(m_slowList, m_slowSentRows, m_slowSentGen, row);
     if (entry < 0) {
         Prompter::warning(this, tr("警告"), tr("第%1行不在正在发送的列表中，未更新。").arg(row + 1));
         return;
@@ -850,14 +882,15 @@ void FormSendSentMsg::SlowListButtonUpdate(int row)
 
 void FormSendSentMsg::SlowListMsgTypeChanged(int row)
 {
-    auto *type = qobject_cast<QComboBox *>(tableWidgetSlowCh->cellWidget(row, ScType));
-    auto *id = qobject_cast<QSpinBox *>(tableWidgetSlowCh->cellWidget(row, ScId));
-    auto *data = qobject_cast<QSpinBox *>(tableWidgetSlowCh->cellWidget(row, ScData));
-    if (!type || !id || !data)
+    // The ID and data keep to the maxima of the row's new type.
+    SendListModel *m = m_slowList->model();
+    if (row < 0 || row >= m->rowCount())
         return;
-    const int i = std::max(0, type->currentIndex());
-    id->setMaximum(SentSendRecord::slowIdMax(i));
-    data->setMaximum(SentSendRecord::slowDataMax(i));
+    const int i = slowLimitIndex(m->field(row, SentListFile::SType));
+    m->setField(row, SentListFile::SId,
+                QString::number(std::min(m->field(row, SentListFile::SId).toInt(), SentSendRecord::slowIdMax(i))));
+    m->setField(row, SentListFile::SData,
+                QString::number(std::min(m->field(row, SentListFile::SData).toInt(), SentSendRecord::slowDataMax(i))));
 }
 
 void FormSendSentMsg::stopSend()
@@ -874,164 +907,44 @@ void FormSendSentMsg::stopSend()
 
 // ------------------------------------------------------------ tables
 
-QWidget *FormSendSentMsg::checkCell(QTableWidget *t, bool checked)
-{
-    auto *cell = new QWidget(t);
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QCheckBox(cell);
-    layout->addWidget(box, 0, Qt::AlignCenter);
-    box->setChecked(checked);
-    return cell;
-}
-
-bool FormSendSentMsg::isTicked(QTableWidget *t, int row) const
-{
-    QWidget *cell = t->cellWidget(row, 0);
-    auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr;
-    return box && box->isChecked();
-}
-
-void FormSendSentMsg::setTicked(QTableWidget *t, int row, bool ticked)
-{
-    QWidget *cell = t->cellWidget(row, 0);
-    if (auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr)
-        box->setChecked(ticked);
-}
-
-int FormSendSentMsg::rowOfButton(QTableWidget *t, int column, QObject *button) const
-{
-    for (int i = 0; i < t->rowCount(); ++i) {
-        if (t->cellWidget(i, column) == button)
-            return i;
-    }
-    return -1;
-}
-
 void FormSendSentMsg::addFastChListRow(const QStringList &fields)
 {
-    const QStringList row = SentListFile::fastRow(fields);
-    if (row.isEmpty())
-        return;
-    QTableWidget *t = tableWidgetFastCh;
-    const int r = t->rowCount();
-    t->insertRow(r);
-    t->setRowHeight(r, kRowHeight);
-    t->setCellWidget(r, FcSelect, checkCell(t, row.at(SentListFile::FSelect) == QLatin1String("1")));
-    for (int c : {int(FcTotal), int(FcLow)}) {
-        auto *s = new QDoubleSpinBox(t);
-        s->setRange(0, 120);
-        s->setDecimals(2);
-        s->setValue(row.at(c == FcTotal ? SentListFile::FTotal : SentListFile::FLow).toDouble());
-        t->setCellWidget(r, c, s);
-    }
-    t->setItem(r, FcStatus, new QTableWidgetItem(row.at(SentListFile::FStatus)));
-    t->setItem(r, FcData, new QTableWidgetItem(row.at(SentListFile::FData)));
-    auto *sends = new QSpinBox(t);
-    sends->setRange(0, 255);
-    sends->setValue(row.at(SentListFile::FSends).toInt());
-    t->setCellWidget(r, FcSends, sends);
-    auto *button = new QPushButton(tr("更新数据"), t);
-    connect(button, &QPushButton::clicked, this,
-            [this, button] { FastListButtonUpdate(rowOfButton(tableWidgetFastCh, FcUpdate, button)); });
-    t->setCellWidget(r, FcUpdate, button);
-    t->setItem(r, FcRemark, new QTableWidgetItem(row.at(SentListFile::FRemark)));
+    m_fastList->addRow(fields);
 }
 
 void FormSendSentMsg::addSlowChListRow(const QStringList &fields)
 {
-    const QStringList row = SentListFile::slowRow(fields);
-    if (row.isEmpty())
-        return;
-    QTableWidget *t = tableWidgetSlowCh;
-    const int r = t->rowCount();
-    t->insertRow(r);
-    t->setRowHeight(r, kRowHeight);
-    t->setCellWidget(r, ScSelect, checkCell(t, row.at(SentListFile::SSelect) == QLatin1String("1")));
-    const int index = row.at(SentListFile::SType).toInt() - 2;
-    auto *type = new QComboBox(t);
-    type->addItems(slowTypeItems());
-    type->setCurrentIndex(index >= 0 && index <= 2 ? index : -1);
-    t->setCellWidget(r, ScType, type);
-    const int i = std::max(0, index <= 2 ? index : 0);
-    t->setCellWidget(r, ScId, hexSpin(t, SentSendRecord::slowIdMax(i), row.at(SentListFile::SId).toInt()));
-    t->setCellWidget(r, ScData, hexSpin(t, SentSendRecord::slowDataMax(i), row.at(SentListFile::SData).toInt()));
-    auto *sends = new QSpinBox(t);
-    sends->setRange(0, 255);
-    sends->setValue(row.at(SentListFile::SSends).toInt());
-    t->setCellWidget(r, ScSends, sends);
-    auto *button = new QPushButton(tr("更新数据"), t);
-    connect(button, &QPushButton::clicked, this,
-            [this, button] { SlowListButtonUpdate(rowOfButton(tableWidgetSlowCh, ScUpdate, button)); });
-    t->setCellWidget(r, ScUpdate, button);
-    t->setItem(r, ScRemark, new QTableWidgetItem(row.at(SentListFile::SRemark)));
-    connect(type, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this, type](int) { SlowListMsgTypeChanged(rowOfButton(tableWidgetSlowCh, ScType, type)); });
+    m_slowList->addRow(fields);
 }
 
 QStringList FormSendSentMsg::fastRowFields(int row) const
 {
-    const QTableWidget *t = tableWidgetFastCh;
-    const auto text = [t, row](int c) { return t->item(row, c) ? t->item(row, c)->text() : QString(); };
-    const auto dbl = [t, row](int c) {
-        auto *s = qobject_cast<QDoubleSpinBox *>(t->cellWidget(row, c));
-        return SentListFile::number(s ? s->value() : 0);
-    };
-    auto *sends = qobject_cast<QSpinBox *>(t->cellWidget(row, FcSends));
-    return {isTicked(tableWidgetFastCh, row) ? QStringLiteral("1") : QStringLiteral("0"),
-            dbl(FcTotal),
-            dbl(FcLow),
-            text(FcStatus),
-            text(FcData),
-            QString::number(sends ? sends->value() : 0),
-            text(FcRemark)};
+    return m_fastList->rowFields(row);
 }
 
 QStringList FormSendSentMsg::slowRowFields(int row) const
 {
-    const QTableWidget *t = tableWidgetSlowCh;
-    const auto spin = [t, row](int c) {
-        auto *s = qobject_cast<QSpinBox *>(t->cellWidget(row, c));
-        return QString::number(s ? s->value() : 0);
-    };
-    auto *type = qobject_cast<QComboBox *>(t->cellWidget(row, ScType));
-    return {isTicked(tableWidgetSlowCh, row) ? QStringLiteral("1") : QStringLiteral("0"),
-            QString::number((type ? type->currentIndex() : -1) + 2),
-            spin(ScId),
-            spin(ScData),
-            spin(ScSends),
-            QString(),
-            t->item(row, ScRemark) ? t->item(row, ScRemark)->text() : QString()};
+    return m_slowList->rowFields(row);
 }
 
 QList<QStringList> FormSendSentMsg::fastRows() const
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidgetFastCh->rowCount(); ++r)
-        rows << fastRowFields(r);
-    return rows;
+    return m_fastList->rows();
 }
 
 QList<QStringList> FormSendSentMsg::slowRows() const
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < tableWidgetSlowCh->rowCount(); ++r)
-        rows << slowRowFields(r);
-    return rows;
+    return m_slowList->rows();
 }
 
 void FormSendSentMsg::setFastRows(const QList<QStringList> &rows)
 {
-    tableWidgetFastCh->setRowCount(0);
-    for (const QStringList &row : rows)
-        addFastChListRow(row);
+    m_fastList->setRows(rows);
 }
 
 void FormSendSentMsg::setSlowRows(const QList<QStringList> &rows)
 {
-    tableWidgetSlowCh->setRowCount(0);
-    for (const QStringList &row : rows)
-        addSlowChListRow(row);
+    m_slowList->setRows(rows);
 }
 
 void FormSendSentMsg::on_pushButtonFastChAddToList_clicked()
@@ -1050,207 +963,102 @@ void FormSendSentMsg::on_pushButtonSlowChAddToList_clicked()
 
 // ------------------------------------------------------------ list files
 
-bool FormSendSentMsg::saveFastChListFile(const QString &fileName, bool quiet)
+bool FormSendSentMsg::saveFastChListFile(const QString &fileName, bool)
 {
-    QString error;
-    if (SentListFile::write(SentListFile::Kind::Fast, fileName, fastRows(), true, &error))
-        return true;
-    qWarning() << "SENT list file not written:" << fileName << error;
-    if (!quiet)
-        Prompter::warning(this, tr("警告"), tr("列表文件无法保存：\n%1\n%2").arg(fileName, error));
-    return false;
+    return m_fastList->saveFile(fileName);
 }
 
-bool FormSendSentMsg::saveSlowChListFile(const QString &fileName, bool quiet)
+bool FormSendSentMsg::saveSlowChListFile(const QString &fileName, bool)
 {
-    QString error;
-    if (SentListFile::write(SentListFile::Kind::Slow, fileName, slowRows(), true, &error))
-        return true;
-    qWarning() << "SENT list file not written:" << fileName << error;
-    if (!quiet)
-        Prompter::warning(this, tr("警告"), tr("列表文件无法保存：\n%1\n%2").arg(fileName, error));
-    return false;
+    return m_slowList->saveFile(fileName);
 }
 
-bool FormSendSentMsg::openFastChListFile(const QString &fileName, bool quiet)
+bool FormSendSentMsg::openFastChListFile(const QString &fileName, bool)
 {
-    const SentListFile::List list = SentListFile::read(SentListFile::Kind::Fast, fileName);
-    if (list.status != ListFile::Status::Ok) {
-        qWarning() << "SENT list file not read:" << fileName << int(list.status);
-        if (!quiet || list.status == ListFile::Status::WrongMagic)
-            Prompter::warning(this, tr("警告"),
-                              list.status == ListFile::Status::WrongMagic
-                                  ? tr("文件格式错误！")
-                                  : tr("无法打开列表文件：\n%1").arg(fileName));
-        return false;
-    }
-    setFastRows(list.rows);
-    if (list.cut)
-        Prompter::warning(this, tr("警告"), tr("列表文件的行数超过%1行，其余行未读入。").arg(SentListFile::kMaxRows));
-    return true;
+    return m_fastList->openFile(fileName);
 }
 
-bool FormSendSentMsg::openSlowChListFile(const QString &fileName, bool quiet)
+bool FormSendSentMsg::openSlowChListFile(const QString &fileName, bool)
 {
-    const SentListFile::List list = SentListFile::read(SentListFile::Kind::Slow, fileName);
-    if (list.status != ListFile::Status::Ok) {
-        qWarning() << "SENT list file not read:" << fileName << int(list.status);
-        if (!quiet || list.status == ListFile::Status::WrongMagic)
-            Prompter::warning(this, tr("警告"),
-                              list.status == ListFile::Status::WrongMagic
-                                  ? tr("文件格式错误！")
-                                  : tr("无法打开列表文件：\n%1").arg(fileName));
-        return false;
-    }
-    setSlowRows(list.rows);
-    if (list.cut)
-        Prompter::warning(this, tr("警告"), tr("列表文件的行数超过%1行，其余行未读入。").arg(SentListFile::kMaxRows));
-    return true;
-}
-
-void FormSendSentMsg::importList(bool fast)
-{
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("Sent List File (*.sentlist);;Any file (*)"));
-    const QString fileName = dialog.getOpenFileName();
-    if (fileName.isEmpty())
-        return;
-    qDebug() << "suffix =" << QFileInfo(fileName).suffix();
-    if (QFileInfo(fileName).suffix().toLower() != QLatin1String("sentlist")) {
-        Prompter::warning(this, tr("警告"), tr("只能导入.sentlist列表文件：\n%1").arg(fileName));
-        return;
-    }
-    if (fast)
-        openFastChListFile(fileName);
-    else
-        openSlowChListFile(fileName);
-}
-
-void FormSendSentMsg::exportList(bool fast)
-{
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("Sent List File (*.sentlist);;Any file (*)"));
-    const QString fileName = dialog.getSaveFileName([](QString name) {
-        if (!name.endsWith(QLatin1String(".sentlist")))
-            name += QStringLiteral(".sentlist");
-        return name;
-    });
-    if (fileName.isEmpty())
-        return;
-    if (fast)
-        saveFastChListFile(fileName);
-    else
-        saveSlowChListFile(fileName);
-}
-
-void FormSendSentMsg::editRows(bool fast, int action)
-{
-    if (action == Delete
-        && Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
-               != QMessageBox::Yes)
-        return;
-    QList<QStringList> rows = fast ? fastRows() : slowRows();
-    if (action == MoveUp)
-        rows = ListActions::moveCheckedUp(rows);
-    else if (action == MoveDown)
-        rows = ListActions::moveCheckedDown(rows);
-    else
-        rows = ListActions::removeChecked(rows);
-    if (fast) {
-        setFastRows(rows);
-        saveFastChListFile(m_fastTemp, true);
-    } else {
-        setSlowRows(rows);
-        saveSlowChListFile(m_slowTemp, true);
-    }
+    return m_slowList->openFile(fileName);
 }
 
 void FormSendSentMsg::ActSelectAllFastCh_triggered()
 {
-    for (int r = 0; r < tableWidgetFastCh->rowCount(); ++r)
-        setTicked(tableWidgetFastCh, r, true);
+    m_fastList->selectAll();
 }
 
 void FormSendSentMsg::ActUnSelectAllFastCh_triggered()
 {
-    for (int r = 0; r < tableWidgetFastCh->rowCount(); ++r)
-        setTicked(tableWidgetFastCh, r, !isTicked(tableWidgetFastCh, r));
+    m_fastList->invertSelection();
 }
 
 void FormSendSentMsg::ActMoveUpFastCh_triggered()
 {
-    editRows(true, MoveUp);
+    m_fastList->moveUp();
 }
 
 void FormSendSentMsg::ActMoveDownFastCh_triggered()
 {
-    editRows(true, MoveDown);
+    m_fastList->moveDown();
 }
 
 void FormSendSentMsg::ActDeleteFastCh_triggered()
 {
-    editRows(true, Delete);
+    m_fastList->deleteChecked();
 }
 
 void FormSendSentMsg::ActClearAllFastCh_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    setFastRows({});
-    saveFastChListFile(m_fastTemp, true);
+    m_fastList->clear();
 }
 
 void FormSendSentMsg::ActImportFastCh_triggered()
 {
-    importList(true);
+    m_fastList->importFile();
 }
 
 void FormSendSentMsg::ActExportFastCh_triggered()
 {
-    exportList(true);
+    m_fastList->exportFile();
 }
 
 void FormSendSentMsg::ActSelectAllSlowCh_triggered()
 {
-    for (int r = 0; r < tableWidgetSlowCh->rowCount(); ++r)
-        setTicked(tableWidgetSlowCh, r, true);
+    m_slowList->selectAll();
 }
 
 void FormSendSentMsg::ActUnSelectAllSlowCh_triggered()
 {
-    for (int r = 0; r < tableWidgetSlowCh->rowCount(); ++r)
-        setTicked(tableWidgetSlowCh, r, !isTicked(tableWidgetSlowCh, r));
+    m_slowList->invertSelection();
 }
 
 void FormSendSentMsg::ActMoveUpSlowCh_triggered()
 {
-    editRows(false, MoveUp);
+    m_slowList->moveUp();
 }
 
 void FormSendSentMsg::ActMoveDownSlowCh_triggered()
 {
-    editRows(false, MoveDown);
+    m_slowList->moveDown();
 }
 
 void FormSendSentMsg::ActDeleteSlowCh_triggered()
 {
-    editRows(false, Delete);
+    m_slowList->deleteChecked();
 }
 
 void FormSendSentMsg::ActClearAllSlowCh_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    setSlowRows({});
-    saveSlowChListFile(m_slowTemp, true);
+    m_slowList->clear();
 }
 
 void FormSendSentMsg::ActImportSlowCh_triggered()
 {
-    importList(false);
+    m_slowList->importFile();
 }
 
 void FormSendSentMsg::ActExportSlowCh_triggered()
 {
-    exportList(false);
+    m_slowList->exportFile();
 }

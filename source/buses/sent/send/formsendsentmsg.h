@@ -15,11 +15,14 @@
 //     a list, in the status nibbles of the channel's frames.
 // The records are built by SentSendRecord; the page only collects fields.
 //
-// Both lists are edited in memory (moves, delete, invert, clear) and kept in
-// list files of the page's own in "~/quellan/ferrolyzer/" (page number 0:
-// "FastChSentListTempFile.sentlist" and "SlowChSentListTempFile.sentlist",
-// number k: "..._k.sentlist"), read when the page starts and written when it
-// closes and after clear, move and delete.
+// Each list's rows live in a SendListTable (a model drawn by delegates: no
+// widget per cell), at most the 64 entries the adapter plays: a longer list
+// is refused with one message. Both lists are edited in memory (moves,
+// delete, invert, clear) and kept in list files of the page's own in
+// "~/quellan/ferrolyzer/" (page number 0: "FastChSentListTempFile.sentlist"
+// and "SlowChSentListTempFile.sentlist", number k: "..._k.sentlist"), read
+// once when the page starts and written when it closes and once clear, move
+// and delete pause.
 //
 // A refused adapter call (send, list start, update, stop) is shown in a
 // warning and ends the run; a list the adapter refused never shows
@@ -48,7 +51,8 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
+class SendListTable;
 class QTimer;
 class SentRepeatSender;
 class QToolButton;
@@ -87,6 +91,8 @@ public:
     QString fastTempFileName() const { return m_fastTemp; }
     QString slowTempFileName() const { return m_slowTemp; }
     static QString tempFileName(bool fast, int pageNumber);
+    SendListTable *fastList() const { return m_fastList; }
+    SendListTable *slowList() const { return m_slowList; }
 
     // The records of a row, for the list sends (false: bad nibble text).
     bool getFastChMsg(int row, SENT_MSG *msg, QString *bad = nullptr) const;
@@ -152,16 +158,13 @@ private:
     void setFastIdle();
     void setSlowIdle();
     void refused(const QString &what, int result);
-    bool isTicked(QTableWidget *t, int row) const;
-    void setTicked(QTableWidget *t, int row, bool ticked);
-    QWidget *checkCell(QTableWidget *t, bool checked);
-    int rowOfButton(QTableWidget *t, int column, QObject *button) const;
+    void buildLists();
     void saveTempLists();
-    bool collectFast(QVector<SENT_MSG> *records, QList<QPointer<QPushButton>> *rows);
-    QVector<SENT_MSG> collectSlow(QList<QPointer<QPushButton>> *rows);
-    void importList(bool fast);
-    void exportList(bool fast);
-    void editRows(bool fast, int action);
+    bool collectFast(QVector<SENT_MSG> *records, QVector<int> *rows);
+    QVector<SENT_MSG> collectSlow(QVector<int> *rows);
+    // The entry of `row` in the list that runs (-1: not in it, or the rows
+    // were rebuilt since it started).
+    static int sentEntry(const SendListTable *list, const QVector<int> &rows, quint64 generation, int row);
 
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;
@@ -176,8 +179,13 @@ private:
     quint64 m_fastRun = 0;
     quint64 m_slowRun = 0;
     bool m_fastSpc = false;
-    QList<QPointer<QPushButton>> m_fastSentRows; // update buttons of the rows sent, in list order
-    QList<QPointer<QPushButton>> m_slowSentRows;
+    // The rows sent, in list order, and the generation of the rows then.
+    QVector<int> m_fastSentRows;
+    QVector<int> m_slowSentRows;
+    quint64 m_fastSentGen = 0;
+    quint64 m_slowSentGen = 0;
+    SendListTable *m_fastList = nullptr;
+    SendListTable *m_slowList = nullptr;
 
 public:
     // The form's widgets (object names as the tests and the main window
@@ -185,8 +193,8 @@ public:
     QComboBox *comboBoxDevAndChannel = nullptr;
     QGroupBox *groupBox_3 = nullptr;
     QGroupBox *groupBox_4 = nullptr;
-    QTableWidget *tableWidgetFastCh = nullptr;
-    QTableWidget *tableWidgetSlowCh = nullptr;
+    QTableView *tableWidgetFastCh = nullptr;
+    QTableView *tableWidgetSlowCh = nullptr;
     QToolButton *toolButtonFastChListActions = nullptr;
     QToolButton *toolButtonSlowChListActions = nullptr;
     QPushButton *pushButtonFastChOfflinWrite = nullptr;

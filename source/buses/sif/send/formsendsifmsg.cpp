@@ -6,6 +6,7 @@
 #include "filedialogex.h"
 #include "podlink_sif.h"
 #include "prompter.h"
+#include "sendlisttable.h"
 #include "siflistfile.h"
 #include "sifrecord.h"
 #include "sifsignals.h"
@@ -20,6 +21,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,10 +39,41 @@ FormSendSifMsg::FormSendSifMsg(QList<DEV_STATE> DevStateList, QWidget *parent)
 {
     ui->setupUi(this);
     qDebug() << "FormSendSifMsg";
-    ui->tableWidgetRawData->setColumnCount(ColumnCount);
-    ui->tableWidgetRawData->setHorizontalHeaderLabels(
-        {tr("选择"), tr("数据(Hex)"), tr("帧周期(ms)"), tr("发送次数"), tr("发送数据"), tr("备注")});
-    ui->tableWidgetRawData->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    using Kind = SendListModel::Kind;
+    const auto column = [](const QString &title, Kind kind, int field, int max = 0) {
+        return SendListModel::column(title, kind, field, max);
+    };
+    QVector<SendListModel::Column> columns{
+        column(tr("选择"), Kind::Select, SifListFile::Select), column(tr("数据(Hex)"), Kind::Text, SifListFile::Data),
+        column(tr("帧周期(ms)"), Kind::Text, SifListFile::Period), column(tr("发送次数"), Kind::Number, SifListFile::Count),
+        column(tr("发送数据"), Kind::Button, -1), column(tr("备注"), Kind::Text, SifListFile::Remark)};
+    columns[ColCount].max = 255;
+    columns[ColSend].entries = QStringList{tr("发送数据")};
+    SendListTable::Codec codec;
+    codec.normalise = [](QStringList *f) {
+        *f = SifListFile::normalizedRow(*f);
+        if (f->isEmpty())
+            return false;
+        (*f)[SifListFile::Select] = f->at(SifListFile::Select).isEmpty() || f->at(SifListFile::Select) == QLatin1String("0")
+                                        ? QStringLiteral("0")
+                                        : QStringLiteral("1");
+        return true;
+    };
+    codec.write = [](const QString &name, const QList<QStringList> &rows, QString *error) {
+        return SifListFile::write(name, rows, true, error);
+    };
+    codec.read = [](const QString &name) { return ListFile::read(name, SifListFile::magic()); };
+    codec.extension = QStringLiteral(".siflist");
+    codec.filter = tr("Sif List File (*.siflist);;Any file (*)");
+    m_list = new SendListTable(this, ui->groupBox_3, columns, codec, SifListFile::kMaxListRecords,
+                               QStringLiteral("tableWidgetRawData"));
+    ui->verticalLayout_2->insertWidget(0, m_list->view());
+    connect(m_list, &SendListTable::buttonClicked, this, &FormSendSifMsg::ListButtonUpdate);
+    // A click on a row's data shows its signals.
+    connect(m_list->view(), &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == ColData)
+            decodeBytes(m_list->model()->field(index.row(), SifListFile::Data));
+    });
     ui->tableWidgetDataDecode->setColumnCount(5);
     ui->tableWidgetDataDecode->setHorizontalHeaderLabels(
         {tr("信号名称"), tr("原始值(Hex)"), tr("物理值"), tr("单位"), tr("注释")});
@@ -69,11 +103,20 @@ QString FormSendSifMsg::tempListPathFor(int pageNumber)
 
 void FormSendSifMsg::setPageNumber(int number)
 {
-    m_tempList = tempListPathFor(number);
+    // The list of the page's number is read once, not again when the number
+    // stays.
+    const QString path = tempListPathFor(number);
+    if (path == m_tempList)
+        return;
+    m_tempList = path;
     QDir().mkpath(QFileInfo(m_tempList).absolutePath());
-    setRows({});
-    if (QFileInfo::exists(m_tempList))
-        openListFile(m_tempList, true);
+    m_list->setTempFile(m_tempList);
+    m_list->loadTemp();
+}
+
+QTableView *FormSendSifMsg::listView() const
+{
+    return m_list->view();
 }
 
 // ------------------------------------------------------------ entries
@@ -136,7 +179,7 @@ void FormSendSifMsg::selectEntry(const QString &text)
         }
     }
     CurrentChannel = channel;
-    resizeColumns(ui->tableWidgetRawData->width());
+    resizeColumns(m_list->view()->width());
     if (channelDecoder()) {
         fillDecodeTable();
         ui->groupBoxDecode->show();
@@ -150,7 +193,7 @@ void FormSendSifMsg::selectEntry(const QString &text)
 
 void FormSendSifMsg::showTheTitle()
 {
-    resizeColumns(ui->tableWidgetRawData->width());
+    resizeColumns(m_list->view()->width());
     QString text = ui->comboBoxDevAndChannel->currentText();
     if (text.size() > 8)
         emit devChChanged(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -173,18 +216,19 @@ QSharedPointer<DBCDecoder> FormSendSifMsg::channelDecoder() const
 void FormSendSifMsg::resizeEvent(QResizeEvent *event)
 {
     SendPage::resizeEvent(event);
-    resizeColumns(ui->tableWidgetRawData->width());
+    resizeColumns(m_list->view()->width());
 }
 
 void FormSendSifMsg::resizeColumns(int width)
 {
     const int w = qMax(width, 800);
-    QTableWidget *raw = ui->tableWidgetRawData;
+    QTableView *raw = m_list->view();
     raw->setColumnWidth(ColSelect, w / 24);
     raw->setColumnWidth(ColData, w * 1300 / 2160);
     raw->setColumnWidth(ColPeriod, w / 12);
     raw->setColumnWidth(ColCount, w / 12);
     raw->setColumnWidth(ColSend, w / 12);
+    m_list->fitColumnMinimums();
     QTableWidget *dec = ui->tableWidgetDataDecode;
     dec->setColumnWidth(DecName, w * 800 / 2160);
     dec->setColumnWidth(DecRaw, w * 266 / 2160);
@@ -390,125 +434,59 @@ void FormSendSifMsg::on_tableWidgetDataDecode_itemChanged(QTableWidgetItem *item
 
 void FormSendSifMsg::addListRow(const QStringList &fields)
 {
-    const QStringList row = SifListFile::normalizedRow(fields);
-    if (row.isEmpty())
-        return;
-    m_fillingTable = true;
-    QTableWidget *t = ui->tableWidgetRawData;
-    const int r = t->rowCount();
-    t->insertRow(r);
-    t->setRowHeight(r, kRowHeight);
-    auto *cell = new QWidget(t);
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QCheckBox(cell);
-    layout->addWidget(box, 0, Qt::AlignCenter);
-    box->setChecked(!row.at(SifListFile::Select).isEmpty() && row.at(SifListFile::Select) != QLatin1String("0"));
-    t->setCellWidget(r, ColSelect, cell);
-    t->setItem(r, ColData, new QTableWidgetItem(row.at(SifListFile::Data)));
-    t->setItem(r, ColPeriod, new QTableWidgetItem(row.at(SifListFile::Period)));
-    auto *count = new QSpinBox(t);
-    count->setRange(0, 255);
-    count->setValue(row.at(SifListFile::Count).toInt());
-    t->setCellWidget(r, ColCount, count);
-    auto *button = new QPushButton(tr("发送数据"), t);
-    connect(button, &QPushButton::clicked, this, [this, button] {
-        QTableWidget *table = ui->tableWidgetRawData;
-        for (int i = 0; i < table->rowCount(); ++i) {
-            if (table->cellWidget(i, ColSend) == button) {
-                ListButtonUpdate(i);
-                return;
-            }
-        }
-    });
-    t->setCellWidget(r, ColSend, button);
-    t->setItem(r, ColRemark, new QTableWidgetItem(row.at(SifListFile::Remark)));
-    m_fillingTable = false;
+    m_list->addRow(fields);
 }
 
 bool FormSendSifMsg::isTicked(int row) const
 {
-    QWidget *cell = ui->tableWidgetRawData->cellWidget(row, ColSelect);
-    auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr;
-    return box && box->isChecked();
+    return m_list->checked(row);
 }
 
 void FormSendSifMsg::setTicked(int row, bool ticked)
 {
-    QWidget *cell = ui->tableWidgetRawData->cellWidget(row, ColSelect);
-    if (auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr)
-        box->setChecked(ticked);
+    m_list->setChecked(row, ticked);
 }
 
 QStringList FormSendSifMsg::rowFields(int row) const
 {
-    const QTableWidget *t = ui->tableWidgetRawData;
-    const auto text = [t, row](int c) { return t->item(row, c) ? t->item(row, c)->text() : QString(); };
-    auto *count = qobject_cast<QSpinBox *>(t->cellWidget(row, ColCount));
-    return {isTicked(row) ? QStringLiteral("1") : QStringLiteral("0"), text(ColData), text(ColPeriod),
-            QString::number(count ? count->value() : 0), QString(), text(ColRemark)};
+    return m_list->rowFields(row);
 }
 
 QList<QStringList> FormSendSifMsg::allRows() const
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < ui->tableWidgetRawData->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
+    return m_list->rows();
 }
 
 void FormSendSifMsg::setRows(const QList<QStringList> &rows)
 {
-    ui->tableWidgetRawData->setRowCount(0);
-    for (const QStringList &row : rows)
-        addListRow(row);
+    m_list->setRows(rows);
 }
 
 void FormSendSifMsg::listChanged()
 {
-    saveListToTempFile();
+    m_list->scheduleTempSave();
 }
 
 void FormSendSifMsg::saveListToTempFile()
 {
-    if (!m_tempList.isEmpty())
-        saveListFile(m_tempList, true);
+    m_list->saveTemp();
 }
 
 bool FormSendSifMsg::saveListFile(const QString &fileName, bool quiet)
 {
-    QString error;
-    if (SifListFile::write(fileName, allRows(), true, &error))
-        return true;
-    qWarning() << "SIF list file not written:" << fileName << error;
-    if (!quiet)
-        Prompter::warning(this, tr("警告"), tr("列表文件无法保存：\n%1\n%2").arg(fileName, error));
-    return false;
-}
-
-QString FormSendSifMsg::tooLargeText(const QString &fileName) const
-{
-    return tr("列表文件太大：列表文件最大 %1 MB。\n%2").arg(ListFile::kMaxFileBytes / (1024 * 1024)).arg(fileName);
-}
-
-bool FormSendSifMsg::openListFile(const QString &fileName, bool quiet)
-{
-    const SifListFile::List list = SifListFile::read(fileName);
-    if (list.status != ListFile::Status::Ok) {
-        qWarning() << "SIF list file not read:" << fileName << int(list.status);
-        if (!quiet || list.status == ListFile::Status::WrongMagic) {
-            Prompter::warning(this, tr("警告"),
-                              list.status == ListFile::Status::WrongMagic
-                                  ? tr("文件格式错误！") + QLatin1Char('\n') + fileName
-                              : list.tooLarge ? tooLargeText(fileName)
-                                              : tr("无法打开列表文件：\n%1").arg(fileName));
-        }
+    if (quiet) {
+        QString error;
+        if (SifListFile::write(fileName, allRows(), true, &error))
+            return true;
+        qWarning() << "SIF list file not written:" << fileName << error;
         return false;
     }
-    setRows(list.rows);
-    if (list.cut)
-        Prompter::warning(this, tr("警告"), tr("列表文件的行数超过%1行，其余行未读入。").arg(SifListFile::kMaxRows));
-    return true;
+    return m_list->saveFile(fileName);
+}
+
+bool FormSendSifMsg::openListFile(const QString &fileName, bool)
+{
+    return m_list->openFile(fileName);
 }
 
 void FormSendSifMsg::on_pushButtonAddToList_clicked()
@@ -518,16 +496,9 @@ void FormSendSifMsg::on_pushButtonAddToList_clicked()
     listChanged();
 }
 
-void FormSendSifMsg::on_tableWidgetRawData_itemClicked(QTableWidgetItem *item)
-{
-    if (!item || item->column() != ColData)
-        return;
-    decodeBytes(item->text());
-}
-
 void FormSendSifMsg::ListButtonUpdate(int row)
 {
-    if (!hasChannel() || row < 0 || row >= ui->tableWidgetRawData->rowCount())
+    if (!hasChannel() || row < 0 || row >= m_list->rowCount())
         return;
     SIF_MSG m;
     QString bad;
@@ -556,7 +527,7 @@ void FormSendSifMsg::on_pushButtonListSend_clicked()
     }
     QVector<SIF_MSG> records;
     int ticked = 0;
-    for (int r = 0; r < ui->tableWidgetRawData->rowCount(); ++r) {
+    for (int r = 0; r < m_list->rowCount(); ++r) {
         if (!isTicked(r))
             continue;
         ++ticked;
@@ -628,110 +599,50 @@ void FormSendSifMsg::closePage()
 
 void FormSendSifMsg::buildListMenu()
 {
-    m_listMenu = new QMenu(tr("列表操作"), this);
-    const auto add = [this](const QString &text, const QKeySequence &key, void (FormSendSifMsg::*slot)()) {
-        QAction *a = m_listMenu->addAction(text);
-        if (!key.isEmpty())
-            a->setShortcut(key);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    add(tr("全选"), QKeySequence::SelectAll, &FormSendSifMsg::ActSelectAll_triggered);
-    add(tr("反选"), QKeySequence(QStringLiteral("Ctrl+U")), &FormSendSifMsg::ActUnSelectAll_triggered);
-    add(tr("上移"), QKeySequence::MoveToPreviousLine, &FormSendSifMsg::ActMoveUp_triggered);
-    add(tr("下移"), QKeySequence::MoveToNextLine, &FormSendSifMsg::ActMoveDown_triggered);
-    add(tr("删除"), QKeySequence::Delete, &FormSendSifMsg::ActDelete_triggered);
-    add(tr("清空"), QKeySequence(), &FormSendSifMsg::ActClearAll_triggered);
-    add(tr("导入"), QKeySequence::Open, &FormSendSifMsg::ActImport_triggered);
-    add(tr("导出"), QKeySequence(QStringLiteral("Ctrl+S")), &FormSendSifMsg::ActExport_triggered);
-    ui->toolButtonListActions->setMenu(m_listMenu);
-    ui->toolButtonListActions->setPopupMode(QToolButton::MenuButtonPopup);
-    ui->toolButtonListActions->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    ui->toolButtonListActions->setIcon(QIcon(QStringLiteral(":/image/todo_list.png")));
-}
-
-void FormSendSifMsg::on_toolButtonListActions_clicked()
-{
-    m_listMenu->popup(QCursor::pos());
+    m_listMenu = m_list->menu();
+    m_list->attachMenuTo(ui->toolButtonListActions);
 }
 
 void FormSendSifMsg::ActSelectAll_triggered()
 {
-    for (int r = 0; r < ui->tableWidgetRawData->rowCount(); ++r)
-        setTicked(r, true);
+    m_list->selectAll();
 }
 
 void FormSendSifMsg::ActUnSelectAll_triggered()
 {
-    for (int r = 0; r < ui->tableWidgetRawData->rowCount(); ++r)
-        setTicked(r, !isTicked(r));
+    m_list->invertSelection();
 }
 
 void FormSendSifMsg::ActMoveUp_triggered()
 {
-    // Every ticked row below an unticked one moves up one place; a block of
-    // ticked rows moves as a whole.
-    QList<QStringList> rows = allRows();
-    for (int i = 0; i + 1 < rows.size(); ++i) {
-        if (rows.at(i).at(0) != rows.at(i + 1).at(0) && rows.at(i).at(0) == QLatin1String("0"))
-            rows.swapItemsAt(i, i + 1);
-    }
-    setRows(rows);
-    listChanged();
+    m_list->moveUp();
 }
 
 void FormSendSifMsg::ActMoveDown_triggered()
 {
-    QList<QStringList> rows = allRows();
-    for (int i = rows.size() - 1; i > 0; --i) {
-        if (rows.at(i - 1).at(0) != rows.at(i).at(0) && rows.at(i).at(0) == QLatin1String("0"))
-            rows.swapItemsAt(i - 1, i);
-    }
-    setRows(rows);
-    listChanged();
+    m_list->moveDown();
 }
 
 void FormSendSifMsg::ActDelete_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    QList<QStringList> rows = allRows();
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const QStringList &r) { return r.at(0) == QLatin1String("1"); }),
-               rows.end());
-    setRows(rows);
-    listChanged();
+    m_list->deleteChecked();
 }
 
 void FormSendSifMsg::ActClearAll_triggered()
 {
-    if (Prompter::question(this, tr("提示"), tr("确定要清空列表中的所有数据？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    setRows({});
-    listChanged();
+    m_list->clear();
 }
 
 void FormSendSifMsg::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), tr("Sif List File (*.siflist);;Any file (*)"));
-    const QString fileName = dialog.getOpenFileName();
-    if (fileName.isEmpty())
-        return;
-    qDebug() << "suffix =" << QFileInfo(fileName).suffix();
-    if (openListFile(fileName))
-        listChanged();
+    // An imported list is kept as the page's list at once.
+    const quint64 before = m_list->generation();
+    m_list->importFile();
+    if (m_list->generation() != before)
+        m_list->saveTemp();
 }
 
 void FormSendSifMsg::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), tr("Sif List File (*.siflist);;Any file (*)"));
-    const QString fileName = dialog.getSaveFileName([](QString name) {
-        if (!name.contains(QLatin1String(".siflist")))
-            name += QStringLiteral(".siflist");
-        return name;
-    });
-    if (fileName.isEmpty())
-        return;
-    saveListFile(fileName);
+    m_list->exportFile();
 }

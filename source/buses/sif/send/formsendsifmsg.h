@@ -16,11 +16,14 @@
 // when more were typed, at most 20. Typed bytes and bits beyond the 64 bytes
 // of a message are ignored.
 //
-// The list is edited in memory (moves, delete, clear) and kept in a list file
-// of the page's own in "~/quellan/ferrolyzer/" (page number 0:
-// "SifListTempFile.siflist", number k: "SifListTempFile_k.siflist"),
-// written after every change and when the page closes, read when the page
-// starts. Files are written whole or not at all (ListFile).
+// The list's rows live in a SendListTable (a model drawn by delegates: no
+// widget per cell), at most the 64 the adapter plays: a longer list is
+// refused with one message. The list is edited in memory (moves, delete,
+// clear) and kept in a list file of the page's own in "~/quellan/ferrolyzer/"
+// (page number 0: "SifListTempFile.siflist", number k:
+// "SifListTempFile_k.siflist"), written once edits pause, after an import and
+// when the page closes, read when the page starts. Files are written whole or
+// not at all (ListFile).
 //
 // A send the adapter refuses, a list it does not start, data that is no
 // hexadecimal text and a list file that cannot be read or written are
@@ -39,7 +42,9 @@
 
 class DBCDecoder;
 class QMenu;
+class QTableView;
 class QTableWidgetItem;
+class SendListTable;
 class QTimer;
 
 namespace Ui {
@@ -72,6 +77,8 @@ public:
     bool saveListFile(const QString &fileName, bool quiet = false);
     bool openListFile(const QString &fileName, bool quiet = false);
     QString tempListPath() const { return m_tempList; }
+    SendListTable *list() const { return m_list; }
+    QTableView *listView() const;
 
     // State, for the window and tests.
     const DEV_STATE &currentDevice() const { return CurrentDevState; }
@@ -95,8 +102,6 @@ public slots:
     void on_tableWidgetDataDecode_itemChanged(QTableWidgetItem *item);
     void on_pushButtonAddToList_clicked();
     void on_pushButtonListSend_clicked();
-    void on_toolButtonListActions_clicked();
-    void on_tableWidgetRawData_itemClicked(QTableWidgetItem *item);
     void ListButtonUpdate(int row);
     void ActSelectAll_triggered();
     void ActUnSelectAll_triggered();
@@ -124,7 +129,6 @@ private:
     void finishSingleSend();
     // The entry box is locked while a send runs.
     void updateEntryLock();
-    QString tooLargeText(const QString &fileName) const;
     void listPlayEnded(quint64 run);
     void listChanged();
     bool isTicked(int row) const;
@@ -153,7 +157,7 @@ private:
     quint8 m_data[64] = {};
     int m_typedBytes = 0;
     bool m_fillingDecode = false;
-    bool m_fillingTable = false;
+    SendListTable *m_list = nullptr;
 };
 
 #endif // FORMSENDSIFMSG_H

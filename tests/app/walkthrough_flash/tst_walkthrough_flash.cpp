@@ -588,7 +588,7 @@ private slots:
             devices->setCurrentIndex(devices->findText(QStringLiteral("53810203")));
             // Device information read from the adapter, which runs the new image.
             dialog->findChild<QPushButton *>(QStringLiteral("getFirmwareInfoPushButton"))->click();
-            QString log = dialog->findChild<QTextBrowser *>(QStringLiteral("logTextBrowser"))->toPlainText();
+            QString log = dialog->findChild<BatchedLogView *>(QStringLiteral("logTextBrowser"))->logText();
             QVERIFY2(log.contains(QStringLiteral("Firmware version:v1.9.0")), qPrintable(log.right(700)));
             // The SENT modules.
             QVERIFY(!dialog->findChild<QPushButton *>(QStringLiteral("pushButtonUpgradeSentFirmware"))->isHidden());
@@ -596,7 +596,7 @@ private slots:
             dialog->findChild<QPushButton *>(QStringLiteral("pushButtonOpenSentModuleFile"))->click();
             dialog->findChild<QPushButton *>(QStringLiteral("pushButtonUpgradeSentFirmware"))->click();
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
-            log = dialog->findChild<QTextBrowser *>(QStringLiteral("logTextBrowser"))->toPlainText();
+            log = dialog->findChild<BatchedLogView *>(QStringLiteral("logTextBrowser"))->logText();
             QVERIFY2(log.trimmed().endsWith(QStringLiteral("Firmware upgraded!")), qPrintable(log.right(700)));
             for (int module = 0; module < 2; ++module) {
                 const podsim::SentModuleState st = podsim::sentModuleState(kBoot, module);
@@ -633,7 +633,7 @@ private slots:
             QCOMPARE(downloaded.readAll(), newerImage);
             dialog->findChild<QPushButton *>(QStringLiteral("upgradeFirmwarePushButton"))->click();
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
-            log = dialog->findChild<QTextBrowser *>(QStringLiteral("logTextBrowser"))->toPlainText();
+            log = dialog->findChild<BatchedLogView *>(QStringLiteral("logTextBrowser"))->logText();
             QVERIFY2(log.contains(QStringLiteral("Device reconnected!")), qPrintable(log.right(700)));
             QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x010A0000u);
         }, &problem);

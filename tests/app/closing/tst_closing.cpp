@@ -806,8 +806,10 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
             QVERIFY2(!window || !main.views(w.entry.view).contains(window.data()), "the closed view is still listed");
             QVERIFY(!main.dockList().contains(dock.data()));
         }
-        if (work && window)
-            QVERIFY2(!workRunning(*work, window), "the work still runs in the closed window");
+        // A stop may end a moment later (a send thread finishes its slot).
+        if (work)
+            QTRY_VERIFY2_WITH_TIMEOUT(!window || !workRunning(*work, window), "the work still runs in the closed window",
+                                      5000);
         checkEnded(closedUs, work || sent, threadsBefore);
         if (w.entry.mode == Hub::ToolMode::PerTrigger && !w.entry.isView()) {
             // A window opened per click is gone once closed; the next click

@@ -14,6 +14,9 @@
 #include "buttonpanels.h"
 #include "udslistfile.h"
 #include "busviewautosave.h"
+#include "canlistfile.h"
+#include "cansendtexts.h"
+#include "dialogcanlistfilesend.h"
 #include "busviewcontroller.h"
 #include "canviewform.h"
 #include "dialogautosavesetting.h"
@@ -128,7 +131,6 @@ const QList<NoStart> &noStarts()
         {"LINPlayBack_triggered", "the same playback window as the CAN one, started there"},
         {"ELINSPlayBack_triggered", "the same playback window as the CAN one, started there"},
         {"LINListFileSend_triggered", "list-file send needs saved list files; list_send and lin_send cover its stops"},
-        {"CANListFileSend_triggered", "list-file send needs saved list files; list_send and can_send cover its stops"},
     };
     return list;
 }
@@ -449,6 +451,38 @@ const QList<Work> &works()
                  selectAndClick(window, "comboBoxDevAndChannel", QStringLiteral("53010203][LIN1]"), "pushButtonCycleExe");
              },
              {}},
+            // A list file of one frame every 10 ms, sent on CAN1 of the demo adapter.
+            {"CANListFileSend_triggered", startDemoCan,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogCANListFileSend *>(window);
+                 QVERIFY(w);
+                 const QString file = TestEnv::root() + QStringLiteral("/closing.canlist");
+                 const QStringList row = {QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("8"), QStringLiteral("01 02"),
+                                          CanSendText::standardFrame(), CanSendText::can(), CanSendText::dataFrame(),
+                                          QStringLiteral("10"), QStringLiteral("100000"), QString(), CanSendText::e2eOff(),
+                                          QStringLiteral("0")};
+                 QVERIFY(CanListFile::write(file, {}, {row}, true));
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), QStringLiteral("53010203][CAN1]")));
+                 w->addFileToTable(file, 600000);
+                 QCOMPARE(w->rows().size(), 1);
+                 child<QPushButton>(window, "pushButtonListSend")->click();
+             },
+             {}},
+            // The CAN send page: one frame every 10 ms on CAN1, endlessly.
+            {"SendCANDataNormal_triggered", startDemoCan,
+             [](QWidget *window) {
+                 auto *box = child<QComboBox>(window, "comboBoxDevAndChannel");
+                 QVERIFY(box);
+                 QTRY_VERIFY(chooseChannel(box, QStringLiteral("53010203][CAN1]")));
+                 child<QSpinBox>(window, "spinBoxSendTimes")->setValue(0);
+                 child<QSpinBox>(window, "spinBoxMsgPeriod")->setValue(10);
+                 child<QSpinBox>(window, "spinBoxSendMsgNum")->setValue(1);
+                 child<QPushButton>(window, "pushButtonSend")->click();
+             },
+             [](QWidget *window) {
+                 auto *send = window->findChild<QPushButton *>(QStringLiteral("pushButtonSend"));
+                 return send && send->text() == CanSendText::stop();
+             }},
             // The LIN button test on LIN1 of the demo adapter.
             {"on_ButtonTestAct", startDemoLin,
              [](QWidget *window) {
@@ -887,9 +921,9 @@ void TestClosing::closeTheMainWindow()
     // Nothing is left on the screen: the program ends with its last window.
     QTRY_VERIFY2_WITH_TIMEOUT(shownWindows().isEmpty(), qPrintable(shownWindows().join(QStringLiteral(", "))), 15000);
     QCOMPARE(prompter->prompts().size(), reported ? 1 : 0);
+    checkEnded(closedUs, work || sent, threadsBefore);
     if (work && window)
         QVERIFY2(!workRunning(*work, window), "the work still runs after the main window closed");
-    checkEnded(closedUs, work || sent, threadsBefore);
     session.end();
 }
 

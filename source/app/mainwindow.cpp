@@ -563,6 +563,8 @@ void MainWindow::CheckSoftwareUpdate()
 
 void MainWindow::on_LangSwitch()
 {
+    if (workEnd != WorkEnd::None || hubShutDown)
+        return; // already closing or restarting
     // The question says what the restart ends before it happens; its
     // buttons carry the program's own (translated) texts.
     int views = 0;
@@ -585,8 +587,6 @@ void MainWindow::on_LangSwitch()
     if (working)
         text += QLatin1Char('\n') + tr("有任务正在运行，重启前将停止所有任务。");
     text += QLatin1Char('\n') + tr("是否继续？");
-    if (workEnd != WorkEnd::None || hubShutDown)
-        return; // already closing or restarting
     if (Prompter::withTexts(Prompter::Kind::Question, this, tr("提示"), text,
                             {{QMessageBox::Yes, tr("是")}, {QMessageBox::No, tr("否")}}, QMessageBox::No)
         != QMessageBox::Yes)

@@ -33,6 +33,7 @@
 #include "dialogpwmlistout.h"
 #include "dialogpwmsniffer.h"
 #include "formcanuds.h"
+#include "playbackdialog.h"
 #include "runningwork.h"
 #include "workdialog.h"
 #include "dockwalk.h"
@@ -128,8 +129,7 @@ const QList<NoStart> &noStarts()
         {"TinychipFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
         {"MLXFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
         {"IndieFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
-        {"LINPlayBack_triggered", "the same playback window as the CAN one, started there"},
-        {"ELINSPlayBack_triggered", "the same playback window as the CAN one, started there"},
+        {"ELINSPlayBack_triggered", "the playback window of the CAN and LIN rows; an ELINS channel needs the ELINS bench"},
         {"LINListFileSend_triggered", "list-file send needs saved list files; list_send and lin_send cover its stops"},
     };
     return list;
@@ -310,6 +310,33 @@ QString writeTrace(const QString &path, int frames)
     return path;
 }
 
+// A LIN trace of `frames` frames 20 ms apart.
+QString writeLinTrace(const QString &path, int frames)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    QByteArray text = "date Thu Dec 17 07:00:00.000 am 2026\nbase hex  timestamps absolute\n";
+    for (int i = 0; i < frames; ++i)
+        text += QByteArray::number(0.02 * i, 'f', 6) + " L1 " + QByteArray::number(0x20 + i % 3, 16) + " Rx 2 01 02\n";
+    f.write(text);
+    return path;
+}
+
+// Plays the first row of the trace on the channel.
+void playTrace(QWidget *window, const QString &channel, const QString &trace)
+{
+    auto *w = qobject_cast<PlaybackDialog *>(window);
+    QVERIFY(w);
+    QVERIFY(!trace.isEmpty());
+    QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), channel));
+    QSignalSpy added(w, &PlaybackDialog::filesAdded);
+    w->convertFiles({trace});
+    QVERIFY(added.wait(30000));
+    QCOMPARE(w->rowCount(), 1);
+    w->rowButton(0)->click();
+}
+
 void startButtonBench(QWidget *window)
 {
     auto *bench = qobject_cast<ButtonBench::ButtonBenchDialog *>(window);
@@ -483,6 +510,13 @@ const QList<Work> &works()
                  auto *send = window->findChild<QPushButton *>(QStringLiteral("pushButtonSend"));
                  return send && send->text() == CanSendText::stop();
              }},
+            // A LIN trace of a minute played on LIN1 of the demo adapter.
+            {"LINPlayBack_triggered", startDemoLin,
+             [](QWidget *window) {
+                 playTrace(window, QStringLiteral("53010203][LIN1]"),
+                           writeLinTrace(TestEnv::root() + QStringLiteral("/closing-lin.asc"), 3000));
+             },
+             {}},
             // The LIN button test on LIN1 of the demo adapter.
             {"on_ButtonTestAct", startDemoLin,
              [](QWidget *window) {

@@ -122,14 +122,14 @@ struct NoStart
 const QList<NoStart> &noStarts()
 {
     static const QList<NoStart> list = {
-        {"SerialTestAct_triggered", "the default scenario has no serial port; serialtest_tool covers its stops"},
+        {"SerialTestAct_triggered", "its adapter answers on a serial port (a pty and the stand-alone simulator), not in the default scenario; serialtest_tool covers its stops"},
         {"CANBootloaderAct_triggered", "a download needs a node that answers the boot loader; flash_nodeboot closes one mid-download"},
         {"LINBootloaderAct_triggered", "a download needs a node that answers the boot loader; flash_nodeboot closes one mid-download"},
         {"ElmosFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
         {"TinychipFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
         {"MLXFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
         {"IndieFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
-        {"ELINSPlayBack_triggered", "the playback window of the CAN and LIN rows; an ELINS channel needs the ELINS bench"},
+        {"ELINSPlayBack_triggered", "the playback window of the CAN and LIN rows; this test starts no ELINS channel"},
         {"LINListFileSend_triggered", "list-file send needs saved list files; list_send and lin_send cover its stops"},
     };
     return list;

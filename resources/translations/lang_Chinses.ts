@@ -15506,6 +15506,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>有任务正在运行，是否停止所有任务并退出？</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>有任务正在运行，重启前将停止所有任务。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MelibuFormatter</name>

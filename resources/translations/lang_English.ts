@@ -15576,6 +15576,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>有任务正在运行，是否停止所有任务并退出？</source>
         <translation>Work is still running. Stop all of it and exit?</translation>
     </message>
+    <message>
+        <source>有任务正在运行，重启前将停止所有任务。</source>
+        <translation>Work is still running; all of it is stopped before the restart.</translation>
+    </message>
 </context>
 <context>
     <name>MelibuFormatter</name>

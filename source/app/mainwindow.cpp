@@ -563,6 +563,8 @@ void MainWindow::CheckSoftwareUpdate()
 
 void MainWindow::on_LangSwitch()
 {
+    if (workEnd != WorkEnd::None || hubShutDown)
+        return; // already closing or restarting
     // The question says what the restart ends before it happens; its
     // buttons carry the program's own (translated) texts.
     int views = 0;
@@ -575,10 +577,15 @@ void MainWindow::on_LangSwitch()
         for (int c = 0; c < qMin<int>(dev.LINChannelNum, LIN_PORT_CHANNELS); ++c)
             channels += dev.LINChStarted[c] ? 1 : 0;
     }
+    // The windows' running work is named in the same question: the restart
+    // asks once, like the main window's close.
+    const bool working = !RunningWork::running().isEmpty();
     QString text = tr("切换语言会重启应用。");
     if (views > 0 || channels > 0)
         text += QLatin1Char('\n')
             + tr("打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。").arg(views).arg(channels);
+    if (working)
+        text += QLatin1Char('\n') + tr("有任务正在运行，重启前将停止所有任务。");
     text += QLatin1Char('\n') + tr("是否继续？");
     if (Prompter::withTexts(Prompter::Kind::Question, this, tr("提示"), text,
                             {{QMessageBox::Yes, tr("是")}, {QMessageBox::No, tr("否")}}, QMessageBox::No)
@@ -588,10 +595,20 @@ void MainWindow::on_LangSwitch()
     settings->setValue(QStringLiteral("language"), language != QLatin1String("English") ? QStringLiteral("English")
                                                                                        : QStringLiteral("Chinses"));
     settings->sync();
-    // The restart leaves like a close: threads stopped, held windows closed
-    // (they keep their lists on close), per-model settings mirrored.
-    shutdownHub();
-    QCoreApplication::exit(Startup::kRestartExitCode);
+    // The restart leaves like a close: the windows' work stopped and ended,
+    // threads stopped, held windows closed (they keep their lists on close),
+    // per-model settings mirrored.
+    const auto restart = [this] {
+        workEnd = WorkEnd::Done;
+        shutdownHub();
+        QCoreApplication::exit(Startup::kRestartExitCode);
+    };
+    if (!working) {
+        restart();
+        return;
+    }
+    workEnd = WorkEnd::Waiting;
+    stopRunningWorkThen(restart);
 }
 
 void MainWindow::on_SettingAct()
@@ -1386,8 +1403,16 @@ void MainWindow::openTool(Tool tool)
     FitContents::fitScreen(window);
     auto *dialog = qobject_cast<QDialog *>(window);
     if (info.mode == Hub::ToolMode::Modal && dialog) {
-        dialog->exec();
+        QPointer<QDialog> modal = dialog;
+        modal->exec();
+        if (modal)
+            modal->deleteLater();
     } else {
+        // A window opened per click is gone once closed (its work ended by
+        // its close): the next click opens a fresh one, and none piles up
+        // hidden. A window that ends its work later takes the attribute off
+        // and deletes itself once it has.
+        window->setAttribute(Qt::WA_DeleteOnClose);
         NoDefaultButtons::apply(window);
         window->show();
     }
@@ -1489,15 +1514,24 @@ bool MainWindow::endRunningWork()
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return false;
+    workEnd = WorkEnd::Waiting;
+    stopRunningWorkThen([this] {
+        workEnd = WorkEnd::Done;
+        close();
+    });
+    return false;
+}
+
+void MainWindow::stopRunningWorkThen(std::function<void()> then)
+{
     const QList<RunningWork *> running = RunningWork::running();
     for (RunningWork *work : running)
         work->stopRunningWork();
-    workEnd = WorkEnd::Waiting;
     setEnabled(false);
     const QDeadlineTimer deadline(kWorkStopWaitMs);
     auto *poll = new QTimer(this);
     poll->setInterval(50);
-    connect(poll, &QTimer::timeout, this, [this, poll, deadline] {
+    connect(poll, &QTimer::timeout, this, [poll, deadline, then = std::move(then)] {
         const bool ended = RunningWork::running().isEmpty();
         if (!ended && !deadline.hasExpired())
             return;
@@ -1505,11 +1539,9 @@ bool MainWindow::endRunningWork()
             qWarning() << "closing: work of" << RunningWork::running().size()
                        << "window(s) did not end in time; the program ends regardless";
         poll->deleteLater();
-        workEnd = WorkEnd::Done;
-        close();
+        then();
     });
     poll->start();
-    return false;
 }
 
 void MainWindow::shutdownHub()

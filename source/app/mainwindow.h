@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class DialogDeviceManage;
@@ -362,6 +363,11 @@ private:
     // work and closes the main window again once all has ended, or after
     // kWorkStopWaitMs at the latest.
     bool endRunningWork();
+    // Stops every window's work without asking and calls `then` once all
+    // of it has ended, or after kWorkStopWaitMs at the latest; the main
+    // window takes no input meanwhile. Polls on a timer: no wait and no
+    // event loop of its own.
+    void stopRunningWorkThen(std::function<void()> then);
 
     std::unique_ptr<Ui::MainWindow> ui;
     // The main settings file, kept for the life of the window.

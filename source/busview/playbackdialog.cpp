@@ -516,6 +516,17 @@ void PlaybackDialog::on_RetryInitDev(int DevHandle)
 
 // ------------------------------------------------------------ closing and layout
 
+bool PlaybackDialog::hasRunningWork() const
+{
+    if (closing)
+        return false; // stopped; threads still ending delete the window once they have
+    for (ThreadPlayBack *t : threadList) {
+        if (t->passRunning())
+            return true;
+    }
+    return false;
+}
+
 bool PlaybackDialog::endWork()
 {
     closing = true;

@@ -62,6 +62,7 @@ public:
     QSlider *rowSlider(int row) const;
     void setRowChecked(int row, bool checked);
     ThreadConvTraceFiles *conversion() const { return convThread; }
+    bool hasRunningWork() const override;
     // Adds files as "添加文件" does after its file dialog.
     void convertFiles(const QStringList &files);
 

@@ -33,6 +33,8 @@ public:
 
     const BusLoadMeter &meter() const { return Meter; }
     bool saving() const { return SaveFile != nullptr; }
+    bool hasRunningWork() const override { return saving(); }
+    void stopRunningWork() override { stopSaving(); }
     int timerId() const { return TimerId; }
     // One period close with its display update (what the period timer runs).
     void tick();

@@ -49,6 +49,7 @@ public:
     const QList<LIN_EX_MSG> &attributeRecords() const { return AttrMsgList; }
     DEV_STATE currentDevice() const { return CurrentDevState; }
     bool isRunning() const;
+    bool hasRunningWork() const override { return isRunning(); }
 
 signals:
     void RetryInitDev(DEV_STATE DevState);

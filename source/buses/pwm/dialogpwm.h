@@ -56,6 +56,7 @@ public:
 
     // What the dialog works with (also for tests).
     bool isRunning() const;
+    bool hasRunningWork() const override { return isRunning(); }
     uint8_t channelMask() const { return PWMChMask; }
     int outputIndex() const { return PWMIndex; }
     uint32_t clockHz() const { return MCUPWMFrequency; }

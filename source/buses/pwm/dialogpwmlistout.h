@@ -50,6 +50,7 @@ public:
     void setRows(const QList<PwmListFile::Row> &rows);
     QString tempListFile() const { return PWMListTempFileName; }
     bool isRunning() const;
+    bool hasRunningWork() const override { return isRunning(); }
     uint8_t channelMask() const { return PWMChMask; }
     const QList<PWM_LIST_STEP> &stepList() const { return PWMList; }
     ThreadSendPWMList *sendThread() const { return m_thread; }

@@ -55,6 +55,7 @@ public:
 
     bool isCapturing() const;
     bool isSaving() const;
+    bool hasRunningWork() const override { return isCapturing() || isSaving(); }
     int captureIndex() const { return PWMIndex; }
     qint64 savedRows() const { return m_writer.rows(); }
 

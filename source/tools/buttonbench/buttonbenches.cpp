@@ -246,6 +246,11 @@ void ButtonBenchDialog::on_horizontalSliderAutoBrightSta_sliderMoved(int positio
     m_engine->sliderMoved(position);
 }
 
+bool ButtonBenchDialog::hasRunningWork() const
+{
+    return m_engine && m_engine->running();
+}
+
 bool ButtonBenchDialog::endWork()
 {
     // Closing stops every panel (all six positions) and the cycle; the

@@ -26,6 +26,7 @@ public:
     ~ButtonBenchDialog() override;
 
     BenchEngine *engine() const { return m_engine; }
+    bool hasRunningWork() const override;
     ButtonPanelForm *panel(int position) const { return m_panels.value(position); }
     QGroupBox *positionBox(int position) const { return m_boxes.value(position); }
     // PAVO: the UMAT panels decode and send the PAVO layout.

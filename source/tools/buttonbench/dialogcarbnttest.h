@@ -25,6 +25,7 @@ public:
     QPushButton *lamp(int index) const { return m_lamps.value(index); }
     ThreadGetData *thread() const { return m_thread; }
     bool running() const;
+    bool hasRunningWork() const override { return running(); }
 
 public slots:
     void on_pushButtonStart_clicked();

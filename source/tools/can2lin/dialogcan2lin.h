@@ -35,6 +35,7 @@ public:
     // Fills the table from image bytes; shows the warnings of a wrong image.
     void rawDataToList(const QByteArray &bytes);
     bool converting() const { return m_thread != nullptr; }
+    bool hasRunningWork() const override { return converting(); }
     QTableWidget *table() const { return m_table; }
     QString tempFileName() const { return m_tempFileName; }
 

@@ -38,6 +38,9 @@ public:
     void rawToListData(const QByteArray &bytes);
     QTableWidget *table() const { return m_table; }
     bool running() const { return m_running; }
+    bool hasRunningWork() const override { return m_running; }
+    // The program's end: the relay stops, whichever kind it is.
+    void stopRunningWork() override { stopRelay(); }
     unsigned char relayType() const { return m_relayType; }
     unsigned char tranType() const { return m_tranType; }
 

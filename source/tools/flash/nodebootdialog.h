@@ -27,7 +27,7 @@ class QCloseEvent;
 class QComboBox;
 class QTableWidget;
 
-class NodeBootDialog : public WorkDialog, public RunningWork
+class NodeBootDialog : public WorkDialog
 {
     Q_OBJECT
 

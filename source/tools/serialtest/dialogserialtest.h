@@ -31,6 +31,8 @@ public:
     explicit DialogSerialTest(QWidget *parent = nullptr);
     ~DialogSerialTest() override;
 
+    bool hasRunningWork() const override { return captureTimerId != 0; }
+
     // Log pages of the exchanges.
     enum Page { CANPage = 0, LINPage = 1, PWMOutPage = 2, CapturePage = 3 };
 

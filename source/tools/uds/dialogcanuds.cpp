@@ -234,6 +234,11 @@ void DialogCANUDS::on_pushButtonSettingMore_clicked()
     on_UDSAddrChanged();
 }
 
+bool DialogCANUDS::hasRunningWork() const
+{
+    return !m_closing && m_console->isSending();
+}
+
 bool DialogCANUDS::endWork()
 {
     if (m_closing)
@@ -245,6 +250,8 @@ bool DialogCANUDS::endWork()
     // The window goes away: it stops serving its channel, and it is deleted
     // once its executor has ended.
     m_closing = true;
+    // Not deleted by the close itself: only once the executor has ended.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     m_servedHandle = 0;
     m_servedChannel = -1;
     refreshOtherWindows();

@@ -44,6 +44,7 @@ public:
     static QString entryText(const DEV_STATE &devState, int channel);
 
     FormCANUDS *console() const { return m_console; }
+    bool hasRunningWork() const override;
     CAN_UDSSetting setting() const { return m_setting; }
     uint8_t reqAddrType() const { return m_reqAddrType; }
     // The device handle and channel index the console serves (-1 when none).

@@ -340,6 +340,17 @@ QPushButton *ListFileSendWindow::rowButton(int row) const
     return w ? w->findChild<QPushButton *>() : nullptr;
 }
 
+bool ListFileSendWindow::hasRunningWork() const
+{
+    if (listSending())
+        return true;
+    for (int row = 0; row < listItems.size(); ++row) {
+        if (rowRunning(row))
+            return true;
+    }
+    return false;
+}
+
 bool ListFileSendWindow::rowRunning(int row) const
 {
     const ListFileRowSender *s = listItems.value(row).Sender;

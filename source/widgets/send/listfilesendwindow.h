@@ -150,6 +150,7 @@ protected:
     QBoxLayout *modeLayout() const;
     QSettings &listSettings() const { return *listFileSettings; }
     bool listSending() const;
+    bool hasRunningWork() const override;
 
     QList<DEV_STATE> DevStateList;
     DEV_STATE DevState;

@@ -10,13 +10,32 @@
 // registry is opened and closed every way without editing this test; the
 // work it starts is one row of the table of starts below.
 
+#include "buttonbenches.h"
+#include "buttonpanels.h"
+#include "udslistfile.h"
 #include "busviewautosave.h"
+#include "canlistfile.h"
+#include "cansendtexts.h"
+#include "dialogcanlistfilesend.h"
 #include "busviewcontroller.h"
 #include "canviewform.h"
 #include "dialogautosavesetting.h"
+#include "dialogcan2lin.h"
+#include "dialogcan2pwm.h"
+#include "dialogcanloadrate.h"
+#include "dialogcanplayback.h"
 #include "dialogcanrelay.h"
+#include "dialogcanstatus.h"
+#include "dialogcanuds.h"
+#include "dialogcarbnttest.h"
 #include "dialogdevicemanage.h"
+#include "dialogpwm.h"
 #include "dialogpwmlistout.h"
+#include "dialogpwmsniffer.h"
+#include "formcanuds.h"
+#include "playbackdialog.h"
+#include "runningwork.h"
+#include "workdialog.h"
 #include "dockwalk.h"
 #include "hubwindows.h"
 #include "mainwindow.h"
@@ -28,11 +47,16 @@
 #include "threadautosave.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QThread>
@@ -76,7 +100,8 @@ QStringList sendsSince(long long fromUs)
 
 // How a window's main work is started: what the session needs first (a
 // channel started in the device dock), and the start on the open window;
-// `running` tells whether the work runs.
+// `running` tells whether the work runs (by default what the window
+// reports to the program's end, RunningWork).
 struct Work
 {
     const char *entry;
@@ -85,52 +110,153 @@ struct Work
     std::function<bool(QWidget *window)> running;
 };
 
-bool startPwmChannel(MainWindow &main, QString *problem)
+// A window that has work of its own (it ends it through WorkDialog or tells
+// the program's end about it through RunningWork) has a start below, or is
+// listed here with the reason it has none.
+struct NoStart
 {
-    // LIN3 of the multi-protocol adapter as PWM output, as the walkthrough does.
+    const char *entry;
+    const char *reason;
+};
+
+const QList<NoStart> &noStarts()
+{
+    static const QList<NoStart> list = {
+        {"SerialTestAct_triggered", "its adapter answers on a serial port (a pty and the stand-alone simulator), not in the default scenario; serialtest_tool covers its stops"},
+        {"CANBootloaderAct_triggered", "a download needs a node that answers the boot loader; flash_nodeboot closes one mid-download"},
+        {"LINBootloaderAct_triggered", "a download needs a node that answers the boot loader; flash_nodeboot closes one mid-download"},
+        {"ElmosFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
+        {"TinychipFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
+        {"MLXFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
+        {"IndieFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
+        {"ELINSPlayBack_triggered", "the playback window of the CAN and LIN rows; this test starts no ELINS channel"},
+        {"LINListFileSend_triggered", "list-file send needs saved list files; list_send and lin_send cover its stops"},
+    };
+    return list;
+}
+
+const NoStart *noStartOf(const QString &entry)
+{
+    for (const NoStart &n : noStarts()) {
+        if (entry == QLatin1String(n.entry))
+            return &n;
+    }
+    return nullptr;
+}
+
+// Whether the window has work of its own to end.
+bool hasWorkToEnd(QWidget *window)
+{
+    return qobject_cast<WorkDialog *>(window) || dynamic_cast<RunningWork *>(window);
+}
+
+bool reportsRunningWork(QWidget *window)
+{
+    auto *work = dynamic_cast<RunningWork *>(window);
+    return work && work->hasRunningWork();
+}
+
+ScriptedFileDialog *g_files = nullptr;
+
+bool channelStarted(MainWindow &main, quint32 handle, DockWalk::Port port, int channel)
+{
+    for (const DEV_STATE &dev : main.devStateList()) {
+        if (quint32(dev.DevHandle) == handle)
+            return port == DockWalk::Port::CAN ? dev.CANChStarted[channel] : dev.LINChStarted[channel];
+    }
+    return false;
+}
+
+// Starts the channel through the dock unless an earlier row started it.
+bool ensureChannel(MainWindow &main, const DockWalk::Start &s, QString *problem)
+{
+    if (!DockWalk::waitForDevice(main.deviceManager(), s.handle)) {
+        *problem = QStringLiteral("adapter %1 is not listed").arg(s.handle, 8, 16, QLatin1Char('0'));
+        return false;
+    }
+    if (channelStarted(main, s.handle, s.port, s.channel))
+        return true;
+    if (!DockWalk::startChannel(main.deviceManager(), s, problem))
+        return false;
+    // A start may open the channel's own window; it is not walked here.
+    QTest::qWait(100);
+    return true;
+}
+
+DockWalk::Start pwmStart(int channel, const QString &mode)
+{
     DockWalk::Start s;
     s.handle = kMulti;
     s.port = DockWalk::Port::LIN;
-    s.channel = 2;
+    s.channel = channel;
     s.protocol = BUS_PWM;
-    s.fill = [](QDialog *d) {
-        if (auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxPWMMode")))
-            mode->setCurrentIndex(qMax(0, mode->findText(QStringLiteral("输出"))));
+    s.fill = [mode](QDialog *d) {
+        if (auto *box = d->findChild<QComboBox *>(QStringLiteral("comboBoxPWMMode")))
+            box->setCurrentIndex(qMax(0, box->findText(mode)));
     };
-    if (!DockWalk::waitForDevice(main.deviceManager(), kMulti)) {
-        *problem = QStringLiteral("the multi-protocol adapter is not listed");
-        return false;
-    }
-    for (const DEV_STATE &dev : main.devStateList()) {
-        if (quint32(dev.DevHandle) == kMulti && dev.LINChStarted[2])
-            return true; // started for an earlier row
-    }
-    if (!DockWalk::startChannel(main.deviceManager(), s, problem))
-        return false;
-    // The start opens the channel's own output window; it is not walked here.
-    QTest::qWait(100);
-    return true;
+    return s;
+}
+
+bool startPwmChannel(MainWindow &main, QString *problem)
+{
+    // LIN3 of the multi-protocol adapter as PWM output, as the walkthrough does.
+    return ensureChannel(main, pwmStart(2, QStringLiteral("输出")), problem);
+}
+
+bool startCaptureChannel(MainWindow &main, QString *problem)
+{
+    // LIN4 of the multi-protocol adapter as PWM capture.
+    return ensureChannel(main, pwmStart(3, QStringLiteral("探测")), problem);
+}
+
+bool startDemoCan(MainWindow &main, QString *problem)
+{
+    // CAN1 of the demo adapter, where the demo ECU and the key module answer.
+    DockWalk::Start s;
+    s.handle = kDemo;
+    s.port = DockWalk::Port::CAN;
+    s.channel = 0;
+    s.protocol = BUS_CAN;
+    return ensureChannel(main, s, problem);
+}
+
+bool startDemoLin(MainWindow &main, QString *problem)
+{
+    // LIN1 of the demo adapter as master with the demo LDF.
+    DockWalk::Start s;
+    s.handle = kDemo;
+    s.port = DockWalk::Port::LIN;
+    s.channel = 0;
+    s.protocol = BUS_LIN;
+    s.fill = [](QDialog *d) {
+        if (auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode")))
+            mode->setCurrentIndex(qMax(0, mode->findText(QStringLiteral("主机"))));
+        if (auto *ldf = d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName")))
+            ldf->setText(QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
+    };
+    return ensureChannel(main, s, problem);
+}
+
+bool startDemoCanAndLin(MainWindow &main, QString *problem)
+{
+    return startDemoCan(main, problem) && startDemoLin(main, problem);
+}
+
+bool startDemoCanAndPwm(MainWindow &main, QString *problem)
+{
+    return startDemoCan(main, problem) && startPwmChannel(main, problem);
 }
 
 bool startRelayChannels(MainWindow &main, QString *problem)
 {
     // CAN1 (with the demo ECU) and CAN2 of the relay bench.
-    if (!DockWalk::waitForDevice(main.deviceManager(), kRelay)) {
-        *problem = QStringLiteral("the relay bench is not listed");
-        return false;
-    }
     for (int ch = 0; ch < 2; ++ch) {
-        bool started = false;
-        for (const DEV_STATE &dev : main.devStateList())
-            started |= quint32(dev.DevHandle) == kRelay && dev.CANChStarted[ch];
-        if (started)
-            continue;
         DockWalk::Start s;
         s.handle = kRelay;
         s.port = DockWalk::Port::CAN;
         s.channel = ch;
         s.protocol = BUS_CAN;
-        if (!DockWalk::startChannel(main.deviceManager(), s, problem))
+        if (!ensureChannel(main, s, problem))
             return false;
     }
     return true;
@@ -148,57 +274,284 @@ bool chooseChannel(QComboBox *box, const QString &handleText)
     return false;
 }
 
+// A child of the window by name; null (and the test failed) when missing.
+template <class T>
+T *child(QWidget *window, const char *name)
+{
+    T *c = window->findChild<T *>(QLatin1String(name));
+    if (!c)
+        QTest::qFail(qPrintable(QStringLiteral("no %1 in the window").arg(QLatin1String(name))), __FILE__, __LINE__);
+    return c;
+}
+
+void selectAndClick(QWidget *window, const char *box, const QString &channel, const char *button)
+{
+    auto *b = child<QComboBox>(window, box);
+    QVERIFY(b);
+    QTRY_VERIFY2(chooseChannel(b, channel), qPrintable(channel));
+    auto *p = child<QPushButton>(window, button);
+    QVERIFY(p);
+    p->click();
+}
+
+// A CAN trace of `frames` frames a millisecond apart.
+QString writeTrace(const QString &path, int frames)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray text = "date Wed Dec 16 04:58:04.250 am 2026\r\nbase hex timestamps absolute\r\n"
+                      "Begin TriggerBlock Wed Dec 16 04:58:04.250 am 2026\r\n";
+    for (int i = 0; i < frames; ++i)
+        text += QByteArray::number(0.001 * i, 'f', 6) + " 1 " + QByteArray::number(0x300 + i % 2, 16)
+                + " Rx d 2 01 02\r\n";
+    text += "End TriggerBlock\r\n";
+    f.write(text);
+    return path;
+}
+
+// A LIN trace of `frames` frames 20 ms apart.
+QString writeLinTrace(const QString &path, int frames)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    QByteArray text = "date Thu Dec 17 07:00:00.000 am 2026\nbase hex  timestamps absolute\n";
+    for (int i = 0; i < frames; ++i)
+        text += QByteArray::number(0.02 * i, 'f', 6) + " L1 " + QByteArray::number(0x20 + i % 3, 16) + " Rx 2 01 02\n";
+    f.write(text);
+    return path;
+}
+
+// Plays the first row of the trace on the channel.
+void playTrace(QWidget *window, const QString &channel, const QString &trace)
+{
+    auto *w = qobject_cast<PlaybackDialog *>(window);
+    QVERIFY(w);
+    QVERIFY(!trace.isEmpty());
+    QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), channel));
+    QSignalSpy added(w, &PlaybackDialog::filesAdded);
+    w->convertFiles({trace});
+    QVERIFY(added.wait(30000));
+    QCOMPARE(w->rowCount(), 1);
+    w->rowButton(0)->click();
+}
+
+void startButtonBench(QWidget *window)
+{
+    auto *bench = qobject_cast<ButtonBench::ButtonBenchDialog *>(window);
+    QVERIFY(bench);
+    bool onDemo = false;
+    for (int i = 0; i < 6; ++i)
+        onDemo |= bench->panel(i) && bench->panel(i)->engine()->devState().DevHandle == int(kDemo);
+    QVERIFY2(onDemo, "no panel on the demo adapter");
+    auto *start = child<QPushButton>(window, "pushButtonStart");
+    QVERIFY(start);
+    if (!bench->engine()->running())
+        start->click();
+}
+
 const QList<Work> &works()
 {
-    static const QList<Work> list = {
-        // The relay run by the program: 0x100 heard on CAN1 is sent as 0x200 on CAN2.
-        {"CANRelayAct_triggered", startRelayChannels,
-         [](QWidget *window) {
-             auto *relay = qobject_cast<DialogCanRelay *>(window);
-             QVERIFY(relay);
-             auto *box = relay->findChild<QComboBox *>(QStringLiteral("comboBoxCANDevAndChannel"));
-             QVERIFY(box);
-             QTRY_VERIFY(chooseChannel(box, QStringLiteral("53010509")));
-             relay->on_pushButtonClear_clicked();
-             relay->on_pushButtonAddNew_clicked();
-             QCOMPARE(relay->table()->rowCount(), 1);
-             qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 1))->setValue(0x100);
-             qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 9))->setValue(0x200);
-             DialogCanRelay::setChooser([](unsigned char, unsigned char *type, unsigned char *tran) {
-                 *type = 0x88;
-                 *tran = 1;
-                 return true;
-             });
-             relay->on_pushButtonConvertOnline_clicked();
-         },
-         [](QWidget *window) {
-             auto *relay = qobject_cast<DialogCanRelay *>(window);
-             return relay && relay->running();
-         }},
-        {"PWMListOutLAct_triggered", startPwmChannel,
-         [](QWidget *window) {
-             auto *w = qobject_cast<DialogPWMListOut *>(window);
-             QVERIFY(w);
-             auto *box = w->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
-             QVERIFY(box);
-             QTRY_VERIFY(chooseChannel(box, QStringLiteral("55020301][LIN3]")));
-             PwmListFile::Row a;
-             a.frequency = 1000;
-             a.duty = 25;
-             a.time = QStringLiteral("20");
-             PwmListFile::Row b = a;
-             b.frequency = 2000;
-             b.duty = 50;
-             w->setRows({a, b});
-             w->findChild<QSpinBox *>(QStringLiteral("spinBoxLoopCount"))->setValue(
-                 w->findChild<QSpinBox *>(QStringLiteral("spinBoxLoopCount"))->maximum());
-             w->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
-         },
-         [](QWidget *window) {
-             auto *w = qobject_cast<DialogPWMListOut *>(window);
-             return w && w->isRunning();
-         }},
-    };
+    static const QList<Work> list = [] {
+        QList<Work> l = {
+            // The relay run by the program: 0x100 heard on CAN1 is sent as 0x200 on CAN2.
+            {"CANRelayAct_triggered", startRelayChannels,
+             [](QWidget *window) {
+                 auto *relay = qobject_cast<DialogCanRelay *>(window);
+                 QVERIFY(relay);
+                 auto *box = child<QComboBox>(window, "comboBoxCANDevAndChannel");
+                 QVERIFY(box);
+                 QTRY_VERIFY(chooseChannel(box, QStringLiteral("53010509")));
+                 relay->on_pushButtonClear_clicked();
+                 relay->on_pushButtonAddNew_clicked();
+                 QCOMPARE(relay->table()->rowCount(), 1);
+                 qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 1))->setValue(0x100);
+                 qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 9))->setValue(0x200);
+                 DialogCanRelay::setChooser([](unsigned char, unsigned char *type, unsigned char *tran) {
+                     *type = 0x88;
+                     *tran = 1;
+                     return true;
+                 });
+                 relay->on_pushButtonConvertOnline_clicked();
+             },
+             [](QWidget *window) {
+                 auto *relay = qobject_cast<DialogCanRelay *>(window);
+                 return relay && relay->running();
+             }},
+            // An endless list of two steps on LIN3 as PWM output.
+            {"PWMListOutLAct_triggered", startPwmChannel,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogPWMListOut *>(window);
+                 QVERIFY(w);
+                 auto *box = child<QComboBox>(window, "comboBoxDevAndChannel");
+                 QVERIFY(box);
+                 QTRY_VERIFY(chooseChannel(box, QStringLiteral("55020301][LIN3]")));
+                 PwmListFile::Row a;
+                 a.frequency = 1000;
+                 a.duty = 25;
+                 a.time = QStringLiteral("20");
+                 PwmListFile::Row b = a;
+                 b.frequency = 2000;
+                 b.duty = 50;
+                 w->setRows({a, b});
+                 auto *loops = child<QSpinBox>(window, "spinBoxLoopCount");
+                 QVERIFY(loops);
+                 loops->setValue(loops->maximum());
+                 child<QPushButton>(window, "pushButtonStart")->click();
+             },
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogPWMListOut *>(window);
+                 return w && w->isRunning();
+             }},
+            // PWM output on LIN3.
+            {"PWMOutAct_triggered", startPwmChannel,
+             [](QWidget *window) {
+                 QVERIFY(qobject_cast<DialogPWM *>(window));
+                 selectAndClick(window, "comboBoxDevAndChannel", QStringLiteral("55020301][LIN3]"), "pushButtonStart");
+             },
+             {}},
+            // PWM capture on LIN4.
+            {"PWMSnifferAct_triggered", startCaptureChannel,
+             [](QWidget *window) {
+                 QVERIFY(qobject_cast<DialogPWMSniffer *>(window));
+                 selectAndClick(window, "comboBoxDevAndChannel", QStringLiteral("55020301][LIN4]"), "pushButtonPWMCap");
+             },
+             {}},
+            // The online conversion of one rule, CAN1 to LIN1 of the demo adapter.
+            {"CAN2LINAct_triggered", startDemoCanAndLin,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogCAN2LIN *>(window);
+                 QVERIFY(w);
+                 auto *can = child<QComboBox>(window, "comboBoxCANDevAndChannel");
+                 QVERIFY(can);
+                 QTRY_VERIFY(chooseChannel(can, QStringLiteral("53010203][CAN1]")));
+                 w->on_pushButtonClear_clicked();
+                 w->on_pushButtonAddNew_clicked();
+                 w->on_pushButtonConvertOnline_clicked();
+             },
+             {}},
+            // CAN frames on CAN1 drive the PWM output on LIN3 from the open.
+            {"CAN2PWMAct_triggered", startDemoCanAndPwm, [](QWidget *window) { QVERIFY(qobject_cast<DialogCAN2PWM *>(window)); },
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogCAN2PWM *>(window);
+                 return w && w->listening();
+             }},
+            // The status of CAN1 is polled from the open.
+            {"CANStatusAct_triggered", startDemoCan, [](QWidget *window) { QVERIFY(qobject_cast<DialogCANStatus *>(window)); },
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogCANStatus *>(window);
+                 return w && w->polling();
+             }},
+            // The bus load of CAN1 saved to a file as it is measured.
+            {"CANBusLoadRate_triggered", startDemoCan,
+             [](QWidget *window) {
+                 QVERIFY(qobject_cast<DialogCANLoadRate *>(window));
+                 const QString file = TestEnv::root() + QStringLiteral("/busload.csv");
+                 QFile::remove(file);
+                 g_files->acceptNext({file}, QStringLiteral("Comma separated value(*.csv)"));
+                 child<QPushButton>(window, "pushButtonSaveToFile")->click();
+             },
+             {}},
+            // A list of requests to the demo ECU, half a second apart.
+            {"CANBusUDS_triggered", startDemoCan,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogCANUDS *>(window);
+                 QVERIFY(w);
+                 QTRY_COMPARE(w->servedHandle(), int(kDemo));
+                 QList<UdsListFile::Row> rows;
+                 for (int i = 0; i < 40; ++i) {
+                     UdsListFile::Row r;
+                     r.name = QStringLiteral("session %1").arg(i);
+                     r.pdu = QStringLiteral("10 03");
+                     r.check = false;
+                     r.delay = QStringLiteral("500");
+                     rows << r;
+                 }
+                 w->console()->setTableRows(rows);
+                 child<QPushButton>(w->console(), "pushButtonListSend")->click();
+             },
+             {}},
+            // The demo LDF's schedule run in a loop on LIN1 of the demo adapter.
+            {"LDFSend_triggered", startDemoLin,
+             [](QWidget *window) {
+                 selectAndClick(window, "comboBoxDevAndChannel", QStringLiteral("53010203][LIN1]"), "pushButtonCycleExe");
+             },
+             {}},
+            // A list file of one frame every 10 ms, sent on CAN1 of the demo adapter.
+            {"CANListFileSend_triggered", startDemoCan,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogCANListFileSend *>(window);
+                 QVERIFY(w);
+                 const QString file = TestEnv::root() + QStringLiteral("/closing.canlist");
+                 const QStringList row = {QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("8"), QStringLiteral("01 02"),
+                                          CanSendText::standardFrame(), CanSendText::can(), CanSendText::dataFrame(),
+                                          QStringLiteral("10"), QStringLiteral("100000"), QString(), CanSendText::e2eOff(),
+                                          QStringLiteral("0")};
+                 QVERIFY(CanListFile::write(file, {}, {row}, true));
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), QStringLiteral("53010203][CAN1]")));
+                 w->addFileToTable(file, 600000);
+                 QCOMPARE(w->rows().size(), 1);
+                 child<QPushButton>(window, "pushButtonListSend")->click();
+             },
+             {}},
+            // The CAN send page: one frame every 10 ms on CAN1, endlessly.
+            {"SendCANDataNormal_triggered", startDemoCan,
+             [](QWidget *window) {
+                 auto *box = child<QComboBox>(window, "comboBoxDevAndChannel");
+                 QVERIFY(box);
+                 QTRY_VERIFY(chooseChannel(box, QStringLiteral("53010203][CAN1]")));
+                 child<QSpinBox>(window, "spinBoxSendTimes")->setValue(0);
+                 child<QSpinBox>(window, "spinBoxMsgPeriod")->setValue(10);
+                 child<QSpinBox>(window, "spinBoxSendMsgNum")->setValue(1);
+                 child<QPushButton>(window, "pushButtonSend")->click();
+             },
+             [](QWidget *window) {
+                 auto *send = window->findChild<QPushButton *>(QStringLiteral("pushButtonSend"));
+                 return send && send->text() == CanSendText::stop();
+             }},
+            // A LIN trace of a minute played on LIN1 of the demo adapter.
+            {"LINPlayBack_triggered", startDemoLin,
+             [](QWidget *window) {
+                 playTrace(window, QStringLiteral("53010203][LIN1]"),
+                           writeLinTrace(TestEnv::root() + QStringLiteral("/closing-lin.asc"), 3000));
+             },
+             {}},
+            // The LIN button test on LIN1 of the demo adapter.
+            {"on_ButtonTestAct", startDemoLin,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<ButtonBench::DialogCarBntTest *>(window);
+                 QVERIFY(w);
+                 QTRY_VERIFY(chooseChannel(w->channelBox(), QStringLiteral("53010203][LIN1]")));
+                 child<QPushButton>(window, "pushButtonStart")->click();
+             },
+             {}},
+            // A CAN trace of a minute, played on CAN1 of the demo adapter in a loop.
+            {"CANPlayBack_triggered", startDemoCan,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogCANPlayback *>(window);
+                 QVERIFY(w);
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), QStringLiteral("53010203][CAN1]")));
+                 child<QCheckBox>(window, "checkBoxSendToBus")->setChecked(true);
+                 child<QCheckBox>(window, "checkBoxRepeatSend")->setChecked(true);
+                 QSignalSpy added(w, &DialogCANPlayback::filesAdded);
+                 const QString trace = writeTrace(TestEnv::root() + QStringLiteral("/closing-trace.asc"), 60000);
+                 QVERIFY(!trace.isEmpty());
+                 w->convertFiles({trace});
+                 QVERIFY(added.wait(30000));
+                 QCOMPARE(w->rowCount(), 1);
+                 child<QPushButton>(window, "pushButtonListSend")->click();
+             },
+             {}},
+        };
+        // The button test benches: the key module on CAN1 of the demo adapter.
+        for (const char *bench :
+             {"on_CarButtonTestAct", "on_CarButtonTestActUMAT", "on_CarButtonTestActPAVO", "on_CarButtonTestActGL6Y",
+              "on_CarButtonTestActTW4K", "on_CarButtonTestActJD9S", "on_CarButtonTestActBH7R",
+              "on_CarButtonTestActBH7R_KB", "on_CarButtonTestActBH7R_P", "on_CarButtonTestActR362"})
+            l.append({bench, startDemoCan, startButtonBench, {}});
+        return l;
+    }();
     return list;
 }
 
@@ -211,21 +564,35 @@ const Work *workOf(const QString &entry)
     return nullptr;
 }
 
-// The threads a window owns now.
-QList<QPointer<QThread>> threadsOf(QWidget *window)
+bool workRunning(const Work &work, QWidget *window)
 {
-    QList<QPointer<QThread>> list;
-    for (QThread *t : window->findChildren<QThread *>())
-        list << t;
-    return list;
+    return work.running ? work.running(window) : reportsRunningWork(window);
 }
 
-QStringList runningThreads(const QList<QPointer<QThread>> &threads)
+// The threads of the process (id and name), whoever started them: Qt names
+// a QThread's system thread after its class or object name.
+QMap<int, QString> processThreads()
+{
+    QMap<int, QString> threads;
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(id));
+        if (comm.open(QIODevice::ReadOnly))
+            threads.insert(id.toInt(), QString::fromUtf8(comm.readAll()).trimmed());
+    }
+    return threads;
+}
+
+// The threads running now that were not running at `before`; the workers
+// of Qt's global pool idle on for a while after their task and are no
+// window's.
+QStringList threadsSince(const QMap<int, QString> &before)
 {
     QStringList names;
-    for (const QPointer<QThread> &t : threads) {
-        if (t && t->isRunning())
-            names << QString::fromLatin1(t->metaObject()->className());
+    const QMap<int, QString> now = processThreads();
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (!before.contains(it.key()) && !it.value().startsWith(QLatin1String("Thread (pooled)")))
+            names << QStringLiteral("%1 (%2)").arg(it.value()).arg(it.key());
     }
     return names;
 }
@@ -257,6 +624,8 @@ private slots:
     void closeEveryWindow();
     void closeTheMainWindow_data();
     void closeTheMainWindow();
+    void languageRestartAsksOnceAndStops_data();
+    void languageRestartAsksOnceAndStops();
 
 private:
     HubWindows::Session &shared();
@@ -266,7 +635,10 @@ private:
     // After a close at `closedUs`: the sends have ended within a second
     // (sooner when the window had sent nothing while open), and the threads
     // have ended.
-    void checkEnded(long long closedUs, bool hadWork, const QList<QPointer<QThread>> &threads);
+    void checkEnded(long long closedUs, bool hadWork, const QMap<int, QString> &threadsBefore);
+    // Starts the work of the open window where the table has a start; a
+    // window with work of its own and no start fails the row.
+    void startWork(const HubWindows::Window &w, const Work *work);
 
     std::unique_ptr<HubWindows::Session> m_shared;
     std::unique_ptr<ScriptedPrompter> prompter;
@@ -279,11 +651,13 @@ void TestClosing::initTestCase()
     // ("停止并关闭", "是"); no file is chosen.
     prompter = std::make_unique<ScriptedPrompter>(QMessageBox::Yes);
     files = std::make_unique<ScriptedFileDialog>();
+    g_files = files.get();
 }
 
 void TestClosing::cleanupTestCase()
 {
     m_shared.reset();
+    g_files = nullptr;
     files.reset();
     prompter.reset();
 }
@@ -299,9 +673,14 @@ HubWindows::Session &TestClosing::shared()
 
 void TestClosing::everyWorkIsAnEntry()
 {
-    // A start for a window the registry no longer has would walk nothing.
-    for (const Work &w : works())
+    // A start (or a reason for none) for a window the registry no longer
+    // has would walk nothing.
+    for (const Work &w : works()) {
         QVERIFY2(!HubWindows::entry(QLatin1String(w.entry)).name.isEmpty(), w.entry);
+        QVERIFY2(!noStartOf(QLatin1String(w.entry)), w.entry);
+    }
+    for (const NoStart &n : noStarts())
+        QVERIFY2(!HubWindows::entry(QLatin1String(n.entry)).name.isEmpty(), n.entry);
 }
 
 void TestClosing::deviceDockKeepsItsManager()
@@ -439,6 +818,21 @@ void TestClosing::closeEveryWindow()
     QVERIFY(opened);
 }
 
+void TestClosing::startWork(const HubWindows::Window &w, const Work *work)
+{
+    if (!work) {
+        QVERIFY2(!hasWorkToEnd(w.widget) || noStartOf(w.entry.name),
+                 qPrintable(QStringLiteral("%1 (%2) has work of its own and no start in this test")
+                                .arg(w.entry.name, QString::fromLatin1(w.widget->metaObject()->className()))));
+        return;
+    }
+    work->start(w.widget);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(workRunning(*work, w.widget), "the work did not start", 10000);
+    QTest::qWait(200); // a few of its steps
+}
+
 void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, Way way, bool *opened)
 {
     const Work *work = workOf(e.name);
@@ -446,20 +840,17 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
         QString problem;
         QVERIFY2(work->prepare(main, &problem), qPrintable(problem));
     }
+    prompter->clear();
+    const QMap<int, QString> threadsBefore = processThreads();
     QString problem;
     const bool ok = HubWindows::open(main, e, [&](const HubWindows::Window &w) {
         QPointer<QWidget> window = w.widget;
         QPointer<QDockWidget> dock = w.dock;
         const long long openedUs = podsim::nowUs();
-        if (work) {
-            work->start(w.widget);
-            if (QTest::currentTestFailed())
-                return;
-            QTRY_VERIFY2(work->running(w.widget), "the work did not start");
-            QTest::qWait(200); // a few of its steps
-        }
+        startWork(w, work);
+        if (QTest::currentTestFailed())
+            return;
         const bool sent = !sendsSince(openedUs).isEmpty();
-        const QList<QPointer<QThread>> threads = threadsOf(w.widget);
         const bool isDialog = qobject_cast<QDialog *>(w.widget) != nullptr;
         const long long closedUs = podsim::nowUs();
         if (way == Way::CloseButton) {
@@ -483,15 +874,26 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
             QVERIFY2(!window || !main.views(w.entry.view).contains(window.data()), "the closed view is still listed");
             QVERIFY(!main.dockList().contains(dock.data()));
         }
-        checkEnded(closedUs, work || sent, threads);
-        if (work && window)
-            QVERIFY2(!work->running(window), "the work still runs in the closed window");
+        // A stop may end a moment later (a send thread finishes its slot).
+        if (work)
+            QTRY_VERIFY2_WITH_TIMEOUT(!window || !workRunning(*work, window), "the work still runs in the closed window",
+                                      5000);
+        checkEnded(closedUs, work || sent, threadsBefore);
+        if (w.entry.mode == Hub::ToolMode::PerTrigger && !w.entry.isView()) {
+            // A window opened per click is gone once closed; the next click
+            // opens a fresh one.
+            QTRY_VERIFY2_WITH_TIMEOUT(!window, "the closed window is kept hidden", 10000);
+        }
     }, &problem);
     QVERIFY2(ok, qPrintable(problem));
     *opened = ok;
+    // The close stops what the window's own stop path stops: no question
+    // beyond the window's own (a software relay or a measurement asks none).
+    if (work)
+        QVERIFY2(prompter->prompts().size() <= 1, qPrintable(prompter->texts().join(QLatin1Char('\n'))));
 }
 
-void TestClosing::checkEnded(long long closedUs, bool hadWork, const QList<QPointer<QThread>> &threads)
+void TestClosing::checkEnded(long long closedUs, bool hadWork, const QMap<int, QString> &threadsBefore)
 {
     // A window that sent while open may take up to a second to end its
     // sends; the next 300 ms must then be quiet.
@@ -499,7 +901,11 @@ void TestClosing::checkEnded(long long closedUs, bool hadWork, const QList<QPoin
     QTest::qWait(graceMs + 300);
     const QStringList late = sendsSince(closedUs + graceMs * 1000LL);
     QVERIFY2(late.isEmpty(), qPrintable(QStringLiteral("sends after the close: ") + late.mid(0, 10).join(QLatin1Char(' '))));
-    QTRY_VERIFY2(runningThreads(threads).isEmpty(), qPrintable(runningThreads(threads).join(QLatin1Char(' '))));
+    // Every thread started since the window opened has ended, whoever
+    // owns it.
+    QTRY_VERIFY2_WITH_TIMEOUT(threadsSince(threadsBefore).isEmpty(),
+                              qPrintable(QStringLiteral("threads left: ") + threadsSince(threadsBefore).join(QLatin1Char(' '))),
+                              10000);
 }
 
 void TestClosing::closeTheMainWindow_data()
@@ -524,33 +930,91 @@ void TestClosing::closeTheMainWindow()
         QString problem;
         QVERIFY2(work->prepare(session.main(), &problem), qPrintable(problem));
     }
+    const QMap<int, QString> threadsBefore = processThreads();
     QPointer<QWidget> window;
-    QList<QPointer<QThread>> threads;
     bool sent = false;
+    bool reported = false;
     QString problem;
     const bool ok = HubWindows::open(session.main(), e, [&](const HubWindows::Window &w) {
         window = w.widget;
         const long long openedUs = podsim::nowUs();
-        if (work) {
-            work->start(w.widget);
-            if (QTest::currentTestFailed())
-                return;
-            QTRY_VERIFY2(work->running(w.widget), "the work did not start");
-            QTest::qWait(200);
-        }
+        startWork(w, work);
         sent = !sendsSince(openedUs).isEmpty();
-        threads = threadsOf(w.widget);
+        reported = reportsRunningWork(w.widget);
     }, &problem);
     QVERIFY2(ok, qPrintable(problem));
     if (QTest::currentTestFailed())
         return;
+    prompter->clear();
     const long long closedUs = podsim::nowUs();
-    QVERIFY(session.main().close());
+    // With work running the close asks once for all of it, stops it and
+    // closes once it has ended; without, it closes at once.
+    const bool closedAtOnce = session.main().close();
+    QCOMPARE(closedAtOnce, !reported);
+    QCOMPARE(prompter->prompts().size(), reported ? 1 : 0);
     // Nothing is left on the screen: the program ends with its last window.
-    QTRY_VERIFY2(shownWindows().isEmpty(), qPrintable(shownWindows().join(QStringLiteral(", "))));
-    checkEnded(closedUs, work || sent, threads);
+    QTRY_VERIFY2_WITH_TIMEOUT(shownWindows().isEmpty(), qPrintable(shownWindows().join(QStringLiteral(", "))), 15000);
+    QCOMPARE(prompter->prompts().size(), reported ? 1 : 0);
+    checkEnded(closedUs, work || sent, threadsBefore);
     if (work && window)
-        QVERIFY2(!work->running(window), "the work still runs after the main window closed");
+        QVERIFY2(!workRunning(*work, window), "the work still runs after the main window closed");
+    session.end();
+}
+
+void TestClosing::languageRestartAsksOnceAndStops_data()
+{
+    QTest::addColumn<bool>("restart");
+    // The restart ends the event loops (QCoreApplication::exit): no modal
+    // dialog runs in this process after it, so it comes last.
+    QTest::newRow("refused") << false;
+    QTest::newRow("restart") << true;
+}
+
+void TestClosing::languageRestartAsksOnceAndStops()
+{
+    // The PWM list output runs; the language button asks one question that
+    // names the running work. "Yes" stops the work before the restart and
+    // closes the windows; "No" keeps everything running.
+    QFETCH(bool, restart);
+    m_shared.reset();
+    HubWindows::Session session;
+    QVERIFY(session.ready());
+    const HubWindows::Entry e = HubWindows::entry(QStringLiteral("PWMListOutLAct_triggered"));
+    const Work *work = workOf(e.name);
+    QVERIFY(work);
+    QString problem;
+    QVERIFY2(work->prepare(session.main(), &problem), qPrintable(problem));
+    QPointer<QWidget> window;
+    QVERIFY(HubWindows::open(session.main(), e, [&](const HubWindows::Window &w) {
+        window = w.widget;
+        startWork(w, work);
+    }));
+    QVERIFY(window && reportsRunningWork(window));
+
+    prompter->clear();
+    prompter->setDefaultAnswer(restart ? QMessageBox::Yes : QMessageBox::No);
+    const long long askedUs = podsim::nowUs();
+    session.main().on_LangSwitch();
+    prompter->setDefaultAnswer(QMessageBox::Yes);
+    QCOMPARE(prompter->prompts().size(), 1);
+    QVERIFY2(prompter->texts().first().contains(QStringLiteral("有任务正在运行")), qPrintable(prompter->texts().first()));
+    if (!restart) {
+        QTest::qWait(300);
+        QVERIFY(window && window->isVisible());
+        QVERIFY(workRunning(*work, window));
+        QVERIFY(session.main().isEnabled());
+        const long long since = podsim::nowUs();
+        QTRY_VERIFY2(!sendsSince(since).isEmpty(), "the refused restart stopped the list");
+        QCOMPARE(prompter->prompts().size(), 1);
+        return;
+    }
+    // The work ends, then the windows close; no second question.
+    QTRY_VERIFY2_WITH_TIMEOUT(!window || !window->isVisible(), "the window is still shown", 15000);
+    QVERIFY(!window || !workRunning(*work, window));
+    QCOMPARE(prompter->prompts().size(), 1);
+    QTest::qWait(1300);
+    const QStringList late = sendsSince(askedUs + 1000000LL);
+    QVERIFY2(late.isEmpty(), qPrintable(late.mid(0, 10).join(QLatin1Char(' '))));
     session.end();
 }
 

@@ -29,6 +29,8 @@ public:
     bool refuse = false; // the user keeps the work going
     int asked = 0;
 
+    bool hasRunningWork() const override { return running; }
+
 protected:
     bool endWork() override
     {
@@ -52,6 +54,7 @@ private slots:
     void aRefusedStopKeepsTheWindow_data();
     void aRefusedStopKeepsTheWindow();
     void aHiddenWindowStillStops();
+    void theProgramsEndSeesTheWork();
 };
 
 using Way = std::function<void(Worker &)>;
@@ -119,6 +122,25 @@ void TestWorkDialog::aHiddenWindowStillStops()
     kept.refuse = true;
     QVERIFY(!kept.close());
     QVERIFY(kept.running);
+}
+
+void TestWorkDialog::theProgramsEndSeesTheWork()
+{
+    // The program's end finds a running window among its windows, shown or
+    // not, and stops it through the window's own stop path.
+    Worker shown;
+    shown.show();
+    Worker hidden;
+    Worker idle;
+    idle.running = false;
+    const QList<RunningWork *> running = RunningWork::running();
+    QCOMPARE(running.size(), 2);
+    QVERIFY(running.contains(&shown) && running.contains(&hidden));
+    for (RunningWork *work : running)
+        work->stopRunningWork();
+    QVERIFY(RunningWork::running().isEmpty());
+    QCOMPARE(shown.asked, 1);
+    QCOMPARE(idle.asked, 0);
 }
 
 FERRO_TEST_MAIN(TestWorkDialog)

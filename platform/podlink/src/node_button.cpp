@@ -21,7 +21,7 @@ const int64_t kAwakeUs = 1000000; // a cue keeps a module awake for 1 s
 // pause this long between reads means the bench that read stopped, and
 // reads after it belong to the next bench (opened and started by hand,
 // which takes longer than this).
-const int64_t kReadRunGapUs = 400000;
+const int64_t kReadRunGapUs = 600000;
 const int kHoldTicks = 3;         // 300 ms pressed, 300 ms released
 
 // ------------------------------------------------------ digital I/O cues

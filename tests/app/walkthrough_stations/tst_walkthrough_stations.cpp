@@ -513,7 +513,7 @@ private slots:
 
     // Button benches on the CAN FD adapter, CAN1 started from the dock,
     // opened from "Tools" > "Button Test" one right after the other (the
-    // next half a second after the one before closed): the key module plays
+    // next 0.8 s after the one before closed): the key module plays
     // the module of the bench open now, at once and for as long as the bench
     // runs. GL6Y and BH7R_KB make the same adapter calls but one: GL6Y sets
     // the input pin up before it reads it.
@@ -525,10 +525,10 @@ private slots:
         const std::string node = "buttonModule@0x53010203/CAN1";
         int64_t closedAtUs = -1;
         for (const QString &name : benches) {
-            // The next bench opens half a second after the last one closed,
-            // as fast as a user goes through the menus.
+            // The next bench opens 0.8 s after the last one closed, as fast
+            // as a user goes through the menus.
             if (closedAtUs >= 0)
-                QTRY_VERIFY(podsim::nowUs() - closedAtUs >= 500000);
+                QTRY_VERIFY(podsim::nowUs() - closedAtUs >= 800000);
             const QList<ButtonBench::ButtonBenchDialog *> before = w->findChildren<ButtonBench::ButtonBenchDialog *>();
             QVERIFY(openFromMenu({QStringLiteral("Tools"), QStringLiteral("Button Test"),
                                   QStringLiteral("Button Test (%1)").arg(name)}));

@@ -252,6 +252,7 @@ private slots:
                 start(kBench, DockWalk::Port::LIN, ch, BUS_LIN, [](QDialog *d) {
                     QVERIFY(choose(d, "comboBoxMasterMode", QStringLiteral("Master")));
                 });
+            QVERIFY(!QTest::currentTestFailed());
             QTRY_VERIFY(!w->views(Hub::ViewKind::LIN).isEmpty());
             view = qobject_cast<LINViewForm *>(w->views(Hub::ViewKind::LIN).first());
             QVERIFY(view);
@@ -374,6 +375,7 @@ private slots:
             QVERIFY2(i >= 0, qPrintable(comboTexts(rate).join(QLatin1Char(' '))));
             rate->setCurrentIndex(i);
         });
+        QVERIFY(!QTest::currentTestFailed());
         const int before = w->views(Hub::ViewKind::GBT27930).size();
         QVERIFY(openFromMenu({QStringLiteral("New View"), QStringLiteral("New CAN View"),
                               QStringLiteral("New Charger Protocol (GBT27930) View")}));
@@ -523,6 +525,7 @@ private slots:
         const QStringList benches{QStringLiteral("GL6Y"), QStringLiteral("BH7R_KB"), QStringLiteral("GL6Y")};
         QVERIFY(startProgram(kDemo));
         start(kDemo, DockWalk::Port::CAN, 0, BUS_CAN);
+        QVERIFY(!QTest::currentTestFailed());
         const std::string node = "buttonModule@0x53010203/CAN1";
         int64_t closedAtUs = -1;
         for (const QString &name : benches) {

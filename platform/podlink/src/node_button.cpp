@@ -17,6 +17,11 @@ namespace {
 
 const int64_t kTickUs = 100000;   // key frames every 100 ms
 const int64_t kAwakeUs = 1000000; // a cue keeps a module awake for 1 s
+// A running bench reads its input pin every few tens of milliseconds; a
+// pause this long between reads means the bench that read stopped, and
+// reads after it belong to the next bench (opened and started by hand,
+// which takes longer than this).
+const int64_t kReadRunGapUs = 600000;
 const int kHoldTicks = 3;         // 300 ms pressed, 300 ms released
 
 // ------------------------------------------------------ digital I/O cues
@@ -27,9 +32,9 @@ struct DioActivity
     int64_t outUs = -1;  // DIO_SetPins / DIO_ResetPins on pin 0
     int64_t readUs = -1; // DIO_ReadPins of pin 0
     int64_t initUs = -1; // DIO_Init of pin 0
-    // The reads come in runs, one per bench that reads the pin: the last
-    // read of the run before the current one (-1: none). An init after it
-    // belongs to the bench reading now.
+    // The reads come in runs, one per bench that reads the pin, apart by
+    // kReadRunGapUs or more: the last read of the run before the current
+    // one (-1: none). An init after it belongs to the bench reading now.
     int64_t earlierRunEndUs = -1;
 };
 
@@ -600,7 +605,7 @@ void noteDioActivity(const Device &device, int op, uint32_t mask)
     case 1:
     case 2: a.outUs = now; break;
     default:
-        if (a.readUs >= 0 && now - a.readUs >= kAwakeUs)
+        if (a.readUs >= 0 && now - a.readUs >= kReadRunGapUs)
             a.earlierRunEndUs = a.readUs;
         a.readUs = now;
         break;

@@ -56,6 +56,16 @@ void ChipBatch::stop()
     }
 }
 
+void ChipBatch::runsEnded()
+{
+    if (!m_timerId || m_passes + 1 < m_count())
+        return;
+    for (ChipBatchMember *m : m_members())
+        if (!m->isIdle())
+            return;
+    fire(m_timerId);
+}
+
 void ChipBatch::fire(int timerId)
 {
     if (timerId == 0 || timerId != m_timerId)

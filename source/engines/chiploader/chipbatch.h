@@ -11,6 +11,7 @@
 //            one more pass is counted, the remaining count is reported and,
 //            while fewer passes than the count are done and members exist,
 //            every member is started again and the interval begins anew.
+//   runsEnded(): on the last pass with every member idle, as the timer.
 // A failed run counts like a good one; the count and the interval are read
 // at each step (changes during a batch take effect at the next step).
 //
@@ -52,6 +53,10 @@ public:
     int passes() const { return m_passes; }
     // The timer with this id fired.
     void fire(int timerId);
+    // Runs of members ended. On the last pass, once every member is idle,
+    // the pass counts and the batch ends at once: nothing is left to wait
+    // for, so the station shows no work under way.
+    void runsEnded();
 
 signals:
     // count - passes (may be negative) after each counted step.

@@ -491,6 +491,26 @@ void TestChipLoader::batchWaitsAndEnds()
     QCOMPARE(batch.passes(), 2);
     QVERIFY(!batch.active());
 
+    // The end of runs ends only the last pass, once every member is idle.
+    TestBatch last([&] { return members; }, [] { return 2; }, [] { return 20; });
+    members = {&a, &b};
+    last.start();
+    last.runsEnded(); // first pass: waits for the interval
+    QVERIFY(last.active());
+    QCOMPARE(last.passes(), 0);
+    last.fire(last.lastId);
+    QCOMPARE(last.passes(), 1);
+    b.idle = false;
+    last.runsEnded(); // a run goes on
+    QVERIFY(last.active());
+    b.idle = true;
+    last.runsEnded();
+    QVERIFY(!last.active());
+    QCOMPARE(last.passes(), 2);
+    QCOMPARE(a.starts, 4); // nothing started again
+    last.runsEnded(); // an ended batch stays ended
+    QCOMPARE(last.passes(), 2);
+
     // No members: Start All arms nothing and keeps the count.
     TestBatch empty([] { return QList<ChipBatchMember *>(); }, [] { return 3; }, [] { return 20; });
     empty.start();

@@ -284,11 +284,16 @@ void TestChipLoaderStations::startAllRepeatsAndLogs()
     for (int pass = 1; pass <= 3; ++pass) {
         QTRY_VERIFY_WITH_TIMEOUT(allIdle(&station), 30000);
         QCOMPARE(readLines(log).size(), 1 + 2 * pass);
+        if (pass == 3)
+            break;
+        // The next pass waits for the interval.
         QVERIFY(station.batch()->active());
         QTimerEvent tick(station.batch()->timerId());
         QCoreApplication::sendEvent(station.batch(), &tick);
     }
-    QVERIFY(!station.batch()->active());
+    // The last pass ends the batch with its last run, not after the interval.
+    QTRY_VERIFY(!station.batch()->active());
+    QVERIFY(!station.hasRunningWork());
     QCOMPARE(child<QSpinBox>(&station, "spinBoxPrgCntRemain")->value(), 0);
     const QStringList lines = readLines(log);
     QCOMPARE(lines.size(), 7);

@@ -40,6 +40,8 @@ ChipStation::ChipStation(const QString &group, const QString &logCaption, QWidge
         },
         [this] { return m_w.spinBoxPrgCnt ? m_w.spinBoxPrgCnt->value() : 1; },
         [this] { return m_w.spinBoxTimeInterval ? m_w.spinBoxTimeInterval->value() : 100; }, this);
+    // (After the forms heard of the run's end: they are idle by now.)
+    connect(m_keeper, &ChipRunKeeper::allEnded, m_batch, &ChipBatch::runsEnded);
     connect(m_batch, &ChipBatch::remainingChanged, this, [this](int remaining) {
         if (m_w.spinBoxPrgCntRemain)
             m_w.spinBoxPrgCntRemain->setValue(qMax(0, remaining));

@@ -702,7 +702,9 @@ bool buttonModuleAwake(const std::string &node)
         return false;
     bool awake = false;
     n->current(detail::sim().clock.nowUs(), &awake);
-    return awake;
+    // A tick that runs late plays the time it stands for: the module is
+    // asleep only once a tick has found it asleep too.
+    return awake || n->tickAwake.load();
 }
 
 long long buttonModuleFramesSent(const std::string &node)

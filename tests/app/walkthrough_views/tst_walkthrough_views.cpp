@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -391,11 +392,23 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(view->model(), QStringLiteral("|0x100|8|")) > 0,
                                   qPrintable(someRows(view->model())), 20000);
 
-        // The frames held at this moment, written as BLF.
+        // The frames held at this moment, saved through the data menu as BLF.
         const QString blf = dir->filePath(QStringLiteral("demo.blf"));
-        view->saveCANDataToBLF(blf);
-        QTRY_VERIFY_WITH_TIMEOUT(traceIdle(view), 20000);
-        QVERIFY(QFileInfo(blf).size() > 0);
+        QString blfFilter;
+        for (const QString &f : view->traceSaveFilter().split(QStringLiteral(";;")))
+            if (f.contains(QStringLiteral("(*.blf)")))
+                blfFilter = f;
+        QVERIFY2(!blfFilter.isEmpty(), qPrintable(view->traceSaveFilter()));
+        files->acceptNext({blf}, blfFilter);
+        view->ActSaveData_triggered();
+        QTRY_VERIFY_WITH_TIMEOUT(traceIdle(view) && QFileInfo(blf).size() > 0, 20000);
+        noPrompts();
+        // The status bar confirms the save with the number of frames.
+        QTRY_VERIFY2_WITH_TIMEOUT(w->statusBar()->currentMessage().endsWith(QStringLiteral(" frames to ") + blf),
+                                  qPrintable(w->statusBar()->currentMessage()), 10000);
+        const QRegularExpressionMatch saved
+            = QRegularExpression(QStringLiteral("^Saved (\\d+) frames")).match(w->statusBar()->currentMessage());
+        QVERIFY2(saved.hasMatch(), qPrintable(w->statusBar()->currentMessage()));
         prompter->clear();
 
         OPEN_MENU("新增视图", "新增CAN视图", "新增CAN视图");
@@ -408,6 +421,7 @@ private slots:
         const QString summary = prompter->texts().last();
         const qint64 read = framesRead(summary);
         QVERIFY2(read >= 20, qPrintable(summary));
+        QCOMPARE(read, saved.captured(1).toLongLong());
         QVERIFY2(summary.contains(QStringLiteral("(format: BLF)")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("file channel 1 → CAN1")), qPrintable(summary));
         QVERIFY2(reader->model()->getMsgNum() >= read, qPrintable(summary));
@@ -524,8 +538,8 @@ private slots:
         QVERIFY(startProgram());
         startLin(0, false);
         QTRY_VERIFY(!viewsOf<LINViewForm>(w, Hub::ViewKind::LIN).isEmpty());
-        LINViewForm *view = linViewOn(kLin1);
-        QVERIFY(view);
+        LINViewForm *view = viewsOf<LINViewForm>(w, Hub::ViewKind::LIN).first();
+        QVERIFY2(view->controller()->currentEntry().contains(kLin1), qPrintable(view->controller()->currentEntry()));
         // BCM_Command (0x10) from the master, Wiper_Status (0x20) and
         // Light_Sensor (0x21) answered by the slaves.
         for (const char *id : {"|10 [", "|20 [", "|21 ["})

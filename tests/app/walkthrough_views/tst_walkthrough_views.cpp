@@ -482,8 +482,8 @@ private slots:
     }
 
     // "Send Data › Send CAN Data › Playback": a trace file becomes a row;
-    // played onto CAN1, its frames arrive on the wired partner CAN2 and
-    // show in the view of CAN2.
+    // played onto CAN1 it shows in the view of CAN1 and arrives on the wired
+    // partner CAN2; with "Send to bus" off it goes only into the views.
     void canPlayback()
     {
         QVERIFY(startProgram());
@@ -549,14 +549,17 @@ private slots:
 
     // "Send Data › Send LIN Data › Playback" on LIN1 started as master: the
     // file's row plays through the master schedule; the frames arrive on
-    // LIN2 (the other end of the wire) and show in its view.
+    // LIN2 (the other end of the wire) in order with their recorded gaps;
+    // with "Send to bus" off they go only into the views.
     void linPlayback()
     {
         QVERIFY(startProgram());
         startLin(0, true);
         startLin(1, false);
+        LINViewForm *own = linViewOn(kLin1);
+        QVERIFY(own);
         LINViewForm *partner = linViewOn(kLin2);
-        QVERIFY(partner);
+        QVERIFY(partner && partner != own);
 
         OPEN_MENU("发送数据", "发送LIN数据", "数据回放");
         auto *playback = onlyWindow<DialogLINPlayback>(w);
@@ -587,6 +590,16 @@ private slots:
         QCOMPARE(times.size(), 10);
         const double gap = (times.last() - times.first()) / 9;
         QVERIFY2(gap >= 0.018 && gap < 0.5, qPrintable(QString::number(gap)));
+        QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(own->model(), played) == 10, qPrintable(rowsText(own->model(), played)), 20000);
+
+        // With "Send to bus" off the row plays only into the views: the
+        // view of LIN1 shows it again, nothing more reaches LIN2.
+        playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->click();
+        QVERIFY(!playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->isChecked());
+        playback->rowButton(0)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(playback->rowButton(0)->text(), QStringLiteral("Send"), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(own->model(), played) == 20, qPrintable(rowsText(own->model(), played)), 20000);
+        QCOMPARE(rowsWith(partner->model(), played), 10);
         playback->close();
         noPrompts();
     }

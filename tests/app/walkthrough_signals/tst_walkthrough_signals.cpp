@@ -1,0 +1,286 @@
+// The README's walkthroughs of the signal displays, followed as a new user
+// follows them in English: channels start through the device dock and the
+// real channel dialog, the database view opens from the main window's menu,
+// its signal rows' context menu opens the displays in a CAN curve view, and
+// the demo traffic's values arrive in them. A restart (a new main window on
+// the same configuration folder) brings the windows back.
+
+#include "appsettings.h"
+#include "candbcviewform.h"
+#include "curvewidget.h"
+#include "dialogcanaddusersig.h"
+#include "dockwalk.h"
+#include "formboolshow.h"
+#include "formcanshowwave.h"
+#include "formgaugeshow.h"
+#include "formlcdshow.h"
+#include "formwaveshowall.h"
+#include "helpers.h"
+#include "hubregistry.h"
+#include "hubwindows.h"
+#include "mainwindow.h"
+#include "metatypes.h"
+#include "podlink_sim.h"
+#include "scriptedfiledialog.h"
+#include "scriptedprompter.h"
+#include "signalviewscript.h"
+#include "testenv.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using DockWalk::Port;
+
+constexpr quint32 kDemo = 0x53010203; // the CAN FD + LIN adapter with the demo nodes
+
+// Display kinds of the database view's menu (the action's data).
+enum Display { Curve = 0, Gauge = 1, Lamp = 2, Number = 3 };
+
+// The proxy index of a signal row under a message row of a database view's
+// tree (the message's name in one of its cells); invalid when none.
+QModelIndex signalRow(const QAbstractItemModel *model, const QString &message, const QString &signal)
+{
+    for (int r = 0; model && r < model->rowCount(); ++r) {
+        bool named = false;
+        for (int c = 0; c < model->columnCount() && !named; ++c)
+            named = model->index(r, c).data().toString() == message;
+        if (!named)
+            continue;
+        const QModelIndex parent = model->index(r, 0);
+        for (int k = 0; k < model->rowCount(parent); ++k)
+            for (int c = 0; c < model->columnCount(parent); ++c)
+                if (model->index(k, c, parent).data().toString() == signal)
+                    return model->index(k, 0, parent);
+    }
+    return QModelIndex();
+}
+
+} // namespace
+
+class TestWalkthroughSignals : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTranslator> translator;
+    std::unique_ptr<HubWindows::Session> session;
+    MainWindow *w = nullptr;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<ScriptedFileDialog> files;
+
+    bool startProgram()
+    {
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        return DockWalk::waitForDevice(w->deviceManager(), kDemo);
+    }
+
+    // CAN1 of the demo adapter started from the dock with the demo database
+    // set in its dialog.
+    void startCan1WithDbc()
+    {
+        DockWalk::Start s;
+        s.handle = kDemo;
+        s.port = Port::CAN;
+        s.channel = 0;
+        s.protocol = BUS_CAN;
+        const QString dbc = QStringLiteral(FERRO_EXAMPLES "/demo.dbc");
+        s.fill = [dbc](QDialog *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"))->setText(dbc);
+        };
+        QString problem;
+        QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+    }
+
+    CANDBCViewForm *openDbcView()
+    {
+        w->CANDBCView_triggered();
+        const QList<QWidget *> views = w->views(Hub::ViewKind::CANDBC);
+        return views.size() == 1 ? qobject_cast<CANDBCViewForm *>(views.first()) : nullptr;
+    }
+
+    // Right-clicks the signal's row in the database view (once the demo
+    // traffic has brought its message) and chooses the entry whose data is
+    // (kind, curve window) — the displays carry (kind, -1), "Add curve to"
+    // entries (0, window number). `seen` gets the menu's texts.
+    void chooseOnSignal(CANDBCViewForm *view, const QString &message, const QString &signal, QPoint choice,
+                        QStringList *seen = nullptr)
+    {
+        auto *tree = view->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(tree && tree->model());
+        QTRY_VERIFY_WITH_TIMEOUT(signalRow(tree->model(), message, signal).isValid(), 15000);
+        const QModelIndex row = signalRow(tree->model(), message, signal);
+        tree->expand(row.parent());
+        tree->scrollTo(row);
+        const QPoint pos = tree->visualRect(row).center();
+        QVERIFY2(tree->indexAt(pos) .isValid(), qPrintable(message + "/" + signal));
+        bool offered = false;
+        CANDBCViewForm::setMenuHook([&](QMenu *menu) -> QAction * {
+            QAction *found = nullptr;
+            for (QAction *a : menu->actions()) {
+                const QList<QAction *> entries = a->menu() ? a->menu()->actions() : QList<QAction *>{a};
+                for (QAction *e : entries) {
+                    if (seen)
+                        *seen << (a->menu() ? a->text() + "/" + e->text() : e->text());
+                    if (e->data().toPoint() == choice && e->isEnabled())
+                        found = e;
+                }
+            }
+            offered = true;
+            return found;
+        });
+        emit tree->customContextMenuRequested(pos);
+        CANDBCViewForm::setMenuHook({});
+        QVERIFY2(offered, "no menu on the signal row");
+    }
+
+    FormCANShowWave *curveView()
+    {
+        const QList<QWidget *> views = w->views(Hub::ViewKind::CANWave);
+        return views.size() == 1 ? qobject_cast<FormCANShowWave *>(views.first()) : nullptr;
+    }
+
+    // The README's picture: EngineSpeed and ThrottlePos as curves,
+    // VehicleSpeed as a gauge, DoorFL as a lamp and Gear as a number.
+    void openDemoDisplays()
+    {
+        startCan1WithDbc();
+        if (QTest::currentTestFailed())
+            return;
+        CANDBCViewForm *dbc = openDbcView();
+        QVERIFY(dbc);
+        QVERIFY(w->views(Hub::ViewKind::CANWave).isEmpty());
+        QStringList seen;
+        chooseOnSignal(dbc, "EngineData", "EngineSpeed", QPoint(Curve, -1), &seen);
+        QCOMPARE(seen, QStringList({"Show as Curve", "Show as Gauge", "Show as Lamp", "Show as Number"}));
+        // The curve view is created on the first request.
+        QTRY_VERIFY(curveView());
+        QTRY_COMPARE(curveView()->waveWindows().size(), 1);
+        const int number = curveView()->waveWindows().first()->getFormIndex();
+        seen.clear();
+        chooseOnSignal(dbc, "EngineData", "ThrottlePos", QPoint(Curve, number), &seen);
+        QVERIFY2(seen.contains(QStringLiteral("Add Curve To/Signal curve %1").arg(number + 1)),
+                 qPrintable(seen.join(", ")));
+        chooseOnSignal(dbc, "VehicleData", "VehicleSpeed", QPoint(Gauge, -1));
+        chooseOnSignal(dbc, "DoorStatus", "DoorFL", QPoint(Lamp, -1));
+        chooseOnSignal(dbc, "VehicleData", "Gear", QPoint(Number, -1));
+        FormCANShowWave *view = curveView();
+        QTRY_COMPARE(view->lcdWindows().size(), 1);
+        QCOMPARE(w->views(Hub::ViewKind::CANWave).size(), 1);
+        QCOMPARE(view->waveWindows().size(), 1);
+        QCOMPARE(view->gaugeWindows().size(), 1);
+        QCOMPARE(view->boolWindows().size(), 1);
+    }
+
+    // The windows of the curve view show the demo traffic's values.
+    void valuesArrive(FormCANShowWave *view)
+    {
+        FormWaveShowAll *curves = view->waveWindows().first();
+        QCOMPARE(curves->curveCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(curves->plot()->curve(0).ys.size() > 3 && curves->plot()->curve(1).ys.size() > 3,
+                                 15000);
+        // EngineSpeed of a running engine, ThrottlePos a percentage.
+        double rpmMax = 0;
+        for (int i = 0; i < curves->plot()->curve(0).ys.size(); ++i)
+            rpmMax = qMax(rpmMax, curves->plot()->curve(0).ys[i]);
+        QVERIFY2(rpmMax > 500 && rpmMax < 16384, qPrintable(QString::number(rpmMax)));
+        for (int i = 0; i < curves->plot()->curve(1).ys.size(); ++i)
+            QVERIFY(curves->plot()->curve(1).ys[i] >= 0 && curves->plot()->curve(1).ys[i] <= 100);
+        QCOMPARE(view->gaugeWindows().first()->dbcSignal().Name, QStringLiteral("VehicleSpeed"));
+        QCOMPARE(view->boolWindows().first()->dbcSignal().Name, QStringLiteral("DoorFL"));
+        QCOMPARE(view->lcdWindows().first()->dbcSignal().Name, QStringLiteral("Gear"));
+        // The number sizes itself at its first value; the gear is 0..7.
+        QTRY_VERIFY_WITH_TIMEOUT(view->lcdWindows().first()->sizeAdjusted, 15000);
+        QVERIFY(view->lcdWindows().first()->value() >= 0 && view->lcdWindows().first()->value() <= 7);
+        QTRY_VERIFY_WITH_TIMEOUT(view->gaugeWindows().first()->value() > 0, 30000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerCoreMetaTypes();
+        initConfigDir();
+        resetDataCacheDir();
+        auto s = openSettings();
+        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
+        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
+                                "Ferrolyzer/AutoFirmwareUpdate"})
+            s->setValue(QLatin1String(key), false);
+        s->sync();
+        translator = std::make_unique<QTranslator>();
+        QVERIFY(translator->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
+        QVERIFY(QCoreApplication::installTranslator(translator.get()));
+        Hub::registerBuiltInClasses();
+    }
+
+    void cleanupTestCase()
+    {
+        if (translator)
+            QCoreApplication::removeTranslator(translator.get());
+    }
+
+    void init()
+    {
+        qunsetenv("PODLINK_SCENARIO");
+        QVERIFY(podsim::loadScenarioFile("default"));
+        QVERIFY(podsim::scenarioWarnings().empty());
+        prompter = std::make_unique<ScriptedPrompter>(QMessageBox::Ok);
+        files = std::make_unique<ScriptedFileDialog>();
+    }
+
+    void cleanup()
+    {
+        CANDBCViewForm::setMenuHook({});
+        session.reset();
+        w = nullptr;
+        files.reset();
+        prompter.reset();
+    }
+
+    // "A right click on a signal row of the DBC view": EngineSpeed and
+    // ThrottlePos as curves in one window, VehicleSpeed as a gauge, DoorFL
+    // as a lamp and Gear as a number, all in one CAN curve view created on
+    // the first request; the demo traffic's values reach every window.
+    // Then the program restarts: the curve view, opened from the menu on
+    // the same channel, brings the windows back with their signals.
+    void curveViewAndRestart()
+    {
+        QVERIFY(startProgram());
+        openDemoDisplays();
+        if (QTest::currentTestFailed())
+            return;
+        valuesArrive(curveView());
+        if (QTest::currentTestFailed())
+            return;
+
+        session.reset(); // the program ends, the layout is kept
+        w = nullptr;
+        QVERIFY(startProgram());
+        startCan1WithDbc();
+        w->CANWaveView_triggered();
+        FormCANShowWave *view = curveView();
+        QVERIFY(view);
+        QTRY_COMPARE(view->waveWindows().size(), 1);
+        QTRY_COMPARE(view->lcdWindows().size(), 1);
+        QCOMPARE(view->gaugeWindows().size(), 1);
+        QCOMPARE(view->boolWindows().size(), 1);
+        valuesArrive(view);
+    }
+};
+
+FERRO_TEST_MAIN(TestWalkthroughSignals)
+#include "tst_walkthrough_signals.moc"

@@ -7,6 +7,7 @@
 
 #include "appsettings.h"
 #include "candbcviewform.h"
+#include "canshowwavelayout.h"
 #include "curvewidget.h"
 #include "dialogcanaddusersig.h"
 #include "dockwalk.h"
@@ -26,7 +27,9 @@
 #include "signalviewscript.h"
 #include "testenv.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -240,6 +243,10 @@ private slots:
         QVERIFY(podsim::scenarioWarnings().empty());
         prompter = std::make_unique<ScriptedPrompter>(QMessageBox::Ok);
         files = std::make_unique<ScriptedFileDialog>();
+        // Each walkthrough starts without the windows and user signals an
+        // earlier one kept.
+        QFile::remove(configDir + QLatin1String(CANShowWaveLayout::kFileName));
+        QFile::remove(FormCANShowWave::workingCopyPath());
     }
 
     void cleanup()
@@ -279,6 +286,71 @@ private slots:
         QCOMPARE(view->gaugeWindows().size(), 1);
         QCOMPARE(view->boolWindows().size(), 1);
         valuesArrive(view);
+    }
+    // "新增信号" under the user tree: a signal over the demo ECU's
+    // EngineData bytes, defined in the dialog without a database entry,
+    // shown as a curve from the user tree's menu with the engine's speed;
+    // kept in the configuration folder, it is there again after a restart.
+    void userSignal()
+    {
+        QVERIFY(startProgram());
+        startCan1WithDbc();
+        w->CANWaveView_triggered();
+        FormCANShowWave *view = curveView();
+        QVERIFY(view);
+        QVERIFY(view->userMessages().isEmpty());
+        QVERIFY(view->waveWindows().isEmpty());
+        bool answered = false;
+        QTimer::singleShot(0, [&answered] {
+            auto *d = qobject_cast<DialogCANAddUserSig *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            answered = true;
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditMsgName"))->setText(QStringLiteral("Engine"));
+            d->findChild<QSpinBox *>(QStringLiteral("spinBoxMsgID"))->setValue(0x100);
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditSigName"))->setText(QStringLiteral("Rpm"));
+            d->findChild<QComboBox *>(QStringLiteral("comboBoxByteOrder"))->setCurrentText(QStringLiteral("INTEL"));
+            d->findChild<QSpinBox *>(QStringLiteral("spinBoxSigIndex"))->setValue(0);
+            d->findChild<QSpinBox *>(QStringLiteral("spinBoxSigLen"))->setValue(16);
+            d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxFactor"))->setValue(0.25);
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditSigUnit"))->setText(QStringLiteral("rpm"));
+            d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+        });
+        auto *add = view->findChild<QPushButton *>(QStringLiteral("pushButtonAddNewSig"));
+        QVERIFY(add);
+        add->click();
+        QVERIFY(answered);
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+        QCOMPARE(view->userMessages().size(), 1);
+        QTreeView *tree = view->userTree();
+        const QModelIndex row = itemIndex(tree, "Engine", "Rpm");
+        QVERIFY(row.isValid());
+        tree->expandAll();
+        tree->scrollTo(row);
+        {
+            MenuScript menu;
+            menu.choice = QStringLiteral("Show as curve");
+            emit tree->customContextMenuRequested(tree->visualRect(row).center());
+            QVERIFY2(menu.seen.contains(menu.choice), qPrintable(menu.seen.join(", ")));
+        }
+        QTRY_COMPARE(view->waveWindows().size(), 1);
+        FormWaveShowAll *curves = view->waveWindows().first();
+        QTRY_VERIFY_WITH_TIMEOUT(curves->plot()->curve(0).ys.size() > 3, 15000);
+        double rpmMax = 0;
+        for (int i = 0; i < curves->plot()->curve(0).ys.size(); ++i)
+            rpmMax = qMax(rpmMax, curves->plot()->curve(0).ys[i]);
+        QVERIFY2(rpmMax > 500 && rpmMax < 16384, qPrintable(QString::number(rpmMax)));
+
+        session.reset();
+        w = nullptr;
+        QVERIFY(startProgram());
+        startCan1WithDbc();
+        w->CANWaveView_triggered();
+        view = curveView();
+        QVERIFY(view);
+        QCOMPARE(view->userMessages().size(), 1);
+        QCOMPARE(view->userMessages().first().ID, 0x100u);
+        QVERIFY(itemIndex(view->userTree(), "Engine", "Rpm").isValid());
     }
 };
 

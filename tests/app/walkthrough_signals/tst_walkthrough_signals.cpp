@@ -36,11 +36,13 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -149,6 +151,11 @@ private:
         emit tree->customContextMenuRequested(pos);
         CANDBCViewForm::setMenuHook({});
         QVERIFY2(offered, "no menu on the signal row");
+    }
+
+    void noPrompts()
+    {
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }
 
     FormCANShowWave *curveView()
@@ -351,6 +358,61 @@ private slots:
         QCOMPARE(view->userMessages().size(), 1);
         QCOMPARE(view->userMessages().first().ID, 0x100u);
         QVERIFY(itemIndex(view->userTree(), "Engine", "Rpm").isValid());
+    }
+    // A curve window records the incoming values into one CSV file per
+    // message in a chosen folder; the recording, imported into another
+    // curve window with its button, becomes a curve there with the values
+    // the first window plotted.
+    void curveCsvImport()
+    {
+        QVERIFY(startProgram());
+        startCan1WithDbc();
+        CANDBCViewForm *dbc = openDbcView();
+        QVERIFY(dbc);
+        chooseOnSignal(dbc, "EngineData", "EngineSpeed", QPoint(Curve, -1));
+        QTRY_VERIFY(curveView());
+        FormCANShowWave *view = curveView();
+        QTRY_COMPARE(view->waveWindows().size(), 1);
+        FormWaveShowAll *recording = view->waveWindows().first();
+
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        files->acceptNext({folder.path()});
+        recording->findChild<QPushButton *>(QStringLiteral("pushButtonSaveToFile"))->click();
+        QVERIFY(recording->isRecording());
+        const int before = recording->plot()->curve(0).ys.size();
+        QTRY_VERIFY_WITH_TIMEOUT(recording->plot()->curve(0).ys.size() >= before + 20, 15000);
+        recording->findChild<QPushButton *>(QStringLiteral("pushButtonSaveToFile"))->click();
+        QVERIFY(!recording->isRecording());
+        noPrompts();
+        const QStringList written = QDir(folder.path()).entryList({QStringLiteral("*.csv")}, QDir::Files);
+        QCOMPARE(written.size(), 1);
+        QVERIFY2(written.first().startsWith(QStringLiteral("EngineData")), qPrintable(written.first()));
+
+        // A second window (VehicleSpeed) imports the file.
+        chooseOnSignal(dbc, "VehicleData", "VehicleSpeed", QPoint(Curve, -1));
+        QTRY_COMPARE(view->waveWindows().size(), 2);
+        FormWaveShowAll *imported = view->waveWindows().last();
+        QCOMPARE(imported->curveCount(), 1);
+        files->acceptNext({folder.filePath(written.first())});
+        imported->findChild<QPushButton *>(QStringLiteral("pushButtonOpenFile"))->click();
+        noPrompts();
+        QCOMPARE(imported->plot()->curveCount(), 2);
+        const CurveWidget::Curve &curve = imported->plot()->curve(1);
+        QCOMPARE(curve.name, QStringLiteral("EngineSpeed"));
+        QVERIFY2(curve.ys.size() >= 20, qPrintable(QString::number(curve.ys.size())));
+        // Every imported value is one the first window plotted (within the
+        // file's number format).
+        const CurveWidget::Curve &live = recording->plot()->curve(0);
+        QVector<double> plotted;
+        for (int i = 0; i < live.ys.size(); ++i)
+            plotted << live.ys[i];
+        std::sort(plotted.begin(), plotted.end());
+        for (int i = 0; i < curve.ys.size(); ++i) {
+            const double y = curve.ys[i];
+            const auto at = std::lower_bound(plotted.begin(), plotted.end(), y - 0.01);
+            QVERIFY2(at != plotted.end() && *at <= y + 0.01, qPrintable(QString::number(y)));
+        }
     }
 };
 

@@ -15,6 +15,7 @@
 #include "formcanshowwave.h"
 #include "formgaugeshow.h"
 #include "formlcdshow.h"
+#include "formlinshowwave.h"
 #include "formwaveshowall.h"
 #include "helpers.h"
 #include "hubregistry.h"
@@ -254,6 +255,8 @@ private slots:
         // earlier one kept.
         QFile::remove(configDir + QLatin1String(CANShowWaveLayout::kFileName));
         QFile::remove(FormCANShowWave::workingCopyPath());
+        QFile::remove(configDir + QLatin1String(FormLINShowWave::kLayoutFile));
+        QFile::remove(FormLINShowWave::workingCopyPath());
     }
 
     void cleanup()
@@ -413,6 +416,67 @@ private slots:
             const auto at = std::lower_bound(plotted.begin(), plotted.end(), y - 0.01);
             QVERIFY2(at != plotted.end() && *at <= y + 0.01, qPrintable(QString::number(y)));
         }
+    }
+    // LIN1 of the demo adapter as slave with the demo LDF, the body
+    // controller driving the schedule; a right click on a signal row of the
+    // LDF view ("新增LDF视图") shows it as a curve in a LIN curve view,
+    // created on the first request, which lists the LDF's frames; the
+    // signal's values arrive there.
+    void linCurveView()
+    {
+        QVERIFY(startProgram());
+        DockWalk::Start s;
+        s.handle = kDemo;
+        s.port = Port::LIN;
+        s.channel = 0;
+        s.protocol = BUS_LIN;
+        const QString ldf = QStringLiteral(FERRO_EXAMPLES "/demo.ldf");
+        s.fill = [ldf](QDialog *d) {
+            auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
+            mode->setCurrentIndex(mode->findText(QStringLiteral("Slave")));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))->setText(ldf);
+        };
+        QString problem;
+        QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
+        noPrompts();
+        w->NewLDFView_triggered();
+        const QList<QWidget *> views = w->views(Hub::ViewKind::LINLDF);
+        QCOMPARE(views.size(), 1);
+        auto *tree = views.first()->findChild<QTreeView *>(QStringLiteral("treeView"));
+        QVERIFY(tree && tree->model());
+        QTRY_VERIFY_WITH_TIMEOUT(signalRow(tree->model(), "Wiper_Status", "WiperPosition").isValid(), 15000);
+        const QModelIndex row = signalRow(tree->model(), "Wiper_Status", "WiperPosition");
+        tree->expand(row.parent());
+        tree->scrollTo(row);
+        const QPoint pos = tree->visualRect(row).center();
+        QVERIFY(tree->indexAt(pos).isValid());
+        QVERIFY(w->views(Hub::ViewKind::LINWave).isEmpty());
+        // The view's menu runs as a popup: its "Curve" entry is
+        // chosen with the keyboard.
+        QStringList seen;
+        QTimer::singleShot(0, [&seen] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions()) {
+                seen << a->text();
+                if (a->data().toList() == QVariantList{0, -1})
+                    menu->setActiveAction(a);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        emit tree->customContextMenuRequested(pos);
+        QCOMPARE(seen, QStringList({"Curve", "Gauge", "Lamp", "Number"}));
+        QTRY_COMPARE(w->views(Hub::ViewKind::LINWave).size(), 1);
+        auto *view = qobject_cast<FormLINShowWave *>(w->views(Hub::ViewKind::LINWave).first());
+        QVERIFY(view);
+        QTRY_COMPARE(view->waveWindows().size(), 1);
+        QVERIFY(itemIndex(view->ldfTree(), "Wiper_Status", "WiperPosition").isValid());
+        FormWaveShowAll *curves = view->waveWindows().first();
+        QCOMPARE(curves->curveCount(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(curves->plot()->curve(0).ys.size() > 3, 15000);
+        for (int i = 0; i < curves->plot()->curve(0).ys.size(); ++i)
+            QVERIFY(curves->plot()->curve(0).ys[i] >= 0 && curves->plot()->curve(0).ys[i] <= 255);
     }
 };
 

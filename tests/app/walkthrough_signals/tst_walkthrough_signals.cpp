@@ -16,6 +16,10 @@
 #include "formgaugeshow.h"
 #include "formlcdshow.h"
 #include "formlinshowwave.h"
+#include "busviewtracefiles.h"
+#include "dialogdecodelindata.h"
+#include "linviewform.h"
+#include "recordtablemodel.h"
 #include "formwaveshowall.h"
 #include "helpers.h"
 #include "hubregistry.h"
@@ -35,6 +39,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -106,6 +111,26 @@ private:
         const QString dbc = QStringLiteral(FERRO_EXAMPLES "/demo.dbc");
         s.fill = [dbc](QDialog *d) {
             d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"))->setText(dbc);
+        };
+        QString problem;
+        QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+    }
+
+    // LIN1 of the demo adapter started as slave with the demo LDF: the
+    // simulator's body controller drives the demo schedule on it.
+    void startLin1WithLdf()
+    {
+        DockWalk::Start s;
+        s.handle = kDemo;
+        s.port = Port::LIN;
+        s.channel = 0;
+        s.protocol = BUS_LIN;
+        const QString ldf = QStringLiteral(FERRO_EXAMPLES "/demo.ldf");
+        s.fill = [ldf](QDialog *d) {
+            auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
+            mode->setCurrentIndex(mode->findText(QStringLiteral("Slave")));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))->setText(ldf);
         };
         QString problem;
         QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
@@ -425,20 +450,7 @@ private slots:
     void linCurveView()
     {
         QVERIFY(startProgram());
-        DockWalk::Start s;
-        s.handle = kDemo;
-        s.port = Port::LIN;
-        s.channel = 0;
-        s.protocol = BUS_LIN;
-        const QString ldf = QStringLiteral(FERRO_EXAMPLES "/demo.ldf");
-        s.fill = [ldf](QDialog *d) {
-            auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
-            mode->setCurrentIndex(mode->findText(QStringLiteral("Slave")));
-            d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))->setText(ldf);
-        };
-        QString problem;
-        QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
-        noPrompts();
+        startLin1WithLdf();
         w->NewLDFView_triggered();
         const QList<QWidget *> views = w->views(Hub::ViewKind::LINLDF);
         QCOMPARE(views.size(), 1);
@@ -477,6 +489,70 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(curves->plot()->curve(0).ys.size() > 3, 15000);
         for (int i = 0; i < curves->plot()->curve(0).ys.size(); ++i)
             QVERIFY(curves->plot()->curve(0).ys[i] >= 0 && curves->plot()->curve(0).ys[i] <= 255);
+    }
+    // "工具集合" → "批量解析LIN数据": the demo schedule recorded from a LIN
+    // view ("保存数据") as raw LIN data and as an ASC trace into one folder;
+    // the tool decodes both with the demo LDF into one CSV signal table
+    // each, with the frames and signals of the LDF.
+    void batchLinDecode()
+    {
+        QVERIFY(startProgram());
+        startLin1WithLdf();
+        const QList<QWidget *> before = w->views(Hub::ViewKind::LIN);
+        w->NewLINView_triggered();
+        QList<QWidget *> views = w->views(Hub::ViewKind::LIN);
+        for (QWidget *old : before)
+            views.removeAll(old);
+        QCOMPARE(views.size(), 1);
+        auto *trace = qobject_cast<LINViewForm *>(views.first());
+        QVERIFY(trace);
+        QTRY_VERIFY_WITH_TIMEOUT(trace->controller()->model()->recordCount() >= 20, 15000);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString data = dir.filePath(QStringLiteral("data"));
+        const QString out = dir.filePath(QStringLiteral("decoded"));
+        QVERIFY(QDir().mkpath(data) && QDir().mkpath(out));
+        for (const char *name : {"demo.ldat", "demo.asc"}) {
+            QSignalSpy saved(trace->traceFiles(), &BusViewTraceFiles::finished);
+            files->acceptNext({data + QLatin1Char('/') + QLatin1String(name)});
+            trace->ActSaveData_triggered();
+            QVERIFY(trace->traceFiles()->isBusy());
+            QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
+            noPrompts();
+        }
+
+        bool opened = false;
+        bool finished = false;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<DialogDecodeLINData *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            opened = true;
+            files->acceptNext({QStringLiteral(FERRO_EXAMPLES "/demo.ldf")});
+            d->findChild<QPushButton *>(QStringLiteral("pushButtonOpenLDFFile"))->click();
+            files->acceptNext({data});
+            d->findChild<QPushButton *>(QStringLiteral("pushButtonSelLINDataDir"))->click();
+            files->acceptNext({out});
+            d->findChild<QPushButton *>(QStringLiteral("pushButtonSelDecodeLINDataDir"))->click();
+            d->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
+            finished = QTest::qWaitFor([d] { return !d->isRunning(); }, 30000);
+            d->close();
+        });
+        w->DecodeLINDataFileAct_triggered();
+        QVERIFY(opened);
+        QVERIFY(finished);
+        QCOMPARE(prompter->texts(), QStringList{QStringLiteral("All data files have been decoded!")});
+        QStringList tables = QDir(out).entryList({QStringLiteral("*.csv")}, QDir::Files);
+        QCOMPARE(tables.size(), 2);
+        for (const QString &name : tables) {
+            QFile table(out + QLatin1Char('/') + name);
+            QVERIFY(table.open(QIODevice::ReadOnly));
+            const QByteArray text = table.readAll();
+            // Frames of the demo schedule decoded by name, their signals
+            // under them.
+            QVERIFY2(text.contains(",Wiper_Status,") && text.contains(",WiperPosition,"), qPrintable(name));
+            QVERIFY2(text.count("\r\n") > 20, qPrintable(name));
+        }
     }
 };
 

@@ -16,6 +16,9 @@
 #include "formgaugeshow.h"
 #include "formlcdshow.h"
 #include "formlinshowwave.h"
+#include "formcansenddbcchanged.h"
+#include "formsendmsgtable.h"
+#include "sigchangeform.h"
 #include "busviewtracefiles.h"
 #include "dialogdecodelindata.h"
 #include "linviewform.h"
@@ -42,10 +45,12 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -282,10 +287,12 @@ private slots:
         QFile::remove(FormCANShowWave::workingCopyPath());
         QFile::remove(configDir + QLatin1String(FormLINShowWave::kLayoutFile));
         QFile::remove(FormLINShowWave::workingCopyPath());
+        QFile::remove(configDir + QStringLiteral("CANSendList.ini"));
     }
 
     void cleanup()
     {
+        qunsetenv("PODLINK_SCENARIO");
         CANDBCViewForm::setMenuHook({});
         session.reset();
         w = nullptr;
@@ -553,6 +560,125 @@ private slots:
             QVERIFY2(text.contains(",Wiper_Status,") && text.contains(",WiperPosition,"), qPrintable(name));
             QVERIFY2(text.count("\r\n") > 20, qPrintable(name));
         }
+    }
+    // The signal-change send page on the scenario "dbcsend": demo.dbc set on
+    // CAN1 and CAN2 of the CAN FD adapter, both started; "Send Data › Send
+    // CAN Data › DBC Send (signal change)" collects VehicleData on CAN1, the
+    // VehicleSpeed row follows a pattern set in its parameter form, the list
+    // goes out endlessly, and a curve window opened from a DBC view on CAN2
+    // plots the pattern: a triangle rising and falling within its
+    // amplitude, or a square between its two levels.
+    void signalChangeCurve_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("triangle") << QStringLiteral("Triangle wave");
+        QTest::newRow("square") << QStringLiteral("Rectangular wave");
+    }
+    void signalChangeCurve()
+    {
+        QFETCH(QString, pattern);
+        qputenv("PODLINK_SCENARIO", "dbcsend");
+        QVERIFY(startProgram());
+        const QString dbc = QStringLiteral(FERRO_EXAMPLES "/demo.dbc");
+        for (int ch = 0; ch < 2; ++ch) {
+            DockWalk::Start s;
+            s.handle = kDemo;
+            s.port = Port::CAN;
+            s.channel = ch;
+            s.protocol = BUS_CAN;
+            s.fill = [dbc](QDialog *d) {
+                d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"))->setText(dbc);
+            };
+            QString problem;
+            QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
+        }
+        noPrompts();
+        CANDBCViewForm *view = openDbcView();
+        QVERIFY(view);
+        auto *viewChannels = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QTRY_VERIFY(viewChannels->findText(QStringLiteral("[53010203][CAN2]"), Qt::MatchContains) >= 0);
+        viewChannels->setCurrentIndex(viewChannels->findText(QStringLiteral("[53010203][CAN2]"), Qt::MatchContains));
+
+        w->CANDBCChangedSend_triggered();
+        auto *window = qobject_cast<FormSendMsgTable *>(w->heldWindow(Hub::Tool::CANDBCChangedSend));
+        QVERIFY(window);
+        auto *page = qobject_cast<FormCANSendDBCChanged *>(window->pages().value(0));
+        QVERIFY(page);
+        const int can1 = page->devChannelBox()->findText(QStringLiteral("[53010203][CAN1]"), Qt::MatchContains);
+        QVERIFY(can1 >= 0);
+        page->devChannelBox()->setCurrentIndex(can1);
+        int vehicle = -1;
+        QTRY_VERIFY([&] {
+            for (int r = 0; r < page->messageProxy()->rowCount(); ++r)
+                if (page->messageProxy()->index(r, 0).data().toString() == QStringLiteral("VehicleData"))
+                    vehicle = r;
+            return vehicle >= 0;
+        }());
+        const QModelIndex message = page->messageProxy()->index(vehicle, 0);
+        page->messageView()->setCurrentIndex(message);
+        emit page->messageView()->doubleClicked(message);
+        QCOMPARE(page->sendList().size(), 1);
+        QTreeWidgetItem *top = page->tree()->topLevelItem(0);
+        QTreeWidgetItem *speedRow = nullptr;
+        for (int j = 0; top && j < top->childCount(); ++j)
+            for (int c = 0; c < page->tree()->columnCount(); ++c)
+                if (top->child(j)->text(c) == QStringLiteral("VehicleSpeed"))
+                    speedRow = top->child(j);
+        QVERIFY(speedRow);
+        page->tree()->setCurrentItem(speedRow);
+        page->on_treeWidgetMsgSendList_itemClicked(speedRow, 0);
+        auto *changeType = page->findChild<QComboBox *>(QStringLiteral("comboBoxValueChangeType"));
+        QVERIFY(changeType && changeType->findText(pattern) >= 0);
+        changeType->setCurrentIndex(changeType->findText(pattern));
+        SigChangeForm *form = page->shownForm();
+        QVERIFY(form);
+        const bool triangle = pattern == QStringLiteral("Triangle wave");
+        double low = 0, high = 100;
+        if (triangle) {
+            form->findChild<QSpinBox *>(QStringLiteral("spinBoxCycle"))->setValue(20);
+            form->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxAmplitude"))->setValue(high);
+        } else {
+            low = 30;
+            high = 120;
+            QCOMPARE(form->objectName(), QStringLiteral("FormSigChangeSquare"));
+            form->findChild<QSpinBox *>(QStringLiteral("spinBoxCycle"))->setValue(6);
+            form->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxDuty"))->setValue(50);
+            form->maxBox()->setValue(high);
+            form->minBox()->setValue(low);
+        }
+        page->findChild<QSpinBox *>(QStringLiteral("spinBoxListSendTimes"))->setValue(-1);
+        auto *listSend = page->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"));
+        listSend->click();
+        noPrompts();
+        QVERIFY(page->isSending());
+
+        // VehicleSpeed from the DBC view on CAN2 into a curve window.
+        chooseOnSignal(view, "VehicleData", "VehicleSpeed", QPoint(Curve, -1));
+        QTRY_VERIFY(curveView());
+        QTRY_COMPARE(curveView()->waveWindows().size(), 1);
+        FormWaveShowAll *curves = curveView()->waveWindows().first();
+        QTRY_VERIFY_WITH_TIMEOUT(curves->plot()->curve(0).ys.size() >= 40, 20000);
+        listSend->click();
+        QTRY_VERIFY(!page->isSending());
+        const CurveWidget::Curve &curve = curves->plot()->curve(0);
+        int rises = 0, falls = 0;
+        QSet<int> levels;
+        for (int i = 0; i < curve.ys.size(); ++i) {
+            const double y = curve.ys[i];
+            QVERIFY2(y >= low - 0.01 && y <= high + 0.01, qPrintable(QString::number(y)));
+            levels.insert(qRound(y));
+            if (i > 0) {
+                rises += curve.ys[i] > curve.ys[i - 1] ? 1 : 0;
+                falls += curve.ys[i] < curve.ys[i - 1] ? 1 : 0;
+            }
+        }
+        QVERIFY2(rises >= 2 && falls >= 2, qPrintable(QStringLiteral("%1 up, %2 down").arg(rises).arg(falls)));
+        if (triangle)
+            QVERIFY(levels.size() > 5);
+        else
+            QCOMPARE(levels, (QSet<int>{int(low), int(high)}));
+        window->close();
+        noPrompts();
     }
 };
 

@@ -16,6 +16,9 @@
 #include "formgaugeshow.h"
 #include "formlcdshow.h"
 #include "formlinshowwave.h"
+#include "formgbt27930.h"
+#include "gbtcurveplot.h"
+#include "multicurvesplot.h"
 #include "formcansenddbcchanged.h"
 #include "formsendmsgtable.h"
 #include "sigchangeform.h"
@@ -679,6 +682,66 @@ private slots:
             QCOMPARE(levels, (QSet<int>{int(low), int(high)}));
         window->close();
         noPrompts();
+    }
+    // The charging view's scope plot on the scenario "charging": CAN1 of the
+    // classic adapter started at 250 kbit/s, the view opened, the charging
+    // voltage plotted; its context menu offers fit, clear and the
+    // measurement cursors, and two clicks place the cursors: the readout
+    // shows the distance and the average, maximum and minimum between them.
+    void scopePlotCursors()
+    {
+        constexpr quint32 kCharging = 0x43010305;
+        qputenv("PODLINK_SCENARIO", "charging");
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        QVERIFY(DockWalk::waitForDevice(w->deviceManager(), kCharging));
+        DockWalk::Start s;
+        s.handle = kCharging;
+        s.port = Port::CAN;
+        s.channel = 0;
+        s.protocol = BUS_CAN;
+        s.fill = [](QDialog *d) {
+            auto *rate = d->findChild<QComboBox *>(QStringLiteral("comboBoxBaudNBT"));
+            for (int k = 0; rate && k < rate->count(); ++k)
+                if (rate->itemText(k).startsWith(QStringLiteral("250")))
+                    rate->setCurrentIndex(k);
+        };
+        QString problem;
+        QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
+        noPrompts();
+        const int before = w->views(Hub::ViewKind::GBT27930).size();
+        w->CANGBT27930View_triggered();
+        QCOMPARE(w->views(Hub::ViewKind::GBT27930).size(), before + 1);
+        auto *view = qobject_cast<FormGBT27930 *>(w->views(Hub::ViewKind::GBT27930).last());
+        QVERIFY(view && view->voltagePlot());
+        auto *plot = qobject_cast<MultiCurvesPlot *>(view->voltagePlot()->widget());
+        QVERIFY(plot);
+        QTRY_VERIFY_WITH_TIMEOUT(view->voltagePlot()->pointCount(0) >= 20, 60000);
+
+        QStringList entries;
+        QAction *cursors = nullptr;
+        for (QAction *a : plot->actions()) {
+            entries << a->text();
+            if (a->isCheckable())
+                cursors = a;
+        }
+        QCOMPARE(entries, QStringList({"Fit all", "Clear", "Measurement cursors"}));
+        QVERIFY(cursors);
+        cursors->trigger();
+        QVERIFY(plot->tracerEnabled());
+        QVERIFY(!plot->rects().isEmpty());
+        const QRect area = plot->rects().first()->rect();
+        QVERIFY(area.width() > 20);
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(area.left() + area.width() / 20, area.center().y()));
+        QTest::mouseClick(plot, Qt::LeftButton, {}, QPoint(area.right() - 2, area.center().y()));
+        QCOMPARE(plot->cursorState(), 2);
+        const QStringList readout = plot->readoutLines();
+        QVERIFY2(readout.size() >= 5, qPrintable(readout.join(" | ")));
+        QVERIFY2(readout.at(0).startsWith(QStringLiteral("X2―X1：")), qPrintable(readout.at(0)));
+        QVERIFY2(readout.at(2).startsWith(QStringLiteral("Average: ")), qPrintable(readout.at(2)));
+        const double maximum = readout.at(3).mid(QStringLiteral("Maximum: ").size()).trimmed().toDouble();
+        const double minimum = readout.at(4).mid(QStringLiteral("Minimum: ").size()).trimmed().toDouble();
+        QVERIFY2(minimum >= 0 && minimum <= maximum && maximum <= 800, qPrintable(readout.join(" | ")));
     }
 };
 

@@ -16,6 +16,8 @@
 #include "formgaugeshow.h"
 #include "formlcdshow.h"
 #include "formlinshowwave.h"
+#include "dialogcanudsbootloader.h"
+#include "dialogcanudssettings.h"
 #include "formgbt27930.h"
 #include "gbtcurveplot.h"
 #include "multicurvesplot.h"
@@ -38,6 +40,7 @@
 #include "signalviewscript.h"
 #include "testenv.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -742,6 +745,42 @@ private slots:
         const double maximum = readout.at(3).mid(QStringLiteral("Maximum: ").size()).trimmed().toDouble();
         const double minimum = readout.at(4).mid(QStringLiteral("Minimum: ").size()).trimmed().toDouble();
         QVERIFY2(minimum >= 0 && minimum <= maximum && maximum <= 800, qPrintable(readout.join(" | ")));
+    }
+    // UDS flash settings: CAN1 of the first adapter started, "Advanced ›
+    // CAN UDS Firmware Update" opened, "More Settings" sets the diagnostic
+    // identifiers, the answer time-out and the periodic tester present; the
+    // window takes them for its run and shows the identifiers.
+    void udsFlashSettings()
+    {
+        QVERIFY(startProgram());
+        startCan1WithDbc();
+        w->CANUDSBootloaderAct_triggered();
+        auto *window = qobject_cast<DialogCANUDSBootloader *>(w->heldWindow(Hub::Tool::CANUDSBootloader));
+        QVERIFY(window);
+        QTRY_COMPARE(int(window->currentDevice().DevHandle), int(kDemo));
+        bool answered = false;
+        QTimer::singleShot(0, [&answered] {
+            auto *d = qobject_cast<DialogCANUDSSettings *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            answered = true;
+            d->findChild<QSpinBox *>(QStringLiteral("spinBoxPhysicalAddress"))->setValue(0x7E1);
+            d->findChild<QSpinBox *>(QStringLiteral("spinBoxResponseAddress"))->setValue(0x7E9);
+            d->findChild<QSpinBox *>(QStringLiteral("spinBoxResTimeOut"))->setValue(1500);
+            d->findChild<QCheckBox *>(QStringLiteral("checkBoxTesterPresentState"))->setChecked(true);
+            d->findChild<QSpinBox *>(QStringLiteral("spinBoxTesterPresentTimeMs"))->setValue(2000);
+            d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+        });
+        window->findChild<QPushButton *>(QStringLiteral("pushButtonMoreSettings"))->click();
+        QVERIFY(answered);
+        noPrompts();
+        QCOMPARE(window->udsSetting().PhyAddr, 0x7E1u);
+        QCOMPARE(window->udsSetting().RespAddr, 0x7E9u);
+        QCOMPARE(window->udsSetting().TimeOutMs, 1500u);
+        QVERIFY(window->udsSetting().TesterPresentEnabled);
+        QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("spinBoxPhysicalAddress"))->value(), 0x7E1);
+        QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("spinBoxResponseAddress"))->value(), 0x7E9);
+        window->close();
     }
 };
 

@@ -18,6 +18,9 @@
 #include "formlinshowwave.h"
 #include "dialogcanudsbootloader.h"
 #include "dialogcanudssettings.h"
+#include "dialogcanudsbootconfig.h"
+#include "dialogcrcsetting.h"
+#include "formcanudsdownloadfile.h"
 #include "formgbt27930.h"
 #include "gbtcurveplot.h"
 #include "multicurvesplot.h"
@@ -53,7 +56,9 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -780,6 +785,76 @@ private slots:
         QVERIFY(window->udsSetting().TesterPresentEnabled);
         QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("spinBoxPhysicalAddress"))->value(), 0x7E1);
         QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("spinBoxResponseAddress"))->value(), 0x7E9);
+        window->close();
+    }
+    // The flow editor (the gear beside the flow file) shows the loaded
+    // example flow step by step; the download step's page offers the check
+    // code's CRC models, and the button beside the algorithm defines one's
+    // own (width, polynomial, initial value, final XOR, reflection), which
+    // the page then uses.
+    void udsFlowEditorAndCrc()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char *name : {"demo_flash.tflash", "demo_app.hex"})
+            QVERIFY(QFile::copy(QStringLiteral(FERRO_EXAMPLES "/") + QLatin1String(name),
+                                dir.filePath(QLatin1String(name))));
+        QVERIFY(startProgram());
+        startCan1WithDbc();
+        w->CANUDSBootloaderAct_triggered();
+        auto *window = qobject_cast<DialogCANUDSBootloader *>(w->heldWindow(Hub::Tool::CANUDSBootloader));
+        QVERIFY(window);
+        // The window's own buttons (its flow editor has some of the same
+        // names).
+        const auto own = [window](const char *name) -> QAbstractButton * {
+            for (QAbstractButton *b : window->findChildren<QAbstractButton *>(QLatin1String(name)))
+                if (b->window() == window)
+                    return b;
+            return nullptr;
+        };
+        QVERIFY(own("toolButtonOpenFile") && own("toolButtonFlowConfig"));
+        files->acceptNext({dir.filePath(QStringLiteral("demo_flash.tflash"))});
+        own("toolButtonOpenFile")->click();
+        noPrompts();
+        const QList<UDS_BOOT_PARA> steps = window->steps();
+        int download = -1;
+        for (int i = 0; i < steps.size() && download < 0; ++i)
+            if (steps.at(i).ServiceID == 0x34)
+                download = i;
+        QVERIFY2(download >= 0, qPrintable(QString::number(steps.size())));
+
+        own("toolButtonFlowConfig")->click();
+        DialogCANUDSBootConfig *editor = window->flowEditor();
+        QVERIFY(editor && editor->isVisible());
+        auto *table = editor->findChild<QTableWidget *>(QStringLiteral("tableWidgetBootCmdList"));
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), steps.size());
+        const QModelIndex row = table->model()->index(download, 0);
+        table->setCurrentIndex(row);
+        emit table->clicked(row);
+        auto *page = editor->findChild<FormCANUDSDownloadFile *>();
+        QVERIFY(page);
+        auto *models = page->findChild<QComboBox *>(QStringLiteral("comboBoxCRCType"));
+        QVERIFY(models && models->count() > 1);
+
+        bool answered = false;
+        QTimer::singleShot(0, [&answered] {
+            auto *d = qobject_cast<DialogCRCSetting *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            answered = true;
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditCRCName"))->setText(QStringLiteral("MyCRC16"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditCRCWidth"))->setText(QStringLiteral("16"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditCRCPoly"))->setText(QStringLiteral("1021"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditCRCInitValue"))->setText(QStringLiteral("FFFF"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditCRCXOROutput"))->setText(QStringLiteral("0000"));
+            d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+        });
+        page->findChild<QToolButton *>(QStringLiteral("toolButton"))->click();
+        QVERIFY(answered);
+        noPrompts();
+        QCOMPARE(models->currentText(), QStringLiteral("MyCRC16"));
+        editor->reject();
         window->close();
     }
 };

@@ -15797,6 +15797,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>游标值：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>测量游标</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>NcanFormatter</name>

@@ -15867,6 +15867,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>游标值：</source>
         <translation>Cursor: </translation>
     </message>
+    <message>
+        <source>测量游标</source>
+        <translation>Measurement cursors</translation>
+    </message>
 </context>
 <context>
     <name>NcanFormatter</name>

@@ -57,6 +57,17 @@ MultiCurvesPlot::MultiCurvesPlot(QWidget *parent)
     connect(m_clearAction, &QAction::triggered, this, qOverload<>(&MultiCurvesPlot::clearAllData));
     addAction(m_fitAction);
     addAction(m_clearAction);
+    // The measurement cursors: on, two left clicks place them and the
+    // readout shows distance, average, maximum and minimum between them.
+    m_cursorAction = new QAction(tr("测量游标"), this);
+    m_cursorAction->setCheckable(true);
+    connect(m_cursorAction, &QAction::toggled, this, [this](bool on) {
+        if (on && !m_cursor1)
+            initTracers();
+        setTracerEnabled(on);
+        replot(rpQueuedReplot);
+    });
+    addAction(m_cursorAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     // 8-10.

@@ -140,6 +140,7 @@ private:
     QMutex dataMutex;
     QAction *m_fitAction = nullptr;
     QAction *m_clearAction = nullptr;
+    QAction *m_cursorAction = nullptr;
     int m_timerId = 0;
     QHash<const QCPGraph *, QPointer<QCPLegend>> m_legends;
 

@@ -127,9 +127,8 @@ void widenAll(QHeaderView *header)
 // Raises a fixed, minimum or maximum width that is below what the widget's
 // text needs (a minimum width set by the form replaces the widget's own
 // minimum, so layouts would squeeze the text below it).
-void fitWidth(QWidget *w)
+void fitWidth(QWidget *w, int needs)
 {
-    const int needs = w->sizeHint().width();
     if (needs <= 0)
         return;
     if (w->minimumWidth() > 0 && w->minimumWidth() < needs && w->minimumWidth() != w->maximumWidth())
@@ -186,14 +185,18 @@ int comboNeeds(const QComboBox *combo)
     opt.initFrom(combo);
     opt.editable = combo->isEditable();
     opt.rect = QRect(0, 0, 1000, qMax(combo->height(), 20));
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    int field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+    // Under a style sheet the application's style still draws the arrow
+    // and the label: the narrower of the two fields is what shows.
+    if (QStyle *app = QApplication::style(); app && app != combo->style())
+        field = qMin(field, app->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, nullptr).width());
     const QFontMetrics fm = combo->fontMetrics();
     int text = 0;
     for (int i = 0; i < combo->count(); ++i) {
         const int icon = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
         text = qMax(text, fm.horizontalAdvance(combo->itemText(i)) + icon);
     }
-    return qMax(combo->sizeHint().width(), text + opt.rect.width() - field.width() + 2);
+    return qMax(combo->sizeHint().width(), text + opt.rect.width() - field + 2);
 }
 
 // A spin box's size hint leaves no room for the margins of its line edit,
@@ -308,7 +311,7 @@ void fitOne(QWidget *w)
     if (auto *combo = qobject_cast<QComboBox *>(w)) {
         if (combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
             combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        fitWidth(combo);
+        fitWidth(combo, comboNeeds(combo));
         fitCellCombo(combo);
         // Entries added later (device lists) widen it again.
         if (!combo->property(kComboFitted).toBool() && combo->model()) {
@@ -317,7 +320,7 @@ void fitOne(QWidget *w)
             const auto refit = [guard] {
                 QTimer::singleShot(0, guard.data(), [guard] {
                     if (guard) {
-                        fitWidth(guard);
+                        fitWidth(guard, comboNeeds(guard));
                         fitCellCombo(guard);
                     }
                 });
@@ -328,10 +331,10 @@ void fitOne(QWidget *w)
         }
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         if (!label->wordWrap() && label->pixmap(Qt::ReturnByValue).isNull())
-            fitWidth(label);
+            fitWidth(label, label->sizeHint().width());
     } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
         if (!button->text().isEmpty())
-            fitWidth(button);
+            fitWidth(button, button->sizeHint().width());
     } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
         const int needs = spinNeeds(spin);
         if (spin->maximumWidth() < needs)

@@ -294,7 +294,12 @@ private:
                 opt.initFrom(combo);
                 opt.editable = false;
                 opt.currentText = text;
-                const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, w);
+                QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, w);
+                // Under a style sheet the application's style draws the
+                // arrow and the label: the narrower field shows.
+                if (QApplication::style() != style)
+                    field &= QApplication::style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                                   QStyle::SC_ComboBoxEditField, nullptr);
                 const QIcon icon = combo->itemIcon(combo->currentIndex());
                 const int iconWidth = icon.isNull() ? 0 : combo->iconSize().width() + 4;
                 cut(w, QStringLiteral("combo"), text, fm.horizontalAdvance(text) + iconWidth,

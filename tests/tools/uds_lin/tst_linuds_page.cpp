@@ -37,6 +37,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QDir>
 #include <QtTest>
 
 using namespace podsim;
@@ -58,6 +59,39 @@ QStringList row(const char *tickText, int sid, const QString &params, int delay 
 {
     return {QLatin1String(tickText), "60", "61", "1", QString::number(sid), params, "0", "1", "10", "300",
             QString::number(delay)};
+}
+
+
+// The documentation's pictures show paths as a user has them: the home
+// folder as "~" (the test's files lie in its fresh home) and the further
+// replacements `more`, in the shown texts only.
+void showUserPaths(QWidget *root, QList<QPair<QString, QString>> more = {})
+{
+    more.prepend({QDir::homePath(), QStringLiteral("~")});
+    const auto user = [&more](QString text) {
+        for (const auto &r : qAsConst(more))
+            text.replace(r.first, r.second);
+        return text;
+    };
+    for (QLineEdit *e : root->findChildren<QLineEdit *>()) {
+        const QSignalBlocker quiet(e);
+        e->setText(user(e->text()));
+    }
+    for (QComboBox *c : root->findChildren<QComboBox *>()) {
+        const QSignalBlocker quiet(c);
+        for (int i = 0; i < c->count(); ++i)
+            c->setItemText(i, user(c->itemText(i)));
+    }
+    for (QTableWidget *t : root->findChildren<QTableWidget *>()) {
+        const QSignalBlocker quiet(t->model());
+        for (int r = 0; r < t->rowCount(); ++r) {
+            for (int c = 0; c < t->columnCount(); ++c) {
+                if (QTableWidgetItem *i = t->item(r, c))
+                    i->setText(user(i->text()));
+            }
+        }
+        t->viewport()->update();
+    }
 }
 
 } // namespace
@@ -408,6 +442,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
     const QString shots = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
     if (shots.isEmpty())
         QSKIP("FERRO_SCREENSHOT_DIR not set");
+    Q_INIT_RESOURCE(image); // the icons, as the main window loads them
     std::string error;
     QVERIFY2(loadScenarioFile(FERRO_SOURCE_DIR "/platform/podlink/scenarios/default.json", &error), error.c_str());
     useVirtualClock(true);
@@ -475,7 +510,9 @@ void TestLinUdsPage::defaultScenarioScreenshots()
 
     // The sample flow programs the slave.
     {
-        QTemporaryDir dir;
+        // The files lie where a user keeps them: ~/flash.
+        const QDir dir(QDir::home().filePath(QStringLiteral("flash")));
+        QVERIFY(dir.mkpath(QStringLiteral(".")));
         const QString examples = QStringLiteral(FERRO_SOURCE_DIR "/examples/");
         QVERIFY(QFile::copy(examples + "lin_boot_sample.tflash", dir.filePath("lin_boot_sample.tflash")));
         QVERIFY(QFile::copy(examples + "lin_app.hex", dir.filePath("lin_app.hex")));
@@ -496,6 +533,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         const std::vector<uint8_t> mem = udsEcuReadMemory(slave, b.start, uint32_t(b.data.size()));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
         QTest::qWait(300);
+        showUserPaths(&w);
         QVERIFY(w.grab().save(shots + "/linudsbootloader.png"));
     }
 }

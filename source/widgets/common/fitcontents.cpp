@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
@@ -244,8 +245,15 @@ int cellNeeds(const QWidget *w)
         return spinNeeds(spin);
     if (qobject_cast<const QAbstractButton *>(w))
         return qMax(w->sizeHint().width(), w->minimumWidth());
-    if (w->layout())
-        return w->minimumSizeHint().width();
+    if (w->layout()) {
+        // A cell of check boxes, labels or buttons shows them whole; one
+        // with free text takes what its column gives.
+        for (const QLineEdit *edit : w->findChildren<QLineEdit *>()) {
+            if (!qobject_cast<const QAbstractSpinBox *>(edit->parentWidget()))
+                return w->minimumSizeHint().width();
+        }
+        return w->sizeHint().width();
+    }
     return 0;
 }
 
@@ -369,6 +377,12 @@ protected:
             auto *w = static_cast<QWidget *>(watched);
             if (insideFittedWindow(w))
                 fitOne(w);
+        } else if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()) {
+            // A cell widget whose contents changed (a check box given its
+            // text) may need a wider column.
+            QAbstractItemView *view = cellView(static_cast<QWidget *>(watched));
+            if (view && insideFittedWindow(view))
+                fitCellsLater(view);
         }
         return false;
     }

@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace podsim;
@@ -451,7 +452,12 @@ void TestLinUdsPage::defaultScenarioScreenshots()
     QCOMPARE(LIN_EX_Init(handle, 0, 19200, 1), 0);
     DEV_STATE dev = SimLinUdsSlave::device("KQV0503");
     dev.DevHandle = handle;
-    SeedKey::approve(QStringLiteral(FERRO_TEST_SEEDKEY));
+    // The key library lies where a user keeps it: ~/flash.
+    const QDir flash(QDir::home().filePath(QStringLiteral("flash")));
+    QVERIFY(flash.mkpath(QStringLiteral(".")));
+    const QString seedKey = flash.filePath(QStringLiteral("libpodlink_seedkey.so"));
+    QVERIFY(QFile::exists(seedKey) || QFile::copy(QStringLiteral(FERRO_TEST_SEEDKEY), seedKey));
+    SeedKey::approve(seedKey);
     const std::string slave = "linUdsSlave@0x53010203/LIN2";
 
     // The console: session, DID read, security access, a list with expected responses.
@@ -465,7 +471,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         child<QSpinBox>(&dialog, "spinBoxNAD")->setValue(0x01);
         FormLINUDS *console = dialog.console();
         LIN_UDSSetting s = console->setting();
-        s.SeedKeyDll = QStringLiteral(FERRO_TEST_SEEDKEY);
+        s.SeedKeyDll = seedKey;
         console->on_LINUDSAddrUpdated(s);
         child<QTableWidget>(console, "tableWidgetUDSList")->setRowCount(0);
         console->addRowFromV2Fields({"1", "Extended session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
@@ -479,6 +485,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         QVERIFY(udsEcuState(slave, &st));
         QCOMPARE(st.unlockedLevel, 1);
         QTest::qWait(300);
+        showUserPaths(&dialog);
         QVERIFY(dialog.grab().save(shots + "/linuds.png"));
     }
 
@@ -487,6 +494,8 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         FormSendLINMsgTable::PageKind uds;
         uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
         FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
+        // The page's key library, as a user chose it before.
+        openSettings()->setValue(QStringLiteral("LINUDSSetting/SeednKeyFile"), seedKey);
         FormSendLINMsgTable window({dev}, QStringLiteral("LSM_UDS"));
         FitContents::apply(&window);
         window.resize(1260, 760);
@@ -504,15 +513,14 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(page, "pushButtonListSend")->text(), QStringLiteral("Send list"), 20000);
         QCOMPARE(child<QLabel>(page, "labelSendStatus")->text(), QStringLiteral("UDS_OK"));
         QTest::qWait(300);
+        showUserPaths(&window);
         QVERIFY(window.grab().save(shots + "/linudspage.png"));
         page->stopSend();
     }
 
     // The sample flow programs the slave.
     {
-        // The files lie where a user keeps them: ~/flash.
-        const QDir dir(QDir::home().filePath(QStringLiteral("flash")));
-        QVERIFY(dir.mkpath(QStringLiteral(".")));
+        const QDir &dir = flash; // beside the key library
         const QString examples = QStringLiteral(FERRO_SOURCE_DIR "/examples/");
         QVERIFY(QFile::copy(examples + "lin_boot_sample.tflash", dir.filePath("lin_boot_sample.tflash")));
         QVERIFY(QFile::copy(examples + "lin_app.hex", dir.filePath("lin_app.hex")));
@@ -523,7 +531,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         w.setFlowFile(dir.filePath("lin_boot_sample.tflash"));
         QList<UDS_BOOT_PARA> steps = w.steps();
         QCOMPARE(steps.size(), 6);
-        steps[2].GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);
+        steps[2].GenerateKeyFile = seedKey;
         w.flowEditor()->UDSBootParaList = steps;
         w.on_ListHaveUpdate();
         child<QPushButton>(&w, "pushButtonUpgrate")->click();

@@ -204,7 +204,7 @@ private:
                 if (!kind || kind == &QStyledItemDelegate::staticMetaObject || kind == &QItemDelegate::staticMetaObject)
                     continue; // a plain line edit for free text
                 view->openPersistentEditor(index);
-                settle();
+                settleSizing(view);
                 if (QWidget *editor = view->indexWidget(index))
                     subtree(editor);
                 view->closePersistentEditor(index);
@@ -448,6 +448,8 @@ const QHash<QString, QStringList> &rowAdders()
         {QStringLiteral("SendSentDataNormal_triggered"),
          {QStringLiteral("pushButtonFastChAddToList"), QStringLiteral("pushButtonSlowChAddToList")}},
         {QStringLiteral("LINUDSSend_triggered"), {QStringLiteral("pushButtonAddToList")}},
+        {QStringLiteral("SendCANDataNormal_triggered"), {QStringLiteral("pushButtonAddToList")}},
+        {QStringLiteral("SendLINDataNormal_triggered"), {QStringLiteral("pushButtonAddToList")}},
         {QStringLiteral("LINUDSListSend_triggered"), {QStringLiteral("pushButtonAddToList")}},
     };
     return adders;

@@ -2,20 +2,27 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 
 namespace FitContents {
 
@@ -41,6 +48,23 @@ int titleWidth(const QHeaderView *header, int logical)
     if (header->isSortIndicatorShown())
         needs += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
     return needs;
+}
+
+const char kCellNeeds[] = "fitContentsCells";
+
+// What the widgets in the section's cells need (combo boxes with their
+// longest entry, spin boxes with their widest value, buttons with their
+// text), found by fitCells.
+int cellWidth(const QHeaderView *header, int logical)
+{
+    const QVariantList needs = header->property(kCellNeeds).toList();
+    return logical < needs.size() ? needs.at(logical).toInt() : 0;
+}
+
+// A section's least width: its title and the widgets in its cells.
+int sectionNeeds(const QHeaderView *header, int logical)
+{
+    return qMax(titleWidth(header, logical), cellWidth(header, logical));
 }
 
 bool stretchedLast(const QHeaderView *header, int logical)
@@ -79,7 +103,7 @@ void widenSection(QHeaderView *header, int logical)
         return;
     if (stretchedLast(header, logical)) {
         if (header->sectionResizeMode(logical) != QHeaderView::ResizeToContents)
-            floorLastSection(header, logical, titleWidth(header, logical));
+            floorLastSection(header, logical, sectionNeeds(header, logical));
         return;
     }
     if (header->sectionResizeMode(logical) == QHeaderView::Stretch)
@@ -87,7 +111,7 @@ void widenSection(QHeaderView *header, int logical)
     const QHeaderView::ResizeMode mode = header->sectionResizeMode(logical);
     if (mode == QHeaderView::ResizeToContents)
         return; // sized by the view, its title included
-    const int needs = titleWidth(header, logical);
+    const int needs = sectionNeeds(header, logical);
     if (needs > header->sectionSize(logical)) {
         if (mode == QHeaderView::Fixed)
             header->setSectionResizeMode(logical, QHeaderView::Interactive);
@@ -104,9 +128,8 @@ void widenAll(QHeaderView *header)
 // Raises a fixed, minimum or maximum width that is below what the widget's
 // text needs (a minimum width set by the form replaces the widget's own
 // minimum, so layouts would squeeze the text below it).
-void fitWidth(QWidget *w)
+void fitWidth(QWidget *w, int needs)
 {
-    const int needs = w->sizeHint().width();
     if (needs <= 0)
         return;
     if (w->minimumWidth() > 0 && w->minimumWidth() < needs && w->minimumWidth() != w->maximumWidth())
@@ -136,7 +159,7 @@ void fitHeaderTitles(QHeaderView *header)
         });
     };
     QObject::connect(header, &QHeaderView::sectionResized, header, [guard](int logical, int, int size) {
-        if (guard && size < titleWidth(guard, logical))
+        if (guard && size < sectionNeeds(guard, logical))
             QTimer::singleShot(0, guard.data(), [guard, logical] {
                 if (guard)
                     widenSection(guard, logical);
@@ -153,21 +176,161 @@ namespace {
 
 const char kFitted[] = "fitContentsWindow";
 const char kComboFitted[] = "fitContentsCombo";
+const char kCellsPending[] = "fitContentsCellsPending";
+
+// A combo box's width for its longest entry: the entry and what the style
+// draws around the text (frame, arrow, a style sheet's padding).
+int comboNeeds(const QComboBox *combo)
+{
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.rect = QRect(0, 0, 1000, qMax(combo->height(), 20));
+    int field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width();
+    // Under a style sheet the application's style still draws the arrow
+    // and the label: the narrower of the two fields is what shows.
+    if (QStyle *app = QApplication::style(); app && app != combo->style())
+        field = qMin(field, app->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, nullptr).width());
+    const QFontMetrics fm = combo->fontMetrics();
+    int text = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        const int icon = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
+        text = qMax(text, fm.horizontalAdvance(combo->itemText(i)) + icon);
+    }
+    return qMax(combo->sizeHint().width(), text + opt.rect.width() - field + 2);
+}
+
+// A spin box's size hint leaves no room for the margins of its line edit,
+// so its widest value shows tight or cut.
+// It is also measured on the range's ends only: "3d" is wider than "3f".
+int spinNeeds(const QAbstractSpinBox *spin)
+{
+    int needs = spin->sizeHint().width() + 4;
+    if (auto *box = qobject_cast<const QSpinBox *>(spin)) {
+        const QFontMetrics fm = box->fontMetrics();
+        const QString widest = QString::number(box->maximum(), box->displayIntegerBase());
+        const QString digits = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz").left(box->displayIntegerBase());
+        int digit = 0;
+        for (const QChar d : digits)
+            digit = qMax(digit, fm.horizontalAdvance(d));
+        needs += qMax(0, digit * widest.size() - fm.horizontalAdvance(widest));
+    }
+    return needs;
+}
+
+// The view whose cell `w` is (a widget set on an index, or an editor).
+QAbstractItemView *cellView(const QWidget *w)
+{
+    const QWidget *viewport = w ? w->parentWidget() : nullptr;
+    auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+    return view && view->viewport() == viewport ? view : nullptr;
+}
+
+QHeaderView *columnsOf(QAbstractItemView *view)
+{
+    if (auto *table = qobject_cast<QTableView *>(view))
+        return table->horizontalHeader();
+    if (auto *tree = qobject_cast<QTreeView *>(view))
+        return tree->header();
+    return nullptr;
+}
+
+// What a cell widget needs to show its text whole. Line edits and other
+// free-text editors take the column they are given.
+int cellNeeds(const QWidget *w)
+{
+    if (auto *combo = qobject_cast<const QComboBox *>(w))
+        return comboNeeds(combo);
+    if (auto *spin = qobject_cast<const QAbstractSpinBox *>(w))
+        return spinNeeds(spin);
+    if (qobject_cast<const QAbstractButton *>(w))
+        return qMax(w->sizeHint().width(), w->minimumWidth());
+    if (w->layout()) {
+        // A cell of check boxes, labels or buttons shows them whole; one
+        // with free text takes what its column gives.
+        for (const QLineEdit *edit : w->findChildren<QLineEdit *>()) {
+            if (!qobject_cast<const QAbstractSpinBox *>(edit->parentWidget()))
+                return w->minimumSizeHint().width();
+        }
+        return w->sizeHint().width();
+    }
+    return 0;
+}
+
+// A column is at least as wide as the widest widget in its cells: the
+// needs are kept on the header, which widens the sections now and whenever
+// they are made narrower later.
+void fitCells(QAbstractItemView *view)
+{
+    QHeaderView *header = columnsOf(view);
+    const QAbstractItemModel *model = view->model();
+    if (!header || !model)
+        return;
+    const QModelIndex root = view->rootIndex();
+    // Tables with a widget in each cell are short; a bound keeps a long
+    // one from costing much.
+    const int rows = qMin(model->rowCount(root), 2000);
+    const int columns = model->columnCount(root);
+    QVariantList needs;
+    for (int c = 0; c < columns; ++c) {
+        int most = 0;
+        for (int r = 0; r < rows; ++r) {
+            if (const QWidget *w = view->indexWidget(model->index(r, c, root)))
+                most = qMax(most, cellNeeds(w));
+        }
+        // The grid line takes a pixel of the section.
+        needs << (most > 0 ? most + 1 : 0);
+    }
+    if (header->property(kCellNeeds).toList() == needs)
+        return;
+    header->setProperty(kCellNeeds, needs);
+    fitHeaderTitles(header);
+    widenAll(header);
+}
+
+void fitCellsLater(QAbstractItemView *view)
+{
+    if (!view || view->property(kCellsPending).toBool())
+        return;
+    view->setProperty(kCellsPending, true);
+    QPointer<QAbstractItemView> guard(view);
+    QTimer::singleShot(0, view, [guard] {
+        if (!guard)
+            return;
+        guard->setProperty(kCellsPending, false);
+        fitCells(guard);
+    });
+}
+
+// A combo box in a cell keeps the width of its longest entry; its column
+// is widened to it.
+void fitCellCombo(QComboBox *combo)
+{
+    if (!cellView(combo))
+        return;
+    combo->setMinimumWidth(comboNeeds(combo));
+    fitCellsLater(cellView(combo));
+}
 
 void fitOne(QWidget *w)
 {
+    if (QAbstractItemView *view = cellView(w))
+        fitCellsLater(view);
     if (auto *combo = qobject_cast<QComboBox *>(w)) {
         if (combo->sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
             combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        fitWidth(combo);
+        fitWidth(combo, comboNeeds(combo));
+        fitCellCombo(combo);
         // Entries added later (device lists) widen it again.
         if (!combo->property(kComboFitted).toBool() && combo->model()) {
             combo->setProperty(kComboFitted, true);
             QPointer<QComboBox> guard(combo);
             const auto refit = [guard] {
                 QTimer::singleShot(0, guard.data(), [guard] {
-                    if (guard)
-                        fitWidth(guard);
+                    if (guard) {
+                        fitWidth(guard, comboNeeds(guard));
+                        fitCellCombo(guard);
+                    }
                 });
             };
             QObject::connect(combo->model(), &QAbstractItemModel::rowsInserted, combo, refit);
@@ -176,10 +339,16 @@ void fitOne(QWidget *w)
         }
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         if (!label->wordWrap() && label->pixmap(Qt::ReturnByValue).isNull())
-            fitWidth(label);
+            fitWidth(label, label->sizeHint().width());
     } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
         if (!button->text().isEmpty())
-            fitWidth(button);
+            fitWidth(button, button->sizeHint().width());
+    } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+        const int needs = spinNeeds(spin);
+        if (spin->maximumWidth() < needs)
+            spin->setMaximumWidth(needs);
+        if (spin->minimumWidth() < needs)
+            spin->setMinimumWidth(needs);
     } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
         fitHeaderTitles(header);
     }
@@ -208,6 +377,12 @@ protected:
             auto *w = static_cast<QWidget *>(watched);
             if (insideFittedWindow(w))
                 fitOne(w);
+        } else if (event->type() == QEvent::LayoutRequest && watched->isWidgetType()) {
+            // A cell widget whose contents changed (a check box given its
+            // text) may need a wider column.
+            QAbstractItemView *view = cellView(static_cast<QWidget *>(watched));
+            if (view && insideFittedWindow(view))
+                fitCellsLater(view);
         }
         return false;
     }

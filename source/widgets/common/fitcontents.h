@@ -10,8 +10,11 @@ class QWidget;
 //    show, such as device lists), never narrower than the longest one;
 //  - labels, buttons and boxes whose fixed or maximum width is below what
 //    their text needs get that width;
+//  - spin boxes get room for their widest value;
 //  - the horizontal headers of tables and trees keep every section at least
-//    as wide as its title, also after the model or the window changes them.
+//    as wide as its title and as the widgets in its cells (combo boxes with
+//    their longest entry, spin boxes, buttons), also after the model or the
+//    window changes them.
 // Widgets the window creates later (rows for new devices, table cells,
 // pages) get the same when they are polished, just before they first show.
 namespace FitContents {

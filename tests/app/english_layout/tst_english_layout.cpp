@@ -16,6 +16,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QItemDelegate>
+#include <QStyledItemDelegate>
+#include <QStyleOptionSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -96,6 +100,21 @@ bool elidedWithTip(const QWidget *w, const QString &text)
 
 void settleSizing(const QWidget *window);
 
+// How much of a widget set on a view's cell its neighbours cover: a cell
+// widget that wants more than its column is laid out wider, under the
+// next cells.
+int coveredInCell(const QWidget *w)
+{
+    const QWidget *viewport = w->parentWidget();
+    auto *view = viewport ? qobject_cast<const QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+    if (!view || view->viewport() != viewport)
+        return 0;
+    const QModelIndex index = view->indexAt(w->geometry().topLeft() + QPoint(1, 1));
+    if (!index.isValid() || view->indexWidget(index) != w)
+        return 0;
+    return qMax(0, w->width() - view->visualRect(index).width());
+}
+
 class LayoutCheck
 {
 public:
@@ -114,6 +133,7 @@ public:
         if (min.width() > kScreen.width() || min.height() > kScreen.height())
             add(top, QStringLiteral("window needs at least %1x%2").arg(min.width()).arg(min.height()));
         subtree(top);
+        editors(top);
         // The pages of the tab widgets that are not shown now.
         for (QTabWidget *tabs : top->findChildren<QTabWidget *>()) {
             if (!tabs->isVisible())
@@ -125,6 +145,7 @@ public:
                 tabs->setCurrentIndex(i);
                 settleSizing(tabs->widget(i));
                 subtree(tabs->widget(i));
+                editors(tabs->widget(i));
             }
             tabs->setCurrentIndex(current);
             settleSizing(top);
@@ -162,6 +183,33 @@ private:
     {
         if (needs > has && !elidedWithTip(w, text))
             add(w, QStringLiteral("%1 \"%2\" cut: needs %3 px, has %4").arg(what, text).arg(needs).arg(has));
+    }
+
+    // The editors a view's own delegates open on its first row, one
+    // column at a time (widgets set on cells are part of the subtree).
+    void editors(QWidget *root)
+    {
+        for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
+            QAbstractItemModel *model = view->model();
+            if (!view->isVisible() || !model || model->rowCount(view->rootIndex()) == 0)
+                continue;
+            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
+                const QModelIndex index = model->index(0, c, view->rootIndex());
+                if (view->indexWidget(index) || !(model->flags(index) & Qt::ItemIsEditable))
+                    continue;
+                QAbstractItemDelegate *delegate = view->itemDelegateForColumn(c);
+                if (!delegate)
+                    delegate = view->itemDelegate();
+                const QMetaObject *kind = delegate ? delegate->metaObject() : nullptr;
+                if (!kind || kind == &QStyledItemDelegate::staticMetaObject || kind == &QItemDelegate::staticMetaObject)
+                    continue; // a plain line edit for free text
+                view->openPersistentEditor(index);
+                settleSizing(view);
+                if (QWidget *editor = view->indexWidget(index))
+                    subtree(editor);
+                view->closePersistentEditor(index);
+            }
+        }
     }
 
     void subtree(QWidget *root)
@@ -223,7 +271,7 @@ private:
                                                                       : QStyle::SE_RadioButtonContents;
                     has = style->subElementRect(element, &opt, w).width();
                 }
-                cut(w, QStringLiteral("button"), text, lineWidth(fm, text) + icon, has);
+                cut(w, QStringLiteral("button"), text, lineWidth(fm, text) + icon, has - coveredInCell(w));
             }
         } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
             cjk(w, QStringLiteral("group"), box->title());
@@ -246,10 +294,32 @@ private:
                 opt.initFrom(combo);
                 opt.editable = false;
                 opt.currentText = text;
-                const QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, w);
+                QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, w);
+                // Under a style sheet the application's style draws the
+                // arrow and the label: the narrower field shows.
+                if (QApplication::style() != style)
+                    field &= QApplication::style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                                   QStyle::SC_ComboBoxEditField, nullptr);
                 const QIcon icon = combo->itemIcon(combo->currentIndex());
                 const int iconWidth = icon.isNull() ? 0 : combo->iconSize().width() + 4;
-                cut(w, QStringLiteral("combo"), text, fm.horizontalAdvance(text) + iconWidth, field.width());
+                cut(w, QStringLiteral("combo"), text, fm.horizontalAdvance(text) + iconWidth,
+                    field.width() - coveredInCell(w));
+            }
+        } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
+            const QString text = spin->text();
+            cjk(w, QStringLiteral("spin box"), text);
+            if (!text.isEmpty()) {
+                QStyleOptionSpinBox opt;
+                opt.initFrom(spin);
+                opt.frame = spin->hasFrame();
+                opt.buttonSymbols = spin->buttonSymbols();
+                opt.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
+                if (spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
+                    opt.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+                const QRect field = style->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxEditField, w);
+                // The line edit's own margins and cursor.
+                cut(w, QStringLiteral("spin box"), text, fm.horizontalAdvance(text) + 4,
+                    field.width() - coveredInCell(w));
             }
         } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
             for (int i = 0; i < tabs->count(); ++i) {
@@ -367,6 +437,36 @@ void settleSizing(const QWidget *window)
         quiet = now == last ? quiet + 1 : 0;
         last = now;
     }
+}
+
+// Windows whose tables are empty when they open: the buttons a user
+// presses to add a row, so that the widgets in the cells are checked too.
+const QHash<QString, QStringList> &rowAdders()
+{
+    static const QHash<QString, QStringList> adders{
+        {QStringLiteral("CAN2LINAct_triggered"), {QStringLiteral("pushButtonAddNew")}},
+        {QStringLiteral("SendSentDataNormal_triggered"),
+         {QStringLiteral("pushButtonFastChAddToList"), QStringLiteral("pushButtonSlowChAddToList")}},
+        {QStringLiteral("LINUDSSend_triggered"), {QStringLiteral("pushButtonAddToList")}},
+        {QStringLiteral("SendCANDataNormal_triggered"), {QStringLiteral("pushButtonAddToList")}},
+        {QStringLiteral("SendLINDataNormal_triggered"), {QStringLiteral("pushButtonAddToList")}},
+        {QStringLiteral("LINUDSListSend_triggered"), {QStringLiteral("pushButtonAddToList")}},
+    };
+    return adders;
+}
+
+// Presses the window's "add" buttons; returns what is missing.
+QString addRows(const QString &entry, QWidget *window)
+{
+    QStringList missing;
+    for (const QString &name : rowAdders().value(entry)) {
+        auto *button = window->findChild<QAbstractButton *>(name);
+        if (!button || !button->isEnabled())
+            missing << name;
+        else
+            button->click();
+    }
+    return missing.join(QLatin1String(", "));
 }
 
 } // namespace
@@ -586,10 +686,13 @@ void TestEnglishLayout::windows()
             sizeAsOnTheScreen(window);
         }
         QWidget *checked = w.dock ? static_cast<QWidget *>(w.dock) : window;
+        const QString missing = addRows(e.name, window);
+        if (!missing.isEmpty())
+            found << QStringLiteral("%1: no enabled button %2 to add a row").arg(e.name, missing);
         settleSizing(checked);
         LayoutCheck check(e.name);
         check.window(checked);
-        found = check.found;
+        found << check.found;
         if (!w.modal && !w.dock)
             window->close();
     }, &problem);

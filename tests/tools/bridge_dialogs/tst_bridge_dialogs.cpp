@@ -570,6 +570,7 @@ void TestBridgeDialogs::screenshot()
     const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
     if (dir.isEmpty())
         QSKIP("FERRO_SCREENSHOT_DIR not set");
+    Q_INIT_RESOURCE(image); // the icons, as the main window loads them
     ScriptedPrompter prompter;
     DialogCAN2LIN w({openDevice()});
     w.on_pushButtonClear_clicked();

@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <cstring>
@@ -92,6 +94,39 @@ void setRow(QTableWidget *t, int row, int pin, int type, int channel, const QStr
     cellCombo(t, row, 2)->setCurrentIndex(type);
     cellCombo(t, row, 3)->setCurrentIndex(channel);
     t->item(row, 5)->setText(file);
+}
+
+
+// The documentation's pictures show paths as a user has them: the home
+// folder as "~" (the test's files lie in its fresh home) and the further
+// replacements `more`, in the shown texts only.
+void showUserPaths(QWidget *root, QList<QPair<QString, QString>> more = {})
+{
+    more.prepend({QDir::homePath(), QStringLiteral("~")});
+    const auto user = [&more](QString text) {
+        for (const auto &r : qAsConst(more))
+            text.replace(r.first, r.second);
+        return text;
+    };
+    for (QLineEdit *e : root->findChildren<QLineEdit *>()) {
+        const QSignalBlocker quiet(e);
+        e->setText(user(e->text()));
+    }
+    for (QComboBox *c : root->findChildren<QComboBox *>()) {
+        const QSignalBlocker quiet(c);
+        for (int i = 0; i < c->count(); ++i)
+            c->setItemText(i, user(c->itemText(i)));
+    }
+    for (QTableWidget *t : root->findChildren<QTableWidget *>()) {
+        const QSignalBlocker quiet(t->model());
+        for (int r = 0; r < t->rowCount(); ++r) {
+            for (int c = 0; c < t->columnCount(); ++c) {
+                if (QTableWidgetItem *i = t->item(r, c))
+                    i->setText(user(i->text()));
+            }
+        }
+        t->viewport()->update();
+    }
 }
 
 } // namespace
@@ -406,6 +441,7 @@ void TestBridgeKeyTrigger::screenshot()
     const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
     if (dir.isEmpty())
         QSKIP("FERRO_SCREENSHOT_DIR not set");
+    Q_INIT_RESOURCE(image); // the icons, as the main window loads them
     ScriptedPrompter prompter;
     const uint32_t dev = 0x46000106; // four LIN channels, four digital inputs
     DialogCANLINKey w({openDevice(dev, 4)});
@@ -420,6 +456,9 @@ void TestBridgeKeyTrigger::screenshot()
     r.resize(1400, 520); // every column in view
     r.show();
     QTest::qWait(200);
+    // Read back, the lists are written into the temporary folder, which a
+    // user has as /tmp.
+    showUserPaths(&r, {{QDir::tempPath(), QStringLiteral("/tmp")}});
     QVERIFY(r.grab().save(dir + QStringLiteral("/keytrigger.png")));
     r.close();
 }

@@ -24,6 +24,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QDir>
+#include <QTableWidget>
 #include <QtTest>
 
 using TestEnv::child;
@@ -59,6 +61,39 @@ void arm(DialogSerialTest *d, int mode, int code = 0)
     const QByteArray req = ModbusRtu::withCrc(QByteArray::fromHex("0110FE00000102") + char(mode) + char(code));
     QCOMPARE(int(d->exchange()->start(req, settingsOf(d), -1)), int(SerialExchange::Start::Started));
     waitIdle(d);
+}
+
+
+// The documentation's pictures show paths as a user has them: the home
+// folder as "~" (the test's files lie in its fresh home) and the further
+// replacements `more`, in the shown texts only.
+void showUserPaths(QWidget *root, QList<QPair<QString, QString>> more = {})
+{
+    more.prepend({QDir::homePath(), QStringLiteral("~")});
+    const auto user = [&more](QString text) {
+        for (const auto &r : qAsConst(more))
+            text.replace(r.first, r.second);
+        return text;
+    };
+    for (QLineEdit *e : root->findChildren<QLineEdit *>()) {
+        const QSignalBlocker quiet(e);
+        e->setText(user(e->text()));
+    }
+    for (QComboBox *c : root->findChildren<QComboBox *>()) {
+        const QSignalBlocker quiet(c);
+        for (int i = 0; i < c->count(); ++i)
+            c->setItemText(i, user(c->itemText(i)));
+    }
+    for (QTableWidget *t : root->findChildren<QTableWidget *>()) {
+        const QSignalBlocker quiet(t->model());
+        for (int r = 0; r < t->rowCount(); ++r) {
+            for (int c = 0; c < t->columnCount(); ++c) {
+                if (QTableWidgetItem *i = t->item(r, c))
+                    i->setText(user(i->text()));
+            }
+        }
+        t->viewport()->update();
+    }
 }
 
 } // namespace
@@ -548,6 +583,7 @@ void TestSerialTestTool::screenshots()
     const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
     if (dir.isEmpty())
         QSKIP("FERRO_SCREENSHOT_DIR not set");
+    Q_INIT_RESOURCE(image); // the icons, as the main window loads them
     QVERIFY(startDevice({QStringLiteral("--capture"), QStringLiteral("300,100")}));
     DialogSerialTest *d = dialog;
     FitContents::apply(d); // as the main window opens it
@@ -566,6 +602,8 @@ void TestSerialTestTool::screenshots()
     QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(d, "labelPWMSnifferFrequency")->text(), QStringLiteral("250.000 Hz"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(log(d, "textBrowserPWMSniffer").count(QStringLiteral("[OK]")) >= 3, 5000);
     QTest::qWait(300);
+    // The port as a USB serial adapter shows up.
+    showUserPaths(d, {{pty->port, QStringLiteral("/dev/ttyUSB0")}});
     QVERIFY(d->grab().save(dir + "/serialtest.png"));
     d->close();
 }

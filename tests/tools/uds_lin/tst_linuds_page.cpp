@@ -37,6 +37,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace podsim;
@@ -58,6 +60,39 @@ QStringList row(const char *tickText, int sid, const QString &params, int delay 
 {
     return {QLatin1String(tickText), "60", "61", "1", QString::number(sid), params, "0", "1", "10", "300",
             QString::number(delay)};
+}
+
+
+// The documentation's pictures show paths as a user has them: the home
+// folder as "~" (the test's files lie in its fresh home) and the further
+// replacements `more`, in the shown texts only.
+void showUserPaths(QWidget *root, QList<QPair<QString, QString>> more = {})
+{
+    more.prepend({QDir::homePath(), QStringLiteral("~")});
+    const auto user = [&more](QString text) {
+        for (const auto &r : qAsConst(more))
+            text.replace(r.first, r.second);
+        return text;
+    };
+    for (QLineEdit *e : root->findChildren<QLineEdit *>()) {
+        const QSignalBlocker quiet(e);
+        e->setText(user(e->text()));
+    }
+    for (QComboBox *c : root->findChildren<QComboBox *>()) {
+        const QSignalBlocker quiet(c);
+        for (int i = 0; i < c->count(); ++i)
+            c->setItemText(i, user(c->itemText(i)));
+    }
+    for (QTableWidget *t : root->findChildren<QTableWidget *>()) {
+        const QSignalBlocker quiet(t->model());
+        for (int r = 0; r < t->rowCount(); ++r) {
+            for (int c = 0; c < t->columnCount(); ++c) {
+                if (QTableWidgetItem *i = t->item(r, c))
+                    i->setText(user(i->text()));
+            }
+        }
+        t->viewport()->update();
+    }
 }
 
 } // namespace
@@ -408,6 +443,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
     const QString shots = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
     if (shots.isEmpty())
         QSKIP("FERRO_SCREENSHOT_DIR not set");
+    Q_INIT_RESOURCE(image); // the icons, as the main window loads them
     std::string error;
     QVERIFY2(loadScenarioFile(FERRO_SOURCE_DIR "/platform/podlink/scenarios/default.json", &error), error.c_str());
     useVirtualClock(true);
@@ -416,7 +452,12 @@ void TestLinUdsPage::defaultScenarioScreenshots()
     QCOMPARE(LIN_EX_Init(handle, 0, 19200, 1), 0);
     DEV_STATE dev = SimLinUdsSlave::device("KQV0503");
     dev.DevHandle = handle;
-    SeedKey::approve(QStringLiteral(FERRO_TEST_SEEDKEY));
+    // The key library lies where a user keeps it: ~/flash.
+    const QDir flash(QDir::home().filePath(QStringLiteral("flash")));
+    QVERIFY(flash.mkpath(QStringLiteral(".")));
+    const QString seedKey = flash.filePath(QStringLiteral("libpodlink_seedkey.so"));
+    QVERIFY(QFile::exists(seedKey) || QFile::copy(QStringLiteral(FERRO_TEST_SEEDKEY), seedKey));
+    SeedKey::approve(seedKey);
     const std::string slave = "linUdsSlave@0x53010203/LIN2";
 
     // The console: session, DID read, security access, a list with expected responses.
@@ -430,7 +471,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         child<QSpinBox>(&dialog, "spinBoxNAD")->setValue(0x01);
         FormLINUDS *console = dialog.console();
         LIN_UDSSetting s = console->setting();
-        s.SeedKeyDll = QStringLiteral(FERRO_TEST_SEEDKEY);
+        s.SeedKeyDll = seedKey;
         console->on_LINUDSAddrUpdated(s);
         child<QTableWidget>(console, "tableWidgetUDSList")->setRowCount(0);
         console->addRowFromV2Fields({"1", "Extended session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
@@ -444,6 +485,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         QVERIFY(udsEcuState(slave, &st));
         QCOMPARE(st.unlockedLevel, 1);
         QTest::qWait(300);
+        showUserPaths(&dialog);
         QVERIFY(dialog.grab().save(shots + "/linuds.png"));
     }
 
@@ -452,6 +494,8 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         FormSendLINMsgTable::PageKind uds;
         uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
         FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
+        // The page's key library, as a user chose it before.
+        openSettings()->setValue(QStringLiteral("LINUDSSetting/SeednKeyFile"), seedKey);
         FormSendLINMsgTable window({dev}, QStringLiteral("LSM_UDS"));
         FitContents::apply(&window);
         window.resize(1260, 760);
@@ -469,13 +513,14 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(page, "pushButtonListSend")->text(), QStringLiteral("Send list"), 20000);
         QCOMPARE(child<QLabel>(page, "labelSendStatus")->text(), QStringLiteral("UDS_OK"));
         QTest::qWait(300);
+        showUserPaths(&window);
         QVERIFY(window.grab().save(shots + "/linudspage.png"));
         page->stopSend();
     }
 
     // The sample flow programs the slave.
     {
-        QTemporaryDir dir;
+        const QDir &dir = flash; // beside the key library
         const QString examples = QStringLiteral(FERRO_SOURCE_DIR "/examples/");
         QVERIFY(QFile::copy(examples + "lin_boot_sample.tflash", dir.filePath("lin_boot_sample.tflash")));
         QVERIFY(QFile::copy(examples + "lin_app.hex", dir.filePath("lin_app.hex")));
@@ -486,7 +531,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         w.setFlowFile(dir.filePath("lin_boot_sample.tflash"));
         QList<UDS_BOOT_PARA> steps = w.steps();
         QCOMPARE(steps.size(), 6);
-        steps[2].GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);
+        steps[2].GenerateKeyFile = seedKey;
         w.flowEditor()->UDSBootParaList = steps;
         w.on_ListHaveUpdate();
         child<QPushButton>(&w, "pushButtonUpgrate")->click();
@@ -496,6 +541,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         const std::vector<uint8_t> mem = udsEcuReadMemory(slave, b.start, uint32_t(b.data.size()));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
         QTest::qWait(300);
+        showUserPaths(&w);
         QVERIFY(w.grab().save(shots + "/linudsbootloader.png"));
     }
 }

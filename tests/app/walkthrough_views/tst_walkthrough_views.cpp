@@ -575,7 +575,7 @@ private slots:
         noPrompts();
         playback->rowButton(0)->click();
         const QString played = QStringLiteral("|2A [6A]|B7 ");
-        QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(partner->model(), played) == 10, qPrintable(rowsText(partner->model(), played)), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(partner->model(), played) == 10, qPrintable(rowsText(partner->model(), played) + QStringLiteral("\nLIN2 view: ") + someRows(partner->model()) + QStringLiteral("\nLIN1 view: ") + someRows(own->model())), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(playback->rowButton(0)->text(), QStringLiteral("Send"), 20000);
         // The file's frames in their order, with their recorded 20 ms gaps.
         QList<double> times;

@@ -409,7 +409,13 @@ private slots:
             }
             return written && read;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(writtenAndReadBack(), 30000);
+        const auto shown = [&] {
+            QStringList lines;
+            for (const QStringList &r : rowsOf(view->model()))
+                lines << r.join(QLatin1Char('|'));
+            return lines.join(QLatin1Char('\n'));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(writtenAndReadBack(), qPrintable(shown()), 30000);
         window->close();
     }
 

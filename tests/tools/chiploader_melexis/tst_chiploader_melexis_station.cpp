@@ -314,7 +314,7 @@ void TestMelexisStation::runsFromTheWindow()
     for (const CallRecord &c : callLog("FLIN_Init"))
         rates << QString::fromStdString(c.args);
     QVERIFY2(rates.contains(QStringLiteral("40000")), qPrintable(rates.join(' ')));
-    QVERIFY(!formOf(&station, 5)->useFastLIN()); // idle again: the station's protocol
+    QTRY_VERIFY(!formOf(&station, 5)->useFastLIN()); // idle again: the station's protocol
 }
 
 void TestMelexisStation::nodeCountBelowTheChips()

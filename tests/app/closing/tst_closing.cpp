@@ -35,10 +35,13 @@
 #include "dialogpwm.h"
 #include "dialogpwmlistout.h"
 #include "dialogpwmsniffer.h"
+#include "dialogserialtest.h"
 #include "formcanuds.h"
 #include "linlistfile.h"
 #include "listfilesendwindow.h"
 #include "playbackdialog.h"
+#include "ptypair.h"
+#include "serialexchange.h"
 #include "runningwork.h"
 #include "workdialog.h"
 #include "dockwalk.h"
@@ -91,10 +94,18 @@ bool isSend(const podsim::CallRecord &c)
     return !name.contains(QLatin1String("Stop")) && send.match(name).hasMatch();
 }
 
+// The exchanges of the serial test window with its adapter (a separate
+// process on a pty, outside the simulator's call log), by simulator clock.
+QList<long long> g_serialExchanges;
+
 // The sends logged since `fromUs` (simulator clock), as text.
 QStringList sendsSince(long long fromUs)
 {
     QStringList sends;
+    for (long long at : g_serialExchanges) {
+        if (at >= fromUs)
+            sends << QStringLiteral("serial exchange");
+    }
     for (const podsim::CallRecord &c : podsim::callLog()) {
         if (c.timeUs >= fromUs && isSend(c))
             sends << QStringLiteral("%1(%2, %3)").arg(QString::fromStdString(c.function)).arg(c.handle, 0, 16).arg(c.channel);
@@ -128,9 +139,8 @@ struct NoStart
 const QList<NoStart> &noStarts()
 {
     static const QList<NoStart> list = {
-        {"SerialTestAct_triggered", "its adapter answers on a serial port (a pty and the stand-alone simulator), not in the default scenario; serialtest_tool covers its stops"},
-        {"CANBootloaderAct_triggered", "a download needs a node that answers the boot loader; flash_nodeboot closes one mid-download"},
-        {"LINBootloaderAct_triggered", "a download needs a node that answers the boot loader; flash_nodeboot closes one mid-download"},
+        {"CANBootloaderAct_triggered", "the default scenario has no node that answers the boot loader (the bootloader scenario has); flash_nodeboot closes one mid-download"},
+        {"LINBootloaderAct_triggered", "the default scenario has no node that answers the boot loader (the bootloader scenario has); flash_nodeboot closes one mid-download"},
     };
     return list;
 }
@@ -427,6 +437,27 @@ void startStation(QWidget *window, const StationRun &run)
     station->on_pushButtonStartAll_clicked();
 }
 
+// The simulated stand-alone adapter on a pty pair, capturing a 250 Hz
+// signal; started once and kept for the rest of the run.
+std::unique_ptr<PtyPair> g_serialAdapter;
+
+bool startSerialAdapter(MainWindow &, QString *problem)
+{
+    if (g_serialAdapter)
+        return true;
+    if (!PtyPair::haveSocat()) {
+        *problem = QStringLiteral("socat is not installed");
+        return false;
+    }
+    auto pty = std::make_unique<PtyPair>();
+    if (!pty->start(QStringLiteral(FERRO_SERIALDEVICE), {QStringLiteral("--capture"), QStringLiteral("300,100")})) {
+        *problem = QStringLiteral("the simulated serial adapter did not start: ") + QString::fromLocal8Bit(pty->output);
+        return false;
+    }
+    g_serialAdapter = std::move(pty);
+    return true;
+}
+
 const QList<Work> &works()
 {
     static const QList<Work> list = [] {
@@ -619,6 +650,24 @@ const QList<Work> &works()
                  child<QPushButton>(window, "pushButtonListSend")->click();
              },
              {}},
+            // The PWM capture of the serial test, polling every 100 ms.
+            {"SerialTestAct_triggered", startSerialAdapter,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogSerialTest *>(window);
+                 QVERIFY(w);
+                 QVERIFY(g_serialAdapter);
+                 g_serialExchanges.clear();
+                 QObject::connect(w->exchange(), &SerialExchange::finished, w,
+                                  [](int, const QByteArray &) { g_serialExchanges << podsim::nowUs(); });
+                 child<QComboBox>(window, "comboBoxSerialPort")->setCurrentText(g_serialAdapter->port);
+                 child<QSpinBox>(window, "spinBoxPWMSnifferUpdateTime")->setValue(100);
+                 child<QPushButton>(window, "pushButtonPWMCap")->click();
+             },
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogSerialTest *>(window);
+                 // Polling, and the adapter has answered.
+                 return w && w->isCaptureRunning() && !g_serialExchanges.isEmpty();
+             }},
             // A list of S_WRITEs a minute long, played on the ELINS master.
             {"ELINSPlayBack_triggered", startElinsChannel,
              [](QWidget *window) {
@@ -772,6 +821,7 @@ void TestClosing::initTestCase()
 void TestClosing::cleanupTestCase()
 {
     m_shared.reset();
+    g_serialAdapter.reset();
     g_files = nullptr;
     files.reset();
     prompter.reset();

@@ -19,6 +19,8 @@
 #include "dialogcanlistfilesend.h"
 #include "busviewcontroller.h"
 #include "canviewform.h"
+#include "chipchannelform.h"
+#include "chipstation.h"
 #include "dialogautosavesetting.h"
 #include "dialogcan2lin.h"
 #include "dialogcan2pwm.h"
@@ -29,11 +31,17 @@
 #include "dialogcanuds.h"
 #include "dialogcarbnttest.h"
 #include "dialogdevicemanage.h"
+#include "dialogmlxflashloader.h"
 #include "dialogpwm.h"
 #include "dialogpwmlistout.h"
 #include "dialogpwmsniffer.h"
+#include "dialogserialtest.h"
 #include "formcanuds.h"
+#include "linlistfile.h"
+#include "listfilesendwindow.h"
 #include "playbackdialog.h"
+#include "ptypair.h"
+#include "serialexchange.h"
 #include "runningwork.h"
 #include "workdialog.h"
 #include "dockwalk.h"
@@ -71,6 +79,7 @@ namespace {
 constexpr quint32 kMulti = 0x55020301; // the default scenario's multi-protocol adapter
 constexpr quint32 kDemo = 0x53010203;  // its CAN FD + LIN adapter with the demo nodes
 constexpr quint32 kRelay = 0x53010509; // its relay bench
+constexpr quint32 kBench = 0x56020303; // its chip bench
 
 enum class Way { CloseButton, Esc, MainWindow };
 
@@ -85,10 +94,18 @@ bool isSend(const podsim::CallRecord &c)
     return !name.contains(QLatin1String("Stop")) && send.match(name).hasMatch();
 }
 
+// The exchanges of the serial test window with its adapter (a separate
+// process on a pty, outside the simulator's call log), by simulator clock.
+QList<long long> g_serialExchanges;
+
 // The sends logged since `fromUs` (simulator clock), as text.
 QStringList sendsSince(long long fromUs)
 {
     QStringList sends;
+    for (long long at : g_serialExchanges) {
+        if (at >= fromUs)
+            sends << QStringLiteral("serial exchange");
+    }
     for (const podsim::CallRecord &c : podsim::callLog()) {
         if (c.timeUs >= fromUs && isSend(c))
             sends << QStringLiteral("%1(%2, %3)").arg(QString::fromStdString(c.function)).arg(c.handle, 0, 16).arg(c.channel);
@@ -122,15 +139,8 @@ struct NoStart
 const QList<NoStart> &noStarts()
 {
     static const QList<NoStart> list = {
-        {"SerialTestAct_triggered", "its adapter answers on a serial port (a pty and the stand-alone simulator), not in the default scenario; serialtest_tool covers its stops"},
-        {"CANBootloaderAct_triggered", "a download needs a node that answers the boot loader; flash_nodeboot closes one mid-download"},
-        {"LINBootloaderAct_triggered", "a download needs a node that answers the boot loader; flash_nodeboot closes one mid-download"},
-        {"ElmosFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
-        {"TinychipFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
-        {"MLXFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
-        {"IndieFlashLoaderAct_triggered", "a station run needs the chip bench and images; app_walkthrough_tools ends one by the program's close"},
-        {"ELINSPlayBack_triggered", "the playback window of the CAN and LIN rows; this test starts no ELINS channel"},
-        {"LINListFileSend_triggered", "list-file send needs saved list files; list_send and lin_send cover its stops"},
+        {"CANBootloaderAct_triggered", "the default scenario has no node that answers the boot loader (the bootloader scenario has); flash_nodeboot closes one mid-download"},
+        {"LINBootloaderAct_triggered", "the default scenario has no node that answers the boot loader (the bootloader scenario has); flash_nodeboot closes one mid-download"},
     };
     return list;
 }
@@ -351,6 +361,103 @@ void startButtonBench(QWidget *window)
         start->click();
 }
 
+bool startElinsChannel(MainWindow &main, QString *problem)
+{
+    // CAN1 of the multi-protocol adapter as ELINS master.
+    DockWalk::Start s;
+    s.handle = kMulti;
+    s.port = DockWalk::Port::CAN;
+    s.channel = 0;
+    s.protocol = BUS_ELINS;
+    s.fill = [](QDialog *d) {
+        if (auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode")))
+            mode->setCurrentIndex(qMax(0, mode->findText(QStringLiteral("主机"))));
+    };
+    return ensureChannel(main, s, problem);
+}
+
+// An ELINS trace of `frames` writes 20 ms apart.
+QString writeElinsTrace(const QString &path, int frames)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    QByteArray text = "\xEF\xBB\xBFLine Num,Command,Device ID(Hex),Address (hex),Length,Data(Hex),Checksum(Hex),"
+                      "Acknowledge (hex),Timestamp,Direction,Channel,Event\r\n";
+    for (int i = 0; i < frames; ++i)
+        text += QByteArray::number(i + 1) + ",S_WRITE,0A,010,2,01 02,0000,00," + QByteArray::number(0.02 * i, 'f', 6)
+                + ",Send,0,\r\n";
+    f.write(text);
+    return path;
+}
+
+// A chip station with one row of the chip bench ticked and its images set.
+struct StationRun
+{
+    int channel;          // the bench's LIN channel that carries the station's chips
+    const char *speed;    // the fast speed to choose, or null
+    bool eeprom;          // the Elmos EEPROM image
+};
+
+void startStation(QWidget *window, const StationRun &run)
+{
+    auto *station = qobject_cast<ChipStation *>(window);
+    QVERIFY(station);
+    ChipChannelForm *row = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((row = [&]() -> ChipChannelForm * {
+                                 for (ChipChannelForm *f : station->forms())
+                                     if (quint32(f->devHandle()) == kBench && f->linIndex() == run.channel)
+                                         return f;
+                                 return nullptr;
+                             }()) != nullptr,
+                             10000);
+    for (ChipChannelForm *f : station->forms())
+        f->setChannelEnabled(f == row);
+    if (auto *mlx = qobject_cast<DialogMLXFlashLoader *>(window)) {
+        mlx->loaderFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_loader.hex"));
+        mlx->appFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_app.hex"));
+        mlx->nvramFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_nvram.hex"));
+    } else {
+        const QString family = QString::fromLatin1(window->metaObject()->className())
+                                   .remove(QStringLiteral("Dialog"))
+                                   .remove(QStringLiteral("FlashLoader"))
+                                   .toLower();
+        child<QLineEdit>(window, "lineEditAppFileName")->setText(QStringLiteral(FERRO_EXAMPLES "/%1_app.hex").arg(family));
+        if (run.eeprom)
+            child<QLineEdit>(window, "lineEditEEPROMFileName")->setText(QStringLiteral(FERRO_EXAMPLES "/elmos_eeprom.hex"));
+    }
+    if (run.speed) {
+        auto *speed = child<QComboBox>(window, "comboBoxFastSpeed");
+        QVERIFY(speed);
+        const int at = speed->findText(QLatin1String(run.speed));
+        QVERIFY2(at >= 0, run.speed);
+        speed->setCurrentIndex(at);
+    }
+    child<QSpinBox>(window, "spinBoxPrgCnt")->setValue(1);
+    station->on_pushButtonStartAll_clicked();
+}
+
+// The simulated stand-alone adapter on a pty pair, capturing a 250 Hz
+// signal; started once and kept for the rest of the run.
+std::unique_ptr<PtyPair> g_serialAdapter;
+
+bool startSerialAdapter(MainWindow &, QString *problem)
+{
+    if (g_serialAdapter)
+        return true;
+    if (!PtyPair::haveSocat()) {
+        *problem = QStringLiteral("socat is not installed");
+        return false;
+    }
+    auto pty = std::make_unique<PtyPair>();
+    if (!pty->start(QStringLiteral(FERRO_SERIALDEVICE), {QStringLiteral("--capture"), QStringLiteral("300,100")})) {
+        *problem = QStringLiteral("the simulated serial adapter did not start: ") + QString::fromLocal8Bit(pty->output);
+        return false;
+    }
+    g_serialAdapter = std::move(pty);
+    return true;
+}
+
 const QList<Work> &works()
 {
     static const QList<Work> list = [] {
@@ -543,7 +650,64 @@ const QList<Work> &works()
                  child<QPushButton>(window, "pushButtonListSend")->click();
              },
              {}},
+            // The PWM capture of the serial test, polling every 100 ms.
+            {"SerialTestAct_triggered", startSerialAdapter,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogSerialTest *>(window);
+                 QVERIFY(w);
+                 QVERIFY(g_serialAdapter);
+                 g_serialExchanges.clear();
+                 QObject::connect(w->exchange(), &SerialExchange::finished, w,
+                                  [](int, const QByteArray &) { g_serialExchanges << podsim::nowUs(); });
+                 child<QComboBox>(window, "comboBoxSerialPort")->setCurrentText(g_serialAdapter->port);
+                 child<QSpinBox>(window, "spinBoxPWMSnifferUpdateTime")->setValue(100);
+                 child<QPushButton>(window, "pushButtonPWMCap")->click();
+             },
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogSerialTest *>(window);
+                 // Polling, and the adapter has answered.
+                 return w && w->isCaptureRunning() && !g_serialExchanges.isEmpty();
+             }},
+            // A list of S_WRITEs a minute long, played on the ELINS master.
+            {"ELINSPlayBack_triggered", startElinsChannel,
+             [](QWidget *window) {
+                 playTrace(window, QStringLiteral("55020301]"),
+                           writeElinsTrace(TestEnv::root() + QStringLiteral("/closing-elins.csv"), 3000));
+             },
+             {}},
+            // A LIN list file of one frame every 10 ms, sent on LIN1 of the demo adapter.
+            {"LINListFileSend_triggered", startDemoLin,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<ListFileSendWindow *>(window);
+                 QVERIFY(w);
+                 const QString file = TestEnv::root() + QStringLiteral("/closing.linlist");
+                 const QStringList row = {QStringLiteral("1"), QStringLiteral("主机写"), QStringLiteral("增强校验"),
+                                          QStringLiteral("10"), QStringLiteral("01 02"), QStringLiteral("10"),
+                                          QStringLiteral("100000"), QString(), QStringLiteral("禁止"), QStringLiteral("0")};
+                 QVERIFY(LinListFile::write(file, {row}, true));
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), QStringLiteral("53010203][LIN1]")));
+                 w->addFileToTable(file, 600000);
+                 QCOMPARE(w->rows().size(), 1);
+                 child<QPushButton>(window, "pushButtonListSend")->click();
+             },
+             {}},
         };
+        // The chip stations: "Program All" of one row of the chip bench.
+        const QList<QPair<const char *, StationRun>> stations = {
+            {"IndieFlashLoaderAct_triggered", {0, nullptr, false}},
+            {"TinychipFlashLoaderAct_triggered", {2, "19200", false}},
+            {"MLXFlashLoaderAct_triggered", {4, nullptr, false}},
+            {"ElmosFlashLoaderAct_triggered", {6, "24", true}},
+        };
+        for (const auto &st : stations) {
+            const StationRun run = st.second;
+            l.append({st.first, {}, [run](QWidget *window) { startStation(window, run); },
+                      [](QWidget *window) {
+                          // A run under way, not only the batch armed.
+                          auto *station = qobject_cast<ChipStation *>(window);
+                          return station && station->keeper()->anyRunning();
+                      }});
+        }
         // The button test benches: the key module on CAN1 of the demo adapter.
         for (const char *bench :
              {"on_CarButtonTestAct", "on_CarButtonTestActUMAT", "on_CarButtonTestActPAVO", "on_CarButtonTestActGL6Y",
@@ -657,6 +821,7 @@ void TestClosing::initTestCase()
 void TestClosing::cleanupTestCase()
 {
     m_shared.reset();
+    g_serialAdapter.reset();
     g_files = nullptr;
     files.reset();
     prompter.reset();

@@ -391,6 +391,14 @@ private slots:
         page->dataEdit()->setText(QStringLiteral("11 22 33 44 55"));
         page->sendButton()->click();
         QTRY_COMPARE_WITH_TIMEOUT(page->sendButton()->text(), QStringLiteral("Transmit"), 5000);
+        // As a user does, the list goes out once the write is seen answered.
+        const auto writeShown = [&] {
+            for (const QStringList &r : rowsOf(view->model()))
+                if (r.value(4) == QStringLiteral("Write") && r.value(11).startsWith(QStringLiteral("OKAY")))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(writeShown(), 30000);
         page->setListRows({{"1", "0", "64", "3", "4", "", "10000", "1", "read back"}});
         page->listSendButton()->click();
         // Columns: 序号, 同步间隔, 存储地址, 设备地址, 写读控制, 数据长度,

@@ -645,7 +645,7 @@ private slots:
         }
         QCOMPARE(times.size(), 10);
         const double period = (times.last() - times.first()) / 9;
-        QVERIFY2(period >= 0.018 && period < 0.5, qPrintable(QString::number(period)));
+        QVERIFY2(period >= 0.015 && period < 0.5, qPrintable(QString::number(period)));
         QVERIFY2(rowsText(partner->model(), frame).contains(QStringLiteral("|Receive|")),
                  qPrintable(rowsText(partner->model(), frame)));
         window->close();

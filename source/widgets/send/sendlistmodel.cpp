@@ -128,6 +128,9 @@ QVariant SendListModel::data(const QModelIndex &index, int role) const
     case Kind::Choice:
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return value;
+        // A text longer than its column is elided; the whole text shows on hover.
+        if (role == Qt::ToolTipRole && !value.isEmpty())
+            return value;
         return QVariant();
     case Kind::Index:
         if (role == Qt::DisplayRole || role == Qt::EditRole) {

@@ -189,6 +189,15 @@ private slots:
         QCOMPARE(p.list->rows(), rows);
         // Not a widget in the table's cells.
         QVERIFY(p.list->view()->viewport()->findChildren<QWidget *>().isEmpty());
+        // A text cell elided by a narrow column shows its whole text on hover.
+        bool remarkTip = false;
+        for (int c = 0; c < p.model()->columnCount(); ++c) {
+            const QModelIndex cell = p.model()->index(5, c);
+            remarkTip = remarkTip
+                        || (cell.data(Qt::DisplayRole).toString() == QStringLiteral("5")
+                            && cell.data(Qt::ToolTipRole).toString() == QStringLiteral("5"));
+        }
+        QVERIFY(remarkTip);
         // The list's shortcuts belong to the table alone.
         for (QAction *a : p.list->menu()->actions()) {
             QCOMPARE(a->shortcutContext(), Qt::WidgetShortcut);

@@ -20,8 +20,9 @@ const int64_t kAwakeUs = 1000000; // a cue keeps a module awake for 1 s
 // A running bench reads its input pin every few tens of milliseconds; a
 // pause this long between reads means the bench that read stopped, and
 // reads after it belong to the next bench (opened and started by hand,
-// which takes longer than this).
-const int64_t kReadRunGapUs = 600000;
+// which takes longer than this). Shorter pauses would take a loaded
+// machine's stall for a new bench.
+const int64_t kReadRunGapUs = 1000000;
 const int kHoldTicks = 3;         // 300 ms pressed, 300 ms released
 
 // ------------------------------------------------------ digital I/O cues

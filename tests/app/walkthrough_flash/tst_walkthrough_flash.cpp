@@ -5,6 +5,7 @@
 // English names, and the simulated peers answer.
 
 #include "appsettings.h"
+#include "englishui.h"
 #include "batchedlogview.h"
 #include "dialogbootloader.h"
 #include "dialogcanbootloader.h"
@@ -47,7 +48,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QTranslator>
 #include <QtTest>
 
 #include <algorithm>
@@ -161,7 +161,6 @@ QString python()
                                                                   : QStringLiteral("python3");
 }
 
-std::unique_ptr<QTranslator> g_english;
 
 } // namespace
 
@@ -261,17 +260,10 @@ private slots:
                                 "Ferrolyzer/AutoFirmwareUpdate"})
             s->setValue(QLatin1String(key), false);
         s->sync();
-        g_english = std::make_unique<QTranslator>();
-        QVERIFY(g_english->load(QStringLiteral(FERRO_QM_DIR "/lang_English.qm")));
-        QVERIFY(QCoreApplication::installTranslator(g_english.get()));
+        QVERIFY(EnglishUi::install());
         Hub::registerBuiltInClasses();
     }
 
-    void cleanupTestCase()
-    {
-        if (g_english)
-            QCoreApplication::removeTranslator(g_english.get());
-    }
 
     void init()
     {

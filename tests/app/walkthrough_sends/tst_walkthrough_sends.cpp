@@ -6,6 +6,7 @@
 // (the peer answers, the other channel receives, the outputs run).
 
 #include "appsettings.h"
+#include "englishui.h"
 #include "canformatter.h"
 #include "canviewform.h"
 #include "dialogcan2lin.h"
@@ -61,7 +62,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QTreeView>
 #include <QtTest>
 
@@ -172,7 +172,6 @@ class TestWalkthroughSends : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTranslator> translator;
     std::unique_ptr<HubWindows::Session> session;
     MainWindow *w = nullptr;
     std::unique_ptr<ScriptedPrompter> prompter;
@@ -226,17 +225,10 @@ private slots:
                                 "Ferrolyzer/AutoFirmwareUpdate"})
             s->setValue(QLatin1String(key), false);
         s->sync();
-        translator = std::make_unique<QTranslator>();
-        QVERIFY(translator->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
-        QVERIFY(QCoreApplication::installTranslator(translator.get()));
+        QVERIFY(EnglishUi::install());
         Hub::registerBuiltInClasses();
     }
 
-    void cleanupTestCase()
-    {
-        if (translator)
-            QCoreApplication::removeTranslator(translator.get());
-    }
 
     void init()
     {

@@ -6,6 +6,7 @@
 // the same configuration folder) brings the windows back.
 
 #include "appsettings.h"
+#include "englishui.h"
 #include "candbcviewform.h"
 #include "canshowwavelayout.h"
 #include "curvewidget.h"
@@ -59,7 +60,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QTranslator>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -102,7 +102,6 @@ class TestWalkthroughSignals : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTranslator> translator;
     std::unique_ptr<HubWindows::Session> session;
     MainWindow *w = nullptr;
     std::unique_ptr<ScriptedPrompter> prompter;
@@ -273,17 +272,10 @@ private slots:
                                 "Ferrolyzer/AutoFirmwareUpdate"})
             s->setValue(QLatin1String(key), false);
         s->sync();
-        translator = std::make_unique<QTranslator>();
-        QVERIFY(translator->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
-        QVERIFY(QCoreApplication::installTranslator(translator.get()));
+        QVERIFY(EnglishUi::install());
         Hub::registerBuiltInClasses();
     }
 
-    void cleanupTestCase()
-    {
-        if (translator)
-            QCoreApplication::removeTranslator(translator.get());
-    }
 
     void init()
     {

@@ -6,6 +6,7 @@
 // with their true bus timing.
 
 #include "appsettings.h"
+#include "englishui.h"
 #include "buttonbenches.h"
 #include "buttonpanels.h"
 #include "chipchannelform.h"
@@ -44,7 +45,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -131,7 +131,6 @@ QStringList readLines(const QString &path)
     return lines;
 }
 
-std::unique_ptr<QTranslator> g_english;
 
 } // namespace
 
@@ -189,18 +188,11 @@ private slots:
             s->setValue(QLatin1String(key), false);
         s->setValue(QStringLiteral("language"), QStringLiteral("English"));
         s->sync();
-        g_english = std::make_unique<QTranslator>();
-        QVERIFY(g_english->load(QStringLiteral(FERRO_QM_DIR "/lang_English.qm")));
-        QVERIFY(QCoreApplication::installTranslator(g_english.get()));
+        QVERIFY(EnglishUi::install());
         Hub::registerBuiltInClasses();
         QVERIFY(dir.isValid());
     }
 
-    void cleanupTestCase()
-    {
-        QCoreApplication::removeTranslator(g_english.get());
-        g_english.reset();
-    }
 
     // (Each session loads the scenario the program starts with:
     // PODLINK_SCENARIO, else the default.)
@@ -516,7 +508,7 @@ private slots:
 
     // Button benches on the CAN FD adapter, CAN1 started from the dock,
     // opened from "Tools" > "Button Test" one right after the other (the
-    // next 0.8 s after the one before closed): the key module plays
+    // next 1.2 s after the one before closed): the key module plays
     // the module of the bench open now, at once and for as long as the bench
     // runs. GL6Y and BH7R_KB make the same adapter calls but one: GL6Y sets
     // the input pin up before it reads it.
@@ -529,10 +521,10 @@ private slots:
         const std::string node = "buttonModule@0x53010203/CAN1";
         int64_t closedAtUs = -1;
         for (const QString &name : benches) {
-            // The next bench opens 0.8 s after the last one closed, as fast
-            // as a user goes through the menus.
+            // The next bench opens 1.2 s after the last one closed, about
+            // as fast as a user goes through the menus.
             if (closedAtUs >= 0)
-                QTRY_VERIFY(podsim::nowUs() - closedAtUs >= 800000);
+                QTRY_VERIFY(podsim::nowUs() - closedAtUs >= 1200000);
             const QList<ButtonBench::ButtonBenchDialog *> before = w->findChildren<ButtonBench::ButtonBenchDialog *>();
             QVERIFY(openFromMenu({QStringLiteral("Tools"), QStringLiteral("Button Test"),
                                   QStringLiteral("Button Test (%1)").arg(name)}));

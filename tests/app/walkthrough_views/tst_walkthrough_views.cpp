@@ -6,6 +6,7 @@
 // trace, auto-saved files, played-back rows, a periodic frame, the bus load).
 
 #include "appsettings.h"
+#include "englishui.h"
 #include "busviewcontroller.h"
 #include "busviewtracefiles.h"
 #include "canformatter.h"
@@ -43,7 +44,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -260,7 +260,6 @@ class TestWalkthroughViews : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTranslator> translator;
     std::unique_ptr<HubWindows::Session> session;
     MainWindow *w = nullptr;
     std::unique_ptr<ScriptedPrompter> prompter;
@@ -343,17 +342,10 @@ private slots:
                                 "Ferrolyzer/AutoFirmwareUpdate"})
             s->setValue(QLatin1String(key), false);
         s->sync();
-        translator = std::make_unique<QTranslator>();
-        QVERIFY(translator->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
-        QVERIFY(QCoreApplication::installTranslator(translator.get()));
+        QVERIFY(EnglishUi::install());
         Hub::registerBuiltInClasses();
     }
 
-    void cleanupTestCase()
-    {
-        if (translator)
-            QCoreApplication::removeTranslator(translator.get());
-    }
 
     void init()
     {

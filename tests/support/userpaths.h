@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QList>
+#include <QPair>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QWidget>
+
+// The documentation's pictures show paths as a user has them: the home
+// folder as "~" (the test's files lie in its fresh home) and the further
+// replacements `more`, in the shown texts only.
+inline void showUserPaths(QWidget *root, QList<QPair<QString, QString>> more = {})
+{
+    more.prepend({QDir::homePath(), QStringLiteral("~")});
+    const auto user = [&more](QString text) {
+        for (const auto &r : qAsConst(more))
+            text.replace(r.first, r.second);
+        return text;
+    };
+    for (QLineEdit *e : root->findChildren<QLineEdit *>()) {
+        const QSignalBlocker quiet(e);
+        e->setText(user(e->text()));
+    }
+    for (QComboBox *c : root->findChildren<QComboBox *>()) {
+        const QSignalBlocker quiet(c);
+        for (int i = 0; i < c->count(); ++i)
+            c->setItemText(i, user(c->itemText(i)));
+    }
+    for (QTableWidget *t : root->findChildren<QTableWidget *>()) {
+        const QSignalBlocker quiet(t->model());
+        for (int r = 0; r < t->rowCount(); ++r) {
+            for (int c = 0; c < t->columnCount(); ++c) {
+                if (QTableWidgetItem *i = t->item(r, c))
+                    i->setText(user(i->text()));
+            }
+        }
+        t->viewport()->update();
+    }
+}

@@ -357,6 +357,52 @@ PODLINK_SIM_API int64_t canFrameTimeUs(const CANFD_MSG &msg, uint32_t bitrate, u
 // Bus time of a LIN frame in µs: break, delimiter, sync, PID, data and checksum.
 PODLINK_SIM_API int64_t linFrameTimeUs(int dataLength, uint32_t bitrate, int breakBits = 13);
 
+// ------------------------------------------------------------ running work
+//
+// What the adapters go on doing by themselves, whoever told them to: the work
+// a real adapter keeps running after the program that started it has gone.
+// One entry per piece of work; `port` and `channel` say where it runs:
+//   "CAN" (a CAN-port channel): "CAN schedule" (CAN_StartSch), "timed send"
+//         (frames waiting in the timed FIFO), "ELINS schedule", "LUMIBUS list",
+//         "MeLiBu list", "UART-CAN list", "EUCAN list", "NCAN list";
+//   "LIN" (a LIN-port channel): "LIN schedule", "SIF list", "SENT fast list",
+//         "SENT slow list", "PWM capture", "PWM output";
+//   "DO"  (a digital output by number): "PWM output";
+//   "DEV" (the device, channel -1): "relay" (CAN_SetRelay), "stored image".
+// `startedBy` names the C function that last started work of that kind there
+// ("" when the adapter started it itself or the call log has forgotten it).
+
+struct RunningWorkEntry
+{
+    uint32_t handle = 0;
+    std::string port;
+    int channel = -1;
+    std::string kind;
+    std::string startedBy;
+    int64_t sinceUs = 0; // when that call came (library clock); 0 when unknown
+};
+
+// Everything running on every device now, devices in creation order.
+PODLINK_SIM_API std::vector<RunningWorkEntry> runningWork();
+PODLINK_SIM_API std::vector<RunningWorkEntry> runningWork(uint32_t handle);
+// "55020301 LIN3 LIN schedule (LIN_EX_MasterStartSch)": channels 1-based.
+PODLINK_SIM_API std::string describeWork(const RunningWorkEntry &work);
+
+struct DeviceCloseRecord
+{
+    uint32_t handle = 0;
+    std::string function;                // DEV_CloseUsb or NET_DisconnectDevice
+    int64_t timeUs = 0;
+    std::vector<RunningWorkEntry> work;  // what was running as the call came
+};
+
+// Every DEV_CloseUsb and NET_DisconnectDevice of a known device, oldest
+// first, with the work that was running at that moment (the close then
+// stops the channels; a real adapter would go on). reset() and a scenario
+// load empty it.
+PODLINK_SIM_API std::vector<DeviceCloseRecord> deviceCloses();
+PODLINK_SIM_API void clearDeviceCloses();
+
 } // namespace podsim
 
 #include "podlink_sim_boot.h"

@@ -2,7 +2,7 @@
 // slave (functions 0x03 and 0x10) serving the adapter's register map on a
 // tty or pseudo-terminal.
 //
-//   podlink_serialdevice <tty path> [--node N] [--capture A,B] [--fault MODE]
+//   podlink_serialdevice <tty path> [--node N] [--capture A,B] [--fault MODE] [--state FILE]
 //
 // Register map (high byte area + channel 0/1, low byte index):
 //   0x80+ch <id 0..3F>   LIN frame block, 10 bytes (write n/2 registers, read 5)
@@ -20,6 +20,11 @@
 // registers sets the capture counts A and B. Without a PWM output running on
 // the paired channel, the capture reports A and B (default 300, 100); with
 // one, the counts of that output at the capture's time precision.
+//
+// With --state, the device's running work (what it goes on doing without a
+// host) is kept in FILE, one line each ("PWM output 1", "PWM capture 2",
+// channels from 1), rewritten whole after every request; empty when nothing
+// runs.
 //
 // Prints "ready <path>" once the line is open; ends on SIGTERM or SIGINT.
 
@@ -101,6 +106,26 @@ struct Device
     int fault = 0;
     uint8_t faultCode = 0;
     bool sendError = false; // the LIN or CAN write being handled fails with 0x13
+    std::string stateFile;  // --state: where the running work is kept
+
+    void writeState() const
+    {
+        if (stateFile.empty())
+            return;
+        std::string text;
+        for (int ch = 0; ch < 2; ++ch) {
+            if (out[ch].running)
+                text += "PWM output " + std::to_string(ch + 1) + "\n";
+            if (cap[ch].running)
+                text += "PWM capture " + std::to_string(ch + 1) + "\n";
+        }
+        const std::string temp = stateFile + ".new";
+        if (FILE *f = std::fopen(temp.c_str(), "w")) {
+            std::fwrite(text.data(), 1, text.size(), f);
+            std::fclose(f);
+            std::rename(temp.c_str(), stateFile.c_str());
+        }
+    }
 
     Bytes exception(uint8_t fn, uint8_t code)
     {
@@ -326,7 +351,8 @@ bool writeAll(int fd, const uint8_t *d, size_t n)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <tty path> [--node N] [--capture A,B] [--fault MODE]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <tty path> [--node N] [--capture A,B] [--fault MODE] [--state FILE]\n",
+                     argv[0]);
         return 2;
     }
     Device dev;
@@ -342,8 +368,11 @@ int main(int argc, char **argv)
             }
         } else if (opt == "--fault") {
             dev.fault = std::atoi(argv[i + 1]);
+        } else if (opt == "--state") {
+            dev.stateFile = argv[i + 1];
         }
     }
+    dev.writeState();
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
     const int fd = ::open(argv[1], O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -398,6 +427,7 @@ int main(int argc, char **argv)
             dev.sendError = fault == 7;
             Bytes reply = fault == 6 ? dev.exception(q[1], dev.faultCode) : dev.handle(q);
             dev.sendError = false;
+            dev.writeState();
             switch (fault) {
             case 1:
                 reply.back() ^= 0x5A;

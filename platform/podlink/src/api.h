@@ -4,6 +4,7 @@
 #define PODLINK_API_INTERNAL_H
 
 #include "core.h"
+#include "running.h"
 
 #include <cstdio>
 #include <string>
@@ -64,6 +65,7 @@ private:
         r.result = result;
         r.timeUs = m_sim.clock.nowUs();
         r.injected = m_faulted;
+        noteWorkCall(r);
         m_sim.log.add(std::move(r));
     }
 

@@ -177,6 +177,7 @@ static int closeDevice(const char *name, int handle)
     auto d = c.sim().device(uint32_t(handle));
     if (!d)
         return c.ret(0);
+    noteDeviceClosing(name, d);
     d->open.store(false);
     d->stopAllChannels();
     autorunHostChanged(uint32_t(handle));

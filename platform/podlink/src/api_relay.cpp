@@ -232,6 +232,23 @@ int setRelay(const char *name, int handle, uint8_t code)
 
 } // namespace
 
+namespace podsim {
+namespace detail {
+
+uint8_t relayCodeOf(const Device &d)
+{
+    std::lock_guard<std::mutex> g(g_relayMutex);
+    auto it = g_relays.find(d.handle);
+    if (it == g_relays.end())
+        return 0;
+    // A relay of a device the registry has since replaced is not this one's.
+    const std::shared_ptr<AdapterRelay> &r = it->second;
+    return r->ch[0] == d.canAt(0) && r->ch[1] == d.canAt(1) ? r->code : 0;
+}
+
+} // namespace detail
+} // namespace podsim
+
 // The adapter switching its own relay (a stored relay image run without a
 // host): as CAN_SetRelay, without a call of the host.
 int autorunSetRelay(const std::shared_ptr<Device> &d, uint8_t code)

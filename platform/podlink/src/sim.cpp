@@ -6,6 +6,7 @@
 #include "bmm.h"
 #include "button.h"
 #include "autorun.h"
+#include "running.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -674,6 +675,7 @@ void Sim::clearAll()
     forgetDioActivity();
     forgetFastLin();
     forgetFlashCorruption();
+    forgetRunningWork();
 }
 
 void Sim::delayMs(int64_t ms)

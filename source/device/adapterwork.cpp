@@ -117,10 +117,12 @@ void stopAll(const DEV_STATE &dev)
             stopLINPort(dev, c);
     }
     // PWM outputs run on LIN-port pins whatever their channel runs, and on
-    // digital outputs; the relay is the device's.
+    // digital outputs.
     if (lin > 0 || dev.PWMChannelNum > 0)
         PWM_StopOutput(dev.DevHandle, 0xFF);
-    if (can >= 2) {
+    // The relay is switched off where the program switched one on (it has
+    // no stop call of its own; switching off is a setting like any other).
+    if (relays().value(dev.DevHandle, 0) != 0) {
         if (dev.CANFDSupport)
             CANFD_SetRelay(dev.DevHandle, 0);
         else

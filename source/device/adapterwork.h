@@ -21,9 +21,9 @@ namespace AdapterWork {
 // latter by the channel's stop, the adapter's only stop of them; ELINS
 // schedules, LUMIBUS and MeLiBu lists, UART-CAN, EUCAN and NCAN lists;
 // LIN-port channels: LIN schedules, SENT fast and slow lists, SIF lists,
-// PWM captures), then stops every PWM output and switches the relay off.
-// A channel never started in this run is left alone, except by the device
-// wide stops (outputs, relay). Results are ignored: a stop of work that does
+// PWM captures), then stops every PWM output and switches off a relay the
+// program switched on (noteRelay). A channel never started in this run is
+// left alone, except by the stop of the outputs. Results are ignored: a stop of work that does
 // not run does nothing. Nothing for the virtual device.
 void stopAll(const DEV_STATE &dev);
 

@@ -554,12 +554,17 @@ bool DialogCanRelay::stopRelay()
         Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
         return false;
     }
+    showStopped();
+    return true;
+}
+
+void DialogCanRelay::showStopped()
+{
     m_running = false;
     m_devBox->setEnabled(true);
     m_convert->setText(tr("开始转换"));
     m_convert->setIcon(QIcon(QStringLiteral(":/image/start.png")));
     m_busy->hide();
-    return true;
 }
 
 void DialogCanRelay::timerEvent(QTimerEvent *event)
@@ -593,10 +598,21 @@ bool DialogCanRelay::endWork()
     } else if (m_running) {
         // The adapter relays on its own; the user decides whether it keeps doing so.
         if (Prompter::question(this, tr("提示"), tr("适配器中继仍在运行，是否关闭中继？"),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes &&
-            !stopRelay()) {
-            return false; // still relaying: the window stays to show it
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
+            if (!stopRelay())
+                return false; // still relaying: the window stays to show it
+        } else {
+            // Left to the adapter: the program remembers it (a relay window
+            // shown later shows it again, the program's end switches it off);
+            // this window no longer runs it.
+            showStopped();
         }
     }
     return true;
+}
+
+void DialogCanRelay::showEvent(QShowEvent *event)
+{
+    WorkDialog::showEvent(event);
+    restoreAdapterRelay();
 }

@@ -68,6 +68,7 @@ public slots:
 
 protected:
     bool endWork() override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
@@ -86,6 +87,7 @@ private:
     // leaves the window running.
     bool stopRelay();
     void showRunning(const DEV_STATE &dev, const QString &text);
+    void showStopped();
     // Shows the adapter relay this program left running on one of the
     // devices, when there is one.
     void restoreAdapterRelay();

@@ -6,12 +6,14 @@
 //  - a window that keeps its work open at the close keeps the program open,
 //    asked once;
 //  - whatever the adapters still play by themselves (schedules, lists, PWM
-//    outputs, the relay) is stopped before each device is closed: the
-//    simulator's record of every close shows nothing running;
+//    outputs, a relay its window was told to leave on) is stopped before
+//    each device is closed: the simulator's record of every close shows
+//    nothing running;
 //  - a PWM window the user closed is not opened again by the start of
 //    another channel, only by the next start of its own.
 
 #include "appsettings.h"
+#include "dialogcanrelay.h"
 #include "dialogcanudsbootloader.h"
 #include "dialogcanudsbootconfig.h"
 #include "dialoglinuds.h"
@@ -319,9 +321,25 @@ void TestProgramEnd::adaptersStopBeforeTheyClose()
     pwm.ChannelMask = 0x02; // LIN2, not started as a channel
     QCOMPARE(PWM_Configure(int(kMulti), &pwm), 0);
     QCOMPARE(PWM_StartOutput(int(kMulti), 0x02, 0), 0);
-    const DEV_STATE relay = deviceOf(main, kRelay);
-    QCOMPARE(quint32(relay.DevHandle), kRelay);
-    QCOMPARE(relay.CANFDSupport ? CANFD_SetRelay(int(kRelay), 0x11) : CAN_SetRelay(int(kRelay), 0x11), 0);
+    // The relay window closed with "No" to switching the adapter's relay off.
+    DialogCanRelay::setChooser([](unsigned char, unsigned char *type, unsigned char *tran) {
+        *type = 0x11;
+        *tran = 0;
+        return true;
+    });
+    QVERIFY(HubWindows::open(main, HubWindows::entry(QStringLiteral("CANRelayAct_triggered")),
+                             [&](const HubWindows::Window &w) {
+                                 auto *relay = qobject_cast<DialogCanRelay *>(w.widget);
+                                 QVERIFY(relay);
+                                 auto *box = relay->findChild<QComboBox *>(QStringLiteral("comboBoxCANDevAndChannel"));
+                                 QTRY_VERIFY(box->currentText().contains(QLatin1String("53010509")));
+                                 relay->on_pushButtonConvertOnline_clicked();
+                                 QVERIFY(relay->running());
+                                 prompter->enqueue(QMessageBox::No);
+                                 QVERIFY(relay->close());
+                             }));
+    DialogCanRelay::setChooser({});
+    prompter->clear();
     const QStringList running = described(podsim::runningWork());
     for (const char *kind : {"LIN schedule", "CAN schedule", "ELINS schedule", "SENT fast list", "PWM output", "relay"})
         QVERIFY2(running.filter(QLatin1String(kind)).size() == 1, qPrintable(running.join(QStringLiteral("; "))));

@@ -7881,7 +7881,7 @@ File name: </translation>
     </message>
     <message>
         <source>[未应用，已恢复为适配器的设置]</source>
-        <translation>[Not applied; the form shows the adapter's values again]</translation>
+        <translation>[Not applied; the form shows the adapter&apos;s values again]</translation>
     </message>
 </context>
 <context>

@@ -7827,6 +7827,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>无法写入文件“%1”：%2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>[未应用，已恢复为适配器的设置]</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogSetIDMode</name>

@@ -7879,6 +7879,10 @@ File name: </translation>
         <source>无法写入文件“%1”：%2</source>
         <translation>Cannot write the file “%1”: %2</translation>
     </message>
+    <message>
+        <source>[未应用，已恢复为适配器的设置]</source>
+        <translation>[Not applied; the form shows the adapter&apos;s values again]</translation>
+    </message>
 </context>
 <context>
     <name>DialogSetIDMode</name>

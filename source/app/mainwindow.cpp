@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "adapterwork.h"
 #include "appsettings.h"
 #include "dialogabout.h"
 #include "dialogdevicemanage.h"
@@ -271,6 +272,18 @@ MainWindow::~MainWindow()
     // Held windows have no parent either.
     for (QPointer<QWidget> &window : heldWindows)
         delete window.data();
+    if (!hubShutDown) {
+        // Destroyed without its close: the program still ends the same way.
+        // The dialogs opened per click go first (they stop what they
+        // started), then the adapters' own work is stopped and the devices
+        // are closed.
+        for (QWidget *window : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (window->isWindow() && qobject_cast<QDialog *>(window))
+                delete window;
+        }
+        for (const DEV_STATE &dev : qAsConst(DevStateList))
+            AdapterWork::stopAndClose(dev);
+    }
 }
 
 // ------------------------------------------------------------------ tool bar
@@ -600,7 +613,9 @@ void MainWindow::on_LangSwitch()
     // per-model settings mirrored.
     const auto restart = [this] {
         workEnd = WorkEnd::Done;
-        shutdownHub();
+        // A window that keeps its work open keeps the program as it is.
+        if (!shutdownHub())
+            return;
         QCoreApplication::exit(Startup::kRestartExitCode);
     };
     if (!working) {
@@ -810,6 +825,15 @@ void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)
     }
 
     this->DevStateList = DevStateList;
+    // A PWM channel that stopped opens its window again at its next start.
+    for (auto it = pwmWindowsOpened.begin(); it != pwmWindowsOpened.end();) {
+        const auto dev = std::find_if(DevStateList.cbegin(), DevStateList.cend(),
+                                      [&](const DEV_STATE &d) { return d.DevHandle == it->first; });
+        const int c = it->second;
+        const bool runs = dev != DevStateList.cend() && c < LIN_PORT_CHANNELS && dev->LINChStarted[c]
+                          && dev->LINChBusType[c] == BUS_PWM;
+        it = runs ? std::next(it) : pwmWindowsOpened.erase(it);
+    }
 
     // The curve views of a loaded project wait for the devices.
     if (!pendingViewNames.isEmpty()) {
@@ -1001,6 +1025,12 @@ void MainWindow::StartGetPWMData(DEV_STATE DevState)
         const uint8_t mode = DevState.PWMConfig[i].Mode;
         if (mode != 0 && mode != 1)
             continue;
+        // Once per start of the channel: a window the user closed stays
+        // closed when another channel starts.
+        const QPair<int, int> key(DevState.DevHandle, i);
+        if (pwmWindowsOpened.contains(key))
+            continue;
+        pwmWindowsOpened.insert(key);
         const Hub::ToolInfo &info = Hub::toolInfo(mode == 1 ? Tool::PWMOut : Tool::PWMSniffer);
         if (!info.create || !info.serves || !info.setCurrentDevChannel)
             continue;
@@ -1490,11 +1520,10 @@ void MainWindow::ConfigIPAddrAct_triggered() { openTool(Tool::ConfigIPAddr); }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!endRunningWork()) {
+    if (!endRunningWork() || !shutdownHub()) {
         event->ignore();
         return;
     }
-    shutdownHub();
     QMainWindow::closeEvent(event);
     // The program ends with its main window, whatever other window is still
     // about (held windows do not keep it).
@@ -1544,10 +1573,50 @@ void MainWindow::stopRunningWorkThen(std::function<void()> then)
     poll->start();
 }
 
-void MainWindow::shutdownHub()
+bool MainWindow::closeToolWindows()
+{
+    // The send windows in their order, the other held windows, then the
+    // windows opened per menu click. A window may go away while another
+    // one's question is open.
+    QList<QPointer<QWidget>> windows;
+    for (Tool tool : kHeldCloseOrder) {
+        if (QWidget *window = heldWindows[int(tool)])
+            windows << window;
+    }
+    for (const QPointer<QWidget> &window : qAsConst(heldWindows)) {
+        if (window && !windows.contains(window))
+            windows << window;
+    }
+    for (QWidget *window : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (window->isWindow())
+            windows << window;
+    }
+    for (const QPointer<QWidget> &window : qAsConst(windows)) {
+        if (!window || !window->isVisible())
+            continue;
+        // Each window is asked once: one that keeps its work open ends the
+        // close here, before any other is asked or anything is stopped.
+        if (!window->close() && window && window->isVisible()) {
+            qDebug() << "closing: kept open by" << window->metaObject()->className();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MainWindow::shutdownHub()
 {
     if (hubShutDown)
-        return;
+        return true;
+
+    // Every tool window ends its work the way its close button ends it;
+    // one that keeps its work (its own question answered so) keeps the
+    // program running, with everything else as it was.
+    if (!closeToolWindows()) {
+        workEnd = WorkEnd::None;
+        setEnabled(true);
+        return false;
+    }
     hubShutDown = true;
 
     // Every receive thread is asked first, then all are waited for with one
@@ -1564,22 +1633,6 @@ void MainWindow::shutdownHub()
         }
     }
 
-    // Every tool window ends its work the way its close button ends it:
-    // the send windows in their order, the other held windows, then the
-    // windows opened per menu click.
-    for (Tool tool : kHeldCloseOrder) {
-        if (QWidget *window = heldWindows[int(tool)])
-            window->close();
-    }
-    for (const QPointer<QWidget> &window : qAsConst(heldWindows)) {
-        if (window && window->isVisible())
-            window->close();
-    }
-    for (QWidget *window : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (window->isWindow() && window->isVisible())
-            window->close();
-    }
-
     // The curve views' window lists are written before they are mirrored
     // per device model, so the mirror holds this run's windows.
     saveCurveWindows();
@@ -1590,6 +1643,12 @@ void MainWindow::shutdownHub()
             view->close();
     }
     mirrorDevSettings();
+
+    // Last, the adapters: whatever they still play by themselves is
+    // stopped on every device before the device is closed.
+    for (const DEV_STATE &dev : qAsConst(DevStateList))
+        AdapterWork::stopAndClose(dev);
+    return true;
 }
 
 void MainWindow::mirrorDevSettings()

@@ -15,7 +15,9 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -356,8 +358,14 @@ private:
     void openTool(Hub::Tool tool);
     void connectTool(const Hub::ToolInfo &info, QWidget *window);
 
-    // The close handling; runs once (close event or language restart).
-    void shutdownHub();
+    // The close handling (close event or language restart): the tool
+    // windows closed, the receive threads ended, the views closed, the
+    // adapters' own work stopped and the devices closed. False, with
+    // nothing stopped but the windows closed before, when a window keeps
+    // its work open (asked once); true once it has run.
+    bool shutdownHub();
+    // Closes every shown tool window once; false at the first that stays.
+    bool closeToolWindows();
     // Before the main window closes: false while windows' work runs. The
     // first time, one question for all of it; "yes" stops every window's
     // work and closes the main window again once all has ended, or after
@@ -384,6 +392,9 @@ private:
     QStringList pendingViewNames;
     QByteArray pendingLayoutState;
     bool hubShutDown = false;
+    // The PWM channels (device handle, LIN-port channel) whose window was
+    // opened for their current start.
+    QSet<QPair<int, int>> pwmWindowsOpened;
     enum class WorkEnd { None, Waiting, Done };
     WorkEnd workEnd = WorkEnd::None;
 

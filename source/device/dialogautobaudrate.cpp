@@ -39,7 +39,7 @@ DialogAutoBaudRate::~DialogAutoBaudRate()
 
 void DialogAutoBaudRate::on_pushButtonStart_clicked()
 {
-    if (ui->pushButtonStart->text() == tr("开始")) {
+    if (!m_sweeping) {
         const int index = ui->comboBoxCheckDelay->currentIndex();
         const int delayMs = index >= 0 && index < int(sizeof kCheckDelayMs / sizeof kCheckDelayMs[0])
                                 ? kCheckDelayMs[index]
@@ -58,8 +58,10 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
         LastMatchBaudRate = 0;
         thread->start(QThread::InheritPriority);
         ui->checkBoxHaveMaster->setEnabled(false);
+        m_sweeping = true;
         ui->pushButtonStart->setText(tr("停止"));
     } else {
+        m_sweeping = false;
         ui->pushButtonStart->setText(tr("开始"));
         // The thread still finishes its candidate; a new sweep may start
         // only once this one has ended.
@@ -91,6 +93,7 @@ void DialogAutoBaudRate::on_autoBaudRateStatus(QString msg, int BaudRate, bool s
 void DialogAutoBaudRate::on_autoBaudRateEnd()
 {
     // Back to idle first: the message box below runs its own event loop.
+    m_sweeping = false;
     ui->pushButtonStart->setText(tr("开始"));
     ui->pushButtonStart->setEnabled(!DevState.VirtualDevice);
     ui->checkBoxHaveMaster->setEnabled(true);

@@ -43,6 +43,7 @@ private:
     DEV_STATE DevState;          // DevHandle and VirtualDevice are used
     unsigned char LINIndex;
     QPointer<ThreadAutoBaudRate> DetectThread; // the latest sweep; it deletes itself when finished
+    bool m_sweeping = false; // a sweep was started and neither stopped nor ended
     int FirstMatchBaudRate = 0;
     int LastMatchBaudRate = 0;
 };

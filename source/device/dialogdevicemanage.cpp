@@ -766,7 +766,8 @@ void DialogDeviceManage::startOrStopButton_clicked()
     if (!row)
         return;
     const QString text = row->text(0);
-    const bool start = button->text() == tr("启动");
+    // Column 1 holds the start button, column 2 the stop button.
+    const bool start = tree->itemWidget(row, 1) == button;
     qDebug() << text << button->text();
 
     RowKind kind = RowKind::Device;

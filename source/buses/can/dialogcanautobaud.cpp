@@ -108,7 +108,7 @@ void DialogCANAutoBaud::startDetect(bool fast)
 {
     QPushButton *own = fast ? ui->pushButtonFastDetect : ui->pushButtonLowDetect;
     QPushButton *other = fast ? ui->pushButtonLowDetect : ui->pushButtonFastDetect;
-    if (own->text() == tr("停止")) {
+    if (DetectThread && OwnButton == own) {
         // The thread ends the run and reports what it found so far.
         if (DetectThread)
             DetectThread->stopDetect();

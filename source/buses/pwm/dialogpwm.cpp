@@ -264,7 +264,7 @@ void DialogPWM::buildForm()
 
 bool DialogPWM::isRunning() const
 {
-    return pushButtonStart->text() == tr("停止PWM");
+    return m_running;
 }
 
 int DialogPWM::getPWMChannelNum(const QString &model)
@@ -358,6 +358,7 @@ void DialogPWM::applySupply()
 
 void DialogPWM::setRunningControls(bool running, bool endless)
 {
+    m_running = running;
     pushButtonStart->setText(running ? tr("停止PWM") : tr("输出PWM"));
     pushButtonStart->setEnabled(true);
     comboBoxDevAndChannel->setEnabled(!(running && endless));

@@ -94,6 +94,7 @@ protected:
     bool endWork() override;
 
 private:
+    bool m_running = false; // the output was started and has not stopped
     void buildForm();
     void getCurrentDev(const QString &text);
     void addDevChannelItems(const QList<DEV_STATE> &list);

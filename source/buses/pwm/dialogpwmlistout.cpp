@@ -331,7 +331,7 @@ void DialogPWMListOut::on_pushButtonAddNew_clicked()
 
 bool DialogPWMListOut::isRunning() const
 {
-    return pushButtonStart->text() == tr("停止输出");
+    return m_running;
 }
 
 bool DialogPWMListOut::updatePWMList()
@@ -369,6 +369,7 @@ bool DialogPWMListOut::stopRun()
 
 void DialogPWMListOut::setIdle()
 {
+    m_running = false;
     pushButtonStart->setText(tr("输出PWM"));
     comboBoxDevAndChannel->setEnabled(true);
     comboBoxPolarity->setEnabled(true);
@@ -429,6 +430,7 @@ void DialogPWMListOut::on_pushButtonStart_clicked()
         },
         Qt::QueuedConnection);
     m_thread->startSend();
+    m_running = true;
     pushButtonStart->setText(tr("停止输出"));
     comboBoxDevAndChannel->setEnabled(false);
     comboBoxPolarity->setEnabled(false);

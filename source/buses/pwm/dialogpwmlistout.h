@@ -116,6 +116,7 @@ private:
     bool m_tempWriteFailureShown = false;
     int m_markedRow = -1;
     int m_runId = 0;
+    bool m_running = false; // a list run was started and has not ended
 
     QTableWidget *tableWidget = nullptr;
     QComboBox *comboBoxDevAndChannel = nullptr;

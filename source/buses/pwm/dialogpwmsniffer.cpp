@@ -140,12 +140,12 @@ void DialogPWMSniffer::buildForm()
 
 bool DialogPWMSniffer::isCapturing() const
 {
-    return pushButtonPWMCap->text() == tr("停止探测");
+    return m_capturing;
 }
 
 bool DialogPWMSniffer::isSaving() const
 {
-    return pushButtonSaveData->text() == tr("停止保存");
+    return m_saving;
 }
 
 int DialogPWMSniffer::timePrecision() const
@@ -252,6 +252,7 @@ void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
     m_capHandle = handle;
     m_capIndex = PWMIndex;
     m_captureTimer.start(spinBoxUpdateTime->value(), Qt::CoarseTimer, this);
+    m_capturing = true;
     pushButtonPWMCap->setText(tr("停止探测"));
     comboBoxDevAndChannel->setEnabled(false);
     comboBoxTimePrec->setEnabled(false);
@@ -261,6 +262,7 @@ void DialogPWMSniffer::stopCapture()
 {
     PWM_StopCapture(m_capHandle, uint8_t(m_capIndex));
     m_captureTimer.stop();
+    m_capturing = false;
     pushButtonPWMCap->setText(tr("探测PWM"));
     comboBoxDevAndChannel->setEnabled(true);
     comboBoxTimePrec->setEnabled(true);
@@ -339,6 +341,7 @@ void DialogPWMSniffer::on_pushButtonSaveData_clicked()
                           tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(name), error));
         return;
     }
+    m_saving = true;
     pushButtonSaveData->setText(tr("停止保存"));
     lineEditFileName->setText(name);
     lineEditFileName->setEnabled(false);
@@ -368,6 +371,7 @@ void DialogPWMSniffer::discardCaptureBacklog()
 void DialogPWMSniffer::stopSaving(bool report)
 {
     m_saveTimer.stop();
+    m_saving = false;
     pushButtonSaveData->setText(tr("保存数据"));
     lineEditFileName->setEnabled(true);
     if (!m_writer.isOpen())
@@ -383,6 +387,7 @@ void DialogPWMSniffer::saveFailed(const QString &reason)
     qDebug() << "PWM capture save failed:" << reason;
     m_writer.cancel();
     m_saveTimer.stop();
+    m_saving = false;
     pushButtonSaveData->setText(tr("保存数据"));
     lineEditFileName->setEnabled(true);
     Prompter::warning(this, tr("警告"),

@@ -90,6 +90,8 @@ private:
     int PWMIndex = 0;
     int m_capHandle = 0; // the device and channel being captured
     int m_capIndex = 0;
+    bool m_capturing = false; // the capture runs (started, not stopped)
+    bool m_saving = false;    // the measured periods go to a file
     QBasicTimer m_captureTimer;
     QBasicTimer m_saveTimer;
     PwmCapture::CaptureWriter m_writer;

@@ -207,16 +207,21 @@ void ButtonBenchDialog::showLamp(int lamp)
 
 void ButtonBenchDialog::on_pushButtonStart_clicked()
 {
-    const bool start = m_start->text() == tr("开始");
+    const bool start = !m_engine->running();
     m_engine->setTimes(m_on->value(), m_off->value());
     m_engine->setCycleMode(m_mode->currentIndex());
     m_engine->setTestState(start);
-    m_mode->setEnabled(!start);
+    showRunning(m_engine->running());
+}
+
+void ButtonBenchDialog::showRunning(bool running)
+{
+    m_mode->setEnabled(!running);
     if (m_levelList)
-        m_levelList->setEnabled(!start);
+        m_levelList->setEnabled(!running);
     if (m_slider)
-        m_slider->setEnabled(!start);
-    m_start->setText(start ? tr("停止") : tr("开始"));
+        m_slider->setEnabled(!running);
+    m_start->setText(running ? tr("停止") : tr("开始"));
 }
 
 void ButtonBenchDialog::on_DevStateChanged(QList<DEV_STATE> DevStateList)
@@ -256,6 +261,7 @@ bool ButtonBenchDialog::endWork()
     // Closing stops every panel (all six positions) and the cycle; the
     // window is destroyed, not kept hidden.
     m_engine->setTestState(false);
+    showRunning(false);
     return true;
 }
 

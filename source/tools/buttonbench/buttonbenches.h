@@ -51,6 +51,8 @@ protected:
 private:
     void showPositions();
     void showLamp(int lamp);
+    // The start button and the boxes locked while the test runs.
+    void showRunning(bool running);
 
     Module m_module;
     BenchEngine *m_engine = nullptr;

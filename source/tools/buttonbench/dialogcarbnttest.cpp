@@ -121,7 +121,9 @@ bool DialogCarBntTest::stopThread()
 
 void DialogCarBntTest::on_pushButtonStart_clicked()
 {
-    if (m_start->text() == tr("开始")) {
+    // A test was started by this window until its stop (m_thread), whatever
+    // the button reads.
+    if (!m_thread) {
         m_handle = 0;
         if (!getCurrentDev(m_devCh->currentText()))
             return;
@@ -158,6 +160,9 @@ bool DialogCarBntTest::endWork()
 {
     // Closing ends the test: the schedule stops and the thread is joined.
     stopThread();
+    m_devCh->setEnabled(true);
+    m_chip->setEnabled(true);
+    m_start->setText(tr("开始"));
     return true;
 }
 

@@ -86,7 +86,12 @@ DialogCAN2PWM::DialogCAN2PWM(QList<DEV_STATE> list, QWidget *parent)
     connect(spinBoxCANID, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { ForceUpdate = true; });
 }
 
-DialogCAN2PWM::~DialogCAN2PWM() = default;
+DialogCAN2PWM::~DialogCAN2PWM()
+{
+    // A window destroyed without a close (the main window's end) leaves no
+    // output running either.
+    stopStartedOutputs();
+}
 
 void DialogCAN2PWM::buildForm()
 {
@@ -421,8 +426,14 @@ void DialogCAN2PWM::updatePWM(const uint8_t *data8)
             report(tr("启动PWM失败！"));
             return;
         }
+        m_started[handle] |= config.ChannelMask;
     } else {
         PWM_StopOutput(handle, config.ChannelMask);
+        if (m_started.contains(handle)) {
+            m_started[handle] &= uint8_t(~config.ChannelMask);
+            if (m_started.value(handle) == 0)
+                m_started.remove(handle);
+        }
     }
     clearReport();
     updateWave(s.outputs, s.run, s.vbat12, config);
@@ -534,11 +545,29 @@ void DialogCAN2PWM::on_pushButtonWriteDev_clicked()
     BridgeStorePrompt::store(this, CANDevState, buffer, OfflineStore::can2Pwm());
 }
 
+bool DialogCAN2PWM::hasRunningWork() const
+{
+    return (m_listening && isVisible() && PWMDevReady) || !m_started.isEmpty();
+}
+
+void DialogCAN2PWM::stopStartedOutputs()
+{
+    for (auto it = m_started.cbegin(); it != m_started.cend(); ++it) {
+        if (PWM_StopOutput(it.key(), it.value()) != 0)
+            qWarning().noquote() << "CAN2PWM: the outputs"
+                                 << QStringLiteral("0x%1").arg(it.value(), 2, 16, QLatin1Char('0')) << "of device"
+                                 << QString::number(uint32_t(it.key()), 16).toUpper() << "did not stop";
+    }
+    m_started.clear();
+}
+
 bool DialogCAN2PWM::endWork()
 {
-    // A closed window is only hidden; it stops driving the outputs (they
-    // keep what was last set) until it is shown again.
+    // The window stops driving the outputs and stops those it started; shown
+    // again, it listens again.
     m_listening = false;
+    stopStartedOutputs();
+    ForceUpdate = true;
     return true;
 }
 

@@ -8,10 +8,14 @@
 // frame's identifier in the CAN adapter, which then applies the same rule
 // by itself once it is powered without a computer.
 //
-// Only a shown window drives outputs: a closed (hidden) window ignores the
-// control frames. A failed adapter call is reported once in the window's
-// status line and the log, never by a message box from the data slot.
-// GUI thread only.
+// Only a shown window drives outputs. The window remembers the outputs a
+// control frame started (device and output mask) and stops exactly those
+// when it goes away, every way (close button, Esc, the main window's close,
+// its destruction), whatever its boxes show by then. While it listens or an
+// output it started runs, it reports running work (RunningWork), so that
+// the program's end asks and stops it. A failed adapter call is reported
+// once in the window's status line and the log, never by a message box from
+// the data slot. GUI thread only.
 
 #include "devstate.h"
 #include "podlink_pwm.h"
@@ -19,6 +23,7 @@
 #include <QColor>
 #include "workdialog.h"
 #include <QList>
+#include <QMap>
 #include <QVector>
 
 #include <cstdint>
@@ -52,6 +57,13 @@ public:
     QColor curveColor(int curve) const { return CurveColors.value(curve); }
     QString statusText() const;
     bool listening() const { return m_listening; }
+    // The outputs a control frame started and no frame stopped since, by
+    // device handle (mask bits as in PWM_StartOutput).
+    QMap<int, uint8_t> startedOutputs() const { return m_started; }
+
+    // Listening in a shown window with a PWM choice, or an output it
+    // started still running.
+    bool hasRunningWork() const override;
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
@@ -76,6 +88,8 @@ private:
     void initWave();
     void updateWave(uint8_t outputs, bool run, bool vbat12, const PWM_OUTPUT_CONFIG &config);
     void report(const QString &text);
+    // Stops the outputs the window started, on the devices it started them.
+    void stopStartedOutputs();
     void clearReport();
 
     QCustomPlot *widgetWave = nullptr;
@@ -109,6 +123,7 @@ private:
     QList<QColor> CurveColors;
     bool m_listening = true;
     QString m_reported; // the failure last reported, until a success
+    QMap<int, uint8_t> m_started;
 };
 
 #endif // DIALOGCAN2PWM_H

@@ -1,5 +1,6 @@
 #include "dialogcanrelay.h"
 
+#include "adapterwork.h"
 #include "bridgestoreprompt.h"
 #include "dialogcanrelaytype.h"
 #include "filedialogex.h"
@@ -72,6 +73,7 @@ DialogCanRelay::DialogCanRelay(QList<DEV_STATE> DevStateList, QWidget *parent)
     m_devices = DevStateList;
     updateDevStateList(DevStateList);
     getCurrentDev(m_devBox->currentText());
+    restoreAdapterRelay();
 }
 
 DialogCanRelay::~DialogCanRelay()
@@ -407,7 +409,31 @@ int DialogCanRelay::setAdapterRelay(const DEV_STATE &dev, unsigned char code)
     const int r = dev.CANFDSupport ? CANFD_SetRelay(dev.DevHandle, code) : CAN_SetRelay(dev.DevHandle, code);
     if (r != 0)
         qDebug() << "ret = " << r;
+    else
+        AdapterWork::noteRelay(dev.DevHandle, code);
     return r;
+}
+
+void DialogCanRelay::restoreAdapterRelay()
+{
+    if (m_running)
+        return;
+    for (const DEV_STATE &d : qAsConst(m_devices)) {
+        const uint8_t code = AdapterWork::relayOf(d.DevHandle);
+        if (code == 0)
+            continue;
+        for (int i = 0; i < m_devBox->count(); ++i) {
+            ToolChannel tc;
+            if (parseToolChannelEntry(m_devBox->itemText(i), &tc) && tc.handle == d.DevHandle)
+                m_devBox->setCurrentIndex(i);
+        }
+        m_dev = d;
+        m_relayType = code;
+        m_tranType = 0; // run by the adapter
+        qDebug() << "the adapter" << Qt::hex << d.DevHandle << "still relays, code" << code;
+        showRunning(d, tr("实时转换"));
+        return;
+    }
 }
 
 void DialogCanRelay::on_pushButtonConvertOnline_clicked()
@@ -528,12 +554,17 @@ bool DialogCanRelay::stopRelay()
         Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
         return false;
     }
+    showStopped();
+    return true;
+}
+
+void DialogCanRelay::showStopped()
+{
     m_running = false;
     m_devBox->setEnabled(true);
     m_convert->setText(tr("开始转换"));
     m_convert->setIcon(QIcon(QStringLiteral(":/image/start.png")));
     m_busy->hide();
-    return true;
 }
 
 void DialogCanRelay::timerEvent(QTimerEvent *event)
@@ -567,10 +598,21 @@ bool DialogCanRelay::endWork()
     } else if (m_running) {
         // The adapter relays on its own; the user decides whether it keeps doing so.
         if (Prompter::question(this, tr("提示"), tr("适配器中继仍在运行，是否关闭中继？"),
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes &&
-            !stopRelay()) {
-            return false; // still relaying: the window stays to show it
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
+            if (!stopRelay())
+                return false; // still relaying: the window stays to show it
+        } else {
+            // Left to the adapter: the program remembers it (a relay window
+            // shown later shows it again, the program's end switches it off);
+            // this window no longer runs it.
+            showStopped();
         }
     }
     return true;
+}
+
+void DialogCanRelay::showEvent(QShowEvent *event)
+{
+    WorkDialog::showEvent(event);
+    restoreAdapterRelay();
 }

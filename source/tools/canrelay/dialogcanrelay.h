@@ -5,6 +5,10 @@
 // adapter, stored as a relay image (run by the adapter) or run by the
 // program (ThreadCANRelay); the adapter's three fixed relays are started
 // from here as well. ".crf" files hold the image bytes.
+//
+// A relay the adapter runs may be left running when the window closes (the
+// user's answer); the program remembers it (AdapterWork::noteRelay), so a
+// relay window opened later shows it running on its device and stops it.
 
 #include "bridgeimages.h"
 #include "devstate.h"
@@ -64,6 +68,7 @@ public slots:
 
 protected:
     bool endWork() override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
@@ -82,6 +87,10 @@ private:
     // leaves the window running.
     bool stopRelay();
     void showRunning(const DEV_STATE &dev, const QString &text);
+    void showStopped();
+    // Shows the adapter relay this program left running on one of the
+    // devices, when there is one.
+    void restoreAdapterRelay();
     bool canFd() const { return m_dev.CANFDSupport != 0; }
 
     QTableWidget *m_table = nullptr;

@@ -9,7 +9,6 @@
 #include <qcustomplot.h>
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
@@ -94,7 +93,14 @@ DialogSerialTest::DialogSerialTest(QWidget *parent) : WorkDialog(parent)
     connect(spinBoxFrequency, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &DialogSerialTest::frequencyValueChanged);
     connect(horizontalSliderFrequency, &QSlider::valueChanged, this, &DialogSerialTest::frequencyValueChanged);
+    connect(comboBoxPower, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int) { refresh(); });
     connect(&serial, &SerialExchange::finished, this, &DialogSerialTest::onFinished);
+    m_closeBound.setSingleShot(true);
+    m_closeBound.setInterval(3000);
+    connect(&m_closeBound, &QTimer::timeout, this, [this] {
+        qWarning() << "serial test: the adapter did not answer the stops in time; the window closes regardless";
+        finishClosing();
+    });
     refresh();
 }
 
@@ -452,7 +458,7 @@ DialogSerialTest::Page DialogSerialTest::pageOf(Request r)
     case LinWrite:
     case LinRead:
         return LINPage;
-    case PwmRefresh:
+    case PwmUpdate:
     case PwmStart:
     case PwmStop:
         return PWMOutPage;
@@ -494,18 +500,18 @@ bool DialogSerialTest::send(Request r, const QByteArray &request, bool quietWhen
     if (r == LinWrite || r == LinRead || r == CanWrite || r == CanRead)
         qDebug().noquote() << "TX:" << hexText(request);
     const Page page = pageOf(r);
-    if (isPoll(r) && haveQueued)
+    if (isPoll(r) && (!m_queue.isEmpty() || m_updateWanted || m_closing))
         return false; // the user's request goes first
     switch (serial.start(request, s, r)) {
     case SerialExchange::Start::Started:
         pollPending = isPoll(r);
+        m_inFlight = true;
+        m_inFlightRequest = r;
         appendLogLine(logOf(page), request, true);
         return true;
     case SerialExchange::Start::Busy:
-        if (!isPoll(r) && !haveQueued && (pollPending || r == PwmStop || r == CapStop)) {
-            haveQueued = true;
-            queuedRequest = r;
-            queuedBytes = request;
+        if (!isPoll(r) && ((m_queue.isEmpty() && pollPending) || r == PwmStop || r == CapStop)) {
+            m_queue.append({r, request});
             return true;
         }
         qDebug() << "exchange pending, request not sent";
@@ -557,6 +563,7 @@ bool DialogSerialTest::checkReply(Page page, const QByteArray &reply)
 void DialogSerialTest::onFinished(int tag, const QByteArray &reply)
 {
     pollPending = false;
+    m_inFlight = false;
     if (tag >= 0) // else an exchange the window did not start
         handleReply(Request(tag), reply);
     sendQueued();
@@ -564,19 +571,96 @@ void DialogSerialTest::onFinished(int tag, const QByteArray &reply)
 
 void DialogSerialTest::sendQueued()
 {
-    if (!haveQueued || !serial.isIdle())
+    // A request that cannot go (the port does not open) has said so; the
+    // next one is tried.
+    while (serial.isIdle() && !m_queue.isEmpty()) {
+        const Queued q = m_queue.takeFirst();
+        send(q.request, q.bytes);
+    }
+    if (!serial.isIdle())
         return;
-    haveQueued = false;
-    const QByteArray bytes = std::exchange(queuedBytes, QByteArray());
-    send(queuedRequest, bytes);
+    if (m_closing) {
+        finishClosing();
+        return;
+    }
+    sendOutputUpdate();
 }
 
 void DialogSerialTest::closePort()
 {
-    haveQueued = false;
-    queuedBytes.clear();
+    m_inFlight = false;
+    m_queue.clear();
+    m_updateWanted = false;
     pollPending = false;
     serial.close();
+}
+
+DialogSerialTest::OutputSetting DialogSerialTest::formOutput() const
+{
+    OutputSetting s;
+    s.frequency = spinBoxFrequency->value();
+    s.pulse = doubleSpinBoxPulse->value();
+    s.power = comboBoxPower->currentIndex();
+    return s;
+}
+
+QByteArray DialogSerialTest::outputRequest(const OutputSetting &s) const
+{
+    const uint16_t res = ModbusRtu::pwmResolution(uint32_t(s.frequency));
+    return ModbusRtu::pwmOutput(m_outputNode, m_outputChannel, uint32_t(s.frequency), res,
+                                ModbusRtu::pwmPulse(res, s.pulse), uint8_t(comboBoxPolarity->currentIndex()),
+                                uint8_t(s.power));
+}
+
+void DialogSerialTest::sendOutputUpdate()
+{
+    if (!m_updateWanted || !serial.isIdle() || !m_queue.isEmpty())
+        return; // sent when the line is free
+    m_updateWanted = false;
+    if (!m_outputRunning || m_closing)
+        return;
+    const OutputSetting s = formOutput();
+    if (s == m_applied)
+        return;
+    m_sent = s;
+    if (!send(PwmUpdate, outputRequest(s), true))
+        outputNotApplied();
+}
+
+void DialogSerialTest::outputNotApplied()
+{
+    qWarning().noquote() << "serial test: the output's new values were not applied; the form shows the adapter's";
+    appendMark(textBrowserPWMOut, tr("[未应用，已恢复为适配器的设置]"), QColor(255, 0, 0));
+    {
+        // All values first, then one refresh: no half-restored form is sent.
+        const QSignalBlocker b1(spinBoxFrequency), b2(horizontalSliderFrequency), b3(doubleSpinBoxPulse),
+            b4(horizontalSliderPulse), b5(comboBoxPower);
+        spinBoxFrequency->setValue(m_applied.frequency);
+        horizontalSliderFrequency->setValue(m_applied.frequency);
+        doubleSpinBoxPulse->setValue(m_applied.pulse);
+        horizontalSliderPulse->setValue(int(m_applied.pulse));
+        comboBoxPower->setCurrentIndex(m_applied.power);
+    }
+    m_updateWanted = false;
+    refresh();
+}
+
+void DialogSerialTest::finishClosing()
+{
+    if (!m_closing)
+        return;
+    m_closing = false;
+    m_closeBound.stop();
+    if (m_outputRunning) {
+        qWarning() << "serial test: the adapter did not confirm the output's stop";
+        m_outputRunning = false;
+        pushButtonPWMOutStart->setText(tr("输出PWM"));
+        comboBoxPWMOutChannel->setEnabled(true);
+        comboBoxPolarity->setEnabled(true);
+        spinBoxPWMNAD->setEnabled(true);
+    }
+    closePort();
+    close();
 }
 
 void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
@@ -606,6 +690,10 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
     }
     case PwmStart:
         if (ok) {
+            m_outputRunning = true;
+            m_applied = m_sent;
+            // A change typed while the start was under way follows it.
+            m_updateWanted = formOutput() != m_applied;
             comboBoxPWMOutChannel->setEnabled(false);
             comboBoxPolarity->setEnabled(false);
             spinBoxPWMNAD->setEnabled(false); // the stop goes to the node that was started
@@ -617,6 +705,8 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
         // Only a confirmed stop shows the output stopped: after a refused
         // or lost stop the adapter may still drive the pin.
         if (ok) {
+            m_outputRunning = false;
+            m_updateWanted = false;
             comboBoxPWMOutChannel->setEnabled(true);
             comboBoxPolarity->setEnabled(true);
             spinBoxPWMNAD->setEnabled(true);
@@ -624,8 +714,18 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
             showOutputWave(doubleSpinBoxPulse->value());
         }
         break;
+    case PwmUpdate:
+        if (!ok) {
+            outputNotApplied();
+        } else {
+            m_applied = m_sent;
+            // Typed on meanwhile: the newest values go next.
+            m_updateWanted = formOutput() != m_applied;
+            showOutputWave(m_applied.pulse);
+        }
+        break;
     case CapStart:
-        if (ok && !captureTimerId) {
+        if (ok && !captureTimerId && !m_closing) {
             captureTimerId = startTimer(spinBoxPWMSnifferUpdateTime->value(), Qt::CoarseTimer);
             pushButtonPWMCap->setText(tr("停止探测"));
             comboBoxPWMSnifferChannel->setEnabled(false);
@@ -723,7 +823,7 @@ void DialogSerialTest::on_pushButtonLINRead_clicked()
 
 bool DialogSerialTest::isOutputRunning() const
 {
-    return pushButtonPWMOutStart->text() == tr("停止PWM");
+    return m_outputRunning;
 }
 
 bool DialogSerialTest::isCaptureRunning() const
@@ -788,20 +888,15 @@ void DialogSerialTest::pulseValueChanged(double value)
 
 void DialogSerialTest::refresh()
 {
-    if (!serial.isIdle())
-        return;
     const int f = spinBoxFrequency->value();
     labelFrequency->setText(rateText(f));
     const double d = doubleSpinBoxPulse->value();
     const bool idleHigh = comboBoxPolarity->currentIndex() == 1;
     labelPulse->setText(QString::asprintf("%.3f %%", idleHigh ? 100 - d : d));
-    if (isOutputRunning()) {
-        const uint16_t res = ModbusRtu::pwmResolution(uint32_t(f));
-        send(PwmRefresh,
-             ModbusRtu::pwmOutput(uint8_t(spinBoxPWMNAD->value()), comboBoxPWMOutChannel->currentIndex(), uint32_t(f),
-                                  res, ModbusRtu::pwmPulse(res, d), uint8_t(comboBoxPolarity->currentIndex()),
-                                  uint8_t(comboBoxPower->currentIndex())),
-             true);
+    if (m_outputRunning && !m_closing) {
+        // Goes now, or once the line is free.
+        m_updateWanted = true;
+        sendOutputUpdate();
     }
     showOutputWave(d);
 }
@@ -869,18 +964,17 @@ void DialogSerialTest::showCaptureWave(int channel, uint16_t a, uint16_t b)
 
 void DialogSerialTest::on_pushButtonPWMOutStart_clicked()
 {
-    const int f = spinBoxFrequency->value();
-    const uint16_t res = ModbusRtu::pwmResolution(uint32_t(f));
-    const uint8_t node = uint8_t(spinBoxPWMNAD->value());
-    const int channel = comboBoxPWMOutChannel->currentIndex();
-    if (!isOutputRunning()) {
-        send(PwmStart, ModbusRtu::pwmOutput(node, channel, uint32_t(f), res,
-                                            ModbusRtu::pwmPulse(res, doubleSpinBoxPulse->value()),
-                                            uint8_t(comboBoxPolarity->currentIndex()),
-                                            uint8_t(comboBoxPower->currentIndex())));
+    if (!m_outputRunning) {
+        // The node and channel boxes are locked once the start is confirmed;
+        // updates and the stop go where the output was started.
+        m_outputNode = uint8_t(spinBoxPWMNAD->value());
+        m_outputChannel = comboBoxPWMOutChannel->currentIndex();
+        m_sent = formOutput();
+        send(PwmStart, outputRequest(m_sent));
     } else {
         // The page shows the output stopped once the adapter confirms it.
-        send(PwmStop, ModbusRtu::pwmOutputStop(node, channel));
+        m_updateWanted = false;
+        send(PwmStop, ModbusRtu::pwmOutputStop(m_outputNode, m_outputChannel));
     }
     showOutputWave(doubleSpinBoxPulse->value());
 }
@@ -933,21 +1027,28 @@ void DialogSerialTest::timerEvent(QTimerEvent *event)
 
 bool DialogSerialTest::endWork()
 {
-    // Closing hides the window: the capture stops (the adapter is told when
-    // the line is free) and the port is given back.
-    if (captureTimerId) {
-        stopCapture(false);
-        if (!serial.isIdle())
-            closePort();
-        SerialExchange::Settings s;
-        s.port = comboBoxSerialPort->currentText().trimmed();
-        s.baudRate = qint32(Standalone::parseNumber(comboBoxBaudrate->currentText(), 10));
-        s.twoStopBits = comboBoxStopBits->currentIndex() == 1;
-        const QByteArray stop = ModbusRtu::captureStop(uint8_t(spinBoxPWMSnifferNAD->value()),
-                                                       comboBoxPWMSnifferChannel->currentIndex());
-        if (serial.sendOnly(stop, s))
-            appendLogLine(textBrowserPWMSniffer, stop, true);
+    if (m_closing)
+        return false; // the stops are under way; the window closes then
+    // A start still waiting for its answer may have started its work.
+    const bool capture = captureTimerId != 0 || (m_inFlight && m_inFlightRequest == CapStart);
+    const bool output = m_outputRunning || (m_inFlight && m_inFlightRequest == PwmStart);
+    if (!capture && !output) {
+        closePort();
+        return true;
     }
-    closePort();
-    return true;
+    // The window stays until the adapter has answered its stops (or their
+    // time is up): the output's, then the capture's; nothing else is sent.
+    const uint8_t captureNode = uint8_t(spinBoxPWMSnifferNAD->value());
+    const int captureChannel = comboBoxPWMSnifferChannel->currentIndex();
+    stopCapture(false);
+    m_closing = true;
+    m_updateWanted = false;
+    m_queue.clear();
+    if (output)
+        m_queue.append({PwmStop, ModbusRtu::pwmOutputStop(m_outputNode, m_outputChannel)});
+    if (capture)
+        m_queue.append({CapStop, ModbusRtu::captureStop(captureNode, captureChannel)});
+    m_closeBound.start();
+    sendQueued();
+    return false;
 }

@@ -6,6 +6,7 @@
 #include <QColor>
 #include "workdialog.h"
 #include <QMap>
+#include <QTimer>
 #include <QVector>
 
 class BatchedLogView;
@@ -23,6 +24,16 @@ class QTabWidget;
 // Exercises an adapter that runs stand-alone, over a serial port: writes and
 // reads CAN and LIN frames, runs a PWM output and measures a PWM input, each
 // page with its own log of requests, replies and results.
+//
+// A change of the running output's frequency, duty or supply typed into the
+// form goes to the adapter as soon as the line is free (ahead of capture
+// polls, after the user's other requests; several changes meanwhile go as
+// one, the latest). A change the adapter refuses is marked "not applied" in
+// the log and the form goes back to what the adapter runs.
+//
+// The running output and capture are the window's running work: closing the
+// window stops both on the adapter (each stop answered, or at most a few
+// seconds) before it goes.
 class DialogSerialTest : public WorkDialog
 {
     Q_OBJECT
@@ -31,7 +42,7 @@ public:
     explicit DialogSerialTest(QWidget *parent = nullptr);
     ~DialogSerialTest() override;
 
-    bool hasRunningWork() const override { return captureTimerId != 0; }
+    bool hasRunningWork() const override { return captureTimerId != 0 || m_outputRunning || m_closing; }
 
     // Log pages of the exchanges.
     enum Page { CANPage = 0, LINPage = 1, PWMOutPage = 2, CapturePage = 3 };
@@ -69,7 +80,25 @@ protected:
 
 private:
     // What a pending exchange was for.
-    enum Request { LinWrite, LinRead, CanWrite, CanRead, PwmRefresh, PwmStart, PwmStop, CapStart, CapStop, CapRead };
+    enum Request { LinWrite, LinRead, CanWrite, CanRead, PwmUpdate, PwmStart, PwmStop, CapStart, CapStop, CapRead };
+
+    // The output's values the form shows and the adapter runs.
+    struct OutputSetting
+    {
+        int frequency = 0;
+        double pulse = 0;
+        int power = 0;
+        bool operator==(const OutputSetting &o) const
+        {
+            return frequency == o.frequency && pulse == o.pulse && power == o.power;
+        }
+        bool operator!=(const OutputSetting &o) const { return !(*this == o); }
+    };
+    struct Queued
+    {
+        Request request;
+        QByteArray bytes;
+    };
 
     void buildForm();
     QWidget *buildCanPage();
@@ -81,17 +110,26 @@ private:
     static Page pageOf(Request r);
 
     // Starts an exchange. The user's requests go ahead of polls: one that
-    // comes while a poll (a capture read, an output refresh) is pending
-    // waits for its end and no poll starts before it; a stop waits for any
-    // pending exchange. Other user requests refused while one is pending get
-    // a message, polls and refreshes pass silently. False when nothing was
-    // sent or queued.
+    // comes while a poll (a capture read) is pending waits for its end and
+    // no poll starts before it; a stop waits for any pending exchange. Other
+    // user requests refused while one is pending get a message, polls pass
+    // silently. False when nothing was sent or queued.
     bool send(Request r, const QByteArray &request, bool quietWhenBusy = false);
-    static bool isPoll(Request r) { return r == CapRead || r == PwmRefresh; }
+    static bool isPoll(Request r) { return r == CapRead; }
     void onFinished(int tag, const QByteArray &reply);
     void handleReply(Request r, const QByteArray &reply);
-    // Sends the request that waited for the pending exchange.
+    // Sends the request that waited for the pending exchange, else a
+    // wanted output update.
     void sendQueued();
+    OutputSetting formOutput() const;
+    QByteArray outputRequest(const OutputSetting &s) const;
+    // Sends the form's output values when they differ from the adapter's
+    // and the line is free.
+    void sendOutputUpdate();
+    // The adapter refused or missed an update: the form shows its values.
+    void outputNotApplied();
+    // The stops of a closing window are answered (or their time is up).
+    void finishClosing();
     // Ends a pending exchange, drops a waiting request and closes the port.
     void closePort();
     void appendLogLine(BatchedLogView *log, const QByteArray &bytes, bool transmit);
@@ -111,9 +149,17 @@ private:
 
     SerialExchange serial;
     bool pollPending = false;
-    bool haveQueued = false;
-    Request queuedRequest = LinWrite;
-    QByteArray queuedBytes;
+    bool m_inFlight = false;    // an exchange the window started is pending
+    Request m_inFlightRequest = LinWrite;
+    QList<Queued> m_queue;      // user requests waiting for the line, in order
+    bool m_outputRunning = false; // the adapter confirmed the start, no stop yet
+    uint8_t m_outputNode = 0;   // where the running output was started
+    int m_outputChannel = 0;
+    OutputSetting m_applied;    // what the adapter runs while m_outputRunning
+    OutputSetting m_sent;       // what the pending start or update asks for
+    bool m_updateWanted = false; // the form changed while the output runs
+    bool m_closing = false;     // the window's stops are under way
+    QTimer m_closeBound;
     QMap<uint8_t, QString> exceptionTexts;
     int pointCount = 1025;
     QVector<double> wave;

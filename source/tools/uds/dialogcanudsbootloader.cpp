@@ -14,7 +14,6 @@
 #include "udsflowtable.h"
 #include "udssteptext.h"
 
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
@@ -36,7 +35,7 @@ QString key(const char *name)
 } // namespace
 
 DialogCANUDSBootloader::DialogCANUDSBootloader(const QList<DEV_STATE> &DevStateList, QWidget *parent)
-    : QDialog(parent), ui(new Ui::DialogCANUDSBootloader)
+    : WorkDialog(parent), ui(new Ui::DialogCANUDSBootloader)
 {
     registerCoreMetaTypes();
     ui->setupUi(this);
@@ -112,7 +111,9 @@ void DialogCANUDSBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
 
 void DialogCANUDSBootloader::getCurrentDev(const QString &text)
 {
-    if (text.size() <= 8)
+    // A series keeps the device and channel it was started on, whatever a
+    // refill of the (locked) box selects meanwhile.
+    if (m_seriesRunning || text.size() <= 8)
         return;
     const int open = text.indexOf(QLatin1Char('['));
     const int close = text.indexOf(QLatin1Char(']'));
@@ -203,26 +204,42 @@ void DialogCANUDSBootloader::saveSettings()
     s.sync();
 }
 
-void DialogCANUDSBootloader::reject()
+bool DialogCANUDSBootloader::hasRunningWork() const
 {
-    const bool running = m_seriesRunning || m_testerPresentTimer != 0 || (m_worker && m_worker->isRunning());
-    if (running) {
-        if (!RunningClose::askStop(this, tr("升级刷写")))
-            return;
-        if (m_worker)
-            m_worker->stopRun();
-        stopTesterPresent();
-        m_seriesRunning = false;
-        ui->pushButtonStart->setText(tr("执行"));
-    }
-    QDialog::reject();
+    return m_seriesRunning || m_testerPresentTimer != 0 || (m_worker && m_worker->isRunning());
 }
 
-void DialogCANUDSBootloader::closeEvent(QCloseEvent *event)
+void DialogCANUDSBootloader::stopRunningWork()
 {
+    stopSeries();
+}
+
+bool DialogCANUDSBootloader::endWork()
+{
+    if (hasRunningWork()) {
+        if (!RunningClose::askStop(this, tr("升级刷写")))
+            return false;
+        stopSeries();
+    }
     collectUDSSetting();
     saveSettings();
-    QDialog::closeEvent(event);
+    return true;
+}
+
+void DialogCANUDSBootloader::stopSeries()
+{
+    if (m_worker)
+        m_worker->stopRun();
+    stopTesterPresent();
+    showSeries(false);
+}
+
+void DialogCANUDSBootloader::showSeries(bool running)
+{
+    m_seriesRunning = running;
+    ui->pushButtonStart->setText(running ? tr("停止") : tr("执行"));
+    // The run keeps the channel it was started on.
+    ui->comboBoxDevChannel->setEnabled(!running);
 }
 
 // ------------------------------------------------------------------- flow
@@ -316,15 +333,10 @@ void DialogCANUDSBootloader::on_pushButtonStart_clicked()
         if (!confirmKeyLibraries())
             return;
         m_runCounter = 0;
-        m_seriesRunning = true;
-        ui->pushButtonStart->setText(tr("停止"));
+        showSeries(true);
         startUDSBoot();
     } else {
-        if (m_worker)
-            m_worker->stopRun();
-        stopTesterPresent();
-        m_seriesRunning = false;
-        ui->pushButtonStart->setText(tr("执行"));
+        stopSeries();
     }
 }
 
@@ -345,8 +357,7 @@ void DialogCANUDSBootloader::startUDSBoot()
         connect(m_worker.get(), &ThreadUDSBootloader::UdsResult, this, &DialogCANUDSBootloader::on_UdsResult);
     } else if (!m_worker->setRunPara(m_device, m_canIndex, m_steps, m_setting)) {
         writeLog(QtWarningMsg, tr("上一次执行尚未结束，请稍后再试。"));
-        m_seriesRunning = false;
-        ui->pushButtonStart->setText(tr("执行"));
+        showSeries(false);
         return;
     }
     UdsFlowTable::prepareRun(ui->tableWidgetBootCmdList, m_steps, m_worker.get());
@@ -385,8 +396,7 @@ void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int Serv
         break;
     case UdsFlowTable::Report::StepFailed:
         writeLog(QtCriticalMsg, r.logText);
-        m_seriesRunning = false;
-        ui->pushButtonStart->setText(tr("执行"));
+        showSeries(false);
         stopTesterPresent();
         break;
     case UdsFlowTable::Report::FlowEnded:
@@ -396,8 +406,7 @@ void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int Serv
         if (m_runCounter < ui->spinBoxExeTimes->value() && m_seriesRunning) {
             startUDSBoot();
         } else {
-            m_seriesRunning = false;
-            ui->pushButtonStart->setText(tr("执行"));
+            showSeries(false);
             stopTesterPresent();
         }
         break;

@@ -15,6 +15,11 @@
 // previous run is still finishing. The window owns its worker thread and
 // stops and waits for it when it is destroyed.
 //
+// A series, its tester-present requests or a run still finishing are the
+// window's running work: closing the window (close button, Esc) asks first
+// and stops them; the program's end stops them without a question of the
+// window's own (RunningWork).
+//
 // Settings: group "CANSetting/CANUDSSetting/" of the main settings file:
 // "SampleFile" after each load, the addressing and tester-present keys on
 // close.
@@ -25,7 +30,7 @@
 #include "metatypes.h"
 #include "udsbootpara.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 
 #include <memory>
@@ -39,7 +44,7 @@ namespace Ui {
 class DialogCANUDSBootloader;
 }
 
-class DialogCANUDSBootloader : public QDialog
+class DialogCANUDSBootloader : public WorkDialog
 {
     Q_OBJECT
 
@@ -65,6 +70,11 @@ public:
     int runCounter() const { return m_runCounter; }
     char canIndex() const { return m_canIndex; }
     const DEV_STATE &currentDevice() const { return m_device; }
+
+    bool hasRunningWork() const override;
+    // Stops the series and the tester-present requests without asking; the
+    // step under way ends first.
+    void stopRunningWork() override;
 
 signals:
     void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
@@ -94,15 +104,18 @@ private slots:
 protected:
     void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    // Closing (also by Esc) while a flow runs asks first; stopping ends
-    // the run and the tester-present requests before the window goes.
-    void reject() override;
+    // Every way the window goes: while a flow runs, asks first; a stop ends
+    // the run and the tester-present requests. The settings are stored.
+    bool endWork() override;
 
 private:
     void setFlowProblem(const QString &problem);
     bool confirmKeyLibraries();
     void stopTesterPresent();
+    // Ends the series: the worker told to stop, tester present off, the
+    // channel box free again.
+    void stopSeries();
+    void showSeries(bool running);
     void saveSettings();
     void resizeColumns();
 

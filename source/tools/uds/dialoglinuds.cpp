@@ -10,7 +10,6 @@
 #include "linudssettingstore.h"
 #include "udsmetatypes.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
 #include <QFrame>
@@ -23,7 +22,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : QDialog(parent)
+DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : WorkDialog(parent)
 {
     LinUdsWidgets::setUpDialog(this, "DialogLINUDS", tr("LIN UDS诊断"), 1164, 740);
     // The form: a framed top bar (device and channel; request and response
@@ -203,18 +202,24 @@ void DialogLINUDS::on_pushButtonSettingMore_clicked()
     on_UDSAddrChanged();
 }
 
-void DialogLINUDS::reject()
+bool DialogLINUDS::hasRunningWork() const
+{
+    return m_console->isSending();
+}
+
+void DialogLINUDS::stopRunningWork()
+{
+    m_console->stopSending();
+    m_console->saveListFile(m_console->listFilePath());
+}
+
+bool DialogLINUDS::endWork()
 {
     if (m_console->isSending()) {
         if (!RunningClose::askStop(this, tr("UDS诊断")))
-            return;
+            return false;
         m_console->stopSending();
     }
-    QDialog::reject();
-}
-
-void DialogLINUDS::closeEvent(QCloseEvent *event)
-{
     m_console->saveListFile(m_console->listFilePath());
-    QDialog::closeEvent(event);
+    return true;
 }

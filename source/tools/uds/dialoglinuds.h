@@ -6,12 +6,16 @@
 // console (FormLINUDS) as its only tab. It owns the LIN_UDSSetting: loads it
 // from the main settings file, stores its keys after every change and hands
 // each new version to the console (LINUDSAddrUpdated).
+//
+// A send of the console is the window's running work: closing the window
+// (close button, Esc) asks first and stops it; the program's end stops it
+// without a question of the window's own (RunningWork).
 
 #include "devstate.h"
 #include "linudssetting.h"
 #include "metatypes.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 
 #include <memory>
@@ -22,7 +26,7 @@ class QSettings;
 class QSpinBox;
 class QTabWidget;
 
-class DialogLINUDS : public QDialog
+class DialogLINUDS : public WorkDialog
 {
     Q_OBJECT
 
@@ -36,6 +40,11 @@ public:
 
     FormLINUDS *console() const { return m_console; }
     LIN_UDSSetting setting() const { return m_setting; }
+
+    // A request or list of the console is being sent (or is finishing).
+    bool hasRunningWork() const override;
+    // Stops the console's send without asking.
+    void stopRunningWork() override;
 
 signals:
     void LINUDSAddrUpdated(LIN_UDSSetting UDSSetting);
@@ -51,10 +60,9 @@ public slots:
     void on_pushButtonSettingMore_clicked();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    // Closing (also by Esc) while the console sends asks first; stopping
-    // ends the send before the window goes.
-    void reject() override;
+    // Every way the window goes: while the console sends, asks first; a
+    // stop ends the send before the window goes. The request list is kept.
+    bool endWork() override;
 
 private:
     QList<DEV_STATE> m_devStateList;

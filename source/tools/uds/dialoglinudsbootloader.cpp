@@ -17,7 +17,6 @@
 #include "udsflowtable.h"
 #include "udssteptext.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDebug>
@@ -47,7 +46,7 @@ QString key(const char *name)
 
 } // namespace
 
-DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QWidget *parent) : QDialog(parent)
+DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QWidget *parent) : WorkDialog(parent)
 {
     LinUdsWidgets::setUpDialog(this, "DialogLINUDSBootloader", tr("LIN UDS固件升级"), 935, 457);
     m_devices = DevStateList;
@@ -168,6 +167,10 @@ void DialogLINUDSBootloader::updateDevList(const QList<DEV_STATE> &list)
 
 void DialogLINUDSBootloader::getCurrentDev(const QString &text)
 {
+    // A series keeps the device and channel it was started on, whatever a
+    // refill of the (locked) box selects meanwhile.
+    if (m_seriesRunning)
+        return;
     DEV_STATE dev;
     int channel = 0;
     if (LinUdsChannels::find(m_devices, text, &dev, &channel)) {
@@ -284,14 +287,10 @@ void DialogLINUDSBootloader::on_pushButtonUpgrate_clicked()
         if (!confirmKeyLibraries())
             return;
         m_exeCount = 0;
-        m_seriesRunning = true;
-        m_upgrate->setText(tr("停止"));
+        showSeries(true);
         startFlow();
     } else {
-        if (m_worker)
-            m_worker->stopRun();
-        m_seriesRunning = false;
-        m_upgrate->setText(tr("执行"));
+        stopSeries();
     }
 }
 
@@ -313,12 +312,12 @@ void DialogLINUDSBootloader::startFlow()
         connect(m_worker.get(), &ThreadLINUDSBootloader::UdsResult, this, &DialogLINUDSBootloader::on_UdsResult);
     } else {
         // The end report of a run comes just before its thread ends: wait
-        // for that end before handing over the next run's parameters.
-        m_worker->wait();
+        // (briefly) for that end before handing over the next run's
+        // parameters.
+        m_worker->wait(5000);
         if (!m_worker->setBootPara(m_device, m_linIndex, m_steps, m_setting)) {
             writeLog(2, tr("上一次执行尚未结束，请稍后再试。"));
-            m_seriesRunning = false;
-            m_upgrate->setText(tr("执行"));
+            showSeries(false);
             return;
         }
     }
@@ -339,8 +338,7 @@ void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int Serv
         break;
     case UdsFlowTable::Report::StepFailed:
         writeLog(2, r.logText);
-        m_seriesRunning = false;
-        m_upgrate->setText(tr("执行"));
+        showSeries(false);
         break;
     case UdsFlowTable::Report::FlowEnded:
         qDebug() << "LIN UDS Bootloader End!!!!!!!!";
@@ -350,8 +348,7 @@ void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int Serv
         if (m_seriesRunning && m_exeCount < m_exeTimes->value()) {
             startFlow();
         } else {
-            m_seriesRunning = false;
-            m_upgrate->setText(tr("执行"));
+            showSeries(false);
         }
         break;
     case UdsFlowTable::Report::Ignored:
@@ -405,21 +402,37 @@ void DialogLINUDSBootloader::resizeEvent(QResizeEvent *event)
     resizeColumns();
 }
 
-void DialogLINUDSBootloader::reject()
+bool DialogLINUDSBootloader::hasRunningWork() const
 {
-    if (m_seriesRunning || (m_worker && m_worker->isRunning())) {
-        if (!RunningClose::askStop(this, tr("升级刷写")))
-            return;
-        if (m_worker)
-            m_worker->stopRun();
-        m_seriesRunning = false;
-        m_upgrate->setText(tr("执行"));
-    }
-    QDialog::reject();
+    return m_seriesRunning || (m_worker && m_worker->isRunning());
 }
 
-void DialogLINUDSBootloader::closeEvent(QCloseEvent *event)
+void DialogLINUDSBootloader::stopRunningWork()
 {
+    stopSeries();
+}
+
+bool DialogLINUDSBootloader::endWork()
+{
+    if (hasRunningWork()) {
+        if (!RunningClose::askStop(this, tr("升级刷写")))
+            return false;
+        stopSeries();
+    }
     saveSettings();
-    QDialog::closeEvent(event);
+    return true;
+}
+
+void DialogLINUDSBootloader::stopSeries()
+{
+    if (m_worker)
+        m_worker->stopRun();
+    showSeries(false);
+}
+
+void DialogLINUDSBootloader::showSeries(bool running)
+{
+    m_seriesRunning = running;
+    m_upgrate->setText(running ? tr("停止") : tr("执行"));
+    m_devChannel->setEnabled(!running);
 }

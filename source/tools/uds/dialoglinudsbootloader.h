@@ -15,6 +15,10 @@
 // executor and stops and waits for it when it is destroyed; the next run of
 // a series starts once the previous run has ended.
 //
+// A series or a run still finishing is the window's running work: closing
+// the window (close button, Esc) asks first and stops it; the program's end
+// stops it without a question of the window's own (RunningWork).
+//
 // Settings: group "LINSetting/LINUDSSetting/" of the main settings file:
 // "SampleFile" after each load, the 13 addressing and tester-present keys
 // after the settings dialog and on close.
@@ -24,7 +28,7 @@
 #include "metatypes.h"
 #include "udsbootpara.h"
 
-#include <QDialog>
+#include "workdialog.h"
 #include <QList>
 
 #include <memory>
@@ -40,7 +44,7 @@ class QSpinBox;
 class QTableWidget;
 class ThreadLINUDSBootloader;
 
-class DialogLINUDSBootloader : public QDialog
+class DialogLINUDSBootloader : public WorkDialog
 {
     Q_OBJECT
 
@@ -68,6 +72,10 @@ public:
     int linIndex() const { return m_linIndex; }
     const DEV_STATE &currentDevice() const { return m_device; }
 
+    bool hasRunningWork() const override;
+    // Stops the series without asking; the step under way ends first.
+    void stopRunningWork() override;
+
 signals:
     void gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> MsgList);
 
@@ -86,15 +94,17 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    // Closing (also by Esc) while a flow runs asks first; stopping ends
-    // the run before the window goes.
-    void reject() override;
+    // Every way the window goes: while a flow runs, asks first; a stop ends
+    // the run. The settings are stored.
+    bool endWork() override;
 
 private:
     void setFlowProblem(const QString &problem);
     bool confirmKeyLibraries();
     void resizeColumns();
+    // Ends the series (the worker told to stop) and frees the channel box.
+    void stopSeries();
+    void showSeries(bool running);
 
     DEV_STATE m_device;
     int m_linIndex = 0;

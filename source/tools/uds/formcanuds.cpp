@@ -431,10 +431,10 @@ bool FormCANUDS::isSending() const
 void FormCANUDS::setSending(bool sending, bool list)
 {
     m_sending = sending;
+    m_listSending = sending && list;
     ui->pushButtonSend->setEnabled(!sending);
     ui->pushButtonListSend->setEnabled(!sending || list);
-    if (sending && list)
-        ui->pushButtonListSend->setText(tr("停止发送"));
+    ui->pushButtonListSend->setText(m_listSending ? tr("停止发送") : tr("列表发送"));
 }
 
 bool FormCANUDS::keyLibraryConfirmed(const QList<UDS_DATA> &list)
@@ -480,8 +480,9 @@ void FormCANUDS::on_pushButtonSend_clicked()
 
 void FormCANUDS::on_pushButtonListSend_clicked()
 {
-    if (ui->pushButtonListSend->text() != tr("列表发送")) {
+    if (m_listSending) {
         m_executor->stopSend();
+        m_listSending = false;
         ui->pushButtonListSend->setText(tr("列表发送"));
         ui->pushButtonListSend->setEnabled(false); // until the run has ended
         return;
@@ -524,8 +525,6 @@ void FormCANUDS::on_pushButtonListSend_clicked()
 
 void FormCANUDS::on_SendEnded()
 {
-    if (ui->pushButtonListSend->text() == tr("停止发送"))
-        ui->pushButtonListSend->setText(tr("列表发送"));
     setSending(false, false);
 }
 

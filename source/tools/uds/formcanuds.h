@@ -122,6 +122,7 @@ private:
     UdsResultLog m_log;
     std::unique_ptr<UdsLogPane> m_logPane;
     bool m_sending = false; // from a start until its SendEnded
+    bool m_listSending = false; // a list send runs and has not been told to stop
 };
 
 #endif // FORMCANUDS_H

@@ -523,9 +523,10 @@ void FormLINUDS::on_pushButtonSend_clicked()
 
 void FormLINUDS::on_pushButtonListSend_clicked()
 {
-    if (m_listSend->text() != tr("列表发送")) {
+    if (m_listSending) {
         if (m_thread)
             m_thread->stopSend();
+        m_listSending = false;
         m_listSend->setText(tr("列表发送"));
         return;
     }
@@ -551,12 +552,14 @@ void FormLINUDS::on_pushButtonListSend_clicked()
             m.DelayMs = 0;
         list << m;
     }
+    m_listSending = true;
     m_listSend->setText(tr("停止发送"));
     startThread(list, m_sendTimes->value());
 }
 
 void FormLINUDS::on_dataSendEnd(int, int, int)
 {
+    m_listSending = false;
     m_send->setEnabled(true);
     m_listSend->setText(tr("列表发送"));
 }

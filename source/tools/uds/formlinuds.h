@@ -129,6 +129,7 @@ private:
     DEV_STATE m_devState;
     int m_linIndex = -1;
     bool m_haveDevice = false;
+    bool m_listSending = false; // a list send runs and has not been told to stop
     LIN_UDSSetting m_setting;
     QString m_serviceName;
     QString m_listFilePath;

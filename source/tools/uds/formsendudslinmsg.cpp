@@ -459,8 +459,9 @@ void FormSendUDSLINMsg::listButtonSend(int row)
 
 void FormSendUDSLINMsg::on_pushButtonListSend_clicked()
 {
-    if (pushButtonListSend->text() != tr("列表发送")) {
+    if (m_listSending) {
         stopThread();
+        m_listSending = false;
         pushButtonListSend->setText(tr("列表发送"));
         pushButtonSend->setEnabled(true);
         return;
@@ -471,6 +472,7 @@ void FormSendUDSLINMsg::on_pushButtonListSend_clicked()
     const int passes = spinBoxListSendTimes->value();
     const int rows = list.size();
     const int progressMax = passes >= 0 ? int(std::min<qint64>(qint64(rows) * passes, INT_MAX)) : rows;
+    m_listSending = true;
     pushButtonListSend->setText(tr("停止发送"));
     startThread(list, passes, progressMax);
 }
@@ -508,6 +510,7 @@ void FormSendUDSLINMsg::showSendEnd(int lastSendStatus)
 {
     pushButtonSend->setEnabled(true);
     labelSendStatus->setText(udsStatusText(lastSendStatus));
+    m_listSending = false;
     pushButtonListSend->setText(tr("列表发送"));
 }
 

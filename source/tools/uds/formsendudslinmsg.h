@@ -134,6 +134,7 @@ private:
     QList<DEV_STATE> m_devices;
     DEV_STATE m_device;
     bool m_haveDevice = false;
+    bool m_listSending = false; // a list send runs and has not been told to stop
     int m_channel = 0;
     int m_tabIndex = 0;
     std::unique_ptr<ThreadSendUSDLINData> m_thread;

@@ -818,11 +818,19 @@ void TestAppHub::pwmWindowsPerChannel()
     QVERIFY(output->output && output->devHandle == dev.DevHandle && output->channel == 0);
     QVERIFY(output->isVisible());
 
-    // A closed window is gone; the next start of its channel opens a new one.
+    // A closed window is gone and stays closed while its channel runs (a
+    // start of another channel announces the device again); the next start
+    // of its own channel, after a stop, opens a new one.
     QPointer<TestPwmWindow> closed = output;
     output->close();
     QTRY_VERIFY(!closed);
     QCOMPARE(windows().size(), 1);
+    w->on_DevStartGetData(dev);
+    QCOMPARE(windows().size(), 1);
+    DEV_STATE stopped = dev;
+    stopped.LINChStarted[0] = 0;
+    w->on_DevStateChanged(QList<DEV_STATE>{stopped});
+    w->on_DevStateChanged(QList<DEV_STATE>{dev});
     w->on_DevStartGetData(dev);
     QCOMPARE(windows().size(), 2);
 }

@@ -10,12 +10,14 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_pwm.h"
+#include "runningwork.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <QPointer>
 #include <QtTest>
 
 namespace {
@@ -81,6 +83,8 @@ private slots:
     void masksPerModel();
     void failuresReportedOnceWithoutBox();
     void closedWindowStopsDriving();
+    void goingAwayStopsItsOutputs_data();
+    void goingAwayStopsItsOutputs();
     void eightCurvesAndImage();
     void screenshot();
 };
@@ -203,6 +207,69 @@ void TestBridgeCan2Pwm::closedWindowStopsDriving()
     w.show();
     w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, k22kHz)});
     QCOMPARE(podsim::callCount("PWM_Configure"), 1);
+}
+
+// The PWM outputs the adapter runs now, as "LINn" texts.
+QStringList runningOutputs()
+{
+    QStringList out;
+    for (const podsim::RunningWorkEntry &w : podsim::runningWork(kDev))
+        if (w.kind == "PWM output")
+            out << QStringLiteral("%1%2").arg(QString::fromStdString(w.port)).arg(w.channel + 1);
+    return out;
+}
+
+void TestBridgeCan2Pwm::goingAwayStopsItsOutputs_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close button") << "close";
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("program end") << "program";
+    QTest::newRow("destroyed") << "destroyed";
+}
+
+void TestBridgeCan2Pwm::goingAwayStopsItsOutputs()
+{
+    QFETCH(QString, way);
+    ScriptedPrompter prompter;
+    QPointer<DialogCAN2PWM> w = new DialogCAN2PWM({openDevice(kDev, QStringLiteral("KQV0503"))});
+    auto *pwm = w->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannelPWM"));
+    pwm->setCurrentIndex(pwm->findText(QStringLiteral("KQV0503-[53000201][LIN1]")));
+    w->show();
+    // Shown with a PWM choice it listens: running work for the program's end.
+    RunningWork *work = w.data();
+    QVERIFY(work->hasRunningWork());
+    QVERIFY(RunningWork::running().contains(work));
+    // The frame starts LIN1; LIN2 is started by someone else.
+    w->on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, k22kHz)});
+    PWM_OUTPUT_CONFIG other = {};
+    other.Prescaler[2] = 200;
+    other.Precision[2] = 1000;
+    other.Pulse[2] = 100;
+    other.ChannelMask = 0x04;
+    QCOMPARE(PWM_Configure(int(kDev), &other), 0);
+    QCOMPARE(PWM_StartOutput(int(kDev), 0x04, 0), 0);
+    QCOMPARE(runningOutputs(), QStringList({"LIN1", "LIN2"}));
+    // The box moved on: the stop still goes to the output the frame started.
+    pwm->setCurrentIndex(pwm->findText(QStringLiteral("KQV0503-[53000201][LIN2]")));
+
+    if (way == QLatin1String("close")) {
+        QVERIFY(w->close());
+    } else if (way == QLatin1String("esc")) {
+        QTest::keyClick(w.data(), Qt::Key_Escape);
+    } else if (way == QLatin1String("program")) {
+        work->stopRunningWork();
+    } else {
+        delete w.data();
+    }
+    QVERIFY(!w || !w->isVisible() || way == QLatin1String("program"));
+    QCOMPARE(runningOutputs(), QStringList{"LIN2"});
+    if (w) {
+        QVERIFY(!work->hasRunningWork());
+        delete w.data();
+    }
+    QCOMPARE(runningOutputs(), QStringList{"LIN2"});
+    QVERIFY(prompter.prompts().isEmpty());
 }
 
 void TestBridgeCan2Pwm::eightCurvesAndImage()

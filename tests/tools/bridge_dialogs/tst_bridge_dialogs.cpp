@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -137,6 +138,7 @@ private slots:
     void relayTableAndFiles();
     void relayStarts();
     void relayStopsTheAdapterItStarted();
+    void relayLeftRunningShowsInANewWindow();
     void screenshot();
 };
 
@@ -516,6 +518,59 @@ void TestBridgeDialogs::relayStarts()
     w.on_pushButtonConvertOnline_clicked();
     QTRY_VERIFY(w.running());
     QCOMPARE(podsim::callLog("CAN_SetRelay").back().args, std::string("136"));
+    w.on_pushButtonConvertOnline_clicked();
+    QVERIFY(!w.running());
+    DialogCanRelay::setChooser({});
+}
+
+// "No" to switching the adapter's relay off closes the window with the
+// relay running; a relay window opened later shows it running on that
+// adapter and stops it.
+void TestBridgeDialogs::relayLeftRunningShowsInANewWindow()
+{
+    ScriptedPrompter prompter(QMessageBox::No);
+    const DEV_STATE first = openDevice(), second = openDevice(0x53000102);
+    DialogCanRelay::setChooser([](unsigned char, unsigned char *t, unsigned char *r) {
+        *t = 0x11;
+        *r = 0;
+        return true;
+    });
+    const auto relays = [] {
+        QList<uint32_t> out;
+        for (const podsim::RunningWorkEntry &w : podsim::runningWork())
+            if (w.kind == "relay")
+                out << w.handle;
+        return out;
+    };
+    {
+        DialogCanRelay w({first, second});
+        auto *box = w.findChild<QComboBox *>(QStringLiteral("comboBoxCANDevAndChannel"));
+        box->setCurrentIndex(1);
+        w.on_pushButtonConvertOnline_clicked();
+        QVERIFY(w.running());
+        w.show();
+        QVERIFY(w.close());
+        QCOMPARE(prompter.prompts().size(), 1);
+    }
+    QCOMPARE(relays(), QList<uint32_t>{0x53000102});
+    DialogCanRelay w({first, second});
+    auto *box = w.findChild<QComboBox *>(QStringLiteral("comboBoxCANDevAndChannel"));
+    QVERIFY(w.running());
+    QVERIFY(w.hasRunningWork());
+    QVERIFY(box->currentText().contains(QLatin1String("53000102")));
+    QVERIFY(!box->isEnabled());
+    auto *convert = w.findChild<QPushButton *>(QStringLiteral("pushButtonConvertOnline"));
+    QCOMPARE(convert->text(), QStringLiteral("Stop conversion"));
+    podsim::clearCallLog();
+    convert->click();
+    QVERIFY(!w.running());
+    QVERIFY(relays().isEmpty());
+    const auto calls = podsim::callLog("CAN_SetRelay");
+    QCOMPARE(int(calls.size()), 1);
+    QCOMPARE(calls.front().handle, (long long)0x53000102);
+    // Switched off: the next window starts idle.
+    DialogCanRelay again({first, second});
+    QVERIFY(!again.running());
     DialogCanRelay::setChooser({});
 }
 

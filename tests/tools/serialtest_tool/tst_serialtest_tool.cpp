@@ -19,11 +19,13 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QDir>
 #include <QTableWidget>
@@ -85,6 +87,7 @@ private slots:
     void captureAndClose();
     void outputMeasuredByCapture();
     void userRequestsGoAheadOfPolls();
+    void typedChangeReachesTheAdapter();
     void againstPymodbus();
     void screenshots();
 
@@ -245,10 +248,9 @@ void TestSerialTestTool::oneExchangeAtATime()
     // A capture start sends nothing either; the button stays.
     child<QPushButton>(d, "pushButtonPWMCap")->click();
     QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("Capture PWM"));
-    // The refresh of the output page waits too.
-    const QString before = child<QLabel>(d, "labelFrequency")->text();
+    // A stopped output has nothing to send: the page shows the form's value.
     child<QSpinBox>(d, "spinBoxFrequency")->setValue(2000);
-    QCOMPARE(child<QLabel>(d, "labelFrequency")->text(), before);
+    QCOMPARE(child<QLabel>(d, "labelFrequency")->text(), QStringLiteral("2.000 KHz"));
     waitIdle(d);
     QVERIFY(log(d, "textBrowserLIN").isEmpty());
     QVERIFY(log(d, "textBrowserPWMOut").isEmpty());
@@ -360,11 +362,12 @@ void TestSerialTestTool::captureAndClose()
     QCOMPARE(w[205], 12.0);
     QCOMPARE(log(d, "textBrowserPWMSniffer").contains(QStringLiteral("01 03 04 01 2C 00 64")), true);
 
-    // Closing stops the capture and gives the port back; the adapter is told.
+    // Closing stops the capture and gives the port back once the adapter has
+    // answered the stop.
     waitIdle(d);
     d->close();
-    QVERIFY(!d->isVisible());
     QVERIFY(!d->isCaptureRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 5000);
     QVERIFY(!d->exchange()->isOpen());
     QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("Capture PWM"));
     QVERIFY(log(d, "textBrowserPWMSniffer").endsWith(QStringLiteral("01 10 50 01 00 01 02 00 00 73 91").left(35))
@@ -467,6 +470,66 @@ void TestSerialTestTool::userRequestsGoAheadOfPolls()
     waitIdle(d);
     QCOMPARE(output->text(), QStringLiteral("Start PWM"));
     QVERIFY(child<QSpinBox>(d, "spinBoxPWMNAD")->isEnabled());
+}
+
+// With the output running and a capture polling on the paired pin, a new
+// frequency typed into the form goes to the adapter once the line is free;
+// the capture measures it. One the adapter refuses is marked not applied and
+// the form shows what the adapter runs. Closing stops both on the adapter.
+void TestSerialTestTool::typedChangeReachesTheAdapter()
+{
+    QTemporaryDir stateDir;
+    const QString state = stateDir.filePath(QStringLiteral("running"));
+    QVERIFY(startDevice({QStringLiteral("--state"), state}));
+    DialogSerialTest *d = dialog;
+    ScriptedPrompter prompter;
+    d->show();
+    const auto measured = [d] { return child<QLabel>(d, "labelPWMSnifferFrequency")->text(); };
+    auto *frequency = child<QSpinBox>(d, "spinBoxFrequency");
+    child<QPushButton>(d, "pushButtonPWMOutStart")->click();
+    waitIdle(d);
+    QVERIFY(d->isOutputRunning());
+    child<QComboBox>(d, "comboBoxPWMSnifferChannel")->setCurrentIndex(1);
+    child<QSpinBox>(d, "spinBoxPWMSnifferUpdateTime")->setValue(10);
+    child<QPushButton>(d, "pushButtonPWMCap")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(measured(), QStringLiteral("1.000 KHz"), 5000);
+
+    // Typed while a poll is pending: queued, then sent.
+    QTRY_VERIFY_WITH_TIMEOUT(!d->exchange()->isIdle(), 5000);
+    frequency->setValue(2000);
+    QTRY_COMPARE_WITH_TIMEOUT(measured(), QStringLiteral("2.000 KHz"), 5000);
+    QVERIFY2(log(d, "textBrowserPWMOut").contains(QStringLiteral("01 10 58 00 00 05 0A 00 00 07 D0")),
+             qPrintable(log(d, "textBrowserPWMOut")));
+    // Several changes while the line is busy go as one, the latest.
+    QTRY_VERIFY_WITH_TIMEOUT(!d->exchange()->isIdle(), 5000);
+    frequency->setValue(3000);
+    frequency->setValue(4000);
+    QTRY_COMPARE_WITH_TIMEOUT(measured(), QStringLiteral("4.000 KHz"), 5000);
+    QVERIFY(!log(d, "textBrowserPWMOut").contains(QStringLiteral("01 10 58 00 00 05 0A 00 00 0B B8")));
+    QCOMPARE(prompter.texts(), QStringList());
+
+    // Refused by the adapter: marked, and the form goes back to 4000 Hz.
+    child<QPushButton>(d, "pushButtonPWMCap")->click();
+    waitIdle(d);
+    arm(d, 6, 0x03);
+    frequency->setValue(5000);
+    waitIdle(d);
+    QTRY_COMPARE(frequency->value(), 4000);
+    QVERIFY2(lastLine(d, "textBrowserPWMOut").contains(QStringLiteral("[Not applied")),
+             qPrintable(lastLine(d, "textBrowserPWMOut")));
+    QCOMPARE(child<QLabel>(d, "labelFrequency")->text(), QStringLiteral("4.000 KHz"));
+    child<QLabel>(d, "labelPWMSnifferFrequency")->clear();
+    child<QPushButton>(d, "pushButtonPWMCap")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(measured(), QStringLiteral("4.000 KHz"), 5000);
+
+    // Closing stops the output and the capture on the adapter.
+    QVERIFY(!d->close());
+    QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 5000);
+    QVERIFY(!d->isOutputRunning());
+    QFile running(state);
+    QVERIFY(running.open(QIODevice::ReadOnly));
+    QCOMPARE(running.readAll(), QByteArray());
+    QCOMPARE(prompter.texts(), QStringList());
 }
 
 void TestSerialTestTool::againstPymodbus()

@@ -255,13 +255,7 @@ bool DialogLINFrame::tabsStale() const
 {
     const QSharedPointer<LDFDecoder> now =
         LINIndex <= 7 ? CurrentDevState.pLDFDecoder[LINIndex] : QSharedPointer<LDFDecoder>();
-    if (isMaster() != ShownMaster)
-        return true;
-    if (now == ShownDecoder)
-        return false;
-    // The device's settings read again give the channel a new decoder of
-    // the same file: the tabs show the same LDF as long as its text is the same.
-    return !now || !ShownDecoder || now->valid != ShownDecoder->valid || now->LdfFileStr != ShownDecoder->LdfFileStr;
+    return isMaster() != ShownMaster || !LDFDecoder::sameLdf(now.data(), ShownDecoder.data());
 }
 
 bool DialogLINFrame::runChannelStarted(const QList<DEV_STATE> &list) const

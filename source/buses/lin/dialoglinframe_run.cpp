@@ -340,15 +340,16 @@ void DialogLINFrame::on_exeAttr(int index, QList<LDFDecoder::LIN_FRAME> frames)
     // start once the schedule's thread has ended (and stopped the adapter's
     // schedule), without waiting for it here.
     if (SchSendThread && SchSendThread->isRunning() && CycleOn) {
-        SchSendThread->stopSend();
-        SchPaused = true;
+        // Connected before the stop, so that the end cannot pass unheard.
         auto once = std::make_shared<QMetaObject::Connection>();
         const QPointer<ThreadSendLINListData> attr = run;
         *once = connect(SchSendThread, &QThread::finished, this, [this, attr, once] {
             disconnect(*once);
-            if (attr && attr == AttrSendThread && AttrBusy)
+            if (attr && attr == AttrSendThread && AttrBusy && !attr->isRunning() && !attr->isFinished())
                 attr->start();
         });
+        SchSendThread->stopSend();
+        SchPaused = true;
         return;
     }
     run->start();

@@ -219,7 +219,7 @@ void CANDBCViewForm::on_DevStateChanged(QList<DEV_STATE> list)
     refreshBuilder();
     setBusLamp(CANIndex >= 0);
     const QSharedPointer<DBCDecoder> now = channelDecoder();
-    if (CANIndex >= 0 && !sameDatabase(now.data(), CurrentDecoder.data()) && !SaveFile) {
+    if (CANIndex >= 0 && !DBCDecoder::sameDatabase(now.data(), CurrentDecoder.data()) && !SaveFile) {
         CurrentDecoder = now;
         on_pushButtonClearData_clicked();
     }
@@ -243,16 +243,6 @@ QSharedPointer<DBCDecoder> CANDBCViewForm::channelDecoder() const
 {
     return CANIndex >= 0 && CANIndex < CAN_PORT_CHANNELS ? CurrentDevState.pDBCDecoder[CANIndex]
                                                          : QSharedPointer<DBCDecoder>();
-}
-
-bool CANDBCViewForm::sameDatabase(const DBCDecoder *a, const DBCDecoder *b)
-{
-    // The device's settings read again give the channel a new decoder of
-    // the same file.
-    if (a == b)
-        return true;
-    return a && b && a->FileName == b->FileName && a->CodecName == b->CodecName && a->Protocol == b->Protocol &&
-           a->Messages.size() == b->Messages.size();
 }
 
 DBC_MESSAGE CANDBCViewForm::matchMessage(uint32_t key, uint32_t frameId) const

@@ -73,7 +73,6 @@ public:
     void getCurrentDev(const QString &text);
     // The database of the selected channel (null for none).
     QSharedPointer<DBCDecoder> channelDecoder() const;
-    static bool sameDatabase(const DBCDecoder *a, const DBCDecoder *b);
     // The 100 ms refresh: rows of keys with newer frames are rebuilt, the
     // data-activity lamp follows the time since the last batch.
     void refreshTick();

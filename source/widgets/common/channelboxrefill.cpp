@@ -47,13 +47,28 @@ int indexOf(const QComboBox *box, const ChannelIdentity &identity)
     return -1;
 }
 
+namespace {
+
+int indexIn(const QStringList &entries, const ChannelIdentity &identity)
+{
+    for (int i = 0; i < entries.size() && !identity.isNone(); ++i)
+        if (ChannelIdentity::ofEntry(entries.at(i)) == identity)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+bool keeps(const QComboBox *box, const QStringList &entries)
+{
+    const ChannelIdentity before = selected(box);
+    return before.isNone() ? entries.isEmpty() : indexIn(entries, before) >= 0;
+}
+
 Outcome refill(QComboBox *box, const QStringList &entries)
 {
     const ChannelIdentity before = selected(box);
-    int again = -1;
-    for (int i = 0; i < entries.size() && again < 0 && !before.isNone(); ++i)
-        if (ChannelIdentity::ofEntry(entries.at(i)) == before)
-            again = i;
+    const int again = indexIn(entries, before);
     if (again < 0 && before.isNone() && entries.isEmpty()) {
         // Nothing selected before or after.
         const QSignalBlocker block(box);

@@ -55,6 +55,11 @@ enum class Outcome {
 // currentTextChanged) once, after it holds the new entries.
 Outcome refill(QComboBox *box, const QStringList &entries);
 
+// Whether refill(box, entries) would keep the selection (Outcome::Kept):
+// for a window that must end what runs on the selected channel before the
+// box signals another one.
+bool keeps(const QComboBox *box, const QStringList &entries);
+
 // The identity of the selected entry (none when nothing is selected).
 ChannelIdentity selected(const QComboBox *box);
 

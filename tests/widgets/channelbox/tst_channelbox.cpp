@@ -82,6 +82,7 @@ private slots:
         box.setCurrentIndex(selected);
         QSignalSpy index(&box, qOverload<int>(&QComboBox::currentIndexChanged));
         QSignalSpy text(&box, &QComboBox::currentTextChanged);
+        QVERIFY(ChannelBoxRefill::keeps(&box, after));
         QCOMPARE(ChannelBoxRefill::refill(&box, after), ChannelBoxRefill::Outcome::Kept);
         QCOMPARE(index.count(), 0);
         QCOMPARE(text.count(), 0);
@@ -119,6 +120,7 @@ private slots:
         connect(&box, qOverload<int>(&QComboBox::currentIndexChanged), this,
                 [&](int i) { seen << qMakePair(i, box.count()); });
         QSignalSpy text(&box, &QComboBox::currentTextChanged);
+        QVERIFY(!ChannelBoxRefill::keeps(&box, after));
         QCOMPARE(ChannelBoxRefill::refill(&box, after), ChannelBoxRefill::Outcome::Changed);
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen.first().first, expected);

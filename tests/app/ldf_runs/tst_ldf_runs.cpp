@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(wiper->currentIndex(), high);
         dialog->close();
         noPrompts();
-        QVERIFY(workOn(0).isEmpty());
+        QTRY_VERIFY(workOn(0).isEmpty());
     }
 
     void channelChangeDuringTheRunEndsItFirst()
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(cycle->text(), QStringLiteral("循环执行"));
         dialog->close();
         noPrompts();
-        QVERIFY(workOn(0).isEmpty());
+        QTRY_VERIFY(workOn(0).isEmpty());
     }
 
     // A node attribute's frames sent during the cyclic run: the schedule
@@ -290,9 +290,10 @@ private slots:
         runsAsShown(true);
         stopLin(0);
         QTRY_VERIFY(!dialog->isRunning());
-        QVERIFY(!scheduleOn(0));
+        // The send thread stops the adapter's schedule as it ends.
+        QTRY_VERIFY(!scheduleOn(0));
+        QTRY_VERIFY2(workOn(0).isEmpty(), qPrintable(workOn(0).join(QStringLiteral(", "))));
         QCOMPARE(cycle->text(), QStringLiteral("循环执行"));
-        QVERIFY(workOn(0).isEmpty());
         dialog->close();
     }
 };

@@ -1,6 +1,7 @@
 #include "playbackdialog.h"
 
 #include "busviewcontroller.h"
+#include "channelboxrefill.h"
 #include "filedialogex.h"
 #include "prompter.h"
 #include "qlabelex.h"
@@ -151,18 +152,12 @@ QString PlaybackDialog::speedText(double speed)
 
 void PlaybackDialog::fillDevChannelCombo(const QList<DEV_STATE> &list)
 {
-    const QString noted = ui.devAndChannel->currentText();
     const QStringList entries = devChannelEntries(list);
-    {
-        const QSignalBlocker block(ui.devAndChannel);
-        ui.devAndChannel->clear();
-        ui.devAndChannel->addItems(entries);
-        const int kept = entries.indexOf(noted);
-        ui.devAndChannel->setCurrentIndex(kept >= 0 ? kept : (entries.isEmpty() ? -1 : 0));
-    }
-    if (!noted.isEmpty() && !entries.contains(noted)) {
-        // The channel went away: what plays on it stops, and a list does
-        // not go on with its next row on another channel.
+    const bool hadChannel = !ChannelBoxRefill::selected(ui.devAndChannel).isNone();
+    if (hadChannel && !ChannelBoxRefill::keeps(ui.devAndChannel, entries)) {
+        // The channel went away: what plays on it stops (before the box
+        // names another one), and a list does not go on with its next row
+        // on another channel.
         for (ThreadPlayBack *t : qAsConst(threadList))
             t->stopSend();
         if (m_listRunning) {
@@ -171,6 +166,7 @@ void PlaybackDialog::fillDevChannelCombo(const QList<DEV_STATE> &list)
             setListControlsEnabled(true);
         }
     }
+    ChannelBoxRefill::refill(ui.devAndChannel, entries);
 }
 
 void PlaybackDialog::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)

@@ -3,6 +3,7 @@
 #include "ui_candbcviewform.h"
 
 #include "candbcfiltermodel.h"
+#include "channelboxrefill.h"
 #include "canviewentry.h"
 #include "dbccoding.h"
 #include "filedialogex.h"
@@ -160,7 +161,6 @@ CANDBCViewForm::~CANDBCViewForm()
 void CANDBCViewForm::updateDevAndChannelList()
 {
     QComboBox *combo = ui->comboBoxDevAndChannel;
-    const QString remembered = combo->currentText();
     QStringList entries;
     for (const DEV_STATE &dev : qAsConst(DevStateList)) {
         const int channels = qBound(0, dev.CANChannelNum, int(CAN_PORT_CHANNELS));
@@ -169,28 +169,27 @@ void CANDBCViewForm::updateDevAndChannelList()
                 entries << canChannelEntryText(dev.ModelName, dev.DevHandle, c);
         }
     }
-    combo->clear();
-    combo->addItems(entries);
-    if (entries.contains(remembered))
-        combo->setCurrentText(remembered);
+    // Only a channel that is gone (or a first one) reaches the box's handler.
+    ChannelBoxRefill::refill(combo, entries);
 }
 
 void CANDBCViewForm::getCurrentDev(const QString &text)
 {
-    if (text.size() <= 8)
-        return;
     int handle = 0;
     quint8 channel = 0;
-    if (!parseCANEntryText(text, &handle, &channel))
+    if (text.size() <= 8 || !parseCANEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS) {
+        // No channel selected: no frames are the chosen ones.
+        CurrentDevState = DEV_STATE();
+        CANIndex = -1;
         return;
+    }
     for (const DEV_STATE &dev : qAsConst(DevStateList)) {
         if (dev.DevHandle == handle) {
             CurrentDevState = dev;
             break;
         }
     }
-    if (channel < CAN_PORT_CHANNELS)
-        CANIndex = channel;
+    CANIndex = channel;
     qDebug().noquote() << "got" << text;
 }
 
@@ -213,19 +212,37 @@ void CANDBCViewForm::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = std::move(list);
     updateDevAndChannelList();
+    // The selected channel's record as it is now; the rows stay unless its
+    // database is another one now.
     const QString current = ui->comboBoxDevAndChannel->currentText();
     getCurrentDev(current);
     refreshBuilder();
-    setBusLamp(current.size() >= 8);
+    setBusLamp(CANIndex >= 0);
+    const QSharedPointer<DBCDecoder> now = channelDecoder();
+    if (CANIndex >= 0 && !DBCDecoder::sameDatabase(now.data(), CurrentDecoder.data()) && !SaveFile) {
+        CurrentDecoder = now;
+        on_pushButtonClearData_clicked();
+    }
 }
 
 void CANDBCViewForm::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
 {
+    // A file being saved holds one channel's frames decoded with its
+    // database: the box is locked meanwhile, and a change that comes anyway
+    // (the channel gone) ends the file first.
+    if (SaveFile)
+        stopSaving();
     getCurrentDev(arg1);
-    setBusLamp(arg1.size() >= 8);
-    CurrentDecoder = CurrentDevState.pDBCDecoder[qBound(0, CANIndex, int(CAN_PORT_CHANNELS) - 1)];
+    setBusLamp(CANIndex >= 0);
+    CurrentDecoder = channelDecoder();
     refreshBuilder();
     on_pushButtonClearData_clicked();
+}
+
+QSharedPointer<DBCDecoder> CANDBCViewForm::channelDecoder() const
+{
+    return CANIndex >= 0 && CANIndex < CAN_PORT_CHANNELS ? CurrentDevState.pDBCDecoder[CANIndex]
+                                                         : QSharedPointer<DBCDecoder>();
 }
 
 DBC_MESSAGE CANDBCViewForm::matchMessage(uint32_t key, uint32_t frameId) const
@@ -503,7 +520,7 @@ void CANDBCViewForm::startSaveTimer(int ms)
 
 void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
 {
-    if (ui->pushButtonSaveDataToFile->text() != tr("保存数据")) {
+    if (SaveFile) {
         stopSaving();
         return;
     }
@@ -540,6 +557,7 @@ void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
     }
     ui->pushButtonSaveDataToFile->setText(tr("停止保存"));
     ui->spinBoxSaveTime->setEnabled(false);
+    ui->comboBoxDevAndChannel->setEnabled(false);
 }
 
 void CANDBCViewForm::stopSaving(bool report)
@@ -565,6 +583,7 @@ void CANDBCViewForm::stopSaving(bool report)
     ui->lineEditSaveFileName->setEnabled(true);
     ui->pushButtonSaveDataToFile->setText(tr("保存数据"));
     ui->spinBoxSaveTime->setEnabled(true);
+    ui->comboBoxDevAndChannel->setEnabled(true);
 }
 
 void CANDBCViewForm::on_spinBoxSaveTime_valueChanged(int arg1)

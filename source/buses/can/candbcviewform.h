@@ -71,6 +71,8 @@ public:
     Q_INVOKABLE int getMarkNum() const { return MarkNum; }
     // Makes the entry of `text` the current device and channel.
     void getCurrentDev(const QString &text);
+    // The database of the selected channel (null for none).
+    QSharedPointer<DBCDecoder> channelDecoder() const;
     // The 100 ms refresh: rows of keys with newer frames are rebuilt, the
     // data-activity lamp follows the time since the last batch.
     void refreshTick();

@@ -1,6 +1,7 @@
 #include "dialogcanfiltersetting.h"
 #include "ui_dialogcanfiltersetting.h"
 
+#include "channelboxrefill.h"
 #include "prompter.h"
 #include "toolchannelentries.h"
 
@@ -28,8 +29,8 @@ DialogCANFilterSetting::DialogCANFilterSetting(QList<DEV_STATE> list, QWidget *p
     // The opening row covers every extended identifier.
     on_comboBoxFrameType_currentIndexChanged(ui->comboBoxFrameType->currentText());
     ui->comboBoxIDNum->setCurrentIndex(ui->comboBoxIDNum->count() - 1);
+    // The first channel becomes current through the box's handler.
     updateDevChannelList(DevStateList);
-    selectDevChannel(ui->comboBoxDevAndChannel->currentText());
 
     ui->tableWidget->setColumnCount(6);
     ui->tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("接收帧类型"), tr("接收帧ID高位"), tr("接收帧ID个数"),
@@ -88,29 +89,51 @@ void DialogCANFilterSetting::updateIdRange()
     ui->spinBoxIDMax->setValue(int(CanFilterRules::highestId(r)));
 }
 
-void DialogCANFilterSetting::updateDevChannelList(const QList<DEV_STATE> &list)
+bool DialogCANFilterSetting::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list), true);
+    return ChannelBoxRefill::refill(ui->comboBoxDevAndChannel, toolChannelEntries(list)) ==
+           ChannelBoxRefill::Outcome::Kept;
+}
+
+bool DialogCANFilterSetting::hasChannel() const
+{
+    return ChannelBoxRefill::selected(ui->comboBoxDevAndChannel).isChannel();
 }
 
 void DialogCANFilterSetting::selectDevChannel(const QString &text)
 {
     ToolChannel tc;
-    if (!parseToolChannelEntry(text, &tc))
+    if (!parseToolChannelEntry(text, &tc) || tc.canIndex < 0 || tc.canIndex >= CAN_PORT_CHANNELS) {
+        SelectedDev = DEV_STATE();
+        SelectedChannel = 0;
         return;
+    }
     if (const DEV_STATE *dev = findDevice(DevStateList, tc.handle))
         SelectedDev = *dev;
-    if (tc.canIndex >= 0 && tc.canIndex < CAN_PORT_CHANNELS)
-        SelectedChannel = tc.canIndex;
-    ui->plainTextEditID->setPlainText(CanFilterRules::formatIdList(SelectedDev.CANFilterIDList[SelectedChannel]));
-    ui->comboBoxFilterRules->setCurrentIndex(SelectedDev.CANFilterReject[SelectedChannel] ? 0 : 1);
+    SelectedChannel = tc.canIndex;
+    showStoredList();
+}
+
+void DialogCANFilterSetting::showStoredList()
+{
+    ShownIds = SelectedDev.CANFilterIDList[SelectedChannel];
+    ShownReject = SelectedDev.CANFilterReject[SelectedChannel];
+    ui->plainTextEditID->setPlainText(CanFilterRules::formatIdList(ShownIds));
+    ui->comboBoxFilterRules->setCurrentIndex(ShownReject ? 0 : 1);
 }
 
 void DialogCANFilterSetting::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = std::move(list);
-    updateDevChannelList(DevStateList);
-    selectDevChannel(ui->comboBoxDevAndChannel->currentText());
+    if (!updateDevChannelList(DevStateList) || !hasChannel())
+        return; // another channel (or none) was selected through the box's handler
+    // The same channel: its record as it is now. The list being typed stays
+    // unless the stored one changed meanwhile (set from elsewhere).
+    if (const DEV_STATE *dev = findDevice(DevStateList, SelectedDev.DevHandle))
+        SelectedDev = *dev;
+    if (SelectedDev.CANFilterIDList[SelectedChannel] != ShownIds ||
+        SelectedDev.CANFilterReject[SelectedChannel] != ShownReject)
+        showStoredList();
 }
 
 void DialogCANFilterSetting::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
@@ -140,10 +163,12 @@ QList<Rule> DialogCANFilterSetting::checkedRules() const
         QCheckBox *box = rowCheckBox(row);
         if (!box || !box->isChecked())
             continue;
+        // The rule as added, kept with the row's cells (their texts are for
+        // reading only).
         Rule r;
-        r.extended = ui->tableWidget->item(row, 1)->text() == tr("扩展帧");
-        r.high = ui->tableWidget->item(row, 2)->text().mid(2).toUInt(nullptr, 16);
-        r.count = ui->tableWidget->item(row, 3)->text().mid(2).toUInt(nullptr, 16);
+        r.extended = ui->tableWidget->item(row, 1)->data(Qt::UserRole).toBool();
+        r.high = ui->tableWidget->item(row, 2)->data(Qt::UserRole).toUInt();
+        r.count = ui->tableWidget->item(row, 3)->data(Qt::UserRole).toUInt();
         rules << r;
     }
     return rules;
@@ -151,7 +176,7 @@ QList<Rule> DialogCANFilterSetting::checkedRules() const
 
 void DialogCANFilterSetting::on_pushButtonAddToList_clicked()
 {
-    if (ui->comboBoxDevAndChannel->currentText().size() < 8) {
+    if (!hasChannel()) {
         Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
         return;
     }
@@ -172,16 +197,22 @@ void DialogCANFilterSetting::on_pushButtonAddToList_clicked()
     layout->addWidget(box, 0, Qt::AlignCenter);
     t->setCellWidget(row, 0, cell);
     auto hex = [](int v) { return QStringLiteral("0x") + QString::number(uint32_t(v), 16).toUpper(); };
-    t->setItem(row, 1, new QTableWidgetItem(ui->comboBoxFrameType->currentText()));
-    t->setItem(row, 2, new QTableWidgetItem(hex(ui->spinBoxIDHighBits->value())));
-    t->setItem(row, 3, new QTableWidgetItem(ui->comboBoxIDNum->currentText()));
+    const uint32_t count = ui->comboBoxIDNum->currentText().mid(2).toUInt(nullptr, 16);
+    const auto ruleCell = [](const QString &text, const QVariant &value) {
+        auto *item = new QTableWidgetItem(text);
+        item->setData(Qt::UserRole, value);
+        return item;
+    };
+    t->setItem(row, 1, ruleCell(ui->comboBoxFrameType->currentText(), extendedSelected()));
+    t->setItem(row, 2, ruleCell(hex(ui->spinBoxIDHighBits->value()), uint(ui->spinBoxIDHighBits->value())));
+    t->setItem(row, 3, ruleCell(ui->comboBoxIDNum->currentText(), uint(count ? count : 1)));
     t->setItem(row, 4, new QTableWidgetItem(hex(ui->spinBoxIDMin->value())));
     t->setItem(row, 5, new QTableWidgetItem(hex(ui->spinBoxIDMax->value())));
 }
 
 void DialogCANFilterSetting::on_pushButtonSetFilter_clicked()
 {
-    if (ui->comboBoxDevAndChannel->currentText().size() < 8) {
+    if (!hasChannel()) {
         Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
         return;
     }
@@ -195,6 +226,8 @@ void DialogCANFilterSetting::on_pushButtonSetFilter_clicked()
         }
         SelectedDev.CANFilterIDList[SelectedChannel] = ids;
         SelectedDev.CANFilterReject[SelectedChannel] = ui->comboBoxFilterRules->currentIndex() == 0 ? 1 : 0;
+        // The list as stored, in its written form.
+        showStoredList();
         for (DEV_STATE &dev : DevStateList)
             if (dev.DevHandle == SelectedDev.DevHandle)
                 dev = SelectedDev;

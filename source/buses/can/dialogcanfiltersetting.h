@@ -23,7 +23,9 @@ class DialogCANFilterSetting;
 //    and published with DevStateChanged (the adapter is not called).
 // A token of the list that is no hexadecimal identifier is refused with a
 // message and nothing is stored. Rows stay for the life of the dialog;
-// closing hides it.
+// closing hides it. A device-state change that keeps the selected channel
+// leaves the identifier list being typed alone, unless the stored list of
+// that channel changed.
 class DialogCANFilterSetting : public QDialog
 {
     Q_OBJECT
@@ -55,8 +57,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void updateDevChannelList(const QList<DEV_STATE> &list);
+    // Refills the channel box; true when the selected channel stayed.
+    bool updateDevChannelList(const QList<DEV_STATE> &list);
+    bool hasChannel() const;
     void selectDevChannel(const QString &text);
+    // Shows the selected channel's stored software filter and notes it.
+    void showStoredList();
     void updateIdRange();
     void setColumnWidths();
     bool extendedSelected() const;
@@ -65,6 +71,8 @@ private:
     QList<DEV_STATE> DevStateList;
     DEV_STATE SelectedDev;
     int SelectedChannel = 0;
+    QList<uint32_t> ShownIds; // the stored list the editors were filled from
+    uint8_t ShownReject = 0;
 };
 
 #endif // DIALOGCANFILTERSETTING_H

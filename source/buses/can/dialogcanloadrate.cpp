@@ -2,6 +2,7 @@
 #include "runningclose.h"
 #include "ui_dialogcanloadrate.h"
 
+#include "channelboxrefill.h"
 #include "filedialogex.h"
 #include "prompter.h"
 #include "toolchannelentries.h"
@@ -93,7 +94,7 @@ QVector<double> DialogCANLoadRate::timeKeys(int periodMs) const
 void DialogCANLoadRate::addDevChannelItems(const QList<DEV_STATE> &list)
 {
     qDebug() << "DevStateList.length = " << list.size();
-    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list, true), false);
+    ChannelBoxRefill::refill(ui->comboBoxDevAndChannel, toolChannelEntries(list, true));
 }
 
 void DialogCANLoadRate::getCurrentDev(const QString &text)
@@ -121,9 +122,11 @@ void DialogCANLoadRate::restart()
 void DialogCANLoadRate::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = std::move(list);
+    // A channel that is gone (or a first one) is taken by the box's handler;
+    // a kept one gets its settings as they are now and goes on measuring.
     addDevChannelItems(DevStateList);
     getCurrentDev(ui->comboBoxDevAndChannel->currentText());
-    if (Meter.canIndex() >= 0 || Meter.linIndex() >= 0)
+    if (TimerId == 0 && (Meter.canIndex() >= 0 || Meter.linIndex() >= 0))
         restart();
 }
 

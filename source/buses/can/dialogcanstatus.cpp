@@ -2,6 +2,7 @@
 #include "ui_dialogcanstatus.h"
 
 #include "canstatusinfo.h"
+#include "channelboxrefill.h"
 #include "toolchannelentries.h"
 
 #include <QCloseEvent>
@@ -28,7 +29,8 @@ DialogCANStatus::~DialogCANStatus()
 
 void DialogCANStatus::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list), true);
+    // The handler hears a channel that is gone (or a first one) only.
+    ChannelBoxRefill::refill(ui->comboBoxDevAndChannel, toolChannelEntries(list));
 }
 
 void DialogCANStatus::selectDevChannel(const QString &text)

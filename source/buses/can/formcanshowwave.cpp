@@ -90,7 +90,7 @@ QString FormCANShowWave::entryText(const DEV_STATE &dev, int channel) const
     return dev.ModelName + QString::asprintf("-[%08X][CAN%d]", uint32_t(dev.DevHandle), channel + 1);
 }
 
-void FormCANShowWave::fillDevChannelList(const QList<DEV_STATE> &list)
+bool FormCANShowWave::fillDevChannelList(const QList<DEV_STATE> &list)
 {
     QStringList entries;
     for (const DEV_STATE &dev : list) {
@@ -100,7 +100,7 @@ void FormCANShowWave::fillDevChannelList(const QList<DEV_STATE> &list)
                 entries << entryText(dev, ch);
         }
     }
-    setEntries(entries);
+    return setEntries(entries);
 }
 
 void FormCANShowWave::selectDevChannel(const QString &text)
@@ -146,8 +146,6 @@ int FormCANShowWave::currentProtocol() const
 
 void FormCANShowWave::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
 {
-    if (FillingList)
-        return;
     saveShowWindowsToFile();
     selectDevChannel(text);
     loadChannelDatabase();
@@ -155,11 +153,18 @@ void FormCANShowWave::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
 
 void FormCANShowWave::on_DevStateChanged(QList<DEV_STATE> list)
 {
-    saveShowWindowsToFile();
     DevStateList = list;
-    fillDevChannelList(list);
+    if (!fillDevChannelList(list))
+        return; // another channel: the box's handler has shown it
+    // The same channel: its record as it is now; the tree and the windows
+    // are built again only for another database.
     selectDevChannel(Form.comboBoxDevAndChannel->currentText());
-    loadChannelDatabase();
+    const QSharedPointer<DBCDecoder> now =
+        CANIndex >= 0 && CANIndex < CAN_PORT_CHANNELS ? CurrentDevState.pDBCDecoder[CANIndex] : QSharedPointer<DBCDecoder>();
+    if (!DBCDecoder::sameDatabase(now.data(), CurrentDecoder.data())) {
+        saveShowWindowsToFile();
+        loadChannelDatabase();
+    }
 }
 
 void FormCANShowWave::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)

@@ -74,7 +74,8 @@ protected:
     void entryChanged(const QString &text) override { on_comboBoxDevAndChannel_currentIndexChanged(text); }
 
 private:
-    void fillDevChannelList(const QList<DEV_STATE> &list);
+    // True when the selected channel stayed (see setEntries).
+    bool fillDevChannelList(const QList<DEV_STATE> &list);
     void selectDevChannel(const QString &text);
     void loadChannelDatabase();
     void fillDBCTree();

@@ -1,6 +1,7 @@
 #include "formgbt27930.h"
 #include "ui_formgbt27930.h"
 
+#include "channelboxrefill.h"
 #include "gbtcurveplot.h"
 #include "podlink.h"
 #include "prompter.h"
@@ -86,17 +87,28 @@ QTableWidget *FormGBT27930::table(int tab) const
 
 // ------------------------------------------------------------ channels
 
-void FormGBT27930::fillDeviceCombo()
+bool FormGBT27930::fillDeviceCombo()
 {
-    // Each change of the current entry selects: the rebuild passes through
-    // "no selection", the first entry and the previous one again.
-    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(DevStateList), false);
+    // A channel that is gone (or a first one) selects through the box's
+    // handler; a kept one stays as it is, its stack running.
+    return ChannelBoxRefill::refill(ui->comboBoxDevAndChannel, toolChannelEntries(DevStateList)) ==
+           ChannelBoxRefill::Outcome::Kept;
 }
 
 void FormGBT27930::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = std::move(list);
-    fillDeviceCombo();
+    if (!fillDeviceCombo() || activeChannel < 0 || activeChannel >= CAN_PORT_CHANNELS)
+        return;
+    // The same channel: its record as it is now. Started again meanwhile
+    // (a new start time), it gets a new stack.
+    const DEV_STATE *dev = findDevice(DevStateList, activeHandle);
+    if (!dev)
+        return;
+    const bool restarted = dev->CANStartTime[activeChannel] != selectedDevState.CANStartTime[activeChannel];
+    selectedDevState = *dev;
+    if (restarted)
+        on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
 }
 
 void FormGBT27930::stopStack()

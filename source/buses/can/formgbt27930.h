@@ -80,7 +80,8 @@ private:
     void setStatusText(const QString &text) override;
     void showTab(int tab) override;
 
-    void fillDeviceCombo();
+    // True when the selected channel stayed.
+    bool fillDeviceCombo();
     void setupTables();
     void fillSpnTable(QTableWidget *table, const QList<GBT27930_SPN_ITEM> &rows);
     static void mergePgnCells(QTableWidget *table);

@@ -1,6 +1,7 @@
 #include "dialoglinframe.h"
 
 #include "attrform.h"
+#include "channelboxrefill.h"
 #include "ldfsignaleditor.h"
 #include "podlink.h"
 #include "linviewentry.h"
@@ -119,23 +120,21 @@ void DialogLINFrame::setLamp(const char *color)
 
 void DialogLINFrame::updateDevChannelCombo(const QList<DEV_STATE> &list)
 {
-    const QString current = comboBoxDevAndChannel->currentText();
-    const QStringList entries = linChannelEntries(list);
-    comboBoxDevAndChannel->clear();
-    comboBoxDevAndChannel->addItems(entries);
-    const int again = entries.indexOf(current);
-    if (again >= 0)
-        comboBoxDevAndChannel->setCurrentIndex(again);
-    else
-        stopAllSend();
+    // A refill that loses the selected channel signals the box, whose
+    // handler ends the run and shows the channel now selected.
+    ChannelBoxRefill::refill(comboBoxDevAndChannel, linChannelEntries(list));
 }
 
 void DialogLINFrame::getCurrentDev(const QString &text)
 {
     int handle = 0;
     quint8 channel = 0;
-    if (!parseLINEntryText(text, &handle, &channel))
+    if (!parseLINEntryText(text, &handle, &channel)) {
+        // No channel selected: nothing to send on.
+        CurrentDevState = DEV_STATE();
+        LINIndex = 0;
         return;
+    }
     bool found = false;
     for (const DEV_STATE &d : qAsConst(DevStateList)) {
         if (d.DevHandle == handle) {
@@ -212,8 +211,9 @@ void DialogLINFrame::checkLDFLoaded()
              << "hasLDF =" << (flag ? "true" : "false")
              << "decoder = " << (LINIndex <= 7 ? CurrentDevState.pLDFDecoder[LINIndex].data() : nullptr);
     pushButtonUpdate->setEnabled(flag);
-    pushButtonOnceExe->setEnabled(flag && !pushButtonOnceExe->property("busy").toBool());
-    pushButtonCycleExe->setEnabled(flag);
+    pushButtonOnceExe->setEnabled(flag && !OnceBusy && !CycleOn);
+    // A running cycle can always be stopped.
+    pushButtonCycleExe->setEnabled(flag || CycleOn);
     if (flag) {
         LDFWarnedChannel.clear();
         return;
@@ -231,21 +231,57 @@ void DialogLINFrame::checkLDFLoaded()
 
 void DialogLINFrame::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
 {
-    if (arg1.size() <= 8)
-        return;
+    // The box is locked while a run is on; a change that comes anyway (the
+    // run's channel gone, a program) ends the run before the window shows
+    // another channel.
+    if (isRunning())
+        stopAllSend();
     getCurrentDev(arg1);
+    buildTabs();
+    QTimer::singleShot(0, this, &DialogLINFrame::checkLDFLoaded);
+}
+
+void DialogLINFrame::buildTabs()
+{
+    ShownDecoder = LINIndex <= 7 ? CurrentDevState.pLDFDecoder[LINIndex] : QSharedPointer<LDFDecoder>();
+    ShownMaster = isMaster();
     if (decodeLdfFile()) {
         createSchUi(ScheduleTables);
         createAttrUi(NodeAttributes);
     }
-    QTimer::singleShot(0, this, &DialogLINFrame::checkLDFLoaded);
+}
+
+bool DialogLINFrame::tabsStale() const
+{
+    const QSharedPointer<LDFDecoder> now =
+        LINIndex <= 7 ? CurrentDevState.pLDFDecoder[LINIndex] : QSharedPointer<LDFDecoder>();
+    return isMaster() != ShownMaster || !LDFDecoder::sameLdf(now.data(), ShownDecoder.data());
+}
+
+bool DialogLINFrame::runChannelStarted(const QList<DEV_STATE> &list) const
+{
+    if (RunChannel < 0 || RunChannel >= LIN_PORT_CHANNELS)
+        return false;
+    for (const DEV_STATE &d : list)
+        if (d.DevHandle == RunHandle)
+            return d.LINChStarted[RunChannel] && d.LINChBusType[RunChannel] == BUS_LIN;
+    return false;
 }
 
 void DialogLINFrame::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = std::move(list);
+    // The run follows its channel: stopped or lost elsewhere, it ends here.
+    if (CycleOn && !runChannelStarted(DevStateList)) {
+        qWarning() << "[LDFSend] the channel of the run is no longer started: run ended";
+        stopAllSend();
+    }
     updateDevChannelCombo(DevStateList);
+    // The selected channel's record as it is now (settings, slave table);
+    // the tabs are built again only when they show something else now.
     getCurrentDev(comboBoxDevAndChannel->currentText());
+    if (!isRunning() && tabsStale())
+        buildTabs();
     QTimer::singleShot(0, this, &DialogLINFrame::checkLDFLoaded);
 }
 
@@ -263,11 +299,46 @@ void DialogLINFrame::showEvent(QShowEvent *event)
 
 void DialogLINFrame::stopAllSend()
 {
-    if (SchSendThread)
+    if (SchSendThread) {
         SchSendThread->stopSend();
-    if (AttrSendThread)
+        ThreadSendLINListData *old = SchSendThread;
+        SchSendThread = nullptr;
+        if (old->isFinished()) {
+            AllThreads.removeAll(old);
+            old->deleteLater();
+        }
+    }
+    if (AttrSendThread) {
+        // Also one still waiting for the schedule to pause: it never starts.
         AttrSendThread->stopSend();
+        ThreadSendLINListData *old = AttrSendThread;
+        AttrSendThread = nullptr;
+        if (old->isFinished()) {
+            AllThreads.removeAll(old);
+            old->deleteLater();
+        }
+    }
     SchPaused = false;
+    CycleOn = false;
+    OnceBusy = false;
+    AttrBusy = false;
+    RunHandle = 0;
+    RunChannel = -1;
+    setIdle();
+}
+
+void DialogLINFrame::setIdle()
+{
+    pushButtonCycleExe->setText(tr("循环执行"));
+    setLamp("gray");
+    pushButtonOnceExe->setEnabled(hasLDF());
+    pushButtonCycleExe->setEnabled(hasLDF());
+    updateRunLock();
+}
+
+void DialogLINFrame::updateRunLock()
+{
+    comboBoxDevAndChannel->setEnabled(!CycleOn && !OnceBusy && !AttrBusy);
 }
 
 // ------------------------------------------------------------- the tabs

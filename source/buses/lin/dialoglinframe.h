@@ -30,10 +30,19 @@ class ThreadSendLINListData;
 // whose slot delays are shorter than its frames need at the channel's bit
 // rate is refused with a message naming the slot.
 //
+// Runs: a run keeps to the channel it was started on (its send thread holds
+// the device and channel; RunHandle and RunChannel name them). While a run
+// is on, the channel box is locked; a channel change that reaches the box
+// anyway ends the run first, and so does the run's channel being stopped or
+// lost. A device-state change whose refill keeps the selected channel
+// rebuilds nothing: the tabs, their editors and the values typed into them
+// stay; the tabs are built again only for another channel, or for the same
+// one with another LDF or mode once no run is on. Running state lives in
+// members, never in the buttons' captions.
+//
 // No nested event loops: runs end through the send thread's finished
-// signal, so a device-list change can rebuild the tabs at any time. The
-// dialog stops and waits for its send threads before it is destroyed (the
-// channel mutexes they borrow are its own). GUI thread only.
+// signal. The dialog stops and waits for its send threads before it is
+// destroyed (the channel mutexes they borrow are its own). GUI thread only.
 class DialogLINFrame : public WorkDialog
 {
     Q_OBJECT
@@ -48,8 +57,11 @@ public:
     const QList<LIN_EX_MSG> &scheduleRecords() const { return SchMsgList; }
     const QList<LIN_EX_MSG> &attributeRecords() const { return AttrMsgList; }
     DEV_STATE currentDevice() const { return CurrentDevState; }
+    // A cyclic run is on, or a send thread of the dialog still works.
     bool isRunning() const;
     bool hasRunningWork() const override { return isRunning(); }
+    // The cyclic run ("停止执行" shows) is on.
+    bool cycleRunning() const { return CycleOn; }
 
 signals:
     void RetryInitDev(DEV_STATE DevState);
@@ -86,11 +98,22 @@ private:
     // and the signals' editors.
     QGroupBox *createFrameBox(LDFDecoder::LIN_FRAME &f, QWidget *parent, bool *editable);
     void updateDevChannelCombo(const QList<DEV_STATE> &list);
+    // Builds the tabs of the selected channel's LDF (none without one) and
+    // notes what they were built from.
+    void buildTabs();
+    // The tabs show another LDF or mode than the selected channel has now.
+    bool tabsStale() const;
+    // Whether the run's channel is still started in `list`.
+    bool runChannelStarted(const QList<DEV_STATE> &list) const;
     bool hasLDF() const;
     void clearLDFData();
     void showSchFrame(const LIN_EX_MSG &msg);
     void showAttrFrame(const LIN_EX_MSG &msg);
+    // Stops every run of the dialog (the threads it started, whatever the
+    // box shows now) and shows it idle.
     void stopAllSend();
+    // Locks the channel box while a run is on.
+    void updateRunLock();
     void syncDevStateList();
     bool isMaster() const;
     bool isVirtualDevice() const;
@@ -142,6 +165,13 @@ private:
     QPointer<ThreadSendLINListData> AttrSendThread;
     QList<QPointer<ThreadSendLINListData>> AllThreads;
     bool SchPaused = false;
+    bool CycleOn = false;   // "循环执行" was pressed and not yet stopped
+    bool OnceBusy = false;  // a single run is on its way
+    bool AttrBusy = false;  // node-attribute frames are on their way
+    int RunHandle = 0;      // the device and channel of the cyclic run
+    int RunChannel = -1;
+    QSharedPointer<LDFDecoder> ShownDecoder; // what the tabs were built from
+    bool ShownMaster = false;
     QMutex SendMutex[LIN_PORT_CHANNELS];
     int ShowTimerId = 0;
 };

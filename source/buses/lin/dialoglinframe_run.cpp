@@ -14,6 +14,7 @@
 #include <QSpinBox>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -43,7 +44,8 @@ QList<LIN_MSG_INFO> sendOnceList(const QList<LIN_EX_MSG> &records)
 
 bool DialogLINFrame::isRunning() const
 {
-    return (SchSendThread && SchSendThread->isRunning()) || (AttrSendThread && AttrSendThread->isRunning());
+    return CycleOn || OnceBusy || AttrBusy || (SchSendThread && SchSendThread->isRunning()) ||
+           (AttrSendThread && AttrSendThread->isRunning());
 }
 
 ThreadSendLINListData *DialogLINFrame::newSendThread(const QList<LIN_MSG_INFO> &list, int sendTimes)
@@ -207,45 +209,36 @@ bool DialogLINFrame::runUpdate()
 
 void DialogLINFrame::on_pushButtonCycleExe_clicked()
 {
+    if (CycleOn) {
+        // Stops the run that was started, whatever the box shows now.
+        stopAllSend();
+        return;
+    }
     if (!hasLDF()) {
         checkLDFLoaded();
         return;
     }
-    if (pushButtonCycleExe->text() == tr("循环执行")) {
-        if (!runUpdate())
-            return; // refused: impossible timing
-        pushButtonCycleExe->setText(tr("停止执行"));
-        setLamp("green");
-        if (isMaster()) {
-            if (SchSendThread && SchSendThread->isFinished())
-                SchSendThread->deleteLater();
-            SchSendThread = newSendThread(SchMsgInfoList, -1);
-            SchSendThread->start();
-        } else if (!isVirtualDevice()) {
-            if (!loadSlaveTable(SchMsgList)) {
-                pushButtonCycleExe->setText(tr("循环执行"));
-                setLamp("gray");
-                return;
-            }
-            if (readSlaveTable())
-                syncDevStateList();
-        }
-        pushButtonOnceExe->setEnabled(false);
-        return;
+    if (!runUpdate())
+        return; // refused: impossible timing
+    if (isMaster()) {
+        if (SchSendThread && SchSendThread->isFinished())
+            SchSendThread->deleteLater();
+        SchSendThread = newSendThread(SchMsgInfoList, -1);
+        SchSendThread->start();
+    } else if (!isVirtualDevice()) {
+        if (!loadSlaveTable(SchMsgList))
+            return;
+        if (readSlaveTable())
+            syncDevStateList();
     }
-    pushButtonCycleExe->setText(tr("循环执行"));
-    setLamp("gray");
-    if (isMaster() && SchSendThread) {
-        SchSendThread->stopSend();
-        ThreadSendLINListData *old = SchSendThread;
-        SchSendThread = nullptr;
-        if (old->isFinished()) {
-            AllThreads.removeAll(old);
-            old->deleteLater();
-        }
-    }
-    SchPaused = false;
-    pushButtonOnceExe->setEnabled(true);
+    CycleOn = true;
+    OnceBusy = false; // a single run still going on was replaced
+    RunHandle = CurrentDevState.DevHandle;
+    RunChannel = LINIndex;
+    pushButtonCycleExe->setText(tr("停止执行"));
+    setLamp("green");
+    pushButtonOnceExe->setEnabled(false);
+    updateRunLock();
 }
 
 void DialogLINFrame::on_pushButtonOnceExe_clicked()
@@ -274,14 +267,15 @@ void DialogLINFrame::on_pushButtonOnceExe_clicked()
             previous->deleteLater();
         }
         // The run ends on its own; the dialog stays responsive meanwhile.
-        pushButtonOnceExe->setProperty("busy", true);
+        OnceBusy = true;
+        updateRunLock();
         ThreadSendLINListData *run = SchSendThread;
         connect(run, &QThread::finished, this, [this, run] {
-            pushButtonOnceExe->setProperty("busy", false);
-            if (SchSendThread == run && pushButtonCycleExe->text() == tr("循环执行")) {
-                setLamp("gray");
-                pushButtonOnceExe->setEnabled(hasLDF());
-            }
+            if (SchSendThread != run)
+                return; // stopped, or replaced by a cyclic run
+            OnceBusy = false;
+            if (!CycleOn)
+                setIdle();
         });
         run->start();
         return;
@@ -298,14 +292,7 @@ void DialogLINFrame::on_pushButtonOnceExe_clicked()
 void DialogLINFrame::onGotError(int err)
 {
     qWarning() << "LDF send thread error" << err;
-    pushButtonCycleExe->setText(tr("循环执行"));
-    setLamp("gray");
-    if (isMaster() && SchSendThread) {
-        SchSendThread->stopSend();
-        SchSendThread = nullptr;
-    }
-    SchPaused = false;
-    pushButtonOnceExe->setEnabled(true);
+    stopAllSend();
 }
 
 void DialogLINFrame::on_RetryInitDev(int DevHandle)
@@ -342,25 +329,38 @@ void DialogLINFrame::on_exeAttr(int index, QList<LDFDecoder::LIN_FRAME> frames)
         AllThreads.removeAll(previous);
         previous->deleteLater();
     }
-    // A cyclic schedule run pauses while the attribute frames go out; the
-    // schedule thread ends within a few milliseconds of being told.
-    if (SchSendThread && SchSendThread->isRunning() && pushButtonCycleExe->text() != tr("循环执行")) {
-        SchSendThread->stopSend();
-        SchSendThread->wait();
-        SchPaused = true;
-    }
     ThreadSendLINListData *run = AttrSendThread;
     connect(run, &QThread::finished, this, [this, run] {
         if (run == AttrSendThread)
             attrRunFinished();
     });
+    AttrBusy = true;
+    updateRunLock();
+    // A cyclic schedule run pauses while the attribute frames go out: they
+    // start once the schedule's thread has ended (and stopped the adapter's
+    // schedule), without waiting for it here.
+    if (SchSendThread && SchSendThread->isRunning() && CycleOn) {
+        // Connected before the stop, so that the end cannot pass unheard.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        const QPointer<ThreadSendLINListData> attr = run;
+        *once = connect(SchSendThread, &QThread::finished, this, [this, attr, once] {
+            disconnect(*once);
+            if (attr && attr == AttrSendThread && AttrBusy && !attr->isRunning() && !attr->isFinished())
+                attr->start();
+        });
+        SchSendThread->stopSend();
+        SchPaused = true;
+        return;
+    }
     run->start();
 }
 
 void DialogLINFrame::attrRunFinished()
 {
-    if (SchPaused && SchSendThread) {
+    AttrBusy = false;
+    if (SchPaused && SchSendThread && CycleOn) {
         SchPaused = false;
         SchSendThread->startSend();
     }
+    updateRunLock();
 }

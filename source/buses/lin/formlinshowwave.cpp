@@ -84,7 +84,7 @@ FormLINShowWave::~FormLINShowWave() = default;
 
 // ---------------------------------------------------------------- device and channel
 
-void FormLINShowWave::updateDevChannelCombo(const QList<DEV_STATE> &list)
+bool FormLINShowWave::updateDevChannelCombo(const QList<DEV_STATE> &list)
 {
     QStringList entries;
     for (const DEV_STATE &dev : list) {
@@ -96,7 +96,7 @@ void FormLINShowWave::updateDevChannelCombo(const QList<DEV_STATE> &list)
                            + (dev.LINConfig[i].MasterMode ? QStringLiteral("-Master") : QStringLiteral("-Slave"));
         }
     }
-    setEntries(entries);
+    return setEntries(entries);
 }
 
 void FormLINShowWave::selectDevChannel(const QString &text)
@@ -130,8 +130,6 @@ QString FormLINShowWave::getLDFFileName() const
 
 void FormLINShowWave::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
 {
-    if (FillingList)
-        return;
     saveShowWindowsToFile();
     selectDevChannel(text);
     loadChannelLDF();
@@ -139,11 +137,18 @@ void FormLINShowWave::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
 
 void FormLINShowWave::on_DevStateChanged(QList<DEV_STATE> list)
 {
-    saveShowWindowsToFile();
     DevStateList = list;
-    updateDevChannelCombo(list);
+    if (!updateDevChannelCombo(list))
+        return; // another channel: the box's handler has shown it
+    // The same channel: its record as it is now; the tree and the windows
+    // are built again only for another LDF.
     selectDevChannel(Form.comboBoxDevAndChannel->currentText());
-    loadChannelLDF();
+    const QSharedPointer<LDFDecoder> now =
+        LINIndex >= 0 && LINIndex < LIN_PORT_CHANNELS ? CurrentDevState.pLDFDecoder[LINIndex] : QSharedPointer<LDFDecoder>();
+    if (!LDFDecoder::sameLdf(now.data(), CurrentLDFDecoder.data())) {
+        saveShowWindowsToFile();
+        loadChannelLDF();
+    }
 }
 
 void FormLINShowWave::on_gotNewData(int DevHandle, char linIndex, QList<LIN_EX_MSG> MsgList)

@@ -72,7 +72,8 @@ protected:
     void entryChanged(const QString &text) override { on_comboBoxDevAndChannel_currentIndexChanged(text); }
 
 private:
-    void updateDevChannelCombo(const QList<DEV_STATE> &list);
+    // True when the selected channel stayed (see setEntries).
+    bool updateDevChannelCombo(const QList<DEV_STATE> &list);
     void selectDevChannel(const QString &text);
     void loadChannelLDF();
     void loadLDFTree();

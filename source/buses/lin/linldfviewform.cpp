@@ -1,6 +1,7 @@
 #include "linldfviewform.h"
 #include "textfit.h"
 
+#include "channelboxrefill.h"
 #include "filedialogex.h"
 #include "ldfdecodedwriter.h"
 #include "linldffiltermodel.h"
@@ -179,21 +180,19 @@ void LINLDFViewForm::setLamp(QLabel *lamp, const char *color)
 
 void LINLDFViewForm::updateDevChannelCombo(const QList<DEV_STATE> &list)
 {
-    const QString current = comboBoxDevAndChannel->currentText();
-    const QStringList entries = linChannelEntries(list);
-    comboBoxDevAndChannel->clear();
-    comboBoxDevAndChannel->addItems(entries);
-    const int again = entries.indexOf(current);
-    if (again >= 0)
-        comboBoxDevAndChannel->setCurrentIndex(again);
+    // Only a channel that is gone (or a first one) reaches the box's handler.
+    ChannelBoxRefill::refill(comboBoxDevAndChannel, linChannelEntries(list));
 }
 
 void LINLDFViewForm::getCurrentDev(const QString &text)
 {
     int handle = 0;
     quint8 channel = 0;
-    if (!parseLINEntryText(text, &handle, &channel))
+    if (!parseLINEntryText(text, &handle, &channel)) {
+        CurrentDevState = DEV_STATE();
+        CurrentChannel = -1;
         return;
+    }
     for (const DEV_STATE &d : qAsConst(DevStateList)) {
         if (d.DevHandle == handle) {
             CurrentDevState = d;
@@ -209,9 +208,11 @@ void LINLDFViewForm::loadLDFFrames()
     LDFFrames.clear();
     for (int &i : FrameIndexById)
         i = -1;
+    LoadedDecoder.reset();
     if (CurrentChannel < 0 || CurrentChannel >= LIN_PORT_CHANNELS)
         return;
     const QSharedPointer<LDFDecoder> decoder = CurrentDevState.pLDFDecoder[CurrentChannel];
+    LoadedDecoder = decoder;
     if (!decoder)
         return;
     // The decoder's frames with their coded signals, unconditional frames
@@ -229,12 +230,22 @@ LDFDecoder::LIN_FRAME LINLDFViewForm::frameOf(uint8_t pid) const
 
 void LINLDFViewForm::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
 {
+    // A file being saved holds one channel's frames decoded with its LDF:
+    // the box is locked meanwhile, and a change that comes anyway (the
+    // channel gone) ends the file first.
+    if (SaveFile)
+        stopSaving();
     getCurrentDev(text);
-    if (text.size() <= 7) {
+    if (CurrentChannel < 0) {
         setLamp(labelBusActive, "gray");
         return;
     }
     setLamp(labelBusActive, "green");
+    showChannelLdf();
+}
+
+void LINLDFViewForm::showChannelLdf()
+{
     loadLDFFrames();
     // Rows of the previous channel stay; those the new LDF knows are drawn
     // with its signals at the next tick.
@@ -250,9 +261,14 @@ void LINLDFViewForm::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = std::move(list);
     updateDevChannelCombo(DevStateList);
-    const QString text = comboBoxDevAndChannel->currentText();
-    getCurrentDev(text);
-    setLamp(labelBusActive, text.size() >= 8 ? "green" : "gray");
+    // The selected channel's record as it is now; its frames are read again
+    // only when its LDF is another one now.
+    getCurrentDev(comboBoxDevAndChannel->currentText());
+    setLamp(labelBusActive, CurrentChannel >= 0 ? "green" : "gray");
+    const QSharedPointer<LDFDecoder> decoder =
+        CurrentChannel >= 0 ? CurrentDevState.pLDFDecoder[CurrentChannel] : QSharedPointer<LDFDecoder>();
+    if (CurrentChannel >= 0 && !LDFDecoder::sameLdf(decoder.data(), LoadedDecoder.data()) && !SaveFile)
+        showChannelLdf();
 }
 
 void LINLDFViewForm::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList)
@@ -509,7 +525,7 @@ void LINLDFViewForm::on_treeView_customContextMenuRequested(const QPoint &pos)
 
 void LINLDFViewForm::on_pushButtonSaveDataToFile_clicked()
 {
-    if (pushButtonSaveDataToFile->text() == tr("保存数据")) {
+    if (!SaveFile) {
         FileDialogEx dialog(this, tr("保存数据到文件"), QString(),
                             QStringLiteral("Comma separated value(*.csv);;Text (*.txt);;All Files (*.*)"));
         const QString name = dialog.getSaveFileName();
@@ -536,6 +552,7 @@ void LINLDFViewForm::on_pushButtonSaveDataToFile_clicked()
         SaveWriter.reset(new LDFDecodedWriter(LDFFrames, LDFDecodedWriter::ViewStyle));
         SaveFile->write(LDFDecodedWriter::header());
         pushButtonSaveDataToFile->setText(tr("停止保存"));
+        comboBoxDevAndChannel->setEnabled(false);
         return;
     }
     stopSaving();
@@ -566,6 +583,7 @@ void LINLDFViewForm::stopSaving(bool report)
         lineEditSaveFileName->setEnabled(true);
         spinBoxSaveTime->setEnabled(true);
         pushButtonSaveDataToFile->setText(tr("保存数据"));
+        comboBoxDevAndChannel->setEnabled(true);
     }
 }
 

@@ -81,6 +81,8 @@ private:
     QStringList getHeaderList() const;
     void updateDevChannelCombo(const QList<DEV_STATE> &list);
     void loadLDFFrames();
+    // Loads the selected channel's LDF and redraws the rows it knows.
+    void showChannelLdf();
     LDFDecoder::LIN_FRAME frameOf(uint8_t pid) const;
     void appendFrameRow(const QStringList &frameCells, const QList<QStringList> &signalRows);
     void updateFrameRow(int row, const QStringList &frameCells, const QList<QStringList> &signalRows);
@@ -113,6 +115,7 @@ private:
     int MarkNum;
     DEV_STATE CurrentDevState;
     int CurrentChannel = -1;
+    QSharedPointer<LDFDecoder> LoadedDecoder; // the LDF LDFFrames come from
     QList<DEV_STATE> DevStateList;
     QStandardItemModel *DataModel = nullptr;
     LINLDFFilterModel *FilterModel = nullptr;

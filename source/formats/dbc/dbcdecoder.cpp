@@ -47,6 +47,25 @@ DBCDecoder::DBCDecoder(const QString &fileName, const QString &codecName)
     logProblems();
 }
 
+bool DBCDecoder::sameDatabase(const DBCDecoder *a, const DBCDecoder *b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b || a->FileName != b->FileName || a->CodecName != b->CodecName || a->Protocol != b->Protocol ||
+        a->Messages.size() != b->Messages.size())
+        return false;
+    for (int i = 0; i < a->Messages.size(); ++i) {
+        const DBC_MESSAGE &x = a->Messages.at(i);
+        const DBC_MESSAGE &y = b->Messages.at(i);
+        if (x.ID != y.ID || x.Name != y.Name || x.Length != y.Length || x.Signals.size() != y.Signals.size())
+            return false;
+        for (int k = 0; k < x.Signals.size(); ++k)
+            if (x.Signals.at(k).Name != y.Signals.at(k).Name)
+                return false;
+    }
+    return true;
+}
+
 DBCDecoder DBCDecoder::fromData(const QByteArray &bytes, const QString &codecName)
 {
     DBCDecoder db;

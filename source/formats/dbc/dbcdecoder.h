@@ -53,6 +53,12 @@ public:
     // FileName stays empty.
     static DBCDecoder fromData(const QByteArray &bytes, const QString &codecName = QStringLiteral("UTF8"));
 
+    // Whether two decoders describe the same database: the same object, or
+    // two read from the same file the same way with the same messages and
+    // signals (a channel's settings read again give it a new decoder of the
+    // same file). Null equals only null.
+    static bool sameDatabase(const DBCDecoder *a, const DBCDecoder *b);
+
     QList<DBC_MESSAGE> Messages;          // in the order of their message statements
     QList<DBC_ATTRIBUTE> AttributeDefs;   // one per attribute name; Value = default
     int32_t Protocol = 0;                 // 0 match frames by identifier, 1 by J1939 PGN

@@ -1276,6 +1276,13 @@ void LDFDecoder::decodeFrameData(LIN_FRAME &frame)
         s.Value = (w >> (uint32_t(s.Offset) % 64u)) & maskOf(s.Size);
 }
 
+bool LDFDecoder::sameLdf(const LDFDecoder *a, const LDFDecoder *b)
+{
+    if (a == b)
+        return true;
+    return a && b && a->valid == b->valid && a->LdfFileStr == b->LdfFileStr;
+}
+
 const LDFDecoder::LIN_FRAME *LDFDecoder::frameById(uint8_t id) const
 {
     const int i = FrameIndexById[id & 0x3F];

@@ -234,6 +234,11 @@ public:
     // null. Constant time.
     const LIN_FRAME *frameById(uint8_t id) const;
 
+    // Whether two decoders describe the same LDF: the same object, or two
+    // read from the same text (a channel's settings read again give it a new
+    // decoder of the same file). Null equals only null.
+    static bool sameLdf(const LDFDecoder *a, const LDFDecoder *b);
+
     // Problems as one text for a message box: the first `maxLines` lines and
     // the number of further ones; empty when there are none.
     QString errorText(int maxLines = 10) const;

@@ -1,5 +1,6 @@
 #include "signalviewmanager.h"
 
+#include "channelboxrefill.h"
 #include "filedialogex.h"
 #include "formboolshow.h"
 #include "formgaugeshow.h"
@@ -45,10 +46,8 @@ SignalViewManager::SignalViewManager(int markNum, const QList<DEV_STATE> &devSta
     resize(setup.size);
     Form = SignalViewForm::build(this, setup.databaseTreeName, setup.texts);
     Registry = new ShowWindowRegistry(Form.mdiArea, this);
-    connect(Form.comboBoxDevAndChannel, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
-        if (!FillingList)
-            entryChanged(Form.comboBoxDevAndChannel->itemText(index));
-    });
+    connect(Form.comboBoxDevAndChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) { entryChanged(Form.comboBoxDevAndChannel->itemText(index)); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SignalViewManager::saveShowWindowsToFile);
 }
 
@@ -62,20 +61,9 @@ QList<QWidget *> SignalViewManager::getShowWindows() const
     return windows;
 }
 
-void SignalViewManager::setEntries(const QStringList &entries)
+bool SignalViewManager::setEntries(const QStringList &entries)
 {
-    QComboBox *box = Form.comboBoxDevAndChannel;
-    const QString remembered = box->currentText();
-    if (!remembered.isEmpty() && entries.contains(remembered)) {
-        FillingList = true;
-        box->clear();
-        box->addItems(entries);
-        box->setCurrentText(remembered);
-        FillingList = false;
-        return;
-    }
-    box->clear();
-    box->addItems(entries);
+    return ChannelBoxRefill::refill(Form.comboBoxDevAndChannel, entries) == ChannelBoxRefill::Outcome::Kept;
 }
 
 const DEV_STATE *SignalViewManager::deviceOfEntry(const QString &text) const

@@ -103,9 +103,11 @@ protected:
     // curve windows ("<n>信号曲线" with `numberFirst`, else "信号曲线<n>"),
     // the four kinds of window and, for a user signal, edit and delete.
     void addSignalEntries(QMenu &menu, bool userSignal, bool numberFirst);
-    // Refills the device-and-channel list; when the current entry is still
-    // listed it stays current and the change handling does not run.
-    void setEntries(const QStringList &entries);
+    // Refills the device-and-channel list; when the current channel is still
+    // listed it stays current, the change handling does not run and true
+    // comes back. Otherwise the handling (entryChanged) has run for the
+    // entry now current.
+    bool setEntries(const QStringList &entries);
     // The device of the list entry's "[<handle hex>]" in DevStateList, or
     // null.
     const DEV_STATE *deviceOfEntry(const QString &text) const;
@@ -184,7 +186,6 @@ protected:
     ShowWindowRegistry *Registry = nullptr;
     QSet<QString> RestoredKeys;
     QList<ShowWindowLayout::Channel> ShownChannels;
-    bool FillingList = false;
 
 private:
     QString pickUserSignalFile(bool save);

@@ -550,24 +550,27 @@ private slots:
         QTRY_VERIFY(firstView<LINViewForm>(w, Hub::ViewKind::LIN));
         auto *view = firstView<LINViewForm>(w, Hub::ViewKind::LIN);
         w->LDFSend_triggered();
-        auto *dialog = onlyWindow<DialogLINFrame>(w);
+        const QPointer<DialogLINFrame> dialog = onlyWindow<DialogLINFrame>(w);
         QVERIFY(dialog);
         dialog->show();
         QCOMPARE(dialog->currentDevice().DevHandle, int(kDemo));
-        auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+        const QPointer<QTabWidget> tabs = dialog->findChild<QTabWidget *>(QStringLiteral("tabWidget"));
         QVERIFY(tabs && tabs->count() > 0);
         QCOMPARE(tabs->tabText(0), QStringLiteral("NormalTable"));
-        const QList<LDFDecoder::LIN_FRAME> &normal = dialog->scheduleFrames().at(0);
+        // The editors are the window's own: held by QPointer, read while the
+        // window has them.
+        const QList<LDFDecoder::LIN_FRAME> normal = dialog->scheduleFrames().at(0);
         QCOMPARE(normal.at(0).GroupBox->title(), QStringLiteral("BCM_Command[0x10(16)]"));
-        auto *wiper = qobject_cast<QComboBox *>(normal.at(0).Signals.at(0).Editors[0]);
+        const QPointer<QComboBox> wiper = qobject_cast<QComboBox *>(normal.at(0).Signals.at(0).Editors[0]);
         QVERIFY(wiper);
         const int high = itemWith(wiper, QStringLiteral("High"));
         QVERIFY2(high >= 0, qPrintable(itemsOf(wiper)));
         wiper->setCurrentIndex(high);
-        auto *light = qobject_cast<QComboBox *>(normal.at(2).Signals.at(0).Editors[0]);
+        const QPointer<QComboBox> light = qobject_cast<QComboBox *>(normal.at(2).Signals.at(0).Editors[0]);
         QVERIFY(light);
         const QString lightBefore = light->currentText();
-        auto *cycle = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonCycleExe"));
+        const QPointer<QPushButton> cycle = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonCycleExe"));
+        QVERIFY(cycle);
         QCOMPARE(cycle->text(), QStringLiteral("Run cyclically"));
         cycle->click();
         noPrompts();
@@ -590,8 +593,11 @@ private slots:
             return command && wiperAnswer && lightAnswer;
         };
         QTRY_VERIFY_WITH_TIMEOUT(onBus(), 10000);
-        // The light sensor's value shows in its editor.
-        QTRY_VERIFY_WITH_TIMEOUT(light->currentText() != lightBefore, 10000);
+        // The light sensor's value shows in its editor (the same editor: the
+        // window was not rebuilt meanwhile).
+        QTRY_VERIFY_WITH_TIMEOUT(!light || light->currentText() != lightBefore, 10000);
+        QVERIFY2(light && wiper, "the window's editors were rebuilt during the run");
+        QCOMPARE(wiper->currentIndex(), high);
         cycle->click();
         QCOMPARE(cycle->text(), QStringLiteral("Run cyclically"));
         QTRY_VERIFY(!dialog->isRunning());

@@ -157,6 +157,7 @@ private slots:
     void savedFileGolden();
     void savedFileInterval();
     void saveFailures();
+    void savingKeepsItsChannel();
     void userSignalDialogBuildsSignal();
     void userSignalDialogOverwriteAndRename();
     void userSignalDialogWidgets();
@@ -289,10 +290,23 @@ void TestCANDBCView::directionsAndChannels()
     QCOMPARE(v.cell(0, 0), QStringLiteral("1")); // numbering restarts
     QCOMPARE(v.cell(0, 9), QStringLiteral("CAN2"));
 
-    // A device-list update keeps the choice and clears the table.
+    // A device-list update that keeps the channel keeps the choice and the
+    // rows, also with the database read again from the same file; another
+    // database clears them.
     DEV_STATE d = device();
     v.form.on_DevStateChanged({d});
     QCOMPARE(combo->currentText(), canChannelEntryText(QStringLiteral("KQV0503"), kHandle, 1));
+    QCOMPARE(v.model->rowCount(), 1);
+    DEV_STATE other = device(QSharedPointer<DBCDecoder>(new DBCDecoder(DBCDecoder::fromData("BO_ 256 Engine: 8 ECU\n"))));
+    v.form.on_DevStateChanged({other});
+    QCOMPARE(combo->currentText(), canChannelEntryText(QStringLiteral("KQV0503"), kHandle, 1));
+    QCOMPARE(v.model->rowCount(), 0);
+    v.feed({frame(0x200, QByteArray(), 0, 0x20)}, 1);
+    QCOMPARE(v.model->rowCount(), 1);
+    // The channel gone: the first one left is chosen, its rows start empty.
+    d.CANChStarted[1] = 0;
+    v.form.on_DevStateChanged({d});
+    QCOMPARE(combo->currentText(), canChannelEntryText(QStringLiteral("KQV0503"), kHandle, 0));
     QCOMPARE(v.model->rowCount(), 0);
     // No running channel: no entry, grey bus lamp.
     d.CANChStarted[0] = d.CANChStarted[1] = 0;
@@ -490,6 +504,34 @@ void TestCANDBCView::saveFailures()
     QCOMPARE(v.widget<QPushButton>("pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
     QVERIFY(!v.widget<QLineEdit>("lineEditSaveFileName")->isEnabled());
     QVERIFY(v.widget<QSpinBox>("spinBoxSaveTime")->isEnabled());
+}
+
+// A file being saved holds one channel's frames: the channel box is locked,
+// a device-list update that keeps the channel goes on saving, one that
+// drops it ends the file (complete) and unlocks the box.
+void TestCANDBCView::savingKeepsItsChannel()
+{
+    const QString path = TestEnv::root() + "/kept.csv";
+    View v;
+    ScriptedFileDialog dialogs;
+    auto *combo = v.widget<QComboBox>("comboBoxDevAndChannel");
+    auto *save = v.widget<QPushButton>("pushButtonSaveDataToFile");
+    dialogs.acceptNext({path});
+    save->click();
+    QVERIFY(!combo->isEnabled());
+    v.feed({frame(0x100, QByteArray::fromHex("1027013c"), 1500)});
+    DEV_STATE d = device();
+    v.form.on_DevStateChanged({d});
+    QVERIFY(!combo->isEnabled());
+    v.feed({frame(0x123, QByteArray::fromHex("01"), 2000)});
+    d.CANChStarted[0] = 0;
+    v.form.on_DevStateChanged({d});
+    QCOMPARE(combo->currentText(), canChannelEntryText(QStringLiteral("KQV0503"), kHandle, 1));
+    QVERIFY(combo->isEnabled());
+    QCOMPARE(save->text(), QStringLiteral("保存数据"));
+    const QByteArray saved = readAll(path);
+    QVERIFY(saved.contains("\r\n1,Engine,0x100,"));
+    QVERIFY(saved.contains("\r\n2,,0x123,"));
 }
 
 namespace {

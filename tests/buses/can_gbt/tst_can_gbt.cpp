@@ -396,12 +396,20 @@ void TestCanGbt::viewChannelsAndStack()
     QCOMPARE(view.activeChannelValue(), 2);
     QVERIFY(!view.stackRunning());
     QCOMPARE(prompter.texts(), QStringList{"初始化J1939协议栈出错！"});
-    // A device-list update that keeps the channel selects and initialises it again.
+    // A device-list update that keeps the channel leaves its stack running;
+    // the channel started again (a new start time) gets a new one.
     box->setCurrentIndex(1);
+    QVERIFY(view.stackRunning());
     const int inits = callCount("J1939_Init");
     view.on_DevStateChanged({d});
     QCOMPARE(box->currentIndex(), 1);
-    QVERIFY(callCount("J1939_Init") > inits);
+    QCOMPARE(callCount("J1939_Init"), inits);
+    QVERIFY(view.stackRunning());
+    d.CANStartTime[1] += 1000;
+    view.on_DevStateChanged({d});
+    QCOMPARE(box->currentIndex(), 1);
+    QCOMPARE(callCount("J1939_Init"), inits + 1);
+    QVERIFY(view.stackRunning());
     // An empty list: no selection, the stack timer stops, the lamp turns gray.
     view.on_DevStateChanged({});
     QVERIFY(!view.stackRunning());

@@ -149,13 +149,19 @@ void TestCANShowWave::channelList()
     QCOMPARE(view.objectName(), QStringLiteral("FormCANShowWave"));
     QVERIFY(!view.databaseTree()->isExpanded(view.databaseTree()->model()->index(0, 0)));
 
-    // A list change that keeps the entry keeps the selection.
+    // A list change that keeps the entry keeps the selection, and the tree
+    // as it is (the database read again from the same file included).
     QSignalSpy devices(&view, &FormCANShowWave::DevStateChanged);
+    QAbstractItemModel *tree = view.databaseTree()->model();
+    view.databaseTree()->expand(tree->index(0, 0));
+    QSignalSpy removed(tree, &QAbstractItemModel::rowsRemoved);
     view.on_DevStateChanged({device(true)});
     QCOMPARE(devices.size(), 1);
     QCOMPARE(view.deviceChannelBox()->count(), 2);
     QCOMPARE(view.deviceChannelBox()->currentText(), QStringLiteral("KQV0503-[53000101][CAN2]"));
     QCOMPARE(view.currentChannel(), 1);
+    QCOMPARE(removed.count(), 0);
+    QVERIFY(view.databaseTree()->isExpanded(tree->index(0, 0)));
 
     // A channel of another protocol is not listed; an empty list selects nothing.
     DEV_STATE lin = device();

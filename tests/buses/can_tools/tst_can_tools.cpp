@@ -489,12 +489,31 @@ void TestCanTools::filterDialogSoftware()
     QCOMPARE(out[0].CANFilterIDList[1], (QList<uint32_t>{0x123, 0x80000456u, 0x800007FFu}));
     QCOMPARE(int(out[0].CANFilterReject[1]), 1);
     QVERIFY(out[0].CANFilterIDList[0].isEmpty());
-    // The fan-out comes back: the list is shown as stored.
-    text->clear();
+    // The list is shown as stored; the fan-out that comes back, and any
+    // other that keeps the channel, leave what is typed next alone.
+    QCOMPARE(text->toPlainText(), QStringLiteral("0x123 0x456x 0x7FFx"));
+    text->setPlainText(QStringLiteral("0x1"));
     d.on_DevStateChanged(out);
     QCOMPARE(box->currentIndex(), 1);
-    QCOMPARE(text->toPlainText(), QStringLiteral("0x123 0x456x 0x7FFx"));
+    QCOMPARE(text->toPlainText(), QStringLiteral("0x1"));
     QCOMPARE(rule->currentIndex(), 0);
+    // A list stored from elsewhere meanwhile is shown.
+    QList<DEV_STATE> changed = out;
+    changed[0].CANFilterIDList[1] = {0x200};
+    changed[0].CANFilterReject[1] = 0;
+    d.on_DevStateChanged(changed);
+    QCOMPARE(text->toPlainText(), QStringLiteral("0x200"));
+    QCOMPARE(rule->currentIndex(), 1);
+    // The channel gone: the first one left is shown.
+    changed[0].CANChStarted[1] = 0;
+    d.on_DevStateChanged(changed);
+    QCOMPARE(box->currentIndex(), 0);
+    QVERIFY(box->currentText().contains(QStringLiteral("[CAN1]")));
+    QCOMPARE(text->toPlainText(), QString());
+    d.on_DevStateChanged(out); // channel 2 back: the selection stays where it is
+    QCOMPARE(box->currentIndex(), 0);
+    box->setCurrentIndex(1);
+    QCOMPARE(text->toPlainText(), QStringLiteral("0x123 0x456x 0x7FFx"));
 
     // A token that is no identifier is refused; nothing is stored.
     prompter.clear();

@@ -141,6 +141,7 @@ private slots:
     void viewSaving_data();
     void viewSaving();
     void viewSaveOpenFailure();
+    void viewSavingKeepsItsChannel();
     void viewContextMenu();
 
     // Dialog
@@ -355,6 +356,41 @@ void TestLinLdf::viewSaving()
     QFile again(second);
     QVERIFY(again.open(QIODevice::ReadOnly));
     QVERIFY(again.readAll().contains("\r\n1,"));
+}
+
+// A file being saved holds one channel's frames: the channel box is locked;
+// a device-state change that keeps the channel (its LDF read again) goes on
+// saving; one that drops the channel ends the file, complete.
+void TestLinLdf::viewSavingKeepsItsChannel()
+{
+    QTemporaryDir dir;
+    ScriptedFileDialog dialogs;
+    const QString path = dir.filePath("kept.csv");
+    dialogs.acceptNext({path});
+    LINLDFViewForm view({device()}, 1, nullptr);
+    auto *box = child<QComboBox>(&view, "comboBoxDevAndChannel");
+    auto *save = child<QPushButton>(&view, "pushButtonSaveDataToFile");
+    child<QSpinBox>(&view, "spinBoxSaveTime")->setValue(0);
+    save->click();
+    QVERIFY(!box->isEnabled());
+    view.on_gotNewData(int(kHandle), 0, {frame(0x20, QByteArray::fromHex("4001"))});
+
+    view.on_DevStateChanged({device(QSharedPointer<LDFDecoder>::create(QStringLiteral(FERRO_EXAMPLES "/demo.ldf")))});
+    QCOMPARE(box->currentText(), QString("KQV0503-[53010203][LIN1]-Master"));
+    QVERIFY(!box->isEnabled());
+    view.on_gotNewData(int(kHandle), 0, {frame(0x50, QByteArray::fromHex("2150"))});
+
+    DEV_STATE stopped = device();
+    stopped.LINChStarted[0] = 0;
+    view.on_DevStateChanged({stopped});
+    QCOMPARE(box->currentText(), QString("KQV0503-[53010203][LIN2]-Slave"));
+    QVERIFY(box->isEnabled());
+    QCOMPARE(save->text(), QString("保存数据"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    QVERIFY(all.contains("Wiper_Status"));
+    QVERIFY(all.contains("BCM_Command"));
 }
 
 void TestLinLdf::viewSaveOpenFailure()

@@ -1,6 +1,7 @@
 #include "dbcsendframe.h"
 
 #include "cansendplanner.h"
+#include "channelboxrefill.h"
 #include "canviewentry.h"
 #include "dbcsendlist.h"
 
@@ -172,20 +173,13 @@ void DbcSendFrame::setDevChannelIndex(int index)
 
 bool DbcSendFrame::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QString remembered = comboBoxDevAndChannel->currentText();
     const QStringList items = CanSendPlan::channelEntries(list);
     devicesUpdated(list);
-    if (!remembered.isEmpty() && items.contains(remembered)) {
-        const QSignalBlocker block(comboBoxDevAndChannel);
-        comboBoxDevAndChannel->clear();
-        comboBoxDevAndChannel->addItems(items);
-        comboBoxDevAndChannel->setCurrentIndex(items.indexOf(remembered));
+    // The selected channel stays without a signal; otherwise the selection
+    // handler runs once, for the first new entry (or the emptied selector).
+    if (ChannelBoxRefill::refill(comboBoxDevAndChannel, items) == ChannelBoxRefill::Outcome::Kept &&
+        comboBoxDevAndChannel->currentIndex() >= 0)
         return false;
-    }
-    // The selection handler runs for the emptied selector and again for the
-    // first new entry.
-    comboBoxDevAndChannel->clear();
-    comboBoxDevAndChannel->addItems(items);
     if (items.isEmpty())
         setDatabaseNote(tr("没有已启动的CAN通道，请先启动设备！"));
     stopSend();

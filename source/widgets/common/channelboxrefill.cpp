@@ -1,0 +1,97 @@
+#include "channelboxrefill.h"
+
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+ChannelIdentity ChannelIdentity::ofEntry(const QString &entry)
+{
+    ChannelIdentity id;
+    if (entry.isEmpty())
+        return id;
+    // The model text comes from the adapter and may hold brackets itself:
+    // the last "[handle][<BUS>n]" pair is the channel's.
+    static const QRegularExpression pattern(
+        QStringLiteral("\\[([0-9A-Fa-f]{1,8})\\]\\[([A-Za-z][A-Za-z0-9]*?)(-ALL|[0-9]+)\\]"));
+    QRegularExpressionMatch last;
+    QRegularExpressionMatchIterator it = pattern.globalMatch(entry);
+    while (it.hasNext())
+        last = it.next();
+    bool ok = false;
+    const quint32 handle = last.hasMatch() ? last.captured(1).toUInt(&ok, 16) : 0;
+    const int number = ok && last.captured(3) != QLatin1String("-ALL") ? last.captured(3).toInt() : 0;
+    if (!ok || (last.captured(3) != QLatin1String("-ALL") && number < 1)) {
+        id.text = entry;
+        return id;
+    }
+    id.handle = handle;
+    id.bus = last.captured(2).toUpper();
+    id.channel = last.captured(3) == QLatin1String("-ALL") ? kAllChannels : number - 1;
+    return id;
+}
+
+namespace ChannelBoxRefill {
+
+ChannelIdentity selected(const QComboBox *box)
+{
+    return box && box->currentIndex() >= 0 ? ChannelIdentity::ofEntry(box->currentText()) : ChannelIdentity();
+}
+
+int indexOf(const QComboBox *box, const ChannelIdentity &identity)
+{
+    if (!box || identity.isNone())
+        return -1;
+    for (int i = 0; i < box->count(); ++i)
+        if (ChannelIdentity::ofEntry(box->itemText(i)) == identity)
+            return i;
+    return -1;
+}
+
+namespace {
+
+int indexIn(const QStringList &entries, const ChannelIdentity &identity)
+{
+    for (int i = 0; i < entries.size() && !identity.isNone(); ++i)
+        if (ChannelIdentity::ofEntry(entries.at(i)) == identity)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+bool keeps(const QComboBox *box, const QStringList &entries)
+{
+    const ChannelIdentity before = selected(box);
+    return before.isNone() ? entries.isEmpty() : indexIn(entries, before) >= 0;
+}
+
+Outcome refill(QComboBox *box, const QStringList &entries)
+{
+    const ChannelIdentity before = selected(box);
+    const int again = indexIn(entries, before);
+    if (again < 0 && before.isNone() && entries.isEmpty()) {
+        // Nothing selected before or after.
+        const QSignalBlocker block(box);
+        box->clear();
+        return Outcome::Kept;
+    }
+    if (entries.isEmpty()) {
+        // The selected channel is gone and nothing is left: clearing the
+        // box signals the empty selection.
+        box->clear();
+        return Outcome::Changed;
+    }
+    {
+        const QSignalBlocker block(box);
+        box->clear();
+        box->addItems(entries);
+        box->setCurrentIndex(again);
+    }
+    if (again >= 0)
+        return Outcome::Kept;
+    // The box holds the new entries before anyone hears of the first one.
+    box->setCurrentIndex(0);
+    return Outcome::Changed;
+}
+
+} // namespace ChannelBoxRefill

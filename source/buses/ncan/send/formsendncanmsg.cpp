@@ -156,7 +156,7 @@ quint8 FormSendNCANMsg::breakBits() const
 void FormSendNCANMsg::on_comboBoxWR_currentIndexChanged(int)
 {
     // A read carries no data of its own.
-    lineEditData->setEnabled(!comboBoxWR->currentText().contains(tr("读")));
+    lineEditData->setEnabled(comboBoxWR->currentIndex() != 1); // "写数据", "读数据"
 }
 
 void FormSendNCANMsg::on_pushButtonEiditData_clicked()

@@ -486,9 +486,9 @@ void FormSendSentMsg::applyPeriodRule()
     }
 }
 
-void FormSendSentMsg::on_comboBoxSPCDataMode_currentTextChanged(const QString &text)
+void FormSendSentMsg::on_comboBoxSPCDataMode_currentTextChanged(const QString &)
 {
-    if (text == tr("读数据"))
+    if (!sendData()) // "读数据"
         doubleSpinBoxTime->setEnabled(true);
     else
         applyPeriodRule();

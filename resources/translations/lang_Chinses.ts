@@ -16933,6 +16933,17 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>SendPage</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SendPageWindow</name>
     <message>
         <source>新增发送页面</source>

@@ -17027,6 +17027,17 @@ Nothing is sent this time.</translation>
     </message>
 </context>
 <context>
+    <name>SendPage</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！</source>
+        <translation>Send page “%1” is sending on this channel, and a channel of the adapter sends one list at a time. Stop that page's sending first!</translation>
+    </message>
+</context>
+<context>
     <name>SendPageWindow</name>
     <message>
         <source>新增发送页面</source>

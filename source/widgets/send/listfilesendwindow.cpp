@@ -324,11 +324,12 @@ void ListFileSendWindow::on_tableWidget_itemChanged(QTableWidgetItem *item)
 
 bool ListFileSendWindow::listSending() const
 {
-    return ui->pushButtonListSend->text() == tr("停止发送");
+    return m_listSending;
 }
 
 void ListFileSendWindow::setListButton(bool sending)
 {
+    m_listSending = sending;
     ui->pushButtonListSend->setText(sending ? tr("停止发送") : tr("列表发送"));
 }
 
@@ -380,7 +381,7 @@ void ListFileSendWindow::listButtonSend(int row)
     QPushButton *button = rowButton(row);
     ListFileSendRow &item = listItems[row];
     ListFileRowSender *sender = item.Sender;
-    if (!button || button->text() != sendText()) {
+    if (!button || item.Started) {
         sender->stop();
         return;
     }
@@ -415,11 +416,14 @@ void ListFileSendWindow::listButtonSend(int row)
     }
     sender->start(times, ms);
     qDebug() << "listButtonSend start";
+    item.Started = true;
     button->setText(stopText());
 }
 
 void ListFileSendWindow::listSendEnded(int row)
 {
+    if (row >= 0 && row < listItems.size())
+        listItems[row].Started = false;
     if (QPushButton *button = rowButton(row))
         button->setText(sendText());
     const bool seqList = listSending() && sequential();

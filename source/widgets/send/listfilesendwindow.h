@@ -78,6 +78,7 @@ struct ListFileSendRow
     int FrameTotal = 0; // frames one pass sends (count control's unit)
     QProgressBar *ProgressBar = nullptr;
     ListFileRowSender *Sender = nullptr;
+    bool Started = false; // its send was started and has not reported its end
 };
 
 class ListFileSendWindow : public WorkDialog
@@ -174,6 +175,7 @@ private:
     QString m_settingsFolder;
     int passCount = 0;
     bool m_adding = false;
+    bool m_listSending = false;
 };
 
 #endif // LISTFILESENDWINDOW_H

@@ -83,8 +83,39 @@ void ListSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QString &t
 void ListSendPage::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
+    if (workRuns() && !offers(devChannelEntries(DevStateList), m_runHandle, m_runChannel)) {
+        qWarning().noquote() << metaObject()->className() << "send ended: channel" << m_runChannel + 1 << "of"
+                             << QString::number(uint(m_runHandle), 16) << "is no longer offered";
+        stopSend();
+    }
     fillDevChannels(DevStateList);
+    updateEntryLock();
     QTimer::singleShot(10, this, &ListSendPage::showTheTitle);
+}
+
+bool ListSendPage::offers(const QStringList &entries, int handle, int channel) const
+{
+    for (const QString &entry : entries) {
+        int h = 0;
+        quint8 c = 0;
+        if (parseEntry(entry, &h, &c) && h == handle && c == channel)
+            return true;
+    }
+    return false;
+}
+
+bool ListSendPage::takeRunChannel()
+{
+    if (refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel))
+        return false;
+    m_runHandle = CurrentDevState.DevHandle;
+    m_runChannel = quint8(CurrentChannel);
+    return true;
+}
+
+bool ListSendPage::sendsOn(int handle, int channel) const
+{
+    return workRuns() && handle == m_runHandle && channel == m_runChannel;
 }
 
 void ListSendPage::showTheTitle()

@@ -90,7 +90,13 @@ public:
     void loadTempListFile();
 
     // The chosen device and channel (m_hasChannel: whether one was chosen).
+    // The work the page started runs where it was started (runHandle,
+    // runChannel), whatever is chosen by then.
     bool hasChannel() const { return m_hasChannel; }
+    int runHandle() const { return m_runHandle; }
+    int runChannel() const { return m_runChannel; }
+    // SendPage: the page's work runs on the channel it was started on.
+    bool sendsOn(int handle, int channel) const override;
     int currentChannel() const { return CurrentChannel; }
     const DEV_STATE &currentDevState() const { return CurrentDevState; }
 
@@ -105,6 +111,9 @@ public:
     void setRowChecked(int row, bool checked);
 
 public slots:
+    // Offers the new list's entries. A run whose channel is no longer
+    // offered (stopped or reconfigured elsewhere) ends first: the page
+    // stops it (stopSend) and shows its buttons idle and its box unlocked.
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
     // Fits the columns to the table and names the page's tab after the
     // chosen entry.
@@ -136,6 +145,13 @@ protected:
     virtual void noEntryOffered() {}
     // Offers the entries of `list` and takes the one chosen.
     void fillDevChannels(const QList<DEV_STATE> &list);
+    // A send starts on the chosen device and channel: they become the
+    // run's, where its stops go. Refused (false, with a message naming the
+    // other page) where another page of the window sends.
+    bool takeRunChannel();
+    // Whether `entries` offer the channel of device `handle`.
+    bool offers(const QStringList &entries, int handle, int channel) const;
+    QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
     // Whether a channel is chosen and the box names one.
     bool channelChosen() const;
 
@@ -223,6 +239,8 @@ protected:
     DEV_STATE CurrentDevState;
     int CurrentChannel = 0;
     bool m_hasChannel = false;
+    int m_runHandle = 0;
+    quint8 m_runChannel = 0;
 
     QComboBox *comboBoxDevAndChannel = nullptr;
     QSpinBox *spinBoxFrameTimeUs = nullptr;

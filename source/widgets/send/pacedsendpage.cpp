@@ -33,7 +33,7 @@ bool PacedSendPage::endRunningSend()
     if (sendTimerId)
         killTimer(sendTimerId);
     sendTimerId = 0;
-    stopAdapterSend();
+    stopRun();
     pushButtonSend->setText(tr("发送"));
     updateEntryLock();
     return true;
@@ -47,7 +47,7 @@ bool PacedSendPage::endRunningListSend()
     if (listSendTimerId)
         killTimer(listSendTimerId);
     listSendTimerId = 0;
-    stopAdapterSend();
+    stopRun();
     pushButtonListSend->setText(tr("列表发送"));
     updateEntryLock();
     return true;
@@ -64,16 +64,16 @@ bool PacedSendPage::refuseWhileOtherRuns(bool forList)
     return true;
 }
 
-void PacedSendPage::updateEntryLock()
+void PacedSendPage::stopRun()
 {
-    // The channel a send runs on stays chosen until it ends, so a stop
-    // reaches the channel that was started.
-    devChannelBox()->setEnabled(!m_sendRunning && !m_listRunning);
+    m_stopOwed = false;
+    stopAdapterSend(m_runHandle, m_runChannel);
 }
 
 void PacedSendPage::sendStarted(bool counted, qint64 ms)
 {
     m_sendRunning = true;
+    m_stopOwed = true;
     pushButtonSend->setText(tr("停止"));
     updateEntryLock();
     if (counted) {
@@ -87,6 +87,7 @@ void PacedSendPage::sendStarted(bool counted, qint64 ms)
 void PacedSendPage::listSendStarted(bool counted, qint64 ms)
 {
     m_listRunning = true;
+    m_stopOwed = true;
     pushButtonListSend->setText(tr("停止发送"));
     updateEntryLock();
     m_lastListMs = ms;
@@ -102,17 +103,17 @@ void PacedSendPage::timerEvent(QTimerEvent *event)
     if (event->timerId() == sendTimerId) {
         killTimer(sendTimerId);
         sendTimerId = 0;
-        if (m_rule.stopAtEnd)
-            stopAdapterSend();
         m_sendRunning = false;
+        if (m_rule.stopAtEnd)
+            stopRun();
         pushButtonSend->setText(tr("发送"));
         updateEntryLock();
     } else if (event->timerId() == listSendTimerId) {
         killTimer(listSendTimerId);
         listSendTimerId = 0;
-        if (m_rule.stopAtEnd)
-            stopAdapterSend();
         m_listRunning = false;
+        if (m_rule.stopAtEnd)
+            stopRun();
         pushButtonListSend->setText(tr("列表发送"));
         updateEntryLock();
     } else {
@@ -127,10 +128,14 @@ void PacedSendPage::stopSend()
     if (listSendTimerId)
         killTimer(listSendTimerId);
     sendTimerId = listSendTimerId = 0;
+    const bool running = m_sendRunning || m_listRunning;
     m_sendRunning = m_listRunning = false;
     pushButtonSend->setText(tr("发送"));
     pushButtonListSend->setText(tr("列表发送"));
     updateEntryLock();
-    if (stopsAdapterOnClose())
-        stopAdapterSend();
+    // What the page started is stopped where it runs; a send whose end timer
+    // ran out is stopped too (the adapter may lag behind the timer), unless
+    // another page sends there by now.
+    if (running || (m_stopOwed && !otherPageSendsOn(m_runHandle, m_runChannel)))
+        stopRun();
 }

@@ -8,6 +8,11 @@
 // tab or the window closes. The channel itself keeps running, so reception
 // goes on.
 //
+// The stops go to the device and channel the send was started on
+// (beginSend), whatever the box shows by then; the box is locked while a send
+// runs. A send of another page of the window on the same channel refuses the
+// start instead of replacing that page's send in the adapter.
+//
 // GUI thread only.
 
 #include "listsendpage.h"
@@ -31,6 +36,7 @@ public:
 
     // SendPage: only the page's sending ends.
     void stopSend() override;
+    bool workRuns() const override { return m_sendRunning || m_listRunning; }
 
     // The end timers (0: none) and the length of the last ones started.
     int sendTimer() const { return sendTimerId; }
@@ -42,10 +48,14 @@ public:
     bool listSendRunning() const { return m_listRunning; }
 
 protected:
-    // Asks the adapter to stop the chosen channel's sending.
-    virtual void stopAdapterSend() = 0;
-    // Whether stopSend asks the adapter to stop.
-    virtual bool stopsAdapterOnClose() const { return m_hasChannel; }
+    // Asks the adapter to stop the sending on `channel` of device `handle`.
+    virtual void stopAdapterSend(int handle, quint8 channel) = 0;
+
+    // Before a single or list send goes to the adapter: the chosen channel
+    // becomes the run's; false (with a message) where another page of the
+    // window sends on it. A row send asks refusedByOtherPage only.
+    bool beginSend() { return takeRunChannel(); }
+    bool refusedByOtherPage() { return refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel); }
 
     // While the single / list send runs: ends it, turns its button back and
     // says true.
@@ -66,7 +76,8 @@ protected:
 
 private:
     int startEndTimer(qint64 ms);
-    void updateEntryLock();
+    // Stops the run's adapter send; it no longer waits for a stop.
+    void stopRun();
 
     EndTimerRule m_rule;
     int sendTimerId = 0;
@@ -75,6 +86,9 @@ private:
     qint64 m_lastListMs = 0;
     bool m_sendRunning = false;
     bool m_listRunning = false;
+    // A send was started and no stop went to the adapter since (its end
+    // timer may have ended it without one).
+    bool m_stopOwed = false;
 };
 
 #endif // PACEDSENDPAGE_H

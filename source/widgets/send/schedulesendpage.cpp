@@ -156,10 +156,10 @@ void ScheduleSendPage::timerEvent(QTimerEvent *event)
     const int id = event->timerId();
     if (id == m_single.id) {
         if (expired(m_single, id))
-            pushButtonSend->setText(tr("发送"));
+            setSingleIdle();
     } else if (id == m_list.id) {
         if (expired(m_list, id))
-            pushButtonListSend->setText(tr("列表发送"));
+            setListIdle();
     } else {
         SendPage::timerEvent(event);
     }
@@ -174,31 +174,58 @@ void ScheduleSendPage::resizeEvent(QResizeEvent *event)
 
 // ------------------------------------------------------------ sending
 
+void ScheduleSendPage::setSingleIdle()
+{
+    disarm(m_single);
+    m_singleRunning = false;
+    pushButtonSend->setText(tr("发送"));
+    updateEntryLock();
+}
+
+void ScheduleSendPage::setListIdle()
+{
+    disarm(m_list);
+    m_listRunning = false;
+    pushButtonListSend->setText(tr("列表发送"));
+    updateEntryLock();
+}
+
+void ScheduleSendPage::stopRun()
+{
+    m_stopOwed = false;
+    stopSchedule(m_runHandle, m_runChannel);
+}
+
 void ScheduleSendPage::on_pushButtonSend_clicked()
 {
+    if (m_singleRunning) {
+        // The schedule stops where it was started, whatever is chosen now.
+        setSingleIdle();
+        stopRun();
+        return;
+    }
     if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), noChannelText());
         return;
     }
     qDebug() << "CurrentChannel=" << CurrentChannel;
-    if (pushButtonSend->text() == tr("停止")) {
-        disarm(m_single);
-        stopSchedule();
-        pushButtonSend->setText(tr("发送"));
+    if (!takeRunChannel())
         return;
-    }
     const QByteArray frame = editorFrame();
     const int times = spinBoxSendTimes->value();
     const int passes = times < 0 ? -1 : times;
-    const int ret = startSchedule(frame.constData(), 1, passes, checkBoxReadBack->isChecked() ? 1 : 0);
+    const int ret =
+        startSchedule(m_runHandle, m_runChannel, frame.constData(), 1, passes, checkBoxReadBack->isChecked() ? 1 : 0);
     if (ret != 0) {
         qWarning() << metaObject()->className() << "single send refused, ret =" << ret;
-        disarm(m_single);
-        pushButtonSend->setText(tr("发送"));
+        setSingleIdle();
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
+    m_singleRunning = true;
+    m_stopOwed = true;
     pushButtonSend->setText(tr("停止"));
+    updateEntryLock();
     if (passes > 0)
         arm(m_single, durationMs(passes, quint64(spinBoxFrameTimeUs->value())));
     else
@@ -225,29 +252,34 @@ QByteArray ScheduleSendPage::collectListFrames(int *count) const
 
 void ScheduleSendPage::on_pushButtonListSend_clicked()
 {
+    if (m_listRunning) {
+        setListIdle();
+        stopRun();
+        return;
+    }
     if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), noListChannelText());
         return;
     }
-    if (pushButtonListSend->text() != tr("列表发送")) {
-        disarm(m_list);
-        stopSchedule();
-        pushButtonListSend->setText(tr("列表发送"));
+    if (!takeRunChannel())
         return;
-    }
     int count = 0;
     const QByteArray records = collectListFrames(&count);
     quint64 passUs = 0;
     for (int i = 0; i < count; ++i)
         passUs += recordUs(records.constData() + i * recordSize());
     const int passes = checkBoxCycleSendList->isChecked() ? -1 : spinBoxListSendTimes->value();
-    const int ret = startSchedule(records.constData(), count, passes, checkBoxReadBack->isChecked() ? 1 : 0);
+    const int ret = startSchedule(m_runHandle, m_runChannel, records.constData(), count, passes,
+                                  checkBoxReadBack->isChecked() ? 1 : 0);
     if (ret != 0) {
         qWarning() << metaObject()->className() << "list send refused, ret =" << ret;
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
+    m_listRunning = true;
+    m_stopOwed = true;
     pushButtonListSend->setText(tr("停止发送"));
+    updateEntryLock();
     if (passes >= 0)
         arm(m_list, durationMs(passes, passUs));
     else
@@ -261,8 +293,11 @@ void ScheduleSendPage::listButtonSend(int row)
         Prompter::warning(this, tr("警告"), noListChannelText());
         return;
     }
+    if (refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel))
+        return;
     const QByteArray frame = rowFrame(row);
-    const int ret = startSchedule(frame.constData(), 1, 1, checkBoxReadBack->isChecked() ? 1 : 0);
+    const int ret = startSchedule(CurrentDevState.DevHandle, quint8(CurrentChannel), frame.constData(), 1, 1,
+                                  checkBoxReadBack->isChecked() ? 1 : 0);
     if (ret != 0) {
         qWarning() << metaObject()->className() << "row send refused, ret =" << ret;
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
@@ -271,16 +306,15 @@ void ScheduleSendPage::listButtonSend(int row)
 
 void ScheduleSendPage::stopSend()
 {
-    const bool running = m_single.id || m_list.id || pushButtonSend->text() != tr("发送")
-                         || pushButtonListSend->text() != tr("列表发送");
-    disarm(m_single);
-    disarm(m_list);
-    pushButtonSend->setText(tr("发送"));
-    pushButtonListSend->setText(tr("列表发送"));
-    // Only the schedule ends; the channel keeps running (the device dock
-    // stops it), so reception and the views go on.
-    if (running && m_hasChannel && !comboBoxDevAndChannel->currentText().isEmpty())
-        stopSchedule();
+    const bool running = m_singleRunning || m_listRunning;
+    setSingleIdle();
+    setListIdle();
+    // Only the schedule ends, where it was started; the channel keeps
+    // running (the device dock stops it), so reception and the views go on.
+    // A schedule whose caption timer ran out is stopped too (the adapter
+    // may lag behind the timer), unless another tab sends there by now.
+    if (running || (m_stopOwed && !otherPageSendsOn(m_runHandle, m_runChannel)))
+        stopRun();
 }
 
 void ScheduleSendPage::on_pushButtonAddToList_clicked()

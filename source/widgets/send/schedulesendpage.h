@@ -17,6 +17,12 @@
 // channel itself keeps running, so reception goes on. A refused start shows
 // "发送数据失败！" and leaves the button idle.
 //
+// Which send runs is kept in members, and the stops go to the device and
+// channel the schedule was started on, whatever the box shows by then; the
+// box is locked while a send runs. A send of another tab on the same channel
+// refuses a start (naming that tab) instead of being replaced in the
+// adapter.
+//
 // The list lives in the bus's temporary list file between runs and is
 // exported and imported as list files (ListFile: quoted where needed,
 // all-or-nothing reading, replaced only when completely written); moves and
@@ -54,6 +60,9 @@ public:
 
     // SendPage
     void stopSend() override;
+    bool workRuns() const override { return m_singleRunning || m_listRunning; }
+    bool sendRunning() const { return m_singleRunning; }
+    bool listSendRunning() const { return m_listRunning; }
 
     // The duration in ms of `passes` passes of `passUs` µs (0 for passes
     // below 1), without overflow.
@@ -100,8 +109,10 @@ protected:
     virtual QStringList editorRowFields() const = 0;
     // Send count × frame time of one record, µs.
     virtual quint64 recordUs(const char *record) const = 0;
-    virtual int startSchedule(const char *records, int count, int passes, quint8 readBack) = 0;
-    virtual void stopSchedule() = 0;
+    // Starts / stops the adapter's schedule on `channel` of device `handle`.
+    virtual int startSchedule(int handle, quint8 channel, const char *records, int count, int passes,
+                              quint8 readBack) = 0;
+    virtual void stopSchedule(int handle, quint8 channel) = 0;
     virtual Collect collectRule() const = 0;
     virtual int editorMaxBytes() const = 0;
     // The list file of the bus.
@@ -153,8 +164,18 @@ private:
     void disarm(CaptionTimer &t);
     bool expired(CaptionTimer &t, int timerId);
 
+    // Stops the run's schedule where it was started.
+    void stopRun();
+    void setSingleIdle();
+    void setListIdle();
+
     CaptionTimer m_single;
     CaptionTimer m_list;
+    bool m_singleRunning = false;
+    bool m_listRunning = false;
+    // A schedule was started and no stop went to the adapter since (a
+    // caption timer may have ended the run without one).
+    bool m_stopOwed = false;
 };
 
 #endif // SCHEDULESENDPAGE_H

@@ -1,5 +1,10 @@
 #include "sendpage.h"
 
+#include "prompter.h"
+
+#include <QComboBox>
+#include <QDebug>
+
 SendPage::SendPage(QWidget *parent)
     : QWidget(parent)
 {
@@ -7,6 +12,40 @@ SendPage::SendPage(QWidget *parent)
 
 SendPage::~SendPage() = default;
 
+bool SendPage::workRuns() const
+{
+    return false;
+}
+
+bool SendPage::sendsOn(int, int) const
+{
+    return false;
+}
+
 void SendPage::closePage() {}
 
 void SendPage::setPageNumber(int) {}
+
+QComboBox *SendPage::entryBox() const
+{
+    return nullptr;
+}
+
+void SendPage::updateEntryLock()
+{
+    if (QComboBox *box = entryBox())
+        box->setEnabled(!workRuns());
+}
+
+bool SendPage::refuseWhereOtherPageSends(int handle, int channel)
+{
+    const QString other = m_otherSender ? m_otherSender(this, handle, channel) : QString();
+    if (other.isEmpty())
+        return false;
+    qWarning().noquote() << metaObject()->className() << "send refused: page" << other << "sends on channel"
+                         << channel + 1 << "of" << QString::number(uint(handle), 16);
+    Prompter::warning(this, tr("警告"),
+                      tr("发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！")
+                          .arg(other));
+    return true;
+}

@@ -5,6 +5,12 @@
 // mode. Each bus derives its own page base from it (CanSendPage,
 // LinSendPage) and adds the signals that carry its frames.
 //
+// A page remembers where the work it started runs (device handle, channel)
+// and stops exactly that, whatever its device-and-channel box shows by then;
+// whether its work runs lives in members (workRuns), never in its buttons'
+// captions. While the work runs the box is locked (updateEntryLock), so the
+// page shows the channel it sends on.
+//
 // All in the GUI thread.
 
 #include "devstate.h"
@@ -12,6 +18,10 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
+
+class QComboBox;
 
 class SendPage : public QWidget
 {
@@ -28,6 +38,14 @@ public:
     // Asks the page's sending to end (what it stops is the page's business;
     // returns at once).
     virtual void stopSend() = 0;
+    // Whether anything the page started still runs: on the adapter, as far
+    // as the page knows, or in its threads (a stopped thread counts until it
+    // has ended). Default: nothing ever runs.
+    virtual bool workRuns() const;
+    // Whether the page's work runs on `channel` of device `handle`, where the
+    // adapter plays one list at a time (a new list there would replace it).
+    // Default: no.
+    virtual bool sendsOn(int handle, int channel) const;
     // The page's tab or the window closes: keep what the page keeps (its
     // list). Default: nothing.
     virtual void closePage();
@@ -37,6 +55,11 @@ public:
     // setDevChannelIndex. Default: unused.
     virtual void setPageNumber(int number);
 
+    // The window's question which other page sends on a channel: its name
+    // for a message ("" when none). Set by the window.
+    using OtherSender = std::function<QString(const SendPage *asker, int handle, int channel)>;
+    void setOtherSender(OtherSender query) { m_otherSender = std::move(query); }
+
 signals:
     void RetryInitDev(DEV_STATE DevState);
     // The page's title for its tab ("&" already doubled).
@@ -45,6 +68,25 @@ signals:
 
 public slots:
     virtual void on_DevStateChanged(QList<DEV_STATE> DevStateList) = 0;
+
+protected:
+    // The page's device-and-channel box (default: none).
+    virtual QComboBox *entryBox() const;
+    // Locks the device-and-channel box while the page's work runs and
+    // unlocks it once nothing runs (called whenever that changes).
+    void updateEntryLock();
+    // Another page of the window sends on `channel` of device `handle`,
+    // where a start of this page would replace its work: says so, names
+    // that page, logs it and returns true.
+    bool refuseWhereOtherPageSends(int handle, int channel);
+    // Whether another page of the window sends there.
+    bool otherPageSendsOn(int handle, int channel) const
+    {
+        return m_otherSender && !m_otherSender(this, handle, channel).isEmpty();
+    }
+
+private:
+    OtherSender m_otherSender;
 };
 
 #endif // SENDPAGE_H

@@ -55,6 +55,8 @@ void SendPageWindow::tabAddButton_clicked(bool)
     connect(this, &SendPageWindow::DevStateChanged, page, &SendPage::on_DevStateChanged);
     connect(page, &SendPage::devChChanged, this, &SendPageWindow::on_devChChanged);
     connect(page, &SendPage::RetryInitDev, this, &SendPageWindow::on_RetryInitDev);
+    page->setOtherSender(
+        [this](const SendPage *asker, int handle, int channel) { return otherSender(asker, handle, channel); });
     connectPage(page);
     m_tabs->addTab(page, QString());
     m_tabs->setCurrentIndex(m_tabs->count() - 1);
@@ -105,6 +107,33 @@ void SendPageWindow::closeEvent(QCloseEvent *event)
     }
     emit windowClosed();
     event->accept();
+}
+
+QString SendPageWindow::otherSender(const SendPage *asker, int handle, int channel) const
+{
+    for (int i = 0; i < m_pages.size(); ++i) {
+        const SendPage *page = m_pages.at(i);
+        if (page == asker || !page->sendsOn(handle, channel))
+            continue;
+        QString title = m_tabs->tabText(m_tabs->indexOf(const_cast<SendPage *>(page)));
+        title.replace(QLatin1String("&&"), QLatin1String("&"));
+        return title.isEmpty() ? QString::number(i + 1) : QStringLiteral("%1: %2").arg(i + 1).arg(title);
+    }
+    return QString();
+}
+
+bool SendPageWindow::hasRunningWork() const
+{
+    for (const SendPage *page : m_pages)
+        if (page->workRuns())
+            return true;
+    return false;
+}
+
+void SendPageWindow::stopRunningWork()
+{
+    for (SendPage *page : qAsConst(m_pages))
+        page->stopSend();
 }
 
 void SendPageWindow::on_RetryInitDev(DEV_STATE state)

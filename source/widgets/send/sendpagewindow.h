@@ -12,9 +12,15 @@
 // them: the window only hides, and the next use of its menu entry shows the
 // same tabs.
 //
+// The window reports its pages' running work (RunningWork), so that the
+// program's end asks once and stops it; and it answers a page's question
+// which other tab sends on a channel (a page refuses to replace another
+// tab's list in the adapter).
+//
 // GUI thread only.
 
 #include "devstate.h"
+#include "runningwork.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +30,7 @@ class SendPage;
 class QTabWidget;
 class QToolButton;
 
-class SendPageWindow : public QWidget
+class SendPageWindow : public QWidget, public RunningWork
 {
     Q_OBJECT
 
@@ -41,6 +47,10 @@ public:
     Q_INVOKABLE void updateDevStateList(QList<DEV_STATE> DevStateList);
 
     QString mode() const { return m_mode; }
+
+    // RunningWork: the work of every page.
+    bool hasRunningWork() const override;
+    void stopRunningWork() override;
     QTabWidget *tabWidget() const { return m_tabs; }
     QToolButton *addButton() const { return m_addButton; }
 
@@ -76,6 +86,8 @@ protected:
 
 private:
     int freePageNumber() const;
+    // The name of a page other than `asker` that sends on the channel.
+    QString otherSender(const SendPage *asker, int handle, int channel) const;
 
     QTabWidget *m_tabs = nullptr;
     QToolButton *m_addButton = nullptr;

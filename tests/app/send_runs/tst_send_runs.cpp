@@ -7,19 +7,34 @@
 //  - NCAN: a single or row send on the channel of a running list is
 //    refused instead of replacing the list in the adapter.
 //  - KWP: stopping the page's channel from the dock ends the page's run.
+//  - Every send page kind (a table): a run started on the first channel,
+//    the box locked while it runs (switched anyway, as an unlocked box let
+//    a user), then stopped with its button, and again with the window's
+//    close: the simulator reports nothing of it running and the first
+//    channel quiet, and no stop went to the second channel.
+//  - NCAN: a second tab on the channel of a running list is refused and
+//    names the first tab; a channel stopped in the dock ends the page's run.
+//  - LIN: the row send stops with the page's stop (its window's close).
+//  - The main window's close asks once for the running send windows and
+//    stops them before the adapters are closed.
 
 #include "appsettings.h"
 #include "dockwalk.h"
 #include "formsendkwpmsg.h"
 #include "formsendkwpmsgtable.h"
+#include "formsendlinmsg.h"
 #include "formsendncanmsg.h"
+#include "formsendsentmsg.h"
 #include "formsendsifmsg.h"
 #include "formsendsifmsgtable.h"
+#include "listsendpage.h"
+#include "sendpagewindow.h"
 #include "helpers.h"
 #include "hubregistry.h"
 #include "mainwindow.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "runningwork.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -27,7 +42,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -66,7 +85,193 @@ int callsOn(const char *function, int channel)
     return n;
 }
 
+int callsOn(const QStringList &functions, int channel)
+{
+    int n = 0;
+    for (const QString &f : functions)
+        n += callsOn(f.toLatin1().constData(), channel);
+    return n;
+}
+
+// The entry of channel `channel` (0-based) of the adapter: "...[55020301][<BUS><n>]...".
+int entryOn(QComboBox *box, int channel)
+{
+    const QRegularExpression tail(QStringLiteral("\\[55020301\\]\\[[A-Za-z-]*%1\\]").arg(channel + 1));
+    for (int i = 0; i < box->count(); ++i)
+        if (tail.match(box->itemText(i)).hasMatch())
+            return i;
+    return -1;
+}
+
+QString itemsOf(QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items.join(QStringLiteral(" | "));
+}
+
+// What runs on the adapter on a port ("CAN", "LIN"), as text.
+QStringList workOn(const char *port)
+{
+    QStringList out;
+    for (const podsim::RunningWorkEntry &e : podsim::runningWork(kMulti))
+        if (e.port == port)
+            out << QString::fromStdString(podsim::describeWork(e));
+    return out;
+}
+
+void clickIfUnchecked(QCheckBox *box)
+{
+    if (!box->isChecked())
+        box->click();
+}
+
+template <class T>
+T *child(QWidget *parent, const char *name)
+{
+    auto *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qWarning() << "no child" << name;
+    return w;
+}
+
+// One send page kind: where it runs, how its page starts an endless run
+// (and the button that stops it), the calls that put its work on the
+// adapter and stop it, and what the simulator calls that work.
+struct PageKind
+{
+    const char *opener; // the main window's menu slot
+    Hub::Tool tool;
+    Port port;
+    int protocol;
+    int first;  // the channel the run is started on
+    int second; // the channel the box is switched to
+    std::function<void(QWidget *page)> start;
+    std::function<QPushButton *(QWidget *page)> runButton;
+    QStringList sendCalls;
+    QStringList stopCalls;
+    const char *work; // runningWork kind ("" when the page's threads do the work)
+};
+
+// Channel dialogs: the first master entry of the mode box.
+void chooseMaster(QDialog *d)
+{
+    for (const char *name : {"comboBoxMasterMode", "comboBoxMode"}) {
+        if (auto *mode = d->findChild<QComboBox *>(QLatin1String(name))) {
+            const int at = mode->findText(QStringLiteral("主机"), Qt::MatchContains);
+            if (at >= 0)
+                mode->setCurrentIndex(at);
+        }
+    }
+}
+
+// The pages of the list send base: a row from the editor, endless.
+void startListPage(QWidget *page)
+{
+    auto *p = qobject_cast<ListSendPage *>(page);
+    QVERIFY(p);
+    if (p->listRowCount() == 0)
+        QVERIFY(QMetaObject::invokeMethod(p, "on_pushButtonAddToList_clicked"));
+    clickIfUnchecked(p->cycleBox());
+    p->listSendButton()->click();
+}
+
+QPushButton *listPageButton(QWidget *page)
+{
+    return qobject_cast<ListSendPage *>(page)->listSendButton();
+}
+
+QPushButton *namedButton(QWidget *page)
+{
+    return child<QPushButton>(page, "pushButtonListSend");
+}
+
+QList<PageKind> pageKinds()
+{
+    using QSL = QStringList;
+    QList<PageKind> kinds;
+    kinds << PageKind{"SendCANDataNormal_triggered", Hub::Tool::SendCANDataNormal, Port::CAN, BUS_CAN, 0, 1,
+                      [](QWidget *page) {
+                          // The adapter's own schedule, endless.
+                          child<QPushButton>(page, "pushButtonAddToList")->click();
+                          child<QComboBox>(page, "comboBoxListSendMode")->setCurrentIndex(2);
+                          clickIfUnchecked(child<QCheckBox>(page, "checkBoxLoopSend"));
+                          namedButton(page)->click();
+                      },
+                      namedButton, QSL{"CAN_StartSch", "CANFD_StartSch"}, QSL{"CAN_StopSch", "CANFD_StopSch"},
+                      "CAN schedule"};
+    kinds << PageKind{"SendLINDataNormal_triggered", Hub::Tool::SendLINDataNormal, Port::LIN, BUS_LIN, 0, 1,
+                      [](QWidget *page) {
+                          auto *p = qobject_cast<FormSendLINMsg *>(page);
+                          QVERIFY(p);
+                          if (p->allRows().isEmpty())
+                              child<QPushButton>(page, "pushButtonAddToList")->click();
+                          clickIfUnchecked(child<QCheckBox>(page, "checkBoxCycleSendList"));
+                          namedButton(page)->click();
+                      },
+                      namedButton, QSL{"LIN_EX_MasterStartSch"}, QSL{}, ""};
+    kinds << PageKind{"SendSentDataNormal_triggered", Hub::Tool::SendSentDataNormal, Port::LIN, BUS_SENT, 0, 1,
+                      [](QWidget *page) {
+                          auto *p = qobject_cast<FormSendSentMsg *>(page);
+                          QVERIFY(p);
+                          p->setFastRows({{"1", "56", "12", "0000", "1 2 3 4 5 6", "1", ""}});
+                          p->checkBoxFastChCycleSendList->setChecked(true);
+                          p->pushButtonFastChListSend->click();
+                      },
+                      [](QWidget *page) { return qobject_cast<FormSendSentMsg *>(page)->pushButtonFastChListSend; },
+                      QSL{"SENT_StartFastList", "SENT_StartFastListEx"}, QSL{"SENT_StopFastList", "SENT_StopFastListEx"},
+                      "SENT fast list"};
+    kinds << PageKind{"SendELINSDataNormal_triggered", Hub::Tool::SendELINSDataNormal, Port::CAN, BUS_ELINS, 0, 1,
+                      startListPage, listPageButton, QSL{"ELINS_MasterStartSch"}, QSL{"ELINS_MasterStopSch"},
+                      "ELINS schedule"};
+    kinds << PageKind{"SendLUMIBUSDataNormal_triggered", Hub::Tool::SendLUMIBUSDataNormal, Port::CAN, BUS_LUMIBUS, 0, 1,
+                      startListPage, listPageButton, QSL{"LUMIBUS_SendMsg"}, QSL{"LUMIBUS_StopSend"}, "LUMIBUS list"};
+    kinds << PageKind{"SendNCANDataNormal_triggered", Hub::Tool::SendNCANDataNormal, Port::CAN, BUS_NCAN, 0, 1,
+                      [](QWidget *page) {
+                          auto *p = qobject_cast<FormSendNCANMsg *>(page);
+                          QVERIFY(p);
+                          p->setListRows({{"1", "写数据", "18", "5", "0", "4", "01 02 03 04", "20000", "1", ""}});
+                          clickIfUnchecked(p->cycleBox());
+                          p->listSendButton()->click();
+                      },
+                      listPageButton, QSL{"NCAN_SendMsg"}, QSL{"NCAN_StopSend"}, "NCAN list"};
+    kinds << PageKind{"SendEUCANDataNormal_triggered", Hub::Tool::SendEUCANDataNormal, Port::CAN, BUS_EUCAN, 0, 1,
+                      startListPage, listPageButton, QSL{"EUCAN_SendMsg"}, QSL{"EUCAN_StopSend"}, "EUCAN list"};
+    kinds << PageKind{"SendUCANDataNormal_triggered", Hub::Tool::SendUCANDataNormal, Port::CAN, BUS_UARTCAN, 0, 1,
+                      startListPage, listPageButton, QSL{"UCAN_SendMsg"}, QSL{"UCAN_StopSend"}, "UART-CAN list"};
+    kinds << PageKind{"SendMeLiBuDataNormal_triggered", Hub::Tool::SendMeLiBuDataNormal, Port::CAN, BUS_MELIBU, 0, 1,
+                      startListPage, listPageButton, QSL{"MELIBU_SendMsg", "MELIBU_SendMsgEx"},
+                      QSL{"MELIBU_StopSend"}, "MeLiBu list"};
+    kinds << PageKind{"SendKWPDataNormal_triggered", Hub::Tool::SendKWPDataNormal, Port::LIN, BUS_KWP, 2, 3,
+                      [](QWidget *page) {
+                          auto *p = qobject_cast<FormSendKWPMsg *>(page);
+                          QVERIFY(p);
+                          QVERIFY(p->openListFile(QStringLiteral(FERRO_EXAMPLES "/kwp-demo.kwplist")));
+                          p->sendTimesBox()->setValue(-1);
+                          p->listSendButton()->click();
+                      },
+                      [](QWidget *page) { return qobject_cast<FormSendKWPMsg *>(page)->listSendButton(); },
+                      QSL{"KWP_SendRequest", "KWP_FastInit", "KWP_FiveBaudInit"}, QSL{}, ""};
+    kinds << PageKind{"SendSifDataNormal_triggered", Hub::Tool::SendSifDataNormal, Port::LIN, BUS_SIF, 0, 2,
+                      [](QWidget *page) {
+                          auto *p = qobject_cast<FormSendSifMsg *>(page);
+                          QVERIFY(p);
+                          p->setRows({{"1", "E8 03 90 81", "300", "1", "", ""}});
+                          child<QCheckBox>(page, "checkBoxCycleSendList")->setChecked(true);
+                          namedButton(page)->click();
+                      },
+                      namedButton, QSL{"SIF_StartList"}, QSL{"SIF_StopList"}, "SIF list"};
+    return kinds;
+}
+
+const char *portName(Port port)
+{
+    return port == Port::CAN ? "CAN" : "LIN";
+}
+
 } // namespace
+
 
 class TestSendRuns : public QObject
 {
@@ -101,6 +306,38 @@ private:
         QTRY_VERIFY(!button->isEnabled() || !DockWalk::channelRow(dock, kMulti, port, channel));
     }
 
+    // The first page of a send window opened through its menu slot, once
+    // its box offers both channels.
+    QWidget *openPage(const PageKind &k, SendPageWindow **window)
+    {
+        if (!QMetaObject::invokeMethod(w.get(), k.opener))
+            return nullptr;
+        *window = qobject_cast<SendPageWindow *>(w->heldWindow(k.tool));
+        if (!*window)
+            return nullptr;
+        (*window)->show();
+        return (*window)->tabWidget()->widget(0);
+    }
+
+    // After a stop: nothing of the run goes on (the page's threads ended,
+    // the simulator reports no work on the port), the first channel stays
+    // quiet, and nothing was started or stopped on the second.
+    void checkQuiet(const PageKind &k, SendPage *page)
+    {
+        const char *port = portName(k.port);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->workRuns(), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(workOn(port).isEmpty(), qPrintable(workOn(port).join(QStringLiteral(", "))), 5000);
+        const podsim::BusKind bus = k.port == Port::CAN ? podsim::BusKind::Can : podsim::BusKind::Lin;
+        const int sends = callsOn(k.sendCalls, k.first);
+        const quint64 sent = podsim::channelState(bus, kMulti, k.first).sent;
+        QTest::qWait(500);
+        QCOMPARE(callsOn(k.sendCalls, k.first), sends);
+        QCOMPARE(quint64(podsim::channelState(bus, kMulti, k.first).sent), sent);
+        QVERIFY2(workOn(port).isEmpty(), qPrintable(workOn(port).join(QStringLiteral(", "))));
+        QCOMPARE(callsOn(k.sendCalls, k.second), 0);
+        QCOMPARE(callsOn(k.stopCalls, k.second), 0);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -129,6 +366,183 @@ private slots:
             w->close();
         w.reset();
         prompter.reset();
+    }
+
+    void runStopsWhereItWasStarted_data()
+    {
+        QTest::addColumn<int>("kind");
+        const QList<PageKind> kinds = pageKinds();
+        for (int i = 0; i < kinds.size(); ++i) {
+            QString name = QLatin1String(kinds.at(i).opener);
+            name.remove(QStringLiteral("_triggered")).remove(QStringLiteral("DataNormal")).remove(0, 4);
+            QTest::newRow(qPrintable(name)) << i;
+        }
+    }
+
+    void runStopsWhereItWasStarted()
+    {
+        QFETCH(int, kind);
+        const PageKind k = pageKinds().at(kind);
+        start(k.port, k.first, k.protocol, chooseMaster);
+        start(k.port, k.second, k.protocol, chooseMaster);
+        QVERIFY2(workOn(portName(k.port)).isEmpty(), qPrintable(workOn(portName(k.port)).join(QStringLiteral(", "))));
+        SendPageWindow *window = nullptr;
+        QPointer<QWidget> page = openPage(k, &window);
+        QVERIFY(page);
+        auto *sendPage = qobject_cast<SendPage *>(page.data());
+        QVERIFY(sendPage);
+        auto *box = child<QComboBox>(page, "comboBoxDevAndChannel");
+        QVERIFY(box);
+        QTRY_VERIFY2(entryOn(box, k.first) >= 0 && entryOn(box, k.second) >= 0, qPrintable(itemsOf(box)));
+
+        // Ended by the page's button, then by the window's close.
+        for (const bool byClose : {false, true}) {
+            box->setCurrentIndex(entryOn(box, k.first));
+            podsim::clearCallLog();
+            k.start(page);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY_WITH_TIMEOUT(callsOn(k.sendCalls, k.first) > 0, 5000);
+            if (*k.work) {
+                const QString running = QStringLiteral("%1%2 %3").arg(QLatin1String(portName(k.port))).arg(k.first + 1).arg(QLatin1String(k.work));
+                QTRY_VERIFY2(workOn(portName(k.port)).join(QLatin1Char('\n')).contains(running),
+                             qPrintable(workOn(portName(k.port)).join(QStringLiteral(", "))));
+            }
+            QVERIFY(sendPage->workRuns());
+            QVERIFY(window->hasRunningWork());
+            QVERIFY2(!box->isEnabled(), "the channel box can be switched while the page sends");
+            // Switched anyway, as an unlocked box let a user: the stop still
+            // goes where the run was started.
+            box->setCurrentIndex(entryOn(box, k.second));
+            if (byClose)
+                window->close();
+            else
+                k.runButton(page)->click();
+            checkQuiet(k, sendPage);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(box->isEnabled());
+            QVERIFY(!window->hasRunningWork());
+        }
+    }
+
+    void ncanSecondTabIsRefusedAndTheDockEndsTheRun()
+    {
+        start(Port::CAN, 0, BUS_NCAN, chooseMaster);
+        start(Port::CAN, 1, BUS_NCAN, chooseMaster);
+        w->SendNCANDataNormal_triggered();
+        auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(Hub::Tool::SendNCANDataNormal));
+        QVERIFY(window);
+        window->show();
+        const QList<QStringList> rows{{"1", "写数据", "18", "5", "0", "4", "01 02 03 04", "20000", "1", ""}};
+        auto *first = qobject_cast<FormSendNCANMsg *>(window->tabWidget()->widget(0));
+        QVERIFY(first);
+        QTRY_VERIFY2(entryOn(first->devChannelBox(), 1) >= 0, qPrintable(itemsOf(first->devChannelBox())));
+        first->devChannelBox()->setCurrentIndex(entryOn(first->devChannelBox(), 0));
+        first->setListRows(rows);
+        first->cycleBox()->click();
+        first->listSendButton()->click();
+        QVERIFY(first->listSendRunning());
+
+        // A second tab on the same channel: its sends would replace the
+        // first tab's list in the adapter.
+        window->addButton()->click();
+        auto *second = qobject_cast<FormSendNCANMsg *>(window->tabWidget()->widget(1));
+        QVERIFY(second);
+        second->devChannelBox()->setCurrentIndex(entryOn(second->devChannelBox(), 0));
+        second->setListRows(rows);
+        second->cycleBox()->click();
+        podsim::clearCallLog();
+        prompter->clear();
+        second->listSendButton()->click();
+        second->sendButton()->click();
+        second->listButtonSend(0);
+        QCOMPARE(podsim::callCount("NCAN_SendMsg"), 0);
+        QCOMPARE(podsim::callCount("NCAN_StopSend"), 0);
+        QCOMPARE(prompter->prompts().size(), 3);
+        QString firstTab = window->tabWidget()->tabText(0);
+        firstTab.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        QVERIFY2(prompter->texts().first().contains(firstTab), qPrintable(prompter->texts().first()));
+        QVERIFY(!second->listSendRunning());
+        QVERIFY(!second->sendRunning());
+        QVERIFY(first->listSendRunning());
+        QVERIFY(workOn("CAN").contains(QStringLiteral("55020301 CAN1 NCAN list (NCAN_SendMsg)")));
+        // The second channel is free for the second tab.
+        second->devChannelBox()->setCurrentIndex(entryOn(second->devChannelBox(), 1));
+        second->listSendButton()->click();
+        QVERIFY(second->listSendRunning());
+        QCOMPARE(callsOn("NCAN_SendMsg", 1), 1);
+
+        // The first channel stopped in the dock: the first tab's run ends
+        // and shows so; its box offers what is left.
+        stop(Port::CAN, 0);
+        QTRY_VERIFY(!first->listSendRunning());
+        QCOMPARE(first->listSendButton()->text(), QStringLiteral("列表发送"));
+        QVERIFY(first->devChannelBox()->isEnabled());
+        QCOMPARE(first->devChannelBox()->currentIndex(), entryOn(first->devChannelBox(), 1));
+        QVERIFY(second->listSendRunning());
+        QVERIFY(!second->devChannelBox()->isEnabled());
+        window->close();
+        QTRY_VERIFY(workOn("CAN").isEmpty());
+    }
+
+    void linRowSendEndsWithTheWindow()
+    {
+        start(Port::LIN, 0, BUS_LIN, chooseMaster);
+        w->SendLINDataNormal_triggered();
+        auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(Hub::Tool::SendLINDataNormal));
+        QVERIFY(window);
+        window->show();
+        auto *page = qobject_cast<FormSendLINMsg *>(window->tabWidget()->widget(0));
+        QVERIFY(page);
+        QTRY_VERIFY(page->currentChannel() == 0);
+        page->setRows({});
+        child<QPushButton>(page, "pushButtonAddToList")->click();
+        QList<QStringList> rows = page->allRows();
+        QCOMPARE(rows.size(), 1);
+        rows[0][6] = QStringLiteral("100000"); // frames: runs for minutes
+        page->setRows(rows);
+        podsim::clearCallLog();
+        page->listButtonSend(0);
+        QCOMPARE(page->rowSending(), 0);
+        QTRY_VERIFY(callsOn("LIN_EX_MasterStartSch", 0) > 0);
+        QVERIFY(window->hasRunningWork());
+        window->close();
+        PageKind lin = pageKinds().at(1);
+        checkQuiet(lin, page);
+        QCOMPARE(page->rowSending(), -1);
+    }
+
+    void mainWindowCloseAsksOnceAndStopsTheSends()
+    {
+        start(Port::CAN, 0, BUS_ELINS, chooseMaster);
+        start(Port::LIN, 0, BUS_SENT, chooseMaster);
+        start(Port::LIN, 2, BUS_SIF, chooseMaster);
+        QList<QPointer<SendPageWindow>> windows;
+        // ELINS on CAN1, SENT on LIN1, SIF on LIN3.
+        for (const std::pair<int, int> &run : {std::make_pair(3, 0), std::make_pair(2, 0), std::make_pair(10, 2)}) {
+            const PageKind k = pageKinds().at(run.first);
+            SendPageWindow *window = nullptr;
+            QWidget *page = openPage(k, &window);
+            QVERIFY(page);
+            auto *box = child<QComboBox>(page, "comboBoxDevAndChannel");
+            QTRY_VERIFY2(entryOn(box, run.second) >= 0, qPrintable(itemsOf(box)));
+            box->setCurrentIndex(entryOn(box, run.second));
+            k.start(page);
+            QVERIFY(!QTest::currentTestFailed());
+            windows << window;
+        }
+        QTRY_COMPARE(podsim::runningWork(kMulti).size(), size_t(3));
+        QCOMPARE(RunningWork::running().size(), 3);
+        prompter.reset(); // one hook at a time
+        prompter = std::make_unique<ScriptedPrompter>(QMessageBox::Yes);
+        w->close();
+        QCOMPARE(prompter->prompts().size(), 1);
+        QTRY_VERIFY(RunningWork::running().isEmpty());
+        QVERIFY2(podsim::runningWork(kMulti).empty(), qPrintable(workOn("CAN").join(", ") + workOn("LIN").join(", ")));
+        for (const QPointer<SendPageWindow> &window : qAsConst(windows))
+            QTRY_VERIFY(!window || !window->isVisible());
+        QCOMPARE(prompter->prompts().size(), 1);
     }
 
     void sifStopReachesTheChannelTheListRunsOn()

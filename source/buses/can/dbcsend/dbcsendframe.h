@@ -114,6 +114,8 @@ protected:
     virtual void resizeColumns();
 
     void resizeEvent(QResizeEvent *event) override;
+    // SendPage: the selector is locked while the page sends.
+    QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
 
     QList<DEV_STATE> DevStateList;
     DEV_STATE DevState;

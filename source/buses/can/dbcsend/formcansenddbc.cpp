@@ -744,6 +744,7 @@ void FormCANSendDBC::setSending(bool sending)
     pushButtonListSend->setText(sending ? tr("停止发送") : tr("列表发送"));
     for (QToolButton *b : qAsConst(m_listButtons))
         b->setEnabled(!sending);
+    updateEntryLock();
 }
 
 void FormCANSendDBC::on_pushButtonListSend_clicked()

@@ -48,6 +48,8 @@ public:
     const DbcSend::List &sendList() const { return m_list; }
     DbcListSender *listSender() const { return m_sender; }
     bool isSending() const;
+    // SendPage
+    bool workRuns() const override { return isSending(); }
     int currentMessageIndex() const { return currentMsgIndex; }
     // Writes the list file; false (with a message) when it cannot be written.
     bool saveListFile(QString fileName);

@@ -839,9 +839,17 @@ void FormCANSendDBCChanged::loadSendList()
 
 // --------------------------------------------------------------- sending
 
-bool FormCANSendDBCChanged::isSending() const
+bool FormCANSendDBCChanged::workRuns() const
 {
-    return pushButtonListSend->text() != tr("列表发送");
+    if (m_sending)
+        return true;
+    for (const ThreadSendCANChanged *t : sendThreads)
+        if (t->isRunning())
+            return true;
+    for (const ThreadSendCANChanged *t : m_retired)
+        if (t->isRunning())
+            return true;
+    return false;
 }
 
 QList<DBC_CHG_MESSAGE> FormCANSendDBCChanged::snapshotList() const
@@ -862,9 +870,11 @@ QList<DBC_CHG_MESSAGE> FormCANSendDBCChanged::snapshotList() const
 
 void FormCANSendDBCChanged::setSending(bool on)
 {
+    m_sending = on;
     pushButtonListSend->setText(on ? tr("停止发送") : tr("列表发送"));
     doubleSpinBoxRealValue->setEnabled(!on);
     lineEditRawValue->setEnabled(!on);
+    updateEntryLock();
 }
 
 void FormCANSendDBCChanged::on_pushButtonListSend_clicked()
@@ -880,7 +890,7 @@ void FormCANSendDBCChanged::on_pushButtonListSend_clicked()
     for (ThreadSendCANChanged *t : qAsConst(sendThreads))
         retireThread(t, m_retired, this);
     sendThreads.clear();
-    sequentialSend = comboBoxListSendMode->currentText() == tr("顺序发送");
+    sequentialSend = comboBoxListSendMode->currentIndex() == 0; // "顺序发送", "并行发送"
     const int n = spinBoxListSendTimes->value();
     if (n == 0) {
         setSending(false);

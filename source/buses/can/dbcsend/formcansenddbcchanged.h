@@ -53,7 +53,9 @@ public:
     QTreeWidget *tree() const { return treeWidgetMsgSendList; }
     int currentMessageIndex() const { return currentMsgIndex; }
     const DBC_CHG_SIGNAL &currentSig() const { return currentSignal; }
-    bool isSending() const;
+    bool isSending() const { return m_sending; }
+    // SendPage: the send, or a thread started that has not ended yet.
+    bool workRuns() const override;
     QString sendListKey() const;
     // The parameter form shown in the change area, or null.
     SigChangeForm *shownForm() const;
@@ -122,6 +124,7 @@ private:
     QList<DBC_CHG_MESSAGE> m_sendList;
     QList<ThreadSendCANChanged *> sendThreads;
     QSet<ThreadSendCANChanged *> m_retired;
+    bool m_sending = false;
     bool sequentialSend = false;
     QTreeWidgetItem *currentItem = nullptr;
     int currentMsgIndex = -1;

@@ -204,6 +204,17 @@ void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
                 if (isEngineOn(listSendThread, dev.DevHandle, c))
                     listSendThread->stopSend();
                 stopRowEngines(dev.DevHandle, c);
+                if (hardwareRunning && m_scheduleDev.DevHandle == dev.DevHandle && m_scheduleChannel == c) {
+                    // The schedule ended with its channel (one reconfigured
+                    // while it runs is stopped).
+                    qWarning() << "CAN schedule ended: its channel" << c + 1 << "is no longer a started CAN channel";
+                    if (dev.CANChStarted[c])
+                        stopSchedule();
+                    hardwareRunning = false;
+                    ui->progressBar->setMaximum(1);
+                    ui->progressBar->setValue(0);
+                    setListIdle();
+                }
             }
         }
         if (isEngineOn(singleSendThread, dev.DevHandle, -1))
@@ -223,6 +234,7 @@ void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
     }
     if (!box->currentText().isEmpty())
         on_comboBoxDevAndChannel_currentIndexChanged(box->currentText());
+    updateEntryLock();
 }
 
 void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
@@ -289,7 +301,7 @@ bool FormSendMsg::hasChannel(int minChars) const
 
 bool FormSendMsg::hardwareMode() const
 {
-    return ui->comboBoxListSendMode->currentText().contains(CanSendText::hardwareWord());
+    return ui->comboBoxListSendMode->currentIndex() >= ModeHardwareSequential;
 }
 
 bool FormSendMsg::e2eFileExists() const
@@ -764,8 +776,6 @@ void FormSendMsg::closePage()
 {
     qDebug() << "Save list to file";
     saveTemp();
-    if (listSendFlag && ui->pushButtonListSend->text() != CanSendText::listSend())
-        on_pushButtonListSend_clicked();
     stopSend();
 }
 

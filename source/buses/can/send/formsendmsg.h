@@ -19,6 +19,14 @@
 // in home + "/quellan/ferrolyzer/"), written by every operation that changes
 // the rows, and read once when the page starts.
 //
+// Which send runs (the panel's, the list, the adapter's schedule, each row)
+// is kept in members. Engines carry the device and channel they were
+// started on, the page remembers those of the schedule it started: a stop
+// (the buttons, stopSend, a closing tab or window) ends exactly what the
+// page started, wherever the box points by then. A channel stopped
+// elsewhere ends the sends on it, and the page shows them idle. The box is
+// locked until every engine started has ended.
+//
 // GUI thread only. Engines run in their own threads and report through
 // queued signals; the page never waits for them, and deletes each one once
 // its thread has finished.
@@ -30,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -37,6 +46,7 @@
 namespace Ui {
 class FormSendMsg;
 }
+class QComboBox;
 class QMenu;
 class ThreadSendCANListData;
 class CanOfflineWriteJob;
@@ -51,7 +61,12 @@ public:
 
     void setDevChannelIndex(int index) override;
     void stopSend() override;
+    // SendPage: a send runs, or an engine started has not ended yet.
+    bool workRuns() const override;
     void closePage() override;
+    bool singleSending() const { return m_singleRunning; }
+    bool listSending() const { return m_listRunning; }
+    bool scheduleRunning() const { return hardwareRunning; }
     void setPageNumber(int number) override;
 
     // List files. saveListFile and writeListRows return false (and warn
@@ -129,9 +144,13 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    QComboBox *entryBox() const override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The entries of the list send mode box (as the list files keep them).
+    enum ListMode { ModeSequential, ModeParallel, ModeHardwareSequential, ModeHardwareParallel };
+
     void buildListMenu();
     void setRows(const QList<QStringList> &rows);
     void saveTemp();
@@ -144,6 +163,9 @@ private:
     void setRowButtonText(int row, const QString &text);
     void applySettings(const CanListFile::ListSettings &s);
     void setListIdle();
+    void setSingleIdle();
+    // Stops the adapter's schedule where it was started.
+    void stopSchedule();
     // Engine plumbing.
     ThreadSendCANListData *newEngine(const QList<CAN_SEND_MSG> &records, int sendTimes);
     void connectReports(ThreadSendCANListData *engine);
@@ -169,6 +191,12 @@ private:
     bool listSendFlag = false;
     bool sequentialFlag = true;
     bool hardwareRunning = false;
+    bool m_singleRunning = false;
+    bool m_listRunning = false;
+    QSet<int> m_rowsRunning;
+    // The device and channel the schedule was started on.
+    DEV_STATE m_scheduleDev;
+    int m_scheduleChannel = 0;
     QElapsedTimer parallelSendTimer;
     QPointer<CanOfflineWriteJob> offlineWriteJob;
 };

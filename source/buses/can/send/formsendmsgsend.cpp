@@ -57,8 +57,9 @@ Engine *FormSendMsg::newEngine(const QList<CAN_SEND_MSG> &records, int sendTimes
 {
     auto *e = new Engine(DevState, uint8_t(CANIndex), records, sendTimes);
     // An engine goes once its thread has finished; the page keeps only
-    // guarded pointers to it.
+    // guarded pointers to it. The box stays locked until then.
     connect(e, &QThread::finished, e, &QObject::deleteLater);
+    connect(e, &QThread::finished, this, [this] { updateEntryLock(); });
     return e;
 }
 
@@ -77,6 +78,8 @@ void FormSendMsg::connectReports(Engine *e)
 
 void FormSendMsg::stopSend()
 {
+    // Everything the page started, where it was started: the engines carry
+    // their channel, the schedule's is remembered.
     if (singleSendThread)
         singleSendThread->stopSend();
     if (listSendThread)
@@ -85,6 +88,44 @@ void FormSendMsg::stopSend()
         if (e)
             e->stopSend();
     }
+    if (hardwareRunning)
+        stopSchedule();
+    // The stopped engines' end reports change nothing.
+    ++singleGen;
+    ++listGen;
+    if (m_singleRunning) {
+        ui->progressBar->setMaximum(1);
+        ui->progressBar->setValue(0);
+    }
+    setSingleIdle();
+    setListIdle();
+    for (int row : qAsConst(m_rowsRunning))
+        setRowButtonText(row, CanSendText::send());
+    m_rowsRunning.clear();
+    updateEntryLock();
+}
+
+bool FormSendMsg::workRuns() const
+{
+    if (m_singleRunning || m_listRunning || hardwareRunning || !m_rowsRunning.isEmpty())
+        return true;
+    if ((singleSendThread && singleSendThread->isRunning()) || (listSendThread && listSendThread->isRunning()))
+        return true;
+    for (const QPointer<Engine> &e : rowSendThreads)
+        if (e && e->isRunning())
+            return true;
+    return false;
+}
+
+QComboBox *FormSendMsg::entryBox() const
+{
+    return ui->comboBoxDevAndChannel;
+}
+
+void FormSendMsg::stopSchedule()
+{
+    CanSchedule::stop(m_scheduleDev, m_scheduleChannel);
+    hardwareRunning = false;
 }
 
 bool FormSendMsg::confirmTruncation(int capacity)
@@ -100,7 +141,7 @@ void FormSendMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
         return;
     }
-    if (ui->pushButtonSend->text() == CanSendText::send()) {
+    if (!m_singleRunning) {
         listSendFlag = false;
         sequentialFlag = true;
         ui->progressBar->setValue(0);
@@ -123,25 +164,31 @@ void FormSendMsg::on_pushButtonSend_clicked()
         singleSendThread = e;
         e->startSend();
         ui->labelSendTime->clear();
+        m_singleRunning = true;
         ui->pushButtonSend->setText(CanSendText::stop());
-        ui->comboBoxDevAndChannel->setEnabled(false);
+        updateEntryLock();
     } else {
         if (singleSendThread)
             singleSendThread->stopSend();
         ++singleGen; // the stopped engine's end report changes nothing
-        ui->pushButtonSend->setText(CanSendText::send());
         ui->progressBar->setMaximum(1);
         ui->progressBar->setValue(0);
-        ui->comboBoxDevAndChannel->setEnabled(true);
+        setSingleIdle();
     }
+}
+
+void FormSendMsg::setSingleIdle()
+{
+    m_singleRunning = false;
+    ui->pushButtonSend->setText(CanSendText::send());
+    updateEntryLock();
 }
 
 void FormSendMsg::singleSendEnded(int sendTimeMs)
 {
     singleSendThread = nullptr;
-    ui->pushButtonSend->setText(CanSendText::send());
     ui->labelSendTime->setText(QString::asprintf("%.3f", sendTimeMs / 1000.0));
-    ui->comboBoxDevAndChannel->setEnabled(true);
+    setSingleIdle();
 }
 
 // --------------------------------------------------------------- row send
@@ -151,7 +198,7 @@ void FormSendMsg::listButtonSend(int row)
     qDebug() << "row = " << row;
     if (row < 0 || row >= ui->tableWidget->rowCount())
         return;
-    if (rowButtonText(row) == CanSendText::send()) {
+    if (!m_rowsRunning.contains(row)) {
         if (!hasChannel(8)) {
             Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
             return;
@@ -165,29 +212,34 @@ void FormSendMsg::listButtonSend(int row)
                 listSendEnded(row);
         });
         rowSendThreads[row] = e;
+        m_rowsRunning.insert(row);
         setRowButtonText(row, CanSendText::stop());
+        updateEntryLock();
         e->setSendMode(ui->comboBoxFailType->currentIndex());
         e->startSend();
     } else {
-        setRowButtonText(row, CanSendText::send());
         if (QPointer<Engine> e = rowSendThreads.value(row))
             e->stopSend();
+        listSendEnded(row);
     }
 }
 
 void FormSendMsg::listSendEnded(int row)
 {
+    m_rowsRunning.remove(row);
     setRowButtonText(row, CanSendText::send());
+    updateEntryLock();
 }
 
 // -------------------------------------------------------------- list send
 
 void FormSendMsg::setListIdle()
 {
+    m_listRunning = false;
     ui->pushButtonListSend->setText(CanSendText::listSend());
     ui->pushButtonListSend->setEnabled(true);
     ui->comboBoxListSendMode->setEnabled(true);
-    ui->comboBoxDevAndChannel->setEnabled(true);
+    updateEntryLock();
 }
 
 void FormSendMsg::on_pushButtonListSend_clicked()
@@ -196,16 +248,15 @@ void FormSendMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
         return;
     }
-    on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
-    if (ui->pushButtonListSend->text() == CanSendText::listSend()) {
+    if (!m_listRunning) {
+        on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
         ui->progressBar->setMaximum(0);
         listSendFlag = true;
         ui->comboBoxListSendMode->setEnabled(false);
         const QList<CAN_SEND_MSG> records = selectedRecords();
-        const QString mode = ui->comboBoxListSendMode->currentText();
         const int repeat = ui->spinBoxListSendTimes->value();
-        if (!mode.contains(CanSendText::hardwareWord())) {
-            sequentialFlag = mode == CanSendText::sequentialMode();
+        if (!hardwareMode()) {
+            sequentialFlag = ui->comboBoxListSendMode->currentIndex() == ModeSequential;
             if (sequentialFlag && repeat == 0) {
                 ui->progressBar->setMaximum(1);
                 setListIdle();
@@ -237,7 +288,7 @@ void FormSendMsg::on_pushButtonListSend_clicked()
             listSendThread = e;
             e->startSend();
         } else {
-            const bool sequential = mode.contains(CanSendText::sequentialWord());
+            const bool sequential = ui->comboBoxListSendMode->currentIndex() == ModeHardwareSequential;
             const CanSendPlan::Schedule s = CanSendPlan::schedule(records, repeat, DevState.CANFDSupport);
             if (s.left > 0 && !confirmTruncation(CanSendPlan::kScheduleMax)) {
                 ui->progressBar->setMaximum(1);
@@ -253,18 +304,20 @@ void FormSendMsg::on_pushButtonListSend_clicked()
                 return;
             }
             hardwareRunning = true;
+            m_scheduleDev = DevState;
+            m_scheduleChannel = CANIndex;
             ui->progressBar->setValue(-1);
         }
         ui->labelSendTime->clear();
+        m_listRunning = true;
         ui->pushButtonListSend->setText(CanSendText::stopListSend());
-        ui->comboBoxDevAndChannel->setEnabled(false);
+        updateEntryLock();
         return;
     }
 
-    // Stop.
+    // Stop, where the list was started.
     if (hardwareRunning) {
-        CanSchedule::stop(DevState, CANIndex);
-        hardwareRunning = false;
+        stopSchedule();
         ui->progressBar->setMaximum(1);
         ui->progressBar->setValue(0);
         setListIdle();
@@ -318,7 +371,8 @@ void FormSendMsg::on_pushButtonUpdateListData_clicked()
         int k = 0;
         for (int r = 0; r < ui->tableWidget->rowCount() && k < CanSendPlan::kScheduleMax; ++r) {
             if (isRowChecked(r))
-                CanSchedule::update(DevState, CANIndex, k++, rowRecord(r));
+                CanSchedule::update(hardwareRunning ? m_scheduleDev : DevState,
+                                    hardwareRunning ? m_scheduleChannel : CANIndex, k++, rowRecord(r));
         }
         return;
     }
@@ -326,9 +380,9 @@ void FormSendMsg::on_pushButtonUpdateListData_clicked()
         listSendThread->syncData(records);
 }
 
-void FormSendMsg::on_comboBoxListSendMode_currentTextChanged(QString text)
+void FormSendMsg::on_comboBoxListSendMode_currentTextChanged(QString)
 {
-    if (!text.contains(CanSendText::hardwareWord())) {
+    if (!hardwareMode()) {
         if (e2eFileExists())
             showE2EColumns(true);
         ui->comboBoxFailType->setEnabled(true);

@@ -146,15 +146,16 @@ quint64 FormSendELINSMsg::recordUs(const char *record) const
     return recordSendUs<ELINS_MSG>(record);
 }
 
-int FormSendELINSMsg::startSchedule(const char *records, int count, int passes, quint8 readBack)
+int FormSendELINSMsg::startSchedule(int handle, quint8 channel, const char *records, int count, int passes,
+                                      quint8 readBack)
 {
-    return ELINS_MasterStartSch(CurrentDevState.DevHandle, quint8(CurrentChannel),
+    return ELINS_MasterStartSch(handle, channel,
                                 reinterpret_cast<const ELINS_MSG *>(records), count, passes, readBack);
 }
 
-void FormSendELINSMsg::stopSchedule()
+void FormSendELINSMsg::stopSchedule(int handle, quint8 channel)
 {
-    ELINS_MasterStopSch(CurrentDevState.DevHandle, quint8(CurrentChannel));
+    ELINS_MasterStopSch(handle, channel);
 }
 
 // ------------------------------------------------------------ rows

@@ -65,8 +65,9 @@ protected:
     QByteArray rowFrame(int row) const override;
     QStringList editorRowFields() const override;
     quint64 recordUs(const char *record) const override;
-    int startSchedule(const char *records, int count, int passes, quint8 readBack) override;
-    void stopSchedule() override;
+    int startSchedule(int handle, quint8 channel, const char *records, int count, int passes,
+                      quint8 readBack) override;
+    void stopSchedule(int handle, quint8 channel) override;
     Collect collectRule() const override { return Collect::CheckedOfFirstRows; }
     int editorMaxBytes() const override { return 64; }
     QString listMagic() const override;

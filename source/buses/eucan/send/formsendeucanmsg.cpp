@@ -178,7 +178,7 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend())
+    if (endRunningSend() || !beginSend())
         return;
     const EUCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
@@ -193,6 +193,8 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
 
 void FormSendEUCANMsg::listButtonSend(int row)
 {
+    if (refusedByOtherPage())
+        return;
     EUCAN_MSG m;
     QString error;
     if (!EucanSendRecords::rowRecord(rowFields(row), breakBits(), &m, &error)) {
@@ -213,7 +215,7 @@ void FormSendEUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend())
+    if (endRunningListSend() || !beginSend())
         return;
     const EucanSendRecords::ListBuild list = EucanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {
@@ -230,9 +232,9 @@ void FormSendEUCANMsg::on_pushButtonListSend_clicked()
     listSendStarted(passes >= 0, EucanSendRecords::durationMs(list.passUs, passes));
 }
 
-void FormSendEUCANMsg::stopAdapterSend()
+void FormSendEUCANMsg::stopAdapterSend(int handle, quint8 channel)
 {
-    EUCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+    EUCAN_StopSend(handle, channel);
 }
 
 // ------------------------------------------------------------ list rows

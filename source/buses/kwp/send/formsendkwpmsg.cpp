@@ -443,8 +443,8 @@ bool FormSendKWPMsg::runChannelOffered(const QList<DEV_STATE> &list) const
 void FormSendKWPMsg::updateSendButton()
 {
     pushButtonListSend->setText(m_thread ? tr("停止发送") : tr("列表发送"));
-    // The channel a send runs on stays chosen while it runs.
-    comboBoxDevAndChannel->setEnabled(!m_thread);
+    // The channel a send runs on stays chosen until its thread has ended.
+    updateEntryLock();
     // A stopped send must have ended before the next one starts.
     pushButtonListSend->setEnabled(m_thread || m_retired.isEmpty());
 }

@@ -77,6 +77,8 @@ public:
     QString listTempFileName() const { return m_listTempFileName; }
 
     bool isSending() const { return m_thread != nullptr; }
+    // SendPage: the send, or a stopped one whose thread has not ended yet.
+    bool workRuns() const override { return m_thread || !m_retired.isEmpty(); }
     ThreadSendKWPData *sendThread() const { return m_thread; }
     int retiredThreads() const { return m_retired.size(); }
     int currentChannel() const { return CurrentChannel; }
@@ -120,6 +122,9 @@ private slots:
     void on_dataSendEnd(int SendedMsgNum, int sendTimeMs);
     void on_gotError(int status);
     void showTheTitle();
+
+protected:
+    QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
 
 private:
     void buildForm();

@@ -106,7 +106,7 @@ void DialogSetIDMode::listMsgTypeChanged(int row)
 {
     qDebug() << "row = " << row;
     QTableWidget *t = ui->tableWidgetSlaveIDList;
-    const bool write = cellCombo(row, ColType)->currentText() == tr("从机写");
+    const bool write = cellCombo(row, ColType)->currentIndex() == 0; // "从机写", "从机读"
     cellCombo(row, ColCheck)->setEnabled(write);
     cellCombo(row, ColLength)->setEnabled(write);
     cellCombo(row, ColMode)->setEnabled(write);

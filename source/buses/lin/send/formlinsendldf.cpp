@@ -223,9 +223,21 @@ void FormLINSendLDF::buildUi()
 
 void FormLINSendLDF::updateDevChannelCombo(const QList<DEV_STATE> &list)
 {
-    if (!comboBoxDevAndChannel->currentText().isEmpty() && SendThread
-        && !linChannelEntries(list).contains(comboBoxDevAndChannel->currentText()))
-        SendThread->stopSend();
+    // A list send whose channel is no longer offered (stopped elsewhere)
+    // ends, and the page shows it.
+    if (workRuns()) {
+        bool offered = false;
+        for (const QString &e : linChannelEntries(list)) {
+            DEV_STATE d;
+            quint8 c = 0;
+            if (selectLINEntry(list, e, &d, &c) && d.DevHandle == m_runHandle && int(c) == m_runChannel)
+                offered = true;
+        }
+        if (!offered) {
+            qWarning() << "LDF list send ended: channel" << m_runChannel + 1 << "is no longer offered";
+            stopSend();
+        }
+    }
     if (refillChannelBox(comboBoxDevAndChannel, linChannelEntries(list))) {
         // The selection stays; only the device record is refreshed.
         quint8 channel = 0;
@@ -245,7 +257,9 @@ void FormLINSendLDF::channelChanged(const QString &text)
     if (!selectLINEntry(DevStateList, text, &CurrentDevState, &channel))
         return;
     CurrentChannel = channel < 8 ? channel : 0;
-    if (SendThread)
+    // A running send stays on its channel; it only takes the new record of
+    // its own device.
+    if (SendThread && CurrentDevState.DevHandle == m_runHandle && CurrentChannel == m_runChannel)
         SendThread->setDevChannel(CurrentDevState, CurrentChannel);
     const bool e2e = E2EPlugin::exists(e2eFile());
     tableWidgetSendFrames->setColumnHidden(ColE2E, !e2e);
@@ -379,7 +393,19 @@ void FormLINSendLDF::clearLDFData()
     SendFrameList.clear();
     framePane->clear();
     rebuildTable();
-    pushButtonListSend->setText(tr("列表发送"));
+    setListActive(false);
+}
+
+void FormLINSendLDF::setListActive(bool on)
+{
+    m_listActive = on;
+    pushButtonListSend->setText(on ? tr("停止发送") : tr("列表发送"));
+    updateEntryLock();
+}
+
+bool FormLINSendLDF::workRuns() const
+{
+    return (m_listActive && !slaveLoaded) || (SendThread && SendThread->isRunning());
 }
 
 // ------------------------------------------------------------ send table
@@ -786,12 +812,12 @@ void FormLINSendLDF::on_pushButtonListSend_clicked()
     }
     takeTableState();
     storeList();
-    const bool idle = pushButtonListSend->text() == tr("列表发送");
+    const bool idle = !m_listActive;
     if (isMaster()) {
         if (!idle) {
             if (SendThread)
                 SendThread->stopSend();
-            pushButtonListSend->setText(tr("列表发送"));
+            setListActive(false);
             return;
         }
         const QList<LIN_MSG_INFO> entries =
@@ -811,13 +837,16 @@ void FormLINSendLDF::on_pushButtonListSend_clicked()
                                             entries, times, &SendMutex[size_t(CurrentChannel)]);
         SendThread = t;
         oldThreads << t;
+        m_runHandle = CurrentDevState.DevHandle;
+        m_runChannel = CurrentChannel;
+        connect(t, &QThread::finished, this, [this] { updateEntryLock(); });
         connect(t, &ThreadSendLINListData::dataSendEnd, this, &FormLINSendLDF::dataSendEnd);
         connect(t, qOverload<int, int, int, char, QList<LIN_EX_MSG>>(&ThreadSendLINListData::dataSended), this,
                 &FormLINSendLDF::dataSended);
         connect(t, &ThreadSendLINListData::RetryInitDev, this, &FormLINSendLDF::on_RetryInitDev);
         connect(t, &ThreadSendLINListData::gotError, this, &FormLINSendLDF::onGotError);
         t->startSend();
-        pushButtonListSend->setText(tr("停止发送"));
+        setListActive(true);
         return;
     }
     if (idle) {
@@ -827,11 +856,11 @@ void FormLINSendLDF::on_pushButtonListSend_clicked()
             Prompter::warning(this, tr("提示"), tr("从机通道的每个ID只能有一个响应，重复ID的帧不会被加载！"));
         slaveLoaded = true;
         loadSlaveTable(false);
-        pushButtonListSend->setText(tr("停止发送"));
+        setListActive(true);
     } else {
         slaveLoaded = false;
         loadSlaveTable(true);
-        pushButtonListSend->setText(tr("列表发送"));
+        setListActive(false);
     }
 }
 
@@ -852,7 +881,7 @@ void FormLINSendLDF::dataSendEnd(int, int)
 {
     if (sender() && sender() != SendThread)
         return;
-    pushButtonListSend->setText(tr("列表发送"));
+    setListActive(false);
 }
 
 void FormLINSendLDF::onGotError(int err)
@@ -861,7 +890,7 @@ void FormLINSendLDF::onGotError(int err)
         Prompter::warning(this, tr("警告"), tr("LIN通道的波特率为0，不能发送数据，请先设置通道的波特率！"));
     else
         Prompter::warning(this, tr("警告"), tr("设备连接已断开，发送已停止！"));
-    pushButtonListSend->setText(tr("列表发送"));
+    setListActive(false);
 }
 
 void FormLINSendLDF::stopSend()
@@ -869,4 +898,6 @@ void FormLINSendLDF::stopSend()
     // A loaded slave table stays in the adapter; only the list send ends.
     if (SendThread)
         SendThread->stopSend();
+    if (!slaveLoaded)
+        setListActive(false);
 }

@@ -56,6 +56,9 @@ public:
 
     void setDevChannelIndex(int index) override;
     void stopSend() override;
+    // SendPage: the list send runs, or its thread has not ended yet (a
+    // loaded slave table stays in the adapter by design and is no run).
+    bool workRuns() const override;
 
     // Used by the tests and the screenshot tool.
     QTreeView *frameTree() const { return treeViewFrames; }
@@ -88,10 +91,14 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
 
 private:
     void buildUi();
     void updateDevChannelCombo(const QList<DEV_STATE> &list);
+    // The button reads "停止发送": the list runs (master) or the slave
+    // table is loaded (slave).
+    void setListActive(bool on);
     void channelChanged(const QString &text);
     bool selectedChannel(DEV_STATE *dev, int *channel) const;
     bool isMaster() const;
@@ -128,6 +135,10 @@ private:
     QString ListKey;
     QString LDFWarnedChannel;
     bool slaveLoaded = false;
+    bool m_listActive = false;
+    // The device and channel the list send was started on.
+    int m_runHandle = 0;
+    int m_runChannel = -1;
     bool building = false;
     std::unique_ptr<QSettings> Settings;
     std::array<QMutex, 8> SendMutex;

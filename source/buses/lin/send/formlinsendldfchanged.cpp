@@ -236,11 +236,23 @@ void FormLINSendLDFChanged::updateDevChannelCombo(const QList<DEV_STATE> &list)
     for (const QString &e : linChannelEntries(list))
         if (e.endsWith(QLatin1String("-Master")))
             entries << e;
-    const bool kept = !comboBoxDevAndChannel->currentText().isEmpty()
-                      && entries.contains(comboBoxDevAndChannel->currentText());
-    if (!kept && SendThread)
-        SendThread->stopSend();
+    // A send whose channel is no longer offered (stopped elsewhere) ends,
+    // and the page shows it.
+    if (workRuns()) {
+        bool offered = false;
+        for (const QString &e : qAsConst(entries)) {
+            DEV_STATE d;
+            quint8 c = 0;
+            if (selectLINEntry(list, e, &d, &c) && d.DevHandle == m_runHandle && int(c) == m_runChannel)
+                offered = true;
+        }
+        if (!offered) {
+            qWarning() << "LDF signal send ended: channel" << m_runChannel + 1 << "is no longer offered";
+            stopSend();
+        }
+    }
     refillChannelBox(comboBoxDevAndChannel, entries);
+    updateEntryLock();
 }
 
 void FormLINSendLDFChanged::showTheTitle()
@@ -252,7 +264,9 @@ void FormLINSendLDFChanged::showTheTitle()
     quint8 channel = 0;
     selectLINEntry(DevStateList, text, &CurrentDevState, &channel);
     CurrentChannel = channel < 8 ? channel : 0;
-    if (SendThread)
+    // A running send stays on its channel; it only takes the new record of
+    // its own device.
+    if (SendThread && CurrentDevState.DevHandle == m_runHandle && CurrentChannel == m_runChannel)
         SendThread->setDevChannel(CurrentDevState, char(CurrentChannel));
 }
 
@@ -833,7 +847,7 @@ QList<LDFDecoder::LIN_CHG_FRAME> FormLINSendLDFChanged::snapshotList() const
 
 void FormLINSendLDFChanged::syncSendThread()
 {
-    if (SendThread && pushButtonListSend->text() != tr("列表发送"))
+    if (SendThread && m_sending)
         SendThread->syncData(snapshotList());
 }
 
@@ -843,10 +857,10 @@ void FormLINSendLDFChanged::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
         return;
     }
-    if (pushButtonListSend->text() != tr("列表发送")) {
+    if (m_sending) {
         if (SendThread)
             SendThread->stopSend();
-        pushButtonListSend->setText(tr("列表发送"));
+        setSending(false);
         return;
     }
     if (!CurrentLDFDecoder || !CurrentLDFDecoder->valid || CurrentLDFDecoder->AllFrames.isEmpty()
@@ -859,18 +873,38 @@ void FormLINSendLDFChanged::on_pushButtonListSend_clicked()
     qDebug() << "SendFrameList.length() = " << SendFrameList.size();
     retireThread(SendThread, retiredThreads, this);
     SendThread = new ThreadSendLINChanged(CurrentDevState, char(CurrentChannel), snapshotList(), times);
+    m_runHandle = CurrentDevState.DevHandle;
+    m_runChannel = CurrentChannel;
+    connect(SendThread, &QThread::finished, this, [this] { updateEntryLock(); });
     connect(SendThread, &ThreadSendLINChanged::dataSendEnd, this, &FormLINSendLDFChanged::dataSendEnd);
     connect(SendThread, &ThreadSendLINChanged::dataSended, this, &FormLINSendLDFChanged::dataSended);
     connect(SendThread, &ThreadSendLINChanged::RetryInitDev, this, &FormLINSendLDFChanged::on_RetryInitDev);
     connect(SendThread, &ThreadSendLINChanged::gotError, this, &FormLINSendLDFChanged::sendFailed);
     SendThread->start(QThread::InheritPriority);
-    pushButtonListSend->setText(tr("停止发送"));
+    setSending(true);
+}
+
+void FormLINSendLDFChanged::setSending(bool on)
+{
+    m_sending = on;
+    pushButtonListSend->setText(on ? tr("停止发送") : tr("列表发送"));
+    updateEntryLock();
+}
+
+bool FormLINSendLDFChanged::workRuns() const
+{
+    if (m_sending || (SendThread && SendThread->isRunning()))
+        return true;
+    for (const ThreadSendLINChanged *t : retiredThreads)
+        if (t->isRunning())
+            return true;
+    return false;
 }
 
 void FormLINSendLDFChanged::sendFailed(int err)
 {
     Q_UNUSED(err)
-    pushButtonListSend->setText(tr("列表发送"));
+    setSending(false);
     Prompter::warning(this, tr("警告"), tr("设备连接已断开，发送已停止！"));
 }
 
@@ -885,7 +919,7 @@ void FormLINSendLDFChanged::dataSendEnd(int SendedMsgNum, int sendTimeMs)
     Q_UNUSED(sendTimeMs)
     if (sender() && sender() != SendThread)
         return;
-    pushButtonListSend->setText(tr("列表发送"));
+    setSending(false);
 }
 
 void FormLINSendLDFChanged::on_checkBoxCycleSend_clicked(bool checked)
@@ -900,4 +934,6 @@ void FormLINSendLDFChanged::stopSend()
 {
     if (SendThread)
         SendThread->stopSend();
+    if (pushButtonListSend)
+        setSending(false);
 }

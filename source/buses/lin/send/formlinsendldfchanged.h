@@ -64,6 +64,9 @@ public:
 
     void setDevChannelIndex(int index) override;
     void stopSend() override;
+    // SendPage: the list send runs, or a thread started has not ended yet.
+    bool workRuns() const override;
+    bool isSending() const { return m_sending; }
     void closePage() override;
 
     // The group of "LINSendList.ini" the shown list belongs to.
@@ -108,6 +111,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
 
 private:
     void buildUi();
@@ -150,6 +154,12 @@ private:
     int currentMsgIndex = -1;
     ThreadSendLINChanged *SendThread = nullptr;
     QSet<ThreadSendLINChanged *> retiredThreads;
+    // The button reads "停止发送"; the device and channel the send was
+    // started on.
+    bool m_sending = false;
+    int m_runHandle = 0;
+    int m_runChannel = -1;
+    void setSending(bool on);
     int DevChannelIndex = 0;
     bool ListLoading = false;
     std::unique_ptr<QSettings> ListFile;

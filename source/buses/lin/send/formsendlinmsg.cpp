@@ -131,14 +131,21 @@ void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
                 entries << linChannelEntryText(dev.ModelName, dev.DevHandle, ch, true);
                 continue;
             }
-            // The channel is gone: the page's sending on it ends.
-            const auto on = [&](int handle, int index) { return handle == dev.DevHandle && index == ch; };
-            if (singleSendThread && on(CurrentDevState.DevHandle, CurrentLINIndex))
-                singleSendThread->stopSend();
-            if (rowSendThread && on(CurrentDevState.DevHandle, CurrentLINIndex))
-                rowSendThread->stopSend();
-            if (listSendThread && on(CurrentDevState.DevHandle, CurrentLINIndex))
-                listSendThread->stopSend();
+        }
+    }
+    // The channel the page sends on is gone (stopped or reconfigured
+    // elsewhere): the page's sending ends and shows so.
+    if (workRuns()) {
+        bool offered = false;
+        for (const QString &e : qAsConst(entries)) {
+            DEV_STATE d;
+            quint8 c = 0;
+            if (selectLINEntry(list, e, &d, &c) && d.DevHandle == m_runHandle && int(c) == m_runChannel)
+                offered = true;
+        }
+        if (!offered) {
+            qWarning() << "LIN send ended: channel" << m_runChannel + 1 << "is no longer offered";
+            stopSend();
         }
     }
     const bool keep = entries.contains(current);
@@ -155,6 +162,7 @@ void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
     if (keep)
         connect(box, SIGNAL(currentIndexChanged(QString)), this,
                 SLOT(on_comboBoxDevAndChannel_currentIndexChanged(QString)));
+    updateEntryLock();
 }
 
 void FormSendLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
@@ -219,10 +227,53 @@ void FormSendLINMsg::setDevChannelIndex(int index)
 
 void FormSendLINMsg::stopSend()
 {
+    // Every engine of the page: the panel's, the list's and a row's.
     if (singleSendThread)
         singleSendThread->stopSend();
     if (listSendThread)
         listSendThread->stopSend();
+    if (rowSendThread)
+        rowSendThread->stopSend();
+    setSingleRunning(false);
+    setListRunning(false);
+    endRowSend();
+}
+
+bool FormSendLINMsg::workRuns() const
+{
+    if (m_singleRunning || m_listRunning || m_rowRunning >= 0)
+        return true;
+    for (const QPointer<QThread> &t : allThreads)
+        if (t && t->isRunning())
+            return true;
+    return false;
+}
+
+QComboBox *FormSendLINMsg::entryBox() const
+{
+    return ui->comboBoxDevAndChannel;
+}
+
+void FormSendLINMsg::setSingleRunning(bool on)
+{
+    m_singleRunning = on;
+    ui->pushButtonSend->setText(on ? tr("停止") : tr("发送"));
+    updateEntryLock();
+}
+
+void FormSendLINMsg::setListRunning(bool on)
+{
+    m_listRunning = on;
+    ui->pushButtonListSend->setText(on ? tr("停止发送") : tr("列表发送"));
+    updateEntryLock();
+}
+
+void FormSendLINMsg::endRowSend()
+{
+    if (m_rowRunning >= 0)
+        setRowButton(m_rowRunning, tr("发送"));
+    m_rowRunning = -1;
+    updateEntryLock();
 }
 
 void FormSendLINMsg::closePage()
@@ -240,6 +291,8 @@ void FormSendLINMsg::closeEvent(QCloseEvent *event)
 
 void FormSendLINMsg::keepThread(QThread *thread)
 {
+    // The box stays locked until the engine's thread has ended.
+    connect(thread, &QThread::finished, this, [this] { updateEntryLock(); });
     // Every engine is kept until its thread has ended; the page deletes the
     // ended ones as it goes.
     for (int i = allThreads.size() - 1; i >= 0; --i) {
@@ -333,10 +386,12 @@ void FormSendLINMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动LIN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (ui->pushButtonSend->text() == tr("发送")) {
+    if (!m_singleRunning) {
         listSendingFlag = false;
         ui->progressBar->setValue(0);
         const int ch = CurrentLINIndex;
+        m_runHandle = CurrentDevState.DevHandle;
+        m_runChannel = ch;
         const LIN_SEND_MSG_INFO info = getSendMsgInfoFromForm();
         const qint64 max = info.SendTimes >= 1 ? qint64(info.SendTimes) * info.SendMsgNum : info.SendMsgNum;
         ui->progressBar->setMaximum(int(std::min<qint64>(max, INT_MAX)));
@@ -350,13 +405,11 @@ void FormSendLINMsg::on_pushButtonSend_clicked()
         connect(t, &ThreadSendLINData::gotError, this, &FormSendLINMsg::onGotError);
         t->start();
         ui->labelSendTime->clear();
-        ui->pushButtonSend->setText(tr("停止"));
-        ui->comboBoxDevAndChannel->setEnabled(false);
+        setSingleRunning(true);
     } else {
         if (singleSendThread)
             singleSendThread->stopSend();
-        ui->pushButtonSend->setText(tr("发送"));
-        ui->comboBoxDevAndChannel->setEnabled(true);
+        setSingleRunning(false);
     }
 }
 
@@ -413,7 +466,7 @@ void FormSendLINMsg::restartListSend()
     listSendThread->startSend();
     if (ui->checkBoxCycleSendList->isChecked())
         ui->progressBar->setMaximum(0);
-    ui->pushButtonListSend->setText(tr("停止发送"));
+    setListRunning(true);
 }
 
 void FormSendLINMsg::dataSendEnd(int, int sendTimeMs)
@@ -422,18 +475,17 @@ void FormSendLINMsg::dataSendEnd(int, int sendTimeMs)
     const QString seconds = QString::asprintf("%.3f", sendTimeMs / 1000.0);
     if (from && from == listSendThread) {
         // A list send ended.
-        ui->pushButtonListSend->setText(tr("列表发送"));
+        setListRunning(false);
         ui->labelSendTime->setText(seconds);
         if (ui->progressBar->maximum() == 0)
             ui->progressBar->setMaximum(1);
     } else if (from && from == singleSendThread) {
         singleSendThread = nullptr;
-        ui->pushButtonSend->setText(tr("发送"));
+        setSingleRunning(false);
         ui->labelSendTime->setText(seconds);
         restartListSend();
     }
-    ui->comboBoxDevAndChannel->setEnabled(!(listSendThread && listSendThread->isSending())
-                                          && !(singleSendThread && singleSendThread->isRunning()));
+    updateEntryLock();
 }
 
 void FormSendLINMsg::on_RetryInitDev(int DevHandle)

@@ -22,6 +22,14 @@
 // The page owns one lock per LIN channel (8) that its list sends hold while
 // they talk to the adapter.
 //
+// Which send runs (the panel's, the list, a row) is kept in members; the
+// engines carry the device and channel they were started on, and the page
+// remembers that channel: a stop (the buttons, stopSend, a closing tab or
+// window) ends every engine of the page wherever the box points by then,
+// and a channel that is no longer offered (stopped elsewhere) ends the
+// page's sends, which it then shows idle. The box is locked until every
+// engine started has ended.
+//
 // GUI thread only. Engines run in their own threads and report through
 // queued signals; the page never waits for them while it works, and when it
 // is destroyed it stops them and waits for them to end.
@@ -42,6 +50,7 @@
 namespace Ui {
 class FormSendLINMsg;
 }
+class QComboBox;
 class QMenu;
 class QThread;
 
@@ -58,7 +67,13 @@ public:
 
     void setDevChannelIndex(int index) override;
     void stopSend() override;
+    // SendPage: a send runs, or an engine started has not ended yet.
+    bool workRuns() const override;
     void closePage() override;
+    bool singleSending() const { return m_singleRunning; }
+    bool listSending() const { return m_listRunning; }
+    // The row whose send runs (-1: none).
+    int rowSending() const { return m_rowRunning; }
     void setPageNumber(int number) override;
 
     // List files. saveListFile writes the whole table (with a byte-order
@@ -131,6 +146,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    QComboBox *entryBox() const override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -147,6 +163,9 @@ private:
     void setRowButton(int row, const QString &text);
     QList<LIN_MSG_INFO> selectedEntries() const;
     void restartListSend();
+    void setSingleRunning(bool on);
+    void setListRunning(bool on);
+    void endRowSend();
     void offlineWriteFinished(bool keepState);
 
     std::unique_ptr<Ui::FormSendLINMsg> ui;
@@ -154,10 +173,15 @@ private:
     QPointer<ThreadSendLINData> singleSendThread;
     QPointer<ThreadSendLINListData> listSendThread;
     QPointer<ThreadSendLINData> rowSendThread;
-    int rowSendRow = -1;
     DEV_STATE CurrentDevState;
     int CurrentLINIndex = -1;
     bool listSendingFlag = false;
+    bool m_singleRunning = false;
+    bool m_listRunning = false;
+    int m_rowRunning = -1;
+    // The device and channel the page's sends were started on.
+    int m_runHandle = 0;
+    int m_runChannel = -1;
     QString listFileName;
     std::array<QMutex, LIN_PORT_CHANNELS> channelLocks;
     QMenu *listMenu = nullptr;

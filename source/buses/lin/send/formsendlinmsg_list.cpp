@@ -174,7 +174,9 @@ void FormSendLINMsg::setRows(const QList<QStringList> &rows)
         addListRow(r);
     t->setUpdatesEnabled(true);
     fillingTable = was;
-    rowSendRow = -1;
+    // A row send that runs keeps its button.
+    if (m_rowRunning >= 0)
+        setRowButton(m_rowRunning, tr("停止"));
 }
 
 void FormSendLINMsg::listMsgTypeChanged(int row)
@@ -405,7 +407,7 @@ void FormSendLINMsg::listButtonSend(int row)
                                                                            : nullptr;
     if (!button)
         return;
-    if (button->text() == tr("发送")) {
+    if (m_rowRunning != row) {
         if (!hasChannel()) {
             Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
             return;
@@ -413,31 +415,42 @@ void FormSendLINMsg::listButtonSend(int row)
         if (rowSendThread)
             rowSendThread->stopSend();
         const int ch = CurrentLINIndex;
+        m_runHandle = CurrentDevState.DevHandle;
+        m_runChannel = ch;
         LIN_SEND_MSG_INFO info = getSendMsgInfoFromRow(row);
         info.SendTimes = 1;
         ui->progressBar->setMaximum(int(std::min<qint64>(info.SendMsgNum, INT_MAX)));
         ui->progressBar->setValue(0);
         auto *t = new ThreadSendLINData(CurrentDevState, char(ch), CurrentDevState.LINConfig[ch], info);
         rowSendThread = t;
-        rowSendRow = row;
         keepThread(t);
         connect(t, &ThreadSendLINData::dataSended, this, &FormSendLINMsg::dataSended);
         connect(t, &ThreadSendLINData::currentProgress, this, &FormSendLINMsg::on_currentProgress);
         connect(t, &ThreadSendLINData::gotError, this, &FormSendLINMsg::onGotError);
         connect(t, &ThreadSendLINData::RetryInitDev, this, &FormSendLINMsg::on_RetryInitDev);
-        connect(t, &ThreadSendLINData::dataSendEnd, this, [this, row] { listSendEnded(row); });
+        connect(t, &ThreadSendLINData::dataSendEnd, this, [this, row, t] {
+            if (rowSendThread == t && m_rowRunning == row)
+                m_rowRunning = -1;
+            listSendEnded(row);
+        });
+        if (m_rowRunning >= 0)
+            setRowButton(m_rowRunning, tr("发送")); // that row's send was stopped above
+        m_rowRunning = row;
         setRowButton(row, tr("停止"));
+        updateEntryLock();
         t->start();
     } else {
-        setRowButton(row, tr("发送"));
         if (rowSendThread)
             rowSendThread->stopSend();
+        endRowSend();
     }
 }
 
 void FormSendLINMsg::listSendEnded(int row)
 {
-    setRowButton(row, tr("发送"));
+    if (m_rowRunning != row)
+        setRowButton(row, tr("发送"));
+    updateEntryLock();
     restartListSend();
 }
 
@@ -449,10 +462,12 @@ void FormSendLINMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动LIN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (ui->pushButtonListSend->text() == tr("列表发送")) {
+    if (!m_listRunning) {
         ui->progressBar->setValue(0);
         listSendingFlag = true;
         const int ch = CurrentLINIndex;
+        m_runHandle = CurrentDevState.DevHandle;
+        m_runChannel = ch;
         const QList<LIN_SEND_MSG_INFO> requests = getSelectedSendMsgInfoList();
         const int times = ui->checkBoxCycleSendList->isChecked() ? -1 : ui->spinBoxListSendTimes->value();
         qint64 total = 0;
@@ -475,15 +490,13 @@ void FormSendLINMsg::on_pushButtonListSend_clicked()
         connect(t, &ThreadSendLINListData::RetryInitDev, this, &FormSendLINMsg::on_RetryInitDev);
         connect(t, &ThreadSendLINListData::gotError, this, &FormSendLINMsg::onGotError);
         t->startSend();
-        ui->pushButtonListSend->setText(tr("停止发送"));
-        ui->comboBoxDevAndChannel->setEnabled(false);
+        setListRunning(true);
     } else {
         if (listSendThread)
             listSendThread->stopSend();
         ui->progressBar->setMaximum(1);
         ui->progressBar->setValue(0);
-        ui->pushButtonListSend->setText(tr("列表发送"));
-        ui->comboBoxDevAndChannel->setEnabled(true);
+        setListRunning(false);
     }
     saveTemp();
 }

@@ -145,19 +145,20 @@ quint64 FormSendLUMIBUSMsg::recordUs(const char *record) const
     return recordSendUs<LUMIBUS_MSG>(record);
 }
 
-int FormSendLUMIBUSMsg::startSchedule(const char *records, int count, int passes, quint8 readBack)
+int FormSendLUMIBUSMsg::startSchedule(int handle, quint8 channel, const char *records, int count, int passes,
+                                      quint8 readBack)
 {
     qDebug() << "Msg.MsgSendTimes=" << (count > 0 ? reinterpret_cast<const LUMIBUS_MSG *>(records)->MsgSendTimes : 0);
-    const int ret = LUMIBUS_SendMsg(CurrentDevState.DevHandle, quint8(CurrentChannel),
+    const int ret = LUMIBUS_SendMsg(handle, channel,
                                     reinterpret_cast<const LUMIBUS_MSG *>(records), count, passes, readBack);
     if (ret != 0)
         qDebug() << "ret = " << ret;
     return ret;
 }
 
-void FormSendLUMIBUSMsg::stopSchedule()
+void FormSendLUMIBUSMsg::stopSchedule(int handle, quint8 channel)
 {
-    LUMIBUS_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+    LUMIBUS_StopSend(handle, channel);
 }
 
 // ------------------------------------------------------------ rows

@@ -350,7 +350,7 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
         return;
     }
     qDebug() << "CurrentChannel=" << CurrentChannel;
-    if (endRunningSend())
+    if (endRunningSend() || !beginSend())
         return;
     const MELIBU2_MSG m = editorMsg();
     qDebug() << "Msg.MsgSendTimes=" << m.MsgSendTimes;
@@ -384,14 +384,9 @@ void FormSendMeLiBuMsg::resizeEvent(QResizeEvent *event)
     setColumnWidths(tableView->width());
 }
 
-void FormSendMeLiBuMsg::stopAdapterSend()
+void FormSendMeLiBuMsg::stopAdapterSend(int handle, quint8 channel)
 {
-    MELIBU_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
-}
-
-bool FormSendMeLiBuMsg::stopsAdapterOnClose() const
-{
-    return m_hasChannel && !comboBoxDevAndChannel->currentText().isEmpty();
+    MELIBU_StopSend(handle, channel);
 }
 
 // ------------------------------------------------------------ list rows
@@ -491,6 +486,8 @@ void FormSendMeLiBuMsg::listButtonSend(int row)
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
+    if (refusedByOtherPage())
+        return;
     const MELIBU2_MSG m = getListMsg(row);
     const int ret = sendRecords(&m, 1, 1);
     if (ret != 0) {
@@ -505,7 +502,7 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend())
+    if (endRunningListSend() || !beginSend())
         return;
     std::vector<MELIBU2_MSG> records;
     for (int r = 0; r < listRowCount() && int(records.size()) < MelibuCodec::kListMax; ++r) {

@@ -100,8 +100,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
-    void stopAdapterSend() override;
-    bool stopsAdapterOnClose() const override;
+    void stopAdapterSend(int handle, quint8 channel) override;
     QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     void entrySelected() override;

@@ -156,7 +156,7 @@ quint8 FormSendNCANMsg::breakBits() const
 void FormSendNCANMsg::on_comboBoxWR_currentIndexChanged(int)
 {
     // A read carries no data of its own.
-    lineEditData->setEnabled(!comboBoxWR->currentText().contains(tr("读")));
+    lineEditData->setEnabled(comboBoxWR->currentIndex() != 1); // "写数据", "读数据"
 }
 
 void FormSendNCANMsg::on_pushButtonEiditData_clicked()
@@ -168,8 +168,13 @@ void FormSendNCANMsg::on_pushButtonEiditData_clicked()
 
 int FormSendNCANMsg::sendRecords(const NCAN_MSG *records, int count, int passes)
 {
+    return sendRecordsTo(CurrentDevState.DevHandle, quint8(CurrentChannel), records, count, passes);
+}
+
+int FormSendNCANMsg::sendRecordsTo(int handle, quint8 channel, const NCAN_MSG *records, int count, int passes)
+{
     const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
-    return NCAN_SendMsg(CurrentDevState.DevHandle, quint8(CurrentChannel), records, count, passes, readBack);
+    return NCAN_SendMsg(handle, channel, records, count, passes, readBack);
 }
 
 NCAN_MSG FormSendNCANMsg::singleMsg() const
@@ -185,7 +190,7 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend() || refuseWhileOtherRuns(false))
+    if (endRunningSend() || refuseWhileOtherRuns(false) || !beginSend())
         return;
     const NCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
@@ -200,7 +205,7 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
 
 void FormSendNCANMsg::listButtonSend(int row)
 {
-    if (refuseWhileOtherRuns(false))
+    if (refuseWhileOtherRuns(false) || refusedByOtherPage())
         return;
     NCAN_MSG m;
     QString error;
@@ -222,7 +227,7 @@ void FormSendNCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend() || refuseWhileOtherRuns(true))
+    if (endRunningListSend() || refuseWhileOtherRuns(true) || !beginSend())
         return;
     const NcanSendRecords::ListBuild list = NcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {
@@ -249,17 +254,19 @@ void FormSendNCANMsg::on_pushButtonUpdateData_clicked()
         return;
     }
     const int passes = checkBoxCycleSendList->isChecked() ? -1 : spinBoxListSendTimes->value();
-    // The adapter replaces the running list; the end timer keeps running.
-    const int ret = sendRecords(list.records.constData(), list.records.size(), passes);
+    // The adapter replaces the running list where it runs; the end timer
+    // keeps running.
+    const int ret = sendRecordsTo(runHandle(), quint8(runChannel()), list.records.constData(), list.records.size(),
+                                  passes);
     if (ret != 0) {
         qWarning() << "NCAN_SendMsg refused (update):" << ret;
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
     }
 }
 
-void FormSendNCANMsg::stopAdapterSend()
+void FormSendNCANMsg::stopAdapterSend(int handle, quint8 channel)
 {
-    NCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+    NCAN_StopSend(handle, channel);
 }
 
 // ------------------------------------------------------------ list rows

@@ -17,7 +17,10 @@
 // again, when its end timer fires, or a tab or the window closes; the
 // channel itself keeps running. A refused send shows "发送数据失败！" and
 // restores the button; a row whose count is out of range is named in a
-// warning and nothing is sent.
+// warning and nothing is sent. The adapter plays one send per channel: a
+// single or row send while the page's list runs, and any send on a channel
+// where another tab's send runs, is refused with a message (naming that
+// tab) instead of replacing it.
 //
 // Every page keeps its list in a temporary list file of its own between runs
 // (NcanListFile::tempFileName) and exports and imports ".ncanlist" files.
@@ -90,7 +93,7 @@ public slots:
 protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
-    void stopAdapterSend() override;
+    void stopAdapterSend(int handle, quint8 channel) override;
     QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     QString listExtension() const override;
@@ -105,6 +108,7 @@ private:
     bool isReadRow(int row) const;
     quint8 breakBits() const;
     int sendRecords(const NCAN_MSG *records, int count, int passes);
+    int sendRecordsTo(int handle, quint8 channel, const NCAN_MSG *records, int count, int passes);
 
     QString m_listTempFileName;
 

@@ -402,8 +402,31 @@ void FormSendSentMsg::updateDevChList(const QList<DEV_STATE> &list)
                 entries << sentChannelEntryText(dev.ModelName, dev.DevHandle, ch, mode);
         }
     }
-    if (!old.isEmpty() && !entries.contains(old))
-        stopSend(); // the channel is no longer offered: its lists stop
+    // A run whose channel is no longer offered (stopped or reconfigured
+    // elsewhere) ends: what the adapter may still play there is stopped.
+    const auto offered = [&entries](const ListRun &at) {
+        for (const QString &e : entries) {
+            int handle = 0;
+            quint8 channel = 0;
+            if (parseSENTEntryText(e, &handle, &channel) && handle == at.handle && channel == at.channel)
+                return true;
+        }
+        return false;
+    };
+    if (m_repeat && !offered(m_singleAt)) {
+        qWarning() << "SENT single send ended: its channel is no longer offered";
+        finishSingle();
+    }
+    if (m_fastRunning && !offered(m_fastAt)) {
+        qWarning() << "SENT fast list ended: its channel is no longer offered";
+        stopFastRun();
+        setFastIdle();
+    }
+    if (m_slowRunning && !offered(m_slowAt)) {
+        qWarning() << "SENT slow list ended: its channel is no longer offered";
+        stopSlowRun();
+        setSlowIdle();
+    }
     {
         const QSignalBlocker blocker(comboBoxDevAndChannel);
         comboBoxDevAndChannel->clear();
@@ -414,6 +437,7 @@ void FormSendSentMsg::updateDevChList(const QList<DEV_STATE> &list)
     }
     if (!comboBoxDevAndChannel->currentText().isEmpty())
         selectEntry(comboBoxDevAndChannel->currentText());
+    updateEntryLock();
 }
 
 void FormSendSentMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
@@ -462,9 +486,9 @@ void FormSendSentMsg::applyPeriodRule()
     }
 }
 
-void FormSendSentMsg::on_comboBoxSPCDataMode_currentTextChanged(const QString &text)
+void FormSendSentMsg::on_comboBoxSPCDataMode_currentTextChanged(const QString &)
 {
-    if (text == tr("读数据"))
+    if (!sendData()) // "读数据"
         doubleSpinBoxTime->setEnabled(true);
     else
         applyPeriodRule();
@@ -574,6 +598,7 @@ void FormSendSentMsg::on_pushButtonFastChSend_clicked()
         return;
     }
     const int period = doubleSpinBoxTime->isEnabled() ? int(doubleSpinBoxTime->value()) : 0;
+    m_singleAt = {CurrentDevState.DevHandle, quint8(CurrentChannel), false};
     m_repeat = new SentRepeatSender(CurrentDevState.DevHandle, quint8(CurrentChannel), msg, count, period, startUs);
     SentRepeatSender *run = m_repeat;
     connect(run, &SentRepeatSender::done, this, [this, run](int result) {
@@ -584,16 +609,45 @@ void FormSendSentMsg::on_pushButtonFastChSend_clicked()
             refused(tr("发送"), result);
     });
     pushButtonFastChSend->setText(tr("停止"));
+    updateEntryLock();
     run->start();
 }
 
 void FormSendSentMsg::finishSingle()
 {
     if (m_repeat) {
-        retireThread(m_repeat, m_retired, this);
+        SentRepeatSender *run = m_repeat;
         m_repeat = nullptr;
+        retireThread(run, m_retired, this);
+        // A stopped repetition counts until its thread has ended.
+        if (m_retired.contains(run))
+            connect(run, &QThread::finished, this, [this] { updateEntryLock(); });
     }
     pushButtonFastChSend->setText(tr("发送"));
+    updateEntryLock();
+}
+
+bool FormSendSentMsg::workRuns() const
+{
+    return m_repeat || !m_retired.isEmpty() || m_fastRunning || m_slowRunning;
+}
+
+bool FormSendSentMsg::sendsOn(int handle, int channel) const
+{
+    const auto on = [handle, channel](const ListRun &at) { return at.handle == handle && at.channel == channel; };
+    return (m_fastRunning && on(m_fastAt)) || (m_slowRunning && on(m_slowAt));
+}
+
+int FormSendSentMsg::stopFastRun()
+{
+    m_fastAt.stopOwed = false;
+    return SENT_StopFastList(m_fastAt.handle, m_fastAt.channel);
+}
+
+int FormSendSentMsg::stopSlowRun()
+{
+    m_slowAt.stopOwed = false;
+    return SENT_StopSlowList(m_slowAt.handle, m_slowAt.channel);
 }
 
 // ------------------------------------------------------------ fast channel: list
@@ -652,15 +706,16 @@ bool FormSendSentMsg::collectFast(QVector<SENT_MSG> *records, QVector<int> *rows
 
 void FormSendSentMsg::on_pushButtonFastChListSend_clicked()
 {
-    if (!channelCheck())
-        return;
     if (m_fastRunning) {
-        const int r = SENT_StopFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        // The list stops where it was started, whatever is chosen now.
+        const int r = stopFastRun();
         setFastIdle();
         if (r != 0)
             refused(tr("停止列表"), r);
         return;
     }
+    if (!channelCheck() || refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel))
+        return;
     QVector<SENT_MSG> records;
     QVector<int> rows;
     if (!collectFast(&records, &rows))
@@ -676,10 +731,12 @@ void FormSendSentMsg::on_pushButtonFastChListSend_clicked()
         return;
     }
     m_fastRunning = true;
+    m_fastAt = {CurrentDevState.DevHandle, quint8(CurrentChannel), true};
     m_fastSentRows = rows;
     m_fastSentGen = m_fastList->generation();
     const quint64 run = ++m_fastRun;
     pushButtonFastChListSend->setText(tr("停止发送"));
+    updateEntryLock();
     if (cycles == -1 || masterMode() == 0x80)
         return; // runs until stopped
     const double period = doubleSpinBoxTime->isEnabled() ? doubleSpinBoxTime->value() : 0;
@@ -699,6 +756,7 @@ void FormSendSentMsg::setFastIdle()
     ++m_fastRun;
     m_fastSentRows.clear();
     pushButtonFastChListSend->setText(tr("列表发送"));
+    updateEntryLock();
 }
 
 void FormSendSentMsg::on_pushButtonUpdateFastCh_clicked()
@@ -709,13 +767,13 @@ void FormSendSentMsg::on_pushButtonUpdateFastCh_clicked()
     QVector<int> rows;
     if (!collectFast(&records, &rows))
         return;
-    const int r = m_fastSpc ? SENT_UpdateFastListEx(CurrentDevState.DevHandle, uint8_t(CurrentChannel), 0,
-                                                    records.constData(), records.size())
-                            : SENT_UpdateFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel), 0,
-                                                  records.constData(), records.size());
+    const int r = m_fastSpc ? SENT_UpdateFastListEx(m_fastAt.handle, m_fastAt.channel, 0, records.constData(),
+                                                    records.size())
+                            : SENT_UpdateFastList(m_fastAt.handle, m_fastAt.channel, 0, records.constData(),
+                                                  records.size());
     qDebug() << "ret=" << r;
     if (r != 0) {
-        SENT_StopFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        stopFastRun();
         setFastIdle();
         refused(tr("更新数据"), r);
         return;
@@ -740,11 +798,10 @@ void FormSendSentMsg::FastListButtonUpdate(int row)
         Prompter::warning(this, tr("警告"), tr("第%1行数据格式错误：“%2”不是十六进制数，未发送。").arg(row + 1).arg(bad));
         return;
     }
-    const int r = m_fastSpc
-                      ? SENT_UpdateFastListEx(CurrentDevState.DevHandle, uint8_t(CurrentChannel), uint8_t(entry), &m, 1)
-                      : SENT_UpdateFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel), uint8_t(entry), &m, 1);
+    const int r = m_fastSpc ? SENT_UpdateFastListEx(m_fastAt.handle, m_fastAt.channel, uint8_t(entry), &m, 1)
+                            : SENT_UpdateFastList(m_fastAt.handle, m_fastAt.channel, uint8_t(entry), &m, 1);
     if (r != 0) {
-        SENT_StopFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        stopFastRun();
         setFastIdle();
         refused(tr("更新数据"), r);
     }
@@ -794,15 +851,15 @@ QVector<SENT_MSG> FormSendSentMsg::collectSlow(QVector<int> *rows)
 
 void FormSendSentMsg::on_pushButtonSlowChListSend_clicked()
 {
-    if (!channelCheck())
-        return;
     if (m_slowRunning) {
-        const int r = SENT_StopSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        const int r = stopSlowRun();
         setSlowIdle();
         if (r != 0)
             refused(tr("停止列表"), r);
         return;
     }
+    if (!channelCheck() || refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel))
+        return;
     QVector<int> rows;
     const QVector<SENT_MSG> records = collectSlow(&rows);
     if (records.isEmpty()) {
@@ -817,10 +874,12 @@ void FormSendSentMsg::on_pushButtonSlowChListSend_clicked()
         return;
     }
     m_slowRunning = true;
+    m_slowAt = {CurrentDevState.DevHandle, quint8(CurrentChannel), true};
     m_slowSentRows = rows;
     m_slowSentGen = m_slowList->generation();
     const quint64 run = ++m_slowRun;
     pushButtonSlowChListSend->setText(tr("停止发送"));
+    updateEntryLock();
     if (k == -1)
         return;
     const quint64 ms =
@@ -840,6 +899,7 @@ void FormSendSentMsg::setSlowIdle()
     ++m_slowRun;
     m_slowSentRows.clear();
     pushButtonSlowChListSend->setText(tr("列表发送"));
+    updateEntryLock();
 }
 
 void FormSendSentMsg::on_pushButtonUpdateSlowCh_clicked()
@@ -850,10 +910,9 @@ void FormSendSentMsg::on_pushButtonUpdateSlowCh_clicked()
     const QVector<SENT_MSG> records = collectSlow(&rows);
     if (records.isEmpty())
         return;
-    const int r = SENT_UpdateSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel), 0, records.constData(),
-                                      records.size());
+    const int r = SENT_UpdateSlowList(m_slowAt.handle, m_slowAt.channel, 0, records.constData(), records.size());
     if (r != 0) {
-        SENT_StopSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        stopSlowRun();
         setSlowIdle();
         refused(tr("更新数据"), r);
         return;
@@ -872,9 +931,9 @@ void FormSendSentMsg::SlowListButtonUpdate(int row)
         return;
     }
     const SENT_MSG m = getSlowChMsg(row);
-    const int r = SENT_UpdateSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel), uint8_t(entry), &m, 1);
+    const int r = SENT_UpdateSlowList(m_slowAt.handle, m_slowAt.channel, uint8_t(entry), &m, 1);
     if (r != 0) {
-        SENT_StopSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+        stopSlowRun();
         setSlowIdle();
         refused(tr("更新数据"), r);
     }
@@ -897,10 +956,13 @@ void FormSendSentMsg::stopSend()
 {
     if (m_repeat)
         finishSingle();
-    if (hasChannel()) {
-        SENT_StopFastList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
-        SENT_StopSlowList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
-    }
+    // Each list stops where it was started; a list whose run timer ran out
+    // is stopped too (the adapter may lag behind the timer), unless another
+    // tab plays a list there by now.
+    if (m_fastRunning || (m_fastAt.stopOwed && !otherPageSendsOn(m_fastAt.handle, m_fastAt.channel)))
+        stopFastRun();
+    if (m_slowRunning || (m_slowAt.stopOwed && !otherPageSendsOn(m_slowAt.handle, m_slowAt.channel)))
+        stopSlowRun();
     setFastIdle();
     setSlowIdle();
 }

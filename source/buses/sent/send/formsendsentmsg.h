@@ -26,7 +26,14 @@
 //
 // A refused adapter call (send, list start, update, stop) is shown in a
 // warning and ends the run; a list the adapter refused never shows
-// "停止发送". Nibble texts that are no hexadecimal numbers, rows outside the
+// "停止发送".
+//
+// Each run remembers the device and channel it was started on: its updates
+// and stops go there, whatever the box shows by then, and the box is locked
+// while anything runs. A channel that is no longer offered (stopped or
+// reconfigured elsewhere) ends the runs on it, and the page shows them
+// idle. A list start on a channel where another tab's list runs is refused,
+// naming that tab. Nibble texts that are no hexadecimal numbers, rows outside the
 // running list, and list files that cannot be read or written are said in
 // a warning too.
 //
@@ -105,6 +112,9 @@ public:
     bool isSingleSending() const { return m_repeat != nullptr; }
     bool isFastListRunning() const { return m_fastRunning; }
     bool isSlowListRunning() const { return m_slowRunning; }
+    // SendPage: a single send (until its thread has ended) or a list runs.
+    bool workRuns() const override;
+    bool sendsOn(int handle, int channel) const override;
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
@@ -142,6 +152,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
 
 private:
     void buildForm();
@@ -157,6 +168,9 @@ private:
     void slowListEnded(quint64 run);
     void setFastIdle();
     void setSlowIdle();
+    // Stops a list where it was started; the adapter's result.
+    int stopFastRun();
+    int stopSlowRun();
     void refused(const QString &what, int result);
     void buildLists();
     void saveTempLists();
@@ -176,6 +190,17 @@ private:
     QSet<SentRepeatSender *> m_retired;
     bool m_fastRunning = false;
     bool m_slowRunning = false;
+    // Where each list was started, and whether it may still play there
+    // without a stop sent (its run timer may have ended it).
+    struct ListRun
+    {
+        int handle = 0;
+        quint8 channel = 0;
+        bool stopOwed = false;
+    };
+    ListRun m_singleAt;
+    ListRun m_fastAt;
+    ListRun m_slowAt;
     quint64 m_fastRun = 0;
     quint64 m_slowRun = 0;
     bool m_fastSpc = false;

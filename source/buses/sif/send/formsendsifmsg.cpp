@@ -143,6 +143,22 @@ void FormSendSifMsg::updateDevChannelList(const QList<DEV_STATE> &list)
 {
     const QString current = ui->comboBoxDevAndChannel->currentText();
     const QStringList entries = SifViewEntry::masterEntries(list);
+    // A send whose channel is no longer offered (stopped or reconfigured
+    // elsewhere) ends, and the page shows it.
+    const auto offered = [&entries](int handle, quint8 channel) {
+        for (const QString &e : entries) {
+            int h = 0;
+            quint8 c = 0;
+            if (SifViewEntry::parse(e, &h, &c) && h == handle && c == channel)
+                return true;
+        }
+        return false;
+    };
+    if ((isSingleSending() && !offered(m_singleHandle, m_singleChannel))
+        || (m_listRunning && !offered(m_listHandle, m_listChannel))) {
+        qWarning() << "SIF send ended: its channel is no longer offered";
+        stopSend();
+    }
     {
         const QSignalBlocker blocker(ui->comboBoxDevAndChannel);
         ui->comboBoxDevAndChannel->clear();
@@ -152,6 +168,7 @@ void FormSendSifMsg::updateDevChannelList(const QList<DEV_STATE> &list)
             ui->comboBoxDevAndChannel->setCurrentIndex(at);
     }
     selectEntry(ui->comboBoxDevAndChannel->currentText());
+    updateEntryLock();
 }
 
 void FormSendSifMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
@@ -304,9 +321,9 @@ void FormSendSifMsg::finishSingleSend()
     updateEntryLock();
 }
 
-void FormSendSifMsg::updateEntryLock()
+QComboBox *FormSendSifMsg::entryBox() const
 {
-    ui->comboBoxDevAndChannel->setEnabled(!isSingleSending() && !m_listRunning);
+    return ui->comboBoxDevAndChannel;
 }
 
 // ------------------------------------------------------------ signals
@@ -525,6 +542,8 @@ void FormSendSifMsg::on_pushButtonListSend_clicked()
         stopSend();
         return;
     }
+    if (refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel))
+        return;
     QVector<SIF_MSG> records;
     int ticked = 0;
     for (int r = 0; r < m_list->rowCount(); ++r) {
@@ -554,6 +573,7 @@ void FormSendSifMsg::on_pushButtonListSend_clicked()
         return;
     }
     m_listRunning = true;
+    m_listStopOwed = true;
     m_listHandle = CurrentDevState.DevHandle;
     m_listChannel = quint8(CurrentChannel);
     const quint64 run = ++m_listRun;
@@ -579,11 +599,13 @@ void FormSendSifMsg::listPlayEnded(quint64 run)
 void FormSendSifMsg::stopSend()
 {
     finishSingleSend();
-    // A running list is stopped where it was started.
-    if (m_listRunning)
+    // A list is stopped where it was started; one whose play time ran out
+    // too (the adapter may lag behind the estimate), unless another tab
+    // plays a list there by now.
+    if (m_listRunning || (m_listStopOwed && !otherPageSendsOn(m_listHandle, m_listChannel))) {
+        m_listStopOwed = false;
         SIF_StopList(m_listHandle, m_listChannel);
-    else if (hasChannel())
-        SIF_StopList(CurrentDevState.DevHandle, uint8_t(CurrentChannel));
+    }
     m_listRunning = false;
     ++m_listRun;
     ui->pushButtonListSend->setText(tr("列表发送"));

@@ -86,6 +86,13 @@ public:
     bool hasChannel() const;
     bool isSingleSending() const;
     bool isListSending() const { return m_listRunning; }
+    // SendPage: the repetition or the list runs; the list runs where it
+    // was started.
+    bool workRuns() const override { return isSingleSending() || m_listRunning; }
+    bool sendsOn(int handle, int channel) const override
+    {
+        return m_listRunning && handle == m_listHandle && channel == m_listChannel;
+    }
     // The data bytes the signals are decoded from and edited in.
     const quint8 *signalData() const { return m_data; }
     QList<DBC_SIGNAL> decodedSignals() const { return m_signals; }
@@ -115,6 +122,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    QComboBox *entryBox() const override;
 
 private:
     void updateDevChannelList(const QList<DEV_STATE> &list);
@@ -127,8 +135,6 @@ private:
     void buildListMenu();
     void singleSendTick();
     void finishSingleSend();
-    // The entry box is locked while a send runs.
-    void updateEntryLock();
     void listPlayEnded(quint64 run);
     void listChanged();
     bool isTicked(int row) const;
@@ -153,6 +159,7 @@ private:
     int m_listHandle = 0;
     quint8 m_listChannel = 0;
     quint64 m_listRun = 0;
+    bool m_listStopOwed = false; // a list was started and no stop sent since
     QList<DBC_SIGNAL> m_signals;
     quint8 m_data[64] = {};
     int m_typedBytes = 0;

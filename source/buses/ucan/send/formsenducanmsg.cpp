@@ -138,7 +138,7 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend())
+    if (endRunningSend() || !beginSend())
         return;
     const UCAN_RAW_MSG m =
         UcanSendRecords::singleRecord(lineEditData->text(), quint32(spinBoxFrameTimeUs->value()), breakBits());
@@ -154,6 +154,8 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
 
 void FormSendUCANMsg::listButtonSend(int row)
 {
+    if (refusedByOtherPage())
+        return;
     UCAN_RAW_MSG m;
     QString error;
     if (!UcanSendRecords::rowRecord(rowFields(row), breakBits(), &m, &error)) {
@@ -173,7 +175,7 @@ void FormSendUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend())
+    if (endRunningListSend() || !beginSend())
         return;
     const UcanSendRecords::ListBuild list = UcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {
@@ -202,9 +204,9 @@ void FormSendUCANMsg::resizeEvent(QResizeEvent *event)
     setColumnWidths(tableView->width());
 }
 
-void FormSendUCANMsg::stopAdapterSend()
+void FormSendUCANMsg::stopAdapterSend(int handle, quint8 channel)
 {
-    UCAN_StopSend(CurrentDevState.DevHandle, quint8(CurrentChannel));
+    UCAN_StopSend(handle, channel);
 }
 
 // ------------------------------------------------------------ list rows

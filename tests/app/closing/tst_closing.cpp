@@ -153,6 +153,8 @@ struct AdapterWork
     QString key;  // device, port, channel and kind
     QString text; // the simulator's description, with the call that started it
     long long sinceUs = 0; // when that call came; 0 when unknown
+    long long handle = -1;
+    std::string startedBy;
 };
 
 QList<AdapterWork> adapterWork()
@@ -167,6 +169,8 @@ QList<AdapterWork> adapterWork()
                     .arg(QString::fromStdString(w.kind));
         a.text = QString::fromStdString(podsim::describeWork(w));
         a.sinceUs = w.sinceUs;
+        a.handle = w.handle;
+        a.startedBy = w.startedBy;
         list << a;
     }
     QFile serial(g_serialState);
@@ -1692,12 +1696,22 @@ void TestClosing::startWork(const HubWindows::Window &w, const Work *work)
     }, 1000);
 }
 
-// Where the call that started a piece of work came from, for the message.
+// Where the call that started a piece of work came from, for the message:
+// its arguments from the call log and when it came.
 QString origin(const AdapterWork &w, long long openedUs)
 {
     if (w.sinceUs == 0)
         return w.text;
-    return QStringLiteral("%1, started %2 ms after the window opened").arg(w.text).arg((w.sinceUs - openedUs) / 1000);
+    QString call;
+    for (const podsim::CallRecord &c : podsim::callLog(w.startedBy)) {
+        if (c.handle == w.handle && c.timeUs == w.sinceUs)
+            call = QStringLiteral(" [%1(%2, %3%4)]")
+                       .arg(QString::fromStdString(c.function))
+                       .arg(c.handle, 8, 16, QLatin1Char('0'))
+                       .arg(c.channel)
+                       .arg(c.args.empty() ? QString() : QStringLiteral(", ") + QString::fromStdString(c.args));
+    }
+    return QStringLiteral("%1%2, started %3 ms after the window opened").arg(w.text, call).arg((w.sinceUs - openedUs) / 1000);
 }
 
 QString origins(const QList<AdapterWork> &work, long long openedUs)

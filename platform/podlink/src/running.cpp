@@ -167,7 +167,7 @@ void collect(const std::shared_ptr<Device> &d, std::vector<RunningWorkEntry> &ou
         else
             add(out, h, "DO", o.digitalOutput, "PWM output", "PWM output");
     }
-    // A stored relay image runs as the relay: one piece of work, the image.
+    // A stored relay image runs as the relay: one entry, the image.
     const StoredImage image = runningImage(h);
     if (relayCodeOf(*d) != 0 && image != StoredImage::Relay)
         add(out, h, "DEV", -1, "relay", "relay");

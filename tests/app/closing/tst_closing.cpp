@@ -147,7 +147,7 @@ QStringList sendsSince(long long fromUs)
 // captures it runs in this file, one a line ("PWM output 1").
 QString g_serialState;
 
-// A piece of work an adapter runs by itself, as the simulator reports it.
+// Work an adapter runs by itself, as the simulator reports it.
 struct AdapterWork
 {
     QString key;  // device, port, channel and kind
@@ -1696,7 +1696,7 @@ void TestClosing::startWork(const HubWindows::Window &w, const Work *work)
     }, 1000);
 }
 
-// Where the call that started a piece of work came from, for the message:
+// Where the call that started running work came from, for the message:
 // its arguments from the call log and when it came.
 QString origin(const AdapterWork &w, long long openedUs)
 {
@@ -1817,23 +1817,27 @@ void TestClosing::checkEnded(long long closedUs, bool hadWork, const QMap<int, Q
 
 void TestClosing::checkQuiet(long long closedUs, bool hadWork)
 {
-    // A window that sent while open may take up to a second to end its
-    // sends; the 300 ms after its last send, and the next 300 ms, must
-    // then be quiet. One that sent nothing sends nothing in the 300 ms
-    // after its close.
-    constexpr int quietMs = 300;
-    const auto lastSends = [](long long sinceUs) { return sendsSince(sinceUs).mid(0, 10).join(QLatin1Char(' ')); };
-    if (hadWork) {
-        QTRY_VERIFY2_WITH_TIMEOUT(podsim::nowUs() >= closedUs + quietMs * 1000LL
-                                      && sendsSince(podsim::nowUs() - quietMs * 1000LL).isEmpty(),
-                                  qPrintable(QStringLiteral("sends a second after the close: ")
-                                                 + lastSends(closedUs + 1000000LL)),
-                                  1000 + quietMs);
-    }
-    const long long quietUs = podsim::nowUs();
-    QTest::qWait(quietMs);
-    QVERIFY2(sendsSince(quietUs).isEmpty(),
-             qPrintable(QStringLiteral("sends after the close: ") + lastSends(quietUs)));
+    // A window that sent while open may go on sending for a second after
+    // its close, and not after; once it has been quiet for 300 ms, the next
+    // 300 ms are quiet too. One that sent nothing sends nothing in the
+    // 300 ms after its close.
+    constexpr long long quietUs = 300000;
+    const long long graceEndUs = closedUs + (hadWork ? 1000000 : 0);
+    const auto sends = [](long long sinceUs) {
+        return QStringLiteral("sends after the close: ") + sendsSince(sinceUs).mid(0, 10).join(QLatin1Char(' '));
+    };
+    const auto quiet = [&] {
+        const long long now = podsim::nowUs();
+        return now >= closedUs + quietUs && sendsSince(now - quietUs).isEmpty();
+    };
+    const int waitMs = int(qMax(0LL, graceEndUs + quietUs - podsim::nowUs()) / 1000) + 50;
+    QTRY_VERIFY2_WITH_TIMEOUT(quiet(), qPrintable(sends(graceEndUs)), waitMs);
+    QVERIFY2(sendsSince(graceEndUs).isEmpty(), qPrintable(sends(graceEndUs)));
+    if (!hadWork)
+        return;
+    const long long quietFromUs = podsim::nowUs();
+    QTest::qWait(int(quietUs / 1000));
+    QVERIFY2(sendsSince(quietFromUs).isEmpty(), qPrintable(sends(quietFromUs)));
 }
 
 void TestClosing::switchingTheBoxKeepsTheStop_data()

@@ -366,9 +366,14 @@ PODLINK_SIM_API int64_t linFrameTimeUs(int dataLength, uint32_t bitrate, int bre
 //         (frames waiting in the timed FIFO), "ELINS schedule", "LUMIBUS list",
 //         "MeLiBu list", "UART-CAN list", "EUCAN list", "NCAN list";
 //   "LIN" (a LIN-port channel): "LIN schedule", "SIF list", "SENT fast list",
-//         "SENT slow list", "PWM capture", "PWM output";
+//         "SENT slow list", "SENT send queue" (frames of SENT_SendMsg not yet
+//         on the wire), "PWM capture", "PWM output";
 //   "DO"  (a digital output by number): "PWM output";
-//   "DEV" (the device, channel -1): "relay" (CAN_SetRelay), "stored image".
+//   "DEV" (the device, channel -1): "relay" (CAN_SetRelay), "stored image"
+//         (an image of the user flash that the adapter runs while no host
+//         has it open; started by the DEV_WriteUserData that stored it).
+// Not running work: a LIN slave's answers (they wait for a master's header),
+// K-line exchanges (each call ends with its exchange), digital output levels.
 // `startedBy` names the C function that last started work of that kind there
 // ("" when the adapter started it itself or the call log has forgotten it).
 

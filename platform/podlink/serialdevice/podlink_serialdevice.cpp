@@ -22,9 +22,10 @@
 // one, the counts of that output at the capture's time precision.
 //
 // With --state, the device's running work (what it goes on doing without a
-// host) is kept in FILE, one line each ("PWM output 1", "PWM capture 2",
-// channels from 1), rewritten whole after every request; empty when nothing
-// runs.
+// host) is kept in FILE, one line each with the number of the request that
+// started it ("PWM output 1 since request 4", "PWM capture 2 since request 7",
+// channels and requests counted from 1; a new start of running work is a
+// new request), rewritten whole after every request; empty when nothing runs.
 //
 // Prints "ready <path>" once the line is open; ends on SIGTERM or SIGINT.
 
@@ -84,6 +85,7 @@ void sleepMs(int ms)
 struct Output
 {
     bool running = false;
+    uint64_t since = 0; // the request that started it
     uint32_t frequency = 0;
     uint16_t resolution = 100, pulse = 0;
     uint8_t polarity = 0, voltage = 0;
@@ -92,6 +94,7 @@ struct Output
 struct Capture
 {
     bool running = false;
+    uint64_t since = 0;
     uint8_t precision = 1;
 };
 
@@ -107,6 +110,7 @@ struct Device
     uint8_t faultCode = 0;
     bool sendError = false; // the LIN or CAN write being handled fails with 0x13
     std::string stateFile;  // --state: where the running work is kept
+    uint64_t requests = 0;  // requests handled, this one included
 
     void writeState() const
     {
@@ -115,9 +119,10 @@ struct Device
         std::string text;
         for (int ch = 0; ch < 2; ++ch) {
             if (out[ch].running)
-                text += "PWM output " + std::to_string(ch + 1) + "\n";
+                text += "PWM output " + std::to_string(ch + 1) + " since request " + std::to_string(out[ch].since) + "\n";
             if (cap[ch].running)
-                text += "PWM capture " + std::to_string(ch + 1) + "\n";
+                text += "PWM capture " + std::to_string(ch + 1) + " since request " + std::to_string(cap[ch].since)
+                        + "\n";
         }
         const std::string temp = stateFile + ".new";
         if (FILE *f = std::fopen(temp.c_str(), "w")) {
@@ -165,6 +170,7 @@ struct Device
     // The reply to one complete request (empty: none).
     Bytes handle(const Bytes &q)
     {
+        ++requests;
         const uint8_t fn = q[1];
         const uint8_t area = q[2], index = q[3];
         const int qty = q[4] << 8 | q[5];
@@ -283,6 +289,7 @@ struct Device
                 if (o.frequency == 0 || o.resolution == 0 || o.pulse > o.resolution || o.polarity > 1 || o.voltage > 2)
                     return exception(fn, 0x03);
                 o.running = true;
+                o.since = requests;
                 return ok;
             }
             if (index == 1 && count == 2) {
@@ -303,6 +310,7 @@ struct Device
                 if (!valid || p[1] > 2)
                     return exception(fn, 0x03);
                 cap[ch].running = true;
+                cap[ch].since = requests;
                 cap[ch].precision = p[0];
                 return ok;
             }

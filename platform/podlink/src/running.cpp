@@ -45,6 +45,7 @@ const std::unordered_map<std::string, Starter> &starters()
         {"NCAN_SendMsg", {"CAN", "UART list"}},
         {"LIN_EX_MasterStartSch", {"LIN", "LIN schedule"}},
         {"SIF_StartList", {"LIN", "SIF list"}},
+        {"SENT_SendMsg", {"LIN", "SENT send queue"}},
         {"SENT_StartFastList", {"LIN", "SENT fast list"}},
         {"SENT_StartFastListEx", {"LIN", "SENT fast list"}},
         {"SENT_SendSlowMsg", {"LIN", "SENT slow list"}},
@@ -53,6 +54,9 @@ const std::unordered_map<std::string, Starter> &starters()
         {"PWM_StartOutput", {"PWM", "PWM output"}},
         {"CAN_SetRelay", {"DEV", "relay"}},
         {"CANFD_SetRelay", {"DEV", "relay"}},
+        // An image the adapter runs by itself while no host has it open
+        // (a stored conversion, relay or key image).
+        {"DEV_WriteUserData", {"DEV", "stored image"}},
     };
     return table;
 }
@@ -137,16 +141,19 @@ void collect(const std::shared_ptr<Device> &d, std::vector<RunningWorkEntry> &ou
         if (c < d->sentCount) {
             // Brings the channel's transmitter up to now first.
             const SentChannelState st = sentChannelState(h, c);
-            bool slow = false;
+            bool slow = false, queued = false;
             if (st.running) {
                 auto sd = sentOf(*d);
                 std::lock_guard<std::mutex> g(sd->m);
                 slow = sd->ch[c].slowRunning && !sd->ch[c].slow.empty();
+                queued = !sd->ch[c].singles.empty();
             }
             if (st.running && st.triggerListRunning)
                 add(out, h, "LIN", c, "SENT fast list", "SENT fast list");
             if (slow)
                 add(out, h, "LIN", c, "SENT slow list", "SENT slow list");
+            if (queued)
+                add(out, h, "LIN", c, "SENT send queue", "SENT send queue");
         }
         if (pwmCapture(h, c).running)
             add(out, h, "LIN", c, "PWM capture", "PWM capture");
@@ -160,10 +167,12 @@ void collect(const std::shared_ptr<Device> &d, std::vector<RunningWorkEntry> &ou
         else
             add(out, h, "DO", o.digitalOutput, "PWM output", "PWM output");
     }
-    if (relayCodeOf(*d) != 0)
+    // A stored relay image runs as the relay: one entry, the image.
+    const StoredImage image = runningImage(h);
+    if (relayCodeOf(*d) != 0 && image != StoredImage::Relay)
         add(out, h, "DEV", -1, "relay", "relay");
-    if (runningImage(h) != StoredImage::None)
-        out.push_back(RunningWorkEntry{h, "DEV", -1, "stored image", std::string(), 0});
+    if (image != StoredImage::None)
+        add(out, h, "DEV", -1, "stored image", "stored image");
 }
 
 std::vector<std::shared_ptr<Device>> devicesOf(const uint32_t *only)

@@ -1,14 +1,20 @@
 // Every window the main window opens (the hub registry's view kinds and
 // tools), closed by each way a user closes it: the close button (a view's
 // dock ×), Esc, and the main window's close. Where the window has main work
-// that a test can start on the default scenario, it is started first. After
-// the close the adapter hears no more sends within a second, the window's
-// threads have ended, a closed view has left the main window, and after the
-// main window's close no window is left (the program would exit).
+// that a test can start on the default scenario, it is started first. The
+// judge is the adapter: after the close the simulated adapters run nothing
+// the window started (their own report of running work, before the open
+// against after the close), they hear no more sends within a second, the
+// window's threads have ended, a closed view has left the main window, and
+// after the main window's close no window is left (the program would exit).
+// A window that makes the adapter run work and has no start here fails, so
+// no window's work goes unwatched.
 //
 // The ways are a table by the registry's entries, so a window added to the
 // registry is opened and closed every way without editing this test; the
-// work it starts is one row of the table of starts below.
+// work it starts is one row of the table of starts below. One more row
+// starts every start that can run beside the others and closes the main
+// window: nothing may run on any adapter as its devices close, or after.
 
 #include "buttonbenches.h"
 #include "buttonpanels.h"
@@ -29,6 +35,7 @@
 #include "dialogcanrelay.h"
 #include "dialogcanstatus.h"
 #include "dialogcanuds.h"
+#include "dialogcanudsbootloader.h"
 #include "dialogcarbnttest.h"
 #include "dialogdevicemanage.h"
 #include "dialogmlxflashloader.h"
@@ -37,6 +44,20 @@
 #include "dialogpwmsniffer.h"
 #include "dialogserialtest.h"
 #include "formcanuds.h"
+#include "dbcsendframe.h"
+#include "formlinsendldf.h"
+#include "formlinsendldfchanged.h"
+#include "formlinuds.h"
+#include "formsendkwpmsg.h"
+#include "formsendlinmsg.h"
+#include "formsendmelibumsg.h"
+#include "formsendncanmsg.h"
+#include "formsendsifmsg.h"
+#include "dialoglinuds.h"
+#include "dialoglinudsbootloader.h"
+#include "formsendudslinmsg.h"
+#include "listsendpage.h"
+#include "sendpagewindow.h"
 #include "linlistfile.h"
 #include "listfilesendwindow.h"
 #include "playbackdialog.h"
@@ -64,10 +85,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSortFilterProxyModel>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QThread>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -80,6 +106,8 @@ constexpr quint32 kMulti = 0x55020301; // the default scenario's multi-protocol 
 constexpr quint32 kDemo = 0x53010203;  // its CAN FD + LIN adapter with the demo nodes
 constexpr quint32 kRelay = 0x53010509; // its relay bench
 constexpr quint32 kBench = 0x56020303; // its chip bench
+constexpr quint32 kClassic = 0x43010305; // its classic CAN + LIN adapter
+constexpr quint32 kNet = 0x55000010;   // its multi-protocol adapter on the network
 
 enum class Way { CloseButton, Esc, MainWindow };
 
@@ -113,18 +141,119 @@ QStringList sendsSince(long long fromUs)
     return sends;
 }
 
+// ------------------------------------------------- what the adapters run
+
+// The simulated serial adapter (a process of its own) keeps the outputs and
+// captures it runs in this file, one a line ("PWM output 1").
+QString g_serialState;
+
+// Work an adapter runs by itself, as the simulator reports it.
+struct AdapterWork
+{
+    QString key;  // device, port, channel and kind
+    QString text; // the simulator's description, with the call that started it
+    long long sinceUs = 0; // when that call came; 0 when unknown
+    long long handle = -1;
+    std::string startedBy;
+};
+
+QList<AdapterWork> adapterWork()
+{
+    QList<AdapterWork> list;
+    for (const podsim::RunningWorkEntry &w : podsim::runningWork()) {
+        AdapterWork a;
+        a.key = QStringLiteral("%1 %2%3 %4")
+                    .arg(w.handle, 8, 16, QLatin1Char('0'))
+                    .arg(QString::fromStdString(w.port))
+                    .arg(w.channel)
+                    .arg(QString::fromStdString(w.kind));
+        a.text = QString::fromStdString(podsim::describeWork(w));
+        a.sinceUs = w.sinceUs;
+        a.handle = w.handle;
+        a.startedBy = w.startedBy;
+        list << a;
+    }
+    QFile serial(g_serialState);
+    if (!g_serialState.isEmpty() && serial.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : serial.readAll().split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            AdapterWork a;
+            a.key = a.text = QStringLiteral("serial adapter ") + QString::fromUtf8(line.trimmed());
+            list << a;
+        }
+    }
+    return list;
+}
+
+// What runs now that did not run at `before`, or was started again at or
+// after `sinceUs`.
+QList<AdapterWork> workSince(const QList<AdapterWork> &before, long long sinceUs)
+{
+    QSet<QString> old;
+    for (const AdapterWork &b : before)
+        old << b.key;
+    QList<AdapterWork> fresh;
+    for (const AdapterWork &a : adapterWork()) {
+        if (!old.contains(a.key) || (a.sinceUs != 0 && a.sinceUs >= sinceUs))
+            fresh << a;
+    }
+    return fresh;
+}
+
+QString describe(const QList<AdapterWork> &work)
+{
+    QStringList texts;
+    for (const AdapterWork &a : work)
+        texts << a.text;
+    return texts.join(QStringLiteral("; "));
+}
+
+// When the row's work was started (simulator clock).
+long long g_startUs = 0;
+
+// Whether the adapter `handle` runs work of `kind` started since the row's
+// start; handle 0 is the serial adapter (`kind` a part of its state line).
+bool adapterRuns(quint32 handle, const char *kind)
+{
+    const QString wanted = QLatin1String(kind);
+    for (const AdapterWork &a : adapterWork()) {
+        if (a.key.startsWith(QStringLiteral("serial adapter "))) {
+            if (handle == 0 && a.key.contains(wanted))
+                return true;
+            continue;
+        }
+        if (handle != 0 && a.key.startsWith(QStringLiteral("%1 ").arg(handle, 8, 16, QLatin1Char('0')))
+            && a.key.endsWith(QLatin1Char(' ') + wanted) && a.sinceUs >= g_startUs)
+            return true;
+    }
+    return false;
+}
+
+// Whether a send went to an adapter in the last 300 ms: work that the
+// program paces itself (request lists, flash flows) runs while it sends.
+bool sending()
+{
+    return !sendsSince(podsim::nowUs() - 300000LL).isEmpty();
+}
+
 // ----------------------------------------------------- the work of a window
 
 // How a window's main work is started: what the session needs first (a
 // channel started in the device dock), and the start on the open window;
 // `running` tells whether the work runs (by default what the window
-// reports to the program's end, RunningWork).
+// reports to the program's end, RunningWork); the adapter's own report is
+// the evidence wherever the work runs on an adapter. Starts that `hold` the
+// same thing (a channel in a protocol of its own, the one schedule of a LIN
+// master, the key module) take turns: the row of every start at once takes
+// the first of them.
 struct Work
 {
     const char *entry;
     std::function<bool(MainWindow &, QString *problem)> prepare;
     std::function<void(QWidget *window)> start;
     std::function<bool(QWidget *window)> running;
+    const char *holds = nullptr;
 };
 
 // A window that has work of its own (it ends it through WorkDialog or tells
@@ -177,20 +306,62 @@ bool channelStarted(MainWindow &main, quint32 handle, DockWalk::Port port, int c
     return false;
 }
 
-// Starts the channel through the dock unless an earlier row started it.
-bool ensureChannel(MainWindow &main, const DockWalk::Start &s, QString *problem)
+// What this test last started on each channel of the current main window
+// ("55020301 CAN1" -> "ELINS master"): a start that wants the channel in
+// another protocol or mode stops it in the dock first.
+QMap<QString, QString> g_channelUses;
+
+QString channelName(const DockWalk::Start &s)
+{
+    return QStringLiteral("%1 %2%3")
+        .arg(s.handle, 8, 16, QLatin1Char('0'))
+        .arg(s.port == DockWalk::Port::CAN ? QStringLiteral("CAN") : QStringLiteral("LIN"))
+        .arg(s.channel + 1);
+}
+
+// The dock's stop button of a channel row.
+bool stopChannel(MainWindow &main, const DockWalk::Start &s, QString *problem)
+{
+    DialogDeviceManage *dock = main.deviceManager();
+    QTreeWidgetItem *row = DockWalk::channelRow(dock, s.handle, s.port, s.channel);
+    auto *tree = dock->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    auto *button = row && tree ? qobject_cast<QPushButton *>(tree->itemWidget(row, 2)) : nullptr;
+    if (!button || !button->isEnabled()) {
+        *problem = QStringLiteral("the dock offers no stop for %1").arg(channelName(s));
+        return false;
+    }
+    button->click();
+    if (!QTest::qWaitFor([&] { return !channelStarted(main, s.handle, s.port, s.channel); }, 5000)) {
+        *problem = QStringLiteral("%1 did not stop").arg(channelName(s));
+        return false;
+    }
+    return true;
+}
+
+// Starts the channel through the dock as `use` unless an earlier row left it
+// running so.
+bool ensureChannel(MainWindow &main, const DockWalk::Start &s, const QString &use, QString *problem)
 {
     if (!DockWalk::waitForDevice(main.deviceManager(), s.handle)) {
         *problem = QStringLiteral("adapter %1 is not listed").arg(s.handle, 8, 16, QLatin1Char('0'));
         return false;
     }
-    if (channelStarted(main, s.handle, s.port, s.channel))
-        return true;
+    const QString name = channelName(s);
+    if (channelStarted(main, s.handle, s.port, s.channel)) {
+        if (g_channelUses.value(name) == use)
+            return true;
+        if (!stopChannel(main, s, problem))
+            return false;
+    }
     if (!DockWalk::startChannel(main.deviceManager(), s, problem))
         return false;
-    // A start may open the channel's own window; it is not walked here.
-    QTest::qWait(100);
+    g_channelUses.insert(name, use);
     return true;
+}
+
+bool ensureChannel(MainWindow &main, const DockWalk::Start &s, QString *problem)
+{
+    return ensureChannel(main, s, QStringLiteral("protocol %1").arg(s.protocol), problem);
 }
 
 DockWalk::Start pwmStart(int channel, const QString &mode)
@@ -210,51 +381,139 @@ DockWalk::Start pwmStart(int channel, const QString &mode)
 bool startPwmChannel(MainWindow &main, QString *problem)
 {
     // LIN3 of the multi-protocol adapter as PWM output, as the walkthrough does.
-    return ensureChannel(main, pwmStart(2, QStringLiteral("输出")), problem);
+    return ensureChannel(main, pwmStart(2, QStringLiteral("输出")), QStringLiteral("PWM output"), problem);
 }
 
 bool startCaptureChannel(MainWindow &main, QString *problem)
 {
     // LIN4 of the multi-protocol adapter as PWM capture.
-    return ensureChannel(main, pwmStart(3, QStringLiteral("探测")), problem);
+    return ensureChannel(main, pwmStart(3, QStringLiteral("探测")), QStringLiteral("PWM capture"), problem);
 }
 
 bool startDemoCan(MainWindow &main, QString *problem)
 {
-    // CAN1 of the demo adapter, where the demo ECU and the key module answer.
+    // CAN1 of the demo adapter with the demo DBC, where the demo ECU and the
+    // key module answer.
     DockWalk::Start s;
     s.handle = kDemo;
     s.port = DockWalk::Port::CAN;
     s.channel = 0;
     s.protocol = BUS_CAN;
-    return ensureChannel(main, s, problem);
+    s.fill = [](QDialog *d) {
+        if (auto *dbc = d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName")))
+            dbc->setText(QStringLiteral(FERRO_EXAMPLES "/demo.dbc"));
+    };
+    return ensureChannel(main, s, QStringLiteral("CAN, demo.dbc"), problem);
+}
+
+// Sets a box of a channel dialog to the entry of that text.
+void chooseIn(QDialog *d, const char *box, const QString &text)
+{
+    if (auto *b = d->findChild<QComboBox *>(QLatin1String(box)))
+        b->setCurrentIndex(qMax(0, b->findText(text)));
+}
+
+// A channel started as `use` with the protocol and the form's choices.
+bool startOn(MainWindow &main, quint32 handle, DockWalk::Port port, int channel, int protocol, const QString &use,
+             std::function<void(QDialog *)> fill, QString *problem)
+{
+    DockWalk::Start s;
+    s.handle = handle;
+    s.port = port;
+    s.channel = channel;
+    s.protocol = protocol;
+    s.fill = std::move(fill);
+    return ensureChannel(main, s, use, problem);
+}
+
+// LIN1 of an adapter as master with the demo LDF.
+bool startLinMaster(MainWindow &main, quint32 handle, QString *problem)
+{
+    return startOn(main, handle, DockWalk::Port::LIN, 0, BUS_LIN, QStringLiteral("LIN master, demo.ldf"),
+                   [](QDialog *d) {
+                       chooseIn(d, "comboBoxMasterMode", QStringLiteral("主机"));
+                       if (auto *ldf = d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName")))
+                           ldf->setText(QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
+                   },
+                   problem);
 }
 
 bool startDemoLin(MainWindow &main, QString *problem)
 {
-    // LIN1 of the demo adapter as master with the demo LDF.
-    DockWalk::Start s;
-    s.handle = kDemo;
-    s.port = DockWalk::Port::LIN;
-    s.channel = 0;
-    s.protocol = BUS_LIN;
-    s.fill = [](QDialog *d) {
-        if (auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode")))
-            mode->setCurrentIndex(qMax(0, mode->findText(QStringLiteral("主机"))));
-        if (auto *ldf = d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName")))
-            ldf->setText(QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
-    };
-    return ensureChannel(main, s, problem);
+    // LIN1 of the demo adapter, its slaves (and the LIN UDS slave) on LIN2.
+    return startLinMaster(main, kDemo, problem);
+}
+
+bool startClassicLin(MainWindow &main, QString *problem)
+{
+    // LIN1 of the classic adapter, its slaves on LIN2.
+    return startLinMaster(main, kClassic, problem);
+}
+
+// The further buses of the multi-protocol adapters, each channel a master:
+// SENT on LIN1 and SIF on LIN2 (the sensor's and the SIF peer's wire), K-line
+// on LIN4 (the ECU's wire), ELINS on CAN1 and LUMIBUS or EUCAN on CAN2; the
+// adapter on the network takes NCAN or UART-CAN on its CAN1 and MeLiBu on
+// its CAN2.
+bool startSentMaster(MainWindow &main, QString *problem)
+{
+    return startOn(main, kMulti, DockWalk::Port::LIN, 0, BUS_SENT, QStringLiteral("SENT master"),
+                   [](QDialog *d) { chooseIn(d, "comboBoxMasterMode", QStringLiteral("SENT-主机")); }, problem);
+}
+
+bool startSifMaster(MainWindow &main, QString *problem)
+{
+    return startOn(main, kMulti, DockWalk::Port::LIN, 1, BUS_SIF, QStringLiteral("SIF master"),
+                   [](QDialog *d) { chooseIn(d, "comboBoxMode", QStringLiteral("主机")); }, problem);
+}
+
+bool startKwp(MainWindow &main, QString *problem)
+{
+    return startOn(main, kMulti, DockWalk::Port::LIN, 3, BUS_KWP, QStringLiteral("K-line"), {}, problem);
+}
+
+bool startMaster(MainWindow &main, quint32 handle, int channel, int protocol, const QString &use, QString *problem,
+                 std::function<void(QDialog *)> more = {})
+{
+    return startOn(main, handle, DockWalk::Port::CAN, channel, protocol, use,
+                   [more](QDialog *d) {
+                       chooseIn(d, "comboBoxMasterMode", QStringLiteral("主机"));
+                       if (more)
+                           more(d);
+                   },
+                   problem);
+}
+
+bool startLumibus(MainWindow &main, QString *problem)
+{
+    return startMaster(main, kMulti, 1, BUS_LUMIBUS, QStringLiteral("LUMIBUS master"), problem);
+}
+
+bool startEucan(MainWindow &main, QString *problem)
+{
+    return startMaster(main, kMulti, 1, BUS_EUCAN, QStringLiteral("EUCAN master"), problem,
+                       [](QDialog *d) { chooseIn(d, "comboBoxBusProtocol", QStringLiteral("ELMOS")); });
+}
+
+bool startNcan(MainWindow &main, QString *problem)
+{
+    return startMaster(main, kNet, 0, BUS_NCAN, QStringLiteral("NCAN master"), problem);
+}
+
+bool startUcan(MainWindow &main, QString *problem)
+{
+    return startMaster(main, kNet, 0, BUS_UARTCAN, QStringLiteral("UART-CAN master"), problem);
+}
+
+bool startMelibu(MainWindow &main, QString *problem)
+{
+    return startMaster(main, kNet, 1, BUS_MELIBU, QStringLiteral("MeLiBu master"), problem,
+                       [](QDialog *d) { chooseIn(d, "comboBoxBusVer", QStringLiteral("V2.0")); });
 }
 
 bool startDemoCanAndLin(MainWindow &main, QString *problem)
 {
     return startDemoCan(main, problem) && startDemoLin(main, problem);
-}
-
-bool startDemoCanAndPwm(MainWindow &main, QString *problem)
-{
-    return startDemoCan(main, problem) && startPwmChannel(main, problem);
 }
 
 bool startRelayChannels(MainWindow &main, QString *problem)
@@ -284,6 +543,14 @@ bool chooseChannel(QComboBox *box, const QString &handleText)
     return false;
 }
 
+QString itemsOf(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; box && i < box->count(); ++i)
+        items << box->itemText(i);
+    return items.join(QStringLiteral(", "));
+}
+
 // A child of the window by name; null (and the test failed) when missing.
 template <class T>
 T *child(QWidget *window, const char *name)
@@ -292,6 +559,19 @@ T *child(QWidget *window, const char *name)
     if (!c)
         QTest::qFail(qPrintable(QStringLiteral("no %1 in the window").arg(QLatin1String(name))), __FILE__, __LINE__);
     return c;
+}
+
+// The window's own child by name, not one of the windows it holds (a
+// settings dialog with widgets of the same names).
+template <class T>
+T *own(QWidget *window, const char *name)
+{
+    for (T *c : window->findChildren<T *>(QLatin1String(name))) {
+        if (c->window() == window)
+            return c;
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no %1 of the window's own").arg(QLatin1String(name))), __FILE__, __LINE__);
+    return nullptr;
 }
 
 void selectAndClick(QWidget *window, const char *box, const QString &channel, const char *button)
@@ -364,16 +644,7 @@ void startButtonBench(QWidget *window)
 bool startElinsChannel(MainWindow &main, QString *problem)
 {
     // CAN1 of the multi-protocol adapter as ELINS master.
-    DockWalk::Start s;
-    s.handle = kMulti;
-    s.port = DockWalk::Port::CAN;
-    s.channel = 0;
-    s.protocol = BUS_ELINS;
-    s.fill = [](QDialog *d) {
-        if (auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode")))
-            mode->setCurrentIndex(qMax(0, mode->findText(QStringLiteral("主机"))));
-    };
-    return ensureChannel(main, s, problem);
+    return startMaster(main, kMulti, 0, BUS_ELINS, QStringLiteral("ELINS master"), problem);
 }
 
 // An ELINS trace of `frames` writes 20 ms apart.
@@ -450,12 +721,113 @@ bool startSerialAdapter(MainWindow &, QString *problem)
         return false;
     }
     auto pty = std::make_unique<PtyPair>();
-    if (!pty->start(QStringLiteral(FERRO_SERIALDEVICE), {QStringLiteral("--capture"), QStringLiteral("300,100")})) {
+    const QString state = pty->dir.filePath(QStringLiteral("running"));
+    if (!pty->start(QStringLiteral(FERRO_SERIALDEVICE),
+                    {QStringLiteral("--capture"), QStringLiteral("300,100"), QStringLiteral("--state"), state})) {
         *problem = QStringLiteral("the simulated serial adapter did not start: ") + QString::fromLocal8Bit(pty->output);
         return false;
     }
     g_serialAdapter = std::move(pty);
+    g_serialState = state;
     return true;
+}
+
+// The first page of a send window, of the class the window holds.
+template <class Page>
+Page *firstPage(QWidget *window)
+{
+    auto *pages = window->findChild<QTabWidget *>();
+    Page *page = nullptr;
+    for (int i = 0; pages && i < pages->count() && !page; ++i)
+        page = qobject_cast<Page *>(pages->widget(i)) ? qobject_cast<Page *>(pages->widget(i))
+                                                       : pages->widget(i)->findChild<Page *>();
+    if (!page)
+        page = window->findChild<Page *>();
+    if (!page)
+        QTest::qFail("the send window has no page", __FILE__, __LINE__);
+    return page;
+}
+
+// A list send page's single send, repeated until stopped, on the entry of
+// the box that names the channel.
+void sendUntilStopped(QWidget *window, const QString &channel)
+{
+    auto *page = firstPage<ListSendPage>(window);
+    QVERIFY(page);
+    QTRY_VERIFY2(chooseChannel(page->devChannelBox(), channel),
+                 qPrintable(channel + QStringLiteral(" not in: ") + itemsOf(page->devChannelBox())));
+    page->sendTimesBox()->setValue(-1);
+    page->sendButton()->click();
+}
+
+// A flash flow of `steps` session requests 100 ms apart (no key library,
+// no image): a run that lasts while the test closes its window.
+QString writeFlow(const QString &path, int steps)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    QByteArray text = "<?xml version = \"1.0\" encoding = \"utf-8\"?>\n<flow>\n";
+    for (int i = 0; i < steps; ++i) {
+        text += " <item type=\"general\">\n  <desc>Extended session</desc>\n  <functionaddr>false</functionaddr>\n"
+                "  <is_crc_cmd>false</is_crc_cmd>\n  <sid>10</sid>\n  <sub_sid>03 - extendedSession</sub_sid>\n"
+                "  <data>03</data>\n  <suppress_response>false</suppress_response>\n"
+                "  <need_ckeck_resp>false</need_ckeck_resp>\n  <expect_resp_data></expect_resp_data>\n </item>\n"
+                " <item type=\"delay\">\n  <desc>Wait</desc>\n  <value>100</value>\n </item>\n";
+    }
+    text += "</flow>\n";
+    f.write(text);
+    return path;
+}
+
+// The index of the first item of `model` (all levels) that reads `text`.
+QModelIndex findItem(const QAbstractItemModel *model, const QString &text, const QModelIndex &parent = QModelIndex())
+{
+    for (int r = 0; model && r < model->rowCount(parent); ++r) {
+        const QModelIndex i = model->index(r, 0, parent);
+        if (i.data().toString() == text)
+            return i;
+        const QModelIndex below = findItem(model, text, i);
+        if (below.isValid())
+            return below;
+    }
+    return QModelIndex();
+}
+
+// A DBC send page: the demo DBC's EngineData sent on CAN1 of the demo
+// adapter until stopped.
+void startDbcSend(QWidget *window)
+{
+    auto *page = firstPage<DbcSendFrame>(window);
+    QVERIFY(page);
+    QTRY_VERIFY2(chooseChannel(page->devChannelBox(), QStringLiteral("53010203][CAN1]")), qPrintable(itemsOf(page->devChannelBox())));
+    QModelIndex engine;
+    QTRY_VERIFY((engine = findItem(page->messageProxy(), QStringLiteral("EngineData"))).isValid());
+    page->messageView()->setCurrentIndex(engine);
+    emit page->messageView()->doubleClicked(engine);
+    child<QSpinBox>(page, "spinBoxListSendTimes")->setValue(-1);
+    child<QPushButton>(page, "pushButtonListSend")->click();
+}
+
+// The PWM output of CAN to PWM on LIN1 of the relay bench, which the frames
+// 0x123 heard on CAN1 of the demo adapter set.
+void startCanToPwm(QWidget *window)
+{
+    auto *w = qobject_cast<DialogCAN2PWM *>(window);
+    QVERIFY(w);
+    QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannelCAN"), QStringLiteral("53010203][CAN1]")));
+    auto *pwm = child<QComboBox>(window, "comboBoxDevAndChannelPWM");
+    QVERIFY(pwm);
+    QTRY_VERIFY2(chooseChannel(pwm, QStringLiteral("53010509][LIN1]")), qPrintable(itemsOf(pwm)));
+    child<QSpinBox>(window, "spinBoxCANID")->setValue(0x123);
+    QTRY_VERIFY(w->ready() && w->listening());
+    // The control frame comes from a node on the bus: 22 kHz at 50 %.
+    CANFD_MSG frame{};
+    frame.ID = 0x123;
+    frame.DLC = 8;
+    const uint8_t data[8] = {0x64, 0x10, 0x64, 0x10, 0x32, 0x00, 0x00, 0x00};
+    std::memcpy(frame.Data, data, sizeof data);
+    QVERIFY(podsim::transmitOnBus(kDemo, 0, frame) > 0);
 }
 
 const QList<Work> &works()
@@ -510,21 +882,22 @@ const QList<Work> &works()
              [](QWidget *window) {
                  auto *w = qobject_cast<DialogPWMListOut *>(window);
                  return w && w->isRunning();
-             }},
+             },
+             "55020301 LIN3 PWM output"},
             // PWM output on LIN3.
             {"PWMOutAct_triggered", startPwmChannel,
              [](QWidget *window) {
                  QVERIFY(qobject_cast<DialogPWM *>(window));
                  selectAndClick(window, "comboBoxDevAndChannel", QStringLiteral("55020301][LIN3]"), "pushButtonStart");
              },
-             {}},
+             {}, "55020301 LIN3 PWM output"},
             // PWM capture on LIN4.
             {"PWMSnifferAct_triggered", startCaptureChannel,
              [](QWidget *window) {
                  QVERIFY(qobject_cast<DialogPWMSniffer *>(window));
                  selectAndClick(window, "comboBoxDevAndChannel", QStringLiteral("55020301][LIN4]"), "pushButtonPWMCap");
              },
-             {}},
+             {}, "55020301 LIN4"},
             // The online conversion of one rule, CAN1 to LIN1 of the demo adapter.
             {"CAN2LINAct_triggered", startDemoCanAndLin,
              [](QWidget *window) {
@@ -538,12 +911,9 @@ const QList<Work> &works()
                  w->on_pushButtonConvertOnline_clicked();
              },
              {}},
-            // CAN frames on CAN1 drive the PWM output on LIN3 from the open.
-            {"CAN2PWMAct_triggered", startDemoCanAndPwm, [](QWidget *window) { QVERIFY(qobject_cast<DialogCAN2PWM *>(window)); },
-             [](QWidget *window) {
-                 auto *w = qobject_cast<DialogCAN2PWM *>(window);
-                 return w && w->listening();
-             }},
+            // CAN frames on CAN1 drive a PWM output: a matching frame starts it.
+            {"CAN2PWMAct_triggered", startDemoCan, startCanToPwm,
+             [](QWidget *) { return adapterRuns(kRelay, "PWM output"); }},
             // The status of CAN1 is polled from the open.
             {"CANStatusAct_triggered", startDemoCan, [](QWidget *window) { QVERIFY(qobject_cast<DialogCANStatus *>(window)); },
              [](QWidget *window) {
@@ -584,7 +954,7 @@ const QList<Work> &works()
              [](QWidget *window) {
                  selectAndClick(window, "comboBoxDevAndChannel", QStringLiteral("53010203][LIN1]"), "pushButtonCycleExe");
              },
-             {}},
+             {}, "53010203 LIN1 schedule"},
             // A list file of one frame every 10 ms, sent on CAN1 of the demo adapter.
             {"CANListFileSend_triggered", startDemoCan,
              [](QWidget *window) {
@@ -623,7 +993,7 @@ const QList<Work> &works()
                  playTrace(window, QStringLiteral("53010203][LIN1]"),
                            writeLinTrace(TestEnv::root() + QStringLiteral("/closing-lin.asc"), 3000));
              },
-             {}},
+             {}, "53010203 LIN1 schedule"},
             // The LIN button test on LIN1 of the demo adapter.
             {"on_ButtonTestAct", startDemoLin,
              [](QWidget *window) {
@@ -632,7 +1002,7 @@ const QList<Work> &works()
                  QTRY_VERIFY(chooseChannel(w->channelBox(), QStringLiteral("53010203][LIN1]")));
                  child<QPushButton>(window, "pushButtonStart")->click();
              },
-             {}},
+             {}, "53010203 LIN1 schedule"},
             // A CAN trace of a minute, played on CAN1 of the demo adapter in a loop.
             {"CANPlayBack_triggered", startDemoCan,
              [](QWidget *window) {
@@ -650,7 +1020,8 @@ const QList<Work> &works()
                  child<QPushButton>(window, "pushButtonListSend")->click();
              },
              {}},
-            // The PWM capture of the serial test, polling every 100 ms.
+            // The PWM output of the serial test and its capture, polling every
+            // 100 ms.
             {"SerialTestAct_triggered", startSerialAdapter,
              [](QWidget *window) {
                  auto *w = qobject_cast<DialogSerialTest *>(window);
@@ -660,13 +1031,15 @@ const QList<Work> &works()
                  QObject::connect(w->exchange(), &SerialExchange::finished, w,
                                   [](int, const QByteArray &) { g_serialExchanges << podsim::nowUs(); });
                  child<QComboBox>(window, "comboBoxSerialPort")->setCurrentText(g_serialAdapter->port);
+                 child<QPushButton>(window, "pushButtonPWMOutStart")->click();
+                 QTRY_VERIFY_WITH_TIMEOUT(adapterRuns(0, "PWM output") && w->isOutputRunning(), 5000);
                  child<QSpinBox>(window, "spinBoxPWMSnifferUpdateTime")->setValue(100);
                  child<QPushButton>(window, "pushButtonPWMCap")->click();
              },
              [](QWidget *window) {
                  auto *w = qobject_cast<DialogSerialTest *>(window);
                  // Polling, and the adapter has answered.
-                 return w && w->isCaptureRunning() && !g_serialExchanges.isEmpty();
+                 return w && w->isCaptureRunning() && !g_serialExchanges.isEmpty() && adapterRuns(0, "PWM output");
              }},
             // A list of S_WRITEs a minute long, played on the ELINS master.
             {"ELINSPlayBack_triggered", startElinsChannel,
@@ -674,7 +1047,7 @@ const QList<Work> &works()
                  playTrace(window, QStringLiteral("55020301]"),
                            writeElinsTrace(TestEnv::root() + QStringLiteral("/closing-elins.csv"), 3000));
              },
-             {}},
+             {}, "55020301 ELINS1 schedule"},
             // A LIN list file of one frame every 10 ms, sent on LIN1 of the demo adapter.
             {"LINListFileSend_triggered", startDemoLin,
              [](QWidget *window) {
@@ -690,7 +1063,195 @@ const QList<Work> &works()
                  QCOMPARE(w->rows().size(), 1);
                  child<QPushButton>(window, "pushButtonListSend")->click();
              },
-             {}},
+             {}, "53010203 LIN1 schedule"},
+            // A SENT fast list of one frame every 10 ms on SENT1, endlessly.
+            {"SendSentDataNormal_triggered", startSentMaster,
+             [](QWidget *window) {
+                 QWidget *page = firstPage<QWidget>(window);
+                 QVERIFY(page);
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(page, "comboBoxDevAndChannel"), QStringLiteral("55020301][SENT1]")));
+                 child<QPushButton>(page, "pushButtonFastChAddToList")->click();
+                 child<QCheckBox>(page, "checkBoxFastChCycleSendList")->setChecked(true);
+                 child<QPushButton>(page, "pushButtonFastChListSend")->click();
+             },
+             [](QWidget *) { return adapterRuns(kMulti, "SENT fast list"); }, "55020301 SENT1 fast list"},
+            // A SIF list on SIF2, endlessly.
+            {"SendSifDataNormal_triggered", startSifMaster,
+             [](QWidget *window) {
+                 auto *page = firstPage<FormSendSifMsg>(window);
+                 QVERIFY(page);
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(page, "comboBoxDevAndChannel"), QStringLiteral("55020301][SIF2]")));
+                 page->setRows({{"1", "E8 03 90 81", "300", "1", "", ""}});
+                 child<QCheckBox>(page, "checkBoxCycleSendList")->setChecked(true);
+                 child<QPushButton>(page, "pushButtonListSend")->click();
+             },
+             [](QWidget *) { return adapterRuns(kMulti, "SIF list"); }, "55020301 SIF2 list"},
+            // The K-line list of the examples on KWP4, endlessly (the
+            // program paces it).
+            {"SendKWPDataNormal_triggered", startKwp,
+             [](QWidget *window) {
+                 auto *page = firstPage<FormSendKWPMsg>(window);
+                 QVERIFY(page);
+                 QTRY_VERIFY(chooseChannel(page->devChannelBox(), QStringLiteral("55020301][KWP4]")));
+                 QVERIFY(page->openListFile(QStringLiteral(FERRO_EXAMPLES "/kwp-demo.kwplist")));
+                 page->sendTimesBox()->setValue(-1);
+                 page->listSendButton()->click();
+             },
+             [](QWidget *) { return sending(); }, "55020301 LIN4"},
+            // ELINS and LUMIBUS: the editor's frame played by the adapter until stopped.
+            {"SendELINSDataNormal_triggered", startElinsChannel,
+             [](QWidget *window) { sendUntilStopped(window, QStringLiteral("55020301][ELINS1]")); },
+             [](QWidget *) { return adapterRuns(kMulti, "ELINS schedule"); }, "55020301 ELINS1 schedule"},
+            {"SendLUMIBUSDataNormal_triggered", startLumibus,
+             [](QWidget *window) { sendUntilStopped(window, QStringLiteral("55020301][LUMIBUS-2]")); },
+             [](QWidget *) { return adapterRuns(kMulti, "LUMIBUS list"); }, "55020301 CAN2"},
+            // EUCAN and UART-CAN: the editor's frame sent by the adapter until stopped.
+            {"SendEUCANDataNormal_triggered", startEucan,
+             [](QWidget *window) { sendUntilStopped(window, QStringLiteral("55020301][EUCAN2]")); },
+             [](QWidget *) { return adapterRuns(kMulti, "EUCAN list"); }, "55020301 CAN2"},
+            {"SendUCANDataNormal_triggered", startUcan,
+             [](QWidget *window) { sendUntilStopped(window, QStringLiteral("55000010][UCAN1]")); },
+             [](QWidget *) { return adapterRuns(kNet, "UART-CAN list"); }, "55000010 CAN1"},
+            // An NCAN list of a write and a read, endlessly.
+            {"SendNCANDataNormal_triggered", startNcan,
+             [](QWidget *window) {
+                 auto *page = firstPage<FormSendNCANMsg>(window);
+                 QVERIFY(page);
+                 QTRY_VERIFY(chooseChannel(page->devChannelBox(), QStringLiteral("55000010][NCAN1]")));
+                 QVERIFY(page->setListRows({{"1", "写数据", "18", "5", "0", "4", "01 02 03 04", "20000", "1", ""},
+                                            {"1", "读数据", "18", "5", "0", "4", "", "20000", "1", ""}}));
+                 page->cycleBox()->click();
+                 page->listSendButton()->click();
+             },
+             [](QWidget *) { return adapterRuns(kNet, "NCAN list"); }, "55000010 CAN1"},
+            // The MeLiBu list of the examples, endlessly.
+            {"SendMeLiBuDataNormal_triggered", startMelibu,
+             [](QWidget *window) {
+                 auto *page = firstPage<FormSendMeLiBuMsg>(window);
+                 QVERIFY(page);
+                 QTRY_VERIFY(chooseChannel(page->devChannelBox(), QStringLiteral("55000010][MeLiBu2]")));
+                 QVERIFY(page->openListFile(QStringLiteral(FERRO_EXAMPLES "/melibu-demo.melibulist")));
+                 page->cycleBox()->click();
+                 page->listSendButton()->click();
+             },
+             [](QWidget *) { return adapterRuns(kNet, "MeLiBu list"); }, "55000010 MeLiBu2 list"},
+            // The LIN send page: a master write and a read of 0x01 in a loop on
+            // LIN1 of the classic adapter.
+            {"SendLINDataNormal_triggered", startClassicLin,
+             [](QWidget *window) {
+                 auto *page = firstPage<FormSendLINMsg>(window);
+                 QVERIFY(page);
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(page, "comboBoxDevAndChannel"), QStringLiteral("43010305][LIN1]")));
+                 page->setRows({{"1", "主机写", "增强校验", "3C", "01 02 03 04 05 06 07 08", "20", "1", "", "禁止", "0"},
+                                {"1", "主机读", "增强校验", "01", "", "20", "1", "", "禁止", "0"}});
+                 child<QCheckBox>(page, "checkBoxCycleSendList")->setChecked(true);
+                 child<QPushButton>(page, "pushButtonListSend")->click();
+             },
+             [](QWidget *) { return adapterRuns(kClassic, "LIN schedule") || sending(); }, "43010305 LIN1 schedule"},
+            // The LDF list send: the demo LDF's NormalTable in a loop on LIN1 of
+            // the classic adapter.
+            {"LDFListSend_triggered", startClassicLin,
+             [](QWidget *window) {
+                 auto *page = firstPage<FormLINSendLDF>(window);
+                 QVERIFY(page);
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(page, "comboBoxDevAndChannel"), QStringLiteral("43010305][LIN1]")));
+                 auto *proxy = qobject_cast<QSortFilterProxyModel *>(page->frameTree()->model());
+                 QVERIFY(proxy);
+                 const QAbstractItemModel *tree = proxy->sourceModel();
+                 QModelIndex normal;
+                 for (int top = 0; top < tree->rowCount() && !normal.isValid(); ++top)
+                     for (int k = 0; k < tree->rowCount(tree->index(top, 0)); ++k)
+                         if (tree->index(k, 0, tree->index(top, 0)).data().toString() == QStringLiteral("NormalTable"))
+                             normal = tree->index(k, 0, tree->index(top, 0));
+                 QVERIFY(normal.isValid());
+                 page->addTreeItem(normal);
+                 if (!page->cycleBox()->isChecked())
+                     page->cycleBox()->click();
+                 page->listSendButton()->click();
+             },
+             [](QWidget *) { return adapterRuns(kClassic, "LIN schedule") || sending(); }, "43010305 LIN1 schedule"},
+            // The DBC send pages: EngineData on CAN1 until stopped.
+            {"CANDBCSend_triggered", startDemoCan, startDbcSend,
+             [](QWidget *) { return adapterRuns(kDemo, "timed send") || adapterRuns(kDemo, "CAN schedule") || sending(); }},
+            {"CANDBCChangedSend_triggered", startDemoCan, startDbcSend,
+             [](QWidget *) { return adapterRuns(kDemo, "timed send") || adapterRuns(kDemo, "CAN schedule") || sending(); }},
+            // The LDF signal-change send: the demo LDF's NormalTable in a loop
+            // on LIN1 of the classic adapter.
+            {"LDFListSendChanged_triggered", startClassicLin,
+             [](QWidget *window) {
+                 auto *page = firstPage<FormLINSendLDFChanged>(window);
+                 QVERIFY(page);
+                 QTRY_VERIFY(chooseChannel(page->channelBox(), QStringLiteral("43010305][LIN1]")));
+                 auto *proxy = qobject_cast<QSortFilterProxyModel *>(page->frameTree()->model());
+                 QVERIFY(proxy);
+                 const QModelIndex frame = findItem(proxy->sourceModel(), QStringLiteral("NormalTable"));
+                 QVERIFY(frame.isValid());
+                 page->addTreeItem(frame);
+                 QVERIFY(!page->sendList().isEmpty());
+                 if (!page->cycleBox()->isChecked())
+                     page->cycleBox()->click();
+                 page->listSendButton()->click();
+             },
+             [](QWidget *) { return adapterRuns(kClassic, "LIN schedule") || sending(); }, "43010305 LIN1 schedule"},
+            // LIN UDS diagnostics: a hundred session requests to the slave on
+            // LIN2 of the demo adapter, 100 ms apart.
+            {"LINUDSSend_triggered", startDemoLin,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogLINUDS *>(window);
+                 QVERIFY(w);
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), QStringLiteral("53010203][LIN1]")));
+                 child<QSpinBox>(window, "spinBoxNAD")->setValue(0x01);
+                 auto *table = child<QTableWidget>(w->console(), "tableWidgetUDSList");
+                 QVERIFY(table);
+                 table->setRowCount(0);
+                 for (int i = 0; i < 100; ++i)
+                     w->console()->addRowFromV2Fields({"1", "Session", "10 03", "0", "0 ", "100"});
+                 child<QPushButton>(w->console(), "pushButtonListSend")->click();
+             },
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogLINUDS *>(window);
+                 return w && w->console()->isSending();
+             },
+             "53010203 LIN1 schedule"},
+            // LIN UDS request lists: a session request to NAD 01, a thousand times.
+            {"LINUDSListSend_triggered", startDemoLin,
+             [](QWidget *window) {
+                 auto *page = firstPage<FormSendUDSLINMsg>(window);
+                 QVERIFY(page);
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(page, "comboBoxDevAndChannel"), QStringLiteral("53010203][LIN1]")));
+                 child<QTableWidget>(page, "tableWidget")->setRowCount(0);
+                 page->addRowFromFields({"1", "0x3C", "0x3D", "1", "0x10", "03", "0", "1", "10", "100", "0"});
+                 child<QSpinBox>(page, "spinBoxListSendTimes")->setValue(1000);
+                 child<QPushButton>(page, "pushButtonListSend")->click();
+             },
+             [](QWidget *) { return sending(); }, "53010203 LIN1 schedule"},
+            // CAN UDS flash: a flow of a hundred session requests to the ECU
+            // behind CAN1 of the demo adapter.
+            {"CANUDSBootloaderAct_triggered", startDemoCan,
+             [](QWidget *window) {
+                 QVERIFY(qobject_cast<DialogCANUDSBootloader *>(window));
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevChannel"), QStringLiteral("53010203][CAN1]")));
+                 const QString flow = writeFlow(TestEnv::root() + QStringLiteral("/closing-can.tflash"), 100);
+                 QVERIFY(!flow.isEmpty());
+                 g_files->acceptNext({flow});
+                 own<QToolButton>(window, "toolButtonOpenFile")->click();
+                 QVERIFY(!qobject_cast<DialogCANUDSBootloader *>(window)->steps().isEmpty());
+                 child<QPushButton>(window, "pushButtonStart")->click();
+             },
+             [](QWidget *) { return sending(); }},
+            // LIN UDS flash: the same flow to the slave on LIN2 of the demo adapter.
+            {"LINUDSBootloaderAct_triggered", startDemoLin,
+             [](QWidget *window) {
+                 QVERIFY(qobject_cast<DialogLINUDSBootloader *>(window));
+                 QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), QStringLiteral("53010203][LIN1]")));
+                 const QString flow = writeFlow(TestEnv::root() + QStringLiteral("/closing-lin.tflash"), 100);
+                 QVERIFY(!flow.isEmpty());
+                 g_files->acceptNext({flow});
+                 own<QAbstractButton>(window, "pushButtonOpenFile")->click();
+                 QVERIFY(!qobject_cast<DialogLINUDSBootloader *>(window)->steps().isEmpty());
+                 child<QPushButton>(window, "pushButtonUpgrate")->click();
+             },
+             [](QWidget *) { return sending(); }, "53010203 LIN1 schedule"},
         };
         // The chip stations: "Program All" of one row of the chip bench.
         const QList<QPair<const char *, StationRun>> stations = {
@@ -713,9 +1274,115 @@ const QList<Work> &works()
              {"on_CarButtonTestAct", "on_CarButtonTestActUMAT", "on_CarButtonTestActPAVO", "on_CarButtonTestActGL6Y",
               "on_CarButtonTestActTW4K", "on_CarButtonTestActJD9S", "on_CarButtonTestActBH7R",
               "on_CarButtonTestActBH7R_KB", "on_CarButtonTestActBH7R_P", "on_CarButtonTestActR362"})
-            l.append({bench, startDemoCan, startButtonBench, {}});
+            l.append({bench, QLatin1String(bench) == QLatin1String("on_CarButtonTestActBH7R_P") ? startDemoCanAndLin : startDemoCan,
+                      startButtonBench, {}, "key module"});
         return l;
     }();
+    return list;
+}
+
+// A send page's run with its device box switched to another channel of
+// the bus while it runs (where the box lets the user): the page's stop (its
+// start button again) stops the channel the run is on, and closing the
+// window leaves nothing running either.
+struct Switch
+{
+    const char *entry;
+    std::function<bool(MainWindow &, QString *problem)> prepareOther; // the other channel
+    const char *otherEntry;                                           // its entry in the box
+    std::function<void(QWidget *window)> press;                       // the start button again
+};
+
+bool startLinMasterOn(MainWindow &main, quint32 handle, int channel, QString *problem)
+{
+    return startOn(main, handle, DockWalk::Port::LIN, channel, BUS_LIN, QStringLiteral("LIN master, demo.ldf"),
+                   [](QDialog *d) {
+                       chooseIn(d, "comboBoxMasterMode", QStringLiteral("主机"));
+                       if (auto *ldf = d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName")))
+                           ldf->setText(QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
+                   },
+                   problem);
+}
+
+std::function<void(QWidget *)> pressNamed(const char *button)
+{
+    return [button](QWidget *window) {
+        auto *b = child<QPushButton>(firstPage<QWidget>(window), button);
+        QVERIFY(b);
+        b->click();
+    };
+}
+
+void pressSend(QWidget *window)
+{
+    auto *page = firstPage<ListSendPage>(window);
+    QVERIFY(page);
+    page->sendButton()->click();
+}
+
+void pressListSend(QWidget *window)
+{
+    auto *page = firstPage<ListSendPage>(window);
+    QVERIFY(page);
+    page->listSendButton()->click();
+}
+
+const QList<Switch> &switches()
+{
+    using P = DockWalk::Port;
+    static const QList<Switch> list = {
+        {"SendCANDataNormal_triggered", startRelayChannels, "53010509][CAN1]", pressNamed("pushButtonSend")},
+        {"SendSentDataNormal_triggered",
+         [](MainWindow &m, QString *p) {
+             return startOn(m, kRelay, P::LIN, 1, BUS_SENT, QStringLiteral("SENT master"),
+                            [](QDialog *d) { chooseIn(d, "comboBoxMasterMode", QStringLiteral("SENT-主机")); }, p);
+         },
+         "53010509][SENT2]", pressNamed("pushButtonFastChListSend")},
+        {"SendSifDataNormal_triggered",
+         [](MainWindow &m, QString *p) {
+             return startOn(m, kClassic, P::LIN, 1, BUS_SIF, QStringLiteral("SIF master"),
+                            [](QDialog *d) { chooseIn(d, "comboBoxMode", QStringLiteral("主机")); }, p);
+         },
+         "43010305][SIF2]", pressNamed("pushButtonListSend")},
+        {"SendKWPDataNormal_triggered",
+         [](MainWindow &m, QString *p) { return startOn(m, kNet, P::LIN, 2, BUS_KWP, QStringLiteral("K-line"), {}, p); },
+         "55000010][KWP3]", pressNamed("pushButtonListSend")},
+        {"SendELINSDataNormal_triggered",
+         [](MainWindow &m, QString *p) { return startMaster(m, kNet, 0, BUS_ELINS, QStringLiteral("ELINS master"), p); },
+         "55000010][ELINS1]", pressSend},
+        {"SendLUMIBUSDataNormal_triggered",
+         [](MainWindow &m, QString *p) { return startMaster(m, kNet, 1, BUS_LUMIBUS, QStringLiteral("LUMIBUS master"), p); },
+         "55000010][LUMIBUS-2]", pressSend},
+        {"SendEUCANDataNormal_triggered",
+         [](MainWindow &m, QString *p) {
+             return startMaster(m, kNet, 1, BUS_EUCAN, QStringLiteral("EUCAN master"), p,
+                                [](QDialog *d) { chooseIn(d, "comboBoxBusProtocol", QStringLiteral("ELMOS")); });
+         },
+         "55000010][EUCAN2]", pressSend},
+        {"SendUCANDataNormal_triggered",
+         [](MainWindow &m, QString *p) { return startMaster(m, kMulti, 0, BUS_UARTCAN, QStringLiteral("UART-CAN master"), p); },
+         "55020301][UCAN1]", pressSend},
+        {"SendNCANDataNormal_triggered",
+         [](MainWindow &m, QString *p) { return startMaster(m, kMulti, 1, BUS_NCAN, QStringLiteral("NCAN master"), p); },
+         "55020301][NCAN2]", pressListSend},
+        {"SendMeLiBuDataNormal_triggered",
+         [](MainWindow &m, QString *p) {
+             return startMaster(m, kMulti, 0, BUS_MELIBU, QStringLiteral("MeLiBu master"), p,
+                                [](QDialog *d) { chooseIn(d, "comboBoxBusVer", QStringLiteral("V2.0")); });
+         },
+         "55020301][MeLiBu1]", pressListSend},
+        {"SendLINDataNormal_triggered", [](MainWindow &m, QString *p) { return startLinMasterOn(m, kRelay, 1, p); },
+         "53010509][LIN2]", pressNamed("pushButtonListSend")},
+        {"LDFListSend_triggered", [](MainWindow &m, QString *p) { return startLinMasterOn(m, kRelay, 1, p); },
+         "53010509][LIN2]",
+         [](QWidget *window) {
+             auto *page = firstPage<FormLINSendLDF>(window);
+             QVERIFY(page);
+             page->listSendButton()->click();
+         }},
+        {"LINUDSListSend_triggered", [](MainWindow &m, QString *p) { return startLinMasterOn(m, kRelay, 1, p); },
+         "53010509][LIN2]", pressNamed("pushButtonListSend")},
+    };
     return list;
 }
 
@@ -780,14 +1447,18 @@ class TestClosing : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void cleanupTestCase();
     void everyWorkIsAnEntry();
     void deviceDockKeepsItsManager();
     void closingAViewsDockEndsTheView();
     void closeEveryWindow_data();
     void closeEveryWindow();
+    void switchingTheBoxKeepsTheStop_data();
+    void switchingTheBoxKeepsTheStop();
     void closeTheMainWindow_data();
     void closeTheMainWindow();
+    void closeWithEveryStart();
     void languageRestartAsksOnceAndStops_data();
     void languageRestartAsksOnceAndStops();
 
@@ -800,6 +1471,11 @@ private:
     // (sooner when the window had sent nothing while open), and the threads
     // have ended.
     void checkEnded(long long closedUs, bool hadWork, const QMap<int, QString> &threadsBefore);
+    // The sends part of checkEnded.
+    void checkQuiet(long long closedUs, bool hadWork);
+    // What the adapters run that did not run at `before` (or was started
+    // again since `openedUs`, when the window opened) ends within moments.
+    void checkAdapterEnded(const QString &window, const QList<AdapterWork> &before, long long openedUs);
     // Starts the work of the open window where the table has a start; a
     // window with work of its own and no start fails the row.
     void startWork(const HubWindows::Window &w, const Work *work);
@@ -818,10 +1494,19 @@ void TestClosing::initTestCase()
     g_files = files.get();
 }
 
+void TestClosing::cleanup()
+{
+    // A failed row may leave its window open and its work running: the next
+    // row starts on a fresh main window and scenario.
+    if (QTest::currentTestFailed())
+        m_shared.reset();
+}
+
 void TestClosing::cleanupTestCase()
 {
     m_shared.reset();
     g_serialAdapter.reset();
+    g_serialState.clear();
     g_files = nullptr;
     files.reset();
     prompter.reset();
@@ -830,6 +1515,7 @@ void TestClosing::cleanupTestCase()
 HubWindows::Session &TestClosing::shared()
 {
     if (!m_shared) {
+        g_channelUses.clear();
         m_shared = std::make_unique<HubWindows::Session>();
         m_shared->ready();
     }
@@ -846,6 +1532,9 @@ void TestClosing::everyWorkIsAnEntry()
     }
     for (const NoStart &n : noStarts())
         QVERIFY2(!HubWindows::entry(QLatin1String(n.entry)).name.isEmpty(), n.entry);
+    // A box switch runs on a window's start.
+    for (const Switch &sw : switches())
+        QVERIFY2(workOf(QLatin1String(sw.entry)), sw.entry);
 }
 
 void TestClosing::deviceDockKeepsItsManager()
@@ -991,11 +1680,56 @@ void TestClosing::startWork(const HubWindows::Window &w, const Work *work)
                                 .arg(w.entry.name, QString::fromLatin1(w.widget->metaObject()->className()))));
         return;
     }
+    g_startUs = podsim::nowUs();
     work->start(w.widget);
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY2_WITH_TIMEOUT(workRunning(*work, w.widget), "the work did not start", 10000);
-    QTest::qWait(200); // a few of its steps
+    QTRY_VERIFY2_WITH_TIMEOUT(workRunning(*work, w.widget),
+                              qPrintable(QStringLiteral("the work of %1 did not start").arg(w.entry.name)), 10000);
+    // A step of it after the start: the adapter is called again (or the
+    // serial adapter answers).
+    const long long runningUs = podsim::nowUs();
+    const int exchanges = g_serialExchanges.size();
+    (void)QTest::qWaitFor([&] {
+        const std::vector<podsim::CallRecord> log = podsim::callLog();
+        return (!log.empty() && log.back().timeUs > runningUs) || g_serialExchanges.size() > exchanges;
+    }, 1000);
+}
+
+// Where the call that started running work came from, for the message:
+// its arguments from the call log and when it came.
+QString origin(const AdapterWork &w, long long openedUs)
+{
+    if (w.sinceUs == 0)
+        return w.text;
+    QString call;
+    for (const podsim::CallRecord &c : podsim::callLog(w.startedBy)) {
+        if (c.handle == w.handle && c.timeUs == w.sinceUs)
+            call = QStringLiteral(" [%1(%2, %3%4)]")
+                       .arg(QString::fromStdString(c.function))
+                       .arg(c.handle, 8, 16, QLatin1Char('0'))
+                       .arg(c.channel)
+                       .arg(c.args.empty() ? QString() : QStringLiteral(", ") + QString::fromStdString(c.args));
+    }
+    return QStringLiteral("%1%2, started %3 ms after the window opened").arg(w.text, call).arg((w.sinceUs - openedUs) / 1000);
+}
+
+QString origins(const QList<AdapterWork> &work, long long openedUs)
+{
+    QStringList texts;
+    for (const AdapterWork &w : work)
+        texts << origin(w, openedUs);
+    return texts.join(QStringLiteral("; "));
+}
+
+void TestClosing::checkAdapterEnded(const QString &window, const QList<AdapterWork> &before, long long openedUs)
+{
+    // What the window started on the adapters ends with it (a stop may take
+    // a moment to reach the adapter).
+    QTRY_VERIFY2_WITH_TIMEOUT(workSince(before, openedUs).isEmpty(),
+                              qPrintable(QStringLiteral("the adapter still runs what %1 started: %2")
+                                             .arg(window, origins(workSince(before, openedUs), openedUs))),
+                              3000);
 }
 
 void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, Way way, bool *opened)
@@ -1006,15 +1740,25 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
         QVERIFY2(work->prepare(main, &problem), qPrintable(problem));
     }
     prompter->clear();
+    podsim::clearCallLog();
     const QMap<int, QString> threadsBefore = processThreads();
+    // What the adapters run before the window opens.
+    const QList<AdapterWork> workBefore = adapterWork();
+    const long long openedUs = podsim::nowUs();
     QString problem;
     const bool ok = HubWindows::open(main, e, [&](const HubWindows::Window &w) {
         QPointer<QWidget> window = w.widget;
         QPointer<QDockWidget> dock = w.dock;
-        const long long openedUs = podsim::nowUs();
         startWork(w, work);
         if (QTest::currentTestFailed())
             return;
+        // A window that makes an adapter run work has a start here (or a
+        // reason for none), so that its close is judged by that work.
+        const QList<AdapterWork> started = workSince(workBefore, openedUs);
+        QVERIFY2(work || noStartOf(e.name) || started.isEmpty(),
+                 qPrintable(QStringLiteral("%1 (%2) makes the adapter run work and has no start in this test: %3")
+                                .arg(e.name, QString::fromLatin1(w.widget->metaObject()->className()),
+                                     origins(started, openedUs))));
         const bool sent = !sendsSince(openedUs).isEmpty();
         const bool isDialog = qobject_cast<QDialog *>(w.widget) != nullptr;
         const long long closedUs = podsim::nowUs();
@@ -1039,6 +1783,7 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
             QVERIFY2(!window || !main.views(w.entry.view).contains(window.data()), "the closed view is still listed");
             QVERIFY(!main.dockList().contains(dock.data()));
         }
+        checkAdapterEnded(e.name, workBefore, openedUs);
         // A stop may end a moment later (a send thread finishes its slot).
         if (work)
             QTRY_VERIFY2_WITH_TIMEOUT(!window || !workRunning(*work, window), "the work still runs in the closed window",
@@ -1060,17 +1805,96 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
 
 void TestClosing::checkEnded(long long closedUs, bool hadWork, const QMap<int, QString> &threadsBefore)
 {
-    // A window that sent while open may take up to a second to end its
-    // sends; the next 300 ms must then be quiet.
-    const int graceMs = hadWork ? 1000 : 0;
-    QTest::qWait(graceMs + 300);
-    const QStringList late = sendsSince(closedUs + graceMs * 1000LL);
-    QVERIFY2(late.isEmpty(), qPrintable(QStringLiteral("sends after the close: ") + late.mid(0, 10).join(QLatin1Char(' '))));
+    checkQuiet(closedUs, hadWork);
+    if (QTest::currentTestFailed())
+        return;
     // Every thread started since the window opened has ended, whoever
     // owns it.
     QTRY_VERIFY2_WITH_TIMEOUT(threadsSince(threadsBefore).isEmpty(),
                               qPrintable(QStringLiteral("threads left: ") + threadsSince(threadsBefore).join(QLatin1Char(' '))),
                               10000);
+}
+
+void TestClosing::checkQuiet(long long closedUs, bool hadWork)
+{
+    // A window that sent while open may go on sending for a second after
+    // its close, and not after; once it has been quiet for 300 ms, the next
+    // 300 ms are quiet too. One that sent nothing sends nothing in the
+    // 300 ms after its close.
+    constexpr long long quietUs = 300000;
+    const long long graceEndUs = closedUs + (hadWork ? 1000000 : 0);
+    const auto sends = [](long long sinceUs) {
+        return QStringLiteral("sends after the close: ") + sendsSince(sinceUs).mid(0, 10).join(QLatin1Char(' '));
+    };
+    const auto quiet = [&] {
+        const long long now = podsim::nowUs();
+        return now >= closedUs + quietUs && sendsSince(now - quietUs).isEmpty();
+    };
+    const int waitMs = int(qMax(0LL, graceEndUs + quietUs - podsim::nowUs()) / 1000) + 50;
+    QTRY_VERIFY2_WITH_TIMEOUT(quiet(), qPrintable(sends(graceEndUs)), waitMs);
+    QVERIFY2(sendsSince(graceEndUs).isEmpty(), qPrintable(sends(graceEndUs)));
+    if (!hadWork)
+        return;
+    const long long quietFromUs = podsim::nowUs();
+    QTest::qWait(int(quietUs / 1000));
+    QVERIFY2(sendsSince(quietFromUs).isEmpty(), qPrintable(sends(quietFromUs)));
+}
+
+void TestClosing::switchingTheBoxKeepsTheStop_data()
+{
+    QTest::addColumn<QString>("entry");
+    for (const Switch &sw : switches())
+        QTest::newRow(sw.entry) << QString::fromLatin1(sw.entry);
+}
+
+void TestClosing::switchingTheBoxKeepsTheStop()
+{
+    QFETCH(QString, entry);
+    HubWindows::Session &session = shared();
+    QVERIFY2(session.ready(), "the device dock did not list the scenario's adapters");
+    MainWindow &main = session.main();
+    const HubWindows::Entry e = HubWindows::entry(entry);
+    const Work *work = workOf(entry);
+    const Switch *sw = nullptr;
+    for (const Switch &s : switches())
+        sw = QLatin1String(s.entry) == entry ? &s : sw;
+    QVERIFY(work && sw);
+    QString problem;
+    QVERIFY2(!work->prepare || work->prepare(main, &problem), qPrintable(problem));
+    QVERIFY2(sw->prepareOther(main, &problem), qPrintable(problem));
+    prompter->clear();
+    podsim::clearCallLog();
+    const QList<AdapterWork> workBefore = adapterWork();
+    const long long openedUs = podsim::nowUs();
+    QVERIFY2(HubWindows::open(main, e, [&](const HubWindows::Window &w) {
+        QPointer<QWidget> window = w.widget;
+        startWork(w, work);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<AdapterWork> started = workSince(workBefore, openedUs);
+        // The box while the run goes on: locked, or switched as a user would.
+        auto *box = child<QComboBox>(firstPage<QWidget>(window), "comboBoxDevAndChannel");
+        QVERIFY(box);
+        const QString other = QLatin1String(sw->otherEntry);
+        if (box->isEnabled()) {
+            QTRY_VERIFY2(chooseChannel(box, other), qPrintable(other + QStringLiteral(" not in: ") + itemsOf(box)));
+        }
+        const QString shown = box->currentText();
+        const long long stoppedUs = podsim::nowUs();
+        sw->press(window);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2_WITH_TIMEOUT(workSince(workBefore, openedUs).isEmpty(),
+                                  qPrintable(QStringLiteral("ran %1; the stop with the box on %2 left: %3")
+                                                 .arg(origins(started, openedUs), shown,
+                                                      origins(workSince(workBefore, openedUs), openedUs))),
+                                  3000);
+        checkQuiet(stoppedUs, true);
+        if (window)
+            window->close();
+        QTRY_VERIFY2_WITH_TIMEOUT(!window || !window->isVisible(), "the window is still shown", 5000);
+        checkAdapterEnded(e.name, workBefore, openedUs);
+    }, &problem), qPrintable(problem));
 }
 
 void TestClosing::closeTheMainWindow_data()
@@ -1083,10 +1907,37 @@ void TestClosing::closeTheMainWindow_data()
     }
 }
 
+// The work the adapters ran as a device closed after `sinceUs` that is not
+// in `before`, by device close.
+QStringList workAtCloses(const QList<AdapterWork> &before, long long sinceUs)
+{
+    QSet<QString> old;
+    for (const AdapterWork &b : before)
+        old << b.text;
+    QStringList found;
+    for (const podsim::DeviceCloseRecord &close : podsim::deviceCloses()) {
+        if (close.timeUs < sinceUs)
+            continue;
+        QStringList left;
+        for (const podsim::RunningWorkEntry &w : close.work) {
+            const QString text = QString::fromStdString(podsim::describeWork(w));
+            if (!old.contains(text) || w.sinceUs >= sinceUs)
+                left << text;
+        }
+        if (!left.isEmpty())
+            found << QStringLiteral("%1 of %2: %3")
+                         .arg(QString::fromStdString(close.function))
+                         .arg(close.handle, 8, 16, QLatin1Char('0'))
+                         .arg(left.join(QStringLiteral(", ")));
+    }
+    return found;
+}
+
 void TestClosing::closeTheMainWindow()
 {
     QFETCH(QString, entry);
     m_shared.reset(); // one main window at a time
+    g_channelUses.clear();
     HubWindows::Session session;
     QVERIFY2(session.ready(), "the device dock did not list the scenario's adapters");
     const HubWindows::Entry e = HubWindows::entry(entry);
@@ -1095,14 +1946,16 @@ void TestClosing::closeTheMainWindow()
         QString problem;
         QVERIFY2(work->prepare(session.main(), &problem), qPrintable(problem));
     }
+    podsim::clearCallLog();
     const QMap<int, QString> threadsBefore = processThreads();
+    const QList<AdapterWork> workBefore = adapterWork();
+    const long long openedUs = podsim::nowUs();
     QPointer<QWidget> window;
     bool sent = false;
     bool reported = false;
     QString problem;
     const bool ok = HubWindows::open(session.main(), e, [&](const HubWindows::Window &w) {
         window = w.widget;
-        const long long openedUs = podsim::nowUs();
         startWork(w, work);
         sent = !sendsSince(openedUs).isEmpty();
         reported = reportsRunningWork(w.widget);
@@ -1115,14 +1968,72 @@ void TestClosing::closeTheMainWindow()
     // With work running the close asks once for all of it, stops it and
     // closes once it has ended; without, it closes at once.
     const bool closedAtOnce = session.main().close();
-    QCOMPARE(closedAtOnce, !reported);
-    QCOMPARE(prompter->prompts().size(), reported ? 1 : 0);
+    const int asked = prompter->prompts().size();
     // Nothing is left on the screen: the program ends with its last window.
     QTRY_VERIFY2_WITH_TIMEOUT(shownWindows().isEmpty(), qPrintable(shownWindows().join(QStringLiteral(", "))), 15000);
-    QCOMPARE(prompter->prompts().size(), reported ? 1 : 0);
+    // Nothing the window started ran as its devices closed, or runs now.
+    const QStringList atCloses = workAtCloses(workBefore, openedUs);
+    QVERIFY2(atCloses.isEmpty(), qPrintable(QStringLiteral("still running as the device closed: ") + atCloses.join(QStringLiteral("; "))));
+    checkAdapterEnded(e.name, workBefore, openedUs);
     checkEnded(closedUs, work || sent, threadsBefore);
+    QCOMPARE(closedAtOnce, !reported);
+    QCOMPARE(asked, reported ? 1 : 0);
+    QCOMPARE(prompter->prompts().size(), reported ? 1 : 0);
     if (work && window)
         QVERIFY2(!workRunning(*work, window), "the work still runs after the main window closed");
+    session.end();
+}
+
+void TestClosing::closeWithEveryStart()
+{
+    // Every start that can run beside the others, at once; then the main
+    // window's close. It asks once, and every adapter has stopped all of it
+    // by the time its device closes: nothing runs then, or after.
+    m_shared.reset();
+    g_channelUses.clear();
+    HubWindows::Session session;
+    QVERIFY2(session.ready(), "the device dock did not list the scenario's adapters");
+    MainWindow &main = session.main();
+    const QMap<int, QString> threadsBefore = processThreads();
+    const QList<AdapterWork> idle = adapterWork();
+    const long long startedUs = podsim::nowUs();
+    QSet<QString> held;
+    QStringList started;
+    for (const Work &work : works()) {
+        const HubWindows::Entry e = HubWindows::entry(QLatin1String(work.entry));
+        if (e.isModal() || (work.holds && held.contains(QLatin1String(work.holds))))
+            continue;
+        if (work.prepare) {
+            QString problem;
+            QVERIFY2(work.prepare(main, &problem), qPrintable(e.name + QStringLiteral(": ") + problem));
+        }
+        QString problem;
+        QVERIFY2(HubWindows::open(main, e, [&](const HubWindows::Window &w) { startWork(w, &work); }, &problem),
+                 qPrintable(e.name + QStringLiteral(": ") + problem));
+        if (QTest::currentTestFailed())
+            return;
+        if (work.holds)
+            held << QLatin1String(work.holds);
+        started << e.name;
+    }
+    qInfo().noquote() << "running at once:" << started.join(QStringLiteral(", "));
+    qInfo().noquote() << "the adapters run:" << describe(adapterWork());
+    if (!idle.isEmpty())
+        qInfo().noquote() << "before any window opened:" << describe(idle);
+    prompter->clear();
+    podsim::clearCallLog();
+    const long long closedUs = podsim::nowUs();
+    const bool reported = !RunningWork::running().isEmpty();
+    const bool closedAtOnce = main.close();
+    QTRY_VERIFY2_WITH_TIMEOUT(shownWindows().isEmpty(), qPrintable(shownWindows().join(QStringLiteral(", "))), 30000);
+    // Work left over from earlier rows on the serial adapter (a process of
+    // its own) is not this row's.
+    const QStringList atCloses = workAtCloses(idle, startedUs);
+    QVERIFY2(atCloses.isEmpty(), qPrintable(QStringLiteral("still running as the device closed: ") + atCloses.join(QStringLiteral("; "))));
+    checkAdapterEnded(QStringLiteral("the windows"), idle, startedUs);
+    checkEnded(closedUs, true, threadsBefore);
+    QCOMPARE(closedAtOnce, !reported);
+    QVERIFY2(prompter->prompts().size() == (reported ? 1 : 0), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     session.end();
 }
 
@@ -1177,9 +2088,7 @@ void TestClosing::languageRestartAsksOnceAndStops()
     QTRY_VERIFY2_WITH_TIMEOUT(!window || !window->isVisible(), "the window is still shown", 15000);
     QVERIFY(!window || !workRunning(*work, window));
     QCOMPARE(prompter->prompts().size(), 1);
-    QTest::qWait(1300);
-    const QStringList late = sendsSince(askedUs + 1000000LL);
-    QVERIFY2(late.isEmpty(), qPrintable(late.mid(0, 10).join(QLatin1Char(' '))));
+    checkQuiet(askedUs, true);
     session.end();
 }
 

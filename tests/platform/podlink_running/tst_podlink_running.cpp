@@ -2,12 +2,14 @@
 // an adapter runs by itself is reported with its device, channel and the
 // call that started it until it is stopped; work that runs out ends by
 // itself; a device close keeps what was running at that moment.
+#include "bridgeimages.h"
 #include "podlink.h"
 #include "podlink_elins.h"
 #include "podlink_ncan.h"
 #include "podlink_pwm.h"
 #include "podlink_sif.h"
 #include "podlink_sim.h"
+#include "podlink_sim_autorun.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -124,7 +126,7 @@ void startSif()
     QCOMPARE(SIF_StartList(h(), 0, &m, 1, -1), 0);
 }
 
-void startSent()
+void initSentMaster(int ch)
 {
     SENT_CONFIG c;
     std::memset(&c, 0, sizeof c);
@@ -135,8 +137,13 @@ void startSent()
     c.NibbleNum = 6;
     c.IdleLevel = 1;
     c.DataFormat = 1;
-    QCOMPARE(SENT_InitChannel(h(), 1, &c), 0);
-    QCOMPARE(SENT_SetTickTime(h(), 1, 3.0), 0);
+    QCOMPARE(SENT_InitChannel(h(), uint8_t(ch), &c), 0);
+    QCOMPARE(SENT_SetTickTime(h(), uint8_t(ch), 3.0), 0);
+}
+
+void startSent()
+{
+    initSentMaster(1);
     SENT_MSG e;
     std::memset(&e, 0, sizeof e);
     e.TimeStamp = 10;
@@ -202,6 +209,7 @@ private slots:
     void reportedUntilStopped();
     void workThatRunsOutEnds();
     void closeKeepsWhatRan();
+    void storedImageNamesItsWrite();
 };
 
 void TestPodlinkRunning::reportedUntilStopped_data()
@@ -266,11 +274,22 @@ void TestPodlinkRunning::reportedUntilStopped()
 
 void TestPodlinkRunning::workThatRunsOutEnds()
 {
-    // A schedule of two passes and a timed send of two frames end by
-    // themselves: the query follows the adapter, not the calls.
+    // A schedule of two passes, a timed send of two frames and 64 SENT
+    // frames queued for the wire end by themselves: the query follows the
+    // adapter, not the calls.
     startLinSchedule(2);
     startTimedSend();
-    QCOMPARE(int(runningWork(kMulti).size()), 2);
+    initSentMaster(0);
+    SENT_MSG frames[64];
+    std::memset(frames, 0, sizeof frames);
+    for (SENT_MSG &f : frames) {
+        f.MsgType = 0x81;
+        f.Nibbles = 0x60;
+    }
+    QCOMPARE(SENT_SendMsg(h(), 0, frames, 64), 0);
+    QVERIFY2(runningWork(kMulti).size() == 3, qPrintable(described(runningWork(kMulti))));
+    QVERIFY2(described(runningWork(kMulti)).contains(QLatin1String("55000101 LIN1 SENT send queue (SENT_SendMsg)")),
+             qPrintable(described(runningWork(kMulti))));
     advanceMs(3000);
     QVERIFY(runningWork(kMulti).empty());
     // A refused start runs nothing, whatever the call was.
@@ -301,6 +320,35 @@ void TestPodlinkRunning::closeKeepsWhatRan()
     QVERIFY(deviceCloses().back().work.empty());
     reset();
     QVERIFY(deviceCloses().empty());
+}
+
+void TestPodlinkRunning::storedImageNamesItsWrite()
+{
+    // The relay image, written into the user flash, runs once the host has
+    // closed the adapter (on a charger): the write that stored it started it.
+    CAN_RELAY_HEAD head = {};
+    for (OFFLINE_CAN_CONFIG &c : head.CANConfig) {
+        c.NBT_BRP = 5; // 40 MHz / (5 x 16) = 500 kbit/s
+        c.NBT_SEG1 = 13;
+        c.NBT_SEG2 = 2;
+        c.NBT_SJW = 2;
+        c.Enable = 1;
+    }
+    CAN_RELAY_DATA rule = {};
+    rule.CAN1.ID = 0x100;
+    rule.CAN2.ID = 0x200;
+    const QByteArray image = BridgeImage::buildRelay(head, {rule});
+    QVERIFY(DEV_EraseDefaultUserData(h()));
+    const int64_t writtenUs = nowUs();
+    QVERIFY(DEV_WriteUserData(h(), 0, reinterpret_cast<const uint8_t *>(image.constData()), uint32_t(image.size())));
+    QVERIFY(setChargerPower(kMulti, true));
+    QVERIFY2(runningWork(kMulti).empty(), qPrintable(described(runningWork(kMulti)))); // the host has it open
+    QCOMPARE(DEV_CloseUsb(h()), 1);
+    const std::vector<RunningWorkEntry> work = runningWork(kMulti);
+    QVERIFY2(work.size() == 1, qPrintable(described(work)));
+    QCOMPARE(QString::fromStdString(work.front().kind), QStringLiteral("stored image"));
+    QCOMPARE(QString::fromStdString(work.front().startedBy), QStringLiteral("DEV_WriteUserData"));
+    QVERIFY(work.front().sinceUs >= writtenUs);
 }
 
 FERRO_TEST_MAIN(TestPodlinkRunning)

@@ -699,7 +699,8 @@ private slots:
         QVERIFY(prompter.texts().at(0).contains(QStringLiteral("noise.txt")));
         QCOMPARE(prompter.prompts().at(1).kind, Prompter::Kind::Information);
         QVERIFY2(prompter.texts().at(1).contains(QStringLiteral("mixed.txt：跳过 2 行")), qPrintable(prompter.texts().at(1)));
-        QVERIFY(prompter.texts().at(1).contains(QStringLiteral("行号 2, 4")));
+        QVERIFY(prompter.texts().at(1).contains(QStringLiteral("第 2 行：不是报文行：前五列须为数字")));
+        QVERIFY(prompter.texts().at(1).contains(QStringLiteral("第 4 行：不是报文行：前五列须为数字")));
         QVERIFY(prompter.texts().at(1).contains(QStringLiteral("noise.txt")));
         dialog->close();
         QTRY_VERIFY(dialog.isNull());

@@ -15,7 +15,7 @@ const char kBom[] = "\xEF\xBB\xBF";
 bool needsQuotes(const QString &field)
 {
     for (const QChar c : field) {
-        // A zero byte outside quotes ends a line's content when read.
+        // A zero byte is quoted too (readers refuse a line that holds one).
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
             || c.unicode() == 0)
             return true;

@@ -30,8 +30,8 @@ class QIODevice;
 
 namespace ElinsDisplayList {
 
-// True when the first line of `in` (read without moving it) has the
-// export's titles.
+// True when the first line of `in` has the export's titles; `in` is back
+// where it was (it must be seekable).
 bool isExport(QIODevice &in);
 TraceReadReport read(QIODevice &in, RecordSink<ELINS_MSG> &out, TraceProgress &progress);
 

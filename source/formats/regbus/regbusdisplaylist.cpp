@@ -124,13 +124,17 @@ bool named(const Map &map, const Layout &layout)
 
 bool hasTitles(QIODevice &in, const Layout &layout)
 {
-    QByteArray head = in.peek(64 * 1024);
-    const int end = head.indexOf('\n');
-    if (end >= 0)
-        head.truncate(end);
-    QString line = decodeFileText(head);
-    line.remove(QLatin1Char('\r'));
-    return named(mapTitles(line.split(QLatin1Char(',')), layout), layout);
+    // The title line as the reading takes it, then back to where it was.
+    const qint64 start = in.pos();
+    QString line;
+    bool ok = false;
+    {
+        TraceRowReader rows(in);
+        ok = rows.titleLine(&line);
+    }
+    if (!in.seek(start))
+        return false;
+    return ok && named(mapTitles(line.split(QLatin1Char(',')), layout), layout);
 }
 
 quint32 hexCell(const QString &cell, quint32 mask)

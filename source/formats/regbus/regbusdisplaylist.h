@@ -101,8 +101,8 @@ enum class Taken { Yes, Refused, Stop };
 TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layout,
                      const std::function<Taken(const Row &row, quint64 timeUs, QString *why)> &take);
 
-// True when the first line of `in` (read without moving it) names the
-// layout's running-number and required columns.
+// True when the first line of `in` names the layout's running-number and
+// required columns; `in` is back where it was (it must be seekable).
 bool hasTitles(QIODevice &in, const Layout &layout);
 
 // A hexadecimal cell masked to `mask`; 0 when it is no number.

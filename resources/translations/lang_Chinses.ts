@@ -2828,11 +2828,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">警告</translation>
     </message>
     <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>设备未能接收全部数据，发送已停止！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4785,7 +4780,19 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1：跳过 %2 行（不是报文行：前五列须为数字），行号 %3</source>
+        <source>%1：跳过 %2 行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>……另有 %1 行</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8593,6 +8600,13 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>ElinsDisplayList</name>
+    <message>
+        <source>“命令”列的“%1”无法识别（应为 S_WRITE / S_READ / B_WRITE / Reserved）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ElinsFormatter</name>
     <message>
         <source>序号</source>
@@ -8703,6 +8717,21 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>注释</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ElinsPlaybackFile</name>
+    <message>
+        <source>不是报文行：序号不是数字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是报文行：设备ID或地址不是十六进制数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是报文行：前五列须为数字</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9142,6 +9171,66 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>“%1”列的“%2”无法识别（应为 %3）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 中有 %2 行的值无法按原样使用（已按文件保留）：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取文件“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件是 UTF-16 编码的，应为 UTF-8 编码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第一行含有零字节，应为“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第一行是空的，应为“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第一行是“%1”，应为“%2”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这一行含有零字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这一行含有不是 UTF-8 编码的字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最后一行没有行尾，文件可能在这一行中断</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>引号没有闭合，文件在这一行开始的记录中结束</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这一行超过 %1 字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这一行只有 %1 个字段，至少应有 %2 个</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9682,14 +9771,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>无法写入列表文件“%1”：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开文件“%1”。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -12090,10 +12171,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>列表最多%1行，多出的行没有载入。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -12402,6 +12479,30 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>请选择MeLiBu列表文件（*.melibulist）！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>模式“%1”只在 V1.0 通道上可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备地址 %1 只在 V2.0 通道上可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>I %1 只在 V1.0 通道上可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度 %1 只在 V1.0 通道上可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据长度 %1 只在 V2.0 通道上可用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormSendMeLiBuMsgTable</name>
@@ -12699,10 +12800,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>文件写入失败！
 文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -14825,6 +14922,29 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>ListFile</name>
+    <message>
+        <source>这不是一个文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法打开文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取文件时出错：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件太大（%1 MB），列表文件最大 %2 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ListFileSendWindow</name>
     <message>
         <source>发送列表文件</source>
@@ -14955,6 +15075,21 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LumibusDisplayList</name>
+    <message>
+        <source>“FRM_TYPE”列的“%1”无法识别（应为 H2S / S2H）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“W/R”列的“%1”无法识别（应为 W / R）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“BCON”列的“%1”无法识别（应为 SDWR / BW）</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -16696,6 +16831,17 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>RegbusDisplayList</name>
+    <message>
+        <source>这一行过长或含有零字节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这一行不是报文行（序号不是数字）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReplacingFile</name>
     <message>
         <source>已写入的数据保存在：%1</source>
@@ -16891,20 +17037,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>列表文件保存失败：
 %1
 %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表文件太大：列表文件最大 %1 MB。
-%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -17957,6 +18089,34 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>与其他工具的差异：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>未读取第 %1 行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未读取第 %1 行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>……另有 %1 行未读取</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未读取的行：第 %1 行</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>……</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未读取的列（其内容不在读取的报文中）：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>UartSettingForm</name>
@@ -18200,6 +18360,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>等待执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UdsListFile</name>
+    <message>
+        <source>文件太大（%1 MB），请求列表文件最大 %2 MB</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2866,12 +2866,6 @@ Duty = (Pulse / Precision) × 100%</translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation>Wrong file format!
-File name: </translation>
-    </message>
-    <message>
         <source>设备未能接收全部数据，发送已停止！</source>
         <translation>The adapter did not take all frames; sending stopped!</translation>
     </message>
@@ -4834,8 +4828,20 @@ The program relays the frames the adapter receives by the rules of the list, and
 %1</translation>
     </message>
     <message>
-        <source>%1：跳过 %2 行（不是报文行：前五列须为数字），行号 %3</source>
-        <translation>%1: %2 lines skipped (not frame lines: the first five cells must be numbers), lines %3</translation>
+        <source>%1：跳过 %2 行</source>
+        <translation>%1: %2 lines skipped</translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <translation>Line %1</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <source>……另有 %1 行</source>
+        <translation>... and %1 more lines</translation>
     </message>
 </context>
 <context>
@@ -8646,6 +8652,13 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
 </context>
 <context>
+    <name>ElinsDisplayList</name>
+    <message>
+        <source>“命令”列的“%1”无法识别（应为 S_WRITE / S_READ / B_WRITE / Reserved）</source>
+        <translation>&quot;%1&quot; in column &quot;Command&quot; is not known (expected S_WRITE / S_READ / B_WRITE / Reserved)</translation>
+    </message>
+</context>
+<context>
     <name>ElinsFormatter</name>
     <message>
         <source>序号</source>
@@ -8757,6 +8770,21 @@ The channel&apos;s data will not be decoded.</translation>
     <message>
         <source>注释</source>
         <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>ElinsPlaybackFile</name>
+    <message>
+        <source>不是报文行：序号不是数字</source>
+        <translation>not a frame line: the line number is no number</translation>
+    </message>
+    <message>
+        <source>不是报文行：设备ID或地址不是十六进制数</source>
+        <translation>not a frame line: the device ID or the address is no hexadecimal number</translation>
+    </message>
+    <message>
+        <source>不是报文行：前五列须为数字</source>
+        <translation>not a frame line: the first five cells must be numbers</translation>
     </message>
 </context>
 <context>
@@ -9197,6 +9225,66 @@ Do you want to replace it?</translation>
     <message>
         <source>“%1”列的“%2”无法识别（应为 %3）</source>
         <translation>&quot;%2&quot; in column &quot;%1&quot; is not known (expected %3)</translation>
+    </message>
+    <message>
+        <source>%1 中有 %2 行的值无法按原样使用（已按文件保留）：</source>
+        <translation>%2 lines of %1 hold values that cannot be used as they stand (kept as the file has them):</translation>
+    </message>
+    <message>
+        <source>文件格式错误！</source>
+        <translation>Wrong file format!</translation>
+    </message>
+    <message>
+        <source>文件：%1</source>
+        <translation>File: %1</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%1”：%2</source>
+        <translation>Cannot read the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>文件是 UTF-16 编码的，应为 UTF-8 编码</source>
+        <translation>the file is UTF-16 encoded; it must be UTF-8</translation>
+    </message>
+    <message>
+        <source>第一行含有零字节，应为“%1”</source>
+        <translation>the first line holds a zero byte; it must be &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>第一行是空的，应为“%1”</source>
+        <translation>the first line is empty; it must be &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>第一行是“%1”，应为“%2”</source>
+        <translation>the first line is &quot;%1&quot;; it must be &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>这一行含有零字节</source>
+        <translation>the line holds a zero byte</translation>
+    </message>
+    <message>
+        <source>这一行含有不是 UTF-8 编码的字节</source>
+        <translation>the line holds bytes that are no UTF-8</translation>
+    </message>
+    <message>
+        <source>最后一行没有行尾，文件可能在这一行中断</source>
+        <translation>the last line has no line end: the file may be cut short in it</translation>
+    </message>
+    <message>
+        <source>引号没有闭合，文件在这一行开始的记录中结束</source>
+        <translation>a quote is not closed: the file ends in the record that starts on this line</translation>
+    </message>
+    <message>
+        <source>这一行超过 %1 字节</source>
+        <translation>the line is longer than %1 bytes</translation>
+    </message>
+    <message>
+        <source>这一行只有 %1 个字段，至少应有 %2 个</source>
+        <translation>the line has only %1 fields; it needs at least %2</translation>
     </message>
 </context>
 <context>
@@ -9738,14 +9826,6 @@ File name: </translation>
     <message>
         <source>无法写入列表文件“%1”：%2</source>
         <translation>Cannot write the list file &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>无法打开文件“%1”。</source>
-        <translation>Cannot open the file &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
     </message>
     <message>
         <source>保存列表文件</source>
@@ -12151,10 +12231,6 @@ File name: </translation>
 File name: </translation>
     </message>
     <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
         <source>列表最多%1行，多出的行没有载入。</source>
         <translation>A list holds at most %1 rows; the rows beyond were not loaded.</translation>
     </message>
@@ -12464,6 +12540,30 @@ File name: </translation>
         <source>请选择MeLiBu列表文件（*.melibulist）！</source>
         <translation>Choose a MeLiBu list file (*.melibulist)!</translation>
     </message>
+    <message>
+        <source>模式“%1”只在 V1.0 通道上可用</source>
+        <translation>mode &quot;%1&quot; is only available on a V1.0 channel</translation>
+    </message>
+    <message>
+        <source>设备地址 %1 只在 V2.0 通道上可用</source>
+        <translation>slave address %1 is only available on a V2.0 channel</translation>
+    </message>
+    <message>
+        <source>I %1 只在 V1.0 通道上可用</source>
+        <translation>I %1 is only available on a V1.0 channel</translation>
+    </message>
+    <message>
+        <source>数据长度 %1 只在 V1.0 通道上可用</source>
+        <translation>data length %1 is only available on a V1.0 channel</translation>
+    </message>
+    <message>
+        <source>数据长度 %1 只在 V2.0 通道上可用</source>
+        <translation>data length %1 is only available on a V2.0 channel</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
 </context>
 <context>
     <name>FormSendMeLiBuMsgTable</name>
@@ -12763,10 +12863,6 @@ File name: </translation>
 文件名为：</source>
         <translation>The file could not be written!
 File name: </translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
     </message>
     <message>
         <source>打开列表文件</source>
@@ -14894,6 +14990,29 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>ListFile</name>
+    <message>
+        <source>这不是一个文件</source>
+        <translation>it is not a file</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>无法打开文件：%1</source>
+        <translation>the file cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>读取文件时出错：%1</source>
+        <translation>the file could not be read: %1</translation>
+    </message>
+    <message>
+        <source>列表文件太大（%1 MB），列表文件最大 %2 MB</source>
+        <translation>the list file is too large (%1 MB); a list file holds at most %2 MB</translation>
+    </message>
+</context>
+<context>
     <name>ListFileSendWindow</name>
     <message>
         <source>发送列表文件</source>
@@ -15025,6 +15144,21 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>发送次数：</source>
         <translation>Send count:</translation>
+    </message>
+</context>
+<context>
+    <name>LumibusDisplayList</name>
+    <message>
+        <source>“FRM_TYPE”列的“%1”无法识别（应为 H2S / S2H）</source>
+        <translation>&quot;%1&quot; in column &quot;FRM_TYPE&quot; is not known (expected H2S / S2H)</translation>
+    </message>
+    <message>
+        <source>“W/R”列的“%1”无法识别（应为 W / R）</source>
+        <translation>&quot;%1&quot; in column &quot;W/R&quot; is not known (expected W / R)</translation>
+    </message>
+    <message>
+        <source>“BCON”列的“%1”无法识别（应为 SDWR / BW）</source>
+        <translation>&quot;%1&quot; in column &quot;BCON&quot; is not known (expected SDWR / BW)</translation>
     </message>
 </context>
 <context>
@@ -16778,6 +16912,17 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     </message>
 </context>
 <context>
+    <name>RegbusDisplayList</name>
+    <message>
+        <source>这一行过长或含有零字节</source>
+        <translation>the line is too long or holds a zero byte</translation>
+    </message>
+    <message>
+        <source>这一行不是报文行（序号不是数字）</source>
+        <translation>not a frame line (the line number is no number)</translation>
+    </message>
+</context>
+<context>
     <name>ReplacingFile</name>
     <message>
         <source>已写入的数据保存在：%1</source>
@@ -16984,22 +17129,6 @@ Nothing is sent this time.</translation>
         <translation>The list file could not be saved:
 %1
 %2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
-        <source>列表文件太大：列表文件最大 %1 MB。
-%2</source>
-        <translation>The list file is too large: a list file may hold at most %1 MB.
-%2</translation>
-    </message>
-    <message>
-        <source>无法读取列表文件（文件不存在、不可读或过大）：
-%1</source>
-        <translation>The list file cannot be read (missing, unreadable or too large):
-%1</translation>
     </message>
     <message>
         <source>提示</source>
@@ -18059,6 +18188,34 @@ Changed settings cannot be saved.</translation>
         <source>与其他工具的差异：%1</source>
         <translation>Read otherwise than other tools read it: %1</translation>
     </message>
+    <message>
+        <source>未读取第 %1 行</source>
+        <translation>Line %1 was not read</translation>
+    </message>
+    <message>
+        <source>未读取第 %1 行：%2</source>
+        <translation>Line %1 was not read: %2</translation>
+    </message>
+    <message>
+        <source>……另有 %1 行未读取</source>
+        <translation>... and %1 more lines were not read</translation>
+    </message>
+    <message>
+        <source>未读取的行：第 %1 行</source>
+        <translation>Lines not read: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>……</source>
+        <translation> ...</translation>
+    </message>
+    <message>
+        <source>未读取的列（其内容不在读取的报文中）：%1</source>
+        <translation>Columns not read (what they hold is not in the frames read): %1</translation>
+    </message>
 </context>
 <context>
     <name>UartSettingForm</name>
@@ -18303,6 +18460,13 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>等待执行</source>
         <translation>Waiting</translation>
+    </message>
+</context>
+<context>
+    <name>UdsListFile</name>
+    <message>
+        <source>文件太大（%1 MB），请求列表文件最大 %2 MB</source>
+        <translation>the file is too large (%1 MB); a request list file holds at most %2 MB</translation>
     </message>
 </context>
 <context>

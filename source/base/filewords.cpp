@@ -8,6 +8,7 @@
 #include <QMutexLocker>
 #include <QTranslator>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -117,6 +118,11 @@ bool FileWords::cataloguesLoaded()
 }
 
 FileWords::FileWords(const QStringList &contexts, std::initializer_list<Meaning> meanings)
+    : FileWords(contexts, QList<Meaning>(meanings))
+{
+}
+
+FileWords::FileWords(const QStringList &contexts, const QList<Meaning> &meanings)
 {
     const QByteArray first = contexts.value(0).toUtf8();
     for (const Meaning &m : meanings) {
@@ -181,20 +187,108 @@ QString FileWords::choices() const
 
 namespace FileLineErrors {
 
+namespace {
+
+QString lineReport(const QString &head, const QList<FileLineError> &errors, int max)
+{
+    QList<FileLineError> sorted = errors;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const FileLineError &a, const FileLineError &b) { return a.line < b.line; });
+    QStringList lines;
+    lines << head;
+    for (int i = 0; i < sorted.size() && i < max; ++i)
+        lines << FileWords::tr("第 %1 行：%2").arg(sorted.at(i).line).arg(sorted.at(i).message);
+    if (sorted.size() > max)
+        lines << FileWords::tr("……另有 %1 行").arg(sorted.size() - max);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 QString report(const QString &path, const QList<FileLineError> &errors, int max)
 {
-    QStringList lines;
-    lines << FileWords::tr("%1 中有 %2 行未读取：").arg(QDir::toNativeSeparators(path)).arg(errors.size());
-    for (int i = 0; i < errors.size() && i < max; ++i)
-        lines << FileWords::tr("第 %1 行：%2").arg(errors.at(i).line).arg(errors.at(i).message);
-    if (errors.size() > max)
-        lines << FileWords::tr("……另有 %1 行").arg(errors.size() - max);
-    return lines.join(QLatin1Char('\n'));
+    return lineReport(FileWords::tr("%1 中有 %2 行未读取：").arg(QDir::toNativeSeparators(path)).arg(errors.size()),
+                      errors, max);
+}
+
+QString reportKept(const QString &path, const QList<FileLineError> &notes, int max)
+{
+    return lineReport(FileWords::tr("%1 中有 %2 行的值无法按原样使用（已按文件保留）：")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(notes.size()),
+                      notes, max);
 }
 
 QString unknownWord(const QString &column, const QString &word, const FileWords &words)
 {
     return FileWords::tr("“%1”列的“%2”无法识别（应为 %3）").arg(column, word, words.choices());
+}
+
+QString wrongFormat(const QString &path, const QString &reason)
+{
+    return FileWords::tr("文件格式错误！") + QLatin1Char('\n')
+        + FileWords::tr("文件：%1").arg(QDir::toNativeSeparators(path)) + QLatin1Char('\n') + reason;
+}
+
+QString unreadable(const QString &path, const QString &reason)
+{
+    return FileWords::tr("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+QString wrongFirstLine(const QByteArray &bytes, const QString &expected)
+{
+    QByteArray b = bytes;
+    if (b.isEmpty())
+        return FileWords::tr("文件是空的");
+    // UTF-16: its mark, or every second byte of the first characters zero.
+    const auto zeroAt = [&b](int i) { return i < b.size() && b.at(i) == '\0'; };
+    if (b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF")
+        || (b.size() >= 4 && ((zeroAt(1) && zeroAt(3) && !zeroAt(0) && !zeroAt(2))
+                              || (zeroAt(0) && zeroAt(2) && !zeroAt(1) && !zeroAt(3)))))
+        return FileWords::tr("文件是 UTF-16 编码的，应为 UTF-8 编码");
+    const int end = b.indexOf('\n');
+    if (end >= 0)
+        b.truncate(end);
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    if (b.contains('\0'))
+        return FileWords::tr("第一行含有零字节，应为“%1”").arg(expected);
+    QString first = QString::fromUtf8(b.left(400)).remove(QLatin1Char('\r'));
+    if (first.trimmed().isEmpty())
+        return FileWords::tr("第一行是空的，应为“%1”").arg(expected);
+    if (first.size() > 60)
+        first = first.left(60) + QStringLiteral("…");
+    return FileWords::tr("第一行是“%1”，应为“%2”").arg(first, expected);
+}
+
+QString zeroByte()
+{
+    return FileWords::tr("这一行含有零字节");
+}
+
+QString notUtf8()
+{
+    return FileWords::tr("这一行含有不是 UTF-8 编码的字节");
+}
+
+QString cutShort()
+{
+    return FileWords::tr("最后一行没有行尾，文件可能在这一行中断");
+}
+
+QString openQuote()
+{
+    return FileWords::tr("引号没有闭合，文件在这一行开始的记录中结束");
+}
+
+QString tooLong(int maxBytes)
+{
+    return FileWords::tr("这一行超过 %1 字节").arg(maxBytes);
+}
+
+QString tooFewFields(int fields, int need)
+{
+    return FileWords::tr("这一行只有 %1 个字段，至少应有 %2 个").arg(fields).arg(need);
 }
 
 } // namespace FileLineErrors

@@ -42,6 +42,7 @@ public:
     // `contexts`: the catalogue contexts whose translations of the words a
     // file may hold; the first is the one the interface shows them in.
     FileWords(const QStringList &contexts, std::initializer_list<Meaning> meanings);
+    FileWords(const QStringList &contexts, const QList<Meaning> &meanings);
 
     int count() const { return m_stored.size(); }
     // The meaning of `text` (compared without surrounding blanks, exactly
@@ -94,12 +95,33 @@ struct FileLineError
 
 namespace FileLineErrors {
 
-// "第 12 行：..." lines of `errors` for a message box, at most `max` of them
-// and a closing line counting the rest; `path` heads the text.
+// "第 12 行：..." lines of `errors` for a message box, in line order, at
+// most `max` of them and a closing line counting the rest; `path` heads the
+// text.
 QString report(const QString &path, const QList<FileLineError> &errors, int max = 12);
+// The same for lines that were read but hold values that cannot be used as
+// they stand (kept as the file has them).
+QString reportKept(const QString &path, const QList<FileLineError> &notes, int max = 12);
 // The message of a field whose word is unknown: the column, the word and
 // the words that are known.
 QString unknownWord(const QString &column, const QString &word, const FileWords &words);
+
+// A whole file refused for its content: "文件格式错误！", the file and the
+// reason, one to a line.
+QString wrongFormat(const QString &path, const QString &reason);
+// A file that cannot be read at all: the file and the reason.
+QString unreadable(const QString &path, const QString &reason);
+// The reason for a file whose first line is not `expected` (the file image
+// or its start): an empty file, a UTF-16 file, or the first line it has.
+QString wrongFirstLine(const QByteArray &bytes, const QString &expected);
+
+// Reasons for a refused line.
+QString zeroByte();                        // a zero byte in the line
+QString notUtf8();                         // bytes that are no UTF-8
+QString cutShort();                        // the last line without its line end
+QString openQuote();                       // a quote still open at the end of the file
+QString tooLong(int maxBytes);             // longer than a line may be
+QString tooFewFields(int fields, int need);
 
 } // namespace FileLineErrors
 

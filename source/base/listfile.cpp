@@ -1,6 +1,7 @@
 #include "listfile.h"
 #include "safefile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -14,7 +15,7 @@ const char kBom[] = "\xEF\xBB\xBF";
 bool needsQuotes(const QString &field)
 {
     for (const QChar c : field) {
-        // A zero byte outside quotes ends a line's content when read.
+        // A zero byte is quoted too (readers refuse a line that holds one).
         if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
             || c.unicode() == 0)
             return true;
@@ -137,6 +138,186 @@ bool splitRecordText(const QString &text, QStringList *fields)
     return true;
 }
 
+namespace {
+
+// Why a record of the file is not taken.
+enum class Flaw { None, ZeroByte, NotUtf8, OpenQuote, Cut };
+
+// One record of the text after the magic line, as bytes: its fields with
+// quotes removed, the line (1 = the line after the magic line) it starts on
+// and what is wrong with it.
+struct RawRecord
+{
+    QList<QByteArray> fields;
+    int line = 1;
+    Flaw flaw = Flaw::None;
+    int flawLine = 0; // the line the flaw is on
+};
+
+// The rules of the list files on the bytes from `start` to the end: outside
+// quotes CR is dropped and LF ends a record; a quote opens a quoted field
+// only at the field's start and a doubled quote inside stays in it; a
+// record without any content or separator is skipped. A line with a zero
+// byte or bytes that are no UTF-8 marks its record (all of it, however many
+// lines it spans) as flawed, and so does a quote still open at the end and
+// a last record without its line end (a file cut short); the records around
+// it are read as they are. take(const RawRecord &) gets every record.
+template <class Take>
+void scanRecords(const char *p, int start, int n, Take take)
+{
+    RawRecord record;
+    QByteArray field;
+    bool quoted = false;   // the current field began with a quote
+    bool inQuotes = false;
+    bool any = false;      // the current record has content or separators
+    int line = 1;
+    // UTF-8 check: continuation bytes still expected, and the range of the
+    // next one (overlong forms, surrogates and code points above U+10FFFF
+    // are no UTF-8).
+    int need = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+
+    const auto flaw = [&](Flaw f) {
+        if (record.flaw == Flaw::None) {
+            record.flaw = f;
+            record.flawLine = line;
+        }
+    };
+    const auto endField = [&] {
+        record.fields << field;
+        field.clear();
+        quoted = false;
+    };
+    const auto endRecord = [&] {
+        endField();
+        const bool empty = !any && record.fields.size() == 1 && record.fields.first().isEmpty();
+        if (!empty)
+            take(record);
+        record = RawRecord();
+        any = false;
+    };
+
+    for (int i = start; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (need > 0) {
+            if (c >= lo && c <= hi) {
+                --need;
+                lo = 0x80;
+                hi = 0xBF;
+                field += char(c);
+                continue;
+            }
+            flaw(Flaw::NotUtf8);
+            need = 0;
+        }
+        if (c >= 0x80) {
+            any = true;
+            field += char(c);
+            lo = 0x80;
+            hi = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) {
+                need = 1;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                need = 2;
+                if (c == 0xE0)
+                    lo = 0xA0;
+                else if (c == 0xED)
+                    hi = 0x9F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                need = 3;
+                if (c == 0xF0)
+                    lo = 0x90;
+                else if (c == 0xF4)
+                    hi = 0x8F;
+            } else {
+                flaw(Flaw::NotUtf8);
+            }
+            continue;
+        }
+        if (c == 0) {
+            flaw(Flaw::ZeroByte);
+            any = true;
+            continue;
+        }
+        if (inQuotes) {
+            if (c == '"') {
+                if (i + 1 < n && p[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                if (c == '\n')
+                    ++line;
+                field += char(c);
+            }
+            continue;
+        }
+        if (c == ',') {
+            any = true;
+            endField();
+        } else if (c == '\n') {
+            endRecord();
+            record.line = ++line;
+        } else if (c == '\r') {
+            continue;
+        } else if (c == '"' && field.isEmpty() && !quoted) {
+            quoted = true;
+            inQuotes = true;
+            any = true;
+        } else {
+            any = true;
+            field += char(c);
+        }
+    }
+    if (need > 0)
+        flaw(Flaw::NotUtf8);
+    if (any || !field.isEmpty() || !record.fields.isEmpty()) {
+        // The writers end every record with CR LF: a last record without
+        // its line end, or with a quote still open, was cut short.
+        if (inQuotes && record.flaw == Flaw::None) {
+            record.flaw = Flaw::OpenQuote;
+            record.flawLine = record.line;
+        } else if (p[n - 1] != '\n' && p[n - 1] != '\r')
+            flaw(Flaw::Cut);
+        endRecord();
+    }
+}
+
+QString flawText(Flaw f)
+{
+    switch (f) {
+    case Flaw::ZeroByte: return FileLineErrors::zeroByte();
+    case Flaw::NotUtf8: return FileLineErrors::notUtf8();
+    case Flaw::OpenQuote: return FileLineErrors::openQuote();
+    case Flaw::Cut: return FileLineErrors::cutShort();
+    case Flaw::None: break;
+    }
+    return QString();
+}
+
+// The bytes of a field as text; a byte-order mark in it is a character
+// like any other (the decoder would drop one at the field's start).
+QString fieldText(const QByteArray &bytes)
+{
+    if (bytes.startsWith(kBom))
+        return QChar(0xFEFF) + QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    return QString::fromUtf8(bytes);
+}
+
+// Where the text after the magic line starts: after its line end and a
+// byte-order mark there.
+int textStart(const QByteArray &bytes, int magicEnd)
+{
+    int start = magicEnd + 1;
+    if (bytes.size() - start >= 3 && bytes.mid(start, 3) == kBom)
+        start += 3;
+    return start;
+}
+
+} // namespace
+
 Content parse(const QByteArray &bytes, const QString &magic)
 {
     Content content;
@@ -146,113 +327,99 @@ Content parse(const QByteArray &bytes, const QString &magic)
     QByteArray first = bytes.left(lineEnd);
     if (first.startsWith(kBom))
         first.remove(0, 3);
-    const int zero = first.indexOf('\0');
-    if (zero >= 0)
-        first.truncate(zero);
-    QString firstLine = QString::fromUtf8(first);
-    firstLine.remove(QLatin1Char('\r'));
-    if (firstLine != magic) {
+    if (first.contains('\0') || QString::fromUtf8(first).remove(QLatin1Char('\r')) != magic) {
         content.status = Status::WrongMagic;
+        content.reason = FileLineErrors::wrongFirstLine(bytes, magic);
         return content;
     }
     content.status = Status::Ok;
     if (lineEnd >= bytes.size())
         return content;
-    QList<int> lines;
-    QList<QStringList> records = tokenize(QString::fromUtf8(bytes.mid(lineEnd + 1)), nullptr, &lines);
-    // The title line is the file's line 2 (line 1 of the text after the magic line).
-    if (!records.isEmpty() && lines.first() == 1) {
-        records.removeFirst();
-        lines.removeFirst();
-    }
-    for (int &l : lines)
-        ++l; // counted from the magic line
-    content.records = records;
-    content.lines = lines;
+    scanRecords(bytes.constData(), textStart(bytes, lineEnd), bytes.size(), [&](const RawRecord &r) {
+        // The title line is the file's line 2 (line 1 of the text after the
+        // magic line); lines count from the magic line.
+        if (r.line == 1)
+            return;
+        if (r.flaw != Flaw::None) {
+            content.errors.append({r.flawLine + 1, flawText(r.flaw)});
+            return;
+        }
+        QStringList fields;
+        fields.reserve(r.fields.size());
+        for (const QByteArray &f : r.fields)
+            fields << fieldText(f);
+        content.records << fields;
+        content.lines << r.line + 1;
+    });
     return content;
 }
 
 Content read(const QString &path, const QString &magic)
 {
     QFile file(path);
-    Content tooLarge;
-    tooLarge.tooLarge = true;
-    if (QFileInfo(path).size() > kMaxFileBytes)
-        return tooLarge;
-    if (!file.open(QIODevice::ReadOnly))
-        return Content();
+    Content refused;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        refused.reason = QCoreApplication::translate("ListFile", "文件不存在");
+        return refused;
+    }
+    if (!info.isFile()) {
+        refused.reason = QCoreApplication::translate("ListFile", "这不是一个文件");
+        return refused;
+    }
+    if (info.size() > kMaxFileBytes) {
+        refused.tooLarge = true;
+        refused.reason = tooLargeReason(info.size());
+        return refused;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        refused.reason = QCoreApplication::translate("ListFile", "无法打开文件：%1").arg(file.errorString());
+        return refused;
+    }
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes)
-        return tooLarge;
+    if (bytes.size() > kMaxFileBytes) {
+        refused.tooLarge = true;
+        refused.reason = tooLargeReason(bytes.size());
+        return refused;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        refused.reason = QCoreApplication::translate("ListFile", "读取文件时出错：%1").arg(file.errorString());
+        return refused;
+    }
     return parse(bytes, magic);
+}
+
+QString tooLargeReason(qint64 bytes)
+{
+    return QCoreApplication::translate("ListFile", "列表文件太大（%1 MB），列表文件最大 %2 MB")
+        .arg(QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1))
+        .arg(kMaxFileBytes / (1024 * 1024));
+}
+
+QString refusal(const QString &path, const Content &content)
+{
+    return refusal(path, content.status, content.reason);
+}
+
+QString refusal(const QString &path, Status status, const QString &reason)
+{
+    if (status == Status::WrongMagic)
+        return FileLineErrors::wrongFormat(path, reason);
+    return FileLineErrors::unreadable(path, reason);
 }
 
 int countRecords(const QByteArray &bytes)
 {
-    // The rules of tokenize() on the bytes: a quote opens a quoted field
-    // only at the field's start, a doubled quote inside stays in the field,
-    // CR is dropped, a record without
-    // any content or separator is skipped.
+    // The records parse() keeps: scanned by the same rules, without
+    // decoding them.
     const int magicEnd = bytes.indexOf('\n');
     if (magicEnd < 0)
         return 0;
-    const char *p = bytes.constData();
-    // The text after the magic line is decoded up to its first zero byte.
-    int n = bytes.indexOf('\0', magicEnd + 1);
-    if (n < 0)
-        n = bytes.size();
-    int start = magicEnd + 1;
-    // The decoder drops a byte-order mark at the start of the text.
-    if (n - start >= 3 && bytes.mid(start, 3) == kBom)
-        start += 3;
     int records = 0;
-    bool first = true;      // the record that starts on the title line
-    bool any = false;       // the current record has content or separators
-    bool inQuotes = false;
-    bool quoted = false;    // the current field began with a quote
-    bool fieldEmpty = true;
-    const auto endRecord = [&] {
-        if (any && !first)
+    scanRecords(bytes.constData(), textStart(bytes, magicEnd), bytes.size(), [&](const RawRecord &r) {
+        if (r.line != 1 && r.flaw == Flaw::None)
             ++records;
-        first = false;
-        any = false;
-        quoted = false;
-        fieldEmpty = true;
-    };
-    for (int i = start; i < n; ++i) {
-        const char c = p[i];
-        if (inQuotes) {
-            if (c == '"') {
-                if (i + 1 < n && p[i + 1] == '"') {
-                    fieldEmpty = false;
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                fieldEmpty = false;
-            }
-            continue;
-        }
-        if (c == ',') {
-            any = true;
-            quoted = false;
-            fieldEmpty = true;
-        } else if (c == '\n') {
-            endRecord();
-        } else if (c == '\r') {
-            continue;
-        } else if (c == '"' && fieldEmpty && !quoted) {
-            quoted = true;
-            inQuotes = true;
-            any = true;
-        } else {
-            any = true;
-            fieldEmpty = false;
-        }
-    }
-    if (any)
-        endRecord();
+    });
     return records;
 }
 

@@ -13,9 +13,13 @@
 // save and load.
 //
 // Reading never fails half-way: a file is read and parsed completely before
-// the caller sees anything. Writing goes through a temporary file that
-// replaces the target only once it is complete, so a failed write leaves the
-// old file as it was.
+// the caller sees anything. The whole file is decoded: a line with a zero
+// byte or with bytes that are no UTF-8 refuses its record with its line
+// (Content::errors), and so does a last record without its line end or with
+// a quote left open (every writer ends its records with CR LF, so such a
+// record was cut short); the other records are read. Writing goes through a
+// temporary file that replaces the target only once it is complete, so a
+// failed write leaves the old file as it was.
 //
 // Plain functions without state; safe from any thread.
 
@@ -47,11 +51,28 @@ struct Content
     // The file line (1-based, the magic line is 1) each record starts on;
     // as many as `records`.
     QList<int> lines;
-    // Records refused by checkWords, with their lines.
+    // Records refused with their lines: by the parse (a zero byte, bytes
+    // that are no UTF-8, a record cut short) and by checkWords.
     QList<FileLineError> errors;
+    // Records read as they stand whose values the page cannot use as they
+    // are (shown with FileLineErrors::reportKept; the reader of the page
+    // fills it).
+    QList<FileLineError> kept;
     // CannotOpen because the file is larger than kMaxFileBytes.
     bool tooLarge = false;
+    // Why a file that is not Ok was refused (running language): the file
+    // missing or unreadable, its size, an empty file, a UTF-16 file, the
+    // first line it has instead of the magic line.
+    QString reason;
 };
+
+// The message for a file that was refused: the file and the reason
+// (FileLineErrors::wrongFormat for WrongMagic, FileLineErrors::unreadable
+// otherwise).
+QString refusal(const QString &path, const Content &content);
+QString refusal(const QString &path, Status status, const QString &reason);
+// The reason for a file of `bytes` bytes, over kMaxFileBytes.
+QString tooLargeReason(qint64 bytes);
 
 // A field that holds a word (filewords.h): its index in a record, its
 // vocabulary and its column title for messages.
@@ -73,17 +94,18 @@ void checkWords(Content *content, const QList<WordField> &fields, bool stored = 
 QList<QStringList> storedWords(QList<QStringList> records, const QList<WordField> &fields);
 
 // Parses a whole file image. The first line is decoded as UTF-8 with a
-// leading byte-order mark dropped and decoding stopped at a zero byte, then
-// CR and LF are removed; it must equal `magic`.
+// leading byte-order mark dropped, then CR and LF are removed; it must
+// equal `magic` (a first line with a zero byte is none). A byte-order mark
+// at the start of line 2 is dropped too.
 Content parse(const QByteArray &bytes, const QString &magic);
 
 // Reads and parses the file at `path`.
 Content read(const QString &path, const QString &magic);
 // The number of records a file image holds (non-empty lines after the
-// magic and title lines, line breaks inside quotes kept in their record),
-// counted on the bytes without parsing them: a list too long for its
-// adapter is refused before any record is built. The same number as the
-// records parse() yields.
+// magic and title lines, line breaks inside quotes kept in their record,
+// refused records not counted), counted on the bytes without building
+// them: a list too long for its adapter is refused before any record is
+// built. The same number as the records parse() yields.
 int countRecords(const QByteArray &bytes);
 
 // One record as a line without its CR LF, fields quoted where needed.

@@ -17,6 +17,30 @@ QString TraceReportText::summary(const TraceReadReport &r, qint64 shown,
     if (r.skippedOther())
         skipped << tr("非报文的行或对象 %1").arg(r.skippedOther());
     lines << (skipped.isEmpty() ? tr("未跳过任何报文。") : tr("跳过：%1。").arg(skipped.join(tr("，"))));
+    if (!r.invalidLines.isEmpty()) {
+        const bool more = r.skippedBy[TraceReadReport::SkipInvalid] > r.invalidLines.size();
+        bool reasons = false;
+        for (const QString &why : r.invalidReasons)
+            reasons = reasons || !why.isEmpty();
+        if (reasons) {
+            // One line each: the line and why it was refused.
+            for (int i = 0; i < r.invalidLines.size(); ++i) {
+                const QString why = r.invalidReasons.value(i);
+                lines << (why.isEmpty() ? tr("未读取第 %1 行").arg(r.invalidLines.at(i))
+                                        : tr("未读取第 %1 行：%2").arg(r.invalidLines.at(i)).arg(why));
+            }
+            if (more)
+                lines << tr("……另有 %1 行未读取")
+                             .arg(r.skippedBy[TraceReadReport::SkipInvalid] - r.invalidLines.size());
+        } else {
+            QStringList numbers;
+            for (qint64 l : r.invalidLines)
+                numbers << QString::number(l);
+            lines << tr("未读取的行：第 %1 行").arg(numbers.join(tr("、")) + (more ? tr("……") : QString()));
+        }
+    }
+    if (!r.unreadColumns.isEmpty())
+        lines << tr("未读取的列（其内容不在读取的报文中）：%1").arg(r.unreadColumns.join(tr("，")));
     if (!r.channels.empty()) {
         QStringList map;
         for (const TraceChannel &c : r.channels) {

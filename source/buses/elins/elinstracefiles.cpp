@@ -1,6 +1,7 @@
 #include "elinstracefiles.h"
 
 #include "elinscodec.h"
+#include "elinsdisplaylist.h"
 #include "elinsplaybackfile.h"
 #include "rawrecordfile.h"
 #include "rawrecordreader.h"
@@ -105,6 +106,20 @@ private:
     bool m_failed = false;
 };
 
+// Records of the display-list reader into the view's byte sink.
+class RecordsToBytes : public RecordSink<ELINS_MSG>
+{
+public:
+    explicit RecordsToBytes(TraceByteSink &sink) : m_sink(sink) {}
+    bool write(const ELINS_MSG *records, int count) override
+    {
+        return m_sink.write(reinterpret_cast<const char *>(records), count);
+    }
+
+private:
+    TraceByteSink &m_sink;
+};
+
 // True when the first bytes hold the raw file's kind (its header).
 bool hasRawHeader(QIODevice &in, const char *kind)
 {
@@ -169,12 +184,13 @@ TraceReadReport readText(QIODevice &in, TraceByteSink &sink, TraceProgress &prog
     ElinsPlaybackFile::Counts counts;
     const bool ok = ElinsPlaybackFile::convertText(in, out, &counts, &stop);
     r.frames = out.records();
+    // Lines that are no row, overlong ones among them, with their numbers
+    // and reasons.
     if (counts.refusedLines > 0) {
         r.skip(TraceReadReport::SkipInvalid, counts.refusedLines);
         r.invalidLines = counts.refusedLineNumbers;
+        r.invalidReasons = counts.refusedReasons;
     }
-    if (counts.skippedLines > 0)
-        r.skip(TraceReadReport::SkipInvalid, counts.skippedLines);
     if (out.sinkFailed())
         r.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
     else if (progress.cancelled())
@@ -195,11 +211,18 @@ TraceLoader loader(const QString &fileName)
             return r;
         }
         progress.setTotal(file.size());
-        // The view's own exports: a display list with no raw header.
+        // The view's own exports: a display list with no raw header, every
+        // column read back; other texts (playback texts written by hand)
+        // through the playback converter.
         const QString lower = fileName.toLower();
         if (!hasRawHeader(file, kRawKind)
-            && (lower.endsWith(QLatin1String(".csv")) || lower.endsWith(QLatin1String(".txt"))))
+            && (lower.endsWith(QLatin1String(".csv")) || lower.endsWith(QLatin1String(".txt")))) {
+            if (ElinsDisplayList::isExport(file)) {
+                RecordsToBytes out(sink);
+                return ElinsDisplayList::read(file, out, progress);
+            }
             return readText(file, sink, progress);
+        }
         return readRaw(file, [&sink](const char *records, int count) { return sink.write(records, count); },
                        &progress);
     };

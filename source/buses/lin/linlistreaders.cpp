@@ -24,12 +24,16 @@ bool wordIs(const QString &cell, const char *text)
     return cell == QString::fromUtf8(text) || cell == QCoreApplication::translate("LINFileData", text)
         || FileWords::shippedForms("LINFileData", text).contains(cell);
 }
-bool wordStarts(const QString &cell, const char *text)
+// A title such as "数据(Hex)" or "Data(Hex)": a form of `text` in either
+// language, then "(".
+bool titleWithSuffix(const QString &cell, const char *text)
 {
-    if (cell.startsWith(QString::fromUtf8(text)) || cell.startsWith(QCoreApplication::translate("LINFileData", text)))
+    const QChar open(QLatin1Char('('));
+    if (cell.startsWith(QString::fromUtf8(text) + open)
+        || cell.startsWith(QCoreApplication::translate("LINFileData", text) + open))
         return true;
     for (const QString &f : FileWords::shippedForms("LINFileData", text)) {
-        if (cell.startsWith(f))
+        if (cell.startsWith(f + open))
             return true;
     }
     return false;
@@ -172,9 +176,10 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
             else if (wordIs(t, "数据类型")) colType = i;
             else if (t == QLatin1String("ID[PID]")) colId = i;
             else if (wordIs(t, "校验模式")) colMode = i;
-            else if (wordStarts(t, "数据(")) colData = i;
+            else if (titleWithSuffix(t, "数据")) colData = i;
             else if (wordIs(t, "校验(Hex)")) colCheck = i;
             else if (wordIs(t, "时间标识")) colTime = i;
+            else if (!wordIs(t, "事件")) report.unreadColumns << t; // the event follows from the record
         }
         if (colNum < 0) {
             report.fail(TraceReadReport::WrongFormat, QStringLiteral("no row number column"));
@@ -184,18 +189,27 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
         qint64 running = 0;
         double prevTime = 0;
         double delay = 0; // a row whose time has three parts keeps the delay before
-        forEachTraceRow(rows, src, report, titles.size(), false, [&](const QStringList &f, bool &) {
-            if (!isDecText(f.at(colNum)))
+        forEachTraceRow(rows, src, report, 1, false, [&](const QStringList &f, bool &) {
+            if (colNum >= f.size() || !isDecText(f.at(colNum)))
                 return false;
+            // A row of fewer cells than the titles, and a last row without
+            // its line end (the writer ends every row with one), were cut
+            // short.
+            if (f.size() < titles.size()) {
+                report.skipLine(rows.lineNumber(), FileLineErrors::tooFewFields(f.size(), titles.size()));
+                return true;
+            }
+            if (!rows.lastRowEnded()) {
+                report.skipLine(rows.lineNumber(), FileLineErrors::cutShort());
+                return true;
+            }
             LIN_EX_MSG m;
             std::memset(&m, 0, sizeof m);
             const int channel = colChannel >= 0 ? channelIndex(f.at(colChannel)) : 0;
             m.Reserved = 0x55; // sync byte
             if (colType >= 0 && !knownTypeWord(f.at(colType))) {
                 // A type word of neither catalogue: the row is refused.
-                report.skip(TraceReadReport::SkipInvalid);
-                if (report.invalidLines.size() < 10)
-                    report.invalidLines << rows.lineNumber();
+                report.skipLine(rows.lineNumber());
                 return true;
             }
             if (colId >= 0) {

@@ -111,7 +111,7 @@ void DialogPWMListOut::loadListFromFile(const QString &fileName, bool tell)
     }
     if (l.status == ListFile::Status::WrongMagic) {
         qDebug() << "Not a PWM list file:" << fileName;
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！") + QStringLiteral("\n") + shown);
+        Prompter::warning(this, tr("警告"), ListFile::refusal(fileName, l.status, l.reason));
         return;
     }
     setRows(l.rows);
@@ -121,8 +121,12 @@ void DialogPWMListOut::loadListFromFile(const QString &fileName, bool tell)
                               .arg(PwmListFile::kMaxRows)
                               .arg(shown)
                               .arg(l.rowsLeftOut));
-    if (l.shortLines > 0)
-        qDebug() << "PWM list" << fileName << ":" << l.shortLines << "lines with fewer than four fields skipped";
+    if (!l.errors.isEmpty()) {
+        // The lines that were not read, with why.
+        const QString text = FileLineErrors::report(fileName, l.errors);
+        qWarning().noquote() << "PWM list lines refused:" << text;
+        Prompter::warning(this, tr("警告"), text);
+    }
 }
 
 QByteArray DialogPWMListOut::buildListImage()

@@ -61,11 +61,15 @@ Loaded fromContent(const ListFile::Content &c)
 {
     Loaded l;
     l.status = c.status;
+    l.reason = c.reason;
     if (c.status != ListFile::Status::Ok)
         return l;
-    for (const QStringList &fields : c.records) {
+    l.errors = c.errors;
+    for (int i = 0; i < c.records.size(); ++i) {
+        const QStringList &fields = c.records.at(i);
         if (fields.size() < 4) {
             ++l.shortLines;
+            l.errors.append({c.lines.value(i), FileLineErrors::tooFewFields(fields.size(), 4)});
             continue;
         }
         if (l.rows.size() >= kMaxRows) {

@@ -62,8 +62,12 @@ struct Loaded
 {
     ListFile::Status status = ListFile::Status::CannotOpen;
     QList<Row> rows;
-    int shortLines = 0;   // lines with fewer than four fields, skipped
+    int shortLines = 0;   // lines with fewer than four fields, skipped (among `errors`)
     int rowsLeftOut = 0;  // rows beyond kMaxRows, not loaded
+    // Lines refused with why: fewer than four fields, a zero byte, bytes
+    // that are no UTF-8, the last row cut short (ListFile::parse).
+    QList<FileLineError> errors;
+    QString reason; // why a file that is not Ok was refused
 };
 
 Loaded parse(const QByteArray &bytes);

@@ -1,11 +1,13 @@
 #include "udslistfile.h"
+#include "listfile.h"
 #include "safefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QTextCodec>
 
+#include <algorithm>
 #include <functional>
 
 namespace UdsListFile {
@@ -19,23 +21,6 @@ const char *const kFunctional = QT_TRANSLATE_NOOP("FormCANUDS", "功能地址");
 
 // List files are small; anything larger is not one.
 constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
-
-// One line's text: UTF-8 up to its first zero byte, without CR and LF. A
-// byte-order mark is read as a character like any other (QString::fromUtf8
-// would drop one at the start of every line), so what a field holds is
-// written back and read again unchanged.
-QString lineText(const QByteArray &raw)
-{
-    QByteArray b = raw;
-    const int nul = b.indexOf('\0');
-    if (nul >= 0)
-        b.truncate(nul);
-    b.replace('\r', QByteArray());
-    b.replace('\n', QByteArray());
-    static QTextCodec *const utf8 = QTextCodec::codecForName("UTF-8");
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return utf8->toUnicode(b.constData(), b.size(), &state);
-}
 
 } // namespace
 
@@ -191,38 +176,23 @@ QByteArray encode(const QList<Row> &rows)
 ReadResult decode(const QByteArray &bytes)
 {
     ReadResult r;
-    // Lines of the file; a quoted field may hold a line break, so lines
-    // are joined again while a quote is open.
-    QList<QByteArray> lines = bytes.split('\n');
-    if (lines.isEmpty()) {
+    // The list files' reader: the whole file decoded, a line with a zero
+    // byte or bytes that are no UTF-8 and a last row cut short refused with
+    // their lines, quoted fields over line breaks.
+    const ListFile::Content content = ListFile::parse(bytes, QLatin1String(Magic));
+    if (content.status != ListFile::Status::Ok) {
         r.status = ReadStatus::NotAListFile;
+        r.reason = content.reason;
         return r;
     }
-    QString first = lineText(lines.at(0));
-    if (first.startsWith(QChar(0xFEFF)))
-        first.remove(0, 1);
-    if (first != QLatin1String(Magic)) {
-        r.status = ReadStatus::NotAListFile;
-        return r;
-    }
-    // lines[1] is the header, ignored.
+    r.errors = content.errors;
     const FileWords words = addrTypeWords();
-    for (int i = 2; i < lines.size(); ++i) {
-        if (i == lines.size() - 1 && lines.at(i).isEmpty())
-            break; // after the last line feed
-        const int lineNumber = i + 1;
-        // A quoted field with a line break goes on in the next line (a
-        // quote left open by a damaged file ends after a hundred lines).
-        int joined = 0;
-        const QStringList f = readFields(lineText(lines.at(i)), [&](QString *more) {
-            if (joined >= 100 || i + 1 >= lines.size())
-                return false;
-            ++joined;
-            *more = lineText(lines.at(++i));
-            return true;
-        });
+    for (int i = 0; i < content.records.size(); ++i) {
+        const QStringList &f = content.records.at(i);
+        const int lineNumber = content.lines.value(i);
         if (f.size() < 7) {
             ++r.skippedLines;
+            r.errors.append({lineNumber, FileLineErrors::tooFewFields(f.size(), 7)});
             continue;
         }
         const int addrType = addrTypeOf(f.at(3), words);
@@ -242,6 +212,8 @@ ReadResult decode(const QByteArray &bytes)
         row.delay = f.at(6);
         r.rows.append(row);
     }
+    std::stable_sort(r.errors.begin(), r.errors.end(),
+                     [](const FileLineError &a, const FileLineError &b) { return a.line < b.line; });
     return r;
 }
 
@@ -254,8 +226,20 @@ ReadResult load(const QString &path)
 {
     ReadResult r;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileSize) {
-        r.status = ReadStatus::CannotOpen;
+    r.status = ReadStatus::CannotOpen;
+    if (!QFileInfo(path).isFile()) {
+        r.reason = QFileInfo::exists(path) ? QCoreApplication::translate("ListFile", "这不是一个文件")
+                                           : QCoreApplication::translate("ListFile", "文件不存在");
+        return r;
+    }
+    if (f.size() > kMaxFileSize) {
+        r.reason = QCoreApplication::translate("UdsListFile", "文件太大（%1 MB），请求列表文件最大 %2 MB")
+                       .arg(QString::number(double(f.size()) / (1024.0 * 1024.0), 'f', 1))
+                       .arg(kMaxFileSize / (1024 * 1024));
+        return r;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.reason = QCoreApplication::translate("ListFile", "无法打开文件：%1").arg(f.errorString());
         return r;
     }
     return decode(f.read(kMaxFileSize));

@@ -21,8 +21,11 @@
 // translations in both catalogues, their English forms and "0"/"1"; a row
 // whose address type is none of them is refused (ReadResult::errors, with
 // its line), never read as a physical request. Readers accept a file
-// without the byte-order mark and lines ended by CR LF; a row line with
-// fewer than seven fields is skipped, fields after the seventh are ignored.
+// without the byte-order mark and lines ended by CR LF; fields after the
+// seventh are ignored. Reading is the list files' (ListFile::parse): the
+// whole file is decoded, and a row with fewer than seven fields, a line
+// with a zero byte or bytes that are no UTF-8 and a last row without its
+// line end are refused with their lines (ReadResult::errors).
 
 #include "filewords.h"
 
@@ -72,8 +75,12 @@ struct ReadResult
 {
     ReadStatus status = ReadStatus::Ok;
     QList<Row> rows;
-    int skippedLines = 0; // row lines with fewer than seven fields
-    QList<FileLineError> errors; // rows refused: an address type of neither language
+    int skippedLines = 0; // row lines with fewer than seven fields (among `errors`)
+    // Rows refused, in line order: an address type of neither language,
+    // fewer than seven fields, a zero byte or bytes that are no UTF-8, a
+    // last row cut short.
+    QList<FileLineError> errors;
+    QString reason; // why a file that is not Ok was refused (running language)
 };
 
 ReadResult decode(const QByteArray &bytes);

@@ -2,6 +2,7 @@
 
 #include "filewords.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -85,7 +86,8 @@ public:
     // The line number (1-based) of the line `next` gave last.
     qint64 lineNumber() const { return m_line; }
     // The next line (without line end) decoded, BOMs removed, trimmed;
-    // false at the end.
+    // false at the end. Lines too long or with a zero byte are refused
+    // into `counts` (when given) and passed over.
     bool next(QString *line, Counts *counts)
     {
         for (;;) {
@@ -102,13 +104,17 @@ public:
                     if (more.isEmpty() || more.endsWith('\n'))
                         break;
                 }
-                if (counts)
+                if (counts) {
                     ++counts->skippedLines;
+                    counts->refuse(m_line, FileLineErrors::tooLong(kMaxLineBytes));
+                }
                 continue;
             }
-            const int zero = raw.indexOf('\0');
-            if (zero >= 0)
-                raw.truncate(zero);
+            if (raw.contains('\0')) {
+                if (counts)
+                    counts->refuse(m_line, FileLineErrors::zeroByte());
+                continue;
+            }
             QString text = QString::fromUtf8(raw);
             text.remove(QChar(0xFEFF));
             *line = text.trimmed();
@@ -134,6 +140,7 @@ enum class DataFormat { Hex, Dec, Bin, Str };
 
 struct Columns
 {
+    int lineNum = -1;
     int command = -1;
     int devId = -1;
     int regAddr = -1;
@@ -208,7 +215,9 @@ Columns mapColumns(const QStringList &cells, const HeaderWords &words)
     Columns col;
     for (int i = 0; i < cells.size(); ++i) {
         const QString t = cells.at(i).trimmed();
-        if (t.contains(QStringLiteral("命令")) || words.translated(t, HeaderWords::Command)) {
+        if (t.contains(QStringLiteral("序号")) || words.translated(t, HeaderWords::LineNum)) {
+            col.lineNum = i;
+        } else if (t.contains(QStringLiteral("命令")) || words.translated(t, HeaderWords::Command)) {
             col.command = i;
         } else if (t.contains(QStringLiteral("设备ID")) || t.contains(QLatin1String("DevID"))
                    || words.translated(t, HeaderWords::DevId)) {
@@ -289,6 +298,22 @@ ELINS_MSG blankTextRecord()
     m.Reserved0 = 0x55;
     m.MsgSendTimes = 1;
     return m;
+}
+
+// Why a line after a header is no row; empty for a row.
+QString headerRowFlaw(const QStringList &cells, const Columns &col)
+{
+    if (col.lineNum >= 0) {
+        bool ok = false;
+        cell(cells, col.lineNum).toULongLong(&ok, 10);
+        return ok ? QString()
+                  : QCoreApplication::translate("ElinsPlaybackFile", "不是报文行：序号不是数字");
+    }
+    bool dev = false, addr = false;
+    cell(cells, col.devId).toUInt(&dev, 16);
+    cell(cells, col.regAddr).toUInt(&addr, 16);
+    return dev && addr ? QString()
+                       : QCoreApplication::translate("ElinsPlaybackFile", "不是报文行：设备ID或地址不是十六进制数");
 }
 
 ELINS_MSG headerRow(const QStringList &cells, const Columns &col)
@@ -451,7 +476,7 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
     const qint64 start = source.pos();
     LineReader reader(source);
     QString line;
-    if (!reader.nextWork(&line, c))
+    if (!reader.nextWork(&line, nullptr))
         return false;
     const QStringList firstCells = line.split(QLatin1Char(','));
     const HeaderWords words;
@@ -468,7 +493,7 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
         if (col.time >= 0) {
             bool havePrevious = false;
             double previous = 0;
-            while (!cancelled(cancel) && reader.nextWork(&line, c)) {
+            while (!cancelled(cancel) && reader.nextWork(&line, nullptr)) {
                 const QStringList cells = line.split(QLatin1Char(','));
                 bool tod = false;
                 double t = 0;
@@ -485,34 +510,38 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
             }
         }
     }
-    // Second pass: the records.
+    // Second pass: the records (the lines refused are counted here).
     if (!source.seek(start))
         return false;
     LineReader records(source);
-    if (header)
-        records.nextWork(&line, nullptr); // the header again
-    else
-        c->skippedLines = 0; // counted again below
+    c->skippedLines = 0;
     c->refusedLines = 0;
     c->refusedLineNumbers.clear();
+    c->refusedReasons.clear();
+    if (header)
+        records.nextWork(&line, c); // the header again
     RecordWriter writer(cache);
     qint64 written = 0;
     double previousTime = 0;
     bool seenTime = false;
     int lines = 0;
-    while (records.nextWork(&line, header ? nullptr : c)) {
+    while (records.nextWork(&line, c)) {
         if ((++lines & 1023) == 0 && cancelled(cancel))
             break;
         const QStringList cells = line.split(QLatin1Char(','));
         ELINS_MSG m;
         if (!header) {
             if (!headerlessRow(cells, &m)) {
-                ++c->refusedLines;
-                if (c->refusedLineNumbers.size() < Counts::kLinesKept)
-                    c->refusedLineNumbers << records.lineNumber();
+                c->refuse(records.lineNumber(),
+                          QCoreApplication::translate("ElinsPlaybackFile", "不是报文行：前五列须为数字"));
                 continue;
             }
         } else {
+            const QString flaw = headerRowFlaw(cells, col);
+            if (!flaw.isEmpty()) {
+                c->refuse(records.lineNumber(), flaw);
+                continue;
+            }
             m = headerRow(cells, col);
             double t = previousTime;
             bool tod = false;

@@ -15,9 +15,12 @@
 //     export titles in the other catalogue's words: "Line Num", "Command",
 //     ...) or headerless rows "delay,CmdCode,DevID,RegAddr,len,data…".
 //     A headerless line whose first five cells are not all numbers is no
-//     row: it is skipped and counted (Counts::refusedLines), so that a file
-//     of anything else gives no frames. Times are running times (seconds
-//     or "hh:mm.ss.zzz") or, when the seconds ever decrease, intervals.
+//     row, and so is a line after a header whose running number ("序号") is
+//     no number (without that column: whose device ID or address is no
+//     hexadecimal number), and a line with a zero byte: it is skipped and
+//     counted with its line (Counts::refusedLines), so that a file of
+//     anything else gives no frames. Times are running times (seconds or
+//     "hh:mm.ss.zzz") or, when the seconds ever decrease, intervals.
 // Text is read twice as a stream (the time mode, then the records), line by
 // line with lines limited to kMaxLineBytes (longer lines are skipped), so a
 // source of any size costs a bounded amount of memory.
@@ -63,13 +66,25 @@ struct Counts
     static constexpr int kLinesKept = 10;
     qint64 writes = 0;
     qint64 reads = 0;
-    qint64 skippedLines = 0; // overlong lines
-    // Lines of a headerless text that are no row: fewer than five cells, or
-    // cells 0 to 4 not all numbers. The first kLinesKept line numbers
-    // (1-based) are kept for the report.
+    qint64 skippedLines = 0; // overlong lines (among refusedLines)
+    // Lines that are no row: of a headerless text fewer than five cells, or
+    // cells 0 to 4 not all numbers; of a text with a header a running
+    // number that is no number (or, without that column, a device ID or
+    // address that is no number); lines too long or with a zero byte. The
+    // first kLinesKept line numbers (1-based) are kept for the report, with
+    // why each was refused (running language).
     qint64 refusedLines = 0;
     QList<qint64> refusedLineNumbers;
+    QStringList refusedReasons;
     qint64 records() const { return writes + reads; }
+    void refuse(qint64 line, const QString &reason)
+    {
+        ++refusedLines;
+        if (refusedLineNumbers.size() < kLinesKept) {
+            refusedLineNumbers << line;
+            refusedReasons << reason;
+        }
+    }
 };
 
 inline bool isRead(const ELINS_MSG &m) { return (m.CmdCode & 3) == 3; }

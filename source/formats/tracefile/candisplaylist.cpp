@@ -2,6 +2,7 @@
 // older CAN-only one).
 #include "cantracereaders.h"
 #include "cantracewords.h"
+#include "filewords.h"
 #include "tracelinereader.h"
 #include "tracereaderutil.h"
 
@@ -124,9 +125,25 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
     while (lines.next(p, n, &overlong)) {
         if (!src.progress.tick(lines.position(), report))
             break;
-        const QStringList f = overlong ? QStringList() : lineText(p, n).split(QLatin1Char(','));
-        if (f.size() < titles.size() || !isDecText(f.at(lineCol))) {
-            ++report.skipped;
+        // A line too long to be a row or with a zero byte is refused with
+        // its number.
+        if (overlong || std::memchr(p, 0, size_t(n))) {
+            report.skipLine(lines.lineNumber());
+            continue;
+        }
+        const QStringList f = lineText(p, n).split(QLatin1Char(','));
+        if (lineCol >= f.size() || !isDecText(f.at(lineCol))) {
+            ++report.skipped; // no row: a title or a comment
+            continue;
+        }
+        if (f.size() < titles.size()) {
+            report.skipLine(lines.lineNumber(), FileLineErrors::tooFewFields(f.size(), titles.size()));
+            continue;
+        }
+        // The writer ends every row with its line end: a last row without
+        // one was cut short.
+        if (!lines.lastLineEnded()) {
+            report.skipLine(lines.lineNumber(), FileLineErrors::cutShort());
             continue;
         }
         if (idCol >= 0 && f.at(idCol).isEmpty()) {
@@ -140,9 +157,7 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
             || !knownWord(words, f, formatCol, CanTraceWords::Remote, CanTraceWords::DataFrame)
             || (canTypeCol >= 0 && !f.at(canTypeCol).trimmed().isEmpty() && f.at(canTypeCol) != QLatin1String("CAN")
                 && f.at(canTypeCol) != QLatin1String("CANFD") && !words.is(CanTraceWords::FdFast, f.at(canTypeCol)))) {
-            report.skip(TraceReadReport::SkipInvalid);
-            if (report.invalidLines.size() < 10)
-                report.invalidLines << lines.lineNumber();
+            report.skipLine(lines.lineNumber());
             continue;
         }
         CANFD_MSG m;

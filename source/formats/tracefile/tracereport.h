@@ -46,8 +46,15 @@ struct TraceReadReport {
     qint64 skippedBy[SkipKindCount] = {};
     QString format;     // name of the format read ("ASC", "BLF", ...)
     // Line numbers (1-based) of the first lines skipped as invalid, where a
-    // reader keeps them for its report.
+    // reader keeps them for its report (at most kLinesKept; rememberLine).
     QList<qint64> invalidLines;
+    // Why each of them was refused (running language; empty where the
+    // reader gives no reason), as many as `invalidLines` where kept.
+    QStringList invalidReasons;
+    static constexpr int kLinesKept = 10;
+    // Column titles of the file that the reader does not read: what their
+    // cells hold is not in the records (shown with the report).
+    QStringList unreadColumns;
     QString detail;     // English detail for the log
     // The file's channels in order of first appearance and where they went.
     std::vector<TraceChannel> channels;
@@ -69,6 +76,17 @@ struct TraceReadReport {
         for (qint64 k : skippedBy)
             n -= k;
         return n;
+    }
+    // A line skipped as invalid, its number (and why) kept for the report.
+    void skipLine(qint64 line, const QString &reason = QString())
+    {
+        skip(SkipInvalid);
+        if (invalidLines.size() < kLinesKept) {
+            while (invalidReasons.size() < invalidLines.size())
+                invalidReasons << QString();
+            invalidLines << line;
+            invalidReasons << reason;
+        }
     }
     void note(const QString &text)
     {

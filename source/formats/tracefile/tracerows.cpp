@@ -4,6 +4,8 @@
 #include "traceparse.h"
 #include "tracereaderutil.h"
 
+#include <cstring>
+
 namespace {
 const int kMaxQuotedRow = 64 * 1024;
 }
@@ -42,8 +44,10 @@ bool TraceRowReader::next(QStringList &fields, bool &usable)
     bool overlong;
     if (!m_lines.next(p, n, &overlong))
         return false;
-    usable = !overlong;
-    if (overlong) {
+    // A line too long to be a row, or with a zero byte (no text writes
+    // one), is no row: the caller refuses it with its line.
+    usable = !overlong && !std::memchr(p, 0, size_t(n));
+    if (!usable) {
         fields.clear();
         return true;
     }

@@ -21,7 +21,8 @@
 // further lines and then ends the row. Without it a quote is a character
 // like any other (display lists replace separators instead of quoting, and
 // a text cell may begin with a quote). Lines longer than the line reader's
-// limit are no rows.
+// limit and lines with a zero byte are no rows (next() gives them as not
+// usable).
 class TraceRowReader
 {
 public:
@@ -34,7 +35,7 @@ public:
     // when the source holds no line at all.
     bool titleLine(QString *line);
     // The next row's fields; false at the end of the data. `usable` is false
-    // for a line that is too long to be a row.
+    // for a line that is too long to be a row or holds a zero byte.
     bool next(QStringList &fields, bool &usable);
     qint64 position() const { return m_lines.position(); }
     // The 1-based line number of the last line read (a quoted row spanning
@@ -60,9 +61,10 @@ bool expectTraceTitle(TraceRowReader &rows, const char *title, TraceReadReport &
 // Hands every further row of `rows` to take(fields), which returns false
 // for a row it does not accept. Rows with fewer than `minFields` fields,
 // and with `decimalFirst` rows whose first field fails isDecText, are not
-// offered. Rows not offered or not accepted are counted as skipped; the
-// loop ends early when the reading is cancelled or take() asks to stop by
-// setting `stop`.
+// offered. Rows not offered or not accepted are counted as skipped, lines
+// that are no row (too long, a zero byte) as invalid with their line
+// numbers; the loop ends early when the reading is cancelled or take() asks
+// to stop by setting `stop`.
 template <class Take>
 void forEachTraceRow(TraceRowReader &rows, const TraceSource &src, TraceReadReport &report, int minFields,
                      bool decimalFirst, Take take)
@@ -73,7 +75,9 @@ void forEachTraceRow(TraceRowReader &rows, const TraceSource &src, TraceReadRepo
     while (!stop && rows.next(f, usable)) {
         if (!src.progress.tick(rows.position(), report))
             break;
-        if (!usable || f.size() < minFields || (decimalFirst && !isDecText(f.at(0))) || !take(f, stop))
+        if (!usable)
+            report.skipLine(rows.lineNumber());
+        else if (f.size() < minFields || (decimalFirst && !isDecText(f.at(0))) || !take(f, stop))
             ++report.skipped;
     }
     if (rows.readError())

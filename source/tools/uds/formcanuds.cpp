@@ -334,10 +334,12 @@ void FormCANUDS::loadListFileToTable(const QString &fileName)
     const UdsListFile::ReadResult r = UdsListFile::load(fileName);
     switch (r.status) {
     case UdsListFile::ReadStatus::CannotOpen:
-        Prompter::warning(this, tr("警告"), tr("无法打开文件“%1”。").arg(QDir::toNativeSeparators(fileName)));
+        qWarning().noquote() << "UDS list file not read:" << fileName << r.reason;
+        Prompter::warning(this, tr("警告"), FileLineErrors::unreadable(fileName, r.reason));
         return;
     case UdsListFile::ReadStatus::NotAListFile:
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+        qWarning().noquote() << "not a UDS list file:" << fileName << r.reason;
+        Prompter::warning(this, tr("警告"), FileLineErrors::wrongFormat(fileName, r.reason));
         return;
     case UdsListFile::ReadStatus::Ok:
         break;

@@ -253,9 +253,16 @@ bool SendListTable::openFile(const QString &fileName)
         return false;
     if (!setRows(content.records))
         return false;
-    if (!content.errors.isEmpty()) {
-        const QString text = FileLineErrors::report(fileName, content.errors);
-        qWarning().noquote() << "list file lines refused:" << text;
+    // The lines refused, and (for a file the user opens) the lines kept
+    // with values the page cannot use as they stand: one message.
+    QStringList texts;
+    if (!content.errors.isEmpty())
+        texts << FileLineErrors::report(fileName, content.errors);
+    if (!content.kept.isEmpty() && fileName != m_tempFile)
+        texts << FileLineErrors::reportKept(fileName, content.kept);
+    if (!texts.isEmpty()) {
+        const QString text = texts.join(QStringLiteral("\n\n"));
+        qWarning().noquote() << "list file lines refused or kept:" << text;
         Prompter::warning(m_page, tr("警告"), text);
     }
     return true;
@@ -263,26 +270,14 @@ bool SendListTable::openFile(const QString &fileName)
 
 bool SendListTable::readOk(const ListFile::Content &content, const QString &fileName)
 {
-    switch (content.status) {
-    case ListFile::Status::Ok:
+    if (content.status == ListFile::Status::Ok)
         return true;
-    case ListFile::Status::WrongMagic:
-        qWarning() << "list file of another kind:" << fileName;
-        Prompter::warning(m_page, tr("警告"), tr("文件格式错误！"));
-        return false;
-    default:
-        if (content.tooLarge) {
-            qWarning() << "list file too large:" << fileName;
-            Prompter::warning(m_page, tr("警告"),
-                              tr("列表文件太大：列表文件最大 %1 MB。\n%2")
-                                  .arg(ListFile::kMaxFileBytes / (1024 * 1024))
-                                  .arg(fileName));
-            return false;
-        }
-        qWarning() << "list file not read:" << fileName;
-        Prompter::warning(m_page, tr("警告"), tr("无法读取列表文件（文件不存在、不可读或过大）：\n%1").arg(fileName));
-        return false;
-    }
+    // The file and why it was not read: its first line, its encoding, its
+    // size, or why it cannot be opened.
+    const QString text = ListFile::refusal(fileName, content);
+    qWarning().noquote() << "list file not read:" << text;
+    Prompter::warning(m_page, tr("警告"), text);
+    return false;
 }
 
 void SendListTable::setTempFile(const QString &fileName)

@@ -14,15 +14,23 @@
 #include "canlistfile.h"
 #include "cantracereaders.h"
 #include "cantracewords.h"
+#include "elinsdisplaylist.h"
 #include "elinsformatter.h"
 #include "elinsplaybackfile.h"
+#include "elinstracefiles.h"
 #include "filewords.h"
 #include "keylistfile.h"
 #include "kwplistfile.h"
 #include "kwprecord.h"
+#include "linformatter.h"
+#include "linframes.h"
 #include "linlistfile.h"
 #include "lintracereaders.h"
+#include "lintracewriters.h"
 #include "listwords.h"
+#include "lumibusdisplaylist.h"
+#include "lumibusformatter.h"
+#include "lumibustracefiles.h"
 #include "ncanlistfile.h"
 #include "ncansendrecords.h"
 #include "traceemitter.h"
@@ -88,6 +96,12 @@ struct Format
     std::function<QString(const QString &dir)> write;
     std::function<QString(const QString &path, QList<int> *refused)> read;
     std::function<QString(const QString &dir, int *badLine)> withUnknownWord;
+    // What the written records are, in the form read() gives (where the
+    // format keeps every field): read() must give it back.
+    std::function<QString()> written;
+    // The reader decodes the lines as UTF-8 only (list files): a line of
+    // bytes that are no UTF-8 is refused too.
+    bool utf8Only = false;
 };
 
 QList<int> linesOf(const QList<FileLineError> &errors)
@@ -132,6 +146,7 @@ Format ncanFormat()
                                                "1,Lesen,10,32,0,15,01,10000,1,\r\n"
                                                "1,Read,10,32,0,15,,10000,1,\r\n");
     };
+    f.utf8Only = true;
     return f;
 }
 
@@ -167,6 +182,7 @@ Format kwpFormat()
                                               "1,Anfrage,0x81,0x10,0xf1,0x21,01,100,\r\n"
                                               "1,快速初始化,0x81,0x10,0xf1,0x81,,100,\r\n");
     };
+    f.utf8Only = true;
     return f;
 }
 
@@ -213,6 +229,7 @@ Format canListFormat()
                           "1,0x2,1,01,Erweitert,CAN,数据帧,10,1,,禁止,0\r\n"
                           "1,0x3,1,01,Extended,CANFD Fast,Data Frame,10,1,,Disabled,0\r\n");
     };
+    f.utf8Only = true;
     return f;
 }
 
@@ -248,6 +265,7 @@ Format linListFormat()
                                               "1,Master Read,Classic,3C,,10,1,,Disabled,0\r\n"
                                               "1,主机写,Verbessert,3C,11,10,1,,禁止,0\r\n");
     };
+    f.utf8Only = true;
     return f;
 }
 
@@ -361,6 +379,7 @@ Format udsListFormat()
                                            "1,a,10 01,Functional address,0,0 ,10\n"
                                            "1,b,11 01,Broadcast,0,0 ,10\n");
     };
+    f.utf8Only = true;
     return f;
 }
 
@@ -491,6 +510,18 @@ Format canDisplayFormat()
 
 // ------------------------------------------------------ LIN display list
 
+QString linFrameText(const LIN_EX_MSG &m)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+        .arg(m.MsgType)
+        .arg(m.PID, 2, 16)
+        .arg(m.DataLen)
+        .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(m.Data), m.DataLen).toHex()))
+        .arg(m.Check, 2, 16)
+        .arg(m.CheckType)
+        .arg(m.ChannelKind, 2, 16);
+}
+
 QString linDisplayFrames(const QString &path, QList<int> *refused)
 {
     QFile file(path);
@@ -504,30 +535,206 @@ QString linDisplayFrames(const QString &path, QList<int> *refused)
         refused->append(int(l));
     QStringList out;
     for (const LIN_EX_MSG &m : frames)
-        out << QStringLiteral("%1 %2 %3").arg(m.MsgType).arg(m.PID).arg(m.DataLen);
+        out << linFrameText(m);
     return out.join(QLatin1Char('|'));
+}
+
+// Master and slave frames with data, checksums and checksum models, a break.
+QList<LIN_EX_MSG> linDisplayRecords()
+{
+    using LinFrames::bytes;
+    using LinFrames::frame;
+    LIN_EX_MSG brk = frame(0, 5, 5, QByteArray(), 0, 0, 3);
+    brk.PID = 0xFF;
+    brk.Check = 0;
+    return {frame(0x3C, 1, 1, bytes({0x01, 0x02}), 1, 0, 0), frame(0x10, 4, 4, bytes({0x11, 0x22, 0x33}), 1, 1, 1),
+            frame(0x11, 2, 2, bytes({0x44}), 0, 0, 2), brk, frame(0x12, 3, 3, bytes({0x55, 0x66}), 1, 0, 4)};
 }
 
 Format linDisplayFormat()
 {
     Format f;
     f.write = [](const QString &dir) {
-        auto t = [](const char *w) { return QCoreApplication::translate("LINFileData", w); };
-        QStringList lines;
-        lines << QChar(0xFEFF) + QStringLiteral("PODLCAN&LIN Display List File V2.0");
-        lines << QStringList{t("序号"), t("数据类型"), QStringLiteral("ID[PID]"), t("时间标识")}.join(QLatin1Char(','));
-        lines << QStringList{"1", t("主机读"), "3C[3C]", "0.000000"}.join(QLatin1Char(','));
-        lines << QStringList{"2", t("从机写"), "10[50]", "0.001000"}.join(QLatin1Char(','));
-        lines << QStringList{"3", t("同步间隔"), "00[00]", "0.002000"}.join(QLatin1Char(','));
-        return writeBytes(dir + "/d.csv", (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        // The view's export: its own writer, titles and cells in the running language.
+        DEV_STATE dev;
+        dev.ModelName = QStringLiteral("KQV0503");
+        auto w = createLinTraceWriter(TraceFormat::Csv, std::make_shared<LINFormatter>(dev, LIN_DISPLAY_SETTING()),
+                                      dev.ModelName);
+        const QList<LIN_EX_MSG> frames = linDisplayRecords();
+        QByteArray bytes;
+        for (const LIN_EX_MSG &m : frames)
+            bytes.append(reinterpret_cast<const char *>(&m), sizeof m);
+        const QString path = dir + "/d.csv";
+        return w && w->open(path) && w->append(bytes.constData(), frames.size()) && w->close() ? path : QString();
     };
     f.read = linDisplayFrames;
+    f.written = [] {
+        QStringList out;
+        for (LIN_EX_MSG m : linDisplayRecords()) {
+            // The reader marks the sync byte.
+            m.Reserved = 0x55;
+            out << linFrameText(m);
+        }
+        return out.join(QLatin1Char('|'));
+    };
     f.withUnknownWord = [](const QString &dir, int *badLine) {
         *badLine = 3;
         return writeBytes(dir + "/u.csv", "\xEF\xBB\xBFPODLCAN&LIN Display List File V2.0\r\n"
                                           "序号,数据类型,ID[PID],时间标识\r\n"
                                           "1,Hauptlesen,3C[3C],0.000000\r\n"
                                           "2,Master Read,3C[3C],0.001000\r\n");
+    };
+    return f;
+}
+
+// --------------------------------------------- ELINS and LUMIBUS view exports
+
+QString recordHex(const void *p, int n)
+{
+    return hex(p, n);
+}
+
+// ELINS records whose every field the export shows: writes with their
+// acknowledge, a read, an unanswered write and read, a long write, channels.
+QList<ELINS_MSG> elinsViewRecords()
+{
+    QList<ELINS_MSG> out;
+    for (int i = 0; i < 6; ++i) {
+        ELINS_MSG m = elinsRecord(i % 2 ? 3 : 2, 0x0A + i, 0x010 * (i + 1), QByteArray(2, char(0x11 * (i + 1))),
+                                  quint32(1500 * i));
+        m.BreakLen = 13;
+        m.Reserved0 = 0x55;
+        m.CheckSum = quint16(0xA000 + i);
+        m.Channel = quint8(i % 4);
+        if (m.CmdCode == 2)
+            m.Ack = 0x5A;
+        out << m;
+    }
+    out[2].EventFlag = 0x01; // no acknowledge
+    out[2].Ack = 0;
+    out[3].EventFlag = 0x10; // no answer
+    out[4].EventFlag = 0x04; // CRC
+    out[4].CmdCode = 6;      // a long write
+    out[4].DataLen = 40;
+    return out;
+}
+
+Format elinsViewFormat()
+{
+    Format f;
+    f.write = [](const QString &dir) {
+        BUS_DISPLAY_SETTING setting;
+        setting.TimeFormat = 0;
+        auto w = ElinsTraceFiles::createWriter(TraceFormat::Csv, std::make_shared<ElinsFormatter>(setting, DEV_STATE()),
+                                               QStringLiteral("KQV0505"));
+        const QList<ELINS_MSG> records = elinsViewRecords();
+        QByteArray bytes;
+        for (const ELINS_MSG &m : records)
+            bytes.append(reinterpret_cast<const char *>(&m), sizeof m);
+        const QString path = dir + "/v.csv";
+        return w && w->open(path) && w->append(bytes.constData(), records.size()) && w->close() ? path : QString();
+    };
+    f.read = [](const QString &path, QList<int> *refused) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot open");
+        if (!ElinsDisplayList::isExport(file))
+            return QStringLiteral("no export titles");
+        QList<ELINS_MSG> records;
+        ListSink<ELINS_MSG> sink(records);
+        TraceProgress progress;
+        const TraceReadReport report = ElinsDisplayList::read(file, sink, progress);
+        for (qint64 l : report.invalidLines)
+            refused->append(int(l));
+        QStringList out;
+        for (const ELINS_MSG &m : records)
+            out << recordHex(&m, sizeof m);
+        return out.join(QLatin1Char('|'));
+    };
+    f.written = [] {
+        QStringList out;
+        for (const ELINS_MSG &m : elinsViewRecords())
+            out << recordHex(&m, sizeof m);
+        return out.join(QLatin1Char('|'));
+    };
+    f.withUnknownWord = [](const QString &dir, int *badLine) {
+        *badLine = 3;
+        return writeBytes(dir + "/u.csv", "\xEF\xBB\xBF序号,命令,设备ID(Hex),地址(Hex),长度,数据(Hex),方向,事件\r\n"
+                                          "1,S_WRITE,0A,010,1,01,Send,\n"
+                                          "2,S_READ,0B,020,1,02,Empfang,\n"
+                                          "3,S_READ,0B,020,1,02,接收,读数据从机无响应\n");
+    };
+    return f;
+}
+
+QList<LUMIBUS_MSG> lumibusViewRecords()
+{
+    QList<LUMIBUS_MSG> out;
+    const quint8 ctrl[5] = {0x81, 0xC1, 0xA1, 0x01, 0x81};
+    for (int i = 0; i < 5; ++i) {
+        LUMIBUS_MSG m;
+        std::memset(&m, 0, sizeof m);
+        m.FrameCtrl = ctrl[i];
+        m.DevID = quint8(0x20 + i);
+        m.RegAddr = (m.FrameCtrl & 0x80) ? quint8(0x10 + i) : 0;
+        m.DataLen = 2;
+        if ((m.FrameCtrl & 0xC0) != 0xC0) {
+            m.Data[0] = quint8(0x11 * (i + 1));
+            m.Data[1] = quint8(i);
+        }
+        m.CheckSum = quint16(0xB000 + i);
+        m.Ack = (m.FrameCtrl & 0xA0) == 0x80 ? 0x3C : 0;
+        m.Channel = quint8((i % 3) << 4);
+        m.TimeStamp = quint32(2500 * i);
+        out << m;
+    }
+    out[4].EventFlag = 0x20; // ID check
+    return out;
+}
+
+Format lumibusViewFormat()
+{
+    Format f;
+    f.write = [](const QString &dir) {
+        BUS_DISPLAY_SETTING setting;
+        setting.TimeFormat = 0;
+        auto w = LumibusTraceFiles::createWriter(TraceFormat::Csv,
+                                                 std::make_shared<LumibusFormatter>(setting, DEV_STATE()),
+                                                 QStringLiteral("KQV0505"));
+        const QList<LUMIBUS_MSG> records = lumibusViewRecords();
+        QByteArray bytes;
+        for (const LUMIBUS_MSG &m : records)
+            bytes.append(reinterpret_cast<const char *>(&m), sizeof m);
+        const QString path = dir + "/v.csv";
+        return w && w->open(path) && w->append(bytes.constData(), records.size()) && w->close() ? path : QString();
+    };
+    f.read = [](const QString &path, QList<int> *refused) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot open");
+        QList<LUMIBUS_MSG> records;
+        ListSink<LUMIBUS_MSG> sink(records);
+        TraceProgress progress;
+        const TraceReadReport report = LumibusDisplayList::read(file, sink, progress);
+        for (qint64 l : report.invalidLines)
+            refused->append(int(l));
+        QStringList out;
+        for (const LUMIBUS_MSG &m : records)
+            out << recordHex(&m, sizeof m);
+        return out.join(QLatin1Char('|'));
+    };
+    f.written = [] {
+        QStringList out;
+        for (const LUMIBUS_MSG &m : lumibusViewRecords())
+            out << recordHex(&m, sizeof m);
+        return out.join(QLatin1Char('|'));
+    };
+    f.withUnknownWord = [](const QString &dir, int *badLine) {
+        *badLine = 3;
+        return writeBytes(dir + "/u.csv", "\xEF\xBB\xBF序号,FRM_TYPE,CMD(Hex),设备ID(Hex),事件\r\n"
+                                          "1,H2S,01 ,02 ,CRC error\n"
+                                          "2,H2S,01 ,02 ,CRC-Fehler\n"
+                                          "3,S2H,01 ,02 ,\n");
     };
     return f;
 }
@@ -543,11 +750,25 @@ Format formatNamed(const QByteArray &name)
     if (name == "uds list") return udsListFormat();
     if (name == "elins playback") return elinsFormat();
     if (name == "can display list") return canDisplayFormat();
+    if (name == "elins view export") return elinsViewFormat();
+    if (name == "lumibus view export") return lumibusViewFormat();
     return linDisplayFormat();
 }
 
-const char *const kFormats[] = {"ncan",        "kwp",      "canlist",        "linlist",          "key canlist",
-                                "key linlist", "uds list", "elins playback", "can display list", "lin display list"};
+const char *const kFormats[] = {"ncan",           "kwp",
+                                "canlist",        "linlist",
+                                "key canlist",    "key linlist",
+                                "uds list",       "elins playback",
+                                "can display list", "lin display list",
+                                "elins view export", "lumibus view export"};
+
+// The formats whose readers refuse a damaged line alone (the key-image
+// lists keep their own reader for now).
+const char *const kLineFormats[] = {"ncan",           "kwp",
+                                    "canlist",        "linlist",
+                                    "uds list",       "can display list",
+                                    "lin display list", "elins view export",
+                                    "lumibus view export"};
 
 } // namespace
 
@@ -565,6 +786,8 @@ private slots:
     void shippedKwpListUnderEnglish();
     void englishWordsOfOlderFiles();
     void elinsHeaderlessLinesMustBeNumbers();
+    void damagedLineRefusedAlone_data();
+    void damagedLineRefusedAlone();
 };
 
 void TestFileWords::initTestCase()
@@ -635,6 +858,9 @@ void TestFileWords::sameMeaningInBothLanguages()
         expected = f.read(path, &refused);
         QVERIFY(refused.isEmpty());
         QVERIFY(!expected.isEmpty());
+        // A format that keeps every field gives back what was written.
+        if (f.written)
+            QCOMPARE(expected, f.written());
     }
 
     QString path;
@@ -757,6 +983,69 @@ void TestFileWords::elinsHeaderlessLinesMustBeNumbers()
     ElinsPlaybackFile::Counts noiseCounts;
     QCOMPARE(elinsCache(random, &noiseCounts), QStringLiteral("no records"));
     QVERIFY(noiseCounts.refusedLines > 1000);
+}
+
+void TestFileWords::damagedLineRefusedAlone_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("damage");
+    for (const char *name : kLineFormats) {
+        for (const char *damage : {"zero byte", "no UTF-8", "last line cut"}) {
+            if (QByteArray(damage) == "no UTF-8" && !formatNamed(name).utf8Only)
+                continue;
+            QTest::addRow("%s %s", name, damage) << QByteArray(name) << QByteArray(damage);
+        }
+    }
+}
+
+// The whole file is decoded: a zero byte or bytes that are no UTF-8 in a
+// row refuse that row with its line and no other, and a last row that has
+// lost its line end (and so maybe the end of its last field) is refused
+// with its line, never read as whole.
+void TestFileWords::damagedLineRefusedAlone()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, damage);
+    const Format f = formatNamed(format);
+    Language zh(Chinese);
+    QTemporaryDir dir;
+    const QString path = f.write(dir.path());
+    QVERIFY(!path.isEmpty());
+    QList<int> none;
+    const QString whole = f.read(path, &none);
+    QVERIFY(none.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    QVERIFY(bytes.endsWith('\n'));
+    // The lines, the last one (its line end) last; the second to last row
+    // is damaged in the middle of its text, or the last loses its line end
+    // and last character.
+    const int last = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
+    const int before = bytes.lastIndexOf('\n', last - 2) + 1;
+    const int lines = bytes.count('\n');
+    int badLine = 0;
+    if (damage == "last line cut") {
+        bytes.chop(bytes.endsWith("\r\n") ? 3 : 2);
+        badLine = lines;
+    } else {
+        const int at = before + (last - before) / 2;
+        bytes.insert(at, damage == "zero byte" ? QByteArray(1, '\0') : QByteArray("\xC3\x28"));
+        badLine = lines - 1;
+    }
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    QList<int> refused;
+    const QString got = f.read(path, &refused);
+    QCOMPARE(refused, QList<int>{badLine});
+    // The other rows are read as before.
+    const QStringList wholeRows = whole.split(QLatin1Char('|'));
+    const QStringList gotRows = got.split(QLatin1Char('|'));
+    QVERIFY2(!got.isEmpty() && gotRows.size() < wholeRows.size(), qPrintable(got));
+    for (const QString &r : gotRows)
+        QVERIFY2(wholeRows.contains(r), qPrintable(r));
 }
 
 FERRO_TEST_MAIN(TestFileWords)

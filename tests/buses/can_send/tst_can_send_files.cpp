@@ -161,8 +161,9 @@ void TestCanSendFiles::listFileReadsOlderLayouts()
     QCOMPARE(l.rows.size(), expected.isEmpty() ? 0 : 1);
     if (!expected.isEmpty())
         QCOMPARE(l.rows.first(), expected);
-    // The refused row is reported with its line (the fourth).
-    const bool refused = QTest::currentDataTag() == QByteArray("12 fields: unknown E2E word");
+    // The refused row (an unknown word, too few fields) is reported with its
+    // line (the fourth).
+    const bool refused = expected.isEmpty();
     QCOMPARE(l.errors.size(), refused ? 1 : 0);
     if (refused)
         QCOMPARE(l.errors.first().line, 4);
@@ -174,7 +175,8 @@ void TestCanSendFiles::listFileMagicAndQuoting_data()
     QTest::addColumn<bool>("ok");
     QTest::newRow("with byte-order mark") << QByteArray("\xEF\xBB\xBFQUELLAN CAN List File V1.0") << true;
     QTest::newRow("without") << QByteArray("QUELLAN CAN List File V1.0") << true;
-    QTest::newRow("zero byte ends the line") << QByteArray("QUELLAN CAN List File V1.0\0junk", 31) << true;
+    // A zero byte refuses its line: the magic line, and so the file.
+    QTest::newRow("zero byte in the line") << QByteArray("QUELLAN CAN List File V1.0\0junk", 31) << false;
     QTest::newRow("trailing blank") << QByteArray("QUELLAN CAN List File V1.0 ") << false;
     QTest::newRow("other case") << QByteArray("quellan can list file v1.0") << false;
     QTest::newRow("LIN magic") << QByteArray("QUELLAN LIN List File V1.0") << false;
@@ -188,6 +190,8 @@ void TestCanSendFiles::listFileMagicAndQuoting()
     QCOMPARE(c.status, ok ? ListFile::Status::Ok : ListFile::Status::WrongMagic);
     if (ok)
         QCOMPARE(c.records, (QList<QStringList>{{"1", "2", "a,b", "x\ny", ""}}));
+    else
+        QVERIFY(c.reason.contains(CanListFile::magic())); // what the first line should be
     // Every field survives a write and a read.
     const QStringList odd{"a,b", "\"q\"", "line\r\nbreak", "", ","};
     QCOMPARE(ListFile::splitRecord(ListFile::joinRecord(odd)), odd);

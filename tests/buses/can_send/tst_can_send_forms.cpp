@@ -385,6 +385,28 @@ void TestCanSendForms::pageImportExport()
     QCOMPARE(ids(page.rows()), QStringList{"10"});
     QVERIFY(prompter.texts().last().startsWith("文件格式错误！"));
 
+    // A list over the size limit is refused for its size, and a UTF-16
+    // list for its encoding, each naming the file.
+    QFile huge(dir.filePath("huge.canlist"));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(ListFile::kMaxFileBytes + 1));
+    huge.close();
+    dialogs.acceptNext({huge.fileName()});
+    page.ActImport_triggered();
+    QCOMPARE(ids(page.rows()), QStringList{"10"});
+    QVERIFY2(prompter.texts().last().contains("列表文件太大"), qPrintable(prompter.texts().last()));
+    QVERIFY(prompter.texts().last().contains("32 MB"));
+    QVERIFY(!prompter.texts().last().contains("文件格式错误"));
+    QVERIFY(prompter.texts().last().contains(QDir::toNativeSeparators(huge.fileName())));
+    QFile wide(dir.filePath("wide.canlist"));
+    QVERIFY(wide.open(QIODevice::WriteOnly));
+    wide.write(QByteArray("\xFF\xFE") + QByteArray("Q\0U\0E\0L\0\r\0\n\0", 12));
+    wide.close();
+    dialogs.acceptNext({wide.fileName()});
+    page.ActImport_triggered();
+    QVERIFY2(prompter.texts().last().contains("UTF-16"), qPrintable(prompter.texts().last()));
+    QVERIFY(prompter.texts().last().contains(QDir::toNativeSeparators(wide.fileName())));
+
     // So does a raw file whose head is no CAN head.
     QFile lin(dir.filePath("lin.cdat"));
     QVERIFY(lin.open(QIODevice::WriteOnly));
@@ -609,7 +631,11 @@ void TestCanSendForms::listFileRowsAndFiles()
     QVERIFY(w.rows().at(0).Sender != w.rows().at(1).Sender);
     QCOMPARE(w.rows().at(2).MsgNum, 5); // a model head is a raw head too
     QCOMPARE(w.rows().at(3).MsgNum, 0);
-    QCOMPARE(prompter.texts(), QStringList{"文件格式错误！\n文件名为：" + bad.fileName()});
+    // The file and why: its first line is not the list's.
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY(prompter.texts().first().startsWith("文件格式错误！"));
+    QVERIFY(prompter.texts().first().contains(QDir::toNativeSeparators(bad.fileName())));
+    QVERIFY(prompter.texts().first().contains("第一行是“nothing”，应为“QUELLAN CAN List File V1.0”"));
 
     // Count control is stored per file name in the configuration folder.
     auto *table = child<QTableWidget>(&w, "tableWidget");

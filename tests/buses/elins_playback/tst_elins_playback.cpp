@@ -670,6 +670,7 @@ private slots:
         english.write("\xEF\xBB\xBFLine Num,Command,Device ID(Hex),Address (hex),Length,Data(Hex),Checksum(Hex),"
                       "Acknowledge (hex),Timestamp,Direction,Channel,Event\r\n"
                       "1,S_WRITE,0A,010,2,01 02,0000,00,0.000000,Send,0,\n"
+                      "a note, not a row\n"
                       "2,S_READ,0B,020,2,,0000,,0.001500,Receive,0,\n");
         english.close();
         QFile mixed(dir.filePath("mixed.txt"));
@@ -699,7 +700,12 @@ private slots:
         QVERIFY(prompter.texts().at(0).contains(QStringLiteral("noise.txt")));
         QCOMPARE(prompter.prompts().at(1).kind, Prompter::Kind::Information);
         QVERIFY2(prompter.texts().at(1).contains(QStringLiteral("mixed.txt：跳过 2 行")), qPrintable(prompter.texts().at(1)));
-        QVERIFY(prompter.texts().at(1).contains(QStringLiteral("行号 2, 4")));
+        // A line after a header that is no row is refused with its own
+        // reason, not the headerless texts'.
+        QVERIFY2(prompter.texts().at(1).contains(QStringLiteral("english.csv：跳过 1 行\n第 3 行：不是报文行：序号不是数字")),
+                 qPrintable(prompter.texts().at(1)));
+        QVERIFY(prompter.texts().at(1).contains(QStringLiteral("第 2 行：不是报文行：前五列须为数字")));
+        QVERIFY(prompter.texts().at(1).contains(QStringLiteral("第 4 行：不是报文行：前五列须为数字")));
         QVERIFY(prompter.texts().at(1).contains(QStringLiteral("noise.txt")));
         dialog->close();
         QTRY_VERIFY(dialog.isNull());

@@ -482,7 +482,11 @@ private slots:
         const QList<QStringList> before = page->listRows();
         QVERIFY(!page->openListFile(path));
         QCOMPARE(page->listRows(), before);
-        QCOMPARE(prompter.texts(), QStringList{"文件格式错误！"});
+        // The file and why: the first line it has instead of its own.
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY(prompter.texts().first().startsWith("文件格式错误！"));
+        QVERIFY(prompter.texts().first().contains(QDir::toNativeSeparators(path)));
+        QVERIFY(prompter.texts().first().contains("第一行是“QUELLAN CAN List File V1.0”"));
     }
 
     void exportAppendsExtension()

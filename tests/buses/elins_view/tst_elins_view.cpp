@@ -193,7 +193,22 @@ private slots:
     {
         FormELINSView source({device()}, 1);
         source.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
-        const QList<ELINS_MSG> sent = traffic(12, 0);
+        // Every column carries something: checksums, acknowledges of the
+        // writes, an unanswered write and read, a long frame.
+        QList<ELINS_MSG> sent = traffic(12, 0);
+        for (int i = 0; i < sent.size(); ++i) {
+            ELINS_MSG &m = sent[i];
+            m.DevID = quint8(i + 1);
+            m.RegAddr = quint16(0x100 + i);
+            m.CheckSum = quint16(0xA000 + i);
+            if (m.CmdCode == 0x02 && i != 4)
+                m.Ack = 0x5A;
+        }
+        sent[4].EventFlag = 0x01; // a write without its acknowledge
+        sent[7].EventFlag = 0x10; // a read without its answer
+        sent[6].CmdCode = 0x06;   // a long write
+        sent[6].DataLen = 40;
+        sent[6].Ack = 0x5A;
         source.on_gotNewData(qint32(kHandle), 0, sent);
         ScriptedPrompter prompter(QMessageBox::Yes);
         ScriptedFileDialog dialogs;
@@ -222,7 +237,19 @@ private slots:
                 QCOMPARE(b.DataLen, a.DataLen);
                 QCOMPARE(QByteArray((const char *)b.Data, b.DataLen), QByteArray((const char *)a.Data, a.DataLen));
                 QCOMPARE((quint64(b.TimeStampHigh) << 32) | b.TimeStamp, (quint64(a.TimeStampHigh) << 32) | a.TimeStamp);
+                QCOMPARE(b.EventFlag, a.EventFlag);
+                QCOMPARE(ElinsCodec::channelOf(b), ElinsCodec::channelOf(a));
+                QCOMPARE(b.CheckSum, a.CheckSum);
+                QCOMPARE(b.Ack, a.Ack);
+                // Every cell the view shows, as the source view shows it.
+                QCOMPARE(target.model()->getRowData(i).mid(1), source.model()->getRowData(i).mid(1));
             }
+            // Error rows keep their count.
+            target.controller()->refreshTick();
+            source.controller()->refreshTick();
+            QCOMPARE(label(source, "labelMsgError"), QStringLiteral("2"));
+            for (const char *counter : {"labelMsgSendCount", "labelMsgRevCount", "labelMsgError"})
+                QCOMPARE(label(target, counter), label(source, counter));
 
         }
     }

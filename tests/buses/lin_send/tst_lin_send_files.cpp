@@ -89,9 +89,9 @@ void TestLinSendFiles::listFileRoundTrip()
 
 void TestLinSendFiles::listFileReadingRules()
 {
-    // Magic and titles only: no rows. Empty lines, 5-field lines are
-    // skipped; 6 to 9 fields take the defaults; a row whose words are of
-    // neither language is refused with its line.
+    // Magic and titles only: no rows. Empty lines are skipped; 5-field
+    // lines are refused with their lines; 6 to 9 fields take the defaults;
+    // a row whose words are of neither language is refused with its line.
     const QByteArray text = "QUELLAN LIN List File V1.0\r\n"
                             "titles\r\n"
                             "\r\n"
@@ -101,8 +101,9 @@ void TestLinSendFiles::listFileReadingRules()
     const LinListFile::List l = LinListFile::fromContent(ListFile::parse(text, LinListFile::magic()));
     QCOMPARE(l.rows.size(), 1);
     QCOMPARE(l.rows[0], (QStringList{"0", "主机写", "标准校验", "10", "01", "5", "1", "", "禁止", "0"}));
-    QCOMPARE(l.errors.size(), 1);
-    QCOMPARE(l.errors.first().line, 6);
+    QCOMPARE(l.errors.size(), 2);
+    QCOMPARE(l.errors.at(0).line, 4);
+    QCOMPARE(l.errors.at(1).line, 6);
     const LinListFile::List empty =
         LinListFile::fromContent(ListFile::parse("QUELLAN LIN List File V1.0\r\ntitles\r\n", LinListFile::magic()));
     QCOMPARE(empty.status, ListFile::Status::Ok);

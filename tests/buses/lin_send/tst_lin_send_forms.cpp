@@ -421,7 +421,9 @@ void TestLinSendForms::importAndExport()
     }
     dialogs.acceptNext({wrong});
     page.ActImport_triggered();
-    QCOMPARE(prompter.texts().last(), QStringLiteral("文件格式错误！"));
+    QVERIFY(prompter.texts().last().startsWith(QStringLiteral("文件格式错误！")));
+    QVERIFY(prompter.texts().last().contains(QDir::toNativeSeparators(wrong)));
+    QVERIFY(prompter.texts().last().contains(QStringLiteral("第一行是“QUELLAN CAN List File V1.0”")));
     QCOMPARE(page.allRows().size(), 2);
     dialogs.acceptNext({dir.filePath("missing.ldat")});
     page.ActImport_triggered();

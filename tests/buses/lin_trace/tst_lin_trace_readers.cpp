@@ -9,6 +9,7 @@
 #include "lintracereaders.h"
 #include "testenv.h"
 #include "threadconvlinfile.h"
+#include "tracereporttext.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -90,6 +91,7 @@ private slots:
     void displayListTimes_data();
     void displayListTimes();
     void displayListCells();
+    void displayListSaysWhatItDidNotRead();
     void listFile();
     void lastRowCutShort_data();
     void lastRowCutShort();
@@ -233,6 +235,30 @@ void TestLinTraceReaders::displayListCells()
     QCOMPARE(l.at(0).PID, quint8(0x50));
     QCOMPARE(l.at(1).ChannelKind, quint8(0x20));
     QCOMPARE(dataOf(l.at(2)), QByteArray());
+}
+
+// What a display list loses is in the summary the user sees: a column of
+// no known title (its cells are not in the frames), a line with a zero
+// byte and the last row cut short, each with its line; never "nothing was
+// skipped".
+void TestLinTraceReaders::displayListSaysWhatItDidNotRead()
+{
+    const QByteArray text = kV2Title + "序号,数据类型,ID[PID],Daten(Hex),时间标识\r\n"
+        + "1,主机写,0x10[0x50],01 02,0.000\r\n" + QByteArray("2,主机写,0x10[0x50],01\0,0.001\r\n", 34)
+        + "3,主机写,0x10[0x50],01,0.002\r\n" + "4,主机写,0x10[0x50],01,0.00";
+    QList<LIN_EX_MSG> l;
+    const TraceReadReport r = read(text, true, l, [](const LinTraceSource &s, RecordSink<LIN_EX_MSG> &o) {
+        return readLinDisplayList(s, o);
+    });
+    QCOMPARE(l.size(), 2);
+    QCOMPARE(r.unreadColumns, QStringList{"Daten(Hex)"});
+    QCOMPARE(r.invalidLines, (QList<qint64>{4, 6}));
+    const QString summary = TraceReportText::summary(r, l.size(), [](int v) { return QStringLiteral("LIN%1").arg(v + 1); });
+    QVERIFY2(summary.contains(QStringLiteral("Daten(Hex)")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("未读取的列")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("未读取第 6 行：最后一行没有行尾")), qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("未读取第 4 行")), qPrintable(summary));
+    QVERIFY2(!summary.contains(QStringLiteral("未跳过任何报文")), qPrintable(summary));
 }
 
 void TestLinTraceReaders::listFile()

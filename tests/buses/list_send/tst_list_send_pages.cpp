@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -261,11 +262,80 @@ private slots:
         QTest::newRow("spaces") << QByteArray("M\r\nA\r\n \r\n,\r\n");
         QTest::newRow("mark after magic") << QByteArray("M\r\n\xEF\xBB\xBF\"a\r\nb\",c\r\nd\r\n");
         QTest::newRow("zero bytes") << QByteArray("M\r\nA\r\n1,2\r\n3\0,4\r\n5,6\r\n", 22);
+        QTest::newRow("zero byte in quotes") << QByteArray("M\r\nA\r\n1,\"a\r\n\0b\"\r\n5,6\r\n", 21);
+        QTest::newRow("no UTF-8") << QByteArray("M\r\nA\r\n1,\xC3\x28\r\n\xED\xA0\x80\r\n\xF4\x90\x80\x80\r\n\xE4\xB8\r\n5,6\r\n");
+        QTest::newRow("quote left open") << QByteArray("M\r\nA\r\n1,2\r\n3,\"4\r\n5,6\r\n");
     }
     void recordCountMatchesTheParse()
     {
         QFETCH(QByteArray, image);
         QCOMPARE(ListFile::countRecords(image), ListFile::parse(image, QStringLiteral("M")).records.size());
+    }
+
+    // Every list file is decoded whole: a zero byte or bytes that are no
+    // UTF-8 refuse their row with its line and no other, and a last row that
+    // lost its line end (a cut file: a delay of 20000 read as 20) is refused
+    // with its line. One message names the file and the lines.
+    void damagedLineRefusedAlone_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("damage");
+        const QList<PageKind> kinds = pageKinds();
+        for (int i = 0; i < kinds.size(); ++i) {
+            for (const char *damage : {"zero byte", "no UTF-8", "last row cut"})
+                QTest::addRow("%s %s", kinds.at(i).name, damage) << i << QByteArray(damage);
+        }
+    }
+    void damagedLineRefusedAlone()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, damage);
+        const PageKind k = pageKinds().at(kind);
+        QTemporaryDir dir;
+        ScriptedPrompter prompter;
+        const Page p = k.make();
+        const QStringList row = editorRow(p, k, QString());
+        QList<QStringList> rows;
+        for (int i = 0; i < 4; ++i) {
+            QStringList r = row;
+            r.last() = QStringLiteral("r%1").arg(i);
+            rows << r;
+        }
+        p.model()->setRows(rows);
+        const QString path = dir.filePath(QStringLiteral("damaged") + p.list->view()->objectName());
+        QVERIFY(p.list->saveFile(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        // Lines: the magic line, the titles, then r0 .. r3 on lines 3 to 6.
+        QCOMPARE(bytes.count('\n'), 6);
+        QStringList expected{"r0", "r1", "r2", "r3"};
+        int line = 0;
+        if (damage == "last row cut") {
+            bytes.chop(3); // CR LF and the last character
+            line = 6;
+            expected.removeAt(3);
+        } else {
+            int at = 0;
+            for (int n = 0; n < 3; ++n)
+                at = bytes.indexOf('\n', at) + 1;
+            at += 2; // inside the row of line 4
+            bytes.insert(at, damage == "zero byte" ? QByteArray(1, '\0') : QByteArray("\xFF"));
+            line = 4;
+            expected.removeAt(1);
+        }
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        p.model()->setRows({});
+        QVERIFY(p.list->openFile(path));
+        QCOMPARE(remarks(p.list), expected);
+        QCOMPARE(prompter.texts().size(), 1);
+        const QString said = prompter.texts().first();
+        QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("第 %1 行：").arg(line)), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("中有 1 行未读取")), qPrintable(said));
     }
 
     // One list longer than the adapter takes: one message naming the limit,
@@ -370,6 +440,41 @@ private slots:
         const QString text = prompter.texts().first();
         QVERIFY2(text.contains(QStringLiteral("32 MB")), qPrintable(text));
         QVERIFY2(text.contains(english ? QStringLiteral("too large") : QStringLiteral("太大")), qPrintable(text));
+    }
+
+    // A list file refused as a whole says which file and why: another
+    // list's first line, a UTF-16 file, an empty file, a missing one.
+    void refusedFileNamesFileAndReason_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("other list") << QByteArray("QUELLAN KWP List File V1.0\r\nt\r\n")
+                                    << QStringLiteral("第一行是“QUELLAN KWP List File V1.0”，应为“QUELLAN NCAN List File V1.0”");
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFEQ\0U\0E\0L\0", 10) << QStringLiteral("UTF-16");
+        QTest::newRow("UTF-16 without mark") << QByteArray("Q\0U\0E\0L\0", 8) << QStringLiteral("UTF-16");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("文件是空的");
+        QTest::newRow("missing") << QByteArray("-") << QStringLiteral("文件不存在");
+    }
+    void refusedFileNamesFileAndReason()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("refused.ncanlist"));
+        if (bytes != "-") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        ScriptedPrompter prompter;
+        FormSendNCANMsg page({});
+        page.list()->model()->setRows({{"1", "0", "10", "32", "0", "15", "", "10000", "1", "kept"}});
+        QVERIFY(!page.openListFile(path));
+        QCOMPARE(page.list()->rowCount(), 1);
+        QCOMPARE(prompter.texts().size(), 1);
+        const QString said = prompter.texts().first();
+        QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
+        QVERIFY2(said.contains(reason), qPrintable(said));
     }
 
     // The list shortcuts belong to the table: with the table focused an

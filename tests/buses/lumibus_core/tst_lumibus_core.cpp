@@ -212,11 +212,15 @@ private slots:
         TraceReadReport r = read(titles + "1,H2S,W,SDWR,01 ,02 ,10 ,2,AA 0B,1234,3C,0.000000,1,\n"
                                           "2,H2S,R,BW,1F ,03 ,11 ,2,,0000,,0.001500,1,CRC错误\n"
                                           "x,not,a,row\n"
-                                          "3,S2H,,,01 ,02 ,,2,01 02,00FF,00,0.003000,1,\n",
+                                          "3,S2H,,,01 ,02 ,,2,01 02,00FF,00,0.003000,1,\n"
+                                          "4,H2S,W,SDWR,01 ,02 ,10 ,2,AA 0B,1234,3C,0.004000,1,Kaputt\n",
                                  &l);
         QCOMPARE(r.status, TraceReadReport::Ok);
         QCOMPARE(l.size(), 3);
-        QCOMPARE(r.invalidLines, QList<qint64>{4});
+        // A line that is no row, and a row whose event word is of neither
+        // catalogue, are refused with their lines and reasons.
+        QCOMPARE(r.invalidLines, (QList<qint64>{4, 6}));
+        QVERIFY(r.invalidReasons.value(1).contains(QStringLiteral("Kaputt")));
         QCOMPARE(l.at(0).FrameCtrl, quint8(0x81));
         QCOMPARE(l.at(0).DevID, quint8(2));
         QCOMPARE(l.at(0).RegAddr, quint8(0x10));
@@ -236,9 +240,21 @@ private slots:
             const char *name;
             QByteArray rows;
             QList<quint64> times;
-        } timed[] = {{"intervals", "1,01,02,10 20,0.000000\n2,01,02,,0.001000\n3,01,02,,0.000500\n", {0, 1000, 1500}},
-                     {"times of day", "1,01,02,,10:00.00.000\n2,01,02,,10:00.00.250\n", {0, 250000}},
-                     {"running from the first", "1,01,02,,5.000000\n2,01,02,,5.000002\n", {0, 2}}};
+            QList<qint64> refused;
+        } timed[] = {
+            // Seconds going back at two rows and more: intervals.
+            {"intervals", "1,01,02,10 20,0.000000\n2,01,02,,0.001000\n3,01,02,,0.000500\n4,01,02,,0.000200\n",
+             {0, 1000, 1500, 1700}, {}},
+            {"times of day", "1,01,02,,10:00.00.000\n2,01,02,,10:00.00.250\n", {0, 250000}, {}},
+            {"running from the first", "1,01,02,,5.000000\n2,01,02,,5.000002\n", {0, 2}, {}},
+            // One time going back is that row's own; the others keep theirs.
+            {"one time back", "1,01,02,,0.000000\n2,01,02,,0.001000\n3,01,02,,0.000500\n4,01,02,,0.002000\n",
+             {0, 1000, 500, 2000}, {}},
+            // An export in time of day over midnight runs on.
+            {"over midnight", "1,01,02,,23:59.59.900\n2,01,02,,00:00.00.100\n3,01,02,,00:00.00.300\n",
+             {0, 200000, 400000}, {}},
+            // The last row without its line end (its time cut short) is refused.
+            {"last time cut", "1,01,02,,0.000000\n2,01,02,,0.001000\n3,01,02,,0.0", {0, 1000}, {4}}};
         for (const auto &c : timed) {
             l.clear();
             r = read(few + c.rows, &l);
@@ -247,6 +263,7 @@ private slots:
             for (const LUMIBUS_MSG &m : l)
                 got << LumibusCodec::timeOf(m);
             QVERIFY2(got == c.times, c.name);
+            QVERIFY2(r.invalidLines == c.refused, c.name);
         }
         l.clear();
         read(few + "1,01,02,10 20,0\n", &l);

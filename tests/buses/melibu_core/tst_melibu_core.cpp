@@ -7,6 +7,8 @@
 #include "appsettings.h"
 #include "dialogmelibusetting.h"
 #include "elinsconfigpanel.h"
+#include "formsendmelibumsg.h"
+#include "sendlisttable.h"
 #include "melibucodec.h"
 #include "melibuformatter.h"
 #include "melibulistfile.h"
@@ -379,6 +381,32 @@ private slots:
         QCOMPARE((m.ID >> 8) & 3, 0);
         QStringList shortRow = {"1", "0", "1"};
         QVERIFY(!MelibuListFile::normalise(&shortRow));
+    }
+
+    // The shipped example imported with no V2.0 channel open: every row
+    // keeps the values of the file (the V2.0 lengths 8 and 4 of rows 5 and
+    // 6 too), an export writes them back, and the rows whose values the
+    // page's channel cannot use are named with their lines.
+    void exampleListKeepsItsValues()
+    {
+        const QString example = QStringLiteral(FERRO_SOURCE_DIR "/examples/melibu-demo.melibulist");
+        const ListFile::Content file = MelibuListFile::read(example);
+        QCOMPARE(int(file.status), int(ListFile::Status::Ok));
+        QCOMPARE(file.records.size(), 6);
+        ScriptedPrompter prompter;
+        FormSendMeLiBuMsg page({});
+        QVERIFY(page.openListFile(example));
+        QCOMPARE(page.list()->rows(), file.records);
+        QCOMPARE(page.list()->rows().at(4).at(MelibuListFile::FLength), QStringLiteral("8"));
+        QCOMPARE(page.list()->rows().at(5).at(MelibuListFile::FLength), QStringLiteral("4"));
+        QCOMPARE(prompter.texts().size(), 1);
+        const QString said = prompter.texts().first();
+        QVERIFY2(said.contains(QStringLiteral("第 7 行：数据长度 8 只在 V2.0 通道上可用")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("第 8 行：数据长度 4 只在 V2.0 通道上可用")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("第 3 行")), qPrintable(said));
+        const QString exported = TestEnv::home() + QStringLiteral("/exported.melibulist");
+        QVERIFY(page.list()->saveFile(exported));
+        QCOMPARE(MelibuListFile::read(exported).records, file.records);
     }
 
     // The channel settings form: loads the entry, refuses what it cannot

@@ -880,6 +880,7 @@ void TestPwmDialogs::listFilesAndActions()
     files.acceptNext({foreign.fileName()});
     w.ActImport_triggered();
     QVERIFY(prompter.texts().last().startsWith(QStringLiteral("文件格式错误！")));
+    QVERIFY(prompter.texts().last().contains(QDir::toNativeSeparators(foreign.fileName())));
     files.acceptNext({dir.filePath(QStringLiteral("gone.pwmlist"))});
     w.ActImport_triggered();
     QVERIFY(prompter.texts().last().startsWith(QStringLiteral("无法打开文件")));

@@ -329,6 +329,15 @@ void TestPwmEngine::listFileRoundTrip()
     const PwmListFile::Loaded l = PwmListFile::parse(old);
     QCOMPARE(l.rows.size(), 3);
     QCOMPARE(l.shortLines, 1);
+    // The short line is refused with its line, for the dialog to show.
+    QCOMPARE(l.errors.size(), 1);
+    QCOMPARE(l.errors.first().line, 5);
+    // A zero byte refuses its line and no other.
+    const PwmListFile::Loaded zero = PwmListFile::parse(QByteArray("QUELLAN PWM List File V1.0\r\nh\r\n1,500,25,20\r\n1,6") + '\0'
+                                                        + QByteArray("00,25,20\r\n1,700,25,20\r\n"));
+    QCOMPARE(zero.rows.size(), 2);
+    QCOMPARE(zero.errors.size(), 1);
+    QCOMPARE(zero.errors.first().line, 4);
     QCOMPARE(l.rows.at(0), (PwmListFile::Row{true, 500, 25.56, QStringLiteral("20")}));
     QCOMPARE(l.rows.at(1), (PwmListFile::Row{false, 700, 0, QStringLiteral("7")}));
     QCOMPARE(l.rows.at(2), (PwmListFile::Row{false, 100000, 0, QStringLiteral("5")}));

@@ -379,7 +379,10 @@ private slots:
         prompter.clear();
         dialogs.acceptNext({dir.filePath("slow.sentlist")});
         page.ActImportFastCh_triggered();
-        QCOMPARE(prompter.texts(), QStringList({QStringLiteral("Wrong file format!")}));
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY(prompter.texts().first().startsWith(QStringLiteral("Wrong file format!\n")));
+        QVERIFY(prompter.texts().first().contains(QDir::toNativeSeparators(dir.filePath("slow.sentlist"))));
+        QVERIFY(prompter.texts().first().contains(QStringLiteral("QUELLAN Sent SlowCh List File V1.0")));
         QCOMPARE(page.fastRows().size(), 1);
         // Another suffix and a missing file are said too.
         prompter.clear();

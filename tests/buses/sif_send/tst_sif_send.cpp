@@ -276,7 +276,8 @@ private slots:
         dialogs.acceptNext({other.fileName()});
         page.ActImport_triggered();
         QCOMPARE(prompter.prompts().size(), 2);
-        QVERIFY(prompter.prompts().at(0).text.contains(QStringLiteral("无法读取列表文件")));
+        QVERIFY(prompter.prompts().at(0).text.contains(QStringLiteral("无法读取文件")));
+        QVERIFY(prompter.prompts().at(0).text.contains(QStringLiteral("文件不存在")));
         QVERIFY(prompter.prompts().at(1).text.contains(QStringLiteral("文件格式错误！")));
         QCOMPARE(page.allRows(), rows);
         // An export that cannot be written is said too.

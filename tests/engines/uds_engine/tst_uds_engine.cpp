@@ -369,23 +369,36 @@ void TestUdsEngine::listFileReading_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("rows"); // name|pdu|addr|check|expected per row, ";" between rows
     QTest::addColumn<int>("skipped");
+    QTest::addColumn<QList<int>>("refused"); // the lines refused, in order
 
     const QByteArray head = "QUELLAN CAN UDS List File V1.0\nheader\n";
-    QTest::newRow("no byte-order mark") << head + "1,a,10 01,物理地址,0,0 ,10\n" << 0 << "a|10 01|0|0|" << 0;
+    QTest::newRow("no byte-order mark") << head + "1,a,10 01,物理地址,0,0 ,10\n" << 0 << "a|10 01|0|0|" << 0
+                                        << QList<int>();
     QTest::newRow("CR LF") << QByteArray("\xEF\xBB\xBFQUELLAN CAN UDS List File V1.0\r\nh\r\n1,a,10 01,功能地址,0,1 50 01,10\r\n")
-                           << 0 << "a|10 01|1|1|50 01" << 0;
-    QTest::newRow("six fields skipped, eight take seven")
-        << head + "1,a,10 01,物理地址,0,0 \n1,b,22 F1 90,物理地址,0,0 62,5,extra\n" << 0 << "b|22 F1 90|0|0|62" << 1;
-    QTest::newRow("check field without expected bytes") << head + "1,a,10,物理地址,0,1 ,10\n" << 0 << "a|10|0|1|" << 0;
-    QTest::newRow("English address text") << head + "1,a,10,Functional address,0,0 ,10\n" << 0 << "a|10|1|0|" << 0;
+                           << 0 << "a|10 01|1|1|50 01" << 0 << QList<int>();
+    // A row of six fields is refused with its line, not only counted.
+    QTest::newRow("six fields refused, eight take seven")
+        << head + "1,a,10 01,物理地址,0,0 \n1,b,22 F1 90,物理地址,0,0 62,5,extra\n" << 0 << "b|22 F1 90|0|0|62" << 1
+        << QList<int>{3};
+    QTest::newRow("check field without expected bytes") << head + "1,a,10,物理地址,0,1 ,10\n" << 0 << "a|10|0|1|" << 0
+                                                        << QList<int>();
+    QTest::newRow("English address text") << head + "1,a,10,Functional address,0,0 ,10\n" << 0 << "a|10|1|0|" << 0
+                                          << QList<int>();
     // An address text of neither language is no physical request: the row is refused with its line.
     QTest::newRow("unknown address text") << head + "1,a,10,Adresse,0,0 ,10\n1,b,11,物理地址,0,0 ,10\n" << 0
-                                          << "b|11|0|0|" << 0;
+                                          << "b|11|0|0|" << 0 << QList<int>{3};
     QTest::newRow("not a list file") << QByteArray("QUELLAN LIN List File V1.0\nx\n1,a,10,a,0,0 ,10\n") << 2 << ""
-                                     << 0;
-    QTest::newRow("empty") << QByteArray() << 2 << "" << 0;
-    QTest::newRow("zero byte ends a line") << head + QByteArray("1,a,10,物理地址,0,0 ,10") + '\0' + QByteArray("junk\n") << 0
-                                           << "a|10|0|0|" << 0;
+                                     << 0 << QList<int>();
+    QTest::newRow("empty") << QByteArray() << 2 << "" << 0 << QList<int>();
+    // A zero byte refuses its line and no other; the last row cut short
+    // (no line end: its delay "1" may have been "10") is refused too.
+    QTest::newRow("zero byte refuses its line")
+        << head + QByteArray("1,a,10,物理地址,0,0 ,10") + '\0' + QByteArray("junk\n1,b,11,物理地址,0,0 ,10\n")
+        << 0 << "b|11|0|0|" << 0 << QList<int>{3};
+    QTest::newRow("last row cut short") << head + "1,a,10,物理地址,0,0 ,10\n1,b,11,物理地址,0,0 ,1" << 0
+                                        << "a|10|0|0|" << 0 << QList<int>{4};
+    QTest::newRow("bytes that are no UTF-8") << head + "1,\xC3\x28,10,物理地址,0,0 ,10\n1,b,11,物理地址,0,0 ,10\n" << 0
+                                             << "b|11|0|0|" << 0 << QList<int>{3};
 }
 
 void TestUdsEngine::listFileReading()
@@ -394,6 +407,7 @@ void TestUdsEngine::listFileReading()
     QFETCH(int, status);
     QFETCH(QString, rows);
     QFETCH(int, skipped);
+    QFETCH(QList<int>, refused);
     const UdsListFile::ReadResult r = UdsListFile::decode(file);
     QCOMPARE(int(r.status), status);
     QStringList got;
@@ -401,9 +415,14 @@ void TestUdsEngine::listFileReading()
         got << QStringLiteral("%1|%2|%3|%4|%5").arg(x.name, x.pdu).arg(x.addrType).arg(int(x.check)).arg(x.expected);
     QCOMPARE(got.join(QLatin1Char(';')), rows);
     QCOMPARE(r.skippedLines, skipped);
-    QCOMPARE(r.errors.size(), QTest::currentDataTag() == QByteArray("unknown address text") ? 1 : 0);
-    if (!r.errors.isEmpty())
-        QCOMPARE(r.errors.first().line, 3);
+    QList<int> lines;
+    for (const FileLineError &e : r.errors) {
+        lines << e.line;
+        QVERIFY(!e.message.isEmpty());
+    }
+    QCOMPARE(lines, refused);
+    // A refused file says why.
+    QCOMPARE(r.reason.isEmpty(), status == 0);
 }
 
 void TestUdsEngine::listFileQuotesWhatWouldSplit()

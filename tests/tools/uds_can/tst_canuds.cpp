@@ -731,8 +731,34 @@ void TestCanUds::listFilesThroughTheMenu()
     console->ActImport_triggered();
     files.acceptNext({dir.filePath("missing.qcul")});
     console->ActImport_triggered();
-    QCOMPARE(prompter.texts(), (QStringList{"文件格式错误！", QStringLiteral("无法打开文件“%1”。").arg(dir.filePath("missing.qcul"))}));
+    // Each names the file and why.
+    QCOMPARE(prompter.texts().size(), 2);
+    QVERIFY(prompter.texts().at(0).startsWith(QStringLiteral("文件格式错误！")));
+    QVERIFY(prompter.texts().at(0).contains(QDir::toNativeSeparators(QFINDTESTDATA("tst_canuds.cpp"))));
+    QVERIFY(prompter.texts().at(0).contains(QStringLiteral("应为“QUELLAN CAN UDS List File V1.0”")));
+    QCOMPARE(prompter.texts().at(1), QStringLiteral("无法读取文件“%1”：文件不存在")
+                                         .arg(QDir::toNativeSeparators(dir.filePath("missing.qcul"))));
     QCOMPARE(console->tableRows(), table);
+    // Rows the reader refuses are shown with their lines: a zero byte, a row
+    // of too few fields, the last row cut short; the rows between are read.
+    {
+        QFile cut(dir.filePath("cut.qcul"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(QByteArray("QUELLAN CAN UDS List File V1.0\nh\n1,z") + '\0'
+                  + QByteArray("ero,10,物理地址,0,0 ,10\n1,kept,11 01,物理地址,0,0 ,10\n1,few,10\n"
+                               "1,cut,10 03,物理地址,0,0 ,2"));
+    }
+    prompter.clear();
+    files.acceptNext({dir.filePath("cut.qcul")});
+    console->ActImport_triggered();
+    QCOMPARE(console->tableRows().size(), 1);
+    QCOMPARE(console->tableRows().at(0).name, QStringLiteral("kept"));
+    QCOMPARE(prompter.texts().size(), 1);
+    const QString refused = prompter.texts().first();
+    QVERIFY2(refused.contains(QStringLiteral("中有 3 行未读取")), qPrintable(refused));
+    for (const char *line : {"第 3 行：", "第 5 行：", "第 6 行："})
+        QVERIFY2(refused.contains(QString::fromUtf8(line)), qPrintable(refused));
+    console->setTableRows(table);
     // Select all and invert.
     console->ActSelectAll_triggered();
     QVERIFY(console->tableRows().at(0).selected && console->tableRows().at(1).selected);

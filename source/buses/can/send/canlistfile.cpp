@@ -73,6 +73,7 @@ List fromContent(const ListFile::Content &content)
 {
     List list;
     list.status = content.status;
+    list.reason = content.reason;
     list.errors = content.errors;
     ListFile::Content rows;
     for (int i = 0; i < content.records.size(); ++i) {
@@ -86,6 +87,9 @@ List fromContent(const ListFile::Content &content)
         if (!row.isEmpty()) {
             rows.records << row;
             rows.lines << content.lines.value(i);
+        } else {
+            // Too few fields to be a row: refused with its line, not dropped.
+            list.errors.append({content.lines.value(i), FileLineErrors::tooFewFields(fields.size(), 9)});
         }
     }
     // The words into the running language's form; rows with a word of

@@ -58,6 +58,7 @@ struct List
     QList<QStringList> rows; // normalised, words in the running language
     QList<int> lines;        // the file line of each row
     QList<FileLineError> errors; // rows refused
+    QString reason;          // why a file that is not Ok was refused (ListFile::Content::reason)
 };
 
 // The word fields of a normalised row.

@@ -100,9 +100,10 @@ QList<Msg> DialogCANListFileSend::loadList(const QString &fileName, FromRows fro
     QList<Msg> list;
     if (fileName.contains(QLatin1String(".canlist"))) {
         const CanListFile::List c = CanListFile::read(fileName);
-        if (c.status == ListFile::Status::WrongMagic) {
-            Prompter::warning(this, DialogCANListFileSend::tr("警告"),
-                              DialogCANListFileSend::tr("文件格式错误！\n文件名为：") + fileName);
+        if (c.status != ListFile::Status::Ok) {
+            const QString text = ListFile::refusal(fileName, c.status, c.reason);
+            qWarning().noquote() << "CAN list file not sent:" << text;
+            Prompter::warning(this, DialogCANListFileSend::tr("警告"), text);
             return {};
         }
         // A file with rows of unknown words is not sent at all: the frames

@@ -616,7 +616,7 @@ QList<QStringList> FormSendMsg::getListFile(QString path)
 {
     const CanListFile::List list = CanListFile::read(path);
     if (list.status == ListFile::Status::WrongMagic)
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+        Prompter::warning(this, tr("警告"), ListFile::refusal(path, list.status, list.reason));
     reportRefusedRows(path, list.errors);
     QList<QStringList> records;
     if (list.hasSettings)
@@ -661,7 +661,10 @@ void FormSendMsg::ActImport_triggered()
     if (name.contains(QLatin1String(".canlist"))) {
         const CanListFile::List list = CanListFile::read(name);
         if (list.status != ListFile::Status::Ok) {
-            Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + name);
+            // The file and why: its size, its first line, its encoding.
+            const QString text = ListFile::refusal(name, list.status, list.reason);
+            qWarning().noquote() << "CAN list file not read:" << text;
+            Prompter::warning(this, tr("警告"), text);
             return;
         }
         setRows(list.rows);

@@ -158,12 +158,18 @@ QString DialogELINSPlayback::skippedLinesNote(const QString &fileName, const Tra
     const qint64 n = report.skippedBy[TraceReadReport::SkipInvalid];
     if (n <= 0)
         return QString();
+    // Each line kept with why it is no row (the reasons differ for texts
+    // with and without a header).
     QStringList lines;
-    for (qint64 l : report.invalidLines)
-        lines << QString::number(l);
+    lines << tr("%1：跳过 %2 行").arg(fileName).arg(n);
+    for (int i = 0; i < report.invalidLines.size(); ++i) {
+        const QString why = report.invalidReasons.value(i);
+        lines << (why.isEmpty() ? tr("第 %1 行").arg(report.invalidLines.at(i))
+                                : tr("第 %1 行：%2").arg(report.invalidLines.at(i)).arg(why));
+    }
     if (n > report.invalidLines.size())
-        lines << QStringLiteral("…");
-    return tr("%1：跳过 %2 行（不是报文行：前五列须为数字），行号 %3").arg(fileName).arg(n).arg(lines.join(QStringLiteral(", ")));
+        lines << tr("……另有 %1 行").arg(n - report.invalidLines.size());
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString DialogELINSPlayback::failedFilesText() const

@@ -37,15 +37,13 @@ bool ThreadConvElinsFile::convertOne(const QString &name, QString *cache, TraceR
         if (counts.refusedLines > 0) {
             report->skip(TraceReadReport::SkipInvalid, counts.refusedLines);
             report->invalidLines = counts.refusedLineNumbers;
+            report->invalidReasons = counts.refusedReasons;
             QStringList numbers;
             for (qint64 n : qAsConst(counts.refusedLineNumbers))
                 numbers << QString::number(n);
-            report->detail = QStringLiteral("lines that are no row (first five cells not all numbers): %1")
-                                 .arg(numbers.join(QStringLiteral(", ")));
+            report->detail = QStringLiteral("lines that are no row: %1").arg(numbers.join(QStringLiteral(", ")));
             qWarning().noquote() << "ELINS playback:" << name << counts.refusedLines << report->detail;
         }
-        if (counts.skippedLines > 0)
-            report->skip(TraceReadReport::SkipInvalid, counts.skippedLines);
     }
     const QString made = file->fileName();
     file->close();

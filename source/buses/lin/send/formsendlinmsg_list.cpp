@@ -536,15 +536,12 @@ bool FormSendLINMsg::saveListFile(QString fileName, bool quiet)
 bool FormSendLINMsg::openListFile(QString fileName, bool quiet)
 {
     const LinListFile::List list = LinListFile::read(fileName);
-    if (list.status == ListFile::Status::CannotOpen) {
-        if (!quiet)
-            Prompter::warning(this, tr("警告"), tr("打开文件出错！\n文件名为：") + fileName);
-        return false;
-    }
-    if (list.status == ListFile::Status::WrongMagic) {
-        qDebug() << fileName << " fileHeadStr= wrong";
-        if (!quiet || QFileInfo::exists(fileName))
-            Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+    if (list.status != ListFile::Status::Ok) {
+        // The file and why: missing, unreadable, too large, its first line.
+        const QString text = ListFile::refusal(fileName, list.status, list.reason);
+        qWarning().noquote() << "LIN list file not read:" << text;
+        if (!quiet || (list.status == ListFile::Status::WrongMagic && QFileInfo::exists(fileName)))
+            Prompter::warning(this, tr("警告"), text);
         return false;
     }
     setRows(list.rows);

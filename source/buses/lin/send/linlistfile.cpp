@@ -85,11 +85,15 @@ List fromContent(const ListFile::Content &content)
 {
     List l;
     l.status = content.status;
+    l.reason = content.reason;
     ListFile::Content rows;
     for (int i = 0; i < content.records.size(); ++i) {
         const QStringList row = normalizedRow(content.records.at(i));
-        if (row.isEmpty())
+        if (row.isEmpty()) {
+            // Too few fields to be a row: refused with its line, not dropped.
+            rows.errors.append({content.lines.value(i), FileLineErrors::tooFewFields(content.records.at(i).size(), 6)});
             continue;
+        }
         rows.records << row;
         rows.lines << content.lines.value(i);
     }

@@ -62,6 +62,7 @@ struct List
     QList<int> lines;        // the file line of each row
     QList<FileLineError> errors; // rows refused
     bool cut = false;        // more than kMaxRows rows: the rest was left out
+    QString reason;          // why a file that is not Ok was refused (ListFile::Content::reason)
 };
 
 // The word fields of a normalised row.

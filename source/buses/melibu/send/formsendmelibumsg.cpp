@@ -405,22 +405,50 @@ bool FormSendMeLiBuMsg::normaliseRow(QStringList *fields) const
 {
     if (!MelibuListFile::normalise(fields))
         return false;
+    // A row keeps the values of its file wherever either bus version has
+    // them (a list written for a V2.0 channel keeps its lengths with no
+    // V2.0 channel open); what the channel cannot use is said on import
+    // (readListFile). Only values of neither version are replaced.
     using MF = MelibuListFile::Field;
-    const int version = busVersion();
     QStringList &f = *fields;
     f[MF::FSelect] = !f.at(MF::FSelect).isEmpty() && f.at(MF::FSelect) != QLatin1String("0") ? QStringLiteral("1")
                                                                                                : QStringLiteral("0");
-    const int mode = std::clamp(number(f.at(MF::FMode)), 0, int(modeTexts().size()) - 1);
+    const int mode = std::clamp(number(f.at(MF::FMode)), 0, 1);
     f[MF::FMode] = QString::number(mode);
-    f[MF::FAddress] = QString::number(std::clamp(number(f.at(MF::FAddress)), 0, version == 0 ? 63 : 255));
+    f[MF::FAddress] = QString::number(std::clamp(number(f.at(MF::FAddress)), 0, 255));
     f[MF::FRt] = QString::number(number(f.at(MF::FRt)) & 1);
     const int funSel = number(f.at(MF::FFunSel)) & 1;
     f[MF::FFunSel] = QString::number(funSel);
-    f[MF::FInstrSel] = QString::number(std::clamp(number(f.at(MF::FInstrSel)), 0, version == 0 ? 7 : 1));
-    const QStringList lengths = autoGetDlcValues(mode, funSel);
+    f[MF::FInstrSel] = QString::number(std::clamp(number(f.at(MF::FInstrSel)), 0, 7));
     const QString length = f.at(MF::FLength).trimmed();
-    f[MF::FLength] = lengths.contains(length) ? length : lengths.value(0);
+    if (!MelibuCodec::allowedLengthTexts(0, mode, funSel).contains(length)
+        && !MelibuCodec::allowedLengthTexts(1, mode, funSel).contains(length))
+        f[MF::FLength] = autoGetDlcValues(mode, funSel).value(0);
+    else
+        f[MF::FLength] = length;
     return true;
+}
+
+QStringList FormSendMeLiBuMsg::rowProblems(const QStringList &row) const
+{
+    // The values of a normalised row are those of one version or the
+    // other; what the current channel's version (V1.0 without a channel)
+    // does not have is named.
+    using MF = MelibuListFile::Field;
+    const bool v2 = busVersion() != 0;
+    QStringList problems;
+    const int mode = number(row.value(MF::FMode));
+    const int funSel = number(row.value(MF::FFunSel)) & 1;
+    if (v2 && mode != 0)
+        problems << tr("模式“%1”只在 V1.0 通道上可用").arg(tr("增强"));
+    if (!v2 && number(row.value(MF::FAddress)) > 63)
+        problems << tr("设备地址 %1 只在 V2.0 通道上可用").arg(row.value(MF::FAddress));
+    if (v2 && number(row.value(MF::FInstrSel)) > 1)
+        problems << tr("I %1 只在 V1.0 通道上可用").arg(row.value(MF::FInstrSel));
+    const QString length = row.value(MF::FLength).trimmed();
+    if (!autoGetDlcValues(mode, funSel).contains(length))
+        problems << (v2 ? tr("数据长度 %1 只在 V1.0 通道上可用") : tr("数据长度 %1 只在 V2.0 通道上可用")).arg(length);
+    return problems;
 }
 
 bool FormSendMeLiBuMsg::listCellEditable(int row, int column) const
@@ -529,7 +557,18 @@ bool FormSendMeLiBuMsg::writeListFile(const QString &fileName, const QList<QStri
 
 ListFile::Content FormSendMeLiBuMsg::readListFile(const QString &fileName) const
 {
-    return MelibuListFile::read(fileName);
+    ListFile::Content content = MelibuListFile::read(fileName);
+    // The rows are kept as the file has them; values the channel the page
+    // sends on cannot use are named with their lines.
+    for (int i = 0; i < content.records.size(); ++i) {
+        QStringList row = content.records.at(i);
+        if (!normaliseRow(&row))
+            continue;
+        const QStringList problems = rowProblems(row);
+        if (!problems.isEmpty())
+            content.kept.append({content.lines.value(i), problems.join(tr("；"))});
+    }
+    return content;
 }
 
 QString FormSendMeLiBuMsg::listExtension() const

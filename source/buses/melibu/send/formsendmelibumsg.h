@@ -109,6 +109,9 @@ protected:
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
     bool normaliseRow(QStringList *fields) const override;
+    // What of a normalised row the current channel (its bus version) cannot
+    // use, one text each; empty when it can use all of it.
+    QStringList rowProblems(const QStringList &row) const;
     bool listCellEditable(int row, int column) const override;
     void listCellEdited(int row, int column) override;
 

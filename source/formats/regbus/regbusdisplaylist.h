@@ -1,0 +1,113 @@
+#ifndef REGBUSDISPLAYLIST_H
+#define REGBUSDISPLAYLIST_H
+
+// The reading the CSV and TXT exports of the register-bus trace views
+// (ELINS, LUMIBUS) share: an export is UTF-8 (byte-order marks dropped), one
+// line of column titles (the view's titles in the words of either
+// catalogue, any subset, in any order), then one row per record whose first
+// cell is its running number; every row ends with its line end.
+//
+// - Titles are found in the words of both catalogues (the formatter's
+//   context); the data title is a form of "数据" followed by "(" and its
+//   form ("(Hex)", "(Dec)", "(Bin)", "(Str)"). Titles the layout does not
+//   know are kept in the report (unreadColumns): their cells are not read.
+// - A line that is no row is refused with its line number and counted as
+//   invalid (TraceReadReport::skipLine): its running number is no number,
+//   it has fewer cells than the titles, it is longer than a line may be or
+//   holds a zero byte, it is the last line and has no line end (a file cut
+//   short), or the bus's row reader refuses it (an unknown word). Empty
+//   lines are passed over.
+// - Times ("时间标识") are seconds or "hh:mm.ss.zzz" times of day. Times of
+//   day are running times; one more than 12 hours before the time of the
+//   row before is on the next day (an export spanning midnight). Seconds are
+//   running times too, unless they go back at two rows or more: then the
+//   file holds intervals (the time form "from the frame before") and each
+//   record's time is the sum of the intervals so far. One time that goes
+//   back (a clock set, a damaged cell) is that row's own time and changes
+//   no other. Records get µs counted from the first row; a row whose time
+//   does not read keeps the time of the row before.
+//
+// The source must be seekable (it is read twice: the time form first);
+// lines are read with a bounded length, so a file of any size costs a
+// bounded amount of memory. Plain functions, any thread.
+
+#include "filewords.h"
+#include "tracereport.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class QIODevice;
+
+namespace RegbusDisplayList {
+
+// One column an export may have.
+struct Column
+{
+    const char *title;      // the formatter's source title, or a fixed title
+    bool translated = true; // false: compared as it stands ("FRM_TYPE")
+    bool data = false;      // the data title: the word, then "(" and its form
+};
+
+struct Layout
+{
+    const char *format;  // the report's format name
+    const char *context; // the formatter's catalogue context
+    QVector<Column> columns;
+    int lineNum = 0;       // the running-number column (a file must name it)
+    QVector<int> required; // further columns a file must name
+    int time = -1;         // the time column
+};
+
+// One row of a file, its cells found by column.
+class Row
+{
+public:
+    Row(const QStringList &cells, const QVector<int> &at, const QString &dataTitle)
+        : m_cells(cells)
+        , m_at(at)
+        , m_dataTitle(dataTitle)
+    {
+    }
+    bool has(int column) const { return m_at.value(column, -1) >= 0; }
+    // The cell without surrounding blanks; empty when the file has no such
+    // column.
+    QString cell(int column) const
+    {
+        const int i = m_at.value(column, -1);
+        return i >= 0 && i < m_cells.size() ? m_cells.at(i).trimmed() : QString();
+    }
+    // The data title as the file has it ("Data(Hex)"), for parseDisplayListData.
+    QString dataTitle() const { return m_dataTitle; }
+
+private:
+    const QStringList &m_cells;
+    const QVector<int> &m_at;
+    const QString &m_dataTitle;
+};
+
+// What a bus's row reader did with a row.
+enum class Taken { Yes, Refused, Stop };
+
+// Reads the export in `in`. For every row, take(row, timeUs, &why) builds
+// and keeps its record (Yes), refuses the row with a reason (Refused: the
+// row is counted as invalid with its line) or stops the reading (Stop: the
+// records cannot be stored; the report says so). The report counts the
+// frames taken; a file without the titles, or without a row, is of another
+// format.
+TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layout,
+                     const std::function<Taken(const Row &row, quint64 timeUs, QString *why)> &take);
+
+// True when the first line of `in` names the layout's running-number and
+// required columns; `in` is back where it was (it must be seekable).
+bool hasTitles(QIODevice &in, const Layout &layout);
+
+// A hexadecimal cell masked to `mask`; 0 when it is no number.
+quint32 hexCell(const QString &cell, quint32 mask);
+
+} // namespace RegbusDisplayList
+
+#endif // REGBUSDISPLAYLIST_H

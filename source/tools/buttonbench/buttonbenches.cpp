@@ -262,6 +262,10 @@ bool ButtonBenchDialog::endWork()
     // window is destroyed, not kept hidden.
     m_engine->setTestState(false);
     showRunning(false);
+    // A panel's own schedule (the BH7R_P mode key) runs on the adapter from
+    // the window's open: it ends with the window.
+    for (ButtonPanelForm *p : m_panels)
+        p->engine()->stopLinSchedule();
     return true;
 }
 

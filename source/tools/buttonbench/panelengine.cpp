@@ -48,7 +48,10 @@ PanelEngine::PanelEngine(Module module, QObject *parent, bool autoTimers, Clock 
     }
 }
 
-PanelEngine::~PanelEngine() = default;
+PanelEngine::~PanelEngine()
+{
+    stopLinSchedule();
+}
 
 qint64 PanelEngine::now() const
 {
@@ -73,6 +76,10 @@ void PanelEngine::noteChanged(uint64_t before)
 
 void PanelEngine::SetDevState(DEV_STATE state)
 {
+    // The mode key's schedule runs on the adapter: one on another adapter
+    // than the new one is stopped there before the new one is started.
+    if (m_scheduleHandle != 0 && m_scheduleHandle != state.DevHandle)
+        stopLinSchedule();
     *m_dev = std::move(state);
     const DEV_STATE &d = *m_dev;
     if (!m_def.presetsChannel) {
@@ -394,7 +401,16 @@ void PanelEngine::startLinSchedule(int mode)
     sch[1].Timestamp = 20;
     sch[1].TimestampHigh = 13;
     LIN_EX_MasterStartSch(m_dev->DevHandle, 0, sch, 2);
+    m_scheduleHandle = m_dev->DevHandle;
     emit modeTextChanged(QString::fromLatin1(kModeTexts[m]));
+}
+
+void PanelEngine::stopLinSchedule()
+{
+    if (m_scheduleHandle == 0)
+        return;
+    LIN_EX_MasterStopSch(m_scheduleHandle, 0);
+    m_scheduleHandle = 0;
 }
 
 void PanelEngine::linTick()

@@ -47,6 +47,9 @@ public:
     void linTick();
     // Runs a pending repeat of a failed send now (tests).
     void fireRetry();
+    // Stops the mode key's LIN schedule on the adapter it was started on
+    // (BH7R_P), if one runs; the panel's end does it too.
+    void stopLinSchedule();
 
     const ModuleDef &def() const { return m_def; }
     const PanelDecoder &decoder() const { return m_decoder; }
@@ -112,6 +115,7 @@ private:
     qint64 m_keyFrameAt = -1;
     int m_linTimer = 0;
     uint8_t m_linKey = 0;
+    int m_scheduleHandle = 0; // the adapter playing the mode key's schedule, 0 when none
     uint8_t m_linCount = 0;
     QTimer m_retry;
     QList<CANFD_MSG> m_retryFrames;

@@ -616,11 +616,12 @@ void FormSendLINMsg::ActImport_triggered()
 void FormSendLINMsg::ActExport_triggered()
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), fileFilterSave());
-    const QString name = dialog.getSaveFileName();
+    int format = -1;
+    const QString name = dialog.getSaveFileNameAs(&format);
     if (name.isEmpty())
         return;
-    if (name.contains(QLatin1String(".linlist")))
-        saveListFile(name);
-    else if (name.contains(QLatin1String(".ldat")))
+    if (format == 1)
         exportLINDataFile(name);
+    else
+        saveListFile(name);
 }

@@ -12,6 +12,7 @@
 #include "canviewentry.h"
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "hexfield.h"
 #include "prompter.h"
 #include "sendlistdelegates.h"
 #include "threadsendcanlistdata.h"
@@ -482,6 +483,11 @@ void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CANFD_MSG msg)
 
 void FormSendMsg::on_pushButtonAddToList_clicked()
 {
+    const QString refusal = HexField::refusal(ui->lineEditData->text());
+    if (!refusal.isEmpty()) {
+        Prompter::warning(this, tr("警告"), refusal);
+        return;
+    }
     QStringList f{QStringLiteral("1"),
                   QStringLiteral("%1").arg(uint32_t(ui->spinBoxMsgID->value()), 8, 16, QLatin1Char('0')).toUpper(),
                   ui->comboBoxDataLen->currentText(),

@@ -7,6 +7,7 @@
 #include "dialoghexdataedit.h"
 #include "e2eplugin.h"
 #include "helpers.h"
+#include "hexfield.h"
 #include "linsendtexts.h"
 #include "linviewentry.h"
 #include "prompter.h"
@@ -334,6 +335,12 @@ void FormSendLINMsg::on_pushButtonSend_clicked()
         return;
     }
     if (ui->pushButtonSend->text() == tr("发送")) {
+        const QString refusal = HexField::refusal(ui->lineEditData->text());
+        if (!refusal.isEmpty()) {
+            qWarning().noquote() << "LIN send refused:" << refusal;
+            Prompter::warning(this, tr("警告"), refusal);
+            return;
+        }
         listSendingFlag = false;
         ui->progressBar->setValue(0);
         const int ch = CurrentLINIndex;

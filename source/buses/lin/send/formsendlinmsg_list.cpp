@@ -4,6 +4,7 @@
 #include "ui_formsendlinmsg.h"
 
 #include "filedialogex.h"
+#include "hexfield.h"
 #include "linlistfile.h"
 #include "linsendtexts.h"
 #include "prompter.h"
@@ -31,6 +32,17 @@ const char *const kHeaders[FormSendLINMsg::ColumnCount] = {
     QT_TRANSLATE_NOOP("FormSendLINMsg", "DID(Hex)")};
 
 const QString kDefaultData = QStringLiteral("00 11 22 33 44 55 66 77");
+
+// Typed data that is no hex bytes is refused, with its place, before
+// anything is sent or written.
+bool refused(QWidget *page, const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    qWarning().noquote() << "LIN send refused:" << refusal;
+    Prompter::warning(page, FormSendLINMsg::tr("警告"), refusal);
+    return true;
+}
 
 QString fileFilterOpen()
 {
@@ -323,6 +335,8 @@ void FormSendLINMsg::on_pushButtonAddToList_clicked()
     QString data = ui->lineEditData->text();
     data.remove(QLatin1Char('\r'));
     data.remove(QLatin1Char('\n'));
+    if (refused(this, HexField::refusal(data)))
+        return;
     QStringList f{QStringLiteral("1"),
                   QString::fromUtf8(LinSendText::kTypes[std::clamp(ui->comboBoxMsgType->currentIndex(), 0, 2)]),
                   QString::fromUtf8(LinSendText::kChecks[std::clamp(ui->comboBoxCheckType->currentIndex(), 0, 1)]),
@@ -410,6 +424,8 @@ void FormSendLINMsg::listButtonSend(int row)
             Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
             return;
         }
+        if (refused(this, HexField::refusal(rowFields(row).value(LinListFile::Data), row)))
+            return;
         if (rowSendThread)
             rowSendThread->stopSend();
         const int ch = CurrentLINIndex;
@@ -450,6 +466,8 @@ void FormSendLINMsg::on_pushButtonListSend_clicked()
         return;
     }
     if (ui->pushButtonListSend->text() == tr("列表发送")) {
+        if (refused(this, LinListFile::rowDataRefusal(allRows())))
+            return;
         ui->progressBar->setValue(0);
         listSendingFlag = true;
         const int ch = CurrentLINIndex;
@@ -502,6 +520,8 @@ void FormSendLINMsg::on_pushButtonUpdateListData_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
         return;
     }
+    if (refused(this, LinListFile::rowDataRefusal(allRows())))
+        return;
     if (listSendThread)
         listSendThread->syncData(selectedEntries());
     saveTemp();
@@ -583,6 +603,8 @@ void FormSendLINMsg::importMlxListFile(QString fileName)
 
 void FormSendLINMsg::exportLINDataFile(QString fileName)
 {
+    if (refused(this, LinListFile::rowDataRefusal(allRows())))
+        return;
     QString error;
     if (!LinListFile::writeRaw(fileName, CurrentDevState.ModelName,
                                LinListFile::exportRecords(getSelectedSendMsgInfoList()), &error)) {

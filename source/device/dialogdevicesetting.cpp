@@ -313,7 +313,7 @@ void DialogDeviceSetting::SyncSettings()
     const QString dbcPath = ui->lineEditDBCFileName->text();
     const bool utf8 = ui->comboBoxFileCoding->currentIndex() == 1;
     const bool j1939 = ui->comboBoxProtocol->currentIndex() == 1;
-    DevState.pDBCDecoder[c] = buildDBCDecoder(dbcPath, utf8, j1939);
+    DevState.pDBCDecoder[c] = formDecoder();
     reportDBCProblems(*DevState.pDBCDecoder[c]);
     // Where the file is read otherwise than other tools read it.
     ui->lineEditDBCFileName->setToolTip(DevState.pDBCDecoder[c]->Notes.join(QLatin1Char('\n')));
@@ -330,6 +330,38 @@ void DialogDeviceSetting::SyncSettings()
             DevState.CANVbatOut[k] = DevState.CANVbatOut[0];
         }
     }
+}
+
+QSharedPointer<DBCDecoder> DialogDeviceSetting::formDecoder()
+{
+    const QString path = ui->lineEditDBCFileName->text();
+    const bool utf8 = ui->comboBoxFileCoding->currentIndex() == 1;
+    const bool j1939 = ui->comboBoxProtocol->currentIndex() == 1;
+    const QString key = QStringLiteral("%1|%2|%3").arg(path).arg(utf8).arg(j1939);
+    if (!m_checkedDbc || m_checkedDbcKey != key) {
+        m_checkedDbc = buildDBCDecoder(path, utf8, j1939);
+        m_checkedDbcKey = key;
+    }
+    return m_checkedDbc;
+}
+
+bool DialogDeviceSetting::validate()
+{
+    const QString path = ui->lineEditDBCFileName->text();
+    if (path.isEmpty())
+        return true;
+    const QSharedPointer<DBCDecoder> db = formDecoder();
+    if (db->isDbcFile())
+        return true;
+    if (!db->FileRead) {
+        qWarning().noquote() << "DBC file refused, cannot be read:" << path;
+        Prompter::warning(this, tr("警告"), tr("无法读取DBC文件：%1").arg(path) + QLatin1Char('\n')
+                                                + db->problemLines(8).join(QLatin1Char('\n')));
+    } else {
+        qWarning().noquote() << "DBC file refused, not a DBC file:" << path;
+        Prompter::warning(this, tr("警告"), tr("%1不是DBC文件（其中没有任何DBC语句），通道没有启动。").arg(path));
+    }
+    return false;
 }
 
 void DialogDeviceSetting::reportDBCProblems(const DBCDecoder &db)
@@ -356,6 +388,8 @@ void DialogDeviceSetting::hideOkCancelButtons()
 
 void DialogDeviceSetting::on_pushButtonOK_clicked()
 {
+    if (!validate())
+        return;
     SyncSettings();
     accept();
 }

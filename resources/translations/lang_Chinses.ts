@@ -8158,10 +8158,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>无法读取协议文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>协议文件%1不是DBC文件（其中没有任何DBC语句），通道没有启动。</source>
         <translation type="unfinished"></translation>
     </message>

@@ -8211,10 +8211,6 @@ The channel&apos;s data will not be decoded.</translation>
         <translation>CANdb Network(*.dbc)</translation>
     </message>
     <message>
-        <source>无法读取协议文件：%1</source>
-        <translation>Cannot read the protocol file: %1</translation>
-    </message>
-    <message>
         <source>协议文件%1不是DBC文件（其中没有任何DBC语句），通道没有启动。</source>
         <translation>The protocol file %1 is not a DBC file (it holds no DBC statement); the channel was not started.</translation>
     </message>

@@ -350,17 +350,14 @@ bool DialogDeviceSetting::validate()
     const QString path = ui->lineEditDBCFileName->text();
     if (path.isEmpty())
         return true;
+    // A file that cannot be read is reported by SyncSettings and the channel
+    // runs without a database, as before; one that was read but holds no
+    // DBC statement is refused.
     const QSharedPointer<DBCDecoder> db = formDecoder();
-    if (db->isDbcFile())
+    if (!db->FileRead || db->isDbcFile())
         return true;
-    if (!db->FileRead) {
-        qWarning().noquote() << "DBC file refused, cannot be read:" << path;
-        Prompter::warning(this, tr("警告"), tr("无法读取DBC文件：%1").arg(path) + QLatin1Char('\n')
-                                                + db->problemLines(8).join(QLatin1Char('\n')));
-    } else {
-        qWarning().noquote() << "DBC file refused, not a DBC file:" << path;
-        Prompter::warning(this, tr("警告"), tr("%1不是DBC文件（其中没有任何DBC语句），通道没有启动。").arg(path));
-    }
+    qWarning().noquote() << "DBC file refused, not a DBC file:" << path;
+    Prompter::warning(this, tr("警告"), tr("%1不是DBC文件（其中没有任何DBC语句），通道没有启动。").arg(path));
     return false;
 }
 

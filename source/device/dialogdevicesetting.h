@@ -46,8 +46,10 @@ public:
     // file and the lines.
     void SyncSettings();
     // False, with a warning naming it, when the DBC line names a file that
-    // cannot be read or is no DBC file (it holds no DBC statement): OK then
-    // keeps the form open and the channel does not start with it.
+    // was read but is no DBC file (it holds no DBC statement): OK then keeps
+    // the form open and the channel does not start with it. (A file that
+    // cannot be read is reported by SyncSettings; the channel runs without
+    // a database.)
     bool validate();
     // Hides the form's own OK and Cancel buttons (when a protocol selection
     // dialog hosts the form).

@@ -63,13 +63,11 @@ bool DialogSifSetting::validate()
     const QString path = ui->lineEdit->text().trimmed();
     if (path.isEmpty())
         return true;
+    // A file that cannot be read is reported by SyncSettings and the channel
+    // runs without decoding, as before; one that was read but holds no DBC
+    // statement is refused.
     const QSharedPointer<DBCDecoder> db = decoderOf(path);
-    if (!db->FileRead) {
-        qWarning().noquote() << "SIF decode file refused, cannot be read:" << path;
-        Prompter::warning(this, tr("警告"), tr("无法读取协议文件：%1").arg(QDir::toNativeSeparators(path)));
-        return false;
-    }
-    if (!db->isDbcFile()) {
+    if (db->FileRead && !db->isDbcFile()) {
         qWarning().noquote() << "SIF decode file refused, not a DBC file:" << path;
         Prompter::warning(this, tr("警告"),
                           tr("协议文件%1不是DBC文件（其中没有任何DBC语句），通道没有启动。").arg(QDir::toNativeSeparators(path)));

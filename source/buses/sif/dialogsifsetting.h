@@ -26,11 +26,11 @@ class DialogSifSetting;
 // The decode file: SyncSettings() keeps the entry's decoder when the file
 // named is the one it was read from, reads the file into a new decoder
 // otherwise (shared by every channel that names it), and leaves the channel
-// without a decoder for an empty name. A file that cannot be read, or that
-// holds no DBC statement at all (no DBC file: a picture renamed ".dbc"), is
-// refused by validate() with a warning naming it, and the channel does not
-// start with it; parts of a DBC file that cannot be parsed are reported in a
-// warning.
+// without a decoder for an empty name. A file that holds no DBC statement
+// at all (no DBC file: a picture renamed ".dbc") is refused by validate()
+// with a warning naming it, and the channel does not start with it; a file
+// that cannot be read, and parts of a DBC file that cannot be parsed, are
+// reported in a warning.
 class DialogSifSetting : public QDialog
 {
     Q_OBJECT
@@ -39,8 +39,8 @@ public:
     DialogSifSetting(DEV_STATE DevState, int channel, QWidget *parent = nullptr);
     ~DialogSifSetting() override;
 
-    // False, with a warning, when the decode file named cannot be read or is
-    // no DBC file: the channel dialog then stays open.
+    // False, with a warning, when the decode file named was read but is no
+    // DBC file: the channel dialog then stays open.
     bool validate();
     // Writes the controls into DevState.
     void SyncSettings();

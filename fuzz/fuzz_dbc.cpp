@@ -5,6 +5,7 @@
 #include "dbccoding.h"
 #include "dbcdecoder.h"
 
+#include <cstdlib>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -12,6 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     for (const char *codec : {"UTF8", "GBK"}) {
         const DBCDecoder db = DBCDecoder::fromData(bytes, QLatin1String(codec));
+        // A database with messages is a DBC file; one that is none says so.
+        if (!db.Messages.isEmpty() && !db.isDbcFile())
+            abort();
+        if (!db.isDbcFile() && !bytes.trimmed().isEmpty() && db.ProblemCount == 0)
+            abort();
         uint8_t frame[64];
         for (int i = 0; i < 64; ++i)
             frame[i] = size ? data[(i * 7) % size] : uint8_t(i);

@@ -1,9 +1,12 @@
 // Key images read back from an adapter and the send lists their frames come
 // from: the key record of an accepted image names only frames inside the
-// image (single keys) or the frame areas (combinations), and list text
-// written from the records reads back into the same records.
+// image (single keys) or the frame areas (combinations); a list the key
+// window takes is taken whole (no refused line, at most the key's frames)
+// and the frames written back as a list read back into the same frames.
+#include "canlistfile.h"
 #include "keyimage.h"
-#include "keylistfile.h"
+#include "keylistframes.h"
+#include "linlistfile.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +14,35 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+template <class Frame>
+bool sameFrames(const QList<Frame> &a, const QList<Frame> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (std::memcmp(&a.at(i), &b.at(i), sizeof(Frame)) != 0)
+            return false;
+    }
+    return true;
+}
+
+void checkRead(const KeyListFrames::Read &r, int limit)
+{
+    for (const FileLineError &e : r.errors) {
+        if (e.line < 3 || e.message.isEmpty())
+            abort();
+    }
+    const int frames = r.can.size() + r.lin.size();
+    if (r.ok() != (frames > 0) || frames > limit || (r.ok() && !r.errors.isEmpty()))
+        abort();
+    if (!r.ok() && KeyListFrames::refusal(r, QStringLiteral("x"), limit).isEmpty())
+        abort();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -26,37 +58,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     KeyImage::parseKeys(bytes, BridgeImage::kTypeKeyCombination, &keys);
 
-    // Lines with words of neither language are refused with their line;
-    // what was read writes and reads back without any refusal.
-    QList<FileLineError> errors;
-    const QList<OFFLINE_CAN_DATA> can = KeyListFile::parseCan(bytes, nullptr, &errors);
-    for (const FileLineError &e : errors) {
-        if (e.line < 3 || e.message.isEmpty())
+    const int limit = KeyImage::kMaxSingleFrames;
+    const KeyListFrames::Read can = KeyListFrames::parseCan(bytes, limit);
+    checkRead(can, limit);
+    if (can.ok()) {
+        QList<QStringList> rows;
+        for (const OFFLINE_CAN_DATA &f : can.can)
+            rows << KeyListFrames::canRow(f);
+        const QByteArray text = ListFile::compose(CanListFile::magic(), CanListFile::titles(),
+                                                  CanListFile::storedRecords(rows), false);
+        if (!sameFrames(KeyListFrames::parseCan(text, limit).can, can.can))
             abort();
     }
-    QList<FileLineError> againErrors;
-    const QList<OFFLINE_CAN_DATA> canAgain = KeyListFile::parseCan(KeyListFile::canText(can), nullptr, &againErrors);
-    if (canAgain.size() != can.size() || !againErrors.isEmpty())
-        abort();
-    for (int i = 0; i < can.size(); ++i) {
-        OFFLINE_CAN_DATA a = can.at(i), b = canAgain.at(i);
-        // Numbers above 2147483647 read back as 0.
-        if (int32_t(a.DelayMs) < 0)
-            a.DelayMs = 0;
-        if (int32_t(a.SendTimes) < 0)
-            a.SendTimes = 0;
-        if (std::memcmp(&a, &b, sizeof a) != 0)
+    const KeyListFrames::Read lin = KeyListFrames::parseLin(bytes, limit);
+    checkRead(lin, limit);
+    if (lin.ok()) {
+        QList<QStringList> rows;
+        for (const OFFLINE_LIN_DATA &f : lin.lin)
+            rows << KeyListFrames::linRow(f);
+        const QByteArray text = ListFile::compose(LinListFile::magic(), LinListFile::titles(),
+                                                  ListFile::storedWords(rows, LinListFile::wordFields()), false);
+        if (!sameFrames(KeyListFrames::parseLin(text, limit).lin, lin.lin))
             abort();
     }
-    errors.clear();
-    const QList<OFFLINE_LIN_DATA> lin = KeyListFile::parseLin(bytes, nullptr, &errors);
-    for (const FileLineError &e : errors) {
-        if (e.line < 3 || e.message.isEmpty())
-            abort();
-    }
-    againErrors.clear();
-    if (KeyListFile::parseLin(KeyListFile::linText(lin), nullptr, &againErrors).size() != lin.size()
-        || !againErrors.isEmpty())
-        abort();
     return 0;
 }

@@ -2773,10 +2773,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>发送数据通道不能包含按键通道！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2802,10 +2798,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>无法写入文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表文件“%1”太大：最大 %2 MB。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4717,6 +4709,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>DBC文件%1中有无法解析的内容，其余部分已加载：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1不是DBC文件（其中没有任何DBC语句），通道没有启动。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8170,6 +8166,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CANdb Network(*.dbc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>协议文件%1不是DBC文件（其中没有任何DBC语句），通道没有启动。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -13657,6 +13657,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormSentView</name>
@@ -14130,6 +14135,21 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>HexField</name>
+    <message>
+        <source>第%1个字节“%2”不是十六进制数（00～FF）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据格式错误：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ImageFile</name>
     <message>
         <source>文件无法读取</source>
@@ -14321,50 +14341,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>选择</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据长度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation type="unfinished">帧类型</translation>
-    </message>
-    <message>
-        <source>CAN类型</source>
-        <translation type="unfinished">CAN类型</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation type="unfinished">帧格式</translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>E2E</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DID(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>标准帧</source>
         <translation type="unfinished">标准帧</translation>
     </message>
@@ -14377,27 +14353,30 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">禁止</translation>
     </message>
     <message>
-        <source>数据类型</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)</source>
-        <translation type="unfinished">帧ID(Hex)</translation>
-    </message>
-    <message>
-        <source>帧周期(ms)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>标准校验</source>
         <translation type="unfinished"></translation>
     </message>
+</context>
+<context>
+    <name>KeyListFrames</name>
     <message>
-        <source>该行太长（超过 %1 字节）</source>
+        <source>无法打开列表文件“%1”，按键数据没有写入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件“%1”太大：最大 %2 MB。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件“%1”格式错误：不是本程序的发送列表文件。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件“%1”中没有选中的帧，按键数据没有写入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件“%1”中选中了%2帧，一个按键最多可以写入%3帧，按键数据没有写入。</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2811,10 +2811,6 @@ Duty = (Pulse / Precision) × 100%</translation>
         <translation>Please start the CAN or LIN channels that send the data first, so that their settings can be taken!</translation>
     </message>
     <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
         <source>发送数据通道不能包含按键通道！</source>
         <translation>The send channel must not include a key&apos;s channel!</translation>
     </message>
@@ -2841,10 +2837,6 @@ Duty = (Pulse / Precision) × 100%</translation>
     <message>
         <source>无法写入文件：%1</source>
         <translation>Cannot write the file: %1</translation>
-    </message>
-    <message>
-        <source>列表文件“%1”太大：最大 %2 MB。</source>
-        <translation>The list file “%1” is too large: at most %2 MB.</translation>
     </message>
 </context>
 <context>
@@ -4765,6 +4757,10 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>DBC文件%1中有无法解析的内容，其余部分已加载：</source>
         <translation>Parts of the DBC file %1 could not be read; the rest was loaded:</translation>
+    </message>
+    <message>
+        <source>%1不是DBC文件（其中没有任何DBC语句），通道没有启动。</source>
+        <translation>%1 is not a DBC file (it holds no DBC statement); the channel was not started.</translation>
     </message>
 </context>
 <context>
@@ -8223,6 +8219,10 @@ The channel&apos;s data will not be decoded.</translation>
     <message>
         <source>CANdb Network(*.dbc)</source>
         <translation>CANdb Network(*.dbc)</translation>
+    </message>
+    <message>
+        <source>协议文件%1不是DBC文件（其中没有任何DBC语句），通道没有启动。</source>
+        <translation>The protocol file %1 is not a DBC file (it holds no DBC statement); the channel was not started.</translation>
     </message>
 </context>
 <context>
@@ -13720,6 +13720,12 @@ File name: </translation>
         <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
         <translation>The file is too large (more than %1 MB) to be a list file: %2</translation>
     </message>
+    <message>
+        <source>文件格式错误！
+文件名为：</source>
+        <translation>Wrong file format!
+File name: </translation>
+    </message>
 </context>
 <context>
     <name>FormSentView</name>
@@ -14193,6 +14199,21 @@ File name: </translation>
     </message>
 </context>
 <context>
+    <name>HexField</name>
+    <message>
+        <source>第%1个字节“%2”不是十六进制数（00～FF）</source>
+        <translation>byte %1, “%2”, is not a hexadecimal number (00 to FF)</translation>
+    </message>
+    <message>
+        <source>数据格式错误：%1</source>
+        <translation>Wrong data: %1</translation>
+    </message>
+    <message>
+        <source>第%1行数据格式错误：%2</source>
+        <translation>Wrong data in row %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ImageFile</name>
     <message>
         <source>文件无法读取</source>
@@ -14384,50 +14405,6 @@ File name: </translation>
         <translation>Enhanced checksum</translation>
     </message>
     <message>
-        <source>选择</source>
-        <translation>Select</translation>
-    </message>
-    <message>
-        <source>数据长度</source>
-        <translation>Data length</translation>
-    </message>
-    <message>
-        <source>数据(Hex)</source>
-        <translation>Data(Hex)</translation>
-    </message>
-    <message>
-        <source>帧类型</source>
-        <translation>Frame type</translation>
-    </message>
-    <message>
-        <source>CAN类型</source>
-        <translation>CAN type</translation>
-    </message>
-    <message>
-        <source>帧格式</source>
-        <translation>Frame format</translation>
-    </message>
-    <message>
-        <source>延时(ms)</source>
-        <translation>Delay(ms)</translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation>Send count</translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation>Remark</translation>
-    </message>
-    <message>
-        <source>E2E</source>
-        <translation>E2E</translation>
-    </message>
-    <message>
-        <source>DID(Hex)</source>
-        <translation>DID(Hex)</translation>
-    </message>
-    <message>
         <source>标准帧</source>
         <translation>Standard frame</translation>
     </message>
@@ -14440,28 +14417,31 @@ File name: </translation>
         <translation>Disabled</translation>
     </message>
     <message>
-        <source>数据类型</source>
-        <translation>Data type</translation>
-    </message>
-    <message>
-        <source>校验模式</source>
-        <translation>Checksum mode</translation>
-    </message>
-    <message>
-        <source>帧ID(Hex)</source>
-        <translation>Frame ID(Hex)</translation>
-    </message>
-    <message>
-        <source>帧周期(ms)</source>
-        <translation>Frame period(ms)</translation>
-    </message>
-    <message>
         <source>标准校验</source>
         <translation>Classic checksum</translation>
     </message>
+</context>
+<context>
+    <name>KeyListFrames</name>
     <message>
-        <source>该行太长（超过 %1 字节）</source>
-        <translation>The line is too long (more than %1 bytes)</translation>
+        <source>无法打开列表文件“%1”，按键数据没有写入。</source>
+        <translation>Cannot open the list file “%1”; the key data was not written.</translation>
+    </message>
+    <message>
+        <source>列表文件“%1”太大：最大 %2 MB。</source>
+        <translation>The list file “%1” is too large: at most %2 MB.</translation>
+    </message>
+    <message>
+        <source>列表文件“%1”格式错误：不是本程序的发送列表文件。</source>
+        <translation>Wrong format of the list file “%1”: it is not a send list file of this program.</translation>
+    </message>
+    <message>
+        <source>列表文件“%1”中没有选中的帧，按键数据没有写入。</source>
+        <translation>The list file “%1” has no selected frame; the key data was not written.</translation>
+    </message>
+    <message>
+        <source>列表文件“%1”中选中了%2帧，一个按键最多可以写入%3帧，按键数据没有写入。</source>
+        <translation>The list file “%1” has %2 selected frames; a key takes at most %3 frames. The key data was not written.</translation>
     </message>
 </context>
 <context>

@@ -453,15 +453,7 @@ void registerBuiltInClasses()
     setViewFactory(ViewKind::SIF, viewFactory<FormSifView>());
     setThreadFactory(ThreadFamily::SIF, threadFactory<ThreadGetSifData>());
     setToolFactory(Tool::SendSifDataNormal, toolFactoryWithMode<FormSendSifMsgTable>());
-    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SIF,
-                          {[](const DEV_STATE &dev, int channel, QWidget *parent) -> QWidget * {
-                               return new DialogSifSetting(dev, channel, parent);
-                           },
-                           [](QWidget *form, DEV_STATE *dev) {
-                               auto *sif = static_cast<DialogSifSetting *>(form);
-                               sif->SyncSettings();
-                               *dev = sif->DevState;
-                           }});
+    ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SIF, DialogSifSetting::channelForm());
     setViewFactory(ViewKind::MeLiBu, viewFactory<FormMeLiBuView>());
     MelibuReader::install();
     setToolFactory(Tool::SendMeLiBuDataNormal, toolFactoryWithMode<FormSendMeLiBuMsgTable>());

@@ -42,3 +42,43 @@ QString csvLine(const QStringList &cells)
     }
     return line;
 }
+
+QStringList csvFields(const QString &line, bool *open)
+{
+    QStringList cells;
+    QString cell;
+    bool quoted = false;   // inside a quoted cell
+    bool cellStart = true; // nothing of the cell read yet
+    const int n = line.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c != QLatin1Char('"')) {
+                cell += c;
+            } else if (i + 1 < n && line.at(i + 1) == QLatin1Char('"')) {
+                cell += c;
+                ++i;
+            } else {
+                quoted = false;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(',')) {
+            cells << cell;
+            cell.clear();
+            cellStart = true;
+            continue;
+        }
+        if (c == QLatin1Char('"') && cellStart) {
+            quoted = true;
+            cellStart = false;
+            continue;
+        }
+        cell += c;
+        cellStart = false;
+    }
+    cells << cell;
+    if (open)
+        *open = quoted;
+    return cells;
+}

@@ -1,6 +1,7 @@
 #include "helpers.h"
 
 #include "appsettings.h"
+#include "hexfield.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -65,16 +66,7 @@ QString bytesToHexText(const quint8 *data, int length, int digits)
 
 QVector<quint8> hexTextToBytes(const QString &text, int maxBytes)
 {
-    QVector<quint8> out;
-    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &p : parts) {
-        if (out.size() >= maxBytes)
-            break;
-        bool ok = false;
-        const uint v = p.toUInt(&ok, 16);
-        out.append(ok ? quint8(v & 0xFF) : quint8(0));
-    }
-    return out;
+    return HexField::parse(text, maxBytes).bytes;
 }
 
 QString modelTag(quint32 handle)

@@ -27,10 +27,9 @@ QString bytesToPrintable(const quint8 *data, int length);
 // A length of 0 or less gives an empty string.
 QString bytesToHexText(const quint8 *data, int length, int digits = 2);
 
-// The bytes of a hexadecimal text as send lists hold it: parts separated by
-// blanks (empty parts skipped), at most maxBytes of them, each read as a
-// hexadecimal number and kept as its low 8 bits (a part that is no number
-// gives 0).
+// The bytes of a hexadecimal text as send lists hold it, the first maxBytes
+// of them (HexField::parse): a text with a part that is no byte gives none.
+// Windows refuse such a text with HexField::problem before they use it.
 QVector<quint8> hexTextToBytes(const QString &text, int maxBytes);
 
 // "M" + the top 12 bits of the device handle as three upper-case hex digits.

@@ -27,6 +27,10 @@ QMap<Key, Form> &registry()
                           form->SyncSettings();
                           *dev = form->DevState;
                       }
+                  },
+                  [](QWidget *w) {
+                      auto *form = qobject_cast<DialogDeviceSetting *>(w);
+                      return !form || form->validate();
                   }});
         m.insert({int(Port::LIN), BUS_LIN},
                  {[](const DEV_STATE &dev, int channel, QWidget *parent) -> QWidget * {

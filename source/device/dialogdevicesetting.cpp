@@ -313,7 +313,7 @@ void DialogDeviceSetting::SyncSettings()
     const QString dbcPath = ui->lineEditDBCFileName->text();
     const bool utf8 = ui->comboBoxFileCoding->currentIndex() == 1;
     const bool j1939 = ui->comboBoxProtocol->currentIndex() == 1;
-    DevState.pDBCDecoder[c] = buildDBCDecoder(dbcPath, utf8, j1939);
+    DevState.pDBCDecoder[c] = formDecoder();
     reportDBCProblems(*DevState.pDBCDecoder[c]);
     // Where the file is read otherwise than other tools read it.
     ui->lineEditDBCFileName->setToolTip(DevState.pDBCDecoder[c]->Notes.join(QLatin1Char('\n')));
@@ -330,6 +330,35 @@ void DialogDeviceSetting::SyncSettings()
             DevState.CANVbatOut[k] = DevState.CANVbatOut[0];
         }
     }
+}
+
+QSharedPointer<DBCDecoder> DialogDeviceSetting::formDecoder()
+{
+    const QString path = ui->lineEditDBCFileName->text();
+    const bool utf8 = ui->comboBoxFileCoding->currentIndex() == 1;
+    const bool j1939 = ui->comboBoxProtocol->currentIndex() == 1;
+    const QString key = QStringLiteral("%1|%2|%3").arg(path).arg(utf8).arg(j1939);
+    if (!m_checkedDbc || m_checkedDbcKey != key) {
+        m_checkedDbc = buildDBCDecoder(path, utf8, j1939);
+        m_checkedDbcKey = key;
+    }
+    return m_checkedDbc;
+}
+
+bool DialogDeviceSetting::validate()
+{
+    const QString path = ui->lineEditDBCFileName->text();
+    if (path.isEmpty())
+        return true;
+    // A file that cannot be read is reported by SyncSettings and the channel
+    // runs without a database, as before; one that was read but holds no
+    // DBC statement is refused.
+    const QSharedPointer<DBCDecoder> db = formDecoder();
+    if (!db->FileRead || db->isDbcFile())
+        return true;
+    qWarning().noquote() << "DBC file refused, not a DBC file:" << path;
+    Prompter::warning(this, tr("警告"), tr("%1不是DBC文件（其中没有任何DBC语句），通道没有启动。").arg(path));
+    return false;
 }
 
 void DialogDeviceSetting::reportDBCProblems(const DBCDecoder &db)
@@ -356,6 +385,8 @@ void DialogDeviceSetting::hideOkCancelButtons()
 
 void DialogDeviceSetting::on_pushButtonOK_clicked()
 {
+    if (!validate())
+        return;
     SyncSettings();
     accept();
 }

@@ -5,12 +5,14 @@
 #include "devstate.h"
 
 #include <QDialog>
+#include <QSharedPointer>
 #include <QString>
 
 #include <functional>
 
 #include <stdint.h>
 
+class DBCDecoder;
 class QComboBox;
 class QLabel;
 class QSpinBox;
@@ -43,6 +45,12 @@ public:
     // read, or parts of it that cannot, are reported in a warning naming the
     // file and the lines.
     void SyncSettings();
+    // False, with a warning naming it, when the DBC line names a file that
+    // was read but is no DBC file (it holds no DBC statement): OK then keeps
+    // the form open and the channel does not start with it. (A file that
+    // cannot be read is reported by SyncSettings; the channel runs without
+    // a database.)
+    bool validate();
     // Hides the form's own OK and Cancel buttons (when a protocol selection
     // dialog hosts the form).
     void hideOkCancelButtons();
@@ -108,9 +116,15 @@ private:
     // Channels SyncSettings copies channel 0 to when CANIndex is 255.
     int lastChannelForAll() const;
 
+    // The decoder of the DBC line's file, coding and protocol: the one
+    // validate() read when they are unchanged, else a new one.
+    QSharedPointer<DBCDecoder> formDecoder();
+
     Ui::DialogDeviceSetting *ui;
     uint8_t CANIndex;
     int channel; // the channel the form shows and edits
+    QSharedPointer<DBCDecoder> m_checkedDbc; // read by validate()
+    QString m_checkedDbcKey;                 // its file, coding and protocol
 };
 
 #endif // DIALOGDEVICESETTING_H

@@ -124,6 +124,9 @@ void DialogInit::on_radioButtonKWP_clicked(bool checked)
 void DialogInit::on_buttonBox_accepted()
 {
     const ChannelForms::Form *form = ChannelForms::form(ChannelForms::Port::LIN, SelectedBusType);
+    // A form that refuses its fields has said why; the dialog stays open.
+    if (form && currentForm() && form->validate && !form->validate(currentForm()))
+        return;
     if (form && currentForm())
         form->accept(currentForm(), &DevState);
     accept();

@@ -15,9 +15,10 @@ class DialogInit;
 // Protocol choice of a LIN-port channel (or of all LIN-port channels): one
 // radio button per protocol, disabled for a family the adapter lacks, and in
 // the parameter area the settings form of the chosen protocol, built fresh
-// from the opening state at every choice. OK has the form write its fields
-// and takes the form's device state; Cancel keeps the state the dialog was
-// opened with. Reads and writes no settings file.
+// from the opening state at every choice. OK asks the form first (a form
+// may refuse its fields, having said why: the dialog then stays open), then
+// has it write its fields and takes the form's device state; Cancel keeps
+// the state the dialog was opened with. Reads and writes no settings file.
 //
 // The forms are those of ChannelForms (channelforms.h): LIN's is the device
 // layer's own, SENT, PWM, SIF and K-line register theirs with their buses. A

@@ -10,11 +10,6 @@ namespace {
 
 const QString kBlank = QStringLiteral(" ");
 
-QString orBlank(const QString &text)
-{
-    return text.isEmpty() ? kBlank : text;
-}
-
 uint64_t timeOf(uint32_t low, uint8_t high)
 {
     return uint64_t(low) | (uint64_t(high) << 32);
@@ -87,8 +82,10 @@ QStringList CANDBCRowBuilder::frameRow(const CANFD_MSG &f, int row, const DBC_ME
                       error ? CANFormatter::getCANFDErrorText(f) : QString());
 }
 
-QList<QStringList> CANDBCRowBuilder::signalRows(const DBC_MESSAGE &message, const uint8_t *data) const
+QList<QStringList> CANDBCRowBuilder::signalRows(const DBC_MESSAGE &message, const uint8_t *data, Blanks blanks) const
 {
+    const QString blank = blanks == Blanks::Shown ? kBlank : QString();
+    const auto orBlank = [&blank](const QString &text) { return text.isEmpty() ? blank : text; };
     QList<QStringList> rows;
     if (message.Name.isEmpty() || message.Signals.isEmpty())
         return rows;
@@ -105,7 +102,7 @@ QList<QStringList> CANDBCRowBuilder::signalRows(const DBC_MESSAGE &message, cons
         if (v.present) {
             cells << QString::number(v.raw, 16).toUpper() << formatGeneral(v.physical);
             const int at = findValueDescIndex(s, v.raw);
-            cells << (at >= 0 && at < s.ValueDescs.size() ? s.ValueDescs.at(at) : kBlank);
+            cells << (at >= 0 && at < s.ValueDescs.size() ? s.ValueDescs.at(at) : blank);
         } else {
             cells << QString() << QString() << QString();
         }

@@ -48,8 +48,12 @@ public:
     // message has no name or no signals; else the header row, then one row
     // per signal. A multiplexed signal not selected by the message's
     // multiplexor (or of a message without one) has empty raw, physical and
-    // description cells.
-    QList<QStringList> signalRows(const DBC_MESSAGE &message, const uint8_t *data) const;
+    // description cells. The view shows a missing value description, unit
+    // or comment as a blank (Blanks::Shown); files keep such cells empty
+    // (Blanks::Empty).
+    enum class Blanks { Shown, Empty };
+    QList<QStringList> signalRows(const DBC_MESSAGE &message, const uint8_t *data,
+                                  Blanks blanks = Blanks::Shown) const;
 
     // Local time "hh:mm.ss.zzz" of start + timeUs / 1000.
     static QString timeText(int64_t startMs, uint64_t timeUs);

@@ -5,6 +5,7 @@
 #include "candbcfiltermodel.h"
 #include "channelboxrefill.h"
 #include "canviewentry.h"
+#include "csvtext.h"
 #include "dbccoding.h"
 #include "filedialogex.h"
 #include "prompter.h"
@@ -547,10 +548,14 @@ void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
         SaveFlag = true;
     }
     SaveMsgCount = 0;
+    // Every line through the program's CSV writer: a comment with a comma
+    // stays one cell.
+    QStringList signalTitles = SignalHeaderList;
+    if (!signalTitles.isEmpty())
+        signalTitles.first().prepend(QStringLiteral("[%1]").arg(FrameHeaderList.first()));
     QByteArray head("\xEF\xBB\xBF");
-    head += FrameHeaderList.join(QLatin1Char(',')).toUtf8() + "\r\n";
-    head += QStringLiteral("[%1]").arg(FrameHeaderList.first()).toUtf8()
-            + SignalHeaderList.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    head += csvLine(FrameHeaderList).toUtf8() + "\r\n";
+    head += csvLine(signalTitles).toUtf8() + "\r\n";
     if (SaveFile->write(head) != head.size()) {
         saveWriteFailed();
         return;
@@ -636,17 +641,17 @@ void CANDBCViewForm::writeFrames(const QList<Msg> &list)
         // Matched by identifier only, also for a J1939 database.
         const int at = CurrentDecoder ? CurrentDecoder->findMessageById(keyValue(f)) : -1;
         const DBC_MESSAGE *message = at >= 0 ? &CurrentDecoder->Messages.at(at) : nullptr;
-        out += builder.frameRow(f, n, message).join(QLatin1Char(',')).toUtf8();
+        out += csvLine(builder.frameRow(f, n, message)).toUtf8();
         out += "\r\n";
         if (!message)
             continue;
         uint8_t data[64] = {};
         std::memcpy(data, f.Data, sizeof f.Data);
-        const QList<QStringList> rows = builder.signalRows(*message, data);
+        const QList<QStringList> rows = builder.signalRows(*message, data, CANDBCRowBuilder::Blanks::Empty);
         for (int r = 1; r < rows.size(); ++r) {
             QStringList cells = rows.at(r);
             cells[0] = QStringLiteral("[%1]%2").arg(n).arg(r);
-            out += cells.join(QLatin1Char(',')).toUtf8();
+            out += csvLine(cells).toUtf8();
             out += "\r\n";
         }
     }

@@ -3,6 +3,7 @@
 #include "ui_dialogcanloadrate.h"
 
 #include "channelboxrefill.h"
+#include "csvtext.h"
 #include "filedialogex.h"
 #include "prompter.h"
 #include "toolchannelentries.h"
@@ -179,7 +180,7 @@ void DialogCANLoadRate::tick()
     ui->widgetLoadRate->xAxis->setRange(keys.first(), keys.last());
     ui->widgetBusRate->xAxis->setRange(keys.first(), keys.last());
     if (SaveFile) {
-        const QByteArray row = QStringLiteral("%1,%2\r\n").arg(load, rate).toLatin1();
+        const QByteArray row = (csvLine({load, rate}) + QStringLiteral("\r\n")).toUtf8();
         if (SaveFile->write(row) != row.size() || !SaveFile->flush()) {
             qWarning() << "Bus load file write failed:" << SaveFile->targetName() << SaveFile->errorString();
             stopSaving();
@@ -224,7 +225,7 @@ void DialogCANLoadRate::on_pushButtonSaveToFile_clicked()
     {
         QTextStream out(file.get());
         out.setCodec("utf-8");
-        out << tr("总线负载") << "," << tr("总线速率") << "\r\n";
+        out << csvLine({tr("总线负载"), tr("总线速率")}) << "\r\n";
         out.flush();
         if (out.status() != QTextStream::Ok) {
             Prompter::warning(this, tr("警告"), tr("写入文件失败：%1\n%2").arg(name, file->errorString()));

@@ -4,7 +4,9 @@
 // The KWP trace files:
 //  - display lists ".csv" and ".txt": UTF-8 byte-order mark, the column
 //    titles joined by "," and ended by CR LF, one row per record (its
-//    running number from 1 and its cells joined by ",") ended by LF;
+//    running number from 1 and its cells joined by ",") ended by LF; cells
+//    through the program's CSV writer (csvtext.h: a cell with a comma,
+//    quote or line break quoted);
 //  - raw record files ".kwpdat": a 256-byte header "<model>_KWP_DATA" CR LF
 //    zero-filled, then the 268-byte records as stored.
 // The format of a name is the first of ".txt", ".csv", ".kwpdat" that the

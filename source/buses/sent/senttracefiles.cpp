@@ -1,5 +1,6 @@
 #include "senttracefiles.h"
 
+#include "csvtext.h"
 #include "rawrecordfile.h"
 #include "sentformatter.h"
 
@@ -116,7 +117,7 @@ void SentTextWriter::writeHead()
 {
     put("\xEF\xBB\xBF", 3);
     if (m_titles)
-        put(m_rows.format().traceHeader().join(QLatin1Char(',')).toUtf8() + "\r\n");
+        put(csvLine(m_rows.format().traceHeader()).toUtf8() + "\r\n");
 }
 
 bool SentTextWriter::append(const char *records, int count)
@@ -125,7 +126,7 @@ bool SentTextWriter::append(const char *records, int count)
     for (int i = 0; i < count; ++i) {
         QStringList cells = m_rows.cells(records + qint64(i) * size);
         cells.prepend(QString::number(m_row++));
-        put(cells.join(QLatin1Char(',')).toUtf8() + '\n');
+        put(csvLine(cells).toUtf8() + '\n');
         ++m_records;
     }
     return drain();

@@ -21,7 +21,7 @@ class SentFormatter;
 // ".csv" and ".txt" (the same content): UTF-8 with a byte-order mark, the
 // view's column titles joined by "," and ended by CR LF, then one line per
 // record, its running number (from 1) and the view's cells joined by ",",
-// ended by LF. A name with none of the three extensions gets the lines
+// ended by LF; cells through the program's CSV writer (csvtext.h). A name with none of the three extensions gets the lines
 // without the title line.
 //
 // Every save writes a temporary file beside the target and puts it in the

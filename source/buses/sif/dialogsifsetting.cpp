@@ -6,6 +6,8 @@
 #include "filedialogex.h"
 #include "prompter.h"
 
+#include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -46,6 +48,34 @@ int DialogSifSetting::editedEntry() const
     return Channel < std::clamp(int(DevState.SIFChannelNum), 0, int(LIN_PORT_CHANNELS)) ? Channel : 0;
 }
 
+QSharedPointer<DBCDecoder> DialogSifSetting::decoderOf(const QString &path)
+{
+    const QSharedPointer<DBCDecoder> &own = DevState.pSIFDecoder[editedEntry()];
+    if (own && own->FileName == path)
+        return own;
+    if (!m_checked || m_checked->FileName != path)
+        m_checked = buildDBCDecoder(path, false, false); // a decode file is a DBC file read as GBK
+    return m_checked;
+}
+
+bool DialogSifSetting::validate()
+{
+    const QString path = ui->lineEdit->text().trimmed();
+    if (path.isEmpty())
+        return true;
+    // A file that cannot be read is reported by SyncSettings and the channel
+    // runs without decoding, as before; one that was read but holds no DBC
+    // statement is refused.
+    const QSharedPointer<DBCDecoder> db = decoderOf(path);
+    if (db->FileRead && !db->isDbcFile()) {
+        qWarning().noquote() << "SIF decode file refused, not a DBC file:" << path;
+        Prompter::warning(this, tr("警告"),
+                          tr("协议文件%1不是DBC文件（其中没有任何DBC语句），通道没有启动。").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    return true;
+}
+
 void DialogSifSetting::SyncSettings()
 {
     const int k = editedEntry();
@@ -69,8 +99,7 @@ void DialogSifSetting::SyncSettings()
     if (path.isEmpty()) {
         db.reset();
     } else if (!db || db->FileName != path) {
-        // A decode file is a DBC file read as GBK.
-        db = buildDBCDecoder(path, false, false);
+        db = decoderOf(path);
         if (!db->FileRead) {
             Prompter::warning(this, tr("警告"), tr("无法读取协议文件：%1\n通道将不解析数据。").arg(path));
         } else if (db->ProblemCount > 0) {
@@ -99,4 +128,24 @@ void DialogSifSetting::on_toolButtonOpenFile_clicked()
     const QString fileName = dialog.getOpenFileName();
     if (!fileName.isEmpty())
         ui->lineEdit->setText(fileName);
+}
+
+ChannelForms::Form DialogSifSetting::channelForm()
+{
+    ChannelForms::Form f;
+    f.create = [](const DEV_STATE &dev, int channel, QWidget *parent) -> QWidget * {
+        return new DialogSifSetting(dev, channel, parent);
+    };
+    f.validate = [](QWidget *form) {
+        auto *d = qobject_cast<DialogSifSetting *>(form);
+        return !d || d->validate();
+    };
+    f.accept = [](QWidget *form, DEV_STATE *dev) {
+        auto *d = qobject_cast<DialogSifSetting *>(form);
+        if (!d)
+            return;
+        d->SyncSettings();
+        *dev = d->DevState;
+    };
+    return f;
 }

@@ -1,5 +1,7 @@
 #include "sifrecord.h"
 
+#include "hexfield.h"
+
 #include <QStringList>
 
 #include <cstring>
@@ -8,27 +10,13 @@ namespace SifRecord {
 
 bool parseHexBytes(const QString &text, int maxBytes, QVector<quint8> *bytes, QString *bad, bool *more)
 {
-    bytes->clear();
+    const HexField::Result r = HexField::parse(text, maxBytes);
+    *bytes = r.bytes;
     if (more)
-        *more = false;
-    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        bool ok = false;
-        const qulonglong v = part.toULongLong(&ok, 16);
-        if (!ok) {
-            if (bad)
-                *bad = part;
-            bytes->clear();
-            return false;
-        }
-        if (bytes->size() >= maxBytes) {
-            if (more)
-                *more = true;
-            continue;
-        }
-        bytes->append(quint8(v & 0xFF));
-    }
-    return true;
+        *more = r.ok() && r.more(maxBytes);
+    if (!r.ok() && bad)
+        *bad = r.badText;
+    return r.ok();
 }
 
 QString hexText(const quint8 *bytes, int count)

@@ -54,10 +54,10 @@ inline void count(const SIF_MSG &m, MSG_NUM &n)
         ++n.RevMsgNum;
 }
 
-// The bytes of a hexadecimal data text: runs of blanks separate the parts,
-// each part a hexadecimal number of which the low 8 bits count. At most
-// `maxBytes` parts are taken (*more set when there were further parts).
-// False when a part is not a hexadecimal number (*bad receives it); the
+// The bytes of a hexadecimal data text, read by the program's one reader of
+// such fields (HexField): runs of blanks separate the parts, each part one
+// byte. At most `maxBytes` parts are taken (*more set when there were
+// further parts). False when a part is no byte (*bad receives it); the
 // bytes are then empty.
 bool parseHexBytes(const QString &text, int maxBytes, QVector<quint8> *bytes, QString *bad = nullptr,
                    bool *more = nullptr);

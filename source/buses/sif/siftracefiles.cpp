@@ -1,5 +1,6 @@
 #include "siftracefiles.h"
 
+#include "csvtext.h"
 #include "rawrecordfile.h"
 
 #include <QFile>
@@ -109,15 +110,10 @@ namespace {
 
 const char kBom[] = "\xEF\xBB\xBF";
 
-// A cell as one field of a line: commas and line breaks become ".".
+// A cell as one field of a line, through the program's CSV writer.
 QByteArray field(const QString &cell)
 {
-    QByteArray b = cell.toUtf8();
-    for (char &c : b) {
-        if (c == ',' || c == '\n' || c == '\r')
-            c = '.';
-    }
-    return b;
+    return csvCell(cell.toUtf8());
 }
 
 } // namespace

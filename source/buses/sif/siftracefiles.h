@@ -13,8 +13,9 @@
 // CSV and text saves (".csv", ".txt", the same bytes): a UTF-8 byte-order
 // mark, the column titles joined by "," and ended by CR LF, then one line
 // per record, its running number from 1 and its cells joined by ",", each
-// ended by LF alone. Cells come from the view's formatter; a comma or a line
-// break in a cell (text-format data) becomes ".".
+// ended by LF alone. Cells come from the view's formatter and go through the
+// program's CSV writer (csvtext.h): a cell with a comma, a quote or a line
+// break (text-format data) is quoted, and keeps its text.
 //
 // Widget-free; readers and writers run in worker threads.
 

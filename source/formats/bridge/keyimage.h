@@ -11,7 +11,8 @@
 //                             from 0x080A0000 (FrameOffset counts from there)
 //
 // Frame records: OFFLINE_CAN_DATA (80 bytes) for CAN keys, OFFLINE_LIN_DATA
-// (24 bytes) for LIN keys. The list-file conversions live in keylistfile.h.
+// (24 bytes) for LIN keys. The key window reads them from the send lists
+// (source/tools/keytrigger/keylistframes.h).
 // Plain functions; safe from any thread.
 
 #include "bridgeimages.h"

@@ -1,5 +1,7 @@
 #include "curvecsv.h"
 
+#include "csvtext.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -113,12 +115,12 @@ CurveCsvRecorder::OpenFile *CurveCsvRecorder::openFor(const QString &frameName, 
     f->baseName = baseName;
     f->startMs = rowTimeMs;
     f->columns = signalNames;
+    // The texts through the program's CSV writer: a name with a comma stays
+    // one cell.
     QByteArray head("\xEF\xBB\xBF");
-    head += (m_texts.frameTitle + QLatin1Char(',') + frameName + QLatin1Char('\n')).toUtf8();
-    head += (m_texts.startTitle + QLatin1Char(',') + QDateTime::currentDateTime().toString(kTimeFormat)
-             + QLatin1Char('\n'))
-                .toUtf8();
-    head += (QStringList{m_texts.timeTitle} + signalNames).join(QLatin1Char(',')).toUtf8() + '\n';
+    head += csvLine({m_texts.frameTitle, frameName}).toUtf8() + '\n';
+    head += csvLine({m_texts.startTitle, QDateTime::currentDateTime().toString(kTimeFormat)}).toUtf8() + '\n';
+    head += csvLine(QStringList{m_texts.timeTitle} + signalNames).toUtf8() + '\n';
     f->file->write(head);
     m_files.insert(frameName, f);
     return f;
@@ -170,19 +172,22 @@ CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const Q
     // Line 1: "<frame title>,<frame name>".
     QString line = in.readLine(maxLine);
     line.remove(QChar(0xFEFF));
-    const int comma = line.indexOf(QLatin1Char(','));
-    const QString firstTitle = line.left(comma).trimmed();
-    if (comma < 0 || !oneOf(firstTitle, texts.frameTitle, texts.frameTitles)) {
+    const QStringList first = csvFields(line);
+    if (first.size() < 2 || !oneOf(first.at(0).trimmed(), texts.frameTitle, texts.frameTitles)) {
         data.error = CurveCsvData::BadFormat;
         return data;
     }
-    data.frameName = line.mid(comma + 1).trimmed();
+    // A name written unquoted by older versions may hold commas of its own.
+    data.frameName = (line.startsWith(first.at(0) + QLatin1Char(',')) && !line.contains(QLatin1Char('"'))
+                          ? line.mid(first.at(0).size() + 1)
+                          : first.at(1))
+                         .trimmed();
     if (data.frameName.isEmpty())
         data.frameName = fallbackName;
 
     // Line 2: "<start title>,<time>".
     if (!in.atEnd()) {
-        const QStringList fields = in.readLine(maxLine).split(QLatin1Char(','));
+        const QStringList fields = csvFields(in.readLine(maxLine));
         if (fields.size() >= 2 && oneOf(fields.at(0).trimmed(), texts.startTitle, texts.startTitles))
             data.startTime = QDateTime::fromString(fields.at(1).trimmed(), kTimeFormat);
     }
@@ -191,7 +196,7 @@ CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const Q
     if (!in.atEnd()) {
         line = in.readLine(maxLine);
         line.remove(QChar(0xFEFF));
-        QStringList titles = line.split(QLatin1Char(',')).mid(1);
+        QStringList titles = csvFields(line).mid(1);
         for (QString &t : titles)
             t = t.trimmed();
         while (!titles.isEmpty() && titles.last().isEmpty())

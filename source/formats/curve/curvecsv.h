@@ -11,7 +11,9 @@
 //   <time title>,<signal 1>,<signal 2>,...
 //   <relative time 'f' 6>,<value 'g' 12 or empty>,...
 // The titles are the translated header words (CurveCsvTexts); the reader
-// accepts the texts of every interface language.
+// accepts the texts of every interface language. Cells go through the
+// program's CSV writer and reader (csvtext.h): a name with a comma is quoted
+// and reads back whole.
 //
 // Recording (CurveCsvRecorder). start() and stop() close every file and
 // forget their names, so a new recording never appends to an earlier one.

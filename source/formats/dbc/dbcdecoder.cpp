@@ -80,13 +80,18 @@ void DBCDecoder::parseData(const QByteArray &bytes)
     Messages.clear();
     AttributeDefs.clear();
     Comment.clear();
+    ValidStatements = 0;
     TextEncoding = QString::fromLatin1(detectEncoding(bytes, CodecName == QLatin1String("GBK")));
     {
         DBCParser parser(*this, TextEncoding.toLatin1());
         parser.run(bytes);
     }
-    if (Messages.isEmpty() && !bytes.trimmed().isEmpty())
-        addProblem(0, QStringLiteral("no message (BO_) found: the file is not a DBC database or holds no messages"));
+    if (!bytes.trimmed().isEmpty()) {
+        if (ValidStatements == 0)
+            addProblem(0, QStringLiteral("not a DBC file: it holds no DBC statement"));
+        else if (Messages.isEmpty())
+            addProblem(0, QStringLiteral("no message (BO_) found: the database holds no messages"));
+    }
     buildLookups();
 }
 

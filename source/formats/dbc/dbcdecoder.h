@@ -79,6 +79,12 @@ public:
 
     // False when the file could not be opened or read (or was refused).
     bool FileRead = false;
+    // Statements read without a problem, the statements the parser skips by
+    // design (VERSION, NS_, BU_, ...) included. A file that was read but holds
+    // none is no DBC file (a picture renamed ".dbc"): isDbcFile() is false and
+    // Problems says so; a channel must not start with it.
+    int ValidStatements = 0;
+    bool isDbcFile() const { return FileRead && ValidStatements > 0; }
     QList<Problem> Problems;
     int ProblemCount = 0; // all problems found, also those beyond kMaxProblems
 

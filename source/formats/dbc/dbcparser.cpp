@@ -17,6 +17,29 @@ const QString kColon = QStringLiteral(":");
 
 using Tokens = DBCParser::Tokens;
 
+// The keywords of the statements a DBC file holds besides those the parser
+// reads (VERSION, NS_, BS_, BU_, value tables, signal groups, relations,
+// environment variables, ...), and the names the NS_ block lists: a file
+// with any of them is a DBC file.
+bool isSkippedKeyword(const QByteArray &s)
+{
+    static const char *const kKeywords[] = {
+        "VERSION", "NS_", "NS_DESC_", "BS_", "BU_", "VAL_TABLE_", "BO_TX_BU_", "EV_", "ENVVAR_DATA_", "EV_DATA_",
+        "SGTYPE_", "SGTYPE_VAL_", "BA_DEF_SGTYPE_", "BA_SGTYPE_", "SIG_TYPE_REF_", "SIG_GROUP_", "SIGTYPE_VALTYPE_",
+        "BA_DEF_REL_", "BA_REL_", "BA_DEF_DEF_REL_", "BU_SG_REL_", "BU_EV_REL_", "BU_BO_REL_", "CAT_DEF_", "CAT_",
+        "FILTER", "SG_MUL_VAL_", "SIG_VALTYPE_", "VAL_", "CM_", "BA_DEF_", "BA_", "BA_DEF_DEF_", "BO_", "SG_"};
+    int end = 0;
+    while (end < s.size() && s.at(end) != ' ' && s.at(end) != ':')
+        ++end;
+    if (end == 0)
+        return false;
+    for (const char *k : kKeywords) {
+        if (int(std::strlen(k)) == end && std::memcmp(s.constData(), k, size_t(end)) == 0)
+            return true;
+    }
+    return false;
+}
+
 // An unsigned 32-bit number with C base prefixes (0x hex, 0 octal); 0 when
 // the text is not one.
 uint32_t toU32(const QStringRef &text)
@@ -241,8 +264,15 @@ void DBCParser::run(const QByteArray &data)
             DBCStatementReader::simplify(st.begin, st.end, simplified);
         }
         const Kind kind = classify(simplified);
-        if (kind == Kind::None)
+        if (kind == Kind::None) {
+            if (isSkippedKeyword(simplified))
+                ++db.ValidStatements;
             continue;
+        }
+        // Valid: read without a problem, or it gave a message or signal.
+        const int problemsBefore = db.ProblemCount;
+        const int messagesBefore = db.Messages.size();
+        const int signalsBefore = db.Messages.isEmpty() ? 0 : db.Messages.last().Signals.size();
         decode(simplified, st.line, text);
         removeTerminators(text);
         if (kind == Kind::AttrValue) {
@@ -250,6 +280,8 @@ void DBCParser::run(const QByteArray &data)
             attributeValues.append({st.line, text});
             if (text.count(QLatin1Char(' ')) < 2)
                 db.addProblem(st.line, QStringLiteral("incomplete attribute value (BA_) statement is skipped"));
+            else
+                ++db.ValidStatements;
             continue;
         }
         tokens = text.splitRef(QLatin1Char(' '), Qt::KeepEmptyParts);
@@ -292,6 +324,9 @@ void DBCParser::run(const QByteArray &data)
         default:
             break;
         }
+        if (db.ProblemCount == problemsBefore || db.Messages.size() > messagesBefore
+            || (!db.Messages.isEmpty() && db.Messages.last().Signals.size() > signalsBefore))
+            ++db.ValidStatements;
     }
     applyAttributeValues();
     applyAttributes();

@@ -1,5 +1,6 @@
 #include "ucandat.h"
 
+#include "csvtext.h"
 #include "rawrecordfile.h"
 #include "rawrecordreader.h"
 
@@ -32,7 +33,7 @@ public:
         for (int i = 0; i < count; ++i) {
             QStringList cells = m_rows.cells(records + qint64(i) * size);
             cells.prepend(QString::number(++m_row));
-            put(cells.join(QLatin1Char(',')).toUtf8());
+            put(csvLine(cells).toUtf8());
             put("\n", 1);
             if (m_out.size() >= (1 << 20) && !drain())
                 return false;
@@ -45,7 +46,7 @@ protected:
     void writeHead() override
     {
         put("\xEF\xBB\xBF", 3);
-        put(m_rows.format().traceHeader().join(QLatin1Char(',')).toUtf8());
+        put(csvLine(m_rows.format().traceHeader()).toUtf8());
         put("\r\n", 2);
     }
 

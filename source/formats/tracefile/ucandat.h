@@ -8,7 +8,7 @@
 // back to back. Their display lists (".csv", ".txt"): UTF-8 byte-order mark,
 // the titles of the shown columns joined by "," and ended by CR LF, one row
 // per record (its running number from 1 and the cells joined by ",") ended
-// by LF.
+// by LF; cells through the program's CSV writer (csvtext.h).
 //
 // A file is read only when its header names the kind and the bytes after it
 // are a whole number of records; otherwise nothing is delivered and the

@@ -2,7 +2,7 @@
 
 #include "bridgestoreprompt.h"
 #include "filedialogex.h"
-#include "keylistfile.h"
+#include "keylistframes.h"
 #include "offlinestore.h"
 #include "prompter.h"
 
@@ -453,37 +453,25 @@ bool DialogCANLINKey::channelsStarted(const QString &channels)
 
 namespace {
 
-// Reads a row's list file; a wrong format has its warning. A file with
-// lines that could not be read (a word of neither language) gives no image
-// at all: `refused` is set and the lines are shown, so that no adapter gets
-// a list with frames missing.
-KeyImage::SlotFrames readFrames(QWidget *parent, bool lin, const QString &path, bool *refused)
+// Reads a row's list file for a key that takes at most `limit` frames. A
+// list the key cannot take whole (unreadable, wrong first line, refused
+// rows, no selected frame, more frames than the image holds) gives no image
+// at all: `refused` is set and the reason shown, so that no adapter gets a
+// key with frames missing or none.
+KeyImage::SlotFrames readFrames(QWidget *parent, bool lin, const QString &path, int limit, bool *refused)
 {
     KeyImage::SlotFrames f;
     f.isLin = lin;
-    KeyListFile::Read r = KeyListFile::Read::Ok;
-    QList<FileLineError> errors;
-    if (lin)
-        f.lin = KeyListFile::readLin(path, &r, &errors);
-    else
-        f.can = KeyListFile::readCan(path, &r, &errors);
-    if (r == KeyListFile::Read::WrongFormat)
-        Prompter::warning(parent, DialogCANLINKey::tr("警告"), DialogCANLINKey::tr("文件格式错误！"));
-    if (r == KeyListFile::Read::TooLarge) {
-        qWarning().noquote() << "key list file too large:" << path;
-        Prompter::warning(parent, DialogCANLINKey::tr("警告"),
-                          DialogCANLINKey::tr("列表文件“%1”太大：最大 %2 MB。")
-                              .arg(QDir::toNativeSeparators(path))
-                              .arg(KeyListFile::kMaxFileBytes / (1024 * 1024)));
-        *refused = true;
+    const KeyListFrames::Read r = lin ? KeyListFrames::readLin(path, limit) : KeyListFrames::readCan(path, limit);
+    *refused = !r.ok();
+    if (*refused) {
+        const QString text = KeyListFrames::refusal(r, path, limit);
+        qWarning().noquote() << "key list file refused:" << text;
+        Prompter::warning(parent, DialogCANLINKey::tr("警告"), text);
         return f;
     }
-    *refused = !errors.isEmpty();
-    if (*refused) {
-        const QString text = FileLineErrors::report(path, errors);
-        qWarning().noquote() << "key list file lines refused:" << text;
-        Prompter::warning(parent, DialogCANLINKey::tr("警告"), text);
-    }
+    f.can = r.can;
+    f.lin = r.lin;
     return f;
 }
 
@@ -536,11 +524,9 @@ QByteArray DialogCANLINKey::buildSingleImage()
         const int c = comboAt(tableWidget, row, SChannel)->currentIndex();
         if (typeText == QLatin1String("CAN")) {
             bool refused = false;
-            KeyImage::SlotFrames f = readFrames(this, false, file, &refused);
-            if (refused)
+            KeyImage::SlotFrames f = readFrames(this, false, file, KeyImage::kMaxSingleFrames, &refused);
+            if (refused || empty(f))
                 return {};
-            if (empty(f))
-                continue;
             refill(&keys.CANChConfig[0], CurrentDevState, 0);
             refill(&keys.CANChConfig[1], CurrentDevState, 1);
             if (c == 0 || c == 1) {
@@ -554,11 +540,9 @@ QByteArray DialogCANLINKey::buildSingleImage()
             frames << f;
         } else if (typeText == QLatin1String("LIN")) {
             bool refused = false;
-            KeyImage::SlotFrames f = readFrames(this, true, file, &refused);
-            if (refused)
+            KeyImage::SlotFrames f = readFrames(this, true, file, KeyImage::kMaxSingleFrames, &refused);
+            if (refused || empty(f))
                 return {};
-            if (empty(f))
-                continue;
             for (int l = 0; l < 4; ++l) {
                 keys.LINChConfig[l].Baudrate = CurrentDevState.LINConfig[l].Baudrate;
                 keys.LINChConfig[l].MasterMode = 1;
@@ -619,8 +603,8 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
     for (int r = 0; r < tableWidgetMulKey->rowCount() && r < KeyImage::kSlots; ++r) {
         rows << KeyImage::SlotFrames{};
         const QString file = textAt(tableWidgetMulKey, r, CFile);
-        if (file.isEmpty() || !QFile::exists(file))
-            continue;
+        if (file.isEmpty())
+            continue; // this value sends nothing
         const QString channels = comboAt(tableWidgetMulKey, r, CChannel)->currentText();
         for (int n = 0; n < 4; ++n)
             if (channels.contains(QStringLiteral("LIN%1").arg(n + 1)) && (keys.KeyMask >> n & 1)) {
@@ -634,10 +618,10 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
         const int c = comboAt(tableWidgetMulKey, r, CChannel)->currentIndex();
         if (typeText == QLatin1String("CAN")) {
             bool refused = false;
-            KeyImage::SlotFrames f = readFrames(this, false, file, &refused);
-            if (refused)
+            KeyImage::SlotFrames f = readFrames(this, false, file, KeyImage::kMaxComboCanFrames, &refused);
+            if (refused || empty(f))
                 return {};
-            if (empty(f) || c < 0 || c > 1)
+            if (c < 0 || c > 1)
                 continue;
             keys.CANChConfig[c] = BridgeImage::canEntryOf(CurrentDevState, c);
             keys.CANChConfig[c].Enable = 1;
@@ -646,10 +630,10 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
             any = true;
         } else if (typeText == QLatin1String("LIN")) {
             bool refused = false;
-            KeyImage::SlotFrames f = readFrames(this, true, file, &refused);
-            if (refused)
+            KeyImage::SlotFrames f = readFrames(this, true, file, KeyImage::kMaxComboLinFrames, &refused);
+            if (refused || empty(f))
                 return {};
-            if (empty(f) || c < 0 || c > 3)
+            if (c < 0 || c > 3)
                 continue;
             keys.LINChConfig[c].Baudrate = CurrentDevState.LINConfig[c].Baudrate;
             keys.LINChConfig[c].MasterMode = 1;
@@ -747,8 +731,8 @@ QString DialogCANLINKey::writeListFile(bool lin, const QByteArray &bytes, int co
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
     const QString path = listFolder() + (lin ? QStringLiteral("LIN_DATA_%1.linlist") : QStringLiteral("CAN_DATA_%1.canlist")).arg(stamp);
     QString error;
-    const bool ok = lin ? KeyListFile::writeLin(path, KeyImage::linRecords(bytes, count), &error)
-                        : KeyListFile::writeCan(path, KeyImage::canRecords(bytes, count), &error);
+    const bool ok = lin ? KeyListFrames::writeLin(path, KeyImage::linRecords(bytes, count), &error)
+                        : KeyListFrames::writeCan(path, KeyImage::canRecords(bytes, count), &error);
     if (!ok) {
         qWarning().noquote() << "cannot write" << path << error;
         Prompter::warning(this, tr("警告"), tr("无法写入文件：%1").arg(path));

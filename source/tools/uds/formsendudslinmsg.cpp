@@ -678,8 +678,12 @@ void FormSendUDSLINMsg::ActImport_triggered()
 {
     FileDialogEx dialog(this, tr("打开列表文件"), QString(), QLatin1String(kListFilter));
     const QString path = dialog.getOpenFileName();
-    if (!path.contains(QLatin1String(".lul")))
+    if (path.isEmpty())
         return;
+    if (QFileInfo(path).suffix().compare(QLatin1String("lul"), Qt::CaseInsensitive) != 0) {
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + QDir::toNativeSeparators(path));
+        return;
+    }
     if (LinUdsListFile::load(path).status == LinUdsListFile::Status::CannotOpen) {
         Prompter::warning(this, tr("警告"), tr("无法打开文件：%1").arg(QDir::toNativeSeparators(path)));
         return;
@@ -690,8 +694,8 @@ void FormSendUDSLINMsg::ActImport_triggered()
 void FormSendUDSLINMsg::ActExport_triggered()
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), QLatin1String(kListFilter));
-    const QString path = dialog.getSaveFileName();
-    if (path.contains(QLatin1String(".lul")) && !saveListFile(path))
+    const QString path = dialog.getSaveFileNameAs(nullptr);
+    if (!path.isEmpty() && !saveListFile(path))
         Prompter::warning(this, tr("警告"), tr("列表文件保存失败：%1").arg(QDir::toNativeSeparators(path)));
 }
 

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 FileDialogEx::TestHook &testHook()
@@ -149,6 +151,29 @@ QString FileDialogEx::getSaveFileName()
 
 QString FileDialogEx::getSaveFileName(const std::function<QString(const QString &)> &finish)
 {
+    return askSaveName(finish, false);
+}
+
+QString FileDialogEx::getSaveFileNameAs(int *format)
+{
+    const QString name = askSaveName(std::function<QString(const QString &)>(), true);
+    if (format)
+        *format = name.isEmpty() ? -1 : std::max(0, int(saveFormats(nameFilters()).indexOf(m_savedFilter)));
+    return name;
+}
+
+QStringList FileDialogEx::saveFormats(const QStringList &filters)
+{
+    QStringList formats;
+    for (const QString &f : filters) {
+        if (!filterExtensions(f).isEmpty())
+            formats << f;
+    }
+    return formats;
+}
+
+QString FileDialogEx::askSaveName(const std::function<QString(const QString &)> &finish, bool inFormats)
+{
     setAcceptMode(QFileDialog::AcceptSave);
     // The platform dialog would ask for the name as typed, before the
     // extension is settled; the question is asked below for the name that
@@ -163,7 +188,7 @@ QString FileDialogEx::getSaveFileName(const std::function<QString(const QString 
         if (typed.isEmpty())
             return typed;
         QString filter;
-        QString name = saveName(typed, answer.selectedNameFilter, filters, &filter);
+        QString name = saveName(typed, answer.selectedNameFilter, filters, &filter, inFormats);
         if (finish)
             name = finish(name);
         if (!QFileInfo::exists(name) || confirmReplace(name)) {
@@ -203,7 +228,7 @@ QStringList FileDialogEx::filterExtensions(const QString &filter)
 }
 
 QString FileDialogEx::saveName(const QString &name, const QString &selectedFilter, const QStringList &filters,
-                               QString *chosenFilter)
+                               QString *chosenFilter, bool inFormats)
 {
     // A typed extension that one of the dialog's entries names chooses that
     // entry (the selected one first), and the name stays as typed.
@@ -212,16 +237,21 @@ QString FileDialogEx::saveName(const QString &name, const QString &selectedFilte
     const QString fileName = QFileInfo(name).fileName();
     for (const QString &f : qAsConst(candidates)) {
         for (const QString &ext : filterExtensions(f)) {
-            if (fileName.size() > ext.size() && fileName.endsWith(ext, Qt::CaseSensitive)) {
+            if (fileName.size() > ext.size() && fileName.endsWith(ext, Qt::CaseInsensitive)) {
                 if (chosenFilter)
                     *chosenFilter = f;
                 return name;
             }
         }
     }
+    // A wildcard entry names no format: a caller that writes one of several
+    // takes its first, with that format's extension.
+    const QStringList formats = inFormats ? saveFormats(filters) : QStringList();
+    const QString chosen = filterExtensions(selectedFilter).isEmpty() && !formats.isEmpty() ? formats.first()
+                                                                                            : selectedFilter;
     if (chosenFilter)
-        *chosenFilter = selectedFilter;
-    return applySaveExtension(name, selectedFilter);
+        *chosenFilter = chosen;
+    return applySaveExtension(name, chosen);
 }
 
 QString FileDialogEx::getExistingDirectory()
@@ -244,7 +274,7 @@ QString FileDialogEx::applySaveExtension(const QString &name, const QString &sel
     // "(*.*)" and the like name no extension at all.
     if (ext.contains(QLatin1Char('*')) || ext.contains(QLatin1Char('?')))
         return name;
-    if (name.endsWith(ext, Qt::CaseSensitive))
+    if (name.endsWith(ext, Qt::CaseInsensitive))
         return name;
     return name + ext;
 }

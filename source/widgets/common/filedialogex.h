@@ -25,11 +25,25 @@ public:
     QString getOpenFileName();
     QStringList getOpenFileNames();
     // The name to write: a typed extension that one of the dialog's filter
-    // entries names keeps the name as typed and chooses that entry's format;
-    // otherwise the selected entry's extension is appended (see
-    // applySaveExtension). When that name exists, the user is asked through
-    // Prompter whether to replace it; "No" shows the dialog again.
+    // entries names (in any letter case) keeps the name as typed and chooses
+    // that entry's format; otherwise the selected entry's extension is
+    // appended (see applySaveExtension). When that name exists, the user is
+    // asked through Prompter whether to replace it; "No" shows the dialog
+    // again.
     QString getSaveFileName();
+    // The same for a caller that writes one of several formats: the formats
+    // are the dialog's entries that name an extension, in their order, and
+    // `format` receives the index among them of the format to write (-1 when
+    // the dialog was cancelled). Under a wildcard entry ("Any file (*)") a
+    // name whose extension names none of them is written in the first
+    // format with its extension appended, so that the file opens again as
+    // what it holds; a dialog without such entries gives format 0 and the
+    // name as getSaveFileName gives it. The caller writes by `format`, never
+    // by comparing the name's suffix.
+    QString getSaveFileNameAs(int *format);
+    // The entries of `filters` that name an extension: the formats of
+    // getSaveFileNameAs.
+    static QStringList saveFormats(const QStringList &filters);
     // The same for a caller that settles the name itself (adds its own
     // extension, say): `finish` turns the dialog's name into the name that
     // will be written, and that name is the one asked about.
@@ -39,17 +53,18 @@ public:
     QString getExistingDirectory();
 
     // The name a save question returns: `name` with the extension of the
-    // selected filter entry appended unless it already ends with it (case
-    // sensitive). The extension is the text between "(*" and ")", e.g.
+    // selected filter entry appended unless it already ends with it (in any
+    // letter case: "UPPER.CSV" stays as typed). The extension is the text between "(*" and ")", e.g.
     // ".csv" for "Comma separated value(*.csv)". An entry without one, or
     // whose pattern is itself a wildcard ("Any file (*)", "All Files (*.*)"),
     // leaves the name unchanged.
     static QString applySaveExtension(const QString &name, const QString &selectedFilter);
     // The save name for a typed `name` under `selectedFilter` among the
     // dialog's `filters` (see getSaveFileName); the entry chosen goes to
-    // `chosenFilter`.
+    // `chosenFilter`. With `formats` (saveFormats of the filters), a
+    // wildcard choice becomes the first format (see getSaveFileNameAs).
     static QString saveName(const QString &name, const QString &selectedFilter, const QStringList &filters,
-                            QString *chosenFilter = nullptr);
+                            QString *chosenFilter = nullptr, bool inFormats = false);
     // The extensions (".csv") an entry's patterns name; wildcards name none.
     static QStringList filterExtensions(const QString &filter);
 
@@ -84,6 +99,7 @@ private:
     // Runs the dialog (or asks the hook). Accepted: the selected files and
     // the selected filter entry; cancelled: `accepted` false.
     HookAnswer run(Operation operation);
+    QString askSaveName(const std::function<QString(const QString &)> &finish, bool inFormats);
     static void rememberFolder(const QString &folder);
     bool confirmReplace(const QString &name);
 

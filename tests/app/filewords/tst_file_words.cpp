@@ -19,7 +19,7 @@
 #include "elinsplaybackfile.h"
 #include "elinstracefiles.h"
 #include "filewords.h"
-#include "keylistfile.h"
+#include "keylistframes.h"
 #include "kwplistfile.h"
 #include "kwprecord.h"
 #include "linformatter.h"
@@ -102,6 +102,9 @@ struct Format
     // The reader decodes the lines as UTF-8 only (list files): a line of
     // bytes that are no UTF-8 is refused too.
     bool utf8Only = false;
+    // A list a key image takes whole or not at all: a refused row leaves
+    // nothing read.
+    bool takenWhole = false;
 };
 
 QList<int> linesOf(const QList<FileLineError> &errors)
@@ -289,14 +292,13 @@ Format keyCanFormat()
             records << r;
         }
         const QString path = dir + "/k.canlist";
-        return KeyListFile::writeCan(path, records) ? path : QString();
+        return KeyListFrames::writeCan(path, records) ? path : QString();
     };
     f.read = [](const QString &path, QList<int> *refused) {
-        QList<FileLineError> errors;
-        const QList<OFFLINE_CAN_DATA> records = KeyListFile::readCan(path, nullptr, &errors);
-        *refused = linesOf(errors);
+        const KeyListFrames::Read read = KeyListFrames::readCan(path, KeyImage::kMaxSingleFrames);
+        *refused = linesOf(read.errors);
         QStringList out;
-        for (const OFFLINE_CAN_DATA &r : records)
+        for (const OFFLINE_CAN_DATA &r : read.can)
             out << hex(&r, sizeof r);
         return out.join(QLatin1Char('|'));
     };
@@ -307,6 +309,7 @@ Format keyCanFormat()
                                               "1,0x1,1,01,扩展帧,CAN-FD,数据帧,10,1\r\n"
                                               "1,0x2,1,01,Extended frame,CANFD BRS,Data frame,10,1\r\n");
     };
+    f.takenWhole = true;
     return f;
 }
 
@@ -328,14 +331,13 @@ Format keyLinFormat()
             records << r;
         }
         const QString path = dir + "/k.linlist";
-        return KeyListFile::writeLin(path, records) ? path : QString();
+        return KeyListFrames::writeLin(path, records) ? path : QString();
     };
     f.read = [](const QString &path, QList<int> *refused) {
-        QList<FileLineError> errors;
-        const QList<OFFLINE_LIN_DATA> records = KeyListFile::readLin(path, nullptr, &errors);
-        *refused = linesOf(errors);
+        const KeyListFrames::Read read = KeyListFrames::readLin(path, KeyImage::kMaxSingleFrames);
+        *refused = linesOf(read.errors);
         QStringList out;
-        for (const OFFLINE_LIN_DATA &r : records)
+        for (const OFFLINE_LIN_DATA &r : read.lin)
             out << QStringLiteral("%1 %2").arg(r.FrameInfo, 2, 16).arg(hex(&r, sizeof r));
         return out.join(QLatin1Char('|'));
     };
@@ -346,6 +348,7 @@ Format keyLinFormat()
                                               "1,Master write,Enhanced checksum,0x3c,11,100,5\r\n"
                                               "1,Slave write,增强校验,0x3c,11,100,5\r\n");
     };
+    f.takenWhole = true;
     return f;
 }
 
@@ -900,6 +903,10 @@ void TestFileWords::unknownWordRefusedWithItsLine()
     QList<int> refused;
     const QString got = f.read(path, &refused);
     QCOMPARE(refused, QList<int>{badLine});
+    if (f.takenWhole) {
+        QVERIFY2(got.isEmpty(), qPrintable(got));
+        return;
+    }
     // The other rows, in either language's words, are read.
     QVERIFY2(!got.isEmpty() && !got.startsWith(QLatin1String("no ")), qPrintable(got));
 }
@@ -925,8 +932,10 @@ void TestFileWords::shippedKwpListUnderEnglish()
 void TestFileWords::englishWordsOfOlderFiles()
 {
     Language chinese(Chinese);
-    const QList<OFFLINE_CAN_DATA> can = KeyListFile::parseCan("QUELLAN CAN List File V1.0\r\nt\r\n"
-                                                              "1,0x123,0,,Extended frame,CANFD BRS,Remote frame,10,1\r\n");
+    QTemporaryDir dir;
+    const QString keys = writeBytes(dir.filePath("old.canlist"), "QUELLAN CAN List File V1.0\r\nt\r\n"
+                                                                 "1,0x123,0,,Extended frame,CANFD BRS,Remote frame,10,1\r\n");
+    const QList<OFFLINE_CAN_DATA> can = KeyListFrames::readCan(keys, KeyImage::kMaxSingleFrames).can;
     QCOMPARE(can.size(), 1);
     QCOMPARE(can.first().ID, 0xC0000123u);
     QCOMPARE(int(can.first().Flags), 5);

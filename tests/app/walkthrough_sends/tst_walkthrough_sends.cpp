@@ -32,7 +32,7 @@
 #include "helpers.h"
 #include "hubregistry.h"
 #include "hubwindows.h"
-#include "keylistfile.h"
+#include "keylistframes.h"
 #include "linformatter.h"
 #include "linusermodel.h"
 #include "linviewform.h"
@@ -407,7 +407,7 @@ private slots:
             frames << f;
         }
         const QString list = dir.filePath(QStringLiteral("keys.canlist"));
-        QVERIFY(KeyListFile::writeCan(list, frames));
+        QVERIFY(KeyListFrames::writeCan(list, frames));
 
         bool visited = false;
         QString problem;
@@ -455,7 +455,7 @@ private slots:
                 QCOMPARE(qobject_cast<QComboBox *>(t->cellWidget(0, Trigger))->currentText(), QStringLiteral("Rising Edge"));
                 const QString back = t->item(0, File)->text();
                 QVERIFY2(back != list && back.startsWith(DialogCANLINKey::listFolder()), qPrintable(back));
-                const QList<OFFLINE_CAN_DATA> read = KeyListFile::readCan(back);
+                const QList<OFFLINE_CAN_DATA> read = KeyListFrames::readCan(back, KeyImage::kMaxSingleFrames).can;
                 QCOMPARE(read.size(), frames.size());
                 for (int i = 0; i < read.size(); ++i) {
                     QCOMPARE(read.at(i).ID & 0x1FFFFFFFu, frames.at(i).ID);

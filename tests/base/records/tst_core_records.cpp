@@ -5,6 +5,7 @@
 #include "channelconfig.h"
 #include "devstate.h"
 #include "helpers.h"
+#include "hexfield.h"
 #include "metatypes.h"
 #include "testenv.h"
 
@@ -198,6 +199,8 @@ private slots:
     void popCount();
     void hexText_data();
     void hexText();
+    void hexField_data();
+    void hexField();
     void printable_data();
     void printable();
     void modelTag_data();
@@ -275,6 +278,50 @@ void TestCoreRecords::hexText()
     const QString text = bytesToHexText(u8(data), length, digits);
     QCOMPARE(text, expected);
     QVERIFY(text.isEmpty() || !text.endsWith(' '));
+}
+
+// The one reader of typed hex bytes: a part that is no byte refuses the
+// whole field, by position, whatever window it is typed in.
+void TestCoreRecords::hexField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("badPart");
+    QTest::addColumn<QString>("badText");
+    QTest::newRow("bytes") << "00 1 2f A0" << 8 << bytes({0x00, 0x01, 0x2F, 0xA0}) << 0 << "";
+    QTest::newRow("runs of blanks and tabs") << "  01		02  " << 8 << bytes({0x01, 0x02}) << 0 << "";
+    QTest::newRow("0x prefix") << "0x1F 0XaB" << 8 << bytes({0x1F, 0xAB}) << 0 << "";
+    QTest::newRow("empty") << "" << 8 << QByteArray() << 0 << "";
+    QTest::newRow("past the length: kept out") << "1 2 3" << 2 << bytes({0x01, 0x02}) << 0 << "";
+    QTest::newRow("letters") << "GG 1 2 3 4 5 6 7 8 9 A" << 8 << QByteArray() << 1 << "GG";
+    QTest::newRow("three digits") << "00 11 22 33 44 511 22" << 255 << QByteArray() << 6 << "511";
+    QTest::newRow("bad past the length") << "1 2 3 XY" << 2 << QByteArray() << 4 << "XY";
+    QTest::newRow("comma") << "01,02" << 8 << QByteArray() << 1 << "01,02";
+    QTest::newRow("bare prefix") << "0x" << 8 << QByteArray() << 1 << "0x";
+    QTest::newRow("sign") << "+1" << 8 << QByteArray() << 1 << "+1";
+    QTest::newRow("full-width digit") << "\uFF11" << 8 << QByteArray() << 1 << "\uFF11";
+}
+
+void TestCoreRecords::hexField()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxBytes);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, badPart);
+    QFETCH(QString, badText);
+    const HexField::Result r = HexField::parse(text, maxBytes);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(r.bytes.constData()), r.bytes.size()), expected);
+    QCOMPARE(r.badPart, badPart);
+    QCOMPARE(r.badText, badText);
+    QCOMPARE(r.ok(), badPart == 0);
+    QCOMPARE(hexTextToBytes(text, maxBytes), r.bytes);
+    const QString refusal = HexField::refusal(text, 2);
+    QCOMPARE(refusal.isEmpty(), badPart == 0);
+    if (badPart) {
+        QVERIFY(refusal.startsWith(QStringLiteral("第3行")));
+        QVERIFY(refusal.contains(QStringLiteral("第%1个字节“%2”").arg(badPart).arg(badText)));
+    }
 }
 
 void TestCoreRecords::printable_data()

@@ -4,6 +4,7 @@
 
 #include "candbcviewform.h"
 #include "canviewentry.h"
+#include "csvtext.h"
 #include "dbcdecoder.h"
 #include "dialogcanaddusersig.h"
 #include "metatypes.h"
@@ -52,6 +53,7 @@ const QByteArray kDbc = "BO_ 256 Engine: 8 ECU\n"
                         " SG_ Last : 504|8@1+ (1,0) [0|255] \"\" T\n"
                         "CM_ BO_ 256 \"Engine state\";\n"
                         "CM_ SG_ 256 Speed \"Crank speed\";\n"
+                        "CM_ SG_ 256 Temp \"Coolant, engine side\";\n"
                         "VAL_ 256 Gear 0 \"N\" 1 \"1st\" ;\n";
 
 QSharedPointer<DBCDecoder> decoder(int protocol = 0)
@@ -443,15 +445,26 @@ void TestCANDBCView::savedFileGolden()
         "帧序号,消息名称,帧ID(Hex),长度,数据(Hex),时间标识,方向,帧类型,帧格式,通道号,注释\r\n"
         "[帧序号]信号序号,信号名称,原始值(Hex),实际值,值描述,单位,变换比例,变换偏移,起始位,位宽,注释\r\n"
         "1,Engine,0x100,8,10 27 01 3C 00 00 00 00,22:13.20.001,接收,标准帧,数据帧,CAN1,Engine state\r\n"
-        "[1]1,Speed,2710,2500, ,rpm,0.25,0,0,16,Crank speed\r\n"
-        "[1]2,Gear,1,1,1 - 1st, ,1,0,16,4, \r\n"
-        "[1]3,Temp,3C,20, ,degC,1,-40,24,8, \r\n"
+        "[1]1,Speed,2710,2500,,rpm,0.25,0,0,16,Crank speed\r\n"
+        "[1]2,Gear,1,1,1 - 1st,,1,0,16,4,\r\n"
+        "[1]3,Temp,3C,20,,degC,1,-40,24,8,\"Coolant, engine side\"\r\n"
         "2,,0x123,8,01 02 03 00 00 00 00 00,22:13.20.002,接收,标准帧,数据帧,CAN1,\r\n"
         "3,Engine,0x100,8,10 27 01 3C 00 00 00 00,22:13.20.002,接收,标准帧,数据帧,CAN1,Engine state\r\n"
-        "[3]1,Speed,2710,2500, ,rpm,0.25,0,0,16,Crank speed\r\n"
-        "[3]2,Gear,1,1,1 - 1st, ,1,0,16,4, \r\n"
-        "[3]3,Temp,3C,20, ,degC,1,-40,24,8, \r\n";
+        "[3]1,Speed,2710,2500,,rpm,0.25,0,0,16,Crank speed\r\n"
+        "[3]2,Gear,1,1,1 - 1st,,1,0,16,4,\r\n"
+        "[3]3,Temp,3C,20,,degC,1,-40,24,8,\"Coolant, engine side\"\r\n";
     QCOMPARE(readAll(path), golden);
+    // Read back as CSV, every line has the header's 11 cells: a comment with
+    // a comma stays one cell, an empty cell stays empty.
+    const QList<QByteArray> lines = readAll(path).mid(3).split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QStringList cells = csvFields(QString::fromUtf8(line).chopped(1));
+        QCOMPARE(cells.size(), 11);
+        QVERIFY(!cells.contains(QStringLiteral(" ")));
+    }
+    QCOMPARE(csvFields(QString::fromUtf8(lines.at(5)).chopped(1)).last(), QStringLiteral("Coolant, engine side"));
     QCOMPARE(v.widget<QPushButton>("pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
 
     // Starting again on the same file asks first; replacing it truncates it

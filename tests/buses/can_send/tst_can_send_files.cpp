@@ -10,6 +10,7 @@
 #include "canrowframe.h"
 #include "cansendplanner.h"
 #include "cansendtexts.h"
+#include "hexfield.h"
 #include "listfile.h"
 #include "simfixture.h"
 #include "testenv.h"
@@ -447,7 +448,13 @@ void TestCanSendFiles::panelRecord()
     QCOMPARE(r.CANFDMsg.ID, 0x80000123u);
     QCOMPARE(int(r.CANFDMsg.Flags), 5);
     QCOMPARE(int(r.CANFDMsg.DLC), 12);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(r.CANFDMsg.Data), 4), QByteArray::fromHex("010200FF"));
+    // A part that is no byte: no data at all, and the page's refusal names
+    // the part and its place before anything is sent.
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(r.CANFDMsg.Data), 4), QByteArray(4, '\0'));
+    QVERIFY(HexField::refusal(p.dataText).contains(QStringLiteral("第3个字节“zz”")));
+    p.dataText = "  01 02  00 FF ";
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(recordFromPanel(p, d).CANFDMsg.Data), 4),
+             QByteArray::fromHex("010200FF"));
     QCOMPARE(r.SendTimes, 1); // at least one repetition
     QCOMPARE(r.SendMsgNum, qint64(10));
 }

@@ -32,6 +32,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -373,6 +374,42 @@ void TestCanSendForms::pageImportExport()
     page.ActClearAll_triggered();
     dialogs.acceptNext({list});
     page.ActImport_triggered();
+    QCOMPARE(ids(page.rows()), QStringList{"10"});
+
+    // Under "Any file (*)" or in capitals the file is still written, in the
+    // format its name or the dialog names, and reads back.
+    struct Saved
+    {
+        const char *typed;
+        const char *filter;
+        const char *written;
+        bool raw;
+    };
+    const Saved saved[] = {
+        {"plain", "Any file (*)", "plain.canlist", false},
+        {"ZH2.CANLIST", "CAN List File (*.canlist)", "ZH2.CANLIST", false},
+        {"ZH2.CDAT", "CAN List File (*.canlist)", "ZH2.CDAT", true},
+        {"raw.cdat", "Any file (*)", "raw.cdat", true},
+    };
+    for (const Saved &c : saved) {
+        const int shown = prompter.prompts().size();
+        dialogs.acceptNext({dir.filePath(c.typed)}, c.filter);
+        page.ActExport_triggered();
+        QCOMPARE(prompter.prompts().size(), shown);
+        const QString written = dir.filePath(c.written);
+        QVERIFY2(QFileInfo::exists(written), c.written);
+        QCOMPARE(CanRawFile::read(written).canfd.size(), c.raw ? 2 : 0);
+        if (!c.raw)
+            QCOMPARE(ids(CanListFile::read(written).rows), QStringList{"10"});
+        page.addRow(row("20"));
+        dialogs.acceptNext({written});
+        page.ActImport_triggered();
+        QCOMPARE(prompter.prompts().size(), shown);
+        QCOMPARE(ids(page.rows()).value(0).toUInt(nullptr, 16), 0x10u);
+        QVERIFY(!ids(page.rows()).contains(QStringLiteral("20")));
+        dialogs.acceptNext({list});
+        page.ActImport_triggered();
+    }
     QCOMPARE(ids(page.rows()), QStringList{"10"});
 
     // A malformed list keeps the table and says so.

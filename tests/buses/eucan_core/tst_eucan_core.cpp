@@ -211,12 +211,15 @@ private slots:
 
         EUCAN_MSG r;
         QString error;
-        QVERIFY(EucanSendRecords::rowRecord({"1", "3", "255", "40", "3", "AA 1FF", "2000", "65535", "x"}, 13, &r, &error));
+        QVERIFY(EucanSendRecords::rowRecord({"1", "3", "255", "40", "3", "AA FF", "2000", "65535", "x"}, 13, &r, &error));
         QCOMPARE(int(r.Cmd), 3);
         QCOMPARE(int(r.DevAddr), 31);
         QCOMPARE(int(r.DLC), 2);
         QCOMPARE(int(r.SendTimes), 65535);
         QCOMPARE(int(r.Data[1]), 0xFF);
+        // Data that is no hex bytes refuses the row by its part.
+        QVERIFY(!EucanSendRecords::rowRecord({"1", "3", "255", "40", "3", "AA 1FF", "2000", "1", "x"}, 13, &r, &error));
+        QVERIFY2(error.contains(QStringLiteral("1FF")), qPrintable(error));
         for (const char *count : {"0", "-1", "65536", "x"}) {
             error.clear();
             QVERIFY(!EucanSendRecords::rowRecord({"1", "0", "0", "0", "1", "", "1000", count, ""}, 13, &r, &error));

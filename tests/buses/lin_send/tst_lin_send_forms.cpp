@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -413,6 +414,36 @@ void TestLinSendForms::importAndExport()
     dialogs.acceptNext({list}, "LIN List File (*.linlist)");
     page.ActExport_triggered();
     QCOMPARE(LinListFile::read(list).rows.size(), 2);
+    // Under "Any file (*)" or in capitals the file is still written, in the
+    // format its name or the dialog names, and reads back.
+    struct Saved
+    {
+        const char *typed;
+        const char *filter;
+        const char *written;
+        bool raw;
+    };
+    const Saved saved[] = {
+        {"plain", "Any file (*)", "plain.linlist", false},
+        {"ZH2.LINLIST", "LIN raw data (*.ldat)", "ZH2.LINLIST", false},
+        {"ZH2.LDAT", "LIN List File (*.linlist)", "ZH2.LDAT", true},
+    };
+    for (const Saved &c : saved) {
+        const int shown = prompter.prompts().size();
+        dialogs.acceptNext({dir.filePath(c.typed)}, c.filter);
+        page.ActExport_triggered();
+        QCOMPARE(prompter.prompts().size(), shown);
+        const QString written = dir.filePath(c.written);
+        QVERIFY2(QFileInfo::exists(written), c.written);
+        QCOMPARE(LinListFile::readRaw(written).records.size(), c.raw ? 2 : 0);
+        QCOMPARE(LinListFile::read(written).rows.size(), c.raw ? 0 : 2);
+        page.setRows({});
+        dialogs.acceptNext({written});
+        page.ActImport_triggered();
+        QCOMPARE(prompter.prompts().size(), shown);
+        QCOMPARE(page.allRows().size(), 2);
+        QCOMPARE(page.allRows()[1][LinListFile::Type], QStringLiteral("主机读"));
+    }
     const QString wrong = dir.filePath("wrong.linlist");
     {
         QFile f(wrong);

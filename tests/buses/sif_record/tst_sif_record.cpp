@@ -381,7 +381,9 @@ private slots:
         QString badPart;
         QVERIFY(!SifListFile::rowRecord({"1", "01 2 zz", "100", "1"}, &m, &badPart));
         QCOMPARE(badPart, QStringLiteral("zz"));
-        QVERIFY(SifListFile::rowRecord({"1", "01 2 1FF", "abc", "3"}, &m));
+        QVERIFY(!SifListFile::rowRecord({"1", "01 2 1FF", "abc", "3"}, &m, &badPart));
+        QCOMPARE(badPart, QStringLiteral("1FF"));
+        QVERIFY(SifListFile::rowRecord({"1", "01 2 FF", "abc", "3"}, &m));
         QCOMPARE(int(m.DataLen), 3);
         QCOMPARE(int(m.Data[2]), 0xFF);
         QCOMPARE(m.TimeStamp, 0u);
@@ -412,8 +414,11 @@ private slots:
         QVERIFY(!SifRecord::parseHexBytes(QStringLiteral("01 2 zz"), 20, &bytes, &bad));
         QCOMPARE(bad, QStringLiteral("zz"));
         QVERIFY(bytes.isEmpty());
-        QVERIFY(SifRecord::parseHexBytes(QStringLiteral(" 01   2\t1ff "), 20, &bytes));
+        QVERIFY(SifRecord::parseHexBytes(QStringLiteral(" 01   2\tff "), 20, &bytes));
         QCOMPARE(bytes, (QVector<quint8>{0x01, 0x02, 0xFF}));
+        // A part of three digits is no byte.
+        QVERIFY(!SifRecord::parseHexBytes(QStringLiteral("01 1ff"), 20, &bytes, &bad));
+        QCOMPARE(bad, QStringLiteral("1ff"));
         QVERIFY(SifRecord::parseHexBytes(QStringLiteral("00 ").repeated(25), 20, &bytes, nullptr, &more));
         QCOMPARE(bytes.size(), 20);
         QVERIFY(more);

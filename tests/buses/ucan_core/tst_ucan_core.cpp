@@ -357,7 +357,13 @@ private slots:
         QCOMPARE(int(single.BreakBits), 17);
         QCOMPARE(int(single.Flags), 0);
         QCOMPARE(int(singleRecord(QString(), 100, 0).DataLen), 1);
-        QCOMPARE(parseHexBytes(QStringLiteral(" 1FF  zz\t0a "), 8), (QVector<quint8>{0xFF, 0x00, 0x0A}));
+        QCOMPARE(parseHexBytes(QStringLiteral(" FF  00\t0a "), 8), (QVector<quint8>{0xFF, 0x00, 0x0A}));
+        // A part that is no byte: no bytes, and a row with it is refused.
+        QVERIFY(parseHexBytes(QStringLiteral(" 1FF  zz\t0a "), 8).isEmpty());
+        QString dataError;
+        UCAN_RAW_MSG refused;
+        QVERIFY(!rowRecord({"1", "01 zz", "1000", "1", ""}, 13, &refused, &dataError));
+        QVERIFY2(dataError.contains(QStringLiteral("zz")), qPrintable(dataError));
 
         UCAN_RAW_MSG row;
         QVERIFY(rowRecord({"1", text.left(70 * 3), "1000", "255", ""}, 13, &row));

@@ -17,7 +17,9 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -152,6 +154,7 @@ private slots:
     void e2ePlugin();
     void e2ePluginThroughFileDialog();
     void dbcFileMissing();
+    void noDbcFileRefused();
 
     // Protocol selection dialogs.
     void canChannelDialog();
@@ -830,6 +833,56 @@ void TestCANDialogs::dbcFileMissing()
     QCOMPARE(child<QLineEdit>(&other, "lineEditDBCFileName")->text(), QString());
     QCOMPARE(child<QComboBox>(&other, "comboBoxFileCoding")->currentText(), QStringLiteral("UTF8"));
     QCOMPARE(child<QComboBox>(&other, "comboBoxProtocol")->currentIndex(), 0);
+}
+
+// A file that was read but holds no DBC statement (a picture renamed
+// ".dbc") keeps the dialog open with a warning naming it, alone and in the
+// protocol dialog; a missing file is reported and the channel starts without
+// a database, as before; a DBC file is taken.
+void TestCANDialogs::noDbcFileRefused()
+{
+    const QString fake = TestEnv::root() + QStringLiteral("/picture.dbc");
+    {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(fake, "PNG"));
+    }
+    const QString dbc = TestEnv::root() + QStringLiteral("/bus.dbc");
+    {
+        QFile f(dbc);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("VERSION \"\"\nBO_ 256 Engine: 8 ECU\n SG_ Speed : 0|16@1+ (1,0) [0|65535] \"\" X\n");
+    }
+    const DEV_STATE d = makeDevice(kUsbFD, "KQV0503", true);
+    ScriptedPrompter prompter;
+    const struct {
+        QString file;
+        bool taken;
+    } cases[] = {{fake, false}, {QStringLiteral("/nonexistent/gone.dbc"), true}, {dbc, true}};
+    for (const auto &c : cases) {
+        prompter.clear();
+        DialogDeviceSetting form(d, 0, nullptr);
+        child<QLineEdit>(&form, "lineEditDBCFileName")->setText(c.file);
+        QCOMPARE(form.validate(), c.taken);
+        QCOMPARE(prompter.texts().size(), c.taken ? 0 : 1);
+        if (!c.taken)
+            QVERIFY(prompter.texts().first().contains(QStringLiteral("picture.dbc")));
+        form.show();
+        child<QPushButton>(&form, "pushButtonOK")->click();
+        QCOMPARE(form.result() == QDialog::Accepted, c.taken);
+        form.close();
+    }
+    // The CAN-port protocol dialog asks its form first.
+    prompter.clear();
+    DialogCANChSetting dlg(makeDevice(kNetFD, "KQV0505", true), 1, nullptr);
+    auto *form = qobject_cast<DialogDeviceSetting *>(child<QVBoxLayout>(&dlg, "verticalLayoutPara")->itemAt(0)->widget());
+    QVERIFY(form);
+    child<QLineEdit>(form, "lineEditDBCFileName")->setText(fake);
+    dlg.show();
+    child<QDialogButtonBox>(&dlg, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(prompter.texts().size(), 1);
+    dlg.close();
 }
 
 void TestCANDialogs::canChannelDialog()

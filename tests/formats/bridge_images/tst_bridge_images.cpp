@@ -1,13 +1,11 @@
 // Adapter images of the bridges, the relay and key-triggered sending, byte
-// for byte, and the send-list conversions of the key images.
+// for byte (the key images' list files: tests/tools/bridge_keytrigger).
 
 #include "bridgeimages.h"
 #include "keyimage.h"
-#include "keylistfile.h"
 #include "pwmcontrol.h"
 #include "testenv.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -65,9 +63,6 @@ private slots:
     void singleKeyImage();
     void combinationImage();
     void storedCountsOutOfRange();
-    void canListFile();
-    void linListFile();
-    void listFileBounds();
     void pwmControl();
     void pwmMasks_data();
     void pwmMasks();
@@ -350,137 +345,6 @@ void TestBridgeImages::storedCountsOutOfRange()
     h = c.head;
     std::memcpy(h.data() + 12 + 152, &off, 4);
     QVERIFY(!KeyImage::parseKeys(h, BridgeImage::kTypeKeyCombination, &back));
-}
-
-void TestBridgeImages::canListFile()
-{
-    const QByteArray text = "\xEF\xBB\xBFQUELLAN CAN List File V1.0\r\n"
-                            "h\r\n"
-                            "1,18FF0102,8,01 02 03 04 05 06 07 08,扩展帧,CAN,数据帧,10,1,,禁止,0\r\n"
-                            "0,1,1,00,标准帧,CAN,数据帧,0,1,,禁止,0\r\n"
-                            "1,0x7FF,70,,标准帧,CANFD加速,远程帧,-1,2\r\n"
-                            "1,1,3,1 2 3 4 5,标准帧,canfd,数据帧,0,1\r\n"
-                            "1,1,8,1 2,标准帧,CANFD,数据帧,0\r\n";
-    KeyListFile::Read res;
-    QList<FileLineError> errors;
-    const QList<OFFLINE_CAN_DATA> recs = KeyListFile::parseCan(text, &res, &errors);
-    QCOMPARE(res, KeyListFile::Read::Ok);
-    // "canfd" in lower case is no CAN type: that row is refused with its line.
-    QCOMPARE(recs.size(), 2);
-    QCOMPARE(errors.size(), 1);
-    QCOMPARE(errors.first().line, 6);
-    QVERIFY(errors.first().message.contains(QStringLiteral("canfd")));
-    QCOMPARE(recs[0].ID, 0x80000000u | 0x18FF0102u);
-    QCOMPARE(int(recs[0].DataLen), 8);
-    QCOMPARE(int(recs[0].Flags), 0);
-    QCOMPARE(recs[0].DelayMs, 10u);
-    QCOMPARE(recs[0].SendTimes, 1u);
-    QCOMPARE(recs[1].ID, 0x400007FFu);
-    QCOMPARE(int(recs[1].DataLen), 64);
-    QCOMPARE(int(recs[1].Flags), 5);
-    QCOMPARE(recs[1].DelayMs, 0xFFFFFFFFu);
-    const QByteArray out = KeyListFile::canText(recs);
-    QVERIFY(out.contains(",0x18ff0102,8,01 02 03 04 05 06 07 08,扩展帧,CAN,数据帧,10,1,,禁止,0\r\n"));
-    QVERIFY(out.contains(",CANFD加速,远程帧,4294967295,"));
-    QVERIFY(!out.startsWith("\xEF\xBB\xBF"));
-    // -1 written as 4294967295 reads back as 0; the rest reads back equal.
-    const QList<OFFLINE_CAN_DATA> again = KeyListFile::parseCan(out);
-    QCOMPARE(again.size(), 2);
-    QCOMPARE(again[1].DelayMs, 0u);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&again[0]), 80),
-             QByteArray(reinterpret_cast<const char *>(&recs[0]), 80));
-
-    KeyListFile::parseCan(QByteArray(), &res);
-    QCOMPARE(res, KeyListFile::Read::WrongFormat);
-    KeyListFile::parseCan(" QUELLAN CAN List File V1.0\r\n", &res);
-    QCOMPARE(res, KeyListFile::Read::WrongFormat);
-    KeyListFile::readCan(QStringLiteral("/nonexistent/x.canlist"), &res);
-    QCOMPARE(res, KeyListFile::Read::CannotOpen);
-
-    // A write into a folder that does not exist fails and says so.
-    QString error;
-    QVERIFY(!KeyListFile::writeCan(QStringLiteral("/nonexistent/x.canlist"), recs, &error));
-    QVERIFY(!error.isEmpty());
-}
-
-// Files read line by line: blank lines between the records, an overlong
-// line refused with its number, more frames than any image takes, a file
-// over the size limit refused before it is read.
-void TestBridgeImages::listFileBounds()
-{
-    QTemporaryDir dir;
-    const QByteArray row = "1,0x100,1,AA,标准帧,CAN,数据帧,5,1,,禁止,0\r\n";
-    QByteArray text = "QUELLAN CAN List File V1.0\r\nh\r\n";
-    text += QByteArray(200000, '\n'); // lines 3 .. 200002
-    text += row; // line 200003
-    text += QByteArray(100, '\n');
-    text += "1," + QByteArray(KeyListFile::kMaxLineBytes, 'x') + ",1,AA,标准帧,CAN,数据帧,5,1\n"; // line 200104
-    text += QByteArray(10, '\n');
-    text += row;
-    const QString path = dir.filePath(QStringLiteral("blank.canlist"));
-    {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    for (const bool fromFile : {false, true}) {
-        KeyListFile::Read res = KeyListFile::Read::CannotOpen;
-        QList<FileLineError> errors;
-        const QList<OFFLINE_CAN_DATA> recs =
-            fromFile ? KeyListFile::readCan(path, &res, &errors) : KeyListFile::parseCan(text, &res, &errors);
-        QCOMPARE(res, KeyListFile::Read::Ok);
-        QCOMPARE(recs.size(), 2);
-        QCOMPARE(recs[1].ID, 0x100u);
-        QCOMPARE(recs[1].DelayMs, 5u);
-        QCOMPARE(errors.size(), 1);
-        QCOMPARE(errors.first().line, 200104);
-        QVERIFY(errors.first().message.contains(QString::number(KeyListFile::kMaxLineBytes)));
-    }
-
-    // No more frames kept than an image takes from one list.
-    QByteArray many = "QUELLAN LIN List File V1.0\r\nh\r\n";
-    for (int i = 0; i < KeyListFile::kMaxRecords + 50; ++i)
-        many += "1,主机写,增强校验,0x3c,11 22,100,5,,禁止,0\r\n";
-    many += "1,主机写,xx,0x3c,11 22,100,5\r\n";
-    QList<FileLineError> errors;
-    QCOMPARE(KeyListFile::parseLin(many, nullptr, &errors).size(), KeyListFile::kMaxRecords);
-    QCOMPARE(errors.size(), 1); // the rest of the file is still checked
-
-    // Over the limit: refused unread (a sparse file takes no disk).
-    const QString big = dir.filePath(QStringLiteral("big.linlist"));
-    {
-        QFile f(big);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("QUELLAN LIN List File V1.0\r\n");
-        QVERIFY(f.resize(KeyListFile::kMaxFileBytes + 1));
-    }
-    KeyListFile::Read res = KeyListFile::Read::Ok;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("list file too large")));
-    QVERIFY(KeyListFile::readLin(big, &res).isEmpty());
-    QCOMPARE(res, KeyListFile::Read::TooLarge);
-}
-
-void TestBridgeImages::linListFile()
-{
-    const QByteArray text = "QUELLAN LIN List File V1.0\r\nh\r\n"
-                            "1,主机写,增强校验,0x3C,11 22,100,5,,禁止,0\r\n"
-                            "1,主机读,标准校验,3D,1 2 3 4 5 6 7 8 9 10,0,1\r\n"
-                            "1,主机写,增强校验,0x3C,11 22,100\r\n";
-    const QList<OFFLINE_LIN_DATA> recs = KeyListFile::parseLin(text);
-    QCOMPARE(recs.size(), 2);
-    QCOMPARE(int(recs[0].FrameInfo), 0x29);
-    QCOMPARE(int(recs[0].Sync), 0x55);
-    QCOMPARE(int(recs[0].FrameID), 0x3C);
-    QCOMPARE(recs[0].FramePeriodMs, 100u);
-    QCOMPARE(recs[0].SendTimes, 5u);
-    QCOMPARE(int(recs[1].FrameInfo), 0x82);
-    QCOMPARE(int(recs[1].Data[7]), 8);
-    const QByteArray out = KeyListFile::linText(recs);
-    QVERIFY(out.contains("\r\n1,主机写,增强校验,0x3c,11 22,100,5,,禁止,0\r\n"));
-    const QList<OFFLINE_LIN_DATA> again = KeyListFile::parseLin(out);
-    QCOMPARE(again.size(), 2);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&again[1]), 24),
-             QByteArray(reinterpret_cast<const char *>(&recs[1]), 24));
 }
 
 void TestBridgeImages::pwmControl()

@@ -42,6 +42,8 @@ private slots:
     void duplicateMessages();
     void codecs();
     void badInputReported();
+    void noDbcFile_data();
+    void noDbcFile();
     void lookupsByKeyAndPgn();
     void nameLookups();
     // as other tools mean it

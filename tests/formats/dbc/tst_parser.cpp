@@ -5,8 +5,10 @@
 #include "testenv.h"
 #include "tst_dbc.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -418,7 +420,8 @@ void TestDBC::badInputReported()
         garbage[i] = char((i * 131 + 7) & 0xFF);
     const DBCDecoder binary(writeTemp("binary.dbc", garbage), QStringLiteral("UTF8"));
     QVERIFY(binary.FileRead);
-    QVERIFY(hasProblemAt(binary, 0, "no message"));
+    QVERIFY(!binary.isDbcFile());
+    QVERIFY(hasProblemAt(binary, 0, "not a DBC file"));
 
     // Truncated in the middle of a signal; a signal beyond its frame; an
     // unreadable message whose signals must not land in the one before.
@@ -450,6 +453,50 @@ void TestDBC::badInputReported()
     const DBCDecoder flood = parse(many);
     QCOMPARE(flood.Problems.size(), DBCDecoder::kMaxProblems);
     QCOMPARE(flood.ProblemCount, 301); // and "no message"
+}
+
+// A file with no DBC statement at all (a picture or any other file renamed
+// ".dbc") is no DBC file, whatever it holds; a DBC file without messages is
+// one, and says it holds none.
+void TestDBC::noDbcFile_data()
+{
+    QByteArray png;
+    {
+        QImage image(32, 32, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("isDbc");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("picture") << png << false << "not a DBC file";
+    QTest::newRow("text") << QByteArray("hello\nworld;\n") << false << "not a DBC file";
+    QTest::newRow("empty") << QByteArray() << false << "";
+    QTest::newRow("signals without a message") << QByteArray("SG_ S : 0|8@1+ (1,0) [0|1] \"\" Y\n") << false
+                                               << "not a DBC file";
+    QTest::newRow("no messages") << QByteArray("VERSION \"\"\nNS_ :\n  CM_\nBS_:\nBU_: A B\n") << true
+                                 << "no message";
+    QTest::newRow("one message") << QByteArray("BO_ 1 M: 8 X\n SG_ A : 0|8@1+ (1,0) [0|255] \"\" Y\n") << true
+                                 << "";
+    QTest::newRow("a message with a problem") << QByteArray("BO_ 1 M: 8 X\n SG_ A : 60|8@1+ (1,0) [0|255] \"\" Y\n")
+                                              << true << "outside";
+}
+
+void TestDBC::noDbcFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, isDbc);
+    QFETCH(QString, problem);
+    const DBCDecoder fromFile(writeTemp(QStringLiteral("some.dbc"), bytes), QStringLiteral("UTF8"));
+    QCOMPARE(fromFile.isDbcFile(), isDbc);
+    QCOMPARE(parse(bytes).isDbcFile(), isDbc);
+    if (problem.isEmpty())
+        QVERIFY2(fromFile.ProblemCount == 0, qPrintable(fromFile.problemLines(3).join(QLatin1Char('|'))));
+    else
+        QVERIFY2(fromFile.problemLines(3).join(QLatin1Char('|')).contains(problem),
+                 qPrintable(fromFile.problemLines(3).join(QLatin1Char('|'))));
 }
 
 void TestDBC::lookupsByKeyAndPgn()

@@ -1,12 +1,14 @@
 // The key-triggered sending window on the simulated adapter: the class
-// table, the combination rows, images built from list files, stored and
-// read back into the tables and new list files, and the refusals.
+// table, the combination rows, images built from list files (read as the
+// send pages read them), stored and read back into the tables and new list
+// files, and the refusals.
 
 #include "dialogcanlinkey.h"
 #include "userpaths.h"
 #include "englishui.h"
 #include "fitcontents.h"
-#include "keylistfile.h"
+#include "keylistframes.h"
+#include "listfile.h"
 #include "metatypes.h"
 #include "offlinestore.h"
 #include "podlink.h"
@@ -122,6 +124,9 @@ private slots:
     void singleKeyImageStoredAndReadBack();
     void singleKeyRefusals();
     void combinationStoredAndReadBack();
+    void listsReadAsTheSendPagesRead_data();
+    void listsReadAsTheSendPagesRead();
+    void listsTheKeyCannotTakeAreRefused();
     void screenshot();
 
 private:
@@ -132,7 +137,7 @@ private:
         for (int i = 0; i < frames; ++i)
             r << canFrame(id + uint32_t(i), 8);
         const QString path = m_dir.filePath(QStringLiteral("c%1.canlist").arg(frames));
-        KeyListFile::writeCan(path, r);
+        KeyListFrames::writeCan(path, r);
         return path;
     }
     QString linList(int frames)
@@ -141,7 +146,7 @@ private:
         for (int i = 0; i < frames; ++i)
             r << linFrame(uint8_t(0x10 + i));
         const QString path = m_dir.filePath(QStringLiteral("l%1.linlist").arg(frames));
-        KeyListFile::writeLin(path, r);
+        KeyListFrames::writeLin(path, r);
         return path;
     }
 };
@@ -256,8 +261,8 @@ void TestBridgeKeyTrigger::singleKeyImageStoredAndReadBack()
     const QString canFile = t->item(1, 5)->text();
     QVERIFY(linFile.startsWith(DialogCANLINKey::listFolder() + QStringLiteral("LIN_DATA_")));
     QVERIFY(canFile.endsWith(QStringLiteral(".canlist")));
-    QCOMPARE(KeyListFile::readLin(linFile).size(), 2);
-    const QList<OFFLINE_CAN_DATA> back = KeyListFile::readCan(canFile);
+    QCOMPARE(KeyListFrames::readLin(linFile, 600).lin.size(), 2);
+    const QList<OFFLINE_CAN_DATA> back = KeyListFrames::readCan(canFile, 600).can;
     QCOMPARE(back.size(), 3);
     QCOMPARE(back.first().ID, 0x18FF0102u | 0x80000000u);
     // Written again unchanged, the same image.
@@ -305,12 +310,11 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
         QFile f(huge);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("QUELLAN CAN List File V1.0\r\n");
-        QVERIFY(f.resize(KeyListFile::kMaxFileBytes + 1)); // sparse: no disk taken
+        QVERIFY(f.resize(ListFile::kMaxFileBytes + 1)); // sparse: no disk taken
         f.close();
         setRow(w.singleTable(), 0, 0, 0, 0, huge);
         setRow(w.singleTable(), 1, 1, 0, 0, can);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("list file too large")));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key list file too large")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key list file refused")));
         w.on_pushButtonWrite_clicked();
         QCOMPARE(prompter.prompts().size(), 1);
         QVERIFY(prompter.texts().first().contains(QStringLiteral("huge.canlist")));
@@ -372,9 +376,9 @@ void TestBridgeKeyTrigger::combinationStoredAndReadBack()
     w.keyBox(4)->click(); // DI0: key number 2
     w.keyBox(1)->click(); // LIN2: key number 1
     QCOMPARE(w.comboTable()->rowCount(), 4);
-    w.comboTable()->item(1, 3)->setText(canList(101, 0x100));
+    w.comboTable()->item(1, 3)->setText(canList(100, 0x100));
     cellCombo(w.comboTable(), 3, 1)->setCurrentIndex(1);
-    w.comboTable()->item(3, 3)->setText(linList(129));
+    w.comboTable()->item(3, 3)->setText(linList(128));
     const KeyImage::Combination c = w.buildCombinationImage();
     OFFLINE_KEY_CAN_LIN keys;
     std::memcpy(&keys, c.head.constData() + 12, sizeof keys);
@@ -398,9 +402,164 @@ void TestBridgeKeyTrigger::combinationStoredAndReadBack()
     QVERIFY(r.keyBox(4)->isChecked() && r.keyBox(1)->isChecked() && !r.keyBox(0)->isChecked());
     QCOMPARE(r.comboTable()->rowCount(), 4);
     QCOMPARE(cellCombo(r.comboTable(), 3, 1)->currentText(), QStringLiteral("LIN"));
-    QCOMPARE(KeyListFile::readCan(r.comboTable()->item(1, 3)->text()).size(), 100);
-    QCOMPARE(KeyListFile::readLin(r.comboTable()->item(3, 3)->text()).size(), 128);
+    QCOMPARE(KeyListFrames::readCan(r.comboTable()->item(1, 3)->text(), 100).can.size(), 100);
+    QCOMPARE(KeyListFrames::readLin(r.comboTable()->item(3, 3)->text(), 128).lin.size(), 128);
     QVERIFY(r.comboTable()->item(0, 3)->text().isEmpty());
+}
+
+// A key's list is read by the send pages' readers: what a send page sends
+// is what the key stores, and a list the key cannot take whole is refused.
+void TestBridgeKeyTrigger::listsReadAsTheSendPagesRead_data()
+{
+    const QByteArray can = "\xEF\xBB\xBFQUELLAN CAN List File V1.0\r\nh\r\n";
+    const QByteArray lin = "QUELLAN LIN List File V1.0\r\nh\r\n";
+    QTest::addColumn<bool>("isLin");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("frames"); // "id/info length data delay count" per frame
+    QTest::addColumn<QList<int>>("refusedLines");
+    const auto ok = int(KeyListFrames::Status::Ok);
+    QTest::newRow("CAN rows") << false
+                              << can + "1,18FF0102,8,01 02 03 04 05 06 07 08,扩展帧,CAN,数据帧,10,1,,禁止,0\r\n"
+                                       "0,1,1,00,标准帧,CAN,数据帧,0,1,,禁止,0\r\n"
+                                       "1,0x7FF,70,,标准帧,CANFD加速,远程帧,-1,2\r\n"
+                                       "1,1,3,1 2 3 4 5,标准帧,CANFD,数据帧,0,1\r\n"
+                              << ok
+                              << "98ff0102/0 8 0102030405060708 10 1|400007ff/5 64 " + QString(128, QLatin1Char('0'))
+                                     + " 0 1|00000001/4 3 010203 0 1"
+                              << QList<int>();
+    // An older row of nine fields ends with its comment, not a send count.
+    QTest::newRow("CAN row of nine fields") << false << can + "1,100,2,AA BB,标准帧,CAN,数据帧,5,Door 7\r\n" << ok
+                                            << "00000100/0 2 aabb 5 1" << QList<int>();
+    // A quoted comment with a line break is one row, not a second frame.
+    QTest::newRow("quoted line break") << false
+                                       << can + "1,100,1,01,标准帧,CAN,数据帧,5,1,\"two\r\n1,200,1,02\",禁止,0\r\n"
+                                       << ok << "00000100/0 1 01 5 1" << QList<int>();
+    QTest::newRow("English words") << false << can + "1,100,1,01,Extended,CANFD Fast,Data Frame,5,1\r\n" << ok
+                                   << "80000100/5 1 01 5 1" << QList<int>();
+    QTest::newRow("data no bytes") << false << can + "1,100,2,01 511,标准帧,CAN,数据帧,5,1\r\n"
+                                   << int(KeyListFrames::Status::RefusedRows) << "" << QList<int>{3};
+    QTest::newRow("unknown word") << false << can + "1,1,1,01,标准帧,canfd,数据帧,0,1\r\n1,2,1,01,标准帧,CAN,数据帧,0,1\r\n"
+                                  << int(KeyListFrames::Status::RefusedRows) << "" << QList<int>{3};
+    QTest::newRow("none selected") << false << can + "0,1,1,00,标准帧,CAN,数据帧,0,1\r\n"
+                                   << int(KeyListFrames::Status::NoFrames) << "" << QList<int>();
+    QTest::newRow("wrong first line") << false << lin + "1,主机写,增强校验,3C,11,100,5\r\n"
+                                      << int(KeyListFrames::Status::WrongFormat) << "" << QList<int>();
+    QTest::newRow("LIN rows") << true
+                              << lin + "1,主机写,增强校验,0x3C,11 22,100,5,,禁止,0\r\n"
+                                       "1,主机读,标准校验,3D,,20,1\r\n"
+                                       "1,同步间隔,标准校验,,,10,1,,禁止,0\r\n"
+                              << ok << "3c/29 2 1122 100 5|3d/02 0 - 20 1|ff/05 0 - 10 1" << QList<int>();
+    // Six fields: the send count is the default one.
+    QTest::newRow("LIN row of six fields") << true << lin + "1,Master Write,Enhanced,3C,11,100\r\n" << ok
+                                           << "3c/19 1 11 100 1" << QList<int>();
+    QTest::newRow("LIN data no bytes") << true << lin + "1,主机写,增强校验,3C,00 11 22 33 44 511 22,100,5\r\n"
+                                       << int(KeyListFrames::Status::RefusedRows) << "" << QList<int>{3};
+}
+
+void TestBridgeKeyTrigger::listsReadAsTheSendPagesRead()
+{
+    QFETCH(bool, isLin);
+    QFETCH(QByteArray, text);
+    QFETCH(int, status);
+    QFETCH(QString, frames);
+    QFETCH(QList<int>, refusedLines);
+    const QString path = m_dir.filePath(isLin ? QStringLiteral("t.linlist") : QStringLiteral("t.canlist"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    const KeyListFrames::Read r = isLin ? KeyListFrames::readLin(path, 600) : KeyListFrames::readCan(path, 600);
+    QCOMPARE(int(r.status), status);
+    QList<int> lines;
+    for (const FileLineError &e : r.errors)
+        lines << e.line;
+    QCOMPARE(lines, refusedLines);
+    const auto bytes = [](const uint8_t *d, int n) {
+        return n ? QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(d), n).toHex()) : QStringLiteral("-");
+    };
+    QStringList got;
+    for (const OFFLINE_CAN_DATA &f : r.can)
+        got << QStringLiteral("%1/%2 %3 %4 %5 %6")
+                   .arg(f.ID, 8, 16, QLatin1Char('0')).arg(f.Flags).arg(f.DataLen)
+                   .arg(bytes(f.Data, f.DataLen)).arg(f.DelayMs).arg(f.SendTimes);
+    for (const OFFLINE_LIN_DATA &f : r.lin) {
+        QVERIFY(f.Sync == 0x55);
+        got << QStringLiteral("%1/%2 %3 %4 %5 %6")
+                   .arg(f.FrameID, 2, 16, QLatin1Char('0')).arg(f.FrameInfo, 2, 16, QLatin1Char('0'))
+                   .arg(f.FrameInfo >> 4).arg(bytes(f.Data, f.FrameInfo >> 4)).arg(f.FramePeriodMs).arg(f.SendTimes);
+    }
+    QCOMPARE(got.join(QLatin1Char('|')), frames);
+    QCOMPARE(KeyListFrames::refusal(r, path, 600).isEmpty(), r.ok());
+    if (!r.ok())
+        return;
+    // Written back, the same frames.
+    const QString again = m_dir.filePath(isLin ? QStringLiteral("again.linlist") : QStringLiteral("again.canlist"));
+    QVERIFY(isLin ? KeyListFrames::writeLin(again, r.lin) : KeyListFrames::writeCan(again, r.can));
+    const KeyListFrames::Read back = isLin ? KeyListFrames::readLin(again, 600) : KeyListFrames::readCan(again, 600);
+    QVERIFY(back.ok());
+    QCOMPARE(back.can.size(), r.can.size());
+    QCOMPARE(back.lin.size(), r.lin.size());
+    for (int i = 0; i < r.can.size(); ++i)
+        QVERIFY(std::memcmp(&back.can.at(i), &r.can.at(i), sizeof(OFFLINE_CAN_DATA)) == 0);
+    for (int i = 0; i < r.lin.size(); ++i)
+        QVERIFY(std::memcmp(&back.lin.at(i), &r.lin.at(i), sizeof(OFFLINE_LIN_DATA)) == 0);
+}
+
+// A list with more frames than the key's image holds, one that cannot be
+// opened and one with a refused row are refused by name and reason before
+// anything is erased, and no key is stored without its frames.
+void TestBridgeKeyTrigger::listsTheKeyCannotTakeAreRefused()
+{
+    ScriptedPrompter prompter;
+    DialogCANLINKey w({openDevice(0x53000108, 2)});
+    const QString many = canList(50000);
+    const QString bad = m_dir.filePath(QStringLiteral("bad.canlist"));
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("QUELLAN CAN List File V1.0\r\nh\r\n1,100,2,GG 1,标准帧,CAN,数据帧,5,1\r\n");
+    }
+    const struct {
+        QString file;
+        QStringList says;
+    } cases[] = {
+        {many, {QStringLiteral("c50000.canlist"), QStringLiteral("50000"), QStringLiteral("600")}},
+        {m_dir.filePath(QStringLiteral("missing.canlist")), {QStringLiteral("missing.canlist")}},
+        {bad, {QStringLiteral("bad.canlist"), QStringLiteral("3"), QStringLiteral("GG")}},
+    };
+    for (const auto &c : cases) {
+        prompter.clear();
+        podsim::clearCallLog();
+        setRow(w.singleTable(), 0, 0, 0, 0, c.file);
+        setRow(w.singleTable(), 1, 1, 0, 0, canList(2));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key list file refused")));
+        w.on_pushButtonWrite_clicked();
+        QCOMPARE(prompter.prompts().size(), 1);
+        for (const QString &part : c.says)
+            QVERIFY2(prompter.texts().first().contains(part), qPrintable(prompter.texts().first()));
+        QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+        QCOMPARE(podsim::callCount("DEV_WriteUserData"), 0);
+        QVERIFY(w.buildSingleImage().isEmpty());
+        prompter.clear();
+    }
+    // A combination value takes 100 CAN or 128 LIN frames: one more is refused.
+    w.keyBox(0)->click();
+    w.comboTable()->item(1, 3)->setText(canList(101));
+    prompter.clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key list file refused")));
+    QVERIFY(w.buildCombinationImage().head.isEmpty());
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("100")));
+    w.comboTable()->item(1, 3)->setText(QString());
+    cellCombo(w.comboTable(), 0, 1)->setCurrentIndex(1);
+    cellCombo(w.comboTable(), 0, 2)->setCurrentIndex(1); // LIN2: LIN1 is a key
+    w.comboTable()->item(0, 3)->setText(linList(129));
+    prompter.clear();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key list file refused")));
+    QVERIFY(w.buildCombinationImage().head.isEmpty());
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("128")));
 }
 
 // Picture for the documentation: run with FERRO_SCREENSHOT_DIR set (and a

@@ -363,10 +363,35 @@ void TestLinUdsPage::badListFiles()
     p->ActImport_triggered();
     QCOMPARE(p->tableRows().size(), 1);
     QCOMPARE(p->tableRows()[0][4], QStringLiteral("62"));
-    // A name without ".lul" is ignored.
+    // Every name the dialog gives is written, as a list that reads back,
+    // in whatever letter case; a name of another kind is refused by name.
+    const struct {
+        const char *typed;
+        const char *filter;
+        const char *written;
+    } saved[] = {
+        {"list", "Any file (*)", "list.lul"},
+        {"list.txt", "LIN UDS List File (*.lul)", "list.txt.lul"},
+        {"UPPER.LUL", "LIN UDS List File (*.lul)", "UPPER.LUL"},
+    };
+    for (const auto &c : saved) {
+        prompter.clear();
+        dialogs.acceptNext({dir.filePath(QLatin1String(c.typed))}, QLatin1String(c.filter));
+        p->ActExport_triggered();
+        const QString written = dir.filePath(QLatin1String(c.written));
+        QCOMPARE(p->getListFile(written), p->tableRows());
+        dialogs.acceptNext({written});
+        p->ActImport_triggered();
+        QVERIFY(prompter.prompts().isEmpty());
+        QCOMPARE(p->tableRows().size(), 1);
+    }
+    prompter.clear();
+    QVERIFY(QFile::rename(dir.filePath(QStringLiteral("list.txt.lul")), dir.filePath(QStringLiteral("list.txt"))));
     dialogs.acceptNext({dir.filePath(QStringLiteral("list.txt"))});
-    p->ActExport_triggered();
-    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("list.txt"))));
+    p->ActImport_triggered();
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(prompter.texts().first().startsWith(QStringLiteral("Wrong file format!")));
+    QVERIFY(prompter.texts().first().contains(QStringLiteral("list.txt")));
 }
 
 // The LIN send window in its UDS mode: each new page takes the next master

@@ -107,6 +107,8 @@ private slots:
     // After startFolder: these remember the folders they answer in.
     void saveNameByTypedExtension_data();
     void saveNameByTypedExtension();
+    void saveNameInFormats_data();
+    void saveNameInFormats();
     void existingNameIsAsked();
 
     // Labels
@@ -304,7 +306,8 @@ void TestCoreWidgets::saveExtension_data()
     QTest::newRow("log") << "log" << csv << "log.csv";
     QTest::newRow("log.csv") << "log.csv" << csv << "log.csv";
     QTest::newRow("log.txt") << "log.txt" << csv << "log.txt.csv";
-    QTest::newRow("LOG.CSV") << "LOG.CSV" << csv << "LOG.CSV.csv";
+    QTest::newRow("LOG.CSV") << "LOG.CSV" << csv << "LOG.CSV";
+    QTest::newRow("Log.Csv") << "Log.Csv" << csv << "Log.Csv";
     QTest::newRow("text") << "/a/b" << "Text (*.txt)" << "/a/b.txt";
     QTest::newRow("any file") << "log" << "Any file (*)" << "log";
     QTest::newRow("all files") << "log" << "All Files (*.*)" << "log";
@@ -343,7 +346,8 @@ void TestCoreWidgets::saveNameByTypedExtension_data()
     // Anything else takes the selected entry's extension.
     QTest::newRow("no extension") << filters << "t1" << blf << "t1.blf" << blf;
     QTest::newRow("other extension") << filters << "run.2024" << csv << "run.2024.csv" << csv;
-    QTest::newRow("letter case") << filters << "LOG.CSV" << blf << "LOG.CSV.blf" << blf;
+    QTest::newRow("letter case") << filters << "LOG.CSV" << blf << "LOG.CSV" << csv;
+    QTest::newRow("capitals of the selected") << filters << "UPPER.CSV" << csv << "UPPER.CSV" << csv;
     QTest::newRow("only the extension") << filters << "/d/.csv" << blf << "/d/.csv.blf" << blf;
     QTest::newRow("any file") << filters << "x.foo" << any << "x.foo" << any;
     QTest::newRow("any file, known extension") << filters << "x.blf" << any << "x.blf" << blf;
@@ -375,6 +379,53 @@ void TestCoreWidgets::saveNameByTypedExtension()
     FileDialogEx dialog(nullptr, QStringLiteral("save"), dir, filters);
     QCOMPARE(dialog.getSaveFileName(), dir + QLatin1Char('/') + name);
     QCOMPARE(dialog.savedNameFilter(), chosen);
+    QVERIFY(prompter.prompts().isEmpty());
+}
+
+// A caller writing one of several formats learns which one, and a name under
+// "Any file (*)" that names none of them is still written (in the first).
+void TestCoreWidgets::saveNameInFormats_data()
+{
+    const QString filters = QStringLiteral("CAN List File (*.canlist);;CAN raw data (*.cdat);;Any file (*)");
+    const QString list = QStringLiteral("CAN List File (*.canlist)");
+    const QString raw = QStringLiteral("CAN raw data (*.cdat)");
+    const QString any = QStringLiteral("Any file (*)");
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    QTest::newRow("list") << filters << "a" << list << "a.canlist" << 0;
+    QTest::newRow("raw") << filters << "a" << raw << "a.cdat" << 1;
+    QTest::newRow("capitals") << filters << "ZH2.CANLIST" << list << "ZH2.CANLIST" << 0;
+    QTest::newRow("capitals of the other") << filters << "ZH2.CDAT" << list << "ZH2.CDAT" << 1;
+    QTest::newRow("any file, no extension") << filters << "a" << any << "a.canlist" << 0;
+    QTest::newRow("any file, other extension") << filters << "a.txt" << any << "a.txt.canlist" << 0;
+    QTest::newRow("any file, raw") << filters << "a.cdat" << any << "a.cdat" << 1;
+    QTest::newRow("one format") << "LIN UDS List File (*.lul);;Any file (*)" << "req" << "Any file (*)"
+                                << "req.lul" << 0;
+    QTest::newRow("no format") << "Any file (*)" << "x" << "Any file (*)" << "x" << 0;
+}
+
+void TestCoreWidgets::saveNameInFormats()
+{
+    QFETCH(QString, filters);
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    ScriptedFileDialog dialogs;
+    ScriptedPrompter prompter;
+    const QString dir = TestEnv::root() + QStringLiteral("/formats");
+    QDir().mkpath(dir);
+    dialogs.acceptNext({dir + QLatin1Char('/') + typed}, selected);
+    int got = -2;
+    QCOMPARE(FileDialogEx(nullptr, QStringLiteral("save"), dir, filters).getSaveFileNameAs(&got),
+             dir + QLatin1Char('/') + name);
+    QCOMPARE(got, format);
+    // A cancelled dialog names no format.
+    QVERIFY(FileDialogEx(nullptr, QStringLiteral("save"), dir, filters).getSaveFileNameAs(&got).isEmpty());
+    QCOMPARE(got, -1);
     QVERIFY(prompter.prompts().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "cansendplanner.h"
 #include "cansendtexts.h"
+#include "hexfield.h"
 #include "listwords.h"
 
 #include <QCoreApplication>
@@ -99,6 +100,20 @@ List fromContent(const ListFile::Content &content)
     list.lines = rows.lines;
     list.errors += rows.errors;
     return list;
+}
+
+QList<FileLineError> dataErrors(const List &list)
+{
+    QList<FileLineError> errors;
+    for (int i = 0; i < list.rows.size(); ++i) {
+        const QStringList &row = list.rows.at(i);
+        if (row.value(CanSendPlan::FSelect) == QLatin1String("0"))
+            continue;
+        const QString problem = HexField::problemOf(row.value(CanSendPlan::FData));
+        if (!problem.isEmpty())
+            errors.append({list.lines.value(i), problem});
+    }
+    return errors;
 }
 
 List read(const QString &path)

@@ -65,6 +65,10 @@ struct List
 QList<ListFile::WordField> wordFields();
 
 List fromContent(const ListFile::Content &content);
+// The rows of `list` a send would take (select field not "0") whose data
+// field is no hex bytes (HexField), with their lines: a sender refuses such a
+// list before anything is sent.
+QList<FileLineError> dataErrors(const List &list);
 List read(const QString &path);
 // The settings record first, then the rows; with a byte-order mark when bom.
 bool write(const QString &path, const ListSettings &settings, const QList<QStringList> &rows, bool bom,

@@ -4,6 +4,7 @@
 #include "canviewentry.h"
 #include "e2eplugin.h"
 #include "helpers.h"
+#include "hexfield.h"
 
 #include <algorithm>
 #include <cstring>
@@ -85,6 +86,22 @@ CAN_MSG toCan(const CANFD_MSG &m)
 QVector<uint8_t> parseHexBytes(const QString &text, int maxBytes)
 {
     return hexTextToBytes(text, maxBytes);
+}
+
+QString rowDataRefusal(const QList<QStringList> &rows, int *row)
+{
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString sel = rows.at(r).value(FSelect);
+        if (sel.isEmpty() || sel == QLatin1String("0"))
+            continue;
+        const QString refusal = HexField::refusal(rows.at(r).value(FData), r);
+        if (!refusal.isEmpty()) {
+            if (row)
+                *row = r;
+            return refusal;
+        }
+    }
+    return QString();
 }
 
 QString hexBytes(const uint8_t *data, int length)
@@ -310,9 +327,6 @@ QList<QStringList> rowsFromRaw(const CanRawFile::Content &raw)
     return rows;
 }
 
-namespace {
-
-// The frame of a row as raw or list-file sending reads it.
 CANFD_MSG fdFrameOfRow(const QStringList &row)
 {
     CANFD_MSG f{};
@@ -327,6 +341,8 @@ CANFD_MSG fdFrameOfRow(const QStringList &row)
         f.ID |= 0x40000000u;
     return f;
 }
+
+namespace {
 
 CAN_MSG canFrameOfRow(const QStringList &row)
 {

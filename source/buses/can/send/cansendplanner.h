@@ -72,9 +72,13 @@ struct Panel
     uint32_t did = 0;
 };
 
-// Data bytes of a hex text: split at blanks (empty parts dropped), each part
-// a hexadecimal number cut to 8 bits, at most maxBytes.
+// Data bytes of a hex text (HexField): at most maxBytes; none when a part
+// is no byte. Sends refuse such texts first (rowDataRefusal, HexField).
 QVector<uint8_t> parseHexBytes(const QString &text, int maxBytes);
+// The refusal (HexField::refusal) of the first selected row whose data
+// field is no hex bytes, with its 0-based index in `row`; empty when every
+// selected row reads.
+QString rowDataRefusal(const QList<QStringList> &rows, int *row = nullptr);
 // Bytes as upper-case two-digit hex joined by single blanks.
 QString hexBytes(const uint8_t *data, int length);
 
@@ -127,6 +131,11 @@ QList<QStringList> rowsFromRaw(const CanRawFile::Content &raw);
 // At most maxRecords; `cut` tells whether records were left out.
 QVector<CANFD_MSG> rawFdFromRows(const QList<QStringList> &rows, bool *cut = nullptr, int maxRecords = kMaxListRecords);
 QVector<CAN_MSG> rawCanFromRows(const QList<QStringList> &rows, bool *cut = nullptr, int maxRecords = kMaxListRecords);
+
+// The frame of a list-file row as the list-file sender and raw export read
+// it: identifier with bit 31 extended and bit 30 remote, length (at most
+// 64), data, CAN FD flags of the CAN type; time stamps 0.
+CANFD_MSG fdFrameOfRow(const QStringList &row);
 
 // Frame lists for the list-file sender, each record's 32-bit time stamp the
 // delay in ms to keep after it.

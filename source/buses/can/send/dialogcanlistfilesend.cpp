@@ -108,8 +108,9 @@ QList<Msg> DialogCANListFileSend::loadList(const QString &fileName, FromRows fro
         }
         // A file with rows of unknown words is not sent at all: the frames
         // on the bus would not be the ones the file holds.
-        if (!c.errors.isEmpty()) {
-            const QString text = FileLineErrors::report(fileName, c.errors);
+        const QList<FileLineError> errors = c.errors + CanListFile::dataErrors(c);
+        if (!errors.isEmpty()) {
+            const QString text = FileLineErrors::report(fileName, errors);
             qWarning().noquote() << "CAN list file not sent:" << text;
             Prompter::warning(this, DialogCANListFileSend::tr("警告"), text);
             return {};

@@ -12,6 +12,7 @@
 #include "canviewentry.h"
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "hexfield.h"
 #include "prompter.h"
 #include "sendlistdelegates.h"
 #include "threadsendcanlistdata.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QResizeEvent>
@@ -493,6 +495,11 @@ void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CANFD_MSG msg)
 
 void FormSendMsg::on_pushButtonAddToList_clicked()
 {
+    const QString refusal = HexField::refusal(ui->lineEditData->text());
+    if (!refusal.isEmpty()) {
+        Prompter::warning(this, tr("警告"), refusal);
+        return;
+    }
     QStringList f{QStringLiteral("1"),
                   QStringLiteral("%1").arg(uint32_t(ui->spinBoxMsgID->value()), 8, 16, QLatin1Char('0')).toUpper(),
                   ui->comboBoxDataLen->currentText(),
@@ -658,7 +665,8 @@ void FormSendMsg::ActImport_triggered()
     const QString name = dialog.getOpenFileName();
     if (name.isEmpty())
         return;
-    if (name.contains(QLatin1String(".canlist"))) {
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("canlist")) {
         const CanListFile::List list = CanListFile::read(name);
         if (list.status != ListFile::Status::Ok) {
             // The file and why: its size, its first line, its encoding.
@@ -671,23 +679,19 @@ void FormSendMsg::ActImport_triggered()
         if (list.hasSettings)
             applySettings(list.settings);
         reportRefusedRows(name, list.errors);
-    } else if (name.contains(QLatin1String(".cdat"))) {
-        if (!importRawFile(name))
-            Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + name);
+    } else if (suffix != QLatin1String("cdat") || !importRawFile(name)) {
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + name);
     }
 }
 
 void FormSendMsg::ActExport_triggered()
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), fileFilter());
-    const QString name = dialog.getSaveFileName();
+    int format = -1;
+    const QString name = dialog.getSaveFileNameAs(&format);
     if (name.isEmpty())
         return;
-    bool ok = true;
-    if (name.contains(QLatin1String(".canlist")))
-        ok = saveListFile(name, true);
-    else if (name.contains(QLatin1String(".cdat")))
-        ok = exportRawFile(name);
+    const bool ok = format == 1 ? exportRawFile(name) : saveListFile(name, true);
     if (!ok)
         Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：") + name);
 }

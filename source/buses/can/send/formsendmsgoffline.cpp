@@ -5,6 +5,7 @@
 
 #include "canofflineimage.h"
 #include "canofflinewrite.h"
+#include "cansendplanner.h"
 #include "prompter.h"
 
 
@@ -16,6 +17,11 @@ void FormSendMsg::on_pushButtonOfflineWrite_clicked()
     }
     if (offlineWriteJob)
         return; // a write is still running
+    const QString refusal = CanSendPlan::rowDataRefusal(rows());
+    if (!refusal.isEmpty()) {
+        Prompter::warning(this, tr("警告"), refusal);
+        return;
+    }
     uint8_t key = 0;
     uint8_t trigger = 0;
     if (!CanOfflineWriteJob::askStartKey(this, DevState, &key, &trigger))

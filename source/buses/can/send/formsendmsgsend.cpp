@@ -7,6 +7,7 @@
 #include "canschedule.h"
 #include "cansendplanner.h"
 #include "cansendtexts.h"
+#include "hexfield.h"
 #include "prompter.h"
 #include "threadsendcanlistdata.h"
 
@@ -15,6 +16,21 @@
 #include <QTableWidget>
 
 using Engine = ThreadSendCANListData;
+
+namespace {
+
+// Typed data that is no hex bytes is refused, with its place, before
+// anything is sent.
+bool refused(QWidget *page, const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    qWarning().noquote() << "CAN send refused:" << refusal;
+    Prompter::warning(page, FormSendMsg::tr("警告"), refusal);
+    return true;
+}
+
+} // namespace
 
 CAN_SEND_MSG FormSendMsg::panelRecord() const
 {
@@ -142,6 +158,8 @@ void FormSendMsg::on_pushButtonSend_clicked()
         return;
     }
     if (!m_singleRunning) {
+        if (refused(this, HexField::refusal(ui->lineEditData->text())))
+            return;
         listSendFlag = false;
         sequentialFlag = true;
         ui->progressBar->setValue(0);
@@ -203,6 +221,8 @@ void FormSendMsg::listButtonSend(int row)
             Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
             return;
         }
+        if (refused(this, HexField::refusal(rowFields(row).value(CanSendPlan::FData), row)))
+            return;
         if (QPointer<Engine> old = rowSendThreads.value(row))
             old->stopSend();
         Engine *e = newEngine({rowRecord(row)}, 1);
@@ -250,6 +270,8 @@ void FormSendMsg::on_pushButtonListSend_clicked()
     }
     if (!m_listRunning) {
         on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
+        if (refused(this, CanSendPlan::rowDataRefusal(rows())))
+            return;
         ui->progressBar->setMaximum(0);
         listSendFlag = true;
         ui->comboBoxListSendMode->setEnabled(false);
@@ -364,6 +386,8 @@ void FormSendMsg::on_pushButtonUpdateListData_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
         return;
     }
+    if (refused(this, CanSendPlan::rowDataRefusal(rows())))
+        return;
     const QList<CAN_SEND_MSG> records = selectedRecords();
     if (hardwareMode()) {
         // The adapter's table holds the selected rows in order: the k-th

@@ -1,6 +1,7 @@
 #include "eucansendrecords.h"
 
 #include "helpers.h"
+#include "hexfield.h"
 
 #include <QCoreApplication>
 
@@ -58,6 +59,12 @@ bool rowRecord(const QStringList &fields, quint8 breakBits, EUCAN_MSG *out, QStr
     if (!ok || count < 1 || count > kMaxRowCount) {
         if (error)
             *error = tr("发送次数必须在1到65535之间：%1").arg(fields.at(7));
+        return false;
+    }
+    const QString dataProblem = HexField::problemOf(fields.at(5));
+    if (!dataProblem.isEmpty()) {
+        if (error)
+            *error = dataProblem;
         return false;
     }
     const qint64 mem = number(fields.at(2), &ok);

@@ -4,6 +4,7 @@
 #include "eucanlistfile.h"
 #include "eucansendrecords.h"
 #include "filedialogex.h"
+#include "hexfield.h"
 #include "prompter.h"
 
 #include <QCheckBox>
@@ -180,6 +181,11 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
     }
     if (endRunningSend() || !beginSend())
         return;
+    const QString dataRefusal = HexField::refusal(lineEditData->text());
+    if (!dataRefusal.isEmpty()) {
+        Prompter::warning(this, tr("警告"), dataRefusal);
+        return;
+    }
     const EUCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
     const int ret = sendRecords(&m, 1, times);

@@ -213,6 +213,12 @@ void DialogSetIDMode::commitDevState()
 int DialogSetIDMode::getIDModeFromTable(LIN_EX_MSG *records)
 {
     const LinSlaveIdMode::Build b = LinSlaveIdMode::build(rows());
+    if (!b.dataRefusal.isEmpty()) {
+        // Nothing is sent or kept: the table stays for the user to mend.
+        qWarning().noquote() << "slave responses refused:" << b.dataRefusal;
+        Prompter::warning(this, tr("警告"), b.dataRefusal);
+        return 0;
+    }
     for (int id = 0; id < LinSlaveIdMode::kIds; ++id)
         if (b.valid.at(id))
             CurrentDevState.LINIDTable[CurrentChannel][id] = b.table.at(id);

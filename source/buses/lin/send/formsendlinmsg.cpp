@@ -7,6 +7,7 @@
 #include "dialoghexdataedit.h"
 #include "e2eplugin.h"
 #include "helpers.h"
+#include "hexfield.h"
 #include "linsendtexts.h"
 #include "linviewentry.h"
 #include "prompter.h"
@@ -387,6 +388,12 @@ void FormSendLINMsg::on_pushButtonSend_clicked()
         return;
     }
     if (!m_singleRunning) {
+        const QString refusal = HexField::refusal(ui->lineEditData->text());
+        if (!refusal.isEmpty()) {
+            qWarning().noquote() << "LIN send refused:" << refusal;
+            Prompter::warning(this, tr("警告"), refusal);
+            return;
+        }
         listSendingFlag = false;
         ui->progressBar->setValue(0);
         const int ch = CurrentLINIndex;

@@ -4,6 +4,7 @@
 #include "ui_formsendlinmsg.h"
 
 #include "filedialogex.h"
+#include "hexfield.h"
 #include "linlistfile.h"
 #include "linsendtexts.h"
 #include "prompter.h"
@@ -31,6 +32,17 @@ const char *const kHeaders[FormSendLINMsg::ColumnCount] = {
     QT_TRANSLATE_NOOP("FormSendLINMsg", "DID(Hex)")};
 
 const QString kDefaultData = QStringLiteral("00 11 22 33 44 55 66 77");
+
+// Typed data that is no hex bytes is refused, with its place, before
+// anything is sent or written.
+bool refused(QWidget *page, const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    qWarning().noquote() << "LIN send refused:" << refusal;
+    Prompter::warning(page, FormSendLINMsg::tr("警告"), refusal);
+    return true;
+}
 
 QString fileFilterOpen()
 {
@@ -325,6 +337,8 @@ void FormSendLINMsg::on_pushButtonAddToList_clicked()
     QString data = ui->lineEditData->text();
     data.remove(QLatin1Char('\r'));
     data.remove(QLatin1Char('\n'));
+    if (refused(this, HexField::refusal(data)))
+        return;
     QStringList f{QStringLiteral("1"),
                   QString::fromUtf8(LinSendText::kTypes[std::clamp(ui->comboBoxMsgType->currentIndex(), 0, 2)]),
                   QString::fromUtf8(LinSendText::kChecks[std::clamp(ui->comboBoxCheckType->currentIndex(), 0, 1)]),
@@ -412,6 +426,8 @@ void FormSendLINMsg::listButtonSend(int row)
             Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
             return;
         }
+        if (refused(this, HexField::refusal(rowFields(row).value(LinListFile::Data), row)))
+            return;
         if (rowSendThread)
             rowSendThread->stopSend();
         const int ch = CurrentLINIndex;
@@ -463,6 +479,8 @@ void FormSendLINMsg::on_pushButtonListSend_clicked()
         return;
     }
     if (!m_listRunning) {
+        if (refused(this, LinListFile::rowDataRefusal(allRows())))
+            return;
         ui->progressBar->setValue(0);
         listSendingFlag = true;
         const int ch = CurrentLINIndex;
@@ -515,6 +533,8 @@ void FormSendLINMsg::on_pushButtonUpdateListData_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
         return;
     }
+    if (refused(this, LinListFile::rowDataRefusal(allRows())))
+        return;
     if (listSendThread)
         listSendThread->syncData(selectedEntries());
     saveTemp();
@@ -593,6 +613,8 @@ void FormSendLINMsg::importMlxListFile(QString fileName)
 
 void FormSendLINMsg::exportLINDataFile(QString fileName)
 {
+    if (refused(this, LinListFile::rowDataRefusal(allRows())))
+        return;
     QString error;
     if (!LinListFile::writeRaw(fileName, CurrentDevState.ModelName,
                                LinListFile::exportRecords(getSelectedSendMsgInfoList()), &error)) {
@@ -626,11 +648,12 @@ void FormSendLINMsg::ActImport_triggered()
 void FormSendLINMsg::ActExport_triggered()
 {
     FileDialogEx dialog(this, tr("保存列表文件"), QString(), fileFilterSave());
-    const QString name = dialog.getSaveFileName();
+    int format = -1;
+    const QString name = dialog.getSaveFileNameAs(&format);
     if (name.isEmpty())
         return;
-    if (name.contains(QLatin1String(".linlist")))
-        saveListFile(name);
-    else if (name.contains(QLatin1String(".ldat")))
+    if (format == 1)
         exportLINDataFile(name);
+    else
+        saveListFile(name);
 }

@@ -3,6 +3,7 @@
 #include "formsendlinmsg.h"
 #include "ui_formsendlinmsg.h"
 
+#include "linlistfile.h"
 #include "linofflineimage.h"
 #include "linofflinewrite.h"
 #include "prompter.h"
@@ -18,6 +19,11 @@ void FormSendLINMsg::on_pushButtonOfflinWrite_clicked()
     }
     if (offlineWriter)
         return; // a write is still running
+    const QString refusal = LinListFile::rowDataRefusal(allRows());
+    if (!refusal.isEmpty()) {
+        Prompter::warning(this, tr("警告"), refusal);
+        return;
+    }
     bool cancelled = false;
     QThread *writer = LinOffline::writeToDevice(this, CurrentDevState, CurrentLINIndex, getSelectedSendMsgInfoList(),
                                                 [this](bool keepState) { offlineWriteFinished(keepState); },

@@ -1,6 +1,7 @@
 #include "linlistfile.h"
 
 #include "helpers.h"
+#include "hexfield.h"
 #include "linfileconverter.h"
 #include "linrecord.h"
 #include "linsendtexts.h"
@@ -112,6 +113,20 @@ List fromContent(const ListFile::Content &content)
     return l;
 }
 
+QList<FileLineError> dataErrors(const List &list)
+{
+    QList<FileLineError> errors;
+    for (int i = 0; i < list.rows.size(); ++i) {
+        const QStringList &row = list.rows.at(i);
+        if (row.value(Select) == QLatin1String("0"))
+            continue;
+        const QString problem = HexField::problemOf(row.value(Data));
+        if (!problem.isEmpty())
+            errors.append({list.lines.value(i), problem});
+    }
+    return errors;
+}
+
 List read(const QString &path)
 {
     return fromContent(ListFile::read(path, magic()));
@@ -159,6 +174,19 @@ LIN_SEND_MSG_INFO requestOf(const QStringList &rowIn, const LIN_CONFIG &channel,
         r.DID = row.at(DID).trimmed().toUInt(nullptr, 16);
     }
     return r;
+}
+
+QString rowDataRefusal(const QList<QStringList> &rows)
+{
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString sel = rows.at(r).value(Select);
+        if (sel.isEmpty() || sel == QLatin1String("0"))
+            continue;
+        const QString refusal = HexField::refusal(rows.at(r).value(Data), r);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
 }
 
 LIN_MSG_INFO entryOf(const LIN_SEND_MSG_INFO &request)

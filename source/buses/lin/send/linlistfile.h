@@ -69,6 +69,10 @@ struct List
 QList<ListFile::WordField> wordFields();
 
 List fromContent(const ListFile::Content &content);
+// The rows of `list` a send would take (select field not "0") whose data
+// field is no hex bytes (HexField), with their lines: a sender refuses such a
+// list before anything is sent.
+QList<FileLineError> dataErrors(const List &list);
 List read(const QString &path);
 bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error = nullptr);
 
@@ -83,6 +87,11 @@ bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMa
 // it and the channel has an E2E library (e2eLibrary), with DID from the row.
 LIN_SEND_MSG_INFO requestOf(const QStringList &row, const LIN_CONFIG &channel, bool e2eLibrary,
                             const QString &model = QString());
+
+// The refusal (HexField::refusal) of the first selected row (select field
+// neither empty nor "0", as the page ticks it) whose data field is no hex
+// bytes; empty when every selected row reads. Sends and writes refuse such a list before anything goes out.
+QString rowDataRefusal(const QList<QStringList> &rows);
 
 // The list entry of a request: the template, the send count (at most
 // INT32_MAX), the E2E flag, DID and state.

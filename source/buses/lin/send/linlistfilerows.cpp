@@ -55,9 +55,10 @@ Loaded load(const QString &path, const LIN_CONFIG &channel, bool e2eLibrary, con
         if (list.status == ListFile::Status::CannotOpen)
             return out;
         if (list.status == ListFile::Status::Ok) {
-            if (!list.errors.isEmpty()) {
+            const QList<FileLineError> errors = list.errors + LinListFile::dataErrors(list);
+            if (!errors.isEmpty()) {
                 out.status = Loaded::RefusedRows;
-                out.errors = list.errors;
+                out.errors = errors;
                 return out;
             }
             rows = list.rows;

@@ -28,7 +28,8 @@ struct Loaded
 {
     enum Status { Ok, CannotOpen, WrongFormat, RefusedRows };
     // RefusedRows: a list file with rows whose words are of neither
-    // language (`errors`); none of its rows is sent.
+    // language or whose data is no hex bytes (`errors`); none of its rows
+    // is sent.
     Status status = CannotOpen;
     QList<FileLineError> errors;
     QList<LIN_MSG_INFO> entries;

@@ -1,6 +1,7 @@
 #include "linslaveidmode.h"
 
 #include "helpers.h"
+#include "hexfield.h"
 
 #include <QStringList>
 
@@ -13,6 +14,14 @@ namespace LinSlaveIdMode {
 Build build(const QList<Row> &rows)
 {
     Build b;
+    for (int id = 0; id < kIds && id < rows.size(); ++id) {
+        const Row &row = rows.at(id);
+        if (!row.checked || !row.slaveWrite)
+            continue;
+        b.dataRefusal = HexField::refusal(row.data, id);
+        if (!b.dataRefusal.isEmpty())
+            return b;
+    }
     b.table.resize(kIds);
     b.valid.fill(false, kIds);
     for (int id = 0; id < kIds && id < rows.size(); ++id) {

@@ -14,7 +14,9 @@
 // instead: its whole byte sequence goes to the adapter on its own
 // (LIN_EX_SetSlaveRespData), to be served that many bytes per header,
 // cyclically or once. The adapter's byte count is 8 bits wide: a stream of
-// more than 255 bytes is refused (listed in `refused`), never cut.
+// more than 255 bytes is refused (listed in `refused`), never cut. A checked
+// slave-write row whose data is no hex bytes (HexField) refuses the whole
+// table: `dataRefusal` says which row and part, and nothing is built.
 //
 // Plain functions; safe from any thread.
 
@@ -58,6 +60,9 @@ struct Build
     // streams and refused rows included.
     QVector<LIN_EX_MSG> table;   // 64 entries; valid[id] tells which were set
     QVector<bool> valid;
+    // Non-empty: the refusal of the first checked slave-write row whose data
+    // does not read (HexField::refusal; its row is the ID); nothing else is set.
+    QString dataRefusal;
 };
 
 // Rows 0..63 (row n for ID n); fewer rows count as unchecked.

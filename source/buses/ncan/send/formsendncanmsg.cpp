@@ -1,5 +1,6 @@
 #include "formsendncanmsg.h"
 
+#include "hexfield.h"
 #include "ncanentries.h"
 #include "ncanlistfile.h"
 #include "ncansendrecords.h"
@@ -192,6 +193,12 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
     }
     if (endRunningSend() || refuseWhileOtherRuns(false) || !beginSend())
         return;
+    // A read sends no data: its (disabled) field is not looked at.
+    const QString dataRefusal = HexField::refusal(lineEditData->isEnabled() ? lineEditData->text() : QString());
+    if (!dataRefusal.isEmpty()) {
+        Prompter::warning(this, tr("警告"), dataRefusal);
+        return;
+    }
     const NCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
     const int ret = sendRecords(&m, 1, times);

@@ -1,5 +1,6 @@
 #include "ncansendrecords.h"
 
+#include "hexfield.h"
 #include "ncanlistfile.h"
 
 #include "helpers.h"
@@ -63,6 +64,12 @@ bool rowRecord(const QStringList &fields, quint8 breakBits, NCAN_MSG *out, QStri
     if (!ok || count < 1 || count > kMaxRowCount) {
         if (error)
             *error = tr("发送次数必须在1到255之间：%1").arg(fields.at(8));
+        return false;
+    }
+    const QString dataProblem = HexField::problemOf(fields.at(6));
+    if (!dataProblem.isEmpty()) {
+        if (error)
+            *error = dataProblem;
         return false;
     }
     const qint64 addr = number(fields.at(2), &ok);

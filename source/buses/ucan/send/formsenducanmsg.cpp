@@ -2,6 +2,7 @@
 
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "hexfield.h"
 #include "modalrunner.h"
 #include "podlink_ucan.h"
 #include "prompter.h"
@@ -140,6 +141,11 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
     }
     if (endRunningSend() || !beginSend())
         return;
+    const QString dataRefusal = HexField::refusal(lineEditData->text());
+    if (!dataRefusal.isEmpty()) {
+        Prompter::warning(this, tr("警告"), dataRefusal);
+        return;
+    }
     const UCAN_RAW_MSG m =
         UcanSendRecords::singleRecord(lineEditData->text(), quint32(spinBoxFrameTimeUs->value()), breakBits());
     const int times = spinBoxSendTimes->value();

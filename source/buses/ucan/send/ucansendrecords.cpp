@@ -1,7 +1,7 @@
 #include "ucansendrecords.h"
+#include "hexfield.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <cstring>
 
@@ -9,18 +9,7 @@ namespace UcanSendRecords {
 
 QVector<quint8> parseHexBytes(const QString &text, int max)
 {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    const QStringList tokens = text.split(space, Qt::SkipEmptyParts);
-    QVector<quint8> out;
-    out.reserve(qMin(tokens.size(), max));
-    for (const QString &t : tokens) {
-        if (out.size() >= max)
-            break;
-        bool ok = false;
-        const qulonglong v = t.toULongLong(&ok, 16);
-        out.append(ok ? quint8(v & 0xFF) : quint8(0));
-    }
-    return out;
+    return HexField::parse(text, max).bytes;
 }
 
 namespace {
@@ -65,6 +54,12 @@ bool rowRecord(const QStringList &fields, quint8 breakBits, UCAN_RAW_MSG *out, Q
     if (!ok || count < 1 || count > kMaxRowCount) {
         if (error)
             *error = QCoreApplication::translate("UcanSendRecords", "发送次数必须在1到255之间：%1").arg(fields.at(3));
+        return false;
+    }
+    const QString dataProblem = HexField::problemOf(fields.at(1));
+    if (!dataProblem.isEmpty()) {
+        if (error)
+            *error = dataProblem;
         return false;
     }
     const qint64 period = number(fields.at(2), &ok);

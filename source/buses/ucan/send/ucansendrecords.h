@@ -33,8 +33,8 @@ constexpr int kMaxRowData = 64;
 constexpr int kMaxListRows = 192;
 constexpr int kMaxRowCount = 255;
 
-// Hexadecimal tokens separated by white space, each token's low 8 bits; a
-// token that is no hexadecimal number gives 0; at most `max` bytes.
+// The bytes of a hex field (HexField), at most `max`: none when a part is no
+// byte (rowRecord refuses such a row; the page refuses such a panel).
 QVector<quint8> parseHexBytes(const QString &text, int max);
 
 UCAN_RAW_MSG singleRecord(const QString &dataText, quint32 periodUs, quint8 breakBits);

@@ -78,8 +78,6 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     list.box->setObjectName(QStringLiteral("groupBox_3"));
     top->addWidget(list.box, 1);
 
-    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            &ScheduleSendPage::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(pushButtonEiditData, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonEiditData_clicked);
     connect(pushButtonAddToList, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonSend_clicked);

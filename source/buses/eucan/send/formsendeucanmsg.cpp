@@ -118,8 +118,6 @@ void FormSendEUCANMsg::buildForm()
     tableView->setColumnWidth(ColData, 360);
     top->addWidget(list.box, 1);
 
-    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            &FormSendEUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(comboBoxCMD, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FormSendEUCANMsg::on_comboBoxCMD_currentIndexChanged);
     connect(pushButtonEiditData, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonEiditData_clicked);

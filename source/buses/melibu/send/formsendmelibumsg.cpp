@@ -152,6 +152,8 @@ void FormSendMeLiBuMsg::buildForm()
                                           true);
     top->addWidget(list.box, 1);
 
+    // The page's own channel row: its choice goes where newDevChannelRow's
+    // would.
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(comboBoxMsgMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
@@ -190,6 +192,13 @@ void FormSendMeLiBuMsg::entrySelected()
 {
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
     applyVersion();
+}
+
+void FormSendMeLiBuMsg::entryRefreshed(const DEV_STATE &before)
+{
+    // The editor follows the channel's bus version, should it have changed.
+    if (MelibuCodec::versionOf(before, CurrentChannel) != busVersion())
+        applyVersion();
 }
 
 void FormSendMeLiBuMsg::noEntryOffered()

@@ -124,8 +124,6 @@ void FormSendNCANMsg::buildForm()
     list.buttons->addWidget(pushButtonUpdateData);
     top->addWidget(list.box, 1);
 
-    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            &FormSendNCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(comboBoxWR, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FormSendNCANMsg::on_comboBoxWR_currentIndexChanged);
     connect(pushButtonUpdateData, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonUpdateData_clicked);

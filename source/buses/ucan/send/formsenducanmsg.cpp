@@ -82,8 +82,6 @@ void FormSendUCANMsg::buildForm()
                                           sendButtonColumn(tr("发送")), textColumn(tr("备注"), 4)});
     top->addWidget(list.box, 1);
 
-    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            &FormSendUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(pushButtonEiditData, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonEiditData_clicked);
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonSend_clicked);

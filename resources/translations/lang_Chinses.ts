@@ -14957,6 +14957,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>发送次数：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>列表正在发送，请先停止列表发送！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单帧正在发送，请先停止发送！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LumibusFormatter</name>
@@ -16239,18 +16251,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>单帧正在发送，请先停止发送！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表正在发送，请先停止列表发送！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

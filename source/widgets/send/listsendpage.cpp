@@ -137,6 +137,21 @@ bool ListSendPage::takeRunChannel()
     return true;
 }
 
+bool ListSendPage::refuseOverOwnRun(SendKind kind, bool singleRuns, bool listRuns)
+{
+    const bool overList = listRuns && kind != SendKind::List;
+    const bool overSingle = singleRuns && kind != SendKind::Single;
+    if (!overList && !overSingle)
+        return false;
+    const char *what = kind == SendKind::Single ? "single send" : kind == SendKind::List ? "list send" : "row send";
+    qWarning().noquote() << metaObject()->className() << what << "refused: the page's"
+                         << (overList ? "list" : "single send") << "runs on channel" << m_runChannel + 1 << "of"
+                         << QString::number(uint(m_runHandle), 16);
+    Prompter::warning(this, tr("警告"),
+                      overList ? tr("列表正在发送，请先停止列表发送！") : tr("单帧正在发送，请先停止发送！"));
+    return true;
+}
+
 bool ListSendPage::sendsOn(int handle, int channel) const
 {
     return workRuns() && handle == m_runHandle && channel == m_runChannel;

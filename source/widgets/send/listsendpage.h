@@ -159,6 +159,13 @@ protected:
     // run's, where its stops go. Refused (false, with a message naming the
     // other page) where another page of the window sends.
     bool takeRunChannel();
+    // The adapter plays one send per channel: a single send would replace
+    // the page's running list there, a list its running single send, a row
+    // send either. While the page's own single send (`singleRuns`) or list
+    // (`listRuns`) runs, a send of `kind` is refused: says why, logs it and
+    // returns true. (A running send's own button stops it instead.)
+    enum class SendKind { Single, List, Row };
+    bool refuseOverOwnRun(SendKind kind, bool singleRuns, bool listRuns);
     // Whether `entries` offer the channel of device `handle`.
     bool offers(const QStringList &entries, int handle, int channel) const;
     QComboBox *entryBox() const override { return comboBoxDevAndChannel; }

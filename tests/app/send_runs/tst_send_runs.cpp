@@ -6,6 +6,10 @@
 //    switched to SIF3; the entry box is locked while the list runs.
 //  - NCAN: a single or row send on the channel of a running list is
 //    refused instead of replacing the list in the adapter.
+//  - The pages whose adapter plays one list per channel (a table: ELINS,
+//    LUMIBUS, NCAN, EUCAN, UCAN, MeLiBu): while the page's list runs its
+//    single and row sends are refused, while its single send runs its list
+//    and row sends are; the adapter keeps playing what runs.
 //  - KWP: stopping the page's channel from the dock ends the page's run.
 //  - Every send page kind (a table): a run started on the first channel,
 //    the box locked while it runs (switched anyway, as an unlocked box let
@@ -607,6 +611,79 @@ private slots:
 
         k.runButton(page)->click();
         checkQuiet(k, sendPage);
+    }
+
+    void ownRunIsNotReplaced_data()
+    {
+        QTest::addColumn<int>("kind");
+        const QList<PageKind> kinds = pageKinds();
+        for (int i = 0; i < kinds.size(); ++i) {
+            // The pages whose adapter plays one list per channel.
+            if (kinds.at(i).port != Port::CAN || kinds.at(i).protocol == BUS_CAN)
+                continue;
+            QString name = QLatin1String(kinds.at(i).opener);
+            name.remove(QStringLiteral("_triggered")).remove(QStringLiteral("DataNormal")).remove(0, 4);
+            QTest::newRow(qPrintable(name)) << i;
+        }
+    }
+
+    // The adapter plays one send per channel: while the page's list runs,
+    // its single and row sends are refused with a message instead of
+    // replacing the list in the adapter; while its single send runs, its
+    // list and row sends are.
+    void ownRunIsNotReplaced()
+    {
+        QFETCH(int, kind);
+        const PageKind k = pageKinds().at(kind);
+        start(k.port, k.first, k.protocol, chooseMaster);
+        SendPageWindow *window = nullptr;
+        QPointer<QWidget> page = openPage(k, &window);
+        QVERIFY(page);
+        auto *p = qobject_cast<ListSendPage *>(page.data());
+        QVERIFY(p);
+        QTRY_VERIFY2(entryOn(p->devChannelBox(), k.first) >= 0, qPrintable(itemsOf(p->devChannelBox())));
+        p->devChannelBox()->setCurrentIndex(entryOn(p->devChannelBox(), k.first));
+        const QString running = QStringLiteral("%1%2 ").arg(QLatin1String(portName(k.port))).arg(k.first + 1);
+        const auto plays = [&] { return workOn(portName(k.port)).join(QLatin1Char('\n')).contains(running); };
+
+        // The list runs: a single send and a row send are refused.
+        k.start(page);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2(plays(), qPrintable(workOn(portName(k.port)).join(QStringLiteral(", "))));
+        const QStringList list = workOn(portName(k.port));
+        podsim::clearCallLog();
+        prompter->clear();
+        p->sendTimesBox()->setValue(-1);
+        p->sendButton()->click();
+        p->listButtonSend(0);
+        QCOMPARE(callsOn(k.sendCalls, k.first), 0);
+        QCOMPARE(callsOn(k.stopCalls, k.first), 0);
+        QCOMPARE(prompter->prompts().size(), 2);
+        QVERIFY(p->workRuns());
+        QCOMPARE(workOn(portName(k.port)), list);
+        p->listSendButton()->click();
+        QTRY_VERIFY(!plays());
+        QVERIFY(!p->workRuns());
+
+        // The single send runs: a list send and a row send are refused.
+        p->sendButton()->click();
+        QTRY_VERIFY2(plays(), qPrintable(workOn(portName(k.port)).join(QStringLiteral(", "))));
+        const QStringList single = workOn(portName(k.port));
+        QVERIFY(p->workRuns());
+        podsim::clearCallLog();
+        prompter->clear();
+        p->listSendButton()->click();
+        p->listButtonSend(0);
+        QCOMPARE(callsOn(k.sendCalls, k.first), 0);
+        QCOMPARE(callsOn(k.stopCalls, k.first), 0);
+        QCOMPARE(prompter->prompts().size(), 2);
+        QCOMPARE(workOn(portName(k.port)), single);
+        p->sendButton()->click();
+        QTRY_VERIFY(!plays());
+        QVERIFY(!p->workRuns());
+        QVERIFY(!window->hasRunningWork());
+        window->close();
     }
 
     // A row send of the CAN page (a row of many frames) goes on when another

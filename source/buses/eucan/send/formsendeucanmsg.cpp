@@ -176,7 +176,7 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend() || !beginSend())
+    if (endRunningSend() || !beginSend(false))
         return;
     const EUCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
@@ -191,7 +191,7 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
 
 void FormSendEUCANMsg::listButtonSend(int row)
 {
-    if (refusedByOtherPage())
+    if (!beginRowSend())
         return;
     EUCAN_MSG m;
     QString error;
@@ -213,7 +213,7 @@ void FormSendEUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend() || !beginSend())
+    if (endRunningListSend() || !beginSend(true))
         return;
     const EucanSendRecords::ListBuild list = EucanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {

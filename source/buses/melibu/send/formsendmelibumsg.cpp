@@ -359,7 +359,7 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
         return;
     }
     qDebug() << "CurrentChannel=" << CurrentChannel;
-    if (endRunningSend() || !beginSend())
+    if (endRunningSend() || !beginSend(false))
         return;
     const MELIBU2_MSG m = editorMsg();
     qDebug() << "Msg.MsgSendTimes=" << m.MsgSendTimes;
@@ -495,7 +495,7 @@ void FormSendMeLiBuMsg::listButtonSend(int row)
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
-    if (refusedByOtherPage())
+    if (!beginRowSend())
         return;
     const MELIBU2_MSG m = getListMsg(row);
     const int ret = sendRecords(&m, 1, 1);
@@ -511,7 +511,7 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend() || !beginSend())
+    if (endRunningListSend() || !beginSend(true))
         return;
     std::vector<MELIBU2_MSG> records;
     for (int r = 0; r < listRowCount() && int(records.size()) < MelibuCodec::kListMax; ++r) {

@@ -188,7 +188,7 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend() || refuseWhileOtherRuns(false) || !beginSend())
+    if (endRunningSend() || !beginSend(false))
         return;
     const NCAN_MSG m = singleMsg();
     const int times = spinBoxSendTimes->value();
@@ -203,7 +203,7 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
 
 void FormSendNCANMsg::listButtonSend(int row)
 {
-    if (refuseWhileOtherRuns(false) || refusedByOtherPage())
+    if (!beginRowSend())
         return;
     NCAN_MSG m;
     QString error;
@@ -225,7 +225,7 @@ void FormSendNCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend() || refuseWhileOtherRuns(true) || !beginSend())
+    if (endRunningListSend() || !beginSend(true))
         return;
     const NcanSendRecords::ListBuild list = NcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {

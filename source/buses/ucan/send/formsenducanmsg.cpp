@@ -136,7 +136,7 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend() || !beginSend())
+    if (endRunningSend() || !beginSend(false))
         return;
     const UCAN_RAW_MSG m =
         UcanSendRecords::singleRecord(lineEditData->text(), quint32(spinBoxFrameTimeUs->value()), breakBits());
@@ -152,7 +152,7 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
 
 void FormSendUCANMsg::listButtonSend(int row)
 {
-    if (refusedByOtherPage())
+    if (!beginRowSend())
         return;
     UCAN_RAW_MSG m;
     QString error;
@@ -173,7 +173,7 @@ void FormSendUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend() || !beginSend())
+    if (endRunningListSend() || !beginSend(true))
         return;
     const UcanSendRecords::ListBuild list = UcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {

@@ -1,6 +1,5 @@
 #include "pacedsendpage.h"
 
-
 #include <QComboBox>
 #include <QPushButton>
 #include <QTimerEvent>

@@ -251,7 +251,8 @@ void FormLINSendLDF::updateDevChannelCombo(const QList<DEV_STATE> &list)
             return;
         if (SendThread && CurrentDevState.DevHandle == m_runHandle && CurrentChannel == m_runChannel)
             SendThread->setDevChannel(CurrentDevState, CurrentChannel);
-        const QSharedPointer<LDFDecoder> now = hasLDF() ? CurrentDevState.pLDFDecoder[CurrentChannel] : QSharedPointer<LDFDecoder>();
+        const QSharedPointer<LDFDecoder> now =
+            hasLDF() ? CurrentDevState.pLDFDecoder[CurrentChannel] : QSharedPointer<LDFDecoder>();
         if (!m_listActive && !workRuns() && !LDFDecoder::sameLdf(CurrentLDFDecoder.data(), now.data()))
             channelChanged(comboBoxDevAndChannel->currentText());
         return;

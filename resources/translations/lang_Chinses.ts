@@ -15056,6 +15056,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>发送次数：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>列表正在发送，请先停止列表发送！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单帧正在发送，请先停止发送！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>LumibusDisplayList</name>
@@ -16353,18 +16365,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>单帧正在发送，请先停止发送！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>列表正在发送，请先停止列表发送！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -15125,6 +15125,18 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>发送次数：</source>
         <translation>Send count:</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>列表正在发送，请先停止列表发送！</source>
+        <translation>The list is being sent; stop the list send first!</translation>
+    </message>
+    <message>
+        <source>单帧正在发送，请先停止发送！</source>
+        <translation>A single send is running; stop it first!</translation>
+    </message>
 </context>
 <context>
     <name>LumibusDisplayList</name>
@@ -16430,18 +16442,6 @@ Power the adapter from a USB charger to start the function automatically!</trans
         <source>停止发送</source>
         <translation>Stop sending</translation>
     </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>单帧正在发送，请先停止发送！</source>
-        <translation>A single send is running; stop it first!</translation>
-    </message>
-    <message>
-        <source>列表正在发送，请先停止列表发送！</source>
-        <translation>The list is being sent; stop the list send first!</translation>
-    </message>
 </context>
 <context>
     <name>ParamStore</name>
@@ -17143,7 +17143,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！</source>
-        <translation>Send page “%1” is sending on this channel, and a channel of the adapter sends one list at a time. Stop that page's sending first!</translation>
+        <translation>Send page “%1” is sending on this channel, and a channel of the adapter sends one list at a time. Stop that page&apos;s sending first!</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 #include "ui_listfilesendwindow.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "filedialogex.h"
 #include "prompter.h"
 
@@ -113,22 +114,19 @@ void ListFileSendWindow::on_DevStateChanged(QList<DEV_STATE> list)
 void ListFileSendWindow::addDevChannelItems(const QList<DEV_STATE> &list)
 {
     qDebug() << "DevStateList.length = " << list.size();
-    const QString remembered = ui->comboBoxDevAndChannel->currentText();
     const QStringList entries = channelEntries(list);
     // Rows keep their device; they get its new record.
     for (const DEV_STATE &dev : list) {
         for (const ListFileSendRow &row : qAsConst(listItems))
             row.Sender->updateDevice(dev);
     }
+    // The rows are built for the channel chosen when they were added: when
+    // that channel is gone, they stop before the box names another one.
     QComboBox *box = ui->comboBoxDevAndChannel;
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(entries);
-    const int i = entries.indexOf(remembered);
-    if (i >= 0)
-        box->setCurrentIndex(i);
-    else
+    if (!ChannelBoxRefill::selected(box).isNone() && !ChannelBoxRefill::keeps(box, entries))
         stopAllSend();
+    const QSignalBlocker block(box);
+    ChannelBoxRefill::refill(box, entries);
 }
 
 void ListFileSendWindow::on_comboBoxDevAndChannel_currentIndexChanged(QString text)

@@ -1,5 +1,6 @@
 #include "listsendpage.h"
 
+#include "channelboxrefill.h"
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
 #include "helpers.h"
@@ -24,7 +25,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
@@ -53,12 +53,34 @@ ListSendPage::~ListSendPage()
 
 // ------------------------------------------------------------ channel
 
-void ListSendPage::fillDevChannels(const QList<DEV_STATE> &list)
+bool ListSendPage::fillDevChannels(const QList<DEV_STATE> &list)
 {
-    if (fillDevChannelBox(devChannelEntries(list)))
-        on_comboBoxDevAndChannel_currentIndexChanged(devChannelBox()->currentText());
-    else
+    QComboBox *box = devChannelBox();
+    const DEV_STATE before = CurrentDevState;
+    // Another channel selected (or none left): the box signals it once and
+    // its handler takes the entry.
+    const bool kept = ChannelBoxRefill::refill(box, devChannelEntries(list)) == ChannelBoxRefill::Outcome::Kept;
+    if (box->currentIndex() < 0) {
+        m_hasChannel = false;
         noEntryOffered();
+        return kept;
+    }
+    if (kept && m_hasChannel) {
+        // The same channel: only its device's record is taken anew; what
+        // the page shows and what was typed into it stay.
+        int handle = 0;
+        quint8 channel = 0;
+        if (parseEntry(box->currentText(), &handle, &channel)) {
+            for (const DEV_STATE &d : list) {
+                if (d.DevHandle == handle) {
+                    CurrentDevState = d;
+                    break;
+                }
+            }
+        }
+        entryRefreshed(before);
+    }
+    return kept;
 }
 
 void ListSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
@@ -88,9 +110,11 @@ void ListSendPage::on_DevStateChanged(QList<DEV_STATE> list)
                              << QString::number(uint(m_runHandle), 16) << "is no longer offered";
         stopSend();
     }
-    fillDevChannels(DevStateList);
+    if (fillDevChannels(DevStateList))
+        showChannelTitle(); // the entry's text may have changed
+    else
+        QTimer::singleShot(10, this, &ListSendPage::showTheTitle);
     updateEntryLock();
-    QTimer::singleShot(10, this, &ListSendPage::showTheTitle);
 }
 
 bool ListSendPage::offers(const QStringList &entries, int handle, int channel) const
@@ -110,6 +134,21 @@ bool ListSendPage::takeRunChannel()
         return false;
     m_runHandle = CurrentDevState.DevHandle;
     m_runChannel = quint8(CurrentChannel);
+    return true;
+}
+
+bool ListSendPage::refuseOverOwnRun(SendKind kind, bool singleRuns, bool listRuns)
+{
+    const bool overList = listRuns && kind != SendKind::List;
+    const bool overSingle = singleRuns && kind != SendKind::Single;
+    if (!overList && !overSingle)
+        return false;
+    const char *what = kind == SendKind::Single ? "single send" : kind == SendKind::List ? "list send" : "row send";
+    qWarning().noquote() << metaObject()->className() << what << "refused: the page's"
+                         << (overList ? "list" : "single send") << "runs on channel" << m_runChannel + 1 << "of"
+                         << QString::number(uint(m_runHandle), 16);
+    Prompter::warning(this, tr("警告"),
+                      overList ? tr("列表正在发送，请先停止列表发送！") : tr("单帧正在发送，请先停止发送！"));
     return true;
 }
 
@@ -143,6 +182,8 @@ QHBoxLayout *ListSendPage::newDevChannelRow(QWidget *parent, QComboBox **box)
     *box = new QComboBox(parent);
     (*box)->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
     (*box)->setMinimumWidth(250);
+    connect(*box, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+            &ListSendPage::on_comboBoxDevAndChannel_currentIndexChanged);
     row->addWidget(label);
     row->addWidget(*box);
     row->addStretch();
@@ -418,18 +459,6 @@ void ListSendPage::buildListMenu(QToolButton *button)
 {
     m_listMenu = m_list->menu();
     m_list->attachMenuTo(button);
-}
-
-bool ListSendPage::fillDevChannelBox(const QStringList &items)
-{
-    QComboBox *box = devChannelBox();
-    const QString remembered = box->currentText();
-    const QSignalBlocker block(box);
-    box->clear();
-    box->addItems(items);
-    if (items.contains(remembered))
-        box->setCurrentText(remembered);
-    return !box->currentText().isEmpty();
 }
 
 void ListSendPage::showChannelTitle()

@@ -141,14 +141,31 @@ protected:
     virtual bool parseEntry(const QString &text, int *handle, quint8 *channel) const = 0;
     // After an entry was chosen (CurrentDevState, CurrentChannel set).
     virtual void entrySelected() {}
+    // The chosen entry stayed across a device-state change: CurrentDevState
+    // holds its device's new record (`before` the one it replaced). What
+    // the page derives from the record may follow it here; what the user
+    // typed stays. Default: nothing.
+    virtual void entryRefreshed(const DEV_STATE &before) { Q_UNUSED(before) }
     // When the box offers no entry.
     virtual void noEntryOffered() {}
-    // Offers the entries of `list` and takes the one chosen.
-    void fillDevChannels(const QList<DEV_STATE> &list);
+    // Offers the entries of `list` through ChannelBoxRefill: the chosen
+    // channel stays chosen without a signal (entryRefreshed); another one
+    // (or none) reaches the box's handler once (a page that makes its box
+    // without newDevChannelRow connects its currentIndexChanged(QString) to
+    // on_comboBoxDevAndChannel_currentIndexChanged). True when the channel
+    // stayed.
+    bool fillDevChannels(const QList<DEV_STATE> &list);
     // A send starts on the chosen device and channel: they become the
     // run's, where its stops go. Refused (false, with a message naming the
     // other page) where another page of the window sends.
     bool takeRunChannel();
+    // The adapter plays one send per channel: a single send would replace
+    // the page's running list there, a list its running single send, a row
+    // send either. While the page's own single send (`singleRuns`) or list
+    // (`listRuns`) runs, a send of `kind` is refused: says why, logs it and
+    // returns true. (A running send's own button stops it instead.)
+    enum class SendKind { Single, List, Row };
+    bool refuseOverOwnRun(SendKind kind, bool singleRuns, bool listRuns);
     // Whether `entries` offer the channel of device `handle`.
     bool offers(const QStringList &entries, int handle, int channel) const;
     QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
@@ -156,7 +173,8 @@ protected:
     bool channelChosen() const;
 
     // Parts of the "手动发送" group, each made where the page's layout puts
-    // it: the row of "设备通道：" with the device-and-channel box; the boxes
+    // it: the row of "设备通道：" with the device-and-channel box (its
+    // choice goes to on_comboBoxDevAndChannel_currentIndexChanged); the boxes
     // of the send count (-1: until stopped) and the frame period (µs); the
     // row of "回读发送数据" (checked), "添加到列表" and "发送".
     QHBoxLayout *newDevChannelRow(QWidget *parent, QComboBox **box);
@@ -220,10 +238,6 @@ protected:
     // Makes the menu of the list actions, each with its shortcut, and gives
     // it to `button` (a click shows it).
     void buildListMenu(QToolButton *button);
-    // Fills the device-and-channel box with `items` without its signals,
-    // keeping the entry chosen before where it is still offered; true when
-    // an entry is chosen.
-    bool fillDevChannelBox(const QStringList &items);
     // Names the page's tab after the chosen entry, when there is one.
     void showChannelTitle();
 

@@ -1,9 +1,6 @@
 #include "pacedsendpage.h"
 
-#include "prompter.h"
-
 #include <QComboBox>
-#include <QDebug>
 #include <QPushButton>
 #include <QTimerEvent>
 
@@ -53,15 +50,17 @@ bool PacedSendPage::endRunningListSend()
     return true;
 }
 
-bool PacedSendPage::refuseWhileOtherRuns(bool forList)
+bool PacedSendPage::beginSend(bool forList)
 {
-    if (forList ? !m_sendRunning : !m_listRunning)
+    if (refuseOverOwnRun(forList ? SendKind::List : SendKind::Single, m_sendRunning, m_listRunning))
         return false;
-    qWarning() << metaObject()->className() << (forList ? "list send refused: the single send runs"
-                                                        : "single send refused: the list runs");
-    Prompter::warning(this, tr("警告"),
-                      forList ? tr("单帧正在发送，请先停止发送！") : tr("列表正在发送，请先停止列表发送！"));
-    return true;
+    return takeRunChannel();
+}
+
+bool PacedSendPage::beginRowSend()
+{
+    return !refuseOverOwnRun(SendKind::Row, m_sendRunning, m_listRunning)
+           && !refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel);
 }
 
 void PacedSendPage::stopRun()

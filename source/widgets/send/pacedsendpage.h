@@ -10,8 +10,10 @@
 //
 // The stops go to the device and channel the send was started on
 // (beginSend), whatever the box shows by then; the box is locked while a send
-// runs. A send of another page of the window on the same channel refuses the
-// start instead of replacing that page's send in the adapter.
+// runs. The adapter plays one send per channel: a send of another page of
+// the window on the same channel, and a single or row send of the page while
+// its list runs (or a list or row send while its single send runs), are
+// refused instead of replacing that send in the adapter.
 //
 // GUI thread only.
 
@@ -51,21 +53,19 @@ protected:
     // Asks the adapter to stop the sending on `channel` of device `handle`.
     virtual void stopAdapterSend(int handle, quint8 channel) = 0;
 
-    // Before a single or list send goes to the adapter: the chosen channel
-    // becomes the run's; false (with a message) where another page of the
-    // window sends on it. A row send asks refusedByOtherPage only.
-    bool beginSend() { return takeRunChannel(); }
-    bool refusedByOtherPage() { return refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel); }
+    // Before a single (`forList` false) or list send goes to the adapter:
+    // the chosen channel becomes the run's; false (with a message) while
+    // the page's other send runs (it would be replaced) or where another
+    // page of the window sends.
+    bool beginSend(bool forList);
+    // Before a row send: false (with a message) while the page's single or
+    // list send runs, or where another page of the window sends.
+    bool beginRowSend();
 
     // While the single / list send runs: ends it, turns its button back and
     // says true.
     bool endRunningSend();
     bool endRunningListSend();
-    // The adapter plays one send per channel: a new send would replace the
-    // running one. While the list (`forList` false: asked by a single or
-    // row send) or the single send (`forList` true) runs, shows why the new
-    // send is refused and says true.
-    bool refuseWhileOtherRuns(bool forList);
     // After the adapter took a send: the button reads "停止" / "停止发送";
     // a counted send gets an end timer of `ms` (a list keeps `ms` as its
     // last duration either way).

@@ -78,8 +78,6 @@ void ScheduleSendPage::setUpPage(const QString &objectName, const QSize &size)
     list.box->setObjectName(QStringLiteral("groupBox_3"));
     top->addWidget(list.box, 1);
 
-    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            &ScheduleSendPage::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(pushButtonEiditData, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonEiditData_clicked);
     connect(pushButtonAddToList, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &ScheduleSendPage::on_pushButtonSend_clicked);
@@ -209,7 +207,7 @@ void ScheduleSendPage::on_pushButtonSend_clicked()
         return;
     }
     qDebug() << "CurrentChannel=" << CurrentChannel;
-    if (!takeRunChannel())
+    if (refuseOverOwnRun(SendKind::Single, m_singleRunning, m_listRunning) || !takeRunChannel())
         return;
     const QByteArray frame = editorFrame();
     const int times = spinBoxSendTimes->value();
@@ -261,7 +259,7 @@ void ScheduleSendPage::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), noListChannelText());
         return;
     }
-    if (!takeRunChannel())
+    if (refuseOverOwnRun(SendKind::List, m_singleRunning, m_listRunning) || !takeRunChannel())
         return;
     int count = 0;
     const QByteArray records = collectListFrames(&count);
@@ -293,7 +291,8 @@ void ScheduleSendPage::listButtonSend(int row)
         Prompter::warning(this, tr("警告"), noListChannelText());
         return;
     }
-    if (refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel))
+    if (refuseOverOwnRun(SendKind::Row, m_singleRunning, m_listRunning)
+        || refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel))
         return;
     const QByteArray frame = rowFrame(row);
     const int ret = startSchedule(CurrentDevState.DevHandle, quint8(CurrentChannel), frame.constData(), 1, 1,

@@ -19,9 +19,11 @@
 //
 // Which send runs is kept in members, and the stops go to the device and
 // channel the schedule was started on, whatever the box shows by then; the
-// box is locked while a send runs. A send of another tab on the same channel
-// refuses a start (naming that tab) instead of being replaced in the
-// adapter.
+// box is locked while a send runs. The adapter plays one schedule per
+// channel: a send of another tab on the same channel refuses a start (naming
+// that tab), and so does the page's own single or row send while its list
+// runs (or its list or row send while its single send runs), instead of
+// replacing that schedule in the adapter.
 //
 // The list lives in the bus's temporary list file between runs and is
 // exported and imported as list files (ListFile: quoted where needed,

@@ -6,12 +6,20 @@
 //    switched to SIF3; the entry box is locked while the list runs.
 //  - NCAN: a single or row send on the channel of a running list is
 //    refused instead of replacing the list in the adapter.
+//  - The pages whose adapter plays one list per channel (a table: ELINS,
+//    LUMIBUS, NCAN, EUCAN, UCAN, MeLiBu): while the page's list runs its
+//    single and row sends are refused, while its single send runs its list
+//    and row sends are; the adapter keeps playing what runs.
 //  - KWP: stopping the page's channel from the dock ends the page's run.
 //  - Every send page kind (a table): a run started on the first channel,
 //    the box locked while it runs (switched anyway, as an unlocked box let
 //    a user), then stopped with its button, and again with the window's
 //    close: the simulator reports nothing of it running and the first
 //    channel quiet, and no stop went to the second channel.
+//  - Every send page kind (a table), the LDF pages and the slave-response
+//    window: another channel started in the dock while the page sends keeps
+//    its channel, its tables and their cell widgets, what was typed into it,
+//    its rows and its run; a CAN row send goes on too.
 //  - NCAN: a second tab on the channel of a running list is refused and
 //    names the first tab; a channel stopped in the dock ends the page's run.
 //  - LIN: the row send stops with the page's stop (its window's close).
@@ -19,7 +27,11 @@
 //    stops them before the adapters are closed.
 
 #include "appsettings.h"
+#include "dialogsetidmode.h"
 #include "dockwalk.h"
+#include "formlinsendldf.h"
+#include "formlinsendldfchanged.h"
+#include "formsendmsg.h"
 #include "formsendkwpmsg.h"
 #include "formsendkwpmsgtable.h"
 #include "formsendlinmsg.h"
@@ -31,6 +43,7 @@
 #include "sendpagewindow.h"
 #include "helpers.h"
 #include "hubregistry.h"
+#include "hubwindows.h"
 #include "mainwindow.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
@@ -38,18 +51,25 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -57,6 +77,7 @@ namespace {
 using DockWalk::Port;
 
 constexpr quint32 kMulti = 0x55020301; // the default scenario's multi-protocol adapter
+constexpr quint32 kDemo = 0x53010203;  // the CAN FD + LIN adapter with the demo LDF's nodes
 
 void choose(QDialog *dialog, const char *name, const QString &text)
 {
@@ -136,6 +157,106 @@ T *child(QWidget *parent, const char *name)
     return w;
 }
 
+// Whether `w` lies inside a combo box (its popup list, its line edit).
+bool insideCombo(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QComboBox *>(p))
+            return true;
+    return false;
+}
+
+// The page's tables and trees (not the lists of its combo boxes).
+QList<QAbstractItemView *> viewsOf(QWidget *page)
+{
+    QList<QAbstractItemView *> views;
+    for (QAbstractItemView *v : page->findChildren<QAbstractItemView *>())
+        if (!insideCombo(v))
+            views << v;
+    return views;
+}
+
+// What the user typed into a page outside its tables: every field's value
+// (the channel box aside), in the order the page made them.
+QStringList typedValues(QWidget *page, const QComboBox *channelBox)
+{
+    const QList<QAbstractItemView *> views = viewsOf(page);
+    QStringList out;
+    for (QWidget *w : page->findChildren<QWidget *>()) {
+        if (w == channelBox || insideCombo(w) || qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+            continue;
+        if (std::any_of(views.begin(), views.end(), [w](QAbstractItemView *v) { return v->isAncestorOf(w); }))
+            continue;
+        QString value;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            value = e->text();
+        else if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
+            value = s->text();
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            value = QStringLiteral("%1 %2").arg(c->currentIndex()).arg(c->currentText());
+        else if (auto *b = qobject_cast<QCheckBox *>(w))
+            value = b->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        else
+            continue;
+        out << QStringLiteral("%1 %2: %3").arg(QLatin1String(w->metaObject()->className()), w->objectName(), value);
+    }
+    return out;
+}
+
+// Types into a page as a user would: its data field and, where it has one,
+// another data length than the first.
+void typeInto(QWidget *page)
+{
+    if (auto *data = page->findChild<QLineEdit *>(QStringLiteral("lineEditData")); data && data->isEnabled())
+        data->setText(QStringLiteral("0A 0B 0C"));
+    if (auto *length = page->findChild<QComboBox *>(QStringLiteral("comboBoxDLC"));
+        length && length->isEnabled() && length->count() > 1)
+        length->setCurrentIndex(length->count() - 1);
+}
+
+void rowsOf(const QAbstractItemModel *m, const QModelIndex &parent, const QString &at, QStringList *out)
+{
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(parent); ++c) {
+            const QModelIndex i = m->index(r, c, parent);
+            cells << i.data().toString() + (i.data(Qt::CheckStateRole).isValid()
+                                                 ? QStringLiteral("[%1]").arg(i.data(Qt::CheckStateRole).toInt())
+                                                 : QString());
+        }
+        out->append(QStringLiteral("%1%2: %3").arg(at).arg(r).arg(cells.join(QLatin1Char('|'))));
+        rowsOf(m, m->index(r, 0, parent), QStringLiteral("%1%2.").arg(at).arg(r), out);
+    }
+}
+
+// What the page's tables and trees show.
+QStringList shownRows(QWidget *page)
+{
+    QStringList out;
+    for (QAbstractItemView *v : viewsOf(page))
+        if (v->model())
+            rowsOf(v->model(), v->rootIndex(), QStringLiteral("%1/").arg(v->objectName()), &out);
+    return out;
+}
+
+// The page's tables and the widgets in their cells (editors, boxes,
+// buttons): a rebuild would delete them.
+QList<QPointer<QWidget>> tableWidgetsOf(QWidget *page)
+{
+    QList<QPointer<QWidget>> out;
+    for (QAbstractItemView *v : viewsOf(page)) {
+        out << QPointer<QWidget>(v);
+        for (QWidget *cell : v->viewport()->findChildren<QWidget *>())
+            out << QPointer<QWidget>(cell);
+    }
+    return out;
+}
+
+int deleted(const QList<QPointer<QWidget>> &widgets)
+{
+    return int(std::count_if(widgets.begin(), widgets.end(), [](const QPointer<QWidget> &p) { return p.isNull(); }));
+}
+
 // One send page kind: where it runs, how its page starts an endless run
 // (and the button that stops it), the calls that put its work on the
 // adapter and stop it, and what the simulator calls that work.
@@ -210,7 +331,7 @@ QList<PageKind> pageKinds()
                           clickIfUnchecked(child<QCheckBox>(page, "checkBoxCycleSendList"));
                           namedButton(page)->click();
                       },
-                      namedButton, QSL{"LIN_EX_MasterStartSch"}, QSL{}, ""};
+                      namedButton, QSL{"LIN_EX_MasterStartSch"}, QSL{}, "LIN schedule"};
     kinds << PageKind{"SendSentDataNormal_triggered", Hub::Tool::SendSentDataNormal, Port::LIN, BUS_SENT, 0, 1,
                       [](QWidget *page) {
                           auto *p = qobject_cast<FormSendSentMsg *>(page);
@@ -316,7 +437,12 @@ private:
         if (!*window)
             return nullptr;
         (*window)->show();
-        return (*window)->tabWidget()->widget(0);
+        // The page has named its tab: its start-up (a short timer that
+        // reads its kept list) is over, as it is before a user can click.
+        QTabWidget *tabs = (*window)->tabWidget();
+        if (!QTest::qWaitFor([tabs] { return !tabs->tabText(0).isEmpty(); }, 5000))
+            qWarning() << "the page named no tab";
+        return tabs->widget(0);
     }
 
     // After a stop: nothing of the run goes on (the page's threads ended,
@@ -424,6 +550,334 @@ private slots:
             QVERIFY(box->isEnabled());
             QVERIFY(!window->hasRunningWork());
         }
+    }
+
+    void fanOutKeepsThePage_data() { runStopsWhereItWasStarted_data(); }
+
+    // Another channel started in the dock while the page sends on the
+    // first: the page keeps its channel, its tables (the same widgets), what
+    // was typed into it, its rows and its run, which the adapter still
+    // plays.
+    void fanOutKeepsThePage()
+    {
+        QFETCH(int, kind);
+        const PageKind k = pageKinds().at(kind);
+        start(k.port, k.first, k.protocol, chooseMaster);
+        SendPageWindow *window = nullptr;
+        QPointer<QWidget> page = openPage(k, &window);
+        QVERIFY(page);
+        auto *sendPage = qobject_cast<SendPage *>(page.data());
+        QVERIFY(sendPage);
+        const QPointer<QComboBox> box = child<QComboBox>(page, "comboBoxDevAndChannel");
+        QVERIFY(box);
+        QTRY_VERIFY2(entryOn(box, k.first) >= 0, qPrintable(itemsOf(box)));
+        box->setCurrentIndex(entryOn(box, k.first));
+        podsim::clearCallLog();
+        k.start(page);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(callsOn(k.sendCalls, k.first) > 0, 5000);
+        const QString running = QStringLiteral("%1%2 %3").arg(QLatin1String(portName(k.port))).arg(k.first + 1).arg(QLatin1String(k.work));
+        const auto plays = [&] { return workOn(portName(k.port)).join(QLatin1Char('\n')).contains(running); };
+        if (*k.work)
+            QTRY_VERIFY2(plays(), qPrintable(workOn(portName(k.port)).join(QStringLiteral(", "))));
+        QVERIFY(sendPage->workRuns());
+        typeInto(page);
+        const QString channel = box->currentText();
+        const QStringList typed = typedValues(page, box);
+        const QStringList rows = shownRows(page);
+        const QList<QPointer<QWidget>> tables = tableWidgetsOf(page);
+        QVERIFY(!tables.isEmpty());
+        const int starts = callsOn(k.sendCalls, k.first);
+
+        start(k.port, k.second, k.protocol, chooseMaster);
+        QTRY_VERIFY2(entryOn(box, k.second) >= 0, qPrintable(itemsOf(box)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(box->currentText(), channel);
+        QVERIFY2(!box->isEnabled(), "the channel box was unlocked while the page sends");
+        QCOMPARE(deleted(tables), 0);
+        QCOMPARE(typedValues(page, box), typed);
+        QCOMPARE(shownRows(page), rows);
+        QVERIFY(sendPage->workRuns());
+        QVERIFY(window->hasRunningWork());
+        if (*k.work) {
+            QVERIFY2(plays(), qPrintable(workOn(portName(k.port)).join(QStringLiteral(", "))));
+            QCOMPARE(callsOn(k.sendCalls, k.first), starts);
+        } else {
+            // The page's own threads go on sending.
+            QTRY_VERIFY_WITH_TIMEOUT(callsOn(k.sendCalls, k.first) > starts, 5000);
+        }
+        QCOMPARE(callsOn(k.stopCalls, k.first), 0);
+
+        k.runButton(page)->click();
+        checkQuiet(k, sendPage);
+    }
+
+    void ownRunIsNotReplaced_data()
+    {
+        QTest::addColumn<int>("kind");
+        const QList<PageKind> kinds = pageKinds();
+        for (int i = 0; i < kinds.size(); ++i) {
+            // The pages whose adapter plays one list per channel.
+            if (kinds.at(i).port != Port::CAN || kinds.at(i).protocol == BUS_CAN)
+                continue;
+            QString name = QLatin1String(kinds.at(i).opener);
+            name.remove(QStringLiteral("_triggered")).remove(QStringLiteral("DataNormal")).remove(0, 4);
+            QTest::newRow(qPrintable(name)) << i;
+        }
+    }
+
+    // The adapter plays one send per channel: while the page's list runs,
+    // its single and row sends are refused with a message instead of
+    // replacing the list in the adapter; while its single send runs, its
+    // list and row sends are.
+    void ownRunIsNotReplaced()
+    {
+        QFETCH(int, kind);
+        const PageKind k = pageKinds().at(kind);
+        start(k.port, k.first, k.protocol, chooseMaster);
+        SendPageWindow *window = nullptr;
+        QPointer<QWidget> page = openPage(k, &window);
+        QVERIFY(page);
+        auto *p = qobject_cast<ListSendPage *>(page.data());
+        QVERIFY(p);
+        QTRY_VERIFY2(entryOn(p->devChannelBox(), k.first) >= 0, qPrintable(itemsOf(p->devChannelBox())));
+        p->devChannelBox()->setCurrentIndex(entryOn(p->devChannelBox(), k.first));
+        const QString running = QStringLiteral("%1%2 ").arg(QLatin1String(portName(k.port))).arg(k.first + 1);
+        const auto plays = [&] { return workOn(portName(k.port)).join(QLatin1Char('\n')).contains(running); };
+
+        // The list runs: a single send and a row send are refused.
+        k.start(page);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2(plays(), qPrintable(workOn(portName(k.port)).join(QStringLiteral(", "))));
+        const QStringList list = workOn(portName(k.port));
+        podsim::clearCallLog();
+        prompter->clear();
+        p->sendTimesBox()->setValue(-1);
+        p->sendButton()->click();
+        p->listButtonSend(0);
+        QCOMPARE(callsOn(k.sendCalls, k.first), 0);
+        QCOMPARE(callsOn(k.stopCalls, k.first), 0);
+        QCOMPARE(prompter->prompts().size(), 2);
+        QVERIFY(p->workRuns());
+        QCOMPARE(workOn(portName(k.port)), list);
+        p->listSendButton()->click();
+        QTRY_VERIFY(!plays());
+        QVERIFY(!p->workRuns());
+
+        // The single send runs: a list send and a row send are refused.
+        p->sendButton()->click();
+        QTRY_VERIFY2(plays(), qPrintable(workOn(portName(k.port)).join(QStringLiteral(", "))));
+        const QStringList single = workOn(portName(k.port));
+        QVERIFY(p->workRuns());
+        podsim::clearCallLog();
+        prompter->clear();
+        p->listSendButton()->click();
+        p->listButtonSend(0);
+        QCOMPARE(callsOn(k.sendCalls, k.first), 0);
+        QCOMPARE(callsOn(k.stopCalls, k.first), 0);
+        QCOMPARE(prompter->prompts().size(), 2);
+        QCOMPARE(workOn(portName(k.port)), single);
+        p->sendButton()->click();
+        QTRY_VERIFY(!plays());
+        QVERIFY(!p->workRuns());
+        QVERIFY(!window->hasRunningWork());
+        window->close();
+    }
+
+    // A row send of the CAN page (a row of many frames) goes on when another
+    // channel starts: the page's engines on a channel that stays take the
+    // new device record instead of stopping.
+    void canRowSendOutlivesAFanOut()
+    {
+        start(Port::CAN, 0, BUS_CAN);
+        w->SendCANDataNormal_triggered();
+        auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(Hub::Tool::SendCANDataNormal));
+        QVERIFY(window);
+        window->show();
+        const QPointer<FormSendMsg> page = qobject_cast<FormSendMsg *>(window->tabWidget()->widget(0));
+        QVERIFY(page);
+        QTabWidget *tabs = window->tabWidget();
+        QTRY_VERIFY(!tabs->tabText(0).isEmpty());
+        auto *box = child<QComboBox>(page, "comboBoxDevAndChannel");
+        QTRY_VERIFY2(entryOn(box, 0) >= 0, qPrintable(itemsOf(box)));
+        box->setCurrentIndex(entryOn(box, 0));
+        child<QSpinBox>(page, "spinBoxSendTimes")->setValue(100000);
+        child<QSpinBox>(page, "spinBoxMsgPeriod")->setValue(10);
+        child<QPushButton>(page, "pushButtonAddToList")->click();
+        const int row = page->rows().size() - 1;
+        QVERIFY(row >= 0);
+        const auto sent = [] { return podsim::channelState(podsim::BusKind::Can, kMulti, 0).sent; };
+        const quint64 before = sent();
+        page->listButtonSend(row);
+        QTRY_VERIFY_WITH_TIMEOUT(sent() > before, 5000);
+        QVERIFY(page->workRuns());
+
+        start(Port::CAN, 1, BUS_CAN);
+        QTRY_VERIFY2(entryOn(box, 1) >= 0, qPrintable(itemsOf(box)));
+        QCOMPARE(box->currentIndex(), entryOn(box, 0));
+        QVERIFY(page->workRuns());
+        const quint64 after = sent();
+        QTRY_VERIFY_WITH_TIMEOUT(sent() > after + 5, 5000);
+        window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->workRuns(), 5000);
+    }
+
+    // The slave-response window keeps the rows as the user edited them
+    // when another channel starts (a refill of its box read the adapter's
+    // table back over them).
+    void slaveResponsesKeepTheirEditsAcrossAFanOut()
+    {
+        const auto slave = [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); };
+        start(Port::LIN, 1, BUS_LIN, slave);
+        podsim::clearCallLog();
+        bool visited = false;
+        QString problem;
+        QVERIFY2(HubWindows::open(
+                     *w, HubWindows::entry(QStringLiteral("SetIDMode_triggered")),
+                     [&](const HubWindows::Window &win) {
+                         auto *dialog = qobject_cast<DialogSetIDMode *>(win.widget);
+                         QVERIFY(dialog);
+                         auto *box = child<QComboBox>(dialog, "comboBoxDevAndChannel");
+                         QTRY_VERIFY2(entryOn(box, 1) >= 0, qPrintable(itemsOf(box)));
+                         box->setCurrentIndex(entryOn(box, 1));
+                         QCOMPARE(dialog->currentChannel(), 1);
+                         // 0x05 answered with four bytes, set in the adapter; then
+                         // edited again without setting it.
+                         LinSlaveIdMode::Row r = dialog->rows().at(0x05);
+                         r.checked = true;
+                         r.slaveWrite = true;
+                         r.length = 4;
+                         r.data = QStringLiteral("11 22 33 44");
+                         dialog->setRow(0x05, r);
+                         child<QPushButton>(dialog, "pushButtonSetAllIDMode")->click();
+                         QCOMPARE(callsOn("LIN_EX_SlaveSetIDMode", 1), 1);
+                         r.data = QStringLiteral("5A A5 5A A5");
+                         dialog->setRow(0x05, r);
+                         const QString channel = box->currentText();
+                         const QStringList typed = typedValues(dialog, box);
+                         const QStringList rows = shownRows(dialog);
+                         const QList<QPointer<QWidget>> tables = tableWidgetsOf(dialog);
+
+                         start(Port::LIN, 3, BUS_LIN, slave);
+                         QTRY_VERIFY2(entryOn(box, 3) >= 0, qPrintable(itemsOf(box)));
+                         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                         QCOMPARE(box->currentText(), channel);
+                         QCOMPARE(deleted(tables), 0);
+                         QCOMPARE(typedValues(dialog, box), typed);
+                         QCOMPARE(shownRows(dialog), rows);
+                         const LinSlaveIdMode::Row kept = dialog->rows().at(0x05);
+                         QVERIFY(kept.checked && kept.slaveWrite);
+                         QCOMPARE(kept.length, 4);
+                         QCOMPARE(kept.data, QStringLiteral("5A A5 5A A5"));
+                         visited = true;
+                         win.widget->close();
+                     },
+                     &problem),
+                 qPrintable(problem));
+        QVERIFY(visited);
+    }
+
+    void ldfPageKeepsItsListAcrossAFanOut_data()
+    {
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("LDFListSend") << false;
+        QTest::newRow("LDFListSendChanged") << true;
+    }
+
+    // The LDF pages on LIN1 of the demo adapter (master, demo.ldf) send a
+    // schedule table's frames cyclically; another LIN channel started with
+    // the same LDF leaves the page's channel, tree, list, edited values and
+    // run alone.
+    void ldfPageKeepsItsListAcrossAFanOut()
+    {
+        QFETCH(bool, changes);
+        QVERIFY(DockWalk::waitForDevice(w->deviceManager(), kDemo));
+        const auto startDemo = [this](int channel) {
+            DockWalk::Start s;
+            s.handle = kDemo;
+            s.port = Port::LIN;
+            s.channel = channel;
+            s.protocol = BUS_LIN;
+            s.fill = [](QDialog *d) {
+                choose(d, "comboBoxMasterMode", QStringLiteral("主机"));
+                d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))
+                    ->setText(QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
+            };
+            QString problem;
+            QVERIFY2(DockWalk::startChannel(w->deviceManager(), s, &problem), qPrintable(problem));
+        };
+        startDemo(0);
+        if (QTest::currentTestFailed())
+            return;
+        const Hub::Tool tool = changes ? Hub::Tool::LDFListSendChanged : Hub::Tool::LDFListSend;
+        QVERIFY(QMetaObject::invokeMethod(w.get(), changes ? "LDFListSendChanged_triggered" : "LDFListSend_triggered"));
+        auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(tool));
+        QVERIFY(window);
+        window->show();
+        QTabWidget *tabs = window->tabWidget();
+        QTRY_VERIFY(!tabs->tabText(0).isEmpty());
+        const QPointer<QWidget> page = tabs->widget(0);
+        auto *sendPage = qobject_cast<SendPage *>(page.data());
+        QVERIFY(sendPage);
+        auto *box = child<QComboBox>(page, "comboBoxDevAndChannel");
+        QVERIFY2(box->currentText().contains(QStringLiteral("[53010203][LIN1]")), qPrintable(itemsOf(box)));
+        // NormalTable from the frame tree, sent cyclically.
+        QTreeView *frames = changes ? qobject_cast<FormLINSendLDFChanged *>(page)->frameTree()
+                                    : qobject_cast<FormLINSendLDF *>(page)->frameTree();
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(frames->model());
+        QVERIFY(proxy);
+        const QAbstractItemModel *tree = proxy->sourceModel();
+        QModelIndex normal;
+        for (int top = 0; top < tree->rowCount() && !normal.isValid(); ++top)
+            for (int k = 0; k < tree->rowCount(tree->index(top, 0)); ++k)
+                if (tree->index(k, 0, tree->index(top, 0)).data().toString() == QStringLiteral("NormalTable"))
+                    normal = tree->index(k, 0, tree->index(top, 0));
+        QVERIFY(normal.isValid());
+        QPushButton *send = nullptr;
+        if (changes) {
+            auto *p = qobject_cast<FormLINSendLDFChanged *>(page);
+            p->addTreeItem(normal);
+            QVERIFY(!p->sendList().isEmpty());
+            p->cycleBox()->click();
+            send = p->listSendButton();
+        } else {
+            auto *p = qobject_cast<FormLINSendLDF *>(page);
+            p->addTreeItem(normal);
+            QCOMPARE(p->sendTable()->rowCount(), 3);
+            p->selectSendRow(0);
+            p->signalTable()->item(3, 1)->setText(QStringLiteral("A5"));
+            p->cycleBox()->click();
+            send = p->listSendButton();
+        }
+        const auto sent = [] { return podsim::channelState(podsim::BusKind::Lin, kDemo, 0).sent; };
+        const quint64 before = sent();
+        send->click();
+        QTRY_VERIFY_WITH_TIMEOUT(sent() > before, 5000);
+        QVERIFY(sendPage->workRuns());
+        const QString channel = box->currentText();
+        const QStringList typed = typedValues(page, box);
+        const QStringList rows = shownRows(page);
+        const QList<QPointer<QWidget>> tables = tableWidgetsOf(page);
+
+        startDemo(1);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY2(itemsOf(box).contains(QStringLiteral("[53010203][LIN2]")), qPrintable(itemsOf(box)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(box->currentText(), channel);
+        QVERIFY(!box->isEnabled());
+        QCOMPARE(deleted(tables), 0);
+        QCOMPARE(typedValues(page, box), typed);
+        QCOMPARE(shownRows(page), rows);
+        QVERIFY(sendPage->workRuns());
+        const quint64 after = sent();
+        QTRY_VERIFY_WITH_TIMEOUT(sent() > after + 5, 5000);
+
+        send->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!sendPage->workRuns(), 5000);
+        window->close();
     }
 
     void ncanSecondTabIsRefusedAndTheDockEndsTheRun()

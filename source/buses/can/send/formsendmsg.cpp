@@ -4,6 +4,7 @@
 #include "ui_formsendmsg.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "canofflineimage.h"
 #include "canofflinewrite.h"
 #include "canrawfile.h"
@@ -194,7 +195,6 @@ void FormSendMsg::stopRowEngines(int handle, int channel)
 
 void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
 {
-    const QString remembered = ui->comboBoxDevAndChannel->currentText();
     const QStringList entries = CanSendPlan::channelEntries(list);
     for (const DEV_STATE &dev : qAsConst(list)) {
         const int n = qBound(0, int(dev.CANChannelNum), int(CAN_PORT_CHANNELS));
@@ -219,23 +219,28 @@ void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
                 }
             }
         }
+        // The engines of a channel that runs on take the device's new
+        // record and go on: a row send included.
         if (isEngineOn(singleSendThread, dev.DevHandle, -1))
             singleSendThread->setDevState(dev);
         if (isEngineOn(listSendThread, dev.DevHandle, -1))
             listSendThread->setDevState(dev);
-        stopRowEngines(dev.DevHandle, -1);
+        for (const QPointer<ThreadSendCANListData> &e : qAsConst(rowSendThreads))
+            if (isEngineOn(e, dev.DevHandle, -1))
+                e->setDevState(dev);
     }
+    // Another channel (or none) reaches the box's handler; the same one only
+    // takes its device's new record, and the rows, the typed values and the
+    // list mode stay.
     QComboBox *box = ui->comboBoxDevAndChannel;
-    {
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItems(entries);
-        const int i = entries.indexOf(remembered);
-        if (i >= 0)
-            box->setCurrentIndex(i);
+    if (ChannelBoxRefill::refill(box, entries) == ChannelBoxRefill::Outcome::Kept && box->currentIndex() >= 0) {
+        for (const DEV_STATE &dev : qAsConst(list)) {
+            if (dev.DevHandle == DevState.DevHandle) {
+                DevState = dev;
+                break;
+            }
+        }
     }
-    if (!box->currentText().isEmpty())
-        on_comboBoxDevAndChannel_currentIndexChanged(box->currentText());
     updateEntryLock();
 }
 

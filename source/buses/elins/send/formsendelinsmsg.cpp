@@ -89,12 +89,22 @@ void FormSendELINSMsg::channelSelected()
     refillLengths();
 }
 
+void FormSendELINSMsg::entryRefreshed(const DEV_STATE &before)
+{
+    // The lengths follow the channel's bus version, should it have changed.
+    if (before.ELINSConfig[CurrentChannel % CAN_PORT_CHANNELS].ELINSVer != busVersion())
+        refillLengths();
+}
+
 void FormSendELINSMsg::refillLengths()
 {
+    // The chosen length stays where the bus version offers it.
+    const QString chosen = comboBoxDLC->currentText();
+    const QStringList lengths = ElinsSendFrame::lengthTextsFor(busVersion());
     const QSignalBlocker block(comboBoxDLC);
     comboBoxDLC->clear();
-    comboBoxDLC->addItems(ElinsSendFrame::lengthTextsFor(busVersion()));
-    comboBoxDLC->setCurrentIndex(0);
+    comboBoxDLC->addItems(lengths);
+    comboBoxDLC->setCurrentIndex(std::max(0, int(lengths.indexOf(chosen))));
 }
 
 void FormSendELINSMsg::setColumnWidths(int tableWidth)

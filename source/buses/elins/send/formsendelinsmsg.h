@@ -55,6 +55,7 @@ protected:
     QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     void channelSelected() override;
+    void entryRefreshed(const DEV_STATE &before) override;
     void layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3) override;
     QVector<ListColumn> listColumns() const override;
     bool normaliseRow(QStringList *fields) const override;

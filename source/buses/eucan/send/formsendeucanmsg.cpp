@@ -119,8 +119,6 @@ void FormSendEUCANMsg::buildForm()
     tableView->setColumnWidth(ColData, 360);
     top->addWidget(list.box, 1);
 
-    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            &FormSendEUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(comboBoxCMD, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FormSendEUCANMsg::on_comboBoxCMD_currentIndexChanged);
     connect(pushButtonEiditData, &QPushButton::clicked, this, &FormSendEUCANMsg::on_pushButtonEiditData_clicked);
@@ -179,7 +177,7 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend() || !beginSend())
+    if (endRunningSend() || !beginSend(false))
         return;
     const QString dataRefusal = HexField::refusal(lineEditData->text());
     if (!dataRefusal.isEmpty()) {
@@ -199,7 +197,7 @@ void FormSendEUCANMsg::on_pushButtonSend_clicked()
 
 void FormSendEUCANMsg::listButtonSend(int row)
 {
-    if (refusedByOtherPage())
+    if (!beginRowSend())
         return;
     EUCAN_MSG m;
     QString error;
@@ -221,7 +219,7 @@ void FormSendEUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动EUCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend() || !beginSend())
+    if (endRunningListSend() || !beginSend(true))
         return;
     const EucanSendRecords::ListBuild list = EucanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {

@@ -1,5 +1,6 @@
 #include "formsendkwpmsg.h"
 
+#include "channelboxrefill.h"
 #include "filedialogex.h"
 #include "kwpentries.h"
 #include "kwplistfile.h"
@@ -229,20 +230,17 @@ QTableView *FormSendKWPMsg::table() const
 
 void FormSendKWPMsg::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    const QString current = comboBoxDevAndChannel->currentText();
-    const QStringList entries = kwpSendEntries(list);
-    if (entries.contains(current)) {
-        {
-            const QSignalBlocker block(comboBoxDevAndChannel);
-            comboBoxDevAndChannel->clear();
-            comboBoxDevAndChannel->addItems(entries);
-            comboBoxDevAndChannel->setCurrentText(current);
+    // Another channel (or none) reaches the box's handler; the same one
+    // only takes its device's new record.
+    if (ChannelBoxRefill::refill(comboBoxDevAndChannel, kwpSendEntries(list)) == ChannelBoxRefill::Outcome::Kept
+        && comboBoxDevAndChannel->currentIndex() >= 0) {
+        for (const DEV_STATE &d : list) {
+            if (d.DevHandle == CurrentDevState.DevHandle) {
+                CurrentDevState = d;
+                break;
+            }
         }
-        on_comboBoxDevAndChannel_currentIndexChanged(current);
-        return;
     }
-    comboBoxDevAndChannel->clear();
-    comboBoxDevAndChannel->addItems(entries);
 }
 
 void FormSendKWPMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)

@@ -1,6 +1,7 @@
 #include "dialogsetidmode.h"
 #include "ui_dialogsetidmode.h"
 
+#include "channelboxrefill.h"
 #include "linsendcore.h"
 #include "linviewentry.h"
 #include "podlink.h"
@@ -155,7 +156,6 @@ void DialogSetIDMode::setIDModeToTable(const LIN_EX_MSG *records, int count)
 
 void DialogSetIDMode::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QString current = ui->comboBoxDevAndChannel->currentText();
     QStringList entries;
     for (const DEV_STATE &dev : list) {
         for (int ch = 0; ch < std::min<int>(dev.LINChannelNum, LIN_PORT_CHANNELS); ++ch) {
@@ -163,10 +163,10 @@ void DialogSetIDMode::updateDevChannelList(const QList<DEV_STATE> &list)
                 entries << linChannelEntryText(dev.ModelName, dev.DevHandle, ch, false);
         }
     }
-    ui->comboBoxDevAndChannel->clear();
-    ui->comboBoxDevAndChannel->addItems(entries);
-    if (entries.contains(current))
-        ui->comboBoxDevAndChannel->setCurrentText(current);
+    // Only another channel (or none) reaches the box's handler, which reads
+    // that channel's table from the adapter; the same one keeps the rows as
+    // the user edited them.
+    ChannelBoxRefill::refill(ui->comboBoxDevAndChannel, entries);
 }
 
 void DialogSetIDMode::selectDevChannel(const QString &text)

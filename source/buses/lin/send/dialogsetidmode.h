@@ -5,7 +5,8 @@
 // each of the 64 LIN IDs. One table row per ID: answer with data (slave
 // write) or only listen (slave read), checksum model, single-frame length,
 // data and response mode (cyclic or once). Selecting a channel reads the
-// adapter's table back; "设置数据" writes the checked rows in one call, after
+// adapter's table back (a device-state change that keeps the channel keeps
+// the rows as edited); "设置数据" writes the checked rows in one call, after
 // handing data longer than one frame to the adapter as response streams.
 // The device record keeps a copy of each channel's table (LINIDTable); the
 // dialog announces it through DevStateChanged after a read and after the

@@ -3,6 +3,7 @@
 #include "ldfframepane.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "e2eplugin.h"
 #include "filedialogex.h"
 #include "linlistfile.h"
@@ -238,10 +239,22 @@ void FormLINSendLDF::updateDevChannelCombo(const QList<DEV_STATE> &list)
             stopSend();
         }
     }
-    if (refillChannelBox(comboBoxDevAndChannel, linChannelEntries(list))) {
-        // The selection stays; only the device record is refreshed.
+    // Another channel (or none) reaches the box's handler (channelChanged).
+    if (ChannelBoxRefill::refill(comboBoxDevAndChannel, linChannelEntries(list)) == ChannelBoxRefill::Outcome::Kept
+        && comboBoxDevAndChannel->currentIndex() >= 0) {
+        // The same channel: only the device record is taken anew (a running
+        // send takes it too); the tree, the list and the edited signal
+        // values are built again only for another LDF, and not while the
+        // list sends or the slave table is loaded.
         quint8 channel = 0;
-        selectLINEntry(DevStateList, comboBoxDevAndChannel->currentText(), &CurrentDevState, &channel);
+        if (!selectLINEntry(DevStateList, comboBoxDevAndChannel->currentText(), &CurrentDevState, &channel))
+            return;
+        if (SendThread && CurrentDevState.DevHandle == m_runHandle && CurrentChannel == m_runChannel)
+            SendThread->setDevChannel(CurrentDevState, CurrentChannel);
+        const QSharedPointer<LDFDecoder> now =
+            hasLDF() ? CurrentDevState.pLDFDecoder[CurrentChannel] : QSharedPointer<LDFDecoder>();
+        if (!m_listActive && !workRuns() && !LDFDecoder::sameLdf(CurrentLDFDecoder.data(), now.data()))
+            channelChanged(comboBoxDevAndChannel->currentText());
         return;
     }
     if (comboBoxDevAndChannel->count() == 0)

@@ -1,6 +1,7 @@
 #include "formlinsendldfchanged.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "ldfchangelist.h"
 #include "ldfframepane.h"
 #include "linviewentry.h"
@@ -251,7 +252,20 @@ void FormLINSendLDFChanged::updateDevChannelCombo(const QList<DEV_STATE> &list)
             stopSend();
         }
     }
-    refillChannelBox(comboBoxDevAndChannel, entries);
+    // Another channel (or none) reaches the box's handler, which builds the
+    // page for it.
+    const ChannelBoxRefill::Outcome outcome = ChannelBoxRefill::refill(comboBoxDevAndChannel, entries);
+    if (comboBoxDevAndChannel->currentIndex() < 0) {
+        showTheTitle();
+    } else if (outcome == ChannelBoxRefill::Outcome::Kept) {
+        // The same channel: its device's new record (a running send takes
+        // it too); the page is built again only for another LDF (replaced
+        // or dropped behind it), and not while it sends.
+        showTheTitle();
+        if (!workRuns() && CurrentChannel >= 0 && CurrentChannel < LIN_PORT_CHANNELS
+            && !LDFDecoder::sameLdf(CurrentLDFDecoder.data(), CurrentDevState.pLDFDecoder[CurrentChannel].data()))
+            on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+    }
     updateEntryLock();
 }
 
@@ -274,14 +288,6 @@ void FormLINSendLDFChanged::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
     updateDevChannelCombo(DevStateList);
-    QTimer::singleShot(10, this, [this] {
-        showTheTitle();
-        // A channel whose LDF was replaced (or dropped) behind the page gets
-        // its own list: the shown one belongs to the previous file.
-        if (CurrentChannel >= 0 && CurrentChannel < 8 && comboBoxDevAndChannel->currentText().size() > 8
-            && CurrentDevState.pLDFDecoder[CurrentChannel] != CurrentLDFDecoder)
-            on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
-    });
 }
 
 void FormLINSendLDFChanged::on_RetryInitDev(int DevHandle)

@@ -4,6 +4,7 @@
 #include "ui_formsendlinmsg.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "dialoghexdataedit.h"
 #include "e2eplugin.h"
 #include "helpers.h"
@@ -123,7 +124,6 @@ void FormSendLINMsg::buildListMenu()
 
 void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QString current = ui->comboBoxDevAndChannel->currentText();
     QStringList entries;
     for (const DEV_STATE &dev : list) {
         for (int n = 1; n <= std::min<int>(dev.LINChannelNum, LIN_PORT_CHANNELS); ++n) {
@@ -149,20 +149,15 @@ void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
             stopSend();
         }
     }
-    const bool keep = entries.contains(current);
+    // Another channel (or none) reaches the box's handler; the same one only
+    // takes its device's new record (and shows the E2E columns its settings
+    // name), the rows and the typed values stay.
     QComboBox *box = ui->comboBoxDevAndChannel;
-    if (keep)
-        disconnect(box, SIGNAL(currentIndexChanged(QString)), this,
-                   SLOT(on_comboBoxDevAndChannel_currentIndexChanged(QString)));
-    box->clear();
-    box->addItems(entries);
-    if (keep)
-        box->setCurrentText(current);
-    if (!box->currentText().isEmpty())
-        on_comboBoxDevAndChannel_currentIndexChanged(box->currentText());
-    if (keep)
-        connect(box, SIGNAL(currentIndexChanged(QString)), this,
-                SLOT(on_comboBoxDevAndChannel_currentIndexChanged(QString)));
+    if (ChannelBoxRefill::refill(box, entries) == ChannelBoxRefill::Outcome::Kept && box->currentIndex() >= 0) {
+        quint8 channel = 0;
+        if (selectLINEntry(list, box->currentText(), &CurrentDevState, &channel))
+            showE2E(e2eFileExists());
+    }
     updateEntryLock();
 }
 

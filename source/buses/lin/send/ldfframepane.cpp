@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -140,21 +139,6 @@ QList<LDFDecoder::LIN_FRAME> LdfFramePane::framesOf(const LdfSendList::Context &
             f.Msg.Timestamp = uint32_t(singleDelayMs);
     }
     return frames;
-}
-
-bool refillChannelBox(QComboBox *box, const QStringList &entries)
-{
-    const QString current = box->currentText();
-    if (!current.isEmpty() && entries.contains(current)) {
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItems(entries);
-        box->setCurrentText(current);
-        return true;
-    }
-    box->clear();
-    box->addItems(entries);
-    return false;
 }
 
 QComboBox *addChannelRow(QWidget *page, QBoxLayout *layout)

@@ -10,7 +10,8 @@
 // page to add what the item stands for (addRequested, with the item's index
 // in the tree's source model); framesOf() turns such an index into entries.
 //
-// Also the device-and-channel box both pages share: refillChannelBox.
+// Also the row of the device-and-channel box both pages share
+// (addChannelRow); they refill it through ChannelBoxRefill.
 //
 // GUI thread only.
 
@@ -61,11 +62,5 @@ private:
 // The page's top row: "设备通道：" and the device-and-channel box
 // (comboBoxDevAndChannel), added to `layout`.
 QComboBox *addChannelRow(QWidget *page, QBoxLayout *layout);
-
-// Refills a device-and-channel box with `entries`. When they still hold the
-// selected text the selection stays without a change signal and true comes
-// back; otherwise the box takes the new entries (selecting the first, which
-// signals the change) and false comes back.
-bool refillChannelBox(QComboBox *box, const QStringList &entries);
 
 #endif // LDFFRAMEPANE_H

@@ -152,6 +152,8 @@ void FormSendMeLiBuMsg::buildForm()
                                           true);
     top->addWidget(list.box, 1);
 
+    // The page's own channel row: its choice goes where newDevChannelRow's
+    // would.
     connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
             &FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(comboBoxMsgMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
@@ -190,6 +192,13 @@ void FormSendMeLiBuMsg::entrySelected()
 {
     qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
     applyVersion();
+}
+
+void FormSendMeLiBuMsg::entryRefreshed(const DEV_STATE &before)
+{
+    // The editor follows the channel's bus version, should it have changed.
+    if (MelibuCodec::versionOf(before, CurrentChannel) != busVersion())
+        applyVersion();
 }
 
 void FormSendMeLiBuMsg::noEntryOffered()
@@ -350,7 +359,7 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
         return;
     }
     qDebug() << "CurrentChannel=" << CurrentChannel;
-    if (endRunningSend() || !beginSend())
+    if (endRunningSend() || !beginSend(false))
         return;
     const MELIBU2_MSG m = editorMsg();
     qDebug() << "Msg.MsgSendTimes=" << m.MsgSendTimes;
@@ -514,7 +523,7 @@ void FormSendMeLiBuMsg::listButtonSend(int row)
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
-    if (refusedByOtherPage())
+    if (!beginRowSend())
         return;
     const MELIBU2_MSG m = getListMsg(row);
     const int ret = sendRecords(&m, 1, 1);
@@ -530,7 +539,7 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend() || !beginSend())
+    if (endRunningListSend() || !beginSend(true))
         return;
     std::vector<MELIBU2_MSG> records;
     for (int r = 0; r < listRowCount() && int(records.size()) < MelibuCodec::kListMax; ++r) {

@@ -104,6 +104,7 @@ protected:
     QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     void entrySelected() override;
+    void entryRefreshed(const DEV_STATE &before) override;
     void noEntryOffered() override;
     QString listExtension() const override;
     QString listFilter() const override;

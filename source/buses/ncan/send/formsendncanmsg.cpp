@@ -125,8 +125,6 @@ void FormSendNCANMsg::buildForm()
     list.buttons->addWidget(pushButtonUpdateData);
     top->addWidget(list.box, 1);
 
-    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            &FormSendNCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(comboBoxWR, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FormSendNCANMsg::on_comboBoxWR_currentIndexChanged);
     connect(pushButtonUpdateData, &QPushButton::clicked, this, &FormSendNCANMsg::on_pushButtonUpdateData_clicked);
@@ -191,7 +189,7 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend() || refuseWhileOtherRuns(false) || !beginSend())
+    if (endRunningSend() || !beginSend(false))
         return;
     // A read sends no data: its (disabled) field is not looked at.
     const QString dataRefusal = HexField::refusal(lineEditData->isEnabled() ? lineEditData->text() : QString());
@@ -212,7 +210,7 @@ void FormSendNCANMsg::on_pushButtonSend_clicked()
 
 void FormSendNCANMsg::listButtonSend(int row)
 {
-    if (refuseWhileOtherRuns(false) || refusedByOtherPage())
+    if (!beginRowSend())
         return;
     NCAN_MSG m;
     QString error;
@@ -234,7 +232,7 @@ void FormSendNCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动NCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend() || refuseWhileOtherRuns(true) || !beginSend())
+    if (endRunningListSend() || !beginSend(true))
         return;
     const NcanSendRecords::ListBuild list = NcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {

@@ -1,5 +1,6 @@
 #include "formsendsentmsg.h"
 
+#include "channelboxrefill.h"
 #include "devstate.h"
 #include "filedialogex.h"
 #include "listactions.h"
@@ -392,7 +393,6 @@ void FormSendSentMsg::on_DevStateChanged(QList<DEV_STATE> list)
 
 void FormSendSentMsg::updateDevChList(const QList<DEV_STATE> &list)
 {
-    const QString old = comboBoxDevAndChannel->currentText();
     QStringList entries;
     for (const DEV_STATE &dev : list) {
         const int channels = qBound(0, int(dev.SENTChannelNum), int(LIN_PORT_CHANNELS));
@@ -427,16 +427,23 @@ void FormSendSentMsg::updateDevChList(const QList<DEV_STATE> &list)
         stopSlowRun();
         setSlowIdle();
     }
-    {
-        const QSignalBlocker blocker(comboBoxDevAndChannel);
-        comboBoxDevAndChannel->clear();
-        comboBoxDevAndChannel->addItems(entries);
-        const int at = entries.indexOf(old);
-        if (at >= 0)
-            comboBoxDevAndChannel->setCurrentIndex(at);
+    // Another channel (or none) reaches the box's handler; the same one
+    // only takes its device's new record, and what the page shows follows
+    // only a change of the channel's mode.
+    const DEV_STATE before = CurrentDevState;
+    if (ChannelBoxRefill::refill(comboBoxDevAndChannel, entries) == ChannelBoxRefill::Outcome::Kept
+        && comboBoxDevAndChannel->currentIndex() >= 0) {
+        for (const DEV_STATE &dev : list) {
+            if (dev.DevHandle == before.DevHandle) {
+                CurrentDevState = dev;
+                break;
+            }
+        }
+        const SENT_CONFIG &was = before.SentConfig[CurrentChannel & 7];
+        const SENT_CONFIG &now = CurrentDevState.SentConfig[CurrentChannel & 7];
+        if (was.MasterMode != now.MasterMode || was.PausePulse != now.PausePulse)
+            selectEntry(comboBoxDevAndChannel->currentText());
     }
-    if (!comboBoxDevAndChannel->currentText().isEmpty())
-        selectEntry(comboBoxDevAndChannel->currentText());
     updateEntryLock();
 }
 

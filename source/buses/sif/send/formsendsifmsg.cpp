@@ -1,6 +1,7 @@
 #include "formsendsifmsg.h"
 #include "ui_formsendsifmsg.h"
 
+#include "channelboxrefill.h"
 #include "dbccoding.h"
 #include "dbcdecoder.h"
 #include "filedialogex.h"
@@ -13,6 +14,7 @@
 #include "sifviewentry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -141,7 +143,6 @@ void FormSendSifMsg::on_DevStateChanged(QList<DEV_STATE> list)
 
 void FormSendSifMsg::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QString current = ui->comboBoxDevAndChannel->currentText();
     const QStringList entries = SifViewEntry::masterEntries(list);
     // A send whose channel is no longer offered (stopped or reconfigured
     // elsewhere) ends, and the page shows it.
@@ -159,15 +160,21 @@ void FormSendSifMsg::updateDevChannelList(const QList<DEV_STATE> &list)
         qWarning() << "SIF send ended: its channel is no longer offered";
         stopSend();
     }
-    {
-        const QSignalBlocker blocker(ui->comboBoxDevAndChannel);
-        ui->comboBoxDevAndChannel->clear();
-        ui->comboBoxDevAndChannel->addItems(entries);
-        const int at = entries.indexOf(current);
-        if (at >= 0)
-            ui->comboBoxDevAndChannel->setCurrentIndex(at);
+    // Another channel (or none) reaches the box's handler; the same one
+    // only takes its device's new record, and the decoded signals follow
+    // only another database.
+    const DEV_STATE before = CurrentDevState;
+    QComboBox *box = ui->comboBoxDevAndChannel;
+    if (ChannelBoxRefill::refill(box, entries) == ChannelBoxRefill::Outcome::Kept && box->currentIndex() >= 0) {
+        for (const DEV_STATE &dev : list) {
+            if (dev.DevHandle == before.DevHandle) {
+                CurrentDevState = dev;
+                break;
+            }
+        }
+        if (!DBCDecoder::sameDatabase(before.pSIFDecoder[CurrentChannel & 7].data(), channelDecoder().data()))
+            selectEntry(box->currentText());
     }
-    selectEntry(ui->comboBoxDevAndChannel->currentText());
     updateEntryLock();
 }
 

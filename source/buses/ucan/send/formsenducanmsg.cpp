@@ -83,8 +83,6 @@ void FormSendUCANMsg::buildForm()
                                           sendButtonColumn(tr("发送")), textColumn(tr("备注"), 4)});
     top->addWidget(list.box, 1);
 
-    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
-            &FormSendUCANMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(pushButtonEiditData, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonEiditData_clicked);
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendUCANMsg::on_pushButtonSend_clicked);
@@ -139,7 +137,7 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend() || !beginSend())
+    if (endRunningSend() || !beginSend(false))
         return;
     const QString dataRefusal = HexField::refusal(lineEditData->text());
     if (!dataRefusal.isEmpty()) {
@@ -160,7 +158,7 @@ void FormSendUCANMsg::on_pushButtonSend_clicked()
 
 void FormSendUCANMsg::listButtonSend(int row)
 {
-    if (refusedByOtherPage())
+    if (!beginRowSend())
         return;
     UCAN_RAW_MSG m;
     QString error;
@@ -181,7 +179,7 @@ void FormSendUCANMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动UCAN总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend() || !beginSend())
+    if (endRunningListSend() || !beginSend(true))
         return;
     const UcanSendRecords::ListBuild list = UcanSendRecords::listRecords(listRows(), breakBits());
     if (list.errorRow >= 0) {

@@ -11,12 +11,14 @@
 //    that channel only; a change of the box that comes all the same (a
 //    program) ends the row on the channel it played on, and the adapter
 //    goes quiet.
+//  - adapter work a window started (a relay, a PWM output) goes on through
+//    fan-outs that keep its channel and ends when its channel goes.
 
 #include "appsettings.h"
-#include "helpers.h"
 #include "dialogcanplayback.h"
 #include "dialogcanrelay.h"
 #include "dockwalk.h"
+#include "helpers.h"
 #include "hubregistry.h"
 #include "hubwindows.h"
 #include "mainwindow.h"
@@ -241,7 +243,8 @@ private:
             auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
             QVERIFY(mode);
             mode->setCurrentIndex(mode->findText(QStringLiteral("主机")));
-            d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))->setText(QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))
+                ->setText(QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
         });
     }
 
@@ -435,7 +438,8 @@ private slots:
             auto *box = widget->findChild<QComboBox *>(relay ? QStringLiteral("comboBoxCANDevAndChannel")
                                                              : QStringLiteral("comboBoxDevAndChannel"));
             QVERIFY(box);
-            const int at = itemWith(box, relay ? QStringLiteral("[53010203][CAN1&CAN2]") : QStringLiteral("[55020301][LIN3]"));
+            const int at =
+                itemWith(box, relay ? QStringLiteral("[53010203][CAN1&CAN2]") : QStringLiteral("[55020301][LIN3]"));
             QVERIFY(at >= 0);
             box->setCurrentIndex(at);
             if (relay)

@@ -441,12 +441,23 @@ void BusViewController::enableAutoSave(AutoSaveClient *client)
 void BusViewController::setDevices(const QList<DEV_STATE> &devices)
 {
     m_devices = devices;
+    const bool wasStopped = m_shownStopped;
     m_ready = false;
     const QStringList entries = updateEntryList(m_devices);
     m_ready = true;
-    if (!entries.isEmpty())
-        loadShowData(m_w.entryBox->currentText());
-    setLight(m_w.busLight, m_w.entryBox->currentText().size() < 8 || m_shownStopped ? kGrayLight : kGreenLight);
+    const QString current = m_w.entryBox->currentText();
+    // A refill that keeps the shown entry (running, or kept as stopped)
+    // keeps its rows, counters and scroll position; the table is built
+    // anew for another entry, or for the shown channel started again (its
+    // device's settings may have changed meanwhile).
+    const bool kept = m_entryShown && m_model && current == m_showEntry && !(wasStopped && !m_shownStopped);
+    if (kept) {
+        if (const DEV_STATE *dev = findDevice(m_showHandle))
+            m_currentDev = *dev;
+    } else if (!entries.isEmpty()) {
+        loadShowData(current);
+    }
+    setLight(m_w.busLight, current.size() < 8 || m_shownStopped ? kGrayLight : kGreenLight);
 }
 
 void BusViewController::updateDevice(const DEV_STATE &device)

@@ -158,13 +158,7 @@ void PlaybackDialog::fillDevChannelCombo(const QList<DEV_STATE> &list)
         // The channel went away: what plays on it stops (before the box
         // names another one), and a list does not go on with its next row
         // on another channel.
-        for (ThreadPlayBack *t : qAsConst(threadList))
-            t->stopSend();
-        if (m_listRunning) {
-            m_listRunning = false;
-            ui.listSend->setText(listSendText());
-            setListControlsEnabled(true);
-        }
+        stopEverything();
     }
     ChannelBoxRefill::refill(ui.devAndChannel, entries);
 }
@@ -188,8 +182,44 @@ void PlaybackDialog::on_comboBoxDevAndChannel_currentIndexChanged(const QString 
     const int channel = channelOfEntry(text);
     if (channel >= 0)
         channelIndex = uint8_t(channel);
+    const bool playedChannel = DevState.DevHandle == m_playHandle && channelIndex == m_playChannel;
+    if (anythingPlays() && !playedChannel) {
+        // The box is locked while anything plays: only a program changes
+        // it then. What plays ends first, on the channel it plays on; no
+        // pass moves to the new one.
+        stopEverything();
+    }
+    // A pass keeps the channel it started on (a new pass takes the box's);
+    // a pass on the same channel gets its device's record as it now stands.
     for (ThreadPlayBack *t : qAsConst(threadList))
-        t->setDevChannel(DevState, channelIndex);
+        if (!t->passRunning() || playedChannel)
+            t->setDevChannel(DevState, channelIndex);
+}
+
+bool PlaybackDialog::anythingPlays() const
+{
+    if (m_listRunning)
+        return true;
+    for (int row = 0; row < threadList.size(); ++row)
+        if (rowPass.value(row) != 0 || threadList.at(row)->passRunning())
+            return true;
+    return false;
+}
+
+void PlaybackDialog::stopEverything()
+{
+    m_listRunning = false;
+    ui.listSend->setText(listSendText());
+    for (ThreadPlayBack *t : qAsConst(threadList))
+        t->stopSend();
+    setListControlsEnabled(true);
+}
+
+void PlaybackDialog::updateChannelLock()
+{
+    // Whatever plays (a row by hand, a held row, a list) keeps the channel
+    // it plays on: the box is locked until the last pass has ended.
+    ui.devAndChannel->setEnabled(!closing && !anythingPlays());
 }
 
 void PlaybackDialog::on_DevStateChanged(QList<DEV_STATE> list)
@@ -402,13 +432,19 @@ bool PlaybackDialog::startRow(int row, int listRun)
                 slider->setValue(0);
         }
         thread->setStartIndex(slider ? slider->value() : 0);
+        // A new pass plays on the box's channel and keeps it (the box is
+        // locked until it has ended).
+        thread->setDevChannel(DevState, channelIndex);
         const int pass = thread->startSend();
         if (pass == 0)
             return false;
         rowPass[row] = pass;
+        m_playHandle = DevState.DevHandle;
+        m_playChannel = channelIndex;
     }
     rowListRun[row] = listRun;
     button->setText(pauseText());
+    updateChannelLock();
     return true;
 }
 
@@ -430,8 +466,10 @@ void PlaybackDialog::dataSendEnded(int threadMark, int pass)
     if (ThreadPlayBack *t = threadList.value(threadMark))
         t->setStartIndex(0);
     // Only a pass of the list run still going on moves the list on.
-    if (closing || !m_listRunning || listRun != m_listRun)
+    if (closing || !m_listRunning || listRun != m_listRun) {
+        updateChannelLock();
         return;
+    }
     for (int row = threadMark + 1; row < threadList.size(); ++row) {
         if (rowChecked(row) && startRow(row, m_listRun))
             return;
@@ -444,8 +482,8 @@ void PlaybackDialog::dataSendEnded(int threadMark, int pass)
             }
         }
     }
-    setListControlsEnabled(true);
     m_listRunning = false;
+    setListControlsEnabled(true);
     ui.listSend->setText(listSendText());
 }
 
@@ -482,19 +520,15 @@ void PlaybackDialog::on_pushButtonListSend_clicked()
     } else {
         // Stops every row, also one a late end report has just started; the
         // ends of this run's passes move no list on.
-        m_listRunning = false;
-        ui.listSend->setText(listSendText());
-        for (ThreadPlayBack *t : qAsConst(threadList))
-            t->stopSend();
-        setListControlsEnabled(true);
+        stopEverything();
     }
 }
 
 void PlaybackDialog::setListControlsEnabled(bool enabled)
 {
-    ui.devAndChannel->setEnabled(enabled);
     ui.sendToBus->setEnabled(enabled);
     ui.addFile->setEnabled(enabled);
+    updateChannelLock();
 }
 
 void PlaybackDialog::on_checkBoxSendToBus_clicked(bool checked)

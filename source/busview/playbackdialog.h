@@ -34,6 +34,11 @@ class ThreadPlayBack;
 // row description with its thread, the settings of a row and the relay of
 // the played frames.
 //
+// Whatever plays keeps the channel it started on: the channel box is locked
+// while a row plays or holds and while a list runs, and a change of the box
+// that comes all the same (a program, a channel that went away) ends what
+// plays first; a new pass plays on the box's channel.
+//
 // Rows are only appended; a row's index is its thread's ThreadMark. Every
 // row thread's pass ends with dataSendEnd, which returns the row to idle and
 // moves a list send on to the next checked row (or, looping, to the first).
@@ -162,6 +167,12 @@ private:
     bool startRow(int row, int listRun);
     void fillDevChannelCombo(const QList<DEV_STATE> &list);
     void setListControlsEnabled(bool enabled);
+    // A row plays or holds, its end not yet handled, or a list runs.
+    bool anythingPlays() const;
+    // Ends the list and every row (their ends come as usual).
+    void stopEverything();
+    // The channel box is locked exactly while anythingPlays().
+    void updateChannelLock();
     void deleteIdleCaches();
     void centreBusy();
 
@@ -176,6 +187,8 @@ private:
     int m_listRun = 0;          // the number of the latest list run
     QList<int> rowPass;         // per row: the pass it plays, 0 when idle
     QList<int> rowListRun;      // per row: the list run of that pass, 0 by hand
+    int m_playHandle = 0;       // the device and channel the passes play on
+    int m_playChannel = -1;
     bool m_deleteWhenIdle = false;
 };
 

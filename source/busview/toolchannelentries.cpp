@@ -4,9 +4,6 @@
 #include "helpers.h"
 #include "viewentry.h"
 
-#include <QComboBox>
-#include <QSignalBlocker>
-
 QStringList toolChannelEntries(const QList<DEV_STATE> &devices, bool withLin, int maxCanChannels)
 {
     QStringList entries;
@@ -53,13 +50,7 @@ const DEV_STATE *findDevice(const QList<DEV_STATE> &devices, int handle)
     return nullptr;
 }
 
-void setChannelEntries(QComboBox *box, const QStringList &entries, bool quiet)
+ChannelBoxRefill::Outcome setChannelEntries(QComboBox *box, const QStringList &entries)
 {
-    const QString previous = box->currentText();
-    const QSignalBlocker block(quiet ? box : nullptr);
-    box->clear();
-    box->addItems(entries);
-    const int at = entries.indexOf(previous);
-    if (at >= 0)
-        box->setCurrentIndex(at);
+    return ChannelBoxRefill::refill(box, entries);
 }

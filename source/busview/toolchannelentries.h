@@ -1,6 +1,8 @@
 #ifndef TOOLCHANNELENTRIES_H
 #define TOOLCHANNELENTRIES_H
 
+#include "channelboxrefill.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,10 +31,13 @@ struct ToolChannel
 // a readable handle.
 bool parseToolChannelEntry(const QString &text, ToolChannel *out);
 
-// Replaces the items of a device-and-channel box and makes the item that
-// was current current again when it is still there (otherwise the first
-// one is). quiet: no change signals while doing so.
-void setChannelEntries(QComboBox *box, const QStringList &entries, bool quiet);
+// Replaces the items of a device-and-channel box after a device-state
+// change (ChannelBoxRefill::refill): the selected channel stays selected and
+// the box says nothing; only when it is gone (or none was selected) does the
+// first entry become current, with one change signal. A window that runs
+// something on the selected channel ends it first when
+// ChannelBoxRefill::keeps(box, entries) is false.
+ChannelBoxRefill::Outcome setChannelEntries(QComboBox *box, const QStringList &entries);
 
 // The first device of the list with that handle, or null.
 const DEV_STATE *findDevice(const QList<DEV_STATE> &devices, int handle);

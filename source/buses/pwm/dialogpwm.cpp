@@ -1,5 +1,6 @@
 #include "dialogpwm.h"
 
+#include "channelboxrefill.h"
 #include "podlink.h"
 #include "prompter.h"
 #include "pwmmodel.h"
@@ -274,17 +275,17 @@ int DialogPWM::getPWMChannelNum(const QString &model)
 
 // ------------------------------------------------------------ devices
 
-void DialogPWM::addDevChannelItems(const QList<DEV_STATE> &list)
+ChannelBoxRefill::Outcome DialogPWM::addDevChannelItems(const QList<DEV_STATE> &list)
 {
     qDebug() << "DevStateList.length = " << list.size();
-    const QString remembered = comboBoxDevAndChannel->currentText();
     const QStringList items = PwmModel::entries(list, PwmModel::Use::Output);
-    const QSignalBlocker block(comboBoxDevAndChannel);
-    comboBoxDevAndChannel->clear();
-    comboBoxDevAndChannel->addItems(items);
-    const int at = comboBoxDevAndChannel->findText(remembered);
-    if (at >= 0)
-        comboBoxDevAndChannel->setCurrentIndex(at);
+    // An output on a channel that is gone stops as the stop button stops
+    // it, before the box names another one.
+    if (isRunning() && !ChannelBoxRefill::keeps(comboBoxDevAndChannel, items)) {
+        stopOutput();
+        updateWaveShow(doubleSpinBoxPulse->value());
+    }
+    return ChannelBoxRefill::refill(comboBoxDevAndChannel, items);
 }
 
 void DialogPWM::getCurrentDev(const QString &text)
@@ -316,12 +317,11 @@ void DialogPWM::getCurrentDev(const QString &text)
 void DialogPWM::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
-    addDevChannelItems(DevStateList);
-    const PwmModel::Entry e = PwmModel::parseEntry(comboBoxDevAndChannel->currentText());
-    PwmModel::deviceOf(DevStateList, e, &CurrentDevState);
-    resetWaveShow();
-    getCurrentDev(comboBoxDevAndChannel->currentText());
-    valueChanged(0);
+    // Another output (or none) reached on_comboBoxDevAndChannel_currentIndexChanged
+    // through the box; a kept one keeps the plot and the output as they are,
+    // with the device's record as it now stands.
+    if (addDevChannelItems(DevStateList) == ChannelBoxRefill::Outcome::Kept)
+        PwmModel::deviceOf(DevStateList, PwmModel::parseEntry(comboBoxDevAndChannel->currentText()), &CurrentDevState);
 }
 
 void DialogPWM::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)

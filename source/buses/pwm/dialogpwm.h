@@ -15,6 +15,7 @@
 // delete itself and is no longer heard). A replacement pattern thread starts
 // only after the old one ended, and only the current thread's echoes count.
 
+#include "channelboxrefill.h"
 #include "devstate.h"
 #include "sigparams.h"
 
@@ -97,7 +98,7 @@ private:
     bool m_running = false; // the output was started and has not stopped
     void buildForm();
     void getCurrentDev(const QString &text);
-    void addDevChannelItems(const QList<DEV_STATE> &list);
+    ChannelBoxRefill::Outcome addDevChannelItems(const QList<DEV_STATE> &list);
     void resetWaveShow();
     void updateWaveShow(double duty);
     static int getPWMChannelNum(const QString &model);

@@ -196,16 +196,18 @@ void DialogPWMListOut::on_toolButtonListActions_clicked()
 
 // ------------------------------------------------------------ devices
 
-void DialogPWMListOut::addDevChannelItems(const QList<DEV_STATE> &list)
+ChannelBoxRefill::Outcome DialogPWMListOut::addDevChannelItems(const QList<DEV_STATE> &list)
 {
     qDebug() << "DevStateList.length = " << list.size();
-    const QString remembered = comboBoxDevAndChannel->currentText();
-    const QSignalBlocker block(comboBoxDevAndChannel);
-    comboBoxDevAndChannel->clear();
-    comboBoxDevAndChannel->addItems(PwmModel::entries(list, PwmModel::Use::Output));
-    const int at = comboBoxDevAndChannel->findText(remembered);
-    if (at >= 0)
-        comboBoxDevAndChannel->setCurrentIndex(at);
+    const QStringList items = PwmModel::entries(list, PwmModel::Use::Output);
+    // A list on a channel that is gone ends as the stop button ends it,
+    // before the box names another one.
+    if (isRunning() && !ChannelBoxRefill::keeps(comboBoxDevAndChannel, items)) {
+        if (m_thread)
+            m_thread->stopSend();
+        setIdle();
+    }
+    return ChannelBoxRefill::refill(comboBoxDevAndChannel, items);
 }
 
 void DialogPWMListOut::getCurrentDev(const QString &text)
@@ -222,8 +224,10 @@ void DialogPWMListOut::getCurrentDev(const QString &text)
 void DialogPWMListOut::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
-    addDevChannelItems(DevStateList);
-    getCurrentDev(comboBoxDevAndChannel->currentText());
+    // Another channel reached getCurrentDev through the box; a kept one
+    // gets its device's record as it now stands.
+    if (addDevChannelItems(DevStateList) == ChannelBoxRefill::Outcome::Kept)
+        getCurrentDev(comboBoxDevAndChannel->currentText());
 }
 
 void DialogPWMListOut::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)

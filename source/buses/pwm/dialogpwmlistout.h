@@ -16,6 +16,7 @@
 // Closing stops the run and hides the window (a later trigger makes a new
 // one).
 
+#include "channelboxrefill.h"
 #include "devstate.h"
 #include "podlink_pwm.h"
 #include "pwmlistfile.h"
@@ -91,7 +92,7 @@ private:
     void buildForm();
     void buildMenu();
     void getCurrentDev(const QString &text);
-    void addDevChannelItems(const QList<DEV_STATE> &list);
+    ChannelBoxRefill::Outcome addDevChannelItems(const QList<DEV_STATE> &list);
     void addListRow(const PwmListFile::Row &row);
     void saveTempList();
     void loadListFromFile(const QString &fileName, bool tell);

@@ -157,16 +157,15 @@ int DialogPWMSniffer::timePrecision() const
 
 // ------------------------------------------------------------ devices
 
-void DialogPWMSniffer::addDevChannelItems(const QList<DEV_STATE> &list)
+ChannelBoxRefill::Outcome DialogPWMSniffer::addDevChannelItems(const QList<DEV_STATE> &list)
 {
     qDebug() << "DevStateList.length = " << list.size();
-    const QString remembered = comboBoxDevAndChannel->currentText();
-    const QSignalBlocker block(comboBoxDevAndChannel);
-    comboBoxDevAndChannel->clear();
-    comboBoxDevAndChannel->addItems(PwmModel::entries(list, PwmModel::Use::Capture));
-    const int at = comboBoxDevAndChannel->findText(remembered);
-    if (at >= 0)
-        comboBoxDevAndChannel->setCurrentIndex(at);
+    const QStringList items = PwmModel::entries(list, PwmModel::Use::Capture);
+    // A capture on a channel that is gone ends as the stop button ends it,
+    // before the box names another one.
+    if (isCapturing() && !ChannelBoxRefill::keeps(comboBoxDevAndChannel, items))
+        stopCapture();
+    return ChannelBoxRefill::refill(comboBoxDevAndChannel, items);
 }
 
 void DialogPWMSniffer::getCurrentDev(const QString &text)
@@ -184,9 +183,10 @@ void DialogPWMSniffer::getCurrentDev(const QString &text)
 void DialogPWMSniffer::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
-    addDevChannelItems(DevStateList);
-    getCurrentDev(comboBoxDevAndChannel->currentText());
-    resetWaveShow();
+    // Another channel reached the box's slot (a new plot); a kept one keeps
+    // the captured wave, with its device's record as it now stands.
+    if (addDevChannelItems(DevStateList) == ChannelBoxRefill::Outcome::Kept)
+        getCurrentDev(comboBoxDevAndChannel->currentText());
 }
 
 void DialogPWMSniffer::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)

@@ -15,6 +15,7 @@
 // newer than 1.8.2 to start; stopping always works. Closing stops the
 // capture and finishes the file. The dialog deletes itself when closed.
 
+#include "channelboxrefill.h"
 #include "devstate.h"
 #include "podlink_pwm.h"
 #include "pwmcapturefile.h"
@@ -72,7 +73,7 @@ protected:
 
 private:
     void buildForm();
-    void addDevChannelItems(const QList<DEV_STATE> &list);
+    ChannelBoxRefill::Outcome addDevChannelItems(const QList<DEV_STATE> &list);
     void getCurrentDev(const QString &text);
     void resetWaveShow();
     void showCaptureValue(int channel, uint32_t word);

@@ -58,12 +58,17 @@ void BenchEngine::connectPanel(int n)
 void BenchEngine::updateDevPanels(const QList<DEV_STATE> &list)
 {
     const int n = qMin(list.size(), int(kPositions));
+    bool changed = false;
     for (int i = 0; i < kPositions; ++i) {
         const bool wasShown = m_shown[i];
+        const int handle = i < n ? list.at(i).DevHandle : 0;
         m_shown[i] = i < n;
-        // A panel whose position empties stops: nothing could stop it later.
-        if (wasShown && !m_shown[i] && m_panels[i])
+        // A panel whose position empties, or now holds another device,
+        // stops: its test ran on the device that went.
+        if (wasShown && (!m_shown[i] || handle != m_handles[i]) && m_panels[i])
             m_panels[i]->setTestRunning(false);
+        changed |= wasShown != m_shown[i] || handle != m_handles[i];
+        m_handles[i] = handle;
     }
     for (int i = 0; i < n; ++i) {
         const DEV_STATE &d = list.at(i);
@@ -75,7 +80,9 @@ void BenchEngine::updateDevPanels(const QList<DEV_STATE> &list)
         if (m_style.dioInit)
             DIO_Init(d.DevHandle, 1);
     }
-    emit positionsChanged();
+    // The window lays its positions out again only when they changed.
+    if (changed)
+        emit positionsChanged();
 }
 
 void BenchEngine::sliderMoved(int level)

@@ -93,6 +93,7 @@ private:
     QVector<PanelEngine *> m_panels;
     bool m_shown[kPositions] = {};
     bool m_connected[kPositions] = {};
+    int m_handles[kPositions] = {};     // the device at each position (0: none)
     QString m_titles[kPositions];
     int m_levelValue;
     int m_mode = 0;

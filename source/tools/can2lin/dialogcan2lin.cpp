@@ -182,12 +182,11 @@ void DialogCAN2LIN::buildForm()
 void DialogCAN2LIN::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 {
     m_devices = DevStateList;
+    const bool fdBefore = canFd();
     updateDevStateList(DevStateList);
-    getCANCurrentDev(m_canBox->currentText());
-    getLINCurrentDev(m_linBox->currentText());
-    // An unchanged table is shown again for the channels now started (the
-    // CAN types a CAN FD adapter offers).
-    if (!m_edited && !m_keptImage.isEmpty())
+    // An unchanged table is shown again when the CAN channel chosen now
+    // offers other CAN types (CAN FD or not); otherwise it stays as it is.
+    if (canFd() != fdBefore && !m_edited && !m_keptImage.isEmpty())
         rawDataToList(m_keptImage);
 }
 
@@ -203,9 +202,17 @@ void DialogCAN2LIN::updateDevStateList(const QList<DEV_STATE> &list)
                 lin << d.ModelName + QString::asprintf("-[%08X][LIN%d]", uint32_t(d.DevHandle), k + 1) +
                            (d.LINConfig[k].MasterMode ? QStringLiteral("-Master") : QStringLiteral("-Slave"));
     }
-    setChannelEntries(m_canBox, can, false);
-    setChannelEntries(m_linBox, lin, false);
-    pairLINWithCAN();
+    // A conversion whose CAN or LIN channel is gone ends as its stop button
+    // would end it, before a box names another channel.
+    if (m_thread && !(ChannelBoxRefill::keeps(m_canBox, can) && ChannelBoxRefill::keeps(m_linBox, lin)))
+        stopConversion();
+    const bool canKept = setChannelEntries(m_canBox, can) == ChannelBoxRefill::Outcome::Kept;
+    const bool linKept = setChannelEntries(m_linBox, lin) == ChannelBoxRefill::Outcome::Kept;
+    // The LIN box follows a CAN choice that changed (or a LIN choice that
+    // had to); choices that stayed stay.
+    if (!canKept || !linKept)
+        pairLINWithCAN();
+    // The records of the chosen devices as they now stand.
     getCANCurrentDev(m_canBox->currentText());
     getLINCurrentDev(m_linBox->currentText());
 }

@@ -70,9 +70,9 @@ DialogCAN2PWM::DialogCAN2PWM(QList<DEV_STATE> list, QWidget *parent)
         PWMDevState = list.first();
     }
     initWave();
-    addDevChannelPWMItems(list);
+    setChannelEntries(comboBoxDevAndChannelPWM, pwmEntries(list));
     getCurrentPWMDev(comboBoxDevAndChannelPWM->currentText());
-    addDevChannelCANItems(list);
+    setChannelEntries(comboBoxDevAndChannelCAN, canEntries(list));
     getCurrentCANDev(comboBoxDevAndChannelCAN->currentText());
     connect(comboBoxDevAndChannelCAN, &QComboBox::currentTextChanged, this,
             &DialogCAN2PWM::on_comboBoxDevAndChannelCAN_currentIndexChanged);
@@ -224,10 +224,8 @@ QString DialogCAN2PWM::statusText() const
     return labelStatus->isHidden() ? QString() : labelStatus->text();
 }
 
-void DialogCAN2PWM::addDevChannelPWMItems(const QList<DEV_STATE> &list)
+QStringList DialogCAN2PWM::pwmEntries(const QList<DEV_STATE> &list)
 {
-    qDebug() << "DevStateList.length = " << list.size();
-    PWMDevReady = false;
     QStringList entries;
     for (const DEV_STATE &d : list) {
         const int count = qBound(0, int(d.LINChannelNum), int(LIN_PORT_CHANNELS));
@@ -242,12 +240,11 @@ void DialogCAN2PWM::addDevChannelPWMItems(const QList<DEV_STATE> &list)
         if (count > 1 && !skipped)
             entries << allText(d);
     }
-    setChannelEntries(comboBoxDevAndChannelPWM, entries, false);
+    return entries;
 }
 
-void DialogCAN2PWM::addDevChannelCANItems(const QList<DEV_STATE> &list)
+QStringList DialogCAN2PWM::canEntries(const QList<DEV_STATE> &list)
 {
-    qDebug() << "DevStateList.length = " << list.size();
     QStringList entries;
     for (const DEV_STATE &d : list) {
         const int count = qBound(0, int(d.CANChannelNum), int(CAN_PORT_CHANNELS));
@@ -262,7 +259,7 @@ void DialogCAN2PWM::addDevChannelCANItems(const QList<DEV_STATE> &list)
         if (count > 1 && !skipped)
             entries << allText(d);
     }
-    setChannelEntries(comboBoxDevAndChannelCAN, entries, false);
+    return entries;
 }
 
 void DialogCAN2PWM::getCurrentCANDev(const QString &text)
@@ -277,6 +274,8 @@ void DialogCAN2PWM::getCurrentCANDev(const QString &text)
 
 void DialogCAN2PWM::getCurrentPWMDev(const QString &text)
 {
+    PWMDevReady = false;
+    PWMChannelMask = 0;
     ToolChannel tc;
     if (!parseToolChannelEntry(text, &tc))
         return;
@@ -288,7 +287,6 @@ void DialogCAN2PWM::getCurrentPWMDev(const QString &text)
             explanation.replace(QLatin1String("__PCLK"), clock);
         textBrowser->setPlainText(explanation);
     }
-    PWMChannelMask = 0;
     if (widgetWave->graphCount() == 0)
         return;
     PWMChannelMask = PwmControl::channelMask(PWMDevState.ModelName, text);
@@ -313,14 +311,27 @@ void DialogCAN2PWM::on_DevStateChanged(QList<DEV_STATE> list)
     DevStateList = list;
     // A window opened before any adapter had LIN-port channels gets its
     // curves with the first device that has some.
-    if (widgetWave->graphCount() == 0 && !list.isEmpty()) {
+    const bool newCurves = widgetWave->graphCount() == 0 && !list.isEmpty();
+    if (newCurves) {
         PWMDevState = list.first();
         initWave();
     }
-    addDevChannelPWMItems(list);
-    getCurrentPWMDev(comboBoxDevAndChannelPWM->currentText());
-    addDevChannelCANItems(list);
-    getCurrentCANDev(comboBoxDevAndChannelCAN->currentText());
+    // A kept choice keeps what the window shows and drives: only the
+    // device's record is brought up to date. A PWM choice that is gone ends
+    // the outputs started through it before the box names another one.
+    const QStringList pwm = pwmEntries(list);
+    if (!ChannelBoxRefill::keeps(comboBoxDevAndChannelPWM, pwm))
+        stopStartedOutputs(PWMDevState.DevHandle);
+    if (setChannelEntries(comboBoxDevAndChannelPWM, pwm) == ChannelBoxRefill::Outcome::Kept) {
+        if (newCurves)
+            getCurrentPWMDev(comboBoxDevAndChannelPWM->currentText());
+        else if (const DEV_STATE *d = findDevice(list, PWMDevState.DevHandle))
+            PWMDevState = *d;
+    }
+    if (setChannelEntries(comboBoxDevAndChannelCAN, canEntries(list)) == ChannelBoxRefill::Outcome::Kept) {
+        if (const DEV_STATE *d = findDevice(list, CANDevState.DevHandle))
+            CANDevState = *d;
+    }
 }
 
 bool DialogCAN2PWM::wantedChannel(int CANIndex) const
@@ -550,15 +561,19 @@ bool DialogCAN2PWM::hasRunningWork() const
     return (m_listening && isVisible() && PWMDevReady) || !m_started.isEmpty();
 }
 
-void DialogCAN2PWM::stopStartedOutputs()
+void DialogCAN2PWM::stopStartedOutputs(int handle)
 {
-    for (auto it = m_started.cbegin(); it != m_started.cend(); ++it) {
+    for (auto it = m_started.begin(); it != m_started.end();) {
+        if (handle != kEveryDevice && it.key() != handle) {
+            ++it;
+            continue;
+        }
         if (PWM_StopOutput(it.key(), it.value()) != 0)
             qWarning().noquote() << "CAN2PWM: the outputs"
                                  << QStringLiteral("0x%1").arg(it.value(), 2, 16, QLatin1Char('0')) << "of device"
                                  << QString::number(uint32_t(it.key()), 16).toUpper() << "did not stop";
+        it = m_started.erase(it);
     }
-    m_started.clear();
 }
 
 bool DialogCAN2PWM::endWork()

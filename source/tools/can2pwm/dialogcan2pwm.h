@@ -79,8 +79,10 @@ protected:
 
 private:
     void buildForm();
-    void addDevChannelPWMItems(const QList<DEV_STATE> &list);
-    void addDevChannelCANItems(const QList<DEV_STATE> &list);
+    // The entries of the PWM box (LIN-port channels not started, of adapters
+    // that offer them) and of the CAN box (started CAN channels).
+    static QStringList pwmEntries(const QList<DEV_STATE> &list);
+    static QStringList canEntries(const QList<DEV_STATE> &list);
     void getCurrentPWMDev(const QString &text);
     void getCurrentCANDev(const QString &text);
     bool wantedChannel(int CANIndex) const;
@@ -88,8 +90,10 @@ private:
     void initWave();
     void updateWave(uint8_t outputs, bool run, bool vbat12, const PWM_OUTPUT_CONFIG &config);
     void report(const QString &text);
-    // Stops the outputs the window started, on the devices it started them.
-    void stopStartedOutputs();
+    // Stops the outputs the window started, on the devices it started them
+    // (only those of `handle`, when given).
+    static constexpr int kEveryDevice = -1;
+    void stopStartedOutputs(int handle = kEveryDevice);
     void clearReport();
 
     QCustomPlot *widgetWave = nullptr;

@@ -71,7 +71,7 @@ DialogCanRelay::DialogCanRelay(QList<DEV_STATE> DevStateList, QWidget *parent)
     buildForm();
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_devices = DevStateList;
-    updateDevStateList(DevStateList);
+    setChannelEntries(m_devBox, relayEntries(DevStateList));
     getCurrentDev(m_devBox->currentText());
     restoreAdapterRelay();
 }
@@ -147,8 +147,13 @@ void DialogCanRelay::buildForm()
 void DialogCanRelay::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 {
     m_devices = DevStateList;
-    updateDevStateList(DevStateList);
-    getCurrentDev(m_devBox->currentText());
+    const QStringList entries = relayEntries(DevStateList);
+    // A relay whose device no longer has both channels running ends as a
+    // stop would end it, before the box names another device.
+    if (m_running && !ChannelBoxRefill::keeps(m_devBox, entries))
+        stopRelay(findDevice(m_devices, m_runDev.DevHandle) == nullptr);
+    if (setChannelEntries(m_devBox, entries) == ChannelBoxRefill::Outcome::Kept)
+        getCurrentDev(m_devBox->currentText()); // the same device, its record as it now stands
     if (m_running) {
         // The running relay keeps its device: it gets that device's new state.
         if (const DEV_STATE *d = findDevice(m_devices, m_runDev.DevHandle))
@@ -158,7 +163,7 @@ void DialogCanRelay::on_DevStateChanged(QList<DEV_STATE> DevStateList)
     }
 }
 
-void DialogCanRelay::updateDevStateList(const QList<DEV_STATE> &list)
+QStringList DialogCanRelay::relayEntries(const QList<DEV_STATE> &list)
 {
     QStringList entries;
     for (const DEV_STATE &d : list)
@@ -166,7 +171,7 @@ void DialogCanRelay::updateDevStateList(const QList<DEV_STATE> &list)
             d.CANBusType[1] == 1)
             entries << d.ModelName +
                            QStringLiteral("-[%1][CAN1&CAN2]").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper();
-    setChannelEntries(m_devBox, entries, false);
+    return entries;
 }
 
 void DialogCanRelay::getCurrentDev(const QString &text)
@@ -533,7 +538,7 @@ void DialogCanRelay::showRunning(const DEV_STATE &dev, const QString &text)
     m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
 }
 
-bool DialogCanRelay::stopRelay()
+bool DialogCanRelay::stopRelay(bool deviceGone)
 {
     if (!m_running)
         return true;
@@ -551,8 +556,13 @@ bool DialogCanRelay::stopRelay()
         emit setCANGetDataPauseFlag(m_runDev.DevHandle, 1, false);
     } else if (setAdapterRelay(m_runDev, 0) != 0) {
         qWarning() << "the adapter" << Qt::hex << m_runDev.DevHandle << "refused to switch its relay off";
-        Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
-        return false;
+        if (deviceGone) {
+            // Nothing to show it on: the program's end tries again.
+            qWarning() << "the adapter" << Qt::hex << m_runDev.DevHandle << "is gone; its relay is no longer shown";
+        } else {
+            Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
+            return false;
+        }
     }
     showStopped();
     return true;

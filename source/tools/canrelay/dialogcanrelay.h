@@ -74,7 +74,9 @@ protected:
 
 private:
     void buildForm();
-    void updateDevStateList(const QList<DEV_STATE> &list);
+    // "<model>-[HHHHHHHH][CAN1&CAN2]" for each device running CAN on both
+    // CAN1 and CAN2.
+    static QStringList relayEntries(const QList<DEV_STATE> &list);
     void getCurrentDev(const QString &text);
     void addRow(const CAN_RELAY_DATA *rule);
     QList<CAN_RELAY_DATA> getCANRelayDataFromTable() const;
@@ -84,8 +86,9 @@ private:
     void startSoftwareRelay();
     // Stops what was started, on the device it was started on; false (and
     // a message) when the adapter refuses to switch its relay off, which
-    // leaves the window running.
-    bool stopRelay();
+    // leaves the window running. deviceGone: the device left the device
+    // list; a refusal is only logged and the window shows the relay stopped.
+    bool stopRelay(bool deviceGone = false);
     void showRunning(const DEV_STATE &dev, const QString &text);
     void showStopped();
     // Shows the adapter relay this program left running on one of the

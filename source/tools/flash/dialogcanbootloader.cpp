@@ -65,9 +65,9 @@ DialogCANBootloader::DialogCANBootloader(QList<DEV_STATE> list, QWidget *parent)
 
 DialogCANBootloader::~DialogCANBootloader() = default;
 
-void DialogCANBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
+QStringList DialogCANBootloader::boxEntries(const QList<DEV_STATE> &list) const
 {
-    setChannelEntries(ui->comboBoxDevAndChannel, toolChannelEntries(list), false);
+    return toolChannelEntries(list);
 }
 
 void DialogCANBootloader::getCurrentDev(const QString &text)

@@ -42,7 +42,7 @@ public:
     ~DialogCANBootloader() override;
 
     void getCurrentDev(const QString &text) override;
-    void updateDevChannelList(const QList<DEV_STATE> &list) override;
+    QStringList boxEntries(const QList<DEV_STATE> &list) const override;
     void scanNode();
     void updateFirmware();
 

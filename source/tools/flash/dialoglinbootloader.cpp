@@ -59,15 +59,9 @@ QStringList DialogLINBootloader::channelEntries(const QList<DEV_STATE> &list)
     return entries;
 }
 
-void DialogLINBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
+QStringList DialogLINBootloader::boxEntries(const QList<DEV_STATE> &list) const
 {
-    QComboBox *box = ui->comboBoxDevAndChannel;
-    const QString previous = box->currentText();
-    box->clear();
-    box->addItems(channelEntries(list));
-    const int at = box->findText(previous);
-    if (at >= 0)
-        box->setCurrentIndex(at);
+    return channelEntries(list);
 }
 
 void DialogLINBootloader::getCurrentDev(const QString &text)

@@ -1,5 +1,6 @@
 #include "nodebootdialog.h"
 
+#include "channelboxrefill.h"
 #include "nodebootprotocol.h"
 #include "nodebootrunner.h"
 #include "nodetable.h"
@@ -31,6 +32,8 @@ void NodeBootDialog::runOperation(const QString &channelText, std::function<void
     if (!m_runner)
         m_runner = new NodeBootRunner(this, m_nodes);
     busy = true;
+    if (m_channels)
+        m_channels->setEnabled(false);
     m_pause = std::move(pause);
     if (m_pause)
         m_pause(true);
@@ -47,6 +50,8 @@ void NodeBootDialog::operationEnded()
         m_pause(false);
     m_pause = nullptr;
     busy = false;
+    if (m_channels)
+        m_channels->setEnabled(true);
     if (m_closeWhenDone) {
         m_closeWhenDone = false;
         close();
@@ -90,12 +95,24 @@ void NodeBootDialog::resizeEvent(QResizeEvent *event)
         NodeTable::applyWidths(m_nodes);
 }
 
+void NodeBootDialog::updateDevChannelList(const QList<DEV_STATE> &list)
+{
+    if (!m_channels)
+        return;
+    const QStringList entries = boxEntries(list);
+    // A scan or download on a channel that is gone is cancelled before the
+    // box names another one.
+    if (busy && m_runner && !ChannelBoxRefill::keeps(m_channels, entries))
+        m_runner->cancel();
+    ChannelBoxRefill::refill(m_channels, entries);
+}
+
 void NodeBootDialog::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
     updateDevChannelList(DevStateList);
     if (m_channels)
-        getCurrentDev(m_channels->currentText());
+        getCurrentDev(m_channels->currentText()); // the chosen device's record as it now stands
 }
 
 void NodeBootDialog::on_comboBoxDevAndChannel_currentIndexChanged(QString arg1)

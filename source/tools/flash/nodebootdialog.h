@@ -5,8 +5,12 @@
 // DialogLINBootloader): the device list and the chosen device, the channel
 // box that follows the device list, the node table and its column widths,
 // and the one scan or download that may run at a time (runOperation, over a
-// NodeBootRunner). A window fills its own channel entries
-// (updateDevChannelList) and reads the chosen entry (getCurrentDev).
+// NodeBootRunner). A window says which channels it offers (boxEntries)
+// and reads the chosen entry (getCurrentDev).
+//
+// A device-state change refills the channel box (ChannelBoxRefill): the
+// chosen channel stays chosen without a signal; when it is gone, a scan or
+// download on it is cancelled first. The box is locked while one runs.
 //
 // Closing the window while an operation runs cancels it; the window closes
 // once the worker has ended (it is never hidden with its work going on).
@@ -19,6 +23,7 @@
 #include "workdialog.h"
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,7 +41,9 @@ public:
     static QString getBootErrorText(int code);
 
     // The device-and-channel box's entries for the devices.
-    virtual void updateDevChannelList(const QList<DEV_STATE> &list) = 0;
+    virtual QStringList boxEntries(const QList<DEV_STATE> &list) const = 0;
+    // Refills the box with the entries of the devices.
+    void updateDevChannelList(const QList<DEV_STATE> &list);
     // The device and channel of an entry of the box.
     virtual void getCurrentDev(const QString &text) = 0;
 

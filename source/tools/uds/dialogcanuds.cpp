@@ -3,6 +3,7 @@
 #include "ui_dialogcanuds.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "dialogudssetting.h"
 #include "formcanuds.h"
 #include "threadsendcanudsdata.h"
@@ -47,6 +48,9 @@ DialogCANUDS::DialogCANUDS(QList<DEV_STATE> DevStateList, QWidget *parent)
     updateDevChannelList(m_devStateList);
 
     connect(this, &DialogCANUDS::CANUDSAddrUpdated, m_console, &FormCANUDS::on_CANUDSAddrUpdated);
+    // A send keeps the channel it runs on: the box is locked meanwhile.
+    connect(m_console, &FormCANUDS::sendingChanged, ui->comboBoxDevAndChannel,
+            [this](bool sending) { ui->comboBoxDevAndChannel->setEnabled(!sending); });
     connect(ui->comboBoxRequestAddressType, QOverload<int>::of(&QComboBox::currentIndexChanged), m_console,
             &FormCANUDS::on_CANUDSAddrTypeChanged);
     ui->tabWidget->insertTab(0, m_console, tr("UDS服务"));
@@ -94,6 +98,8 @@ void DialogCANUDS::refreshAvailability()
     auto *model = qobject_cast<QStandardItemModel *>(combo->model());
     if (!model)
         return;
+    // Greying entries out changes no choice: the box says nothing.
+    const QSignalBlocker block(combo);
     static const QRegularExpression entryRe(QStringLiteral("\\[([0-9A-F]{8})\\]\\[CAN(\\d+)\\]$"));
     for (int i = 0; i < combo->count(); ++i) {
         const QRegularExpressionMatch m = entryRe.match(combo->itemText(i));
@@ -106,7 +112,6 @@ void DialogCANUDS::refreshAvailability()
 QStringList DialogCANUDS::updateDevChannelList(const QList<DEV_STATE> &DevStateList)
 {
     QComboBox *combo = ui->comboBoxDevAndChannel;
-    const QString remembered = combo->currentText();
     QStringList entries;
     QList<bool> free;
     for (const DEV_STATE &d : DevStateList) {
@@ -118,6 +123,17 @@ QStringList DialogCANUDS::updateDevChannelList(const QList<DEV_STATE> &DevStateL
             }
         }
     }
+    if (!ChannelBoxRefill::selected(combo).isNone() && ChannelBoxRefill::keeps(combo, entries)) {
+        // The served channel stays: the box keeps it without a signal, the
+        // console its channel and ISO-TP settings, a send goes on.
+        ChannelBoxRefill::refill(combo, entries);
+        refreshAvailability();
+        return entries;
+    }
+    // The served channel is gone (or none was chosen): a send on it ends
+    // before the console takes another one.
+    if (m_console->isSending())
+        m_console->stopSending();
     {
         const QSignalBlocker block(combo);
         combo->clear();
@@ -126,9 +142,7 @@ QStringList DialogCANUDS::updateDevChannelList(const QList<DEV_STATE> &DevStateL
         for (int i = 0; i < entries.size(); ++i)
             if (model && !free.at(i))
                 model->item(i)->setEnabled(false);
-        int target = entries.indexOf(remembered);
-        if (target < 0 || !free.at(target))
-            target = free.indexOf(true);
+        const int target = free.indexOf(true);
         combo->setCurrentIndex(target);
     }
     on_comboBoxDevAndChannel_currentTextChanged(combo->currentText());

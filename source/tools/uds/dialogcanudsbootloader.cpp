@@ -3,6 +3,7 @@
 #include "ui_dialogcanudsbootloader.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "dialogcanudsbootconfig.h"
 #include "dialogcanudssettings.h"
 #include "filedialogex.h"
@@ -92,7 +93,6 @@ DialogCANUDSBootloader::~DialogCANUDSBootloader()
 
 void DialogCANUDSBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QString remembered = ui->comboBoxDevChannel->currentText();
     QStringList entries;
     for (const DEV_STATE &dev : list) {
         for (int n = 1; n <= dev.CANChannelNum && n <= CAN_PORT_CHANNELS; ++n) {
@@ -102,11 +102,11 @@ void DialogCANUDSBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
                            + QStringLiteral("-[%1][CAN%2]").arg(quint32(dev.DevHandle), 8, 16, QLatin1Char('0')).arg(n).toUpper();
         }
     }
-    ui->comboBoxDevChannel->clear();
-    ui->comboBoxDevChannel->addItems(entries);
-    const int at = entries.indexOf(remembered);
-    if (at >= 0)
-        ui->comboBoxDevChannel->setCurrentIndex(at);
+    // A series on a channel that is gone ends as its stop button would end
+    // it, before the box names another channel.
+    if (hasRunningWork() && !ChannelBoxRefill::keeps(ui->comboBoxDevChannel, entries))
+        stopSeries();
+    ChannelBoxRefill::refill(ui->comboBoxDevChannel, entries);
 }
 
 void DialogCANUDSBootloader::getCurrentDev(const QString &text)

@@ -3,6 +3,7 @@
 #include "runningclose.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "dialoglinudsbootsetting.h"
 #include "formlinuds.h"
 #include "linudschannels.h"
@@ -123,16 +124,12 @@ DialogLINUDS::~DialogLINUDS() = default;
 
 void DialogLINUDS::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QString remembered = m_devChannel->currentText();
     const QStringList entries = LinUdsChannels::entries(list);
-    const QSignalBlocker block(m_devChannel);
-    m_devChannel->clear();
-    m_devChannel->addItems(entries);
-    // With a placeholder text the box selects no entry by itself.
-    const int at = entries.indexOf(remembered);
-    m_devChannel->setCurrentIndex(at >= 0 ? at : (entries.isEmpty() ? -1 : 0));
-    if (m_devChannel->currentText() != remembered)
-        getCurrentDev(m_devChannel->currentText());
+    // A send on a channel that is gone ends before the box names another
+    // one; a kept channel keeps the console as it is (the box says nothing).
+    if (m_console && m_console->isSending() && !ChannelBoxRefill::keeps(m_devChannel, entries))
+        m_console->stopSending();
+    ChannelBoxRefill::refill(m_devChannel, entries);
 }
 
 void DialogLINUDS::getCurrentDev(const QString &text)

@@ -2,6 +2,7 @@
 #include "textfit.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "dialogcanudsbootconfig.h"
 #include "dialoglinudsbootsetting.h"
 #include "filedialogex.h"
@@ -155,14 +156,12 @@ DialogLINUDSBootloader::~DialogLINUDSBootloader()
 
 void DialogLINUDSBootloader::updateDevList(const QList<DEV_STATE> &list)
 {
-    const QString remembered = m_devChannel->currentText();
     const QStringList entries = LinUdsChannels::entries(list);
-    const QSignalBlocker block(m_devChannel);
-    m_devChannel->clear();
-    m_devChannel->addItems(entries);
-    const int at = entries.indexOf(remembered);
-    if (at >= 0)
-        m_devChannel->setCurrentIndex(at);
+    // A series on a channel that is gone ends as its stop button would end
+    // it, before the box names another channel.
+    if (hasRunningWork() && !ChannelBoxRefill::keeps(m_devChannel, entries))
+        stopSeries();
+    ChannelBoxRefill::refill(m_devChannel, entries);
 }
 
 void DialogLINUDSBootloader::getCurrentDev(const QString &text)

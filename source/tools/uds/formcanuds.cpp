@@ -430,13 +430,26 @@ bool FormCANUDS::isSending() const
     return m_sending;
 }
 
+void FormCANUDS::stopSending()
+{
+    if (!m_sending)
+        return;
+    m_executor->abortSend();
+    m_listSending = false;
+    ui->pushButtonListSend->setText(tr("列表发送"));
+    ui->pushButtonListSend->setEnabled(false); // until the run has ended
+}
+
 void FormCANUDS::setSending(bool sending, bool list)
 {
+    const bool changed = sending != m_sending;
     m_sending = sending;
     m_listSending = sending && list;
     ui->pushButtonSend->setEnabled(!sending);
     ui->pushButtonListSend->setEnabled(!sending || list);
     ui->pushButtonListSend->setText(m_listSending ? tr("停止发送") : tr("列表发送"));
+    if (changed)
+        emit sendingChanged(sending);
 }
 
 bool FormCANUDS::keyLibraryConfirmed(const QList<UDS_DATA> &list)

@@ -59,9 +59,17 @@ public:
 
     // True while the executor runs a single or a list send.
     bool isSending() const;
+    // Ends a single or list send at once (its channel went away); the
+    // buttons come back with the run's end.
+    void stopSending();
     ThreadSendCANUDSData *executor() const { return m_executor; }
 
     void closeEvent(QCloseEvent *event) override;
+
+signals:
+    // A send started (true) or ended (false): the host locks its channel
+    // box meanwhile.
+    void sendingChanged(bool sending);
 
 public slots:
     void on_SendEnded();

@@ -3,6 +3,7 @@
 #include "textfit.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "filedialogex.h"
 #include "helpers.h"
 #include "linudschannels.h"
@@ -269,7 +270,6 @@ void FormSendUDSLINMsg::setDevChannelIndex(int index)
 
 void FormSendUDSLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QString current = comboBoxDevAndChannel->currentText();
     QStringList entries;
     for (const QString &e : LinUdsChannels::entries(list))
         entries << e + QStringLiteral("-Master");
@@ -286,19 +286,17 @@ void FormSendUDSLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
         if (!listed)
             m_thread->stopSend();
     }
-    {
-        const QSignalBlocker block(comboBoxDevAndChannel);
-        comboBoxDevAndChannel->clear();
-        comboBoxDevAndChannel->addItems(entries);
-        if (entries.contains(current))
-            comboBoxDevAndChannel->setCurrentText(current);
+    if (!ChannelBoxRefill::keeps(comboBoxDevAndChannel, entries))
+        m_haveDevice = false; // until the page takes the channel the box names now
+    if (ChannelBoxRefill::refill(comboBoxDevAndChannel, entries) == ChannelBoxRefill::Outcome::Kept) {
+        if (comboBoxDevAndChannel->currentIndex() >= 0)
+            takeChannel(comboBoxDevAndChannel->currentText()); // the same channel, its record as it now stands
+        return;
     }
-    if (entries.contains(current)) {
-        takeChannel(current); // the same channel, its record as it now stands
-    } else {
-        m_haveDevice = false;
-        on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
-    }
+    // Another channel or none: the box has told the page (a channel of its
+    // own) or there is none to take.
+    if (comboBoxDevAndChannel->currentText().size() <= 8)
+        emit devChChanged(QString());
 }
 
 void FormSendUDSLINMsg::takeChannel(const QString &text)
@@ -333,7 +331,6 @@ void FormSendUDSLINMsg::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 {
     m_devices = std::move(DevStateList);
     updateDevChannelList(m_devices);
-    QTimer::singleShot(10, this, &FormSendUDSLINMsg::showTheTitle);
 }
 
 bool FormSendUDSLINMsg::deviceCheck()

@@ -338,11 +338,12 @@ private slots:
         QVERIFY(lin5);
         lin5->findChild<QCheckBox *>(QStringLiteral("checkBox"))->click();
         // The dock announces its list again (a scan, another channel
-        // started): the station builds its rows anew, the tick stays.
+        // started): the station keeps its rows as they are, the tick too.
+        const QPointer<ChipChannelForm> ticked = lin5;
         w->deviceManager()->emitDevList();
-        QTRY_VERIFY(!station->forms().contains(lin5));
         lin5 = rowOf(station, kBench, 4);
-        QVERIFY(lin5 && lin5->channelEnabled());
+        QVERIFY2(ticked && lin5 == ticked.data(), "the rows were built anew");
+        QVERIFY(lin5->channelEnabled());
         QVERIFY(lin5->findChild<QCheckBox *>(QStringLiteral("checkBox"))->isChecked());
         station->loaderFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_loader.hex"));
         station->appFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/mlx_app.hex"));

@@ -646,7 +646,8 @@ void TestCanPlayback::dialogRowsAndList()
     QTRY_VERIFY_WITH_TIMEOUT(shown >= 30 + 20 + 30, 20000);
     list->click();
     QCOMPARE(list->text(), QStringLiteral("列表发送"));
-    QVERIFY(combo->isEnabled());
+    // The channel box is free again once the stopped passes have ended.
+    QTRY_VERIFY(combo->isEnabled());
 
     // The list starts again at once, while the stopped passes' last frames
     // and end reports still wait in the queue (the threads have ended:

@@ -605,19 +605,21 @@ void TestPwmDialogs::captureLoop()
     child<QPushButton>(&out, "pushButtonStart")->click();
     QTRY_COMPARE(child<QLabel>(w, "labelFrequency")->text(), QStringLiteral("0.0 Hz"));
     QCOMPARE(child<QLabel>(w, "labelPulse")->text(), QStringLiteral("0.000 %"));
-    // A device list that drops the captured entry: the capture goes on with
-    // its channel and stops it.
+    // A device list that drops the captured entry (the channel runs SENT
+    // now): the capture stops on its channel, as its stop button stops it,
+    // before the box names another entry.
     DEV_STATE busy = d;
     busy.LINChStarted[3] = 1;
     busy.LINChBusType[3] = BUS_SENT;
+    const int stops = podsim::callCount("PWM_StopCapture");
     w->on_DevStateChanged({busy});
     QCOMPARE(box->currentText(), QStringLiteral("KQV0505-[55000101][LIN1]"));
-    QTest::qWait(50);
-    QVERIFY(w->isCapturing());
-    QCOMPARE(podsim::callLog("PWM_ReadCapture").back().channel, 3);
+    QVERIFY(!w->isCapturing());
+    QVERIFY(box->isEnabled());
+    QCOMPARE(podsim::callCount("PWM_StopCapture"), stops + 1);
+    QCOMPARE(podsim::callLog("PWM_StopCapture").back().channel, 3);
     w->close();
     QTRY_VERIFY(!guard);
-    QCOMPARE(podsim::callLog("PWM_StopCapture").back().channel, 3);
     QVERIFY(prompter.prompts().isEmpty());
 }
 

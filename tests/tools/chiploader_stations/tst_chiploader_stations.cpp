@@ -347,28 +347,33 @@ void TestChipLoaderStations::deviceListChangeKeepsRuns()
     enableOnly(&station, {0});
     child<QLineEdit>(&station, "lineEditAppFileName")->setText(QStringLiteral(FERRO_EXAMPLES "/indie_app.hex"));
     child<QLineEdit>(&station, "lineEditPrgLog")->setText(log);
-    bool rebuiltBusy = false;
-    QString rebuiltButton;
+    bool keptBusy = false;
+    bool keptForm = false;
+    QString keptButton;
+    const QPointer<ChipChannelForm> first = formOf(&station, 0);
     onState(&station, 0, QStringLiteral("正在升级固件..."), [&] {
-        // The device list changes under the run: new forms, the run goes on
-        // and the new form of its channel shows it.
+        // The device list changes under the run and keeps the channels: the
+        // forms stay as they are, the run goes on and its form shows it.
         station.on_DevStateChanged({SimChipBench::device()});
         ChipChannelForm *f = formOf(&station, 0);
-        rebuiltBusy = !f->isIdle();
-        rebuiltButton = child<QPushButton>(f, "pushButtonStart")->text();
+        keptForm = f == first.data();
+        keptBusy = !f->isIdle();
+        keptButton = child<QPushButton>(f, "pushButtonStart")->text();
         f->on_pushButtonStart_clicked(); // busy: nothing happens
     });
     child<QPushButton>(&station, "pushButtonStartAll")->click();
     QTRY_VERIFY_WITH_TIMEOUT(allIdle(&station), 30000);
-    QVERIFY(rebuiltBusy);
-    QCOMPARE(rebuiltButton, QStringLiteral("停止"));
+    QVERIFY(keptForm);
+    QVERIFY(keptBusy);
+    QCOMPARE(keptButton, QStringLiteral("停止"));
     QCOMPARE(callCount("LIN_EX_Init"), 1); // one run only
     QStringList lines = readLines(log);
     QCOMPARE(lines.size(), 2);
     QVERIFY(lines.last().endsWith(QStringLiteral(",56020303,LIN1,1,SUCCESS")));
     QCOMPARE(formOf(&station, 0)->getProgCount(), 1);
 
-    // The device goes away during a run: the run ends and is logged all the same.
+    // The device goes away during a run: the run is stopped as its stop
+    // button stops it, and its end is logged all the same.
     enableOnly(&station, {0});
     onState(&station, 0, QStringLiteral("正在升级固件..."), [&] { station.on_DevStateChanged({}); });
     child<QPushButton>(&station, "pushButtonStartAll")->click();
@@ -376,7 +381,7 @@ void TestChipLoaderStations::deviceListChangeKeepsRuns()
     QVERIFY(station.forms().isEmpty());
     lines = readLines(log);
     QCOMPARE(lines.size(), 3);
-    QVERIFY(lines.last().endsWith(QStringLiteral(",56020303,LIN1,2,SUCCESS")));
+    QVERIFY2(lines.last().endsWith(QStringLiteral(",56020303,LIN1,2,FAILED")), qPrintable(lines.last()));
 }
 
 void TestChipLoaderStations::busyChannelRefusesASecondRun()

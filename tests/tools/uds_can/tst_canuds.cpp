@@ -362,7 +362,8 @@ void TestCanUds::deviceListChangesKeepTheChoice()
     clearCallLog();
     d->on_DevStateChanged({b, a});
     QCOMPARE(combo->currentText(), QStringLiteral("KQV0503-[43000104][CAN1]"));
-    QCOMPARE(callCount("CAN_UDS_Config"), 1); // the fresh record handed over again
+    // The channel stays: the console keeps it, nothing is configured again.
+    QCOMPARE(callCount("CAN_UDS_Config"), 0);
     d->on_DevStateChanged({a});
     QCOMPARE(combo->currentText(), QStringLiteral("KQV0503-[43000103][CAN1]"));
     QCOMPARE(d->servedHandle(), 0x43000103);

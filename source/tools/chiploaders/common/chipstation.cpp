@@ -110,32 +110,66 @@ void ChipStation::readBatchSettings()
 
 void ChipStation::buildChannelForms(const QList<DEV_STATE> &list)
 {
-    // The rows the user ticked stay ticked in the new forms.
-    QSet<QPair<int, int>> ticked;
-    for (ChipChannelForm *form : FormList)
+    // A form whose channel is still usable, and started or not as before,
+    // stays as it is (its widgets, what the user set, a run's display); the
+    // others go and new channels get new forms, in device and channel order.
+    QList<ChipChannelForm *> old = FormList;
+    QList<ChipChannelForm *> next;
+    QSet<QPair<int, int>> ticked; // the rows the user ticked stay ticked in new forms
+    for (ChipChannelForm *form : qAsConst(old))
         if (form->channelEnabled())
             ticked.insert({form->devHandle(), form->linIndex()});
-    FormList.clear();
-    clearLayout(m_w.formColumn);
-    m_pendingWarnings.clear();
+    bool changed = false;
+    QList<DEV_STATE> oldFirmware;
     for (const DEV_STATE &dev : list) {
         for (int ch = 0; ch < dev.LINChannelNum && ch < LIN_PORT_CHANNELS; ++ch) {
             if (!channelUsable(dev, ch))
                 continue;
-            ChipChannelForm *form = createForm(dev, ch);
-            if (!form)
-                continue;
-            if (ticked.contains({dev.DevHandle, ch}))
-                form->setChannelEnabled(true);
-            m_w.formColumn->addWidget(form);
-            FormList << form;
+            ChipChannelForm *form = nullptr;
+            for (int i = 0; i < old.size() && !form; ++i) {
+                ChipChannelForm *f = old.at(i);
+                if (f->devHandle() == dev.DevHandle && f->linIndex() == ch
+                    && bool(f->devState().LINChStarted[ch]) == bool(dev.LINChStarted[ch]))
+                    form = old.takeAt(i);
+            }
+            if (!form) {
+                form = createForm(dev, ch);
+                if (!form)
+                    continue;
+                changed = true;
+                if (ticked.contains({dev.DevHandle, ch}))
+                    form->setChannelEnabled(true);
+            }
+            next << form;
         }
         if (firmwareTooOld(dev))
-            m_pendingWarnings << dev;
+            oldFirmware << dev;
     }
+    // A run on a channel that is no longer usable (started otherwise, or its
+    // device gone) is stopped as its stop button stops it; its end is still
+    // reported and logged.
+    for (ChipChannelForm *form : qAsConst(old)) {
+        bool usable = false;
+        for (const DEV_STATE &dev : list)
+            usable |= dev.DevHandle == form->devHandle() && form->linIndex() < dev.LINChannelNum
+                      && channelUsable(dev, form->linIndex());
+        if (!usable)
+            if (ChipLoader *run = m_keeper->runningOn(form->devHandle(), form->linIndex()))
+                run->requestStop();
+    }
+    changed |= !old.isEmpty();
+    FormList = next;
+    while (QLayoutItem *item = m_w.formColumn->takeAt(0))
+        delete item; // the forms themselves stay or go below
+    qDeleteAll(old);
+    for (ChipChannelForm *form : qAsConst(FormList))
+        m_w.formColumn->addWidget(form);
     applySettingsToForms();
-    if (isVisible())
-        warnOldFirmware();
+    if (changed) {
+        m_pendingWarnings = oldFirmware;
+        if (isVisible())
+            warnOldFirmware();
+    }
 }
 
 void ChipStation::warnOldFirmware()

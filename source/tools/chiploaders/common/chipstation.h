@@ -15,7 +15,7 @@
 // Usable channels: those the device manager has not started, and those it
 // runs as LIN master. The runs' frames go to the main window for the LIN
 // views (a master channel's receive thread does not read them). A device whose firmware is 0x01060005 or older draws a
-// warning at every build of the forms while the station is shown (a hidden
+// warning whenever the forms change while the station is shown (a hidden
 // station keeps it for its next showing).
 //
 // Lifetime: the main window makes one station and shows it again at the
@@ -110,7 +110,10 @@ protected:
     void bindStation(const StationWidgets &w);
     // LogFile, ProgRemainCnt, ProgCnt, TimeInterval into their widgets.
     void readBatchSettings();
-    // Deletes the forms and builds one per usable channel of the list.
+    // One form per usable channel of the list: the form of a channel that
+    // stays usable (started or not as before) is kept as it is, the forms of
+    // the others go (a run on a channel no longer usable is asked to stop)
+    // and new channels get new forms.
     void buildChannelForms(const QList<DEV_STATE> &list);
 
     virtual ChipChannelForm *createForm(const DEV_STATE &dev, int channel) = 0;

@@ -1,5 +1,6 @@
 #include "dialogmlxflashloader.h"
 
+#include "channelboxrefill.h"
 #include "chipchannelform.h"
 #include "chipchannels.h"
 #include "chipreadout.h"
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QScrollArea>
 #include <QSplitter>
@@ -347,13 +349,24 @@ void DialogMLXFlashLoader::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 
 void DialogMLXFlashLoader::buildReadChannelList(const QList<DEV_STATE> &list)
 {
-    m_readChannel->clear();
+    QStringList entries;
+    QList<int> places; // device index * 16 + channel
     for (int d = 0; d < list.size(); ++d) {
         const DEV_STATE &dev = list.at(d);
         for (int ch = 0; ch < dev.LINChannelNum && ch < LIN_PORT_CHANNELS; ++ch)
-            if (channelUsable(dev, ch))
-                m_readChannel->addItem(ChipChannelForm::channelTitle(dev, ch), QVariant::fromValue(d * 16 + ch));
+            if (channelUsable(dev, ch)) {
+                entries << ChipChannelForm::channelTitle(dev, ch);
+                places << d * 16 + ch;
+            }
     }
+    // A read-out on a channel that is gone stops before the box names another one.
+    if (m_reader && !ChannelBoxRefill::keeps(m_readChannel, entries))
+        m_readKeeper->stopAll();
+    ChannelBoxRefill::refill(m_readChannel, entries);
+    // The places change with the device list; the choice does not.
+    const QSignalBlocker block(m_readChannel);
+    for (int i = 0; i < places.size(); ++i)
+        m_readChannel->setItemData(i, QVariant::fromValue(places.at(i)));
 }
 
 void DialogMLXFlashLoader::stopOwnWork()

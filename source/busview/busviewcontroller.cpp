@@ -441,12 +441,26 @@ void BusViewController::enableAutoSave(AutoSaveClient *client)
 void BusViewController::setDevices(const QList<DEV_STATE> &devices)
 {
     m_devices = devices;
+    endRecordingOfLostDevice();
     m_ready = false;
     const QStringList entries = updateEntryList(m_devices);
     m_ready = true;
     if (!entries.isEmpty())
         loadShowData(m_w.entryBox->currentText());
     setLight(m_w.busLight, m_w.entryBox->currentText().size() < 8 || m_shownStopped ? kGrayLight : kGreenLight);
+}
+
+void BusViewController::endRecordingOfLostDevice()
+{
+    if (!m_autoSave || !m_autoSave->isSaving() || !m_entryShown)
+        return;
+    const DEV_STATE *dev = findDevice(m_showHandle);
+    if (dev && (dev->DevOpened || dev->VirtualDevice))
+        return;
+    // Nothing more can come: the file gets its end now, not when the user
+    // unchecks the action at some later time.
+    qWarning().noquote() << "bus view: the device of" << m_showEntry << "was lost, its auto-save ends";
+    m_autoSave->stop(false);
 }
 
 void BusViewController::updateDevice(const DEV_STATE &device)

@@ -5,6 +5,7 @@
 #include "busviewcontroller.h"
 #include "canviewentry.h"
 #include "canviewform.h"
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
 #include "dialoglindisplaysetting.h"
@@ -119,6 +120,8 @@ private slots:
         podsim::reset();
         podsim::addGateway("*", 0);
         DeviceService::resetTimingsAndClock();
+        // Nothing of an earlier test's lost or recovered adapters.
+        DeviceRecovery::forget();
     }
     void cleanup()
     {

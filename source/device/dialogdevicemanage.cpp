@@ -750,7 +750,12 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
     DeviceRecovery::reinitialised(h);
     qWarning().noquote() << QStringLiteral("device %1 is back: its running channels were initialised again")
                                 .arg(static_cast<uint32_t>(h), 8, 16, QLatin1Char('0'));
-    forgetLoss(h);
+    // A late request after the loss: the device answers again, but its
+    // channels were stopped and the dock goes on saying so until they start.
+    if (lostDevices.contains(h))
+        DeviceRecovery::clearLost(h);
+    else
+        forgetLoss(h);
     storeRecord(work);
     emit DevStateChanged(DevStateList);
     qDebug() << "on_RetryInitDev End";

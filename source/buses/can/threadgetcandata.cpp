@@ -146,15 +146,18 @@ void ThreadGetCANData::run()
             }
             served = true;
         }
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && mayEnd()))
             break;
         msleep(kPassSleepMs);
     }
 
     if (!state.VirtualDevice) {
+        // A channel started since the loop's last state is left receiving:
+        // the thread starts again for it.
+        const DEV_STATE newest = devState();
         const int n = channelCount(state);
         for (int ch = 0; ch < n; ++ch) {
-            if (state.CANBusType[ch] == BUS_CAN)
+            if (state.CANBusType[ch] == BUS_CAN && !(newest.CANChStarted[ch] && newest.CANBusType[ch] == BUS_CAN))
                 stopCANReceive(state, ch);
         }
     }

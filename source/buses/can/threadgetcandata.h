@@ -30,8 +30,9 @@
 //    stamp, so that its records go on on the time line they started with.
 //
 // The loop ends at the end of a pass that served no channel (none started,
-// or the device was lost) or after stopGetData(); it then stops reception on
-// the CAN channels. Paused channels are not read (frames stay queued in the
+// or the device was lost; unless a newer state arrived meanwhile, see
+// ReceiveThread::mayEnd) or after stopGetData(); it then stops reception on
+// the CAN channels that the newest state does not run. Paused channels are not read (frames stay queued in the
 // adapter) but keep the thread alive. The demonstration device's CAN
 // channels are never read or stopped, yet keep the thread alive too.
 //

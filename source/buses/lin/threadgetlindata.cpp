@@ -80,7 +80,7 @@ void ThreadGetLINData::run()
             served = readChannel(state, ch) == ReadResult::Served;
         }
         msleep(kPassSleepMs);
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && mayEnd()))
             break;
     }
 }

@@ -29,7 +29,8 @@
 // on on the channel's first time line.
 //
 // The loop ends at the end of a pass that served no channel (a paused
-// channel counts as served: it keeps its frames in the adapter), or after
+// channel counts as served: it keeps its frames in the adapter) unless a
+// newer state arrived meanwhile (ReceiveThread::mayEnd), or after
 // stopGetData(). The demonstration device is never read.
 class ThreadGetLINData : public ReceiveThread
 {

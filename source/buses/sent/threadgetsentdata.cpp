@@ -81,7 +81,7 @@ void ThreadGetSentData::run()
             served = readChannel(state, ch) == ReadResult::Served;
         }
         msleep(kPassSleepMs);
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && mayEnd()))
             break;
     }
     qDebug() << "ThreadGetSentData End " << devHandle();

@@ -30,7 +30,8 @@
 // failure DevConnectLost(DevHandle) tells the device dock, and a pass in
 // which no later channel was served ends the thread.
 //
-// The loop ends at the end of a pass that served no channel, or after
+// The loop ends at the end of a pass that served no channel (unless a newer
+// state arrived meanwhile: ReceiveThread::mayEnd), or after
 // stopGetData() (which makes no adapter call). The device state is a copy
 // the GUI thread replaces under the base's lock (ReceiveThread).
 class ThreadGetSentData : public ReceiveThread

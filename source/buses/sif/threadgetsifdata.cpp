@@ -62,7 +62,7 @@ void ThreadGetSifData::run()
             served = readChannel(state, ch) == ReadResult::Served;
         }
         msleep(kPassSleepMs);
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && mayEnd()))
             break;
     }
     qDebug() << "ThreadGetSifData End " << devHandle();

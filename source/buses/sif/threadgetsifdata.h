@@ -22,7 +22,8 @@
 // DevConnectLost(DevHandle) tells the device dock, and a pass in which no
 // later channel was served ends the thread.
 //
-// The loop ends at the end of a pass that served no channel, or after
+// The loop ends at the end of a pass that served no channel (unless a newer
+// state arrived meanwhile: ReceiveThread::mayEnd), or after
 // stopGetData() (the main window asks and waits at shutdown). The device
 // state is the base class's locked copy; the demonstration device is never
 // read.

@@ -4488,6 +4488,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>通道LIN%1正在被“%2”使用，请先停止后再启动！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备%1的连接已断开，它的通道已停止。请检查连接后重新启动通道。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogDeviceSetting</name>

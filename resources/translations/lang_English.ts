@@ -4535,6 +4535,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>通道LIN%1正在被“%2”使用，请先停止后再启动！</source>
         <translation>Channel LIN%1 is in use by “%2”; stop it there before starting the channel.</translation>
     </message>
+    <message>
+        <source>设备%1的连接已断开，它的通道已停止。请检查连接后重新启动通道。</source>
+        <translation>The connection to device %1 was lost; its channels were stopped. Check the connection and start the channels again.</translation>
+    </message>
 </context>
 <context>
     <name>DialogDeviceSetting</name>

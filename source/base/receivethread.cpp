@@ -8,6 +8,7 @@ ReceiveThread::ReceiveThread(const DEV_STATE &devState, QObject *parent)
     , m_devHandle(devState.DevHandle)
     , m_state(devState)
 {
+    connect(this, &QThread::finished, this, &ReceiveThread::restartIfWanted, Qt::QueuedConnection);
 }
 
 ReceiveThread::~ReceiveThread()
@@ -25,8 +26,37 @@ bool ReceiveThread::setDevState(const DEV_STATE &devState)
         return false;
     }
     storeState(devState);
+    {
+        QMutexLocker locker(&m_stateMutex);
+        m_ending = false;
+        m_restart = false;
+    }
     m_stop.store(false, std::memory_order_release);
     return true;
+}
+
+bool ReceiveThread::mayEnd()
+{
+    QMutexLocker locker(&m_stateMutex);
+    if (m_stateSerial.load(std::memory_order_relaxed) != m_takenSerial)
+        return false;
+    m_ending = true;
+    return true;
+}
+
+void ReceiveThread::restartIfWanted()
+{
+    {
+        QMutexLocker locker(&m_stateMutex);
+        if (!m_restart)
+            return;
+    }
+    if (stopRequested() || !wait(1000))
+        return;
+    // Not running now: the newest state is the one to start with.
+    setDevState(devState());
+    qDebug() << "ReceiveThread: a state came as the loop ended, starting again, DevHandle" << m_devHandle;
+    start(QThread::InheritPriority);
 }
 
 DEV_STATE ReceiveThread::devState() const
@@ -79,6 +109,7 @@ DEV_STATE ReceiveThread::devStateSnapshot()
 {
     QMutexLocker locker(&m_stateMutex);
     m_takenSerial = m_stateSerial.load(std::memory_order_relaxed);
+    m_ending = false;
     return m_state;
 }
 
@@ -103,4 +134,6 @@ void ReceiveThread::storeState(const DEV_STATE &state)
     QMutexLocker locker(&m_stateMutex);
     m_state = state;
     m_stateSerial.fetch_add(1, std::memory_order_release);
+    if (m_ending)
+        m_restart = true;
 }

@@ -27,7 +27,7 @@
 //     void ThreadGetXData::run()
 //     {
 //         DEV_STATE state = devStateSnapshot();
-//         while (!stopRequested() && anyChannelRuns(state)) {
+//         for (;;) {
 //             takeDevState(state);            // safe point
 //             for (int ch = 0; ch < n; ++ch) {
 //                 if (!runs(state, ch) || isChannelPaused(ch))
@@ -37,8 +37,16 @@
 //                 emit gotNewData(devHandle(), char(ch), batch);
 //             }
 //             msleep(...);
+//             if (stopRequested() || (!anyChannelRuns(state) && mayEnd()))
+//                 break;
 //         }
 //     }
+//
+// A loop that ends because it serves no channel asks mayEnd() first: a
+// state handed over since the loop took its last one keeps it going (the
+// state may have started a channel), and one handed over after mayEnd()
+// said yes starts the thread again once it has ended (in the GUI thread),
+// so that a channel started just as the loop was ending is served.
 //
 // and declares its own gotNewData overloads (one per record list type). The
 // stop-and-wait contract: stopGetData() asks, stopAndWait() asks and waits
@@ -91,6 +99,11 @@ signals:
 protected:
     // For the loop: true once a stop was asked (until the next setDevState).
     bool stopRequested() const { return m_stop.load(std::memory_order_acquire); }
+    // For the loop, where it would end because it serves no channel: false
+    // when a state newer than the last one taken has arrived (the loop goes
+    // on and takes it at its safe point), else true; from then on a state
+    // handed over makes the thread start again once it has ended.
+    bool mayEnd();
     // For the loop: a copy of the newest state, remembered as taken.
     DEV_STATE devStateSnapshot();
     // For the loop, at a safe point: when a state newer than the last one
@@ -102,12 +115,17 @@ protected:
 
 private:
     void storeState(const DEV_STATE &state);
+    // GUI thread, after run() ended: starts again when a state came after
+    // mayEnd() and no stop was asked.
+    void restartIfWanted();
 
     const int m_devHandle;
     mutable QMutex m_stateMutex;
     DEV_STATE m_state;                       // guarded by m_stateMutex
     std::atomic<quint64> m_stateSerial{1};   // bumped with every stored state
-    quint64 m_takenSerial = 0;               // loop side only
+    quint64 m_takenSerial = 0;               // written by the loop under m_stateMutex
+    bool m_ending = false;                   // guarded by m_stateMutex: mayEnd() said yes
+    bool m_restart = false;                  // guarded by m_stateMutex: a state came after that
     std::atomic<bool> m_stop{false};
     std::atomic<quint32> m_pauseMask{0};     // bit n: channel n paused
 };

@@ -442,6 +442,7 @@ void BusViewController::setDevices(const QList<DEV_STATE> &devices)
 {
     m_devices = devices;
     const bool wasStopped = m_shownStopped;
+    endRecordingOfLostDevice();
     m_ready = false;
     const QStringList entries = updateEntryList(m_devices);
     m_ready = true;
@@ -458,6 +459,19 @@ void BusViewController::setDevices(const QList<DEV_STATE> &devices)
         loadShowData(current);
     }
     setLight(m_w.busLight, current.size() < 8 || m_shownStopped ? kGrayLight : kGreenLight);
+}
+
+void BusViewController::endRecordingOfLostDevice()
+{
+    if (!m_autoSave || !m_autoSave->isSaving() || !m_entryShown)
+        return;
+    const DEV_STATE *dev = findDevice(m_showHandle);
+    if (dev && (dev->DevOpened || dev->VirtualDevice))
+        return;
+    // Nothing more can come: the file gets its end now, not when the user
+    // unchecks the action at some later time.
+    qWarning().noquote() << "bus view: the device of" << m_showEntry << "was lost, its auto-save ends";
+    m_autoSave->stop(false);
 }
 
 void BusViewController::updateDevice(const DEV_STATE &device)

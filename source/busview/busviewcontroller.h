@@ -142,6 +142,8 @@ public:
     // disappear stay) and the current entry is shown again. The shown entry
     // stays listed and shown when its channel stops (its light grey): a view
     // keeps its records until the user clears them or picks another entry.
+    // A recording (auto-save) of the shown entry ends, its file complete,
+    // when the entry's device is no longer open (it was lost) or gone.
     void setDevices(const QList<DEV_STATE> &devices);
     // One device changed: it replaces the list's entry of the same handle.
     void updateDevice(const DEV_STATE &device);
@@ -254,6 +256,8 @@ private:
     void reportWriteFailure(RecordFilePair *pair);
     void markBrokenEntries();
     const DEV_STATE *findDevice(int handle) const;
+    // Ends the recording when the shown entry's device is lost (setDevices).
+    void endRecordingOfLostDevice();
 
     BusViewClient *m_client;
     BusViewWidgets m_w;

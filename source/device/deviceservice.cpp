@@ -1,5 +1,6 @@
 #include "deviceservice.h"
 
+#include "devicerecovery.h"
 #include "devicesettings.h"
 
 #include "appsettings.h"
@@ -481,7 +482,7 @@ uint8_t canPortProtocolVbatOutputIndex(const DEV_STATE &devState, int c)
     return static_cast<uint8_t>((c * devState.LINChannelNum) / 2);
 }
 
-bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &stop)
+bool pollReconnect(int DevHandle, int TimeOutMs, const std::function<bool()> &stop)
 {
     const TimeBase tb = timeBase();
     const qint64 start = tb.now();
@@ -497,6 +498,21 @@ bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &
         if (tb.now() - start >= TimeOutMs || (stop && stop()))
             return false;
     }
+}
+
+bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &stop)
+{
+    return DeviceRecovery::reconnect(DevHandle, TimeOutMs, stop).answered;
+}
+
+qint64 clockNowMs()
+{
+    return timeBase().now();
+}
+
+void clockSleepMs(int ms)
+{
+    timeBase().sleep(ms);
 }
 
 bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent, QWidget *parent)

@@ -58,7 +58,17 @@ void resetTimingsAndClock();
 // `stop` (when given) reads true: the first attempt at once, then one after
 // each poll interval. No event loop runs meanwhile. A time-out of 0 or less
 // allows exactly one attempt. True when the device answered.
+bool pollReconnect(int DevHandle, int TimeOutMs, const std::function<bool()> &stop = {});
+
+// The reconnect of a thread whose adapter call failed: pollReconnect shared
+// with the other threads of the device (DeviceRecovery::reconnect, which also
+// tells whether this caller asks for the re-initialisation and marks a device
+// that does not answer as lost). True when the device answered.
 bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &stop = {});
+
+// The clock of the reconnect loops (setClock), for waits that go with them.
+qint64 clockNowMs();
+void clockSleepMs(int ms);
 
 // Brings the enabled channels of the port that busType selects into the
 // running state: reconnects the device when it is not open (up to the

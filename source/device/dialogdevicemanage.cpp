@@ -1,4 +1,5 @@
 #include "dialogdevicemanage.h"
+#include "devicerecovery.h"
 #include "threadbootloader.h"
 #include "ui_dialogdevicemanage.h"
 
@@ -19,6 +20,7 @@
 #include "dialoginit.h"
 
 #include <QAction>
+#include <QBrush>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QLayout>
@@ -245,6 +247,10 @@ DialogDeviceManage::DialogDeviceManage(QList<DEV_STATE> DevStateList, QWidget *p
     if (candidates.contains(stored))
         ui->comboBoxGateway->setCurrentText(stored);
 
+    // Any thread's reconnect that gave up reaches the dock in the GUI thread.
+    connect(DeviceRecovery::notifier(), &DeviceRecovery::Notifier::deviceLost, this,
+            &DialogDeviceManage::on_DevConnectLost, Qt::QueuedConnection);
+
     startNewScan(true, false);
     QTimer::singleShot(10, this, &DialogDeviceManage::emitDevList);
 }
@@ -410,6 +416,18 @@ void DialogDeviceManage::on_ScanDeviceEnded(QList<DEV_STATE> DevStateList)
             merged.append(current);
     }
     this->DevStateList = merged;
+    // A device the scan opened again is no longer lost; one it dropped is gone.
+    for (auto it = lostDevices.begin(); it != lostDevices.end();) {
+        const DEV_STATE *rec = findRecord(*it);
+        if (rec && !rec->DevOpened) {
+            ++it;
+            continue;
+        }
+        if (rec)
+            DeviceRecovery::clearLost(*it);
+        DeviceRecovery::setLossShown(*it, false);
+        it = lostDevices.erase(it);
+    }
     addDevToTreeList();
     updateScanStatus(false);
     emit DevStateChanged(this->DevStateList);
@@ -433,6 +451,10 @@ void DialogDeviceManage::updateScanStatus(bool scanEnded)
         lines << tr("模拟适配器场景有误：%1").arg(problem);
     for (const QString &warning : scenarioWarnings())
         lines << tr("模拟适配器场景警告：%1").arg(warning);
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        if (lostDevices.contains(dev.DevHandle))
+            lines << lostText(dev);
+    }
     if (scanFoundNothing)
         lines << tr("未找到设备，请检查适配器的连接后重新扫描。");
     ui->labelScanStatus->setText(lines.join(QLatin1Char('\n')));
@@ -483,6 +505,8 @@ void DialogDeviceManage::addDevToTreeList()
                                                                   .toUpper()));
         devItem->setToolTip(0, devItem->text(0));
         tree->addTopLevelItem(devItem);
+        if (lostDevices.contains(h))
+            showRowLost(devItem, dev);
 
         QPushButton *startAll = makeButton(tr("启动"), tr("启动所有总线"), startIcon);
         QPushButton *stopAll = makeButton(tr("停止"), tr("停止所有总线"), stopIcon);
@@ -671,6 +695,8 @@ bool DialogDeviceManage::InitDev(DEV_STATE *devState, uint8_t busType, uint8_t c
         releaseDevice(h);
     if (!ok)
         return false;
+    if (devState->DevOpened)
+        forgetLoss(h);
     storeRecord(*devState);
     // The tree may have been rebuilt while the reconnect wait processed
     // events: hand the caller the buttons of the current rows.
@@ -706,24 +732,152 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
     DEV_STATE work = DevState;
     if (const DEV_STATE *current = findRecord(h))
         work = *current;
+    const DEV_STATE before = work;
     busyDevices.insert(h);
-    DeviceService::reinitAfterReconnect(work);
+    // The receive threads hold back what they read meanwhile until the
+    // shifts below are published.
+    DeviceRecovery::beginReinit();
+    const bool back = DeviceService::reinitAfterReconnect(work);
     busyDevices.remove(h);
-    // Views take their time base from the new start times, and a device that
-    // stays lost must show as disconnected: write back and announce either way.
+    if (back)
+        keepStartTimes(work, before);
+    DeviceRecovery::endReinit();
+    if (!back) {
+        markDeviceLost(h);
+        qDebug() << "on_RetryInitDev End";
+        return;
+    }
+    DeviceRecovery::reinitialised(h);
+    qWarning().noquote() << QStringLiteral("device %1 is back: its running channels were initialised again")
+                                .arg(static_cast<uint32_t>(h), 8, 16, QLatin1Char('0'));
+    // A late request after the loss: the device answers again, but its
+    // channels were stopped and the dock goes on saying so until they start.
+    if (lostDevices.contains(h))
+        DeviceRecovery::clearLost(h);
+    else
+        forgetLoss(h);
     storeRecord(work);
     emit DevStateChanged(DevStateList);
     qDebug() << "on_RetryInitDev End";
 }
 
+void DialogDeviceManage::keepStartTimes(DEV_STATE &work, const DEV_STATE &before)
+{
+    // The channels keep the start times their records count from; the
+    // adapter's new start goes to the receive threads as a shift.
+    const int h = work.DevHandle;
+    const auto keep = [h](bool canPort, int channel, int64_t &start, int64_t first) {
+        if (first && start && start != first)
+            DeviceRecovery::setTimeShift(h, canPort, channel, first, start - first);
+        start = first;
+    };
+    for (int j = 0; j < canCount(work); ++j) {
+        if (work.CANChStarted[j])
+            keep(true, j, work.CANStartTime[j], before.CANStartTime[j]);
+    }
+    for (int j = 0; j < linCount(work); ++j) {
+        if (work.LINChStarted[j])
+            keep(false, j, work.LINStartTime[j], before.LINStartTime[j]);
+    }
+}
+
 void DialogDeviceManage::on_DevConnectLost(int DevHandle)
 {
     qWarning() << "on_DevConnectLost DevHandle=" << Qt::hex << static_cast<uint32_t>(DevHandle);
-    for (DEV_STATE &rec : DevStateList) {
-        if (rec.DevHandle == DevHandle)
-            rec.DevOpened = 0;
+    markDeviceLost(DevHandle);
+}
+
+QString DialogDeviceManage::lostText(const DEV_STATE &dev) const
+{
+    return tr("设备%1的连接已断开，它的通道已停止。请检查连接后重新启动通道。").arg(rowText(dev));
+}
+
+QString DialogDeviceManage::rowText(const DEV_STATE &dev)
+{
+    return dev.ModelName
+        + QStringLiteral("-[%1]").arg(static_cast<uint32_t>(dev.DevHandle), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+void DialogDeviceManage::showRowLost(QTreeWidgetItem *row, const DEV_STATE &dev)
+{
+    const bool lost = lostDevices.contains(dev.DevHandle);
+    row->setForeground(0, lost ? QBrush(Qt::red) : QBrush());
+    row->setToolTip(0, lost ? row->text(0) + QLatin1Char('\n') + lostText(dev) : row->text(0));
+}
+
+QTreeWidgetItem *DialogDeviceManage::deviceRow(int DevHandle) const
+{
+    QTreeWidget *tree = ui->treeWidget;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        int h = 0;
+        if (handleFromRowText(tree->topLevelItem(i)->text(0), &h) && h == DevHandle)
+            return tree->topLevelItem(i);
     }
+    return nullptr;
+}
+
+bool DialogDeviceManage::isDeviceLost(int DevHandle) const
+{
+    return lostDevices.contains(DevHandle);
+}
+
+void DialogDeviceManage::markDeviceLost(int DevHandle)
+{
+    DEV_STATE *rec = findRecord(DevHandle);
+    if (!rec || rec->VirtualDevice)
+        return;
+    if (isDeviceBusy(DevHandle)) {
+        // A start runs on the device and holds its own copy: the loss is
+        // taken once it has ended, unless the start opened the device again.
+        pendingLosses.insert(DevHandle);
+        return;
+    }
+    if (lostDevices.contains(DevHandle) && !rec->DevOpened && !anyChannelStarted(*rec))
+        return; // another thread of the device told already
+    lostDevices.insert(DevHandle);
+    DeviceRecovery::markLost(DevHandle);
+    DeviceRecovery::setLossShown(DevHandle, true);
+    // The adapter is gone: its channels stop as a stop button stops them,
+    // without calls to the adapter that cannot answer.
+    DEV_STATE r = *rec;
+    r.DevOpened = 0;
+    for (int i = 0; i < canCount(r); ++i) {
+        r.CANChStarted[i] = 0;
+        r.CANChEnable[i] = 0;
+        setButtonEnabled(r.pCANStartButton[i], true);
+        setButtonEnabled(r.pCANStopButton[i], false);
+    }
+    for (int i = 0; i < linCount(r); ++i) {
+        r.LINChStarted[i] = 0;
+        r.LINChEnable[i] = 0;
+        setButtonEnabled(r.pLINStartButton[i], true);
+        setButtonEnabled(r.pLINStopButton[i], false);
+    }
+    setButtonEnabled(r.pStartAllButton, true);
+    setButtonEnabled(r.pStopAllButton, false);
+    if (ThreadCorrectionTimestamp *thread = CorrectionTimestampThreads.value(DevHandle, nullptr))
+        thread->stop();
+    qWarning().noquote() << QStringLiteral("device %1 lost: it did not answer again, its channels are stopped")
+                                .arg(rowText(r));
+    storeRecord(r);
+    if (QTreeWidgetItem *row = deviceRow(DevHandle))
+        showRowLost(row, r);
+    updateScanStatus(false);
     emit DevStateChanged(DevStateList);
+}
+
+void DialogDeviceManage::forgetLoss(int DevHandle)
+{
+    pendingLosses.remove(DevHandle);
+    DeviceRecovery::clearLost(DevHandle);
+    DeviceRecovery::setLossShown(DevHandle, false);
+    if (!lostDevices.remove(DevHandle))
+        return;
+    if (QTreeWidgetItem *row = deviceRow(DevHandle)) {
+        if (const DEV_STATE *rec = findRecord(DevHandle))
+            showRowLost(row, *rec);
+    }
+    updateScanStatus(false);
 }
 
 void DialogDeviceManage::stopAllChannel(DEV_STATE devState)
@@ -911,7 +1065,7 @@ void DialogDeviceManage::reconnectThenStart(int DevHandle, RowKind kind, int c)
     const int window = DeviceService::timings().initReconnectWindowMs;
     reconnectJob->start(
         [DevHandle, window, answered, stop] {
-            *answered = DeviceService::RetryConnectDev(DevHandle, window, [stop] { return stop->load(); });
+            *answered = DeviceService::pollReconnect(DevHandle, window, [stop] { return stop->load(); });
         },
         [this, DevHandle, kind, c, answered] {
             releaseDevice(DevHandle);
@@ -929,6 +1083,13 @@ void DialogDeviceManage::reconnectThenStart(int DevHandle, RowKind kind, int c)
 void DialogDeviceManage::releaseDevice(int DevHandle)
 {
     busyDevices.remove(DevHandle);
+    if (pendingLosses.remove(DevHandle)) {
+        QTimer::singleShot(0, this, [this, DevHandle] {
+            const DEV_STATE *current = findRecord(DevHandle);
+            if (current && (!current->DevOpened || DeviceRecovery::isLost(DevHandle)))
+                markDeviceLost(DevHandle);
+        });
+    }
     if (!pendingRecoveries.remove(DevHandle))
         return;
     // After the current click or call has finished and announced.

@@ -89,6 +89,9 @@ public:
     // True while an initialisation or recovery of the device runs (the GUI
     // processes events meanwhile; clicks on the same device must wait).
     bool isDeviceBusy(int DevHandle) const { return busyDevices.contains(DevHandle); }
+    // True once the device was lost (a reconnect gave up) until it is opened
+    // again: a start, a recovery or a scan that opens it.
+    bool isDeviceLost(int DevHandle) const;
 
     // Reads the device's settings from the settings file again before a
     // channel dialog: keys stored under its model tag first become its own
@@ -148,8 +151,13 @@ public slots:
     // dock learnt meanwhile (channels started or stopped, their settings,
     // start times and buttons); devices added since it started stay.
     void on_ScanDeviceEnded(QList<DEV_STATE> DevStateList);
-    // A receive or send thread gave up reconnecting the device: it is marked
-    // disconnected and the list announced.
+    // A receive or send thread gave up reconnecting the device: the device is
+    // lost. Its channels are marked stopped (as its stop buttons would, but
+    // without adapter calls) and it disconnected, the dock says so in red
+    // on its row and in the status line below the tree (no message box), a
+    // log line tells, and the list is announced, so that everything that
+    // follows a channel ends its work as after a stop. Told again by another
+    // thread, nothing more happens.
     void on_DevConnectLost(int DevHandle);
     // Context-menu entry "设备信息": the device's firmware name, build date,
     // version and functions as the adapter reports them.
@@ -189,8 +197,25 @@ private:
     bool startNewScan(bool network, bool reloadSettings);
     bool scanRunning() const;
     // The status line below the tree: a problem of the simulated adapters'
-    // scenario, and, once a scan has ended, whether it found any device.
+    // scenario, the devices lost, and, once a scan has ended, whether it
+    // found any device.
     void updateScanStatus(bool scanEnded);
+    // The loss of a device (on_DevConnectLost, a recovery whose reconnect
+    // failed); deferred while the device is busy.
+    void markDeviceLost(int DevHandle);
+    // After a re-initialisation: the started channels of `work` get their
+    // start times of `before` back, and the receive threads the difference
+    // (DeviceRecovery::setTimeShift).
+    static void keepStartTimes(DEV_STATE &work, const DEV_STATE &before);
+    // The device was opened again: its loss is no longer shown.
+    void forgetLoss(int DevHandle);
+    // "<model>-[XXXXXXXX]", the text of a device row.
+    static QString rowText(const DEV_STATE &dev);
+    // What the dock says of a lost device.
+    QString lostText(const DEV_STATE &dev) const;
+    // Marks a device row as lost (red, the loss in its tool tip) or not.
+    void showRowLost(QTreeWidgetItem *row, const DEV_STATE &dev);
+    QTreeWidgetItem *deviceRow(int DevHandle) const;
     // Replaces every record of DevStateList with rec's handle by rec, keeping
     // the buttons of the current tree (rec may carry those of an older one).
     void storeRecord(const DEV_STATE &rec);
@@ -234,6 +259,9 @@ private:
     QSet<int> busyDevices;
     // Devices whose recovery after a reconnect waits for a busy section.
     QSet<int> pendingRecoveries;
+    // Lost devices, and losses told while the device was busy.
+    QSet<int> lostDevices;
+    QSet<int> pendingLosses;
     // Devices added to the list since the last scan started (it cannot know them).
     QSet<int> addedSinceScanStart;
     // The last scan that ended found no device.

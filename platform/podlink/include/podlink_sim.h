@@ -252,14 +252,40 @@ PODLINK_SIM_API void clearFaults();
 // Sends on the channel accept at most maxPerCall frames per call (0 refuses
 // every frame, -1 removes the limit).
 PODLINK_SIM_API void setSendAccept(uint32_t handle, int channel, int maxPerCall);
-// Unplugs the device: every call on it fails, reads return negative, its
-// channels lose their settings. replugAfterMs >= 0 plugs it in again after
-// that time.
+
+// ---------------------------------------------------------------- plugging
+//
+// An adapter pulled from its port, as the program meets it: while it is away
+// every call on it fails (the device calls return 0, the others
+// PODLINK_ERR_HANDLE; the read calls are negative), scans do not list it and
+// DEV_ReconnectUsb fails. It lost its host, and a bus-powered adapter its
+// power: its channels lose their settings and their queued records, and
+// everything it ran stops (schedules, lists, timed sends, PWM; a
+// charger-powered adapter starts its stored image, as whenever no host has
+// it). Plugged in again it is closed: DEV_ReconnectUsb (after the polls of
+// setReconnectAfterPolls) or an open brings it back, with every channel
+// uninitialised, so a program has to initialise and start its channels again
+// (their start times then are new). Times count on the library's clock: on
+// the virtual clock an unplug or replug due happens inside advance().
+
+// Unplugs the device now. replugAfterMs >= 0 plugs it in again that long
+// after, unless it was plugged or unplugged again meanwhile (the last unplug
+// decides when it comes back). False for an unknown device.
 PODLINK_SIM_API bool unplug(uint32_t handle, int replugAfterMs = -1);
-// Plugs the device in again (closed; DEV_ReconnectUsb or opening brings it back).
+// Unplugs the device afterMs from now, as unplug(handle, replugAfterMs) then
+// would. Several may be pending. False for an unknown device or a negative
+// afterMs. The scenario field "unplugs" arms the same at load
+// (scenarios/README.md).
+PODLINK_SIM_API bool unplugAt(uint32_t handle, int afterMs, int replugAfterMs = -1);
+// Plugs the device in again now (closed) and cancels a replug still pending.
 PODLINK_SIM_API bool replug(uint32_t handle);
+// True while the device is plugged in (open or not).
+PODLINK_SIM_API bool devicePresent(uint32_t handle);
 // DEV_ReconnectUsb fails n times before it succeeds (on a present device).
 PODLINK_SIM_API bool setReconnectAfterPolls(uint32_t handle, int n);
+
+// ---------------------------------------------------------- device answers
+
 // Result of DEV_ResetTimestamp from now on (default 1).
 PODLINK_SIM_API bool setResetTimestampResult(uint32_t handle, int result);
 PODLINK_SIM_API bool setDigitalInputs(uint32_t handle, uint32_t levels);

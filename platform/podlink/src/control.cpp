@@ -357,22 +357,64 @@ void setSendAccept(uint32_t handle, int channel, int maxPerCall)
     }
 }
 
+namespace detail {
+
+void replugDevice(Device &d)
+{
+    // Back on the port, closed: a host has to open it again.
+    ++d.plugSerial;
+    d.present.store(true);
+}
+
+void unplugDevice(Sim &s, const std::shared_ptr<Device> &d, int replugAfterMs)
+{
+    const uint64_t serial = ++d->plugSerial;
+    d->present.store(false);
+    d->open.store(false);
+    // The adapter lost its host (and, bus-powered, its power): nothing it
+    // was told to do goes on.
+    d->stopAllChannels();
+    autorunSetRelay(d, 0);
+    autorunHostChanged(d->handle);
+    if (replugAfterMs < 0)
+        return;
+    std::weak_ptr<Device> w = d;
+    s.sched.post(s.clock.nowUs() + int64_t(replugAfterMs) * 1000, [w, serial](int64_t) {
+        auto dev = w.lock();
+        if (dev && dev->plugSerial.load() == serial)
+            replugDevice(*dev);
+    });
+}
+
+void unplugDeviceLater(Sim &s, const std::shared_ptr<Device> &d, int afterMs, int replugAfterMs)
+{
+    std::weak_ptr<Device> w = d;
+    Sim *sp = &s;
+    s.sched.post(s.clock.nowUs() + int64_t(afterMs) * 1000, [sp, w, replugAfterMs](int64_t) {
+        if (auto dev = w.lock())
+            unplugDevice(*sp, dev, replugAfterMs);
+    });
+}
+
+} // namespace detail
+
 bool unplug(uint32_t handle, int replugAfterMs)
 {
     Sim &s = simReady();
     auto d = s.device(handle);
     if (!d)
         return false;
-    d->present.store(false);
-    d->open.store(false);
-    d->stopAllChannels();
-    if (replugAfterMs >= 0) {
-        std::weak_ptr<Device> w = d;
-        s.sched.post(s.clock.nowUs() + int64_t(replugAfterMs) * 1000, [w](int64_t) {
-            if (auto dev = w.lock())
-                dev->present.store(true);
-        });
-    }
+    unplugDevice(s, d, replugAfterMs);
+    return true;
+}
+
+bool unplugAt(uint32_t handle, int afterMs, int replugAfterMs)
+{
+    Sim &s = simReady();
+    auto d = s.device(handle);
+    if (!d || afterMs < 0)
+        return false;
+    unplugDeviceLater(s, d, afterMs, replugAfterMs);
     return true;
 }
 
@@ -381,8 +423,14 @@ bool replug(uint32_t handle)
     auto d = simReady().device(handle);
     if (!d)
         return false;
-    d->present.store(true);
+    replugDevice(*d);
     return true;
+}
+
+bool devicePresent(uint32_t handle)
+{
+    auto d = simReady().device(handle);
+    return d && d->present.load();
 }
 
 bool setReconnectAfterPolls(uint32_t handle, int n)

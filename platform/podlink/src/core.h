@@ -583,6 +583,9 @@ struct Device
 
     std::atomic<bool> present{true};
     std::atomic<bool> open{false};
+    // Counts every unplug and replug: a timed replug belongs to the unplug
+    // that armed it and does nothing once the plug has changed again.
+    std::atomic<uint64_t> plugSerial{0};
     std::atomic<int> echoMode{int(EchoMode::Always)};
 
     std::mutex m;
@@ -788,6 +791,14 @@ int startLinSchedule(const std::shared_ptr<LinChannel> &ch, std::vector<LIN_EX_M
 LinHeader linHeaderOf(const LIN_EX_MSG &e);
 
 std::string hex32(uint32_t v);
+
+// Plugging (control.cpp). unplugDevice: the device leaves its port at once
+// and, with replugAfterMs >= 0, comes back that long after (unless its plug
+// changed meanwhile); unplugDeviceLater does the same afterMs from now.
+// replugDevice: back on its port, closed.
+void unplugDevice(Sim &s, const std::shared_ptr<Device> &d, int replugAfterMs);
+void unplugDeviceLater(Sim &s, const std::shared_ptr<Device> &d, int afterMs, int replugAfterMs);
+void replugDevice(Device &d);
 
 } // namespace detail
 } // namespace podsim

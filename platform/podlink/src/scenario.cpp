@@ -12,6 +12,7 @@
 #include <QJsonParseError>
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 
 #include <dlfcn.h>
@@ -184,6 +185,15 @@ struct BusSetup
     std::vector<std::pair<uint32_t, int>> members;
 };
 
+// A device pulled from its port at a time after the load (and perhaps
+// plugged in again).
+struct UnplugSetup
+{
+    uint32_t handle = 0;
+    int atMs = 0;
+    int replugAfterMs = -1;
+};
+
 struct Staged
 {
     std::vector<DeviceSetup> devices;
@@ -194,13 +204,15 @@ struct Staged
     int usbLatency = 0;
     std::vector<BusSetup> buses;
     std::vector<NodeSetup> nodes;
+    std::vector<UnplugSetup> unplugs;
     bool virtualClock = false;
 };
 
 Staged parse(const QJsonObject &root)
 {
     Staged st;
-    checkKeys(root, QString(), {"description", "devices", "gateways", "buses", "nodes", "usbScanLatencyMs", "virtualClock"});
+    checkKeys(root, QString(),
+              {"description", "devices", "gateways", "buses", "nodes", "unplugs", "usbScanLatencyMs", "virtualClock"});
     if (root.contains("usbScanLatencyMs"))
         st.usbLatency = readInt(root.value("usbScanLatencyMs"), "usbScanLatencyMs", 0, 60000);
     if (root.contains("virtualClock"))
@@ -382,6 +394,28 @@ Staged parse(const QJsonObject &root)
             n.variant = readText(o.value("variant"), where + ".variant");
         st.nodes.push_back(n);
     }
+
+    const QJsonArray unplugArray = readList(root, "unplugs");
+    for (int i = 0; i < unplugArray.size(); ++i) {
+        const QString where = QStringLiteral("unplugs[%1]").arg(i);
+        const QJsonObject o = readObject(unplugArray[i], where, {"device", "atMs", "replugAfterMs", "comment"});
+        UnplugSetup u;
+        if (!o.contains("device"))
+            fail(where, "the field \"device\" is missing");
+        u.handle = readU32(o.value("device"), where + ".device");
+        if (std::none_of(st.devices.begin(), st.devices.end(),
+                         [&u](const DeviceSetup &d) { return d.handle == u.handle; }))
+            fail(where + ".device", QStringLiteral("no device %1").arg(QString::fromStdString(hex32(u.handle))));
+        if (!o.contains("atMs"))
+            fail(where, "the field \"atMs\" is missing");
+        constexpr int kDayMs = 24 * 3600 * 1000;
+        u.atMs = readInt(o.value("atMs"), where + ".atMs", 0, kDayMs);
+        if (o.contains("replugAfterMs"))
+            u.replugAfterMs = readInt(o.value("replugAfterMs"), where + ".replugAfterMs", -1, kDayMs);
+        if (o.contains("comment") && !o.value("comment").isString())
+            fail(where + ".comment", "expected text");
+        st.unplugs.push_back(u);
+    }
     return st;
 }
 
@@ -487,6 +521,9 @@ void apply(const Staged &st)
                 if (node->name == added && !applyButtonVariant(*node, n.variant, &err))
                     fail(QStringLiteral("nodes[%1].variant").arg(i), QString::fromStdString(err));
     }
+    // Counted from now, on the scenario's clock.
+    for (const UnplugSetup &u : st.unplugs)
+        unplugDeviceLater(s, s.devices.at(u.handle), u.atMs, u.replugAfterMs);
     std::vector<std::string> warnings = checkReach(st, s);
     {
         std::lock_guard<std::mutex> ig(s.infoM);

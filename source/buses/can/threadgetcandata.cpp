@@ -1,5 +1,6 @@
 #include "threadgetcandata.h"
 
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
 #include "podlink.h"
@@ -15,6 +16,8 @@ constexpr unsigned long kPassSleepMs = 20;
 constexpr unsigned long kPausedChannelSleepMs = 10;
 // Pause between a successful reconnect and asking for the channels again.
 constexpr unsigned long kAfterReconnectSleepMs = 100;
+// How long a read waits for the end of a re-initialisation it overlapped.
+constexpr int kReinitWaitMs = 2000;
 
 int channelCount(const DEV_STATE &state)
 {
@@ -77,9 +80,19 @@ void ThreadGetCANData::stopReception(const DEV_STATE &state)
         stopCANReceive(state, ch);
 }
 
+void ThreadGetCANData::refreshShifts(const DEV_STATE &state)
+{
+    shiftSerial = DeviceRecovery::timeShiftSerial();
+    for (int ch = 0; ch < CAN_PORT_CHANNELS; ++ch)
+        shiftUs[ch] = DeviceRecovery::timeShiftMs(state.DevHandle, true, ch, state.CANStartTime[ch]) * 1000;
+}
+
 void ThreadGetCANData::refreshState(DEV_STATE &state, bool force)
 {
-    if (!takeDevState(state) && !force)
+    const bool taken = takeDevState(state);
+    if (taken || force || DeviceRecovery::timeShiftSerial() != shiftSerial)
+        refreshShifts(state);
+    if (!taken && !force)
         return;
     for (int ch = 0; ch < CAN_PORT_CHANNELS; ++ch)
         filters[ch].set(state.CANFilterIDList[ch], state.CANFilterReject[ch]);
@@ -133,15 +146,18 @@ void ThreadGetCANData::run()
             }
             served = true;
         }
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && mayEnd()))
             break;
         msleep(kPassSleepMs);
     }
 
     if (!state.VirtualDevice) {
+        // A channel started since the loop's last state is left receiving:
+        // the thread starts again for it.
+        const DEV_STATE newest = devState();
         const int n = channelCount(state);
         for (int ch = 0; ch < n; ++ch) {
-            if (state.CANBusType[ch] == BUS_CAN)
+            if (state.CANBusType[ch] == BUS_CAN && !(newest.CANChStarted[ch] && newest.CANBusType[ch] == BUS_CAN))
                 stopCANReceive(state, ch);
         }
     }
@@ -164,8 +180,12 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readCANChannel(DEV_STATE &state, 
         qWarning().noquote() << QStringLiteral("[%1]CAN_GetMsgWithSize ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0'))
                              << ret;
 
-    if (!DeviceService::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs,
-                                        [this] { return stopRequested(); })) {
+    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(h, DeviceService::DefaultRetryConnectTimeOutMs,
+                                                                   [this] { return stopRequested(); });
+    if (!back.answered) {
+        // A stop asked meanwhile is no loss.
+        if (stopRequested())
+            return ReadResult::Lost;
         qWarning().noquote() << QStringLiteral("ThreadGetCANData: device %1 lost, reconnect failed")
                                     .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
         emit DevConnectLost(h);
@@ -173,8 +193,11 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readCANChannel(DEV_STATE &state, 
     }
     if (state.CANFDSupport)
         qDebug() << "ThreadGetCANData DialogDeviceManage::RetryConnectDev ret=true";
-    msleep(kAfterReconnectSleepMs);
-    emit RetryInitDev(h);
+    // Of the threads that noticed the loss, one asks for the channels.
+    if (back.askInit) {
+        msleep(kAfterReconnectSleepMs);
+        emit RetryInitDev(h);
+    }
 
     // The reconnect took a while: take any newer device state before the
     // second read (a safe point like the top of a pass).
@@ -191,14 +214,19 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readCANChannel(DEV_STATE &state, 
 int ThreadGetCANData::readOnce(const DEV_STATE &state, int ch)
 {
     const int h = state.DevHandle;
-    if (state.CANFDSupport) {
-        const int ret = CANFD_GetMsg(h, uint8_t(ch), canfdBuffer.data(), kBufferRecords);
-        if (ret > 0)
-            emitBatch(ch, canfdBuffer.data(), std::min(ret, int(kBufferRecords)));
+    const quint64 reinit = DeviceRecovery::reinitSerial();
+    const int ret = state.CANFDSupport ? CANFD_GetMsg(h, uint8_t(ch), canfdBuffer.data(), kBufferRecords)
+                                       : CAN_GetMsgWithSize(h, uint8_t(ch), canBuffer.data(), kBufferRecords);
+    if (ret <= 0)
         return ret;
+    if ((reinit & 1) || DeviceRecovery::reinitSerial() != reinit) {
+        // Records of a channel started again: their shift first.
+        DeviceRecovery::waitReinitDone(kReinitWaitMs, [this] { return stopRequested(); });
+        refreshShifts(state);
     }
-    const int ret = CAN_GetMsgWithSize(h, uint8_t(ch), canBuffer.data(), kBufferRecords);
-    if (ret > 0)
+    if (state.CANFDSupport)
+        emitBatch(ch, canfdBuffer.data(), std::min(ret, int(kBufferRecords)));
+    else
         emitBatch(ch, canBuffer.data(), std::min(ret, int(kBufferRecords)));
     return ret;
 }
@@ -216,6 +244,15 @@ void ThreadGetCANData::emitBatch(int ch, const Msg *buffer, int count)
         for (int i = 0; i < count; ++i) {
             if (filter.passes(filterKey(buffer[i])))
                 list.append(buffer[i]);
+        }
+    }
+    // A channel initialised again after its adapter came back counts from
+    // its new start: its records move onto the time line of the first.
+    if (const qint64 shift = shiftUs[ch]) {
+        for (Msg &m : list) {
+            const quint64 t = (quint64(m.TimeStampHigh) << 32 | m.TimeStamp) + quint64(shift);
+            m.TimeStamp = uint32_t(t);
+            m.TimeStampHigh = uint8_t(t >> 32);
         }
     }
     // Emitted even when the list removed every record.

@@ -17,15 +17,22 @@
 //    empty list passes everything, otherwise only listed keys pass, or, with
 //    the reject byte set, only keys that are not listed. A key is the 32-bit
 //    ID word: identifier, bit 30 remote, bit 31 extended;
-//  - a reconnect on a read error: DialogDeviceManage::RetryConnectDev, then
-//    RetryInitDev(DevHandle) on success (the device dock initialises the
-//    channels again) or DevConnectLost(DevHandle) on failure (the dock marks
-//    the device disconnected). A pass in which the reconnect failed and no
-//    later channel was served ends the thread.
+//  - a reconnect on a read error, shared with the device's other threads
+//    (DeviceRecovery::reconnect, up to 5000 ms): when the device answers, the
+//    one thread that asks for it emits RetryInitDev(DevHandle) 100 ms later
+//    (the device dock initialises the channels again); when it does not,
+//    DevConnectLost(DevHandle) (the dock marks the device lost and its
+//    channels stopped). A stop asked during the reconnect ends it without
+//    either. A pass in which the reconnect failed and no later channel was
+//    served ends the thread;
+//  - after such a re-initialisation, the shift the dock published for the
+//    channel (DeviceRecovery::timeShiftMs) added to every record's time
+//    stamp, so that its records go on on the time line they started with.
 //
 // The loop ends at the end of a pass that served no channel (none started,
-// or the device was lost) or after stopGetData(); it then stops reception on
-// the CAN channels. Paused channels are not read (frames stay queued in the
+// or the device was lost; unless a newer state arrived meanwhile, see
+// ReceiveThread::mayEnd) or after stopGetData(); it then stops reception on
+// the CAN channels that the newest state does not run. Paused channels are not read (frames stay queued in the
 // adapter) but keep the thread alive. The demonstration device's CAN
 // channels are never read or stopped, yet keep the thread alive too.
 //
@@ -95,8 +102,10 @@ private:
     };
 
     // Takes a newer device state when one has arrived (the loop's safe point)
-    // and rebuilds the ID filters from it.
+    // and rebuilds the ID filters from it; looks the time shifts up again
+    // when the state or the published shifts changed.
     void refreshState(DEV_STATE &state, bool force);
+    void refreshShifts(const DEV_STATE &state);
     ReadResult readCANChannel(DEV_STATE &state, int ch);
     // One read into the buffer of the device's kind; emits a batch when it
     // returned records. The adapter's result.
@@ -108,6 +117,9 @@ private:
     std::vector<CANFD_MSG> canfdBuffer;
     std::vector<CAN_MSG> canBuffer;
     IdFilter filters[CAN_PORT_CHANNELS];
+    // Per channel, µs added to the time stamps (loop side only).
+    qint64 shiftUs[CAN_PORT_CHANNELS] = {};
+    quint64 shiftSerial = 0;
 };
 
 #endif // THREADGETCANDATA_H

@@ -1,5 +1,6 @@
 #include "threadgetlindata.h"
 
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
 #include "podlink.h"
@@ -12,6 +13,8 @@ namespace {
 constexpr unsigned long kPassSleepMs = 50;
 constexpr unsigned long kPausedChannelSleepMs = 10;
 constexpr unsigned long kAfterReconnectSleepMs = 100;
+// How long a read waits for the end of a re-initialisation it overlapped.
+constexpr int kReinitWaitMs = 2000;
 
 int channelCount(const DEV_STATE &state)
 {
@@ -56,8 +59,10 @@ void ThreadGetLINData::run()
 {
     qDebug() << "ThreadGetLINData Begin " << devHandle();
     DEV_STATE state = devStateSnapshot();
+    refreshShifts(state, true);
     for (;;) {
-        takeDevState(state); // the safe point: a new device list takes effect here
+        // The safe point: a new device list takes effect here.
+        refreshShifts(state, takeDevState(state));
         bool served = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             if (stopRequested())
@@ -75,7 +80,7 @@ void ThreadGetLINData::run()
             served = readChannel(state, ch) == ReadResult::Served;
         }
         msleep(kPassSleepMs);
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && mayEnd()))
             break;
     }
 }
@@ -89,18 +94,25 @@ ThreadGetLINData::ReadResult ThreadGetLINData::readChannel(DEV_STATE &state, int
 
     qWarning().noquote() << QStringLiteral("[%1]LIN_EX_SlaveGetData ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0'))
                          << ret;
-    if (!DeviceService::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs,
-                                        [this] { return stopRequested(); })) {
+    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(h, DeviceService::DefaultRetryConnectTimeOutMs,
+                                                                   [this] { return stopRequested(); });
+    if (!back.answered) {
+        // A stop asked meanwhile is no loss.
+        if (stopRequested())
+            return ReadResult::Lost;
         qWarning().noquote() << QStringLiteral("ThreadGetLINData: device %1 lost, reconnect failed")
                                     .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
         emit DevConnectLost(h);
         return ReadResult::Lost;
     }
-    msleep(kAfterReconnectSleepMs);
-    emit RetryInitDev(h);
+    // Of the threads that noticed the loss, one asks for the channels.
+    if (back.askInit) {
+        msleep(kAfterReconnectSleepMs);
+        emit RetryInitDev(h);
+    }
     // The reconnect took a while: take a newer device state before reading
     // the channel again.
-    takeDevState(state);
+    refreshShifts(state, takeDevState(state));
     if (!serves(state, ch) || stopRequested())
         return ReadResult::Served;
     // One more read in this visit; should it fail too (the channels are being
@@ -109,12 +121,28 @@ ThreadGetLINData::ReadResult ThreadGetLINData::readChannel(DEV_STATE &state, int
     return ReadResult::Served;
 }
 
+void ThreadGetLINData::refreshShifts(const DEV_STATE &state, bool force)
+{
+    if (!force && DeviceRecovery::timeShiftSerial() == shiftSerial)
+        return;
+    shiftSerial = DeviceRecovery::timeShiftSerial();
+    for (int ch = 0; ch < LIN_PORT_CHANNELS; ++ch)
+        shiftMs[ch] = DeviceRecovery::timeShiftMs(state.DevHandle, false, ch, state.LINStartTime[ch]);
+}
+
 int ThreadGetLINData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
+    const quint64 reinit = DeviceRecovery::reinitSerial();
     const int ret = LIN_EX_SlaveGetDataEx(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
     if (ret <= 0)
         return ret;
+    if ((reinit & 1) || DeviceRecovery::reinitSerial() != reinit) {
+        // Records of a channel started again: their shift first.
+        DeviceRecovery::waitReinitDone(kReinitWaitMs, [this] { return stopRequested(); });
+        refreshShifts(state, true);
+    }
+    const qint64 shift = shiftMs[ch];
     const int n = std::min(ret, int(kBufferRecords));
     const LIN_EX_MSG *table = state.LINIDTable[ch];
     QList<LIN_EX_MSG> list;
@@ -122,6 +150,11 @@ int ThreadGetLINData::readOnce(const DEV_STATE &state, int ch)
     for (int i = 0; i < n; ++i) {
         LIN_EX_MSG m = buffer[size_t(i)];
         m.ChannelKind = channelKind(m, ch, table);
+        if (shift) {
+            const quint64 t = (quint64(m.TimestampHigh) << 32 | m.Timestamp) + quint64(shift);
+            m.Timestamp = uint32_t(t);
+            m.TimestampHigh = uint8_t(t >> 32);
+        }
         list.append(m);
     }
     emit gotNewData(devHandle(), char(ch), list);

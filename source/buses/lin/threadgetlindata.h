@@ -17,14 +17,20 @@
 // MsgType 7 and above, takes the MsgType of its ID in the channel's slave
 // table, LINIDTable).
 //
-// A read error reconnects the device (DialogDeviceManage::RetryConnectDev,
-// up to 5000 ms in 100 ms polls): on success RetryInitDev(DevHandle) asks
-// for the channels to be initialised again and the channel is read once
-// more; on failure DevConnectLost(DevHandle) tells the device dock, and a
-// pass in which no later channel was served ends the thread.
+// A read error reconnects the device, shared with its other threads
+// (DeviceRecovery::reconnect, up to 5000 ms in 100 ms polls): when it
+// answers, the one thread that asks for it emits RetryInitDev(DevHandle)
+// 100 ms later (the channels are initialised again) and the channel is read
+// once more; when it does not, DevConnectLost(DevHandle) tells the device
+// dock, and a pass in which no later channel was served ends the thread. A
+// stop asked during the reconnect ends it without either. The records of a
+// channel initialised again get the shift the dock published for it
+// (DeviceRecovery::timeShiftMs) added to their time stamps, so that they go
+// on on the channel's first time line.
 //
 // The loop ends at the end of a pass that served no channel (a paused
-// channel counts as served: it keeps its frames in the adapter), or after
+// channel counts as served: it keeps its frames in the adapter) unless a
+// newer state arrived meanwhile (ReceiveThread::mayEnd), or after
 // stopGetData(). The demonstration device is never read.
 class ThreadGetLINData : public ReceiveThread
 {
@@ -60,8 +66,14 @@ private:
     static bool serves(const DEV_STATE &state, int ch);
     ReadResult readChannel(DEV_STATE &state, int ch);
     int readOnce(const DEV_STATE &state, int ch);
+    // Looks the time shifts up again when the state or the published shifts
+    // changed (force: in any case).
+    void refreshShifts(const DEV_STATE &state, bool force);
 
     std::vector<LIN_EX_MSG> buffer;
+    // Per channel, ms added to the time stamps (loop side only).
+    qint64 shiftMs[LIN_PORT_CHANNELS] = {};
+    quint64 shiftSerial = 0;
 };
 
 #endif // THREADGETLINDATA_H

@@ -1,5 +1,6 @@
 #include "threadgetsentdata.h"
 
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
 #include "podlink.h"
@@ -80,7 +81,7 @@ void ThreadGetSentData::run()
             served = readChannel(state, ch) == ReadResult::Served;
         }
         msleep(kPassSleepMs);
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && mayEnd()))
             break;
     }
     qDebug() << "ThreadGetSentData End " << devHandle();
@@ -91,6 +92,7 @@ void ThreadGetSentData::askRetryInit(int h, int readResult)
     const int interval = retryInitIntervalMs.load();
     if (lastRetryInit.isValid() && lastRetryInit.elapsed() < interval) {
         qDebug() << "RetryInitDev skipped: asked" << lastRetryInit.elapsed() << "ms ago";
+        DeviceRecovery::initNotAsked(h);
         return;
     }
     lastRetryInit.start();
@@ -106,14 +108,22 @@ ThreadGetSentData::ReadResult ThreadGetSentData::readChannel(DEV_STATE &state, i
         return ReadResult::Served;
 
     qWarning().noquote() << QStringLiteral("[%1]SENT_GetMsg ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0')) << ret;
-    if (!DialogDeviceManage::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs)) {
+    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(h, DeviceService::DefaultRetryConnectTimeOutMs,
+                                                                   [this] { return stopRequested(); });
+    if (!back.answered) {
+        // A stop asked meanwhile is no loss.
+        if (stopRequested())
+            return ReadResult::Lost;
         qWarning().noquote() << QStringLiteral("ThreadGetSentData: device %1 lost, reconnect failed")
                                     .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
         emit DevConnectLost(h);
         return ReadResult::Lost;
     }
-    msleep(kAfterReconnectSleepMs);
-    askRetryInit(h, ret);
+    // Of the threads that noticed the loss, one asks for the channels.
+    if (back.askInit) {
+        msleep(kAfterReconnectSleepMs);
+        askRetryInit(h, ret);
+    }
     // The reconnect took a while: take a newer device state before reading
     // the channel again.
     takeDevState(state);

@@ -20,15 +20,18 @@
 // 10 ms sleep; the demonstration device is never read, but its started
 // channels keep the thread running.
 //
-// A read error reconnects the device (DialogDeviceManage::RetryConnectDev,
-// up to 5000 ms): on success, RetryInitDev(DevHandle) asks the device dock
-// to initialise the channels again (at most once per retryInitInterval(),
+// A read error reconnects the device, shared with its other threads
+// (DeviceRecovery::reconnect, up to 5000 ms, cut short by a stop, which is
+// no loss): when it answers and this thread is the one to ask,
+// RetryInitDev(DevHandle) asks the device dock to initialise the channels
+// again (at most once per retryInitInterval(),
 // so an adapter whose reads keep failing while it answers at once is not
 // re-initialised ten times a second) and the channel is read once more; on
 // failure DevConnectLost(DevHandle) tells the device dock, and a pass in
 // which no later channel was served ends the thread.
 //
-// The loop ends at the end of a pass that served no channel, or after
+// The loop ends at the end of a pass that served no channel (unless a newer
+// state arrived meanwhile: ReceiveThread::mayEnd), or after
 // stopGetData() (which makes no adapter call). The device state is a copy
 // the GUI thread replaces under the base's lock (ReceiveThread).
 class ThreadGetSentData : public ReceiveThread

@@ -1,5 +1,6 @@
 #include "threadgetsifdata.h"
 
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
 #include "podlink_sif.h"
@@ -61,7 +62,7 @@ void ThreadGetSifData::run()
             served = readChannel(state, ch) == ReadResult::Served;
         }
         msleep(kPassSleepMs);
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && mayEnd()))
             break;
     }
     qDebug() << "ThreadGetSifData End " << devHandle();
@@ -75,15 +76,23 @@ ThreadGetSifData::ReadResult ThreadGetSifData::readChannel(DEV_STATE &state, int
         return ReadResult::Served;
 
     qWarning().noquote() << QStringLiteral("[%1]SIF_GetMsg ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0')) << ret;
-    if (!DialogDeviceManage::RetryConnectDev(h, DeviceService::DefaultRetryConnectTimeOutMs)) {
+    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(h, DeviceService::DefaultRetryConnectTimeOutMs,
+                                                                   [this] { return stopRequested(); });
+    if (!back.answered) {
+        // A stop asked meanwhile is no loss.
+        if (stopRequested())
+            return ReadResult::Lost;
         qWarning().noquote() << QStringLiteral("ThreadGetSifData: device %1 lost, reconnect failed")
                                     .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
         emit DevConnectLost(h);
         return ReadResult::Lost;
     }
-    msleep(kAfterReconnectSleepMs);
-    emit RetryInitDev(h);
-    qDebug() << "RetryInitDev ret=" << ret;
+    // Of the threads that noticed the loss, one asks for the channels.
+    if (back.askInit) {
+        msleep(kAfterReconnectSleepMs);
+        emit RetryInitDev(h);
+        qDebug() << "RetryInitDev ret=" << ret;
+    }
     takeDevState(state);
     if (!serves(state, ch) || stopRequested())
         return ReadResult::Served;

@@ -14,13 +14,16 @@
 // bits 4-6 of each record's Flags and emits the read as one batch; then it
 // sleeps 200 ms.
 //
-// A read error reconnects the device (DialogDeviceManage::RetryConnectDev,
-// up to 5000 ms): on success RetryInitDev(DevHandle) asks for the channels
-// to be initialised again and the channel is read once more; on failure
+// A read error reconnects the device, shared with its other threads
+// (DeviceRecovery::reconnect, up to 5000 ms, cut short by a stop, which is
+// no loss): when it answers, the one thread that asks for it emits
+// RetryInitDev(DevHandle) (the channels are initialised again) and the
+// channel is read once more; on failure
 // DevConnectLost(DevHandle) tells the device dock, and a pass in which no
 // later channel was served ends the thread.
 //
-// The loop ends at the end of a pass that served no channel, or after
+// The loop ends at the end of a pass that served no channel (unless a newer
+// state arrived meanwhile: ReceiveThread::mayEnd), or after
 // stopGetData() (the main window asks and waits at shutdown). The device
 // state is the base class's locked copy; the demonstration device is never
 // read.

@@ -2,6 +2,7 @@
 // ID list, pause, stop, reconnect, and its start by the main window.
 
 #include "appsettings.h"
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
 #include "hubregistry.h"
@@ -183,6 +184,8 @@ void TestCanRx::init()
     podsim::reset();
     podsim::addGateway("*", 0);
     DeviceService::resetTimingsAndClock();
+    // Nothing of an earlier test's lost or recovered adapters.
+    DeviceRecovery::forget();
 }
 
 void TestCanRx::cleanup()
@@ -500,13 +503,15 @@ void TestCanRx::hubStartsThreadForStartedCANChannel()
     QCOMPARE(relayed.first().at(0).toInt(), d.DevHandle);
     QCOMPARE(relayed.first().at(2).value<QList<CANFD_MSG>>().first().ID, 0x456u);
 
-    // A device that cannot be reconnected is reported to the device dock.
+    // A device that cannot be reconnected is reported to the device dock
+    // (which knows nothing of this hand-made device and changes nothing).
     static std::atomic<qint64> clock{0};
     DeviceService::setClock({[] { return clock.load(); }, [](int ms) { clock += ms; }});
-    QSignalSpy dockList(w->deviceManager(), SIGNAL(DevStateChanged(QList<DEV_STATE>)));
+    QSignalSpy lost(t, SIGNAL(DevConnectLost(int)));
     podsim::unplug(kFdHandle);
     QVERIFY(t->wait(5000));
-    QTRY_VERIFY(!dockList.isEmpty());
+    QTRY_COMPARE(lost.size(), 1);
+    QVERIFY(QObject::disconnect(t, SIGNAL(DevConnectLost(int)), w->deviceManager(), SLOT(on_DevConnectLost(int))));
 }
 
 FERRO_TEST_MAIN(TestCanRx)

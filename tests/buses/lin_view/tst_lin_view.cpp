@@ -5,6 +5,7 @@
 #include "busviewcontroller.h"
 #include "canviewentry.h"
 #include "canviewform.h"
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
 #include "dialoglindisplaysetting.h"
@@ -119,6 +120,8 @@ private slots:
         podsim::reset();
         podsim::addGateway("*", 0);
         DeviceService::resetTimingsAndClock();
+        // Nothing of an earlier test's lost or recovered adapters.
+        DeviceRecovery::forget();
     }
     void cleanup()
     {
@@ -534,6 +537,38 @@ private slots:
         const LIN_EX_MSG m = frame(0x21, 4, 4, bytes({1}));
         QTRY_VERIFY(podsim::injectLin(kHandle, 0, &m, 1) == 1 && !got.isEmpty());
         QVERIFY(again.stopAndWait(5000));
+    }
+
+    // The loop ended with nothing to serve (a master channel only); the
+    // state that starts a slave channel comes only then, as it does when the
+    // channel starts while the loop is on its way out: the thread starts
+    // again by itself and the channel is read.
+    void receiveThreadServesAChannelStartedAsItEnded()
+    {
+        podsim::DeviceSetup def;
+        def.handle = kHandle;
+        def.product = "PODLCANF";
+        def.wirePairs = false;
+        QVERIFY(podsim::createDevice(def));
+        podsim::useVirtualClock(false);
+        QCOMPARE(DEV_OpenUsb(kHandle) & 0xFF, 1);
+        QCOMPARE(LIN_EX_Init(kHandle, 0, 19200, 1), 0);
+        ThreadGetLINData t(device(0x1, 0x1));
+        QList<int> got;
+        connect(&t, &ThreadGetLINData::gotNewData, &t, [&](int, char ch, QList<LIN_EX_MSG> l) {
+            if (ch == 1)
+                got << l.size();
+        });
+        t.start();
+        QVERIFY(t.wait(2000));
+
+        QCOMPARE(LIN_EX_Init(kHandle, 1, 19200, 0), 0);
+        t.on_DevStateChanged({device(0x3, 0x1)});
+        QTRY_VERIFY(t.isRunning());
+        const LIN_EX_MSG m = frame(0x21, 4, 4, bytes({1}));
+        QCOMPARE(podsim::injectLin(kHandle, 1, &m, 1), 1);
+        QTRY_COMPARE(got, QList<int>{1});
+        QVERIFY(t.stopAndWait(5000));
     }
 
     // ------------------------------------------------------------ hub

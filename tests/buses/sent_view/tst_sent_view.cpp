@@ -6,6 +6,7 @@
 #include "appsettings.h"
 #include "busviewautosave.h"
 #include "busviewcontroller.h"
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
 #include "dialogautosavesentsetting.h"
@@ -179,6 +180,8 @@ private slots:
     {
         podsim::reset();
         DeviceService::resetTimingsAndClock();
+        // Nothing of an earlier test's lost or recovered adapters.
+        DeviceRecovery::forget();
     }
     void cleanup()
     {
@@ -782,6 +785,10 @@ private slots:
             ThreadGetSentData t(d);
             ThreadSignalSpy retried(&t, &ThreadGetSentData::RetryInitDev);
             ThreadSignalSpy lost(&t, &ThreadGetSentData::DevConnectLost);
+            // What the device dock does with each request: the channels are
+            // set up again, the loss is over (here without a dock).
+            QObject::connect(&t, &ThreadGetSentData::RetryInitDev, &t,
+                             [](int h) { DeviceRecovery::reinitialised(h); }, Qt::DirectConnection);
             podsim::failCall("SENT_GetMsg", PODLINK_ERR_IO, 1, -1, kHandle, 0);
             t.start();
             QTest::qWait(1000);

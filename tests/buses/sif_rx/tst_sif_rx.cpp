@@ -7,6 +7,7 @@
 #include "channelforms.h"
 #include "dbccoding.h"
 #include "dbcdecoder.h"
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
 #include "devicesettings.h"
@@ -128,6 +129,8 @@ private slots:
         podsim::reset();
         podsim::addGateway("*", 0);
         DeviceService::resetTimingsAndClock();
+        // Nothing of an earlier test's lost or recovered adapters.
+        DeviceRecovery::forget();
     }
     void cleanup()
     {

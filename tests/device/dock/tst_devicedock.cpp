@@ -3,6 +3,7 @@
 // being rebuilt while an initialisation waits for its device.
 
 #include "appsettings.h"
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
 #include "metatypes.h"
@@ -145,6 +146,7 @@ private slots:
     void twoClicksStartOneScan();
     void removeThroughContextMenu();
     void recoveryAfterReconnect();
+    void lostDeviceIsShownWithItsChannelsStopped();
     void treeRebuiltWhileInitialisationWaits();
     void channelStartedDuringScanIsKept();
     void scanStatusLine();
@@ -172,6 +174,7 @@ void TestDeviceDock::cleanup()
 {
     DialogDeviceManage::setHostAddressProvider({});
     DeviceService::resetTimingsAndClock();
+    DeviceRecovery::forget();
     podsim::reset();
 }
 
@@ -394,8 +397,16 @@ void TestDeviceDock::recoveryAfterReconnect()
     QCOMPARE(spy.count(), 1);
     DEV_STATE announced = lastList(spy).at(0);
     QVERIFY(announced.DevOpened);
-    QVERIFY(announced.CANStartTime[0] >= firstStart + 2000);
-    QCOMPARE(announced.LINStartTime[1], podsim::channelState(podsim::BusKind::Lin, kUsbA, 1).startTimeMs);
+    // The channels keep their first start times; the receive threads get
+    // how far the adapter's new start lies after them.
+    const qint64 firstLinStart = dev.LINStartTime[1];
+    QCOMPARE(announced.CANStartTime[0], firstStart);
+    QCOMPARE(announced.LINStartTime[1], firstLinStart);
+    const qint64 canShift = DeviceRecovery::timeShiftMs(int(kUsbA), true, 0, firstStart);
+    QVERIFY2(canShift >= 2000, qPrintable(QString::number(canShift)));
+    QCOMPARE(DeviceRecovery::timeShiftMs(int(kUsbA), false, 1, firstLinStart),
+             podsim::channelState(podsim::BusKind::Lin, kUsbA, 1).startTimeMs - firstLinStart);
+    QCOMPARE(DeviceRecovery::timeShiftMs(int(kUsbA), true, 0, firstStart + 1), qint64(0)); // started anew since
     QVERIFY(!announced.CANChStarted[1]);
     QVERIFY(announced.pStopAllButton); // still the buttons of the current tree
 
@@ -417,6 +428,60 @@ void TestDeviceDock::recoveryAfterReconnect()
     dock.on_DevConnectLost(static_cast<int>(kUsbA));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(lastList(spy).at(0).DevOpened, uint8_t(0));
+}
+
+// A device that stays away: its channels are marked stopped (without calls
+// to the adapter), the dock says so in red on its row and below the tree,
+// without a box; told again, nothing more; opened again by a start, the
+// mark goes.
+void TestDeviceDock::lostDeviceIsShownWithItsChannelsStopped()
+{
+    addDevice(kUsbA, "PODLCANF");
+    podsim::useVirtualClock(true);
+    ScriptedPrompter prompter;
+    DialogDeviceManage dock({}, nullptr);
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QVERIFY(waitForAnnouncements(spy, 3));
+    DEV_STATE dev = lastList(spy).at(0);
+    dev.CANChEnable[0] = 1;
+    dev.LINChEnable[1] = 1;
+    QVERIFY(dock.InitDev(&dev, BUS_CAN, 0, true));
+    QVERIFY(dock.InitDev(&dev, BUS_LIN, 1, true));
+
+    podsim::unplug(kUsbA);
+    podsim::clearCallLog();
+    spy.clear();
+    dock.on_DevConnectLost(static_cast<int>(kUsbA));
+    QCOMPARE(spy.count(), 1);
+    const DEV_STATE lost = lastList(spy).at(0);
+    QCOMPARE(lost.DevOpened, uint8_t(0));
+    QVERIFY(!lost.CANChStarted[0] && !lost.LINChStarted[1] && !lost.CANChEnable[0] && !lost.LINChEnable[1]);
+    QCOMPARE(int(podsim::callLog().size()), 0);
+    QVERIFY(dock.isDeviceLost(static_cast<int>(kUsbA)));
+    QVERIFY(DeviceRecovery::isLost(static_cast<int>(kUsbA)));
+    auto *status = dock.findChild<QLabel *>(QStringLiteral("labelScanStatus"));
+    const QString row = QStringLiteral("KQV0503-[53000101]");
+    QVERIFY2(status->isVisibleTo(&dock) && status->text().contains(row), qPrintable(status->text()));
+    QTreeWidgetItem *deviceRow = treeOf(dock)->topLevelItem(0);
+    QCOMPARE(deviceRow->foreground(0).color(), QColor(Qt::red));
+    QVERIFY(deviceRow->toolTip(0).contains(status->text()));
+    QVERIFY(!cellButton(treeOf(dock), deviceRow->child(0), 2)->isEnabled());
+    QVERIFY(cellButton(treeOf(dock), deviceRow->child(0), 1)->isEnabled());
+    QVERIFY(prompter.prompts().isEmpty());
+
+    // Another thread of the device tells too.
+    dock.on_DevConnectLost(static_cast<int>(kUsbA));
+    QCOMPARE(spy.count(), 1);
+
+    // Back, and a channel started again: no longer lost.
+    podsim::replug(kUsbA);
+    DEV_STATE again = lastList(spy).at(0);
+    again.CANChEnable[0] = 1;
+    QVERIFY(dock.InitDev(&again, BUS_CAN, 0, true));
+    QVERIFY(!dock.isDeviceLost(static_cast<int>(kUsbA)));
+    QVERIFY(!DeviceRecovery::isLost(static_cast<int>(kUsbA)));
+    QVERIFY(!status->text().contains(row));
+    QCOMPARE(treeOf(dock)->topLevelItem(0)->foreground(0).color(), QBrush().color());
 }
 
 void TestDeviceDock::treeRebuiltWhileInitialisationWaits()

@@ -1,13 +1,16 @@
 // Device initialisation, reconnection, re-initialisation and the stop calls,
 // driven against the simulated adapter library and checked on its call log.
 
+#include "devicerecovery.h"
 #include "deviceservice.h"
 #include "podlink_sim.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -129,6 +132,8 @@ private slots:
 
     void retryConnectDev_data();
     void retryConnectDev();
+    void threadsReconnectTogether();
+    void lossIsToldAndAStopIsNone();
 
     void initSequence_data();
     void initSequence();
@@ -166,6 +171,7 @@ void TestDeviceService::init()
 void TestDeviceService::cleanup()
 {
     DeviceService::resetTimingsAndClock();
+    DeviceRecovery::forget();
     podsim::reset();
 }
 
@@ -207,6 +213,82 @@ void TestDeviceService::retryConnectDev()
     QCOMPARE(result, expected);
     QCOMPARE(podsim::callCount("DEV_ReconnectUsb"), attempts);
     QCOMPARE(podsim::nowUs() / 1000 - start, qint64(elapsedMs));
+}
+
+// Three threads of one adapter notice it gone: one polls its reconnect, the
+// others wait for that; when it is back exactly one of them asks for the
+// re-initialisation. A failure right after, while that is on its way, is
+// the same loss: one attempt, and nobody asks again.
+void TestDeviceService::threadsReconnectTogether()
+{
+    DeviceService::resetTimingsAndClock();
+    podsim::useVirtualClock(false);
+    createSimDevice(kFdHandle, 2, 2, true);
+    QCOMPARE(DEV_OpenUsb(static_cast<int>(kFdHandle)), 1);
+    QVERIFY(podsim::unplug(kFdHandle, 400));
+    podsim::clearCallLog();
+
+    DeviceRecovery::Outcome outcomes[3];
+    std::vector<std::thread> threads;
+    for (auto &outcome : outcomes)
+        threads.emplace_back([&outcome] { outcome = DeviceRecovery::reconnect(int(kFdHandle), 5000); });
+    for (auto &t : threads)
+        t.join();
+    int asking = 0;
+    for (const auto &outcome : outcomes) {
+        QVERIFY(outcome.answered);
+        asking += outcome.askInit;
+    }
+    QCOMPARE(asking, 1);
+    // About one attempt per poll interval: only one thread polled.
+    const int polls = podsim::callCount("DEV_ReconnectUsb");
+    QVERIFY2(polls >= 4 && polls <= 7, qPrintable(QString::number(polls)));
+    QVERIFY(!DeviceRecovery::isLost(int(kFdHandle)));
+
+    podsim::clearCallLog();
+    const DeviceRecovery::Outcome late = DeviceRecovery::reconnect(int(kFdHandle), 5000);
+    QVERIFY(late.answered && !late.askInit);
+    QCOMPARE(podsim::callCount("DEV_ReconnectUsb"), 1);
+    // Once the channels were set up again, a failure is a new loss.
+    DeviceRecovery::reinitialised(int(kFdHandle));
+    QVERIFY(DeviceRecovery::reconnect(int(kFdHandle), 5000).askInit);
+}
+
+// An adapter that stays away is lost for every thread that waited for it,
+// and the dock is told; a thread stopped while it waits marks nothing.
+void TestDeviceService::lossIsToldAndAStopIsNone()
+{
+    DeviceService::resetTimingsAndClock();
+    podsim::useVirtualClock(false);
+    createSimDevice(kFdHandle, 2, 2, true);
+    QVERIFY(podsim::unplug(kFdHandle));
+    QSignalSpy told(DeviceRecovery::notifier(), &DeviceRecovery::Notifier::deviceLost);
+
+    std::atomic<bool> stop{false};
+    DeviceRecovery::Outcome stopped{true, true};
+    std::thread stoppedThread([&] { stopped = DeviceRecovery::reconnect(int(kFdHandle), 5000, [&] { return stop.load(); }); });
+    QTest::qWait(150);
+    stop = true;
+    stoppedThread.join();
+    QVERIFY(!stopped.answered && !stopped.askInit);
+    QVERIFY(!DeviceRecovery::isLost(int(kFdHandle)));
+    QCOMPARE(told.count(), 0);
+
+    DeviceRecovery::Outcome outcomes[2] = {{true, true}, {true, true}};
+    std::thread a([&] { outcomes[0] = DeviceRecovery::reconnect(int(kFdHandle), 300); });
+    std::thread b([&] { outcomes[1] = DeviceRecovery::reconnect(int(kFdHandle), 300); });
+    a.join();
+    b.join();
+    for (const auto &outcome : outcomes)
+        QVERIFY(!outcome.answered && !outcome.askInit);
+    QVERIFY(DeviceRecovery::isLost(int(kFdHandle)));
+    QVERIFY(told.count() >= 1);
+    QCOMPARE(told.first().first().toInt(), int(kFdHandle));
+
+    // Back and answering: no longer lost.
+    QVERIFY(podsim::replug(kFdHandle));
+    QVERIFY(DeviceRecovery::reconnect(int(kFdHandle), 300).answered);
+    QVERIFY(!DeviceRecovery::isLost(int(kFdHandle)));
 }
 
 void TestDeviceService::initSequence_data()

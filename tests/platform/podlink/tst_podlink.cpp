@@ -559,6 +559,12 @@ void TestPodlink::scenarioMalformed_data()
                                              << "devices[0].canChannels";
     QTest::newRow("negative number out of range") << R"({"usbScanLatencyMs":-1e19})" << "usbScanLatencyMs";
     QTest::newRow("fraction") << R"({"devices":[{"handle":7,"linChannels":1.5}]})" << "devices[0].linChannels";
+    QTest::newRow("unplug of an unknown device") << R"({"devices":[{"handle":7}],"unplugs":[{"device":8,"atMs":5}]})"
+                                                 << "unplugs[0].device: no device 0x00000008";
+    QTest::newRow("unplug without a time") << R"({"devices":[{"handle":7}],"unplugs":[{"device":7}]})"
+                                           << "unplugs[0]: the field \"atMs\" is missing";
+    QTest::newRow("replug out of range") << R"({"devices":[{"handle":7}],"unplugs":[{"device":7,"atMs":1,"replugAfterMs":-2}]})"
+                                         << "unplugs[0].replugAfterMs";
 }
 
 void TestPodlink::scenarioMalformed()
@@ -579,6 +585,33 @@ void TestPodlink::scenarioMalformed()
     // The default scenario is used instead.
     const auto handles = deviceHandles();
     QVERIFY(std::find(handles.begin(), handles.end(), 0x53010203u) != handles.end());
+}
+
+// The scenario's unplugs happen at their times after the load, on the
+// scenario's clock; the shipped scenario with them loads cleanly.
+void TestPodlink::scenarioUnplugs()
+{
+    const std::string json = R"({"virtualClock": true,
+        "devices": [{"handle": "0x53000101", "product": "PODLCANF"}, {"handle": "0x43000103", "product": "PODLCANB"}],
+        "unplugs": [{"device": "0x53000101", "atMs": 1000, "replugAfterMs": 500, "comment": "back soon"},
+                    {"device": "0x43000103", "atMs": 2000}]})";
+    std::string err;
+    QVERIFY2(loadScenarioJson(json, &err, "pulled.json"), err.c_str());
+    QCOMPARE(DEV_OpenUsb(int(kFd)), 1);
+    advanceMs(999);
+    QVERIFY(deviceOpen(kFd));
+    advanceMs(1);
+    QVERIFY(!devicePresent(kFd));
+    advanceMs(500);
+    QVERIFY(devicePresent(kFd));
+    QVERIFY(!deviceOpen(kFd));
+    QVERIFY(devicePresent(kClassic));
+    advanceMs(500);
+    QVERIFY(!devicePresent(kClassic));
+
+    QVERIFY2(loadScenarioFile("unplug", &err), err.c_str());
+    QVERIFY(scenarioWarnings().empty());
+    QVERIFY(devicePresent(0x53010203));
 }
 
 void TestPodlink::scenarioFromEnvironment()

@@ -49,6 +49,7 @@ private slots:
     void scenarioMalformed_data();
     void scenarioMalformed();
     void scenarioFromEnvironment();
+    void scenarioUnplugs();
     void otherProtocolsKeepSettings();
 
     // buses and faults (tst_podlink_bus.cpp)
@@ -69,6 +70,7 @@ private slots:
     void faultRules();
     void partialAccept();
     void unplugReplugReconnect();
+    void timedUnplugAndReplug();
     void callLogContents();
     void readCapacityBounds_data();
     void readCapacityBounds();

@@ -600,6 +600,61 @@ void TestPodlink::unplugReplugReconnect()
     QCOMPARE(CANFD_GetMsg(int(kFd), 0, rx, 4), 0);
 }
 
+// An unplug at a named time, on the library's clock: until then the adapter
+// works; then it is away (its schedule gone with it) and comes back closed
+// and uninitialised when its replug is due. A replug armed by an earlier
+// unplug does nothing once the device was unplugged again.
+void TestPodlink::timedUnplugAndReplug()
+{
+    twoAdapters();
+    startFd(0);
+    startFd(1);
+    CANFD_MSG table[1] = {fdFrame(0x101, 8, 0x04)};
+    table[0].TimeStamp = 10;
+    uint8_t n = 1;
+    uint16_t repeat = 0xFFFF;
+    QCOMPARE(CANFD_SetSch(int(kFd), 0, table, &n, &repeat, 1), 0);
+    QCOMPARE(CANFD_StartSch(int(kFd), 0, 0, 1, 0), 0);
+    QVERIFY(!unplugAt(0x12345679u, 10));
+    QVERIFY(!unplugAt(kFd, -1));
+    QVERIFY(unplugAt(kFd, 100, 50));
+
+    advanceMs(99);
+    QVERIFY(devicePresent(kFd));
+    QVERIFY(!readFd(kFd, 1).empty());
+    QVERIFY(!runningWork(kFd).empty());
+    advanceMs(1);
+    QVERIFY(!devicePresent(kFd));
+    CANFD_MSG rx[4];
+    QVERIFY(CANFD_GetMsg(int(kFd), 1, rx, 4) < 0);
+    QCOMPARE(DEV_ReconnectUsb(int(kFd)), 0);
+    QVERIFY(runningWork(kFd).empty());
+    QVERIFY(devicePresent(kClassic)); // the other adapter is not touched
+
+    advanceMs(50);
+    QVERIFY(devicePresent(kFd));
+    QVERIFY(!deviceOpen(kFd));
+    QCOMPARE(CANFD_GetMsg(int(kFd), 1, rx, 4), PODLINK_ERR_HANDLE);
+    QCOMPARE(DEV_ReconnectUsb(int(kFd)), 1);
+    QCOMPARE(CANFD_GetMsg(int(kFd), 1, rx, 4), 0);
+    QVERIFY(!channelState(BusKind::Can, kFd, 0).initialised);
+    QVERIFY(!channelState(BusKind::Can, kFd, 0).scheduleRunning);
+    QVERIFY(runningWork(kFd).empty());
+
+    // The last unplug decides: the first one's replug is void.
+    QVERIFY(unplug(kFd, 30));
+    QVERIFY(replug(kFd));
+    QVERIFY(unplug(kFd));
+    advanceMs(100);
+    QVERIFY(!devicePresent(kFd));
+    QVERIFY(unplug(kFd, 30));
+    QVERIFY(unplug(kFd, 60));
+    advanceMs(40);
+    QVERIFY(!devicePresent(kFd));
+    advanceMs(20);
+    QVERIFY(devicePresent(kFd));
+}
+
 void TestPodlink::callLogContents()
 {
     twoAdapters();

@@ -7,6 +7,7 @@
 #include "canschedule.h"
 #include "cansendplanner.h"
 #include "cansendtexts.h"
+#include "devicerecovery.h"
 #include "hexfield.h"
 #include "prompter.h"
 #include "threadsendcanlistdata.h"
@@ -432,6 +433,13 @@ void FormSendMsg::on_RetryInitDev(int DevHandle)
 
 void FormSendMsg::on_sendError(int err)
 {
+    // A lost adapter is shown by the device dock, whose stop of its channels
+    // ends this run as well: no box of its own.
+    const auto *engine = qobject_cast<const Engine *>(sender());
+    if (err != Engine::PartlyAccepted && engine && DeviceRecovery::lossShown(engine->devHandle())) {
+        qWarning() << "CAN send: the adapter was lost, the run ends";
+        return;
+    }
     if (err == Engine::PartlyAccepted)
         Prompter::warning(this, tr("警告"), tr("设备未能接收全部数据，发送已停止！"));
     else

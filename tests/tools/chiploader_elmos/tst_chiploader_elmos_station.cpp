@@ -67,17 +67,18 @@ FormElmosFlashLoader *formOf(ChipStation *station, int channel)
     return nullptr;
 }
 
-// Loaders running side by side share the virtual clock, and one's sleep
-// moves the other's time on: boot windows wide enough for that.
+// Loaders running side by side share the virtual clock, and one's sleeps
+// move the other's time on by as long as a whole programming run takes
+// (several seconds on the virtual clock): boot windows far wider than that.
 void wideBootWindows(const std::string &diag, const std::string &bmm)
 {
     ElmosDiagChipConfig d;
     d.chipId = 0x52139;
-    d.bootWindowMs = 5000;
+    d.bootWindowMs = 600000;
     setElmosDiagChipConfig(diag, d);
     ElmosBmmChipConfig b;
     b.chipId = 0x52330;
-    b.bootWindowMs = 5000;
+    b.bootWindowMs = 600000;
     setElmosBmmChipConfig(bmm, b);
 }
 

@@ -727,7 +727,7 @@ void TestCanUds::listFilesThroughTheMenu()
     QCOMPARE(console->tableRows(), table);
     // Not a list file, and a file that cannot be opened: a message, the table stays.
     prompter.clear();
-    files.acceptNext({QFINDTESTDATA("tst_canuds.cpp")});
+    files.acceptNext({TestEnv::plainTextFile()});
     console->ActImport_triggered();
     files.acceptNext({dir.filePath("missing.qcul")});
     console->ActImport_triggered();

@@ -339,8 +339,9 @@ private slots:
         lin5->findChild<QCheckBox *>(QStringLiteral("checkBox"))->click();
         // The dock announces its list again (a scan, another channel
         // started): the station builds its rows anew, the tick stays.
+        const QPointer<ChipChannelForm> oldRow(lin5);
         w->deviceManager()->emitDevList();
-        QTRY_VERIFY(!station->forms().contains(lin5));
+        QTRY_VERIFY(oldRow.isNull());
         lin5 = rowOf(station, kBench, 4);
         QVERIFY(lin5 && lin5->channelEnabled());
         QVERIFY(lin5->findChild<QCheckBox *>(QStringLiteral("checkBox"))->isChecked());

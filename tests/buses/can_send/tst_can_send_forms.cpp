@@ -525,7 +525,7 @@ void TestCanSendForms::hardwareSchedule()
     QCOMPARE(podsim::callCount("CANFD_StopSch"), 1);
     QCOMPARE(listSend->text(), CanSendText::listSend());
 
-    // A refused schedule: the Part's message and nothing started.
+    // A refused schedule: the page's message and nothing started.
     podsim::failNext("CANFD_SetSch", 1, PODLINK_ERR_REFUSED);
     listSend->click();
     QCOMPARE(prompter.texts().last(), QStringLiteral("设置调度表失败！"));

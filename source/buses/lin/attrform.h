@@ -21,7 +21,6 @@ public:
 
     void setAttrFrames(int index, QList<LDFDecoder::LIN_FRAME> frames);
     QHBoxLayout *groupBoxLayout() const { return horizontalLayoutGroupBox; }
-    int attrIndex() const { return AttrIndex; }
 
 signals:
     void exeAttr(int index, QList<LDFDecoder::LIN_FRAME> LINAttrFrameList);

@@ -93,7 +93,6 @@ private:
     void buildUi();
     void updateDevChannelCombo(const QList<DEV_STATE> &list);
     void channelChanged(const QString &text);
-    bool selectedChannel(DEV_STATE *dev, int *channel) const;
     bool isMaster() const;
     bool hasLDF() const;
     LdfSendList::Context context() const;

@@ -38,7 +38,6 @@ public:
     qint64 lastSendDurationMs() const { return m_lastSendMs; }
     qint64 lastListDurationMs() const { return m_lastListMs; }
     // Whether the single / list send runs (its button reads "停止" / "停止发送").
-    bool sendRunning() const { return m_sendRunning; }
     bool listSendRunning() const { return m_listRunning; }
 
 protected:

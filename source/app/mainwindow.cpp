@@ -57,6 +57,8 @@ const char *const kLanguageIcon = ":/image/language_switch.svg";
 
 // How long the close handling waits for the receive threads, all together.
 constexpr int kThreadStopWaitMs = 3000;
+// A receive thread that is ending has left its loop: its end is a moment away.
+constexpr int kEndingThreadWaitMs = 3000;
 // How long closing the program waits for the windows' work to end.
 constexpr int kWorkStopWaitMs = 10000;
 
@@ -855,12 +857,19 @@ bool MainWindow::startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &s
     for (const ThreadEntry &entry : qAsConst(list)) {
         if (entry.devHandle != state.DevHandle)
             continue;
-        // A running thread follows the device list on its own; one that has
-        // ended starts again with the new state and its old connections.
-        if (!entry.thread->isRunning()) {
-            entry.thread->setDevState(state);
-            entry.thread->start(QThread::InheritPriority);
+        // A running thread takes the new state at its next safe point. One
+        // that has ended, or that was ending with nothing left to serve when
+        // the state arrived (it would not read the channel just started),
+        // starts again with the new state and its old connections.
+        if (entry.thread->isRunning()) {
+            entry.thread->on_DevStateChanged(QList<DEV_STATE>{state});
+            if (!entry.thread->isEnding())
+                return false;
         }
+        if (!entry.thread->wait(kEndingThreadWaitMs))
+            qWarning() << "receive thread of" << Qt::hex << state.DevHandle << "did not end; not restarted";
+        entry.thread->setDevState(state);
+        entry.thread->start(QThread::InheritPriority);
         return false;
     }
 

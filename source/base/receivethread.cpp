@@ -26,6 +26,7 @@ bool ReceiveThread::setDevState(const DEV_STATE &devState)
     }
     storeState(devState);
     m_stop.store(false, std::memory_order_release);
+    m_ending.store(false, std::memory_order_release);
     return true;
 }
 
@@ -91,6 +92,17 @@ bool ReceiveThread::takeDevState(DEV_STATE &state)
     QMutexLocker locker(&m_stateMutex);
     m_takenSerial = m_stateSerial.load(std::memory_order_relaxed);
     state = m_state;
+    return true;
+}
+
+bool ReceiveThread::endUnlessNewState()
+{
+    // Under the lock that storeState() takes: a state stored after this
+    // point finds the thread ending, one stored before keeps it going.
+    QMutexLocker locker(&m_stateMutex);
+    if (m_stateSerial.load(std::memory_order_relaxed) != m_takenSerial)
+        return false;
+    m_ending.store(true, std::memory_order_release);
     return true;
 }
 

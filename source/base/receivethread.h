@@ -76,6 +76,11 @@ public:
     // Pause flag of one channel (0..31), readable from any thread.
     bool isChannelPaused(int index) const;
 
+    // True once the loop, finding nothing to serve and no newer state, has
+    // decided to end (endUnlessNewState): a state handed over now would go
+    // unread, so the hub waits for the end and starts the thread again.
+    bool isEnding() const { return m_ending.load(std::memory_order_acquire); }
+
 public slots:
     // Takes the entry with the thread's own handle from the list; a list
     // without it changes nothing.
@@ -96,6 +101,11 @@ protected:
     // For the loop, at a safe point: when a state newer than the last one
     // taken has arrived, copies it into `state` and returns true.
     bool takeDevState(DEV_STATE &state);
+    // For the loop, when a pass found nothing to serve: true (the loop ends,
+    // isEnding()) unless a newer state has arrived meanwhile (false: the
+    // loop goes on and takes it at its next safe point). A channel started
+    // while the last pass ran is thus never left unread.
+    bool endUnlessNewState();
     // Called by stopGetData() in the caller's thread with the newest state:
     // stop the adapter's reception on the family's channels. Default: nothing.
     virtual void stopReception(const DEV_STATE &state);
@@ -109,6 +119,7 @@ private:
     std::atomic<quint64> m_stateSerial{1};   // bumped with every stored state
     quint64 m_takenSerial = 0;               // loop side only
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ending{false};       // set under m_stateMutex
     std::atomic<quint32> m_pauseMask{0};     // bit n: channel n paused
 };
 

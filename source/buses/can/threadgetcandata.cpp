@@ -133,7 +133,7 @@ void ThreadGetCANData::run()
             }
             served = true;
         }
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && endUnlessNewState()))
             break;
         msleep(kPassSleepMs);
     }

@@ -75,7 +75,7 @@ void ThreadGetSentData::run()
             served = readChannel(state, ch) == ReadResult::Served;
         }
         msleep(kPassSleepMs);
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && endUnlessNewState()))
             break;
     }
     qDebug() << "ThreadGetSentData End " << devHandle();

@@ -61,7 +61,7 @@ void ThreadGetSifData::run()
             served = readChannel(state, ch) == ReadResult::Served;
         }
         msleep(kPassSleepMs);
-        if (stopRequested() || !served)
+        if (stopRequested() || (!served && endUnlessNewState()))
             break;
     }
     qDebug() << "ThreadGetSifData End " << devHandle();

@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDialog>
@@ -553,12 +552,6 @@ void MainWindow::NewViewMenu_triggered() { popupMenu(NewViewMenu); }
 void MainWindow::SendDataMenu_triggered() { popupMenu(SendDataMenu); }
 void MainWindow::AdvFuncMenuAct_triggered() { popupMenu(AdvFuncMenu); }
 void MainWindow::ToolsMenuAct_triggered() { popupMenu(ToolsMenu); }
-void MainWindow::CANViewMenu_triggered() { popupMenu(CANViewMenu); }
-void MainWindow::LINViewMenu_triggered() { popupMenu(LINViewMenu); }
-void MainWindow::SendCANDataNormalMenu_triggered() { popupMenu(SendCANDataMenu); }
-void MainWindow::SendLINDataNormalMenu_triggered() { popupMenu(SendLINDataMenu); }
-void MainWindow::SendSentDataNormalMenu_triggered() { popupMenu(SendSentDataMenu); }
-void MainWindow::SendSifDataNormalMenu_triggered() { popupMenu(SendSifDataMenu); }
 
 QString MainWindow::machineUuid()
 {
@@ -681,11 +674,6 @@ void MainWindow::loadProjectFromFile(const QString &fileName, bool confirm)
     project->loadProjectFromFile(fileName, confirm);
 }
 
-QString MainWindow::projectFile() const
-{
-    return project->projectFilePath();
-}
-
 void MainWindow::saveCurveWindows()
 {
     // The curve views that offer saveShowWindowsToFile (as a slot or invokable).
@@ -706,18 +694,6 @@ void MainWindow::rescanDevices()
 {
     if (pDevManage)
         pDevManage->rescanDevices();
-}
-
-void MainWindow::restoreDefaultLayout()
-{
-    QFile file(QStringLiteral("Layout.bin"));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QDataStream stream(&file);
-    QByteArray state;
-    stream >> state;
-    file.close();
-    restoreState(state, 0);
 }
 
 // -------------------------------------------------------------------- relays
@@ -1446,13 +1422,6 @@ void MainWindow::openTool(Tool tool)
         NoDefaultButtons::apply(window);
         window->show();
     }
-}
-
-void MainWindow::DeviceConfig_triggered()
-{
-    QDockWidget *dock = docks.value(0);
-    if (dock && !dock->isVisible())
-        dock->show();
 }
 
 void MainWindow::ElmosFlashLoaderAct_triggered() { openTool(Tool::ElmosFlashLoader); }

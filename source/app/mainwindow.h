@@ -63,16 +63,12 @@ public:
     // Loads a project file; with `confirm` the user is asked first. Start-up
     // calls it without confirmation for a project named on the command line.
     void loadProjectFromFile(const QString &fileName, bool confirm);
-    // The project file last saved or loaded; empty before.
-    QString projectFile() const;
 
     // --- for the project files and other helpers of the window ---
 
     // The device list last received from the device manager.
     QList<DEV_STATE> devStateList() const { return DevStateList; }
     DialogDeviceManage *deviceManager() const { return pDevManage; }
-    // The main settings object ("FerrolyzerSettings.ini").
-    QSettings *mainSettings() const { return settings.get(); }
     // Every dock of the window, the device dock first, then the view docks in
     // the order they were added.
     QList<QDockWidget *> dockList() const;
@@ -195,7 +191,6 @@ public slots:
     void about();
     void OpenProject_triggered();
     void SaveProject_triggered();
-    void restoreDefaultLayout();
 
     // --- popups of the tool-bar menus ---
     void ProjectMenuAct_triggered();
@@ -203,12 +198,6 @@ public slots:
     void SendDataMenu_triggered();
     void AdvFuncMenuAct_triggered();
     void ToolsMenuAct_triggered();
-    void CANViewMenu_triggered();
-    void LINViewMenu_triggered();
-    void SendCANDataNormalMenu_triggered();
-    void SendLINDataNormalMenu_triggered();
-    void SendSentDataNormalMenu_triggered();
-    void SendSifDataNormalMenu_triggered();
 
     // --- views ---
     void NewCANView_triggered();
@@ -243,7 +232,6 @@ public slots:
     void SerialConfigAct_triggered();
     void LINUDSSend_triggered();
     void LINUDSListSend_triggered();
-    void DeviceConfig_triggered();
     void SendCANDataNormal_triggered();
     void CANDBCSend_triggered();
     void CANDBCChangedSend_triggered();

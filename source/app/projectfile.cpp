@@ -847,23 +847,6 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
     return true;
 }
 
-void ProjectFile::restoreProjectFiles(const QList<QPair<QString, QByteArray>> &files)
-{
-    const QString folder = configDir + QLatin1String(kRestoreFolder);
-    if (!QFileInfo::exists(folder))
-        makePath(folder);
-
-    QMap<QString, QString> restored; // file name -> new path
-    for (const auto &f : files) {
-        if (!isPlainFileName(f.first))
-            continue;
-        const QString target = folder + QLatin1Char('/') + f.first;
-        if (writeFileAtomically(target, f.second))
-            restored.insert(f.first, target);
-    }
-    repointFileKeys(restored);
-}
-
 void ProjectFile::repointFileKeys(const QMap<QString, QString> &restored)
 {
     if (restored.isEmpty())

@@ -92,10 +92,6 @@ public:
     // The existing files named by file keys of the main settings file and of
     // the two curve-window files, each once, in the order found.
     QStringList collectProjectFiles() const;
-    // Writes (file name, bytes) pairs into "ProjectFiles/" below the
-    // configuration folder and points file keys whose file is missing and
-    // whose file name matches a written file at the new file.
-    void restoreProjectFiles(const QList<QPair<QString, QByteArray>> &files);
 
     // --- limits of what a project may restore ---
     //

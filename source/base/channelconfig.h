@@ -75,16 +75,6 @@ inline ELINS_CONFIG defaultELINSConfig()
     return ELINS_CONFIG{100000, 1, 1, 13, 1, 2, 1000};
 }
 
-// Timing fields zero (computed by the caller); Reserved1 and Reserved2 are
-// written only by the CAN channel dialog. ModeFlags is derived from the
-// channel's CANFD_INIT_CONFIG after a load: (ResEnable << 7) | Mode.
-inline CAN_INIT_CONFIG defaultCANConfig()
-{
-    CAN_INIT_CONFIG c{};
-    c.NART = 0;
-    return c;
-}
-
 // Timing fields and ISOCRCEnable zero (computed by the caller).
 inline CANFD_INIT_CONFIG defaultCANFDConfig()
 {

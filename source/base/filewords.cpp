@@ -160,12 +160,6 @@ QString FileWords::toStored(const QString &text) const
     return m < 0 ? text : stored(m);
 }
 
-QString FileWords::toShown(const QString &text) const
-{
-    const int m = meaning(text);
-    return m < 0 ? text : shown(m);
-}
-
 QStringList FileWords::ambiguous() const
 {
     QStringList out;

@@ -53,13 +53,10 @@ public:
     QString stored(int meaning) const { return m_stored.value(meaning); }
     // The running language's form (what the interface shows).
     QString shown(int meaning) const { return m_shown.value(meaning); }
-    QStringList shownAll() const { return m_shown; }
-    QStringList storedAll() const { return m_stored; }
     // Every form of one meaning, the stored one first.
     QStringList forms(int meaning) const { return m_forms.value(meaning); }
-    // `text` in the stored or the shown form; unknown text is kept as it is.
+    // `text` in the stored form; unknown text is kept as it is.
     QString toStored(const QString &text) const;
-    QString toShown(const QString &text) const;
     // Forms that name more than one meaning (must stay empty: such a word
     // could not be read back).
     QStringList ambiguous() const;

@@ -2,11 +2,6 @@
 
 namespace SentRecord {
 
-quint8 serialId(const SENT_MSG &m)
-{
-    return frameType(m) == EnhancedSerial ? m.Data[0] : quint8(m.Data[0] & 0x0F);
-}
-
 quint16 serialData(const SENT_MSG &m)
 {
     switch (frameType(m)) {

@@ -31,8 +31,6 @@ inline bool isSerial(const SENT_MSG &m)
     const quint8 t = frameType(m);
     return t >= ShortSerial && t <= EnhancedSerial16;
 }
-// An error frame for display: frame type 0 or a CRC error.
-inline bool isErrorFrame(const SENT_MSG &m) { return frameType(m) == ErrorFrame || crcError(m); }
 // The 40-bit time stamp (µs from the channel's start).
 inline quint64 timeUs(const SENT_MSG &m) { return quint64(m.TimeStamp) | (quint64(m.TimeStampHigh) << 32); }
 inline void setTimeUs(SENT_MSG &m, quint64 t)
@@ -45,8 +43,6 @@ inline int nibbleCount(const SENT_MSG &m) { return qMin(m.Nibbles >> 4, 8); }
 inline quint8 statusNibble(const SENT_MSG &m) { return m.Nibbles & 0x0F; }
 // Nibble D1..D8 (index 0..7): the low four bits of its data byte.
 inline quint8 nibble(const SENT_MSG &m, int index) { return m.Data[index] & 0x0F; }
-// The identifier of a serial message: 4 bits for types 2 and 4, 8 for type 3.
-quint8 serialId(const SENT_MSG &m);
 // The data of a serial message: 8 bits (type 2), 12 (type 3) or 16 (type 4).
 quint16 serialData(const SENT_MSG &m);
 // The received CRC: 6 bits for enhanced serial messages, 4 otherwise.

@@ -195,12 +195,9 @@ public:
     MSG_NUM msgNum(const QString &fileName) const;
     QStringList tempFileNames() const;
     bool isPaused() const { return m_paused; }
-    bool isFollowing() const { return m_follow; }
     bool isFilterOn() const { return m_filterOn; }
     bool isFilterDone() const { return m_filterDone; }
     // The mark shown beside the counters while the data filter is on.
-    QLabel *filterMark() const { return m_filterMark; }
-    bool isUpdateDisplayOn() const { return m_updateDisplay; }
     // Writes made to the all-records file of an entry (-1: no such entry).
     qint64 appendCallsOf(const QString &entryText) const;
     // Number of times the trace table was told to repaint its rows.
@@ -213,7 +210,6 @@ public:
     QAction *updateAction() const { return m_actUpdate; }
     QAction *openAction() const { return m_actOpen; }
     QAction *saveAction() const { return m_actSave; }
-    QAction *clearAction() const { return m_actClear; }
     QAction *autoSaveAction() const { return m_actAutoSave; }
     QAction *filterAction() const { return m_actFilter; }
 

@@ -46,11 +46,6 @@ DialogAutoSaveSetting::~DialogAutoSaveSetting()
     delete ui;
 }
 
-void DialogAutoSaveSetting::setFileSn(int n)
-{
-    ui->spinBoxStartNum->setValue(n);
-}
-
 void DialogAutoSaveSetting::setTarget(const QString &view, const QString &channel)
 {
     QStringList parts;

@@ -47,8 +47,6 @@ public:
     DialogAutoSaveSetting(const Options &options, QWidget *parent);
     ~DialogAutoSaveSetting() override;
 
-    // Sets the start number the form shows.
-    void setFileSn(int n);
     // Names what the recording applies to (the view's title and its device
     // and channel), shown at the top of the form; empty texts hide it.
     void setTarget(const QString &view, const QString &channel);

@@ -122,11 +122,6 @@ void PlaybackDialog::setRowChecked(int row, bool checked)
         box->setChecked(checked);
 }
 
-bool PlaybackDialog::sendToBusChecked() const
-{
-    return ui.sendToBus->isChecked();
-}
-
 QString PlaybackDialog::rowName(int row) const
 {
     QTableWidgetItem *item = ui.table->item(row, 1);

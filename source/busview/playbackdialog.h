@@ -149,7 +149,6 @@ protected:
     // closes. Returns the row.
     int appendRow(const QString &name, const QString &cache, int frames, ThreadPlayBack *thread);
     bool rowChecked(int row) const;
-    bool sendToBusChecked() const;
     QString rowName(int row) const;
 
     bool endWork() override;

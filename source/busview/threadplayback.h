@@ -93,7 +93,6 @@ public:
     void setPauseFlag(bool state) { pauseFlag.store(state); }
     bool getPauseFlag() const { return pauseFlag.load(); }
     void setSendToBusFlag(bool state) { sendToBusFlag.store(state); }
-    bool getSendToBusFlag() const { return sendToBusFlag.load(); }
     void setStartIndex(int index);
     int getCurrentIndex() const { return currentIndex.load(); }
     // A pass was started whose dataSendEnd is still to come (an end report

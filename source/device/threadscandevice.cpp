@@ -74,12 +74,6 @@ void ThreadScanDevice::setReloadSettings(bool reload)
     ReloadSettings = reload;
 }
 
-void ThreadScanDevice::readSettingsFromFile(DEV_STATE *devState)
-{
-    const std::unique_ptr<QSettings> settings = openSettings();
-    readDevSettingsFromFile(*settings, devState);
-}
-
 void ThreadScanDevice::loadDevSettingsFromFile(DEV_STATE *devState)
 {
     if (!devState)

@@ -48,10 +48,6 @@ public:
     // file again when a phase finds them. Set it before starting.
     void setReloadSettings(bool reload);
 
-    // Reads every channel setting of the record from the main settings file,
-    // with defaults for missing keys. Needs DevHandle, CANFDSupport and the
-    // channel counts.
-    void readSettingsFromFile(DEV_STATE *devState);
     // readSettingsFromFile, then the decoder and plug-in files named for the
     // record's channels. Any thread may call it.
     void loadDevSettingsFromFile(DEV_STATE *devState);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -54,6 +55,15 @@ QString root()
 QString home()
 {
     return root() + "/home";
+}
+
+QString plainTextFile()
+{
+    const QString path = root() + QStringLiteral("/plain.cpp");
+    QFile f(path);
+    if (!f.exists() && f.open(QIODevice::WriteOnly))
+        f.write("int main() { return 0; }\n");
+    return path;
 }
 
 int finish(int testResult)

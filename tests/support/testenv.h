@@ -18,6 +18,10 @@ QString root();
 // The fresh home folder of this test process.
 QString home();
 
+// A file that exists and is neither a library nor any file the program
+// reads: a line of C++ source.
+QString plainTextFile();
+
 // The result of a test program: its QtTest result, or a failure when the
 // program made a table-driven connection that could not be made (see
 // wiringcheck.h), whatever its test functions checked.

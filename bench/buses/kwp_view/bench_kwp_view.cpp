@@ -7,6 +7,7 @@
 #include "benchtable.h"
 #include "devstate.h"
 #include "formkwpview.h"
+#include "kwpchecksum.h"
 #include "kwpformatter.h"
 #include "kwprecord.h"
 #include "kwpusermodel.h"
@@ -52,7 +53,7 @@ KWP_MSG record(int i)
     for (int k = 0; k < 5; ++k)
         m.Data[k] = quint8(i + k);
     m.Len = 6;
-    m.CheckSum = KwpRecord::checksum(m);
+    m.CheckSum = KwpChecksum::of(m);
     m.TimeStamp = quint32(i * 10);
     return m;
 }

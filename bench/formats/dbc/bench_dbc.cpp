@@ -116,7 +116,7 @@ QByteArray generateDBC(int messages, unsigned seed)
                         + " 3 \"Error\" 2 \"Not available\" 1 \"Active\" 0 \"Inactive\" ;\n";
             if (pick(6) == 0)
                 tail += "CM_ SG_ " + QByteArray::number(written) + " " + sig + " \"Measured by " + words[pick(10)]
-                        + " control unit;\nsee the network specification, chapter " + QByteArray::number(pick(40))
+                        + " control unit;\nsee the network manual, chapter " + QByteArray::number(pick(40))
                         + ".\";\n";
             pos += size;
         }

@@ -53,7 +53,6 @@ public:
 
     static uint8_t probedChannel(uint8_t channelIndex) { return channelIndex == 255 ? 0 : (channelIndex & 1); }
     uint8_t channel() const { return m_channel; }
-    bool isCANFD() const { return m_fd; }
 
     // Opens the device when the record says it is not open. False when the
     // device cannot be opened.

@@ -227,11 +227,6 @@ void CANViewForm::ActSaveData_triggered()
     traceFiles->ActSaveData_triggered();
 }
 
-void CANViewForm::saveCANDataToBLF(const QString &fileName)
-{
-    traceFiles->saveTo(fileName);
-}
-
 // ------------------------------------------------------------ hub
 
 void CANViewForm::on_DevStateChanged(QList<DEV_STATE> DevStateList)
@@ -292,24 +287,9 @@ void CANViewForm::setContextMenuHook(MenuHook hook)
     BusViewContextMenu::setHook(std::move(hook));
 }
 
-QModelIndex CANViewForm::contextIndex() const
-{
-    return contextMenu->index();
-}
-
 void CANViewForm::on_treeViewCAN_customContextMenuRequested(QPoint pos)
 {
     contextMenu->popup(pos);
-}
-
-void CANViewForm::slotTreeMenuCopy()
-{
-    contextMenu->copyCell();
-}
-
-void CANViewForm::slotTreeMenuCopyRow()
-{
-    contextMenu->copyRow();
 }
 
 void CANViewForm::slotAddDataToSendList()

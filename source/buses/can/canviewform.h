@@ -57,8 +57,6 @@ public:
     // restores running it.
     using MenuHook = BusViewContextMenu::Hook;
     static void setContextMenuHook(MenuHook hook);
-    // The table index the context menu works on.
-    QModelIndex contextIndex() const;
 
     // BusViewClient
     QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
@@ -103,10 +101,7 @@ public slots:
     // Opening and saving traces (the data menu's "打开文件" and "保存文件").
     void ActOpenData_triggered();
     void ActSaveData_triggered();
-    void saveCANDataToBLF(const QString &fileName);
     void on_treeViewCAN_customContextMenuRequested(QPoint pos);
-    void slotTreeMenuCopy();
-    void slotTreeMenuCopyRow();
     void slotAddDataToSendList();
 
 protected:

@@ -44,12 +44,6 @@ DialogCANAutoBaud::~DialogCANAutoBaud()
     delete ui;
 }
 
-QList<CAN_BAUD_PARA> DialogCANAutoBaud::buildBaudCandidates(uint8_t mode) const
-{
-    return CanBaud::enumerateBaudCandidates(DevState.DevHandle, mode, ui->spinBoxValueMin->value(),
-                                            ui->spinBoxValueMax->value());
-}
-
 QString DialogCANAutoBaud::parameterText(const CAN_BAUD_PARA &c, int sjwShown)
 {
     return tr("BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%")

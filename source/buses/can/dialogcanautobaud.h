@@ -42,8 +42,6 @@ public:
     DialogCANAutoBaud(DEV_STATE devState, uint8_t mode, uint8_t CANIndex, QWidget *parent = nullptr);
     ~DialogCANAutoBaud() override;
 
-    // The enumeration for this dialog's device and range boxes (mode given).
-    QList<CAN_BAUD_PARA> buildBaudCandidates(uint8_t mode) const;
     // "BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%" with the fields padded to 4, 3, 3, 3.
     static QString parameterText(const CAN_BAUD_PARA &c, int sjwShown);
     // Reads BRP, BS1, BS2 and SJW back from a parameter text; false when

@@ -59,24 +59,9 @@ private:
     QPointer<MultiCurvesPlot> m_plot;
 };
 
-GbtCurvePlotFactory &factory()
-{
-    static GbtCurvePlotFactory f;
-    return f;
-}
-
 } // namespace
 
 GbtCurvePlot *createGbtCurvePlot(QWidget *parent)
 {
-    if (factory())
-        return factory()(parent);
     return new ScopeCurvePlot(parent);
-}
-
-GbtCurvePlotFactory setGbtCurvePlotFactory(GbtCurvePlotFactory f)
-{
-    GbtCurvePlotFactory previous = std::move(factory());
-    factory() = std::move(f);
-    return previous;
 }

@@ -5,8 +5,7 @@
 // view does not depend on one plot widget: graphs with a name, a unit and a
 // value range, points (key = seconds since the epoch, value) appended as
 // messages arrive, and an optional follow mode that keeps the newest key at
-// the right edge. createGbtCurvePlot makes the plot the view uses; another
-// plot (a scope with cursors, say) takes over by installing its factory.
+// the right edge. createGbtCurvePlot makes the plot the view uses.
 
 #include <QColor>
 #include <QString>
@@ -30,13 +29,8 @@ public:
     virtual int pointCount(int graph) const = 0;
 };
 
-using GbtCurvePlotFactory = std::function<GbtCurvePlot *(QWidget *parent)>;
-
 // A new plot whose widget has `parent` as parent; the caller owns the
 // returned object (the widget is deleted with its parent).
 GbtCurvePlot *createGbtCurvePlot(QWidget *parent);
-// Replaces the factory (an empty function restores the built-in plot);
-// returns the previous one.
-GbtCurvePlotFactory setGbtCurvePlotFactory(GbtCurvePlotFactory factory);
 
 #endif // GBTCURVEPLOT_H

@@ -34,24 +34,6 @@ void count(const KWP_MSG &m, MSG_NUM &n)
         ++n.RevMsgNum;
 }
 
-quint8 checksum(const KWP_MSG &m)
-{
-    unsigned sum = m.Fmt;
-    if (m.Fmt & 0x80)
-        sum += unsigned(m.TgtAddr) + m.SrcAddr;
-    int l = m.Fmt & 0x3F;
-    if (l == 0) {
-        l = m.Len;
-        sum += m.Len;
-    }
-    if (l > 0) {
-        sum += m.SId;
-        for (int i = 0; i < l - 1 && i < int(sizeof m.Data); ++i)
-            sum += m.Data[i];
-    }
-    return quint8(sum);
-}
-
 QStringList typeNames()
 {
     return {QCoreApplication::translate("FormSendKWPMsg", "5波特率初始化"),

@@ -39,9 +39,6 @@ inline quint64 timeOf(const KWP_MSG &m) { return (quint64(m.TimeStampHigh) << 32
 // The frame counters of the views: bit 7 sent or received, any error bit
 // (0-3, the records shown as error rows) an error.
 void count(const KWP_MSG &m, MSG_NUM &n);
-// The byte sum mod 256 of the message as it goes on the line (header,
-// service identifier, data).
-quint8 checksum(const KWP_MSG &m);
 
 // The type names of the send form and the table, index = MsgType - 1
 // ("5波特率初始化", "快速初始化", "请求数据", "响应数据"), translated.

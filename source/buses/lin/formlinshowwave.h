@@ -44,7 +44,6 @@ public:
     int currentChannel() const { return LINIndex; }
     const DEV_STATE &currentDevice() const { return CurrentDevState; }
     const QList<LDFDecoder::LIN_FRAME> &userFrames() const { return UserFrameList; }
-    const LDFDecoder::LIN_FRAME &currentFrame() const { return CurrentFrame; }
     const LDFDecoder::LIN_SIGNAL &currentSignal() const { return CurrentSignal; }
     QTreeView *ldfTree() const { return Form.databaseTree; }
     static QString workingCopyPath();

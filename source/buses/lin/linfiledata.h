@@ -29,7 +29,6 @@ public:
 
     void closeDataFile();
     int getColumnCount() const { return m_fmt.headerList().size(); }
-    QVariant getHeaderData(int column) const { return m_fmt.headerList().value(column); }
     QStringList getHeaderList() const { return m_fmt.headerList(); }
     qint64 getMsgNum() const { return qint64(recordCount()); }
     // Record `index` into out; true when it is a valid frame (no error

@@ -274,26 +274,11 @@ void LINViewForm::ActSaveData_triggered()
     m_traceFiles->ActSaveData_triggered();
 }
 
-void LINViewForm::saveLINDataToBLF(QString fileName)
-{
-    m_traceFiles->saveTo(fileName);
-}
-
 // ------------------------------------------------------------ context menu
 
 void LINViewForm::on_treeViewLIN_customContextMenuRequested(QPoint pos)
 {
     m_contextMenu->popup(pos);
-}
-
-void LINViewForm::slotTreeMenuCopy()
-{
-    m_contextMenu->copyCell();
-}
-
-void LINViewForm::slotTreeMenuCopyRow()
-{
-    m_contextMenu->copyRow();
 }
 
 void LINViewForm::slotAddDataToSendList()

@@ -99,11 +99,7 @@ public slots:
     // The data menu's "打开文件" and "保存文件".
     void ActOpenData_triggered();
     void ActSaveData_triggered();
-    // Writes the shown frames as BLF (the save without its dialog).
-    void saveLINDataToBLF(QString fileName);
     void on_treeViewLIN_customContextMenuRequested(QPoint pos);
-    void slotTreeMenuCopy();
-    void slotTreeMenuCopyRow();
     void slotAddDataToSendList();
 
 protected:

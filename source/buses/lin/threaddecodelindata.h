@@ -33,7 +33,6 @@ public:
     void requestStop() { m_stop.store(true); }
     bool stopRequested() const { return m_stop.load(); }
     // Valid once finished.
-    int filesDone() const { return m_done; }
     QStringList failures() const { return m_failures; }
 
 signals:

@@ -48,8 +48,6 @@ public:
     qint32 DataShowFormat;
 
     QCheckBox *columnBox(int bit) const { return m_columns[bit]; }
-    QCheckBox *errorFrameBox() const { return m_showErr; }
-    QComboBox *timeFormatBox() const { return m_timeFormat; }
 
 public slots:
     void on_buttonBox_accepted();

@@ -514,12 +514,6 @@ void DialogPWM::phaseValueChanged(int)
     updateWaveShow(doubleSpinBoxPulse->value());
 }
 
-void DialogPWM::setPhaseRange(int MaxValue)
-{
-    horizontalSliderPhase->setRange(0, MaxValue - 1);
-    spinBoxPhase->setRange(0, MaxValue - 1);
-}
-
 void DialogPWM::on_comboBoxPower_currentIndexChanged(int)
 {
     applySupply();

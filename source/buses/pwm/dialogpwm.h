@@ -78,7 +78,6 @@ public slots:
     void stop_pwm();
     void valueChanged(double);
     void phaseValueChanged(int);
-    void setPhaseRange(int MaxValue);
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
     void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
     void on_pushButtonStart_clicked();

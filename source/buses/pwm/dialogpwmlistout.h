@@ -53,7 +53,6 @@ public:
     bool isRunning() const;
     bool hasRunningWork() const override { return isRunning(); }
     uint8_t channelMask() const { return PWMChMask; }
-    const QList<PWM_LIST_STEP> &stepList() const { return PWMList; }
     ThreadSendPWMList *sendThread() const { return m_thread; }
     // The row marked as played (-1 for none).
     int markedRow() const { return m_markedRow; }

@@ -73,13 +73,6 @@ Timer imageTimerFor(uint32_t clockHz, int frequencyHz, double dutyPercent)
     return fromPrecision(clockHz, frequencyHz, dutyPercent, at1000 > 65535 ? 10000 : 1000);
 }
 
-double effectiveFrequency(uint32_t clockHz, int prescaler, int precision)
-{
-    if (prescaler <= 0 || precision <= 0)
-        return 0;
-    return double(clockHz) / (double(prescaler) * double(precision));
-}
-
 QString frequencyText(double hz)
 {
     if (hz > 999999)

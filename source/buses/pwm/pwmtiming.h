@@ -50,9 +50,6 @@ Timer timerFor(uint32_t clockHz, int frequencyHz, double dutyPercent);
 // The timer values of a stand-alone image.
 Timer imageTimerFor(uint32_t clockHz, int frequencyHz, double dutyPercent);
 
-// The frequency the adapter makes of the values.
-double effectiveFrequency(uint32_t clockHz, int prescaler, int precision);
-
 // "%.3f MHz" above 999999 Hz, "%.3f KHz" above 999 Hz, else "%.3f Hz".
 QString frequencyText(double hz);
 // "%.3f %" (with a blank before the sign).

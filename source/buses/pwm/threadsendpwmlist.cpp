@@ -23,20 +23,10 @@ ThreadSendPWMList::~ThreadSendPWMList()
     wait();
 }
 
-void ThreadSendPWMList::setPWMList(const QList<PWM_LIST_STEP> &steps)
-{
-    m_steps = steps;
-}
-
 void ThreadSendPWMList::setDevState(const DEV_STATE &devState)
 {
     m_handle = devState.DevHandle;
     m_model = devState.ModelName;
-}
-
-void ThreadSendPWMList::setLoopCount(int loopCount)
-{
-    m_loopCount = loopCount;
 }
 
 void ThreadSendPWMList::startSend()

@@ -41,9 +41,7 @@ public:
                       QObject *parent = nullptr);
     ~ThreadSendPWMList() override;
 
-    void setPWMList(const QList<PWM_LIST_STEP> &steps);
     void setDevState(const DEV_STATE &devState);
-    void setLoopCount(int loopCount);
     // Sets the run flag and starts the thread (nothing more while it runs).
     void startSend();
     // Clears the run flag and wakes the thread.

@@ -296,16 +296,6 @@ void FormSentView::on_treeViewSent_customContextMenuRequested(QPoint pos)
     m_contextMenu->popup(pos);
 }
 
-void FormSentView::slotTreeMenuCopy()
-{
-    m_contextMenu->copyCell();
-}
-
-void FormSentView::slotTreeMenuCopyRow()
-{
-    m_contextMenu->copyRow();
-}
-
 // ------------------------------------------------------------ hub
 
 void FormSentView::on_DevStateChanged(QList<DEV_STATE> DevStateList)

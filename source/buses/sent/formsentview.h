@@ -103,8 +103,6 @@ public slots:
     void ActOpenData_triggered();
     void ActWaveDisplay_toggled(bool checked);
     void on_treeViewSent_customContextMenuRequested(QPoint pos);
-    void slotTreeMenuCopy();
-    void slotTreeMenuCopyRow();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

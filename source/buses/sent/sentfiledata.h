@@ -28,7 +28,6 @@ public:
 
     void closeDataFile();
     int getColumnCount() const { return m_fmt.headerList().size(); }
-    QVariant getHeaderData(int column) const { return m_fmt.headerList().value(column); }
     QStringList getHeaderList() const { return m_fmt.headerList(); }
     qint64 getMsgNum() const { return qint64(recordCount()); }
     QStringList getRowData(qint64 row) { return row < 0 ? QStringList() : rowData(qulonglong(row)); }

@@ -54,8 +54,6 @@ public:
 
     const SENT_DISPLAY_SETTING &setting() const { return m_setting; }
     RecordTimeBases timeBases() const { return m_bases; }
-    int dataFormatOf(int channel) const { return m_format[channel & 7]; }
-    qint64 startTimeOf(int channel) const { return m_startTime[channel & 7]; }
 
     // "序号" and the title of every set bit 0..13 of ShowMask.
     QStringList headerList() const { return m_headers; }

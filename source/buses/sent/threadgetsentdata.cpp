@@ -40,11 +40,6 @@ void ThreadGetSentData::setRetryInitInterval(int ms)
     retryInitIntervalMs.store(qMax(0, ms));
 }
 
-int ThreadGetSentData::retryInitInterval()
-{
-    return retryInitIntervalMs.load();
-}
-
 void ThreadGetSentData::pauseFlagStateChanged(int DevHandle, int SentIndex, bool state)
 {
     if (SentIndex < 0 || SentIndex >= LIN_PORT_CHANNELS)

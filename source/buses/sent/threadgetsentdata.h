@@ -47,7 +47,6 @@ public:
     // The shortest time between two RetryInitDev signals (default 1000 ms);
     // for tests.
     static void setRetryInitInterval(int ms);
-    static int retryInitInterval();
 
     // The MsgType byte of a record read on `channel`.
     static quint8 stampChannel(quint8 msgType, int channel)

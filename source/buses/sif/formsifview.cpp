@@ -275,16 +275,6 @@ void FormSifView::on_treeViewSif_customContextMenuRequested(QPoint pos)
     m_contextMenu->popup(pos);
 }
 
-void FormSifView::slotTreeMenuCopy()
-{
-    m_contextMenu->copyCell();
-}
-
-void FormSifView::slotTreeMenuCopyRow()
-{
-    m_contextMenu->copyRow();
-}
-
 // ------------------------------------------------------------ hub
 
 void FormSifView::on_DevStateChanged(QList<DEV_STATE> DevStateList)

@@ -96,8 +96,6 @@ public slots:
     void ActSaveData_triggered();
     void ActDecodeDisplay_toggled(bool checked);
     void on_treeViewSif_customContextMenuRequested(QPoint pos);
-    void slotTreeMenuCopy();
-    void slotTreeMenuCopyRow();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -105,7 +103,6 @@ protected:
 
 private:
     void setupDecodePanel(const DEV_STATE &device);
-    void onAutoSaveFailed(const QString &fileName, const QString &error);
 
     Ui::FormSifView *ui;
     int MarkNum;

@@ -35,7 +35,6 @@ public:
     ~ThreadCAN2LIN() override;
 
     void stop() { m_running = false; }
-    bool isStopping() const { return !m_running; }
     void tick();
 
     // Steps of a pass (run() calls them; public for tests).
@@ -43,9 +42,6 @@ public:
     void readCANData();
     void masterReadToCAN();
     void readLINSlaveData();
-
-    // The wait between reconnect attempts (tests use the simulator's clock).
-    void setSleeper(std::function<void(int)> sleepMs) { m_sleepMs = std::move(sleepMs); }
 
     std::atomic_int CAN2LINTime[kRules];
 

@@ -59,8 +59,6 @@ QStringList headerFields();
 
 // Address type texts: the stored (untranslated) form and the reading rule.
 QString storedAddrType(uint8_t addrType);
-// 0 or 1 for a text naming a physical or functional address; 0 for anything else.
-uint8_t parseAddrType(const QString &text);
 // The address-type words: 0 "物理地址", 1 "功能地址".
 FileWords addrTypeWords();
 

@@ -400,14 +400,6 @@ Result readImage(const QString &path, int memType, uint32_t binStart, int maxBlo
     return r;
 }
 
-qint64 totalBytes(const QVector<Block> &blocks)
-{
-    qint64 n = 0;
-    for (const Block &b : blocks)
-        n += b.data.size();
-    return n;
-}
-
 QByteArray flatten(const QVector<Block> &blocks, char fill)
 {
     if (blocks.isEmpty())

@@ -95,9 +95,6 @@ constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
 // blocks are still returned).
 Result readImage(const QString &path, int memType, uint32_t binStart, int maxBlocks = 0);
 
-// Total number of data bytes of the blocks.
-qint64 totalBytes(const QVector<Block> &blocks);
-
 // The blocks as one flat image from the lowest start address to the end of
 // the highest block, gaps filled with `fill` (memory type 1).
 QByteArray flatten(const QVector<Block> &blocks, char fill = char(0xFF));

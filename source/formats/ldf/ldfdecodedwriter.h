@@ -54,7 +54,6 @@ public:
     // Frame lines written so far.
     int64_t count() const { return Count; }
     // Numbering starts again from 1.
-    void resetCount() { Count = 0; }
 
 private:
     struct CompiledFrame;

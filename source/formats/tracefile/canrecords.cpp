@@ -47,15 +47,6 @@ CAN_MSG toCANMsg(CANFD_MSG msg)
     return c;
 }
 
-QList<CANFD_MSG> toCANFDMsgList(const QList<CAN_MSG> &list)
-{
-    QList<CANFD_MSG> out;
-    out.reserve(list.size());
-    for (const CAN_MSG &m : list)
-        out.append(toCANFDMsg(m));
-    return out;
-}
-
 QList<CAN_MSG> toCANMsgList(const QList<CANFD_MSG> &list)
 {
     QList<CAN_MSG> out;

@@ -20,7 +20,6 @@ CANFD_MSG toCANFDMsg(CAN_MSG msg);
 // FD flag, Reserved and data bytes 9..64 dropped. Error frames (ID
 // 0xFFFFFFFF) stay error frames both ways, with their first 8 data bytes.
 CAN_MSG toCANMsg(CANFD_MSG msg);
-QList<CANFD_MSG> toCANFDMsgList(const QList<CAN_MSG> &list);
 QList<CAN_MSG> toCANMsgList(const QList<CANFD_MSG> &list);
 
 inline quint64 recordTime(const CAN_MSG &m)

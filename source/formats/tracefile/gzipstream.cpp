@@ -99,11 +99,6 @@ bool GzipReadDevice::fillInput()
     return got > 0;
 }
 
-qint64 GzipReadDevice::sourcePosition() const
-{
-    return m_z->consumed;
-}
-
 bool GzipReadDevice::atEnd() const
 {
     return m_end;

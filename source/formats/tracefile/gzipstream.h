@@ -37,7 +37,6 @@ public:
     bool atEnd() const override;
     bool hadError() const { return m_error; }
     // Bytes of the compressed source consumed so far.
-    qint64 sourcePosition() const;
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;

@@ -125,7 +125,6 @@ public:
     qint64 count() const { return m_count; }
     // True once the sink refused a batch; later records are dropped.
     bool failed() const { return m_failed; }
-    bool hasRecord() const { return m_have; }
 
     // A record whose time stamp the reader has set (kept time stamps), or a
     // record that sets no delay for the one before it.

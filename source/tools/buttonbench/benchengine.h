@@ -47,7 +47,6 @@ public:
     void sliderMoved(int level);
     // 0 "常亮", 1 "通断循环".
     void setCycleMode(int index);
-    int cycleMode() const { return m_mode; }
     void setTimes(int onMinutes, int offMinutes);
     void setMinuteMs(int ms) { m_minuteMs = ms; }
 

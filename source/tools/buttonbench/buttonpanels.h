@@ -31,7 +31,6 @@ public:
     QPushButton *indicator(int key) const { return m_indicators.value(key); }
     QSpinBox *counter(int key) const { return m_counters.value(key); }
     // Style sheets set so far (a key's style changes only with its state).
-    int styleChanges() const { return m_styleChanges; }
 
 public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);

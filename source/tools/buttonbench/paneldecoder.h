@@ -34,7 +34,6 @@ public:
     const ModuleDef &def() const { return *m_def; }
     Look look(int key) const { return Look(m_looks.at(size_t(key))); }
     uint32_t count(int key) const { return m_counts.at(size_t(key)); }
-    uint8_t rowState(int slot) const { return m_state.at(size_t(slot)); }
     // Bumped whenever a look or a count changes.
     uint64_t revision() const { return m_revision; }
 

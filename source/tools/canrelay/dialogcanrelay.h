@@ -45,8 +45,6 @@ public:
     bool hasRunningWork() const override { return m_running; }
     // The program's end: the relay stops, whichever kind it is.
     void stopRunningWork() override { stopRelay(); }
-    unsigned char relayType() const { return m_relayType; }
-    unsigned char tranType() const { return m_tranType; }
 
 signals:
     void setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state);

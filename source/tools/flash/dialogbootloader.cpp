@@ -208,11 +208,6 @@ QString DialogBootloader::getNewVersionFileName(QString folder)
     return FirmwareCatalog::newestInFolder(folder, devState, &firmwareFileName);
 }
 
-QString DialogBootloader::getBackupFirmwareFileName(DEV_STATE dev)
-{
-    return getNewVersionFileName(FirmwareCatalog::backupFolder(QDir::currentPath(), dev.DevHandle, FirmwareCatalog::backupName()));
-}
-
 bool DialogBootloader::needUpdate()
 {
     return FirmwareCatalog::firmwareOlder(devState, ScanFirmwareFiles(devState), firmwareFileName);

@@ -51,7 +51,6 @@ public:
     // image afterwards, empty when the folder does not exist.
     QString getNewVersionFileName(QString folder);
     // The newest image of the automatic update's backup folder.
-    QString getBackupFirmwareFileName(DEV_STATE devState);
     // True when this dialog's own device runs firmware older than the
     // newest image of its model folder (never for "H7" firmware).
     bool needUpdate();

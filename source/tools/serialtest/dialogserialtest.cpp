@@ -767,26 +767,6 @@ void DialogSerialTest::on_comboBoxStopBits_currentIndexChanged(const QString &)
     closePort();
 }
 
-void DialogSerialTest::on_pushButtonCANClearLog_clicked()
-{
-    textBrowserCAN->clearLog();
-}
-
-void DialogSerialTest::on_pushButtonLINClearLog_clicked()
-{
-    textBrowserLIN->clearLog();
-}
-
-void DialogSerialTest::on_pushButtonPWMOutClearLog_clicked()
-{
-    textBrowserPWMOut->clearLog();
-}
-
-void DialogSerialTest::on_pushButtonPWMOutSaveLog_clicked()
-{
-    saveLog(PWMOutPage);
-}
-
 void DialogSerialTest::on_spinBoxCANWriteIDIndex_valueChanged(int value)
 {
     spinBoxCANWriteID->setEnabled(value & 0x80);

@@ -60,18 +60,14 @@ public slots:
     void on_pushButtonScanSerialPort_clicked();
     void on_pushButtonLINWrite_clicked();
     void on_pushButtonLINRead_clicked();
-    void on_pushButtonLINClearLog_clicked();
     void on_comboBoxSerialPort_currentIndexChanged(const QString &text);
     void on_comboBoxBaudrate_currentTextChanged(const QString &text);
     void on_comboBoxStopBits_currentIndexChanged(const QString &text);
-    void on_pushButtonCANClearLog_clicked();
     void on_pushButtonCANWrite_clicked();
     void on_spinBoxCANWriteIDIndex_valueChanged(int value);
     void on_pushButtonCANRead_clicked();
     void on_pushButtonPWMOutStart_clicked();
     void on_comboBoxPWMOutChannel_currentIndexChanged(int index);
-    void on_pushButtonPWMOutClearLog_clicked();
-    void on_pushButtonPWMOutSaveLog_clicked();
     void on_pushButtonPWMCap_clicked();
 
 protected:

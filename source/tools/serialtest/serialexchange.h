@@ -34,7 +34,6 @@ public:
 
     bool isIdle() const { return !m_busy; }
     bool isOpen() const { return m_port.isOpen(); }
-    QString openPortName() const { return m_port.isOpen() ? m_port.portName() : QString(); }
     QString errorText() const { return m_error; }
 
     // Writes `request` and collects its reply; finished() follows (Started).

@@ -298,11 +298,6 @@ void DialogLINUDSBootloader::on_AutoStart()
     on_pushButtonUpgrate_clicked();
 }
 
-void DialogLINUDSBootloader::startAutoRun()
-{
-    QTimer::singleShot(1000, this, &DialogLINUDSBootloader::on_AutoStart);
-}
-
 void DialogLINUDSBootloader::startFlow()
 {
     if (!m_worker) {

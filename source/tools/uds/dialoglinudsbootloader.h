@@ -60,7 +60,6 @@ public:
     void saveSettings();
     void writeLog(int level, const QString &text);
     void setLogFile(QFile *file);
-    void startAutoRun();
     void setFlowFile(const QString &path);
 
     // State for tests.

@@ -37,7 +37,6 @@ public:
     explicit BatchedLogView(QWidget *parent = nullptr);
 
     void setMaximumLines(int lines);
-    int maximumLines() const { return m_maxLines; }
 
     void appendLine(const Line &line);
     void appendLine(const QString &text, const QColor &color = QColor());

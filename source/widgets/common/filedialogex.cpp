@@ -59,11 +59,6 @@ void FileDialogEx::setTestHook(TestHook hook)
     testHook() = std::move(hook);
 }
 
-bool FileDialogEx::hasTestHook()
-{
-    return static_cast<bool>(testHook());
-}
-
 FileDialogEx::HookAnswer FileDialogEx::run(Operation operation)
 {
     const TestHook &hook = testHook();

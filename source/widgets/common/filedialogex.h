@@ -93,7 +93,6 @@ public:
     };
     using TestHook = std::function<HookAnswer(const HookRequest &)>;
     static void setTestHook(TestHook hook); // an empty function removes it
-    static bool hasTestHook();
 
 private:
     // Runs the dialog (or asks the hook). Accepted: the selected files and

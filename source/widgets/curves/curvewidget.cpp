@@ -198,11 +198,6 @@ void CurveWidget::setCurveVisible(int id, bool visible)
 // ---------------------------------------------------------------------------
 // Streaming, freezing and appending
 
-double CurveWidget::streamWidth() const
-{
-    return m_windowOverride > 0.0 ? m_windowOverride : m_windowSec;
-}
-
 void CurveWidget::setStreaming(bool on, double windowSec)
 {
     m_streaming = on;

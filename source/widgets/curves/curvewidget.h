@@ -152,7 +152,6 @@ private:
     int plotWidthPx() const;   // W - 60 - rm, the divisor of the X mapping
     int visibleCount() const;
     double laneYToPixel(const Curve &c, const QRect &lane, double y) const;
-    double streamWidth() const;
     bool windowMinMax(const Curve &c, double &mn, double &mx) const;
     void trimToMaxPoints(Curve &c);
     QRect curveScreenBounds(int id) const;

@@ -20,7 +20,6 @@ public:
                  int FormIndex, QWidget *parent = nullptr);
 
     LightButton *lamp() const { return lightButton; }
-    bool lampState() const { return LampState; }
 
 public slots:
     void on_lightButton_clicked();

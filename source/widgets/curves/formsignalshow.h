@@ -37,7 +37,6 @@ public:
     const DBC_SIGNAL &dbcSignal() const { return DBCSig; }
     const LDFDecoder::LIN_FRAME &linFrame() const { return LINFrame; }
     const LDFDecoder::LIN_SIGNAL &linSignal() const { return LINSignal; }
-    bool isLDF() const { return IsLDF; }
     // The name of the signal shown.
     QString signalName() const { return IsLDF ? LINSignal.Name : DBCSig.Name; }
     // True while the last frame that should have carried the signal was too

@@ -83,7 +83,6 @@ public:
     // channel or format starts the curves anew.
     void setSentDevice(DEV_STATE devState, quint8 index, int dataFormat);
     quint8 sentIndex() const { return SentIndex; }
-    int sentDataFormat() const { return SentDataFormat; }
     Q_INVOKABLE int getFormIndex() const { return WaveFormIndex; }
 
     // For the owner and tests.
@@ -93,7 +92,6 @@ public:
     QString busWord() const { return BusTypeStr; }
     bool isLive() const { return LiveFlag; }
     bool isRecording() const { return recorder.isRecording(); }
-    const CurveCsvRecorder &csvRecorder() const { return recorder; }
     int curveCount() const { return CurveCount; }
     const QList<DBC_MESSAGE> &messages() const { return DBCMsgList; }
     const QList<LDFDecoder::LIN_FRAME> &frames() const { return LINFrameList; }

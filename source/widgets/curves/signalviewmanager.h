@@ -46,7 +46,6 @@ public:
 
     QComboBox *deviceChannelBox() const { return Form.comboBoxDevAndChannel; }
     QTreeView *userTree() const { return Form.userTree; }
-    QMdiArea *mdi() const { return Form.mdiArea; }
     const QList<FormWaveShowAll *> &waveWindows() const { return WaveWindowList; }
     const QList<FormGaugeShow *> &gaugeWindows() const { return GaugeWindowList; }
     const QList<FormBoolShow *> &boolWindows() const { return BoolWindowList; }

@@ -123,12 +123,6 @@ void MultiCheckBoxs::setColumnVisible(int column, bool visible)
     m_tree->setColumnHidden(column, !visible);
 }
 
-void MultiCheckBoxs::setMessageTexts(const QString &text)
-{
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
-        m_tree->topLevelItem(i)->setText(0, text);
-}
-
 void MultiCheckBoxs::clearAll()
 {
     m_tree->clear();

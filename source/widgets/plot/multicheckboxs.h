@@ -47,7 +47,6 @@ public:
     // Curve index of a "<message>/<signal>" key, or -1.
     int signalIndex(const QString &key) const { return signalIndexMap.value(key, -1); }
     void setColumnVisible(int column, bool visible);
-    void setMessageTexts(const QString &text);
     void clearAll();
     // Text of column `column` of the signal row at `index` (tests, the
     // owner's saving).

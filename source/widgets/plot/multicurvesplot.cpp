@@ -371,11 +371,6 @@ void MultiCurvesPlot::clearAllGraphs()
     }
 }
 
-void MultiCurvesPlot::when_rangeChanged(QCPRange newRange)
-{
-    Q_UNUSED(newRange)
-}
-
 void MultiCurvesPlot::syncXAxisRange(QCPRange newRange)
 {
     for (int i = 0; i < layoutRectCount(); ++i) {
@@ -484,19 +479,6 @@ void MultiCurvesPlot::updateShowMode(bool allOnOne)
         addNewGraph(r.name, QString(), r.range.lower, r.range.upper);
 }
 
-void MultiCurvesPlot::setShowTime(int seconds)
-{
-    ShowTime = seconds;
-}
-
-void MultiCurvesPlot::setTimeFormat(int format)
-{
-    TimeFormat = format;
-    for (int i = 0; i < layoutRectCount(); ++i)
-        applyTimeTicker(layoutRect(i)->axis(QCPAxis::atBottom));
-    replot(rpRefreshHint);
-}
-
 void MultiCurvesPlot::setEnableDrag(bool enable)
 {
     EnableDrag = enable;
@@ -516,17 +498,6 @@ void MultiCurvesPlot::setWaveWidth(int width)
     WaveWidth = width;
     for (int i = 0; i < graphCount(); ++i)
         graph(i)->setPen(graphPen(graph(i)->pen().color()));
-    replot(rpRefreshHint);
-}
-
-void MultiCurvesPlot::setGraphName(int rect, int index, QString name)
-{
-    if (rect < 0 || rect >= layoutRectCount())
-        return;
-    const QList<QCPGraph *> graphs = layoutRect(rect)->graphs();
-    if (index < 0 || index >= graphs.size())
-        return;
-    graphs.at(index)->setName(name);
     replot(rpRefreshHint);
 }
 

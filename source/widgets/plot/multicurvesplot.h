@@ -56,11 +56,8 @@ public:
     // key - ShowTime. An index outside the graphs does nothing.
     void addGraphData(int graph, double key, double value);
     void updateShowMode(bool allOnOne);
-    void setShowTime(int seconds);
-    void setTimeFormat(int format);
     void setEnableDrag(bool enable);
     void setWaveWidth(int width);
-    void setGraphName(int rect, int index, QString name);
     QString graphName(int graph) const;
     void setGraphLineStyle(int graph, int style);
     void clearAllGraphs();
@@ -78,9 +75,6 @@ public:
     int waveWidth() const { return WaveWidth; }
     bool allOnOne() const { return AllOnOne; }
     QString colorName() const { return ColorName; }
-    int waveType() const { return WaveType; }
-    bool showLegend() const { return ShowLegend; }
-    bool enableDrag() const { return EnableDrag; }
     const QList<QCPAxisRect *> &rects() const { return graphRects; }
     bool tracerEnabled() const { return m_tracerEnabled; }
     int cursorState() const { return m_cursorState; }
@@ -101,7 +95,6 @@ signals:
 public slots:
     void clearAllData(bool needConfirm);
     void graphShowStatedChanged(int idx, bool state);
-    void when_rangeChanged(QCPRange newRange);
     void syncXAxisRange(QCPRange newRange);
     void showAllGraph();
     void clearAllData();

@@ -438,12 +438,6 @@ void ListSendPage::saveTempListFile()
     m_list->saveTemp();
 }
 
-void ListSendPage::scheduleTempListSave()
-{
-    m_list->setTempFile(tempListFileName());
-    m_list->scheduleTempSave();
-}
-
 void ListSendPage::loadTempListFile()
 {
     m_list->setTempFile(tempListFileName());

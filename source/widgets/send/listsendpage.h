@@ -84,7 +84,6 @@ public:
     virtual QString tempListFileName() const = 0;
     void saveTempListFile();
     // Writes the temporary list file shortly, once edits pause.
-    void scheduleTempListSave();
     // Rebuilds the list from the temporary list file (empty when there is
     // none).
     void loadTempListFile();

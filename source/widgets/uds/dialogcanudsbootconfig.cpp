@@ -99,11 +99,6 @@ UdsFlowFile::ReadResult DialogCANUDSBootConfig::readFlowFile(const QString &file
     return UdsFlowFile::read(fileName, UdsFlowFile::SubServiceLookup::fromModel(*ServiceModel));
 }
 
-QList<UDS_BOOT_PARA> DialogCANUDSBootConfig::getUDSBootParaFromFile(const QString &fileName)
-{
-    return readFlowFile(fileName).steps;
-}
-
 void DialogCANUDSBootConfig::on_toolButtonExport_clicked()
 {
     FileDialogEx dialog(this, tr("保存文件"), QString(), QLatin1String(kFlowFilter));
@@ -166,12 +161,6 @@ void DialogCANUDSBootConfig::setParameterForm(QWidget *form)
 {
     clearParameterArea();
     ui->verticalLayoutServicePara->addWidget(form);
-}
-
-QWidget *DialogCANUDSBootConfig::parameterForm() const
-{
-    QLayoutItem *item = ui->verticalLayoutServicePara->itemAt(0);
-    return item ? item->widget() : nullptr;
 }
 
 void DialogCANUDSBootConfig::on_treeViewService_clicked(const QModelIndex &index)

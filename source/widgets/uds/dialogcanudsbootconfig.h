@@ -43,7 +43,6 @@ public:
     QString getSubServiceStr(uint8_t serviceId, uint8_t subService) const;
 
     bool saveUDSBootParaToFile(const QList<UDS_BOOT_PARA> &list, const QString &fileName, QString *error = nullptr);
-    QList<UDS_BOOT_PARA> getUDSBootParaFromFile(const QString &fileName);
     // The same with the outcome (unreadable file, no XML, steps with problems).
     UdsFlowFile::ReadResult readFlowFile(const QString &fileName);
 
@@ -74,7 +73,6 @@ private slots:
 private:
     void clearParameterArea();
     void setParameterForm(QWidget *form);
-    QWidget *parameterForm() const;
     void insertDelayOrPause(uint8_t serviceId, const QString &describe);
     void setRowTexts(int row, const QString &describe, const QString &parameter);
     QString rowText(int row, int column) const;

@@ -42,7 +42,6 @@ public:
     void exportLog();
     // "实时保存" / "停止保存".
     void toggleRealTimeSave();
-    bool isSavingRealTime() const { return bool(m_realTime); }
 
 private:
     void stopRealTimeSave();

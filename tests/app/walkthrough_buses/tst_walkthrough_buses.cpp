@@ -12,7 +12,6 @@
 #include "appsettings.h"
 #include "helpers.h"
 #include "dockwalk.h"
-#include "englishui.h"
 #include "canformatter.h"
 #include "canviewform.h"
 #include "dialogpwm.h"
@@ -60,6 +59,7 @@
 #include "testenv.h"
 #include "ucanusermodel.h"
 #include "usermodel.h"
+#include "walkthroughstart.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -158,17 +158,8 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        Hub::registerBuiltInClasses();
         // In English, as the README's walkthroughs and pictures show it.
-        QVERIFY(EnglishUi::install());
+        QVERIFY(Walkthrough::prepareEnglishStart());
     }
 
     void init()

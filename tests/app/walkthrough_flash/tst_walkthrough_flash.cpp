@@ -5,7 +5,6 @@
 // English names, and the simulated peers answer.
 
 #include "appsettings.h"
-#include "englishui.h"
 #include "batchedlogview.h"
 #include "dialogbootloader.h"
 #include "dialogcanbootloader.h"
@@ -33,6 +32,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "threadsendusdlindata.h"
+#include "walkthroughstart.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -252,18 +252,9 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        auto s = openSettings();
-        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        QVERIFY(EnglishUi::install());
-        Hub::registerBuiltInClasses();
+        // In English, as the README's walkthroughs and pictures show it.
+        QVERIFY(Walkthrough::prepareEnglishStart());
     }
-
 
     void init()
     {

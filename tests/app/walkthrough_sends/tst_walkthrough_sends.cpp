@@ -6,7 +6,6 @@
 // (the peer answers, the other channel receives, the outputs run).
 
 #include "appsettings.h"
-#include "englishui.h"
 #include "canformatter.h"
 #include "canviewform.h"
 #include "dialogcan2lin.h"
@@ -47,6 +46,7 @@
 #include "sentusermodel.h"
 #include "testenv.h"
 #include "usermodel.h"
+#include "walkthroughstart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -216,19 +216,9 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        QVERIFY(EnglishUi::install());
-        Hub::registerBuiltInClasses();
+        // In English, as the README's walkthroughs and pictures show it.
+        QVERIFY(Walkthrough::prepareEnglishStart());
     }
-
 
     void init()
     {

@@ -6,7 +6,6 @@
 // the same configuration folder) brings the windows back.
 
 #include "appsettings.h"
-#include "englishui.h"
 #include "candbcviewform.h"
 #include "canshowwavelayout.h"
 #include "curvewidget.h"
@@ -43,6 +42,7 @@
 #include "scriptedprompter.h"
 #include "signalviewscript.h"
 #include "testenv.h"
+#include "walkthroughstart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -263,19 +263,9 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        QVERIFY(EnglishUi::install());
-        Hub::registerBuiltInClasses();
+        // In English, as the README's walkthroughs and pictures show it.
+        QVERIFY(Walkthrough::prepareEnglishStart());
     }
-
 
     void init()
     {

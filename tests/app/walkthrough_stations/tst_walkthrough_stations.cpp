@@ -6,7 +6,6 @@
 // with their true bus timing.
 
 #include "appsettings.h"
-#include "englishui.h"
 #include "buttonbenches.h"
 #include "buttonpanels.h"
 #include "chipchannelform.h"
@@ -30,6 +29,7 @@
 #include "textmovewidget.h"
 
 #include "batchedlogview.h"
+#include "walkthroughstart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,17 +179,8 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
-        s->sync();
-        QVERIFY(EnglishUi::install());
-        Hub::registerBuiltInClasses();
+        // In English, as the README's walkthroughs and pictures show it.
+        QVERIFY(Walkthrough::prepareEnglishStart());
         QVERIFY(dir.isValid());
     }
 

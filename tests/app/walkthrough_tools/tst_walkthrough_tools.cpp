@@ -21,7 +21,6 @@
 #include "dialogmlxflashloader.h"
 #include "formcanuds.h"
 #include "hubregistry.h"
-#include "englishui.h"
 #include "hubwindows.h"
 #include "mainwindow.h"
 #include "metatypes.h"
@@ -35,6 +34,7 @@
 #include "udslistfile.h"
 
 #include "batchedlogview.h"
+#include "walkthroughstart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -138,17 +138,8 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        Hub::registerBuiltInClasses();
         // In English, as the README's walkthroughs and pictures show it.
-        QVERIFY(EnglishUi::install());
+        QVERIFY(Walkthrough::prepareEnglishStart());
     }
 
     void init()

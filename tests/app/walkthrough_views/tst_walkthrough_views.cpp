@@ -6,7 +6,6 @@
 // trace, auto-saved files, played-back rows, a periodic frame, the bus load).
 
 #include "appsettings.h"
-#include "englishui.h"
 #include "busviewcontroller.h"
 #include "busviewtracefiles.h"
 #include "canformatter.h"
@@ -30,6 +29,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "usermodel.h"
+#include "walkthroughstart.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -333,19 +333,9 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        QVERIFY(EnglishUi::install());
-        Hub::registerBuiltInClasses();
+        // In English, as the README's walkthroughs and pictures show it.
+        QVERIFY(Walkthrough::prepareEnglishStart());
     }
-
 
     void init()
     {

@@ -377,9 +377,13 @@ void TestCANDBCView::contextMenu()
     v.tree->expandAll();
     // However narrow the view, no column title is cut.
     v.form.resize(1, 400); // as narrow as its layout lets it be
-    QTest::qWait(50);
-    for (int c = 0; c < v.tree->header()->count(); ++c)
-        QVERIFY2(v.tree->columnWidth(c) >= v.tree->header()->sectionSizeHint(c), qPrintable(QString::number(c)));
+    const auto firstCutColumn = [&] {
+        for (int c = 0; c < v.tree->header()->count(); ++c)
+            if (v.tree->columnWidth(c) < v.tree->header()->sectionSizeHint(c))
+                return c;
+        return -1;
+    };
+    QTRY_COMPARE(firstCutColumn(), -1);
     v.form.resize(1200, 600);
     QStringList offered;
     QString pick;

@@ -46,6 +46,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 using namespace SimFixture;
 using namespace CanSendPlan;
@@ -97,6 +98,19 @@ void removeTempLists()
     QDir d(tempDir());
     for (const QString &f : d.entryList({"CANListTempFile*.canlist"}, QDir::Files))
         d.remove(f);
+}
+
+// A page shows its channel and loads its list file a moment after it is
+// made or handed a new device list; true once every page named has.
+bool started(std::initializer_list<FormSendMsg *> pages)
+{
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (FormSendMsg *p : pages)
+        spies.push_back(std::make_unique<QSignalSpy>(p, &SendPage::devChChanged));
+    for (const auto &spy : spies)
+        if (spy->isEmpty() && !spy->wait(5000))
+            return false;
+    return true;
 }
 
 // Accepts the next modal dialog that opens (the offline key dialog).
@@ -216,14 +230,14 @@ void TestCanSendForms::windowClosingKeepsEachPagesList()
         w.addButton()->click();
         auto *a = static_cast<FormSendMsg *>(w.pages().at(0));
         auto *b = static_cast<FormSendMsg *>(w.pages().at(1));
-        QTest::qWait(30); // the pages' start loads
+        QVERIFY(started({a, b}));
         a->addRow(row("A"));
         b->addRow(row("B1"));
         b->addRow(row("B2"));
         QVERIFY(a->tempListPath() != b->tempListPath());
         // A new device list changes neither page's rows.
         w.on_DevStateChanged({d});
-        QTest::qWait(30);
+        QVERIFY(started({a, b}));
         QCOMPARE(ids(a->rows()), QStringList{"A"});
         QCOMPARE(ids(b->rows()), (QStringList{"B1", "B2"}));
         w.close();
@@ -245,7 +259,7 @@ void TestCanSendForms::windowRelaysFramesToNormalPagesOnly()
     const DEV_STATE d = record(0x53000001, true, 2);
     FormSendMsgTable w({d}, QStringLiteral("CSM_NORMAL"));
     auto *page = static_cast<FormSendMsg *>(w.pages().at(0));
-    QTest::qWait(30);
+    QVERIFY(started({page}));
     QSignalSpy fd(&w, qOverload<int, char, QList<CANFD_MSG>>(&FormSendMsgTable::gotNewData));
     QSignalSpy pause(&w, &FormSendMsgTable::setGetDataPauseFlag);
     QSignalSpy retry(&w, &FormSendMsgTable::RetryInitDev);
@@ -271,7 +285,7 @@ void TestCanSendForms::pageAddsFramesOfItsChannel()
     const DEV_STATE d = record(0x53000001, true, 2);
     FormSendMsg page({d});
     page.setDevChannelIndex(1);
-    QTest::qWait(30);
+    QVERIFY(started({&page}));
     QCOMPARE(page.channelIndex(), 1);
     CANFD_MSG m{};
     m.ID = 0x80000123u;
@@ -295,7 +309,7 @@ void TestCanSendForms::pageAddsFramesOfItsChannel()
 void TestCanSendForms::pageMovesDeletesAndClears()
 {
     FormSendMsg page({record(0x43000001, false, 2)});
-    QTest::qWait(30);
+    QVERIFY(started({&page}));
     ScriptedPrompter prompter(QMessageBox::Yes);
     for (const char *s : {"a", "b", "c"})
         page.addRow(row(s));
@@ -332,7 +346,7 @@ void TestCanSendForms::pageRowsAndSettings()
 {
     FormSendMsg fd({record(0x53000001, true, 1)});
     FormSendMsg classic({record(0x43000001, false, 1)});
-    QTest::qWait(30);
+    QVERIFY(started({&fd, &classic}));
     QStringList odd = row("1");
     odd[FLength] = "13";
     fd.addRow(odd);
@@ -358,7 +372,7 @@ void TestCanSendForms::pageImportExport()
 {
     const DEV_STATE d = record(0x53000001, true, 1);
     FormSendMsg page({d});
-    QTest::qWait(30);
+    QVERIFY(started({&page}));
     ScriptedPrompter prompter;
     ScriptedFileDialog dialogs;
     page.addRow(row("10", "1", "5", "2"));
@@ -477,7 +491,7 @@ void TestCanSendForms::singleSendAndProgress()
     clock = std::make_unique<VirtualSendClock>();
     const DEV_STATE d = device(kFdHandle, true);
     FormSendMsg page({d});
-    QTest::qWait(30);
+    QVERIFY(started({&page}));
     child<QSpinBox>(&page, "spinBoxSendTimes")->setValue(3);
     child<QSpinBox>(&page, "spinBoxSendMsgNum")->setValue(10);
     auto *send = child<QPushButton>(&page, "pushButtonSend");
@@ -505,7 +519,7 @@ void TestCanSendForms::sequentialAndParallelLists()
     clock = std::make_unique<VirtualSendClock>();
     const DEV_STATE d = device(kClassicHandle, false);
     FormSendMsg page({d});
-    QTest::qWait(30);
+    QVERIFY(started({&page}));
     page.addRow(row("100", "1", "10", "2"));
     page.addRow(row("200", "0"));
     page.addRow(row("300", "1", "20", "1"));
@@ -546,7 +560,7 @@ void TestCanSendForms::hardwareSchedule()
 {
     const DEV_STATE d = device(kFdHandle, true);
     FormSendMsg page({d});
-    QTest::qWait(30);
+    QVERIFY(started({&page}));
     ScriptedPrompter prompter(QMessageBox::Yes);
     for (int i = 0; i < 70; ++i)
         page.addRow(row(QString::number(i, 16), i == 1 ? "0" : "1", "10", "1"));
@@ -570,7 +584,7 @@ void TestCanSendForms::hardwareSchedule()
     QCOMPARE(podsim::callCount("CANFD_StopSch"), 1);
     QCOMPARE(listSend->text(), CanSendText::listSend());
 
-    // A refused schedule: the Part's message and nothing started.
+    // A refused schedule: the page's message and nothing started.
     podsim::failNext("CANFD_SetSch", 1, PODLINK_ERR_REFUSED);
     listSend->click();
     QCOMPARE(prompter.texts().last(), QStringLiteral("设置调度表失败！"));
@@ -587,7 +601,7 @@ void TestCanSendForms::unpluggedAdapterWarns()
     useVirtualDeviceClock();
     const DEV_STATE d = device(kFdHandle, true);
     FormSendMsg page({d});
-    QTest::qWait(30);
+    QVERIFY(started({&page}));
     ScriptedPrompter prompter;
     podsim::unplug(kFdHandle);
     auto *send = child<QPushButton>(&page, "pushButtonSend");
@@ -601,7 +615,7 @@ void TestCanSendForms::offlineWriteAndRead()
 {
     const DEV_STATE d = device(kFdHandle, true, 0x01080004);
     FormSendMsg page({d});
-    QTest::qWait(30);
+    QVERIFY(started({&page}));
     ScriptedPrompter prompter(QMessageBox::Ok);
     page.addRow(row("123", "1", "10", "3"));
     page.on_pushButtonOfflineRead_clicked();
@@ -813,7 +827,7 @@ void TestCanSendForms::traceViewAddsFrameToSendList()
 
     // Through a send window, the frame lands on the page of its channel.
     FormSendMsgTable w({d}, QStringLiteral("CSM_NORMAL"));
-    QTest::qWait(30);
+    QVERIFY(started({static_cast<FormSendMsg *>(w.pages().first())}));
     connect(&view, qOverload<int, char, CANFD_MSG>(&CANViewForm::addMsgToSendList), &w,
             qOverload<int, char, CANFD_MSG>(&FormSendMsgTable::on_addMsgToSendList));
     choose = QStringLiteral("添加到发送列表");

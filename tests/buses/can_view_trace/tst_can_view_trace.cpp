@@ -496,10 +496,12 @@ void TestCanViewTrace::exportOfUnreadableSourceFails()
         QCOMPARE(f.readAll(), QByteArray("the user's file"));
         QCOMPARE(QDir(QFileInfo(path(type)).path()).entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     }
-    // Through the view: the failure is shown.
+    // Saved from the view: the failure is shown.
     ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
     QFile::remove(view.model()->fileName());
-    view.saveCANDataToBLF(path("view.asc"));
+    dialogs.acceptNext({path("view.asc")}, filterFor("view.asc"));
+    view.ActSaveData_triggered();
     WAIT_TRACE_IDLE(view);
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.texts().first().contains(QStringLiteral("保存文件失败")));

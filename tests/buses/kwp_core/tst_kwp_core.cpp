@@ -1,5 +1,6 @@
 #include "dialogbusdisplaysetting.h"
 #include "dialogkwpsetting.h"
+#include "kwpchecksum.h"
 #include "kwpentries.h"
 #include "kwpformatter.h"
 #include "kwplistfile.h"
@@ -35,7 +36,7 @@ KWP_MSG record(quint8 type, quint8 flags, quint8 fmt, quint8 tgt, quint8 src, qu
     m.Len = quint8(data.size() + 1);
     for (int i = 0; i < data.size(); ++i)
         m.Data[i] = quint8(data.at(i));
-    m.CheckSum = KwpRecord::checksum(m);
+    m.CheckSum = KwpChecksum::of(m);
     m.TimeStamp = quint32(t);
     m.TimeStampHigh = quint8(t >> 32);
     return m;
@@ -132,7 +133,7 @@ private slots:
         QCOMPARE(cell(req, F::ColSid, s), QStringLiteral("81"));
         QCOMPARE(cell(req, F::ColLength, s), QStringLiteral("2"));
         QCOMPARE(cell(req, F::ColData, s), QStringLiteral("12 34"));
-        QCOMPARE(cell(req, F::ColChecksum, s), QString::number(KwpRecord::checksum(req), 16).toUpper());
+        QCOMPARE(cell(req, F::ColChecksum, s), QString::number(KwpChecksum::of(req), 16).toUpper());
         // A request on channel 2 with the sent bit: the channel bits are no error.
         KWP_MSG sent = req;
         sent.Flags = 0x90;
@@ -205,7 +206,7 @@ private slots:
         QCOMPARE(n.ErrMsgNum, 1);
     }
 
-    // The list file: the line of a row, quoting, and the in-memory actions.
+    // The list file: the line of a row and quoting.
     void listFile()
     {
         const QString path = TestEnv::home() + QStringLiteral("/list.kwplist");
@@ -235,24 +236,6 @@ private slots:
         QVERIFY(huge.resize(ListFile::kMaxFileBytes + 1));
         huge.close();
         QCOMPARE(int(KwpListFile::read(huge.fileName()).status), int(ListFile::Status::CannotOpen));
-
-        auto rows = [](std::initializer_list<const char *> sel) {
-            QList<QStringList> out;
-            int i = 0;
-            for (const char *s : sel)
-                out << QStringList{QString::fromLatin1(s), QString::number(i++)};
-            return out;
-        };
-        auto ids = [](const QList<QStringList> &r) {
-            QString s;
-            for (const QStringList &x : r)
-                s += x.at(0) + x.at(1) + QLatin1Char(' ');
-            return s.trimmed();
-        };
-        QCOMPARE(ids(KwpListFile::moveCheckedUp(rows({"0", "1", "1"}))), QStringLiteral("11 12 00"));
-        QCOMPARE(ids(KwpListFile::moveCheckedUp(rows({"1", "0"}))), QStringLiteral("10 01"));
-        QCOMPARE(ids(KwpListFile::moveCheckedDown(rows({"1", "1", "0"}))), QStringLiteral("02 10 11"));
-        QCOMPARE(ids(KwpListFile::removeChecked(rows({"1", "0", "1"}))), QStringLiteral("01"));
     }
 
     // The raw trace file: 256 + 268 n bytes, header checked before anything

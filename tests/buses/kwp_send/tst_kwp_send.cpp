@@ -1,5 +1,6 @@
 #include "formsendkwpmsg.h"
 #include "formsendkwpmsgtable.h"
+#include "kwpchecksum.h"
 #include "kwplistfile.h"
 #include "kwprecord.h"
 #include "podlink_sim_kwp.h"
@@ -122,11 +123,11 @@ private slots:
         const int64_t t1 = podsim::nowUs();
         QCOMPARE(KWP_FastInit(d.DevHandle, kTester, 10400, &a, &m, &b, 1000), 0);
         QCOMPARE(int(a.SId), 0x81);
-        QCOMPARE(int(a.CheckSum), KwpRecord::checksum(a));
+        QCOMPARE(int(a.CheckSum), KwpChecksum::of(a));
         QCOMPARE(int(b.MsgType), 4);
         QCOMPARE(int(b.SId), 0xC1);
         QCOMPARE(int(b.Data[0]), 0xEF);
-        QCOMPARE(int(b.CheckSum), KwpRecord::checksum(b));
+        QCOMPARE(int(b.CheckSum), KwpChecksum::of(b));
         QCOMPARE(KwpRecord::timeOf(a) - KwpRecord::timeOf(m), quint64(50));
         QVERIFY(KwpRecord::timeOf(b) >= KwpRecord::timeOf(a) + 30);
         QVERIFY(podsim::nowUs() - t1 < 120'000);
@@ -135,7 +136,7 @@ private slots:
         KWP_MSG req = msg(3, 0x82, 0x21, {0x01}, 0);
         QCOMPARE(KWP_SendRequest(d.DevHandle, kTester, &req), 0);
         QCOMPARE(int(req.Flags & 0x80), 0x80);
-        QCOMPARE(int(req.CheckSum), KwpRecord::checksum(req));
+        QCOMPARE(int(req.CheckSum), KwpChecksum::of(req));
         KWP_MSG resp;
         std::memset(&resp, 0, sizeof resp);
         QCOMPARE(KWP_ReadResponse(d.DevHandle, kTester, &resp, 1000), 0);
@@ -176,7 +177,7 @@ private slots:
         KWP_SendRequest(d.DevHandle, kTester, &req);
         QCOMPARE(KWP_ReadResponse(d.DevHandle, kTester, &resp, 300), 0);
         QCOMPARE(int(resp.Flags & 0x01), 0x01);
-        QVERIFY(resp.CheckSum != KwpRecord::checksum(resp));
+        QVERIFY(resp.CheckSum != KwpChecksum::of(resp));
         podsim::setKwpEcuRefusal(kHandle, kTester, 0x22);
         KWP_SendRequest(d.DevHandle, kTester, &req);
         KWP_ReadResponse(d.DevHandle, kTester, &resp, 300);

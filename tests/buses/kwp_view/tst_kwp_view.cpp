@@ -2,6 +2,7 @@
 #include "appsettings.h"
 #include "formkwpview.h"
 #include "helpers.h"
+#include "kwpchecksum.h"
 #include "kwprecord.h"
 #include "kwpusermodel.h"
 #include "scriptedfiledialog.h"
@@ -54,7 +55,7 @@ QList<KWP_MSG> traffic(int n, int channel, int first = 0)
         m.SId = request ? 0x21 : 0x61;
         m.Len = 2;
         m.Data[0] = quint8(first + i);
-        m.CheckSum = KwpRecord::checksum(m);
+        m.CheckSum = KwpChecksum::of(m);
         m.TimeStamp = quint32(1000 + 10 * (first + i));
         out << m;
     }

@@ -42,7 +42,7 @@ class TestLinFilter : public QObject
 private slots:
     void protectedIdentifier()
     {
-        // Known PIDs of the LIN specification's table.
+        // Known PIDs of the table in the LIN standard.
         QCOMPARE(LinRecord::pidOf(0x00), quint8(0x80));
         QCOMPARE(LinRecord::pidOf(0x10), quint8(0x50));
         QCOMPARE(LinRecord::pidOf(0x3C), quint8(0x3C));

@@ -621,6 +621,39 @@ private slots:
         t->stopAndWait(5000);
     }
 
+    // A slave channel started just after a master channel of the same
+    // adapter: the receive thread that the master's start began, with
+    // nothing to read then, reads the slave's frames, however the two starts
+    // fall against its passes.
+    void laterSlaveChannelIsRead()
+    {
+        podsim::DeviceSetup def;
+        def.handle = kHandle;
+        def.product = "PODLCANF";
+        QVERIFY(podsim::createDevice(def));
+        const DEV_STATE master = device(0x1, 0x1);
+        const DEV_STATE both = device(0x3, 0x1);
+        QCOMPARE(DEV_OpenUsb(kHandle) & 0xFF, 1);
+        QCOMPARE(LIN_EX_Init(kHandle, 0, 19200, 1), 0);
+        QCOMPARE(LIN_EX_Init(kHandle, 1, 19200, 0), 0);
+        for (int round = 0; round < 20; ++round) {
+            auto w = std::make_unique<MainWindow>();
+            QObject::disconnect(w->deviceManager(), nullptr, w.get(), nullptr);
+            QSignalSpy got(w.get(), qOverload<int, char, const QList<LIN_EX_MSG> &>(&MainWindow::gotNewData));
+            w->on_DevStateChanged(QList<DEV_STATE>{master});
+            w->on_DevStartGetData(master);
+            if (round % 2)
+                QTest::qWait(round); // the second start later in the thread's pass
+            w->on_DevStateChanged(QList<DEV_STATE>{both});
+            w->on_DevStartGetData(both);
+            const LIN_EX_MSG m = frame(0x21, 4, 4, bytes({7, 8}));
+            QVERIFY(podsim::injectLin(kHandle, 1, &m, 1) == 1);
+            QTRY_VERIFY2_WITH_TIMEOUT(!got.isEmpty(), qPrintable(QStringLiteral("round %1").arg(round)), 3000);
+            QCOMPARE(int(got.first().at(1).value<char>()), 1);
+            QVERIFY(w->receiveThread(Hub::ThreadFamily::LINPort, kHandle)->stopAndWait(5000));
+        }
+    }
+
     // ------------------------------------------------------------ bad input
 
     void badInputKeepsTheViewRunning()

@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -98,6 +99,20 @@ QString entry(int channel, quint8 mode)
 void tick(SendListTable *list, int row, bool on)
 {
     list->setChecked(row, on);
+}
+
+// Picks `entry` from the menu of the list's actions button beside a table,
+// as a user does.
+void pick(QToolButton *button, const char *entry)
+{
+    QVERIFY(button && button->menu());
+    for (QAction *a : button->menu()->actions()) {
+        if (a->text() == QLatin1String(entry)) {
+            a->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no menu entry \"%1\"").arg(QLatin1String(entry))));
 }
 
 QStringList ticks(const QList<QStringList> &rows)
@@ -247,7 +262,7 @@ private slots:
         QCOMPARE(podsim::callCount("SENT_UpdateFastList"), 2);
         QVERIFY(prompter.texts().isEmpty());
         page.FastListButtonUpdate(0); // unticked, not in the list
-        page.ActMoveDownFastCh_triggered();
+        pick(page.toolButtonFastChListActions, "Move Down");
         page.FastListButtonUpdate(2); // the rows moved since the list started
         QCOMPARE(podsim::callCount("SENT_UpdateFastList"), 2);
         QCOMPARE(prompter.prompts().size(), 2);
@@ -348,37 +363,37 @@ private slots:
             return out;
         };
         page.setFastRows(rows({"0", "1", "1"}));
-        page.ActMoveUpFastCh_triggered();
+        pick(page.toolButtonFastChListActions, "Move Up");
         QCOMPARE(ticks(page.fastRows()), QStringList({"1", "1", "0"}));
         page.setFastRows(rows({"1", "0"}));
-        page.ActMoveDownFastCh_triggered();
+        pick(page.toolButtonFastChListActions, "Move Down");
         QCOMPARE(ticks(page.fastRows()), QStringList({"0", "1"}));
         page.setFastRows(rows({"1", "0"}));
-        page.ActMoveUpFastCh_triggered();
+        pick(page.toolButtonFastChListActions, "Move Up");
         QCOMPARE(page.fastRows(), rows({"1", "0"})); // the top row stays
-        page.ActUnSelectAllFastCh_triggered();
+        pick(page.toolButtonFastChListActions, "Invert selection");
         QCOMPARE(ticks(page.fastRows()), QStringList({"0", "1"}));
-        page.ActDeleteFastCh_triggered();
+        pick(page.toolButtonFastChListActions, "Delete");
         QCOMPARE(page.fastRows().size(), 1);
         // A remark with a comma survives export and import; 12.5 stays 12.5.
         QTemporaryDir dir;
         page.setFastRows({{"1", "12.5", "12", "1010", "1 F", "3", "left, right"}});
         ScriptedFileDialog dialogs;
         dialogs.acceptNext({dir.filePath("fast")});
-        page.ActExportFastCh_triggered();
+        pick(page.toolButtonFastChListActions, "Export");
         QVERIFY(QFile::exists(dir.filePath("fast.sentlist"))); // the suffix added
         QVERIFY(readFile(dir.filePath("fast.sentlist")).contains("1,12.5,12,1010,1 F,3,\"left, right\"\r\n"));
         page.setFastRows({});
         dialogs.acceptNext({dir.filePath("fast.sentlist")});
-        page.ActImportFastCh_triggered();
+        pick(page.toolButtonFastChListActions, "Import");
         QCOMPARE(page.fastRows(), QList<QStringList>({{"1", "12.5", "12", "1010", "1 F", "3", "left, right"}}));
         // A serial list in the fast table: "Wrong file format!", the table stays.
         page.setSlowRows({{"1", "3", "18", "837", "3", "", "x"}});
         dialogs.acceptNext({dir.filePath("slow.sentlist")});
-        page.ActExportSlowCh_triggered();
+        pick(page.toolButtonSlowChListActions, "Export");
         prompter.clear();
         dialogs.acceptNext({dir.filePath("slow.sentlist")});
-        page.ActImportFastCh_triggered();
+        pick(page.toolButtonFastChListActions, "Import");
         QCOMPARE(prompter.texts().size(), 1);
         QVERIFY(prompter.texts().first().startsWith(QStringLiteral("Wrong file format!\n")));
         QVERIFY(prompter.texts().first().contains(QDir::toNativeSeparators(dir.filePath("slow.sentlist"))));
@@ -390,16 +405,16 @@ private slots:
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();
         dialogs.acceptNext({dir.filePath("list.txt")});
-        page.ActImportSlowCh_triggered();
+        pick(page.toolButtonSlowChListActions, "Import");
         dialogs.acceptNext({dir.filePath("gone.sentlist")});
-        page.ActImportSlowCh_triggered();
+        pick(page.toolButtonSlowChListActions, "Import");
         QCOMPARE(prompter.prompts().size(), 2);
         QCOMPARE(page.slowRows().size(), 1);
         // An unwritable export is said; clear empties the table.
         dialogs.acceptNext({dir.filePath("no/such/folder/x.sentlist")});
-        page.ActExportSlowCh_triggered();
+        pick(page.toolButtonSlowChListActions, "Export");
         QCOMPARE(prompter.prompts().size(), 3);
-        page.ActClearAllSlowCh_triggered();
+        pick(page.toolButtonSlowChListActions, "Clear");
         QVERIFY(page.slowRows().isEmpty());
     }
 

@@ -554,7 +554,7 @@ private slots:
         QCOMPARE(view.model()->getMsgNum(), 6);
         QVERIFY(prompter.prompts().last().text.contains(QStringLiteral("文件不完整")));
 
-        // No running channel: the warning of the Parts.
+        // No running channel: the view says so.
         FormSentView idle({device(0x0)}, 6, nullptr);
         prompter.clear();
         idle.controller()->openAction()->trigger();

@@ -741,7 +741,7 @@ void TestCANDialogs::e2ePlugin_data()
     QTest::newRow("with export") << pluginPath(true) << true;
     QTest::newRow("without export") << pluginPath(false) << false;
     QTest::newRow("unreadable path") << QStringLiteral("/nonexistent/libe2e.so") << false;
-    QTest::newRow("not a library") << QFINDTESTDATA("tst_candialogs.cpp") << false;
+    QTest::newRow("not a library") << TestEnv::plainTextFile() << false;
 }
 
 void TestCANDialogs::e2ePlugin()

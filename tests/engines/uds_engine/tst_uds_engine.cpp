@@ -587,7 +587,7 @@ void TestUdsEngine::seedKeyLibraries_data()
                                              << "GenerateKeyEx" << 62 << 5;
     QTest::newRow("none of the exports") << FERRO_TEST_SEEDKEY_NOEXPORT << "" << int(SeedKey::Outcome::NoExport) << ""
                                          << 0 << -1000;
-    QTest::newRow("not a library") << QFINDTESTDATA("tst_uds_engine.cpp") << "" << int(SeedKey::Outcome::NoExport)
+    QTest::newRow("not a library") << TestEnv::plainTextFile() << "" << int(SeedKey::Outcome::NoExport)
                                    << "" << 0 << -1000;
     QTest::newRow("missing file") << "/nonexistent/libkey.so" << "" << int(SeedKey::Outcome::NoFile) << "" << 0 << -1000;
 }
@@ -654,7 +654,7 @@ void TestUdsEngine::exportLookUpLoadsNothing()
     QVERIFY(!SeedKey::hasKeyExport(QStringLiteral(FERRO_TEST_SEEDKEY_NOEXPORT)));
     QVERIFY(!loaded());
     // Not a library: no export, nothing loaded.
-    QVERIFY(!SeedKey::hasExport(QFINDTESTDATA("tst_uds_engine.cpp"), "ZEVKey"));
+    QVERIFY(!SeedKey::hasExport(TestEnv::plainTextFile(), "ZEVKey"));
     // Cut short or garbled files are read safely.
     QFile f(lib);
     QVERIFY(f.open(QIODevice::ReadOnly));

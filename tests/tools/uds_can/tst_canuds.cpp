@@ -536,15 +536,13 @@ void TestCanUds::addedRowsAndColumnWidths()
 
     d->resize(1700, 800);
     d->show();
-    QTest::qWait(20);
+    QTRY_VERIFY(table->width() >= 600);
     const int wide = table->width();
-    QVERIFY(wide >= 600);
-    QCOMPARE(table->columnWidth(0), wide * 34 / 840);
+    QTRY_COMPARE(table->columnWidth(0), wide * 34 / 840);
     QCOMPARE(table->columnWidth(3), wide / 8);
     w<QSplitter>(console, "splitterMain")->setSizes({1200, 450});
-    QTest::qWait(20);
-    QVERIFY(table->width() < 600);
-    QCOMPARE(table->columnWidth(1), 188);
+    QTRY_VERIFY(table->width() < 600);
+    QTRY_COMPARE(table->columnWidth(1), 188);
     QCOMPARE(table->columnWidth(5), 130);
     d->hide();
 }
@@ -728,7 +726,7 @@ void TestCanUds::listFilesThroughTheMenu()
     QCOMPARE(console->tableRows(), table);
     // Not a list file, and a file that cannot be opened: a message, the table stays.
     prompter.clear();
-    files.acceptNext({QFINDTESTDATA("tst_canuds.cpp")});
+    files.acceptNext({TestEnv::plainTextFile()});
     console->ActImport_triggered();
     files.acceptNext({dir.filePath("missing.qcul")});
     console->ActImport_triggered();

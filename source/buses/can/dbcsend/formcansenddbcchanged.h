@@ -52,7 +52,6 @@ public:
     QList<ThreadSendCANChanged *> threads() const { return sendThreads; }
     QTreeWidget *tree() const { return treeWidgetMsgSendList; }
     int currentMessageIndex() const { return currentMsgIndex; }
-    const DBC_CHG_SIGNAL &currentSig() const { return currentSignal; }
     bool isSending() const { return m_sending; }
     // SendPage: the send, or a thread started that has not ended yet.
     bool workRuns() const override;

@@ -594,15 +594,6 @@ bool FormSendMsg::saveListFile(QString path, bool quiet)
     return false;
 }
 
-bool FormSendMsg::writeListRows(QList<QStringList> list, QString path)
-{
-    QString error;
-    if (CanListFile::writeRecords(path, list, false, &error))
-        return true;
-    qWarning() << "list file not written:" << path << error;
-    return false;
-}
-
 bool FormSendMsg::openListFile(QString path)
 {
     const CanListFile::List list = CanListFile::read(path);

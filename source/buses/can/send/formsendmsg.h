@@ -69,8 +69,8 @@ public:
     bool scheduleRunning() const { return hardwareRunning; }
     void setPageNumber(int number) override;
 
-    // List files. saveListFile and writeListRows return false (and warn
-    // unless quiet) when the file cannot be written.
+    // List files. saveListFile returns false (and warns unless quiet) when
+    // the file cannot be written.
     bool saveListFile(QString path, bool quiet = false);
     // Replaces the table by the file's rows; false (table unchanged) when the
     // file cannot be read or is no CAN list file.
@@ -81,7 +81,6 @@ public:
     // the running language's words); warns "文件格式错误！" on a wrong magic
     // line and lists the rows refused.
     QList<QStringList> getListFile(QString path);
-    bool writeListRows(QList<QStringList> rows, QString path);
     bool importRawFile(QString path);
     bool exportRawFile(QString path);
 

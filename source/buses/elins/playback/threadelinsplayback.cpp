@@ -340,12 +340,6 @@ void ThreadELINSPlayBack::setPlayBackInfo(ELINS_PLAYBACK_INFO info)
     setRowLocked(rowOf(PlayBackInfo));
 }
 
-ELINS_PLAYBACK_INFO ThreadELINSPlayBack::playBackInfo() const
-{
-    QMutexLocker lock(&mutex);
-    return PlayBackInfo;
-}
-
 int ThreadELINSPlayBack::progress() const
 {
     QMutexLocker lock(&mutex);

@@ -50,7 +50,6 @@ public:
     ~ThreadELINSPlayBack() override;
 
     void setPlayBackInfo(ELINS_PLAYBACK_INFO PlayBackInfo);
-    ELINS_PLAYBACK_INFO playBackInfo() const;
     // Counts ELINS records the hub delivered for (handle, channel) while a
     // bus pass waits for its batch.
     void addRecvMsgNum(int DevHandle, char ChIndex, int count);

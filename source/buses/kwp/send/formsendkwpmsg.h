@@ -91,12 +91,6 @@ public:
     QPushButton *listSendButton() const { return pushButtonListSend; }
     QSpinBox *sendTimesBox() const { return spinBoxListSendTimes; }
     QCheckBox *cycleBox() const { return checkBoxCycleSendList; }
-    QComboBox *typeBox() const { return comboBoxMsgType; }
-    QSpinBox *fmtBox() const { return spinBoxFmt; }
-    QSpinBox *tgtBox() const { return spinBoxTgt; }
-    QSpinBox *srcBox() const { return spinBoxSrc; }
-    QSpinBox *sidBox() const { return spinBoxSID; }
-    QSpinBox *periodBox() const { return spinBoxTime; }
     QLineEdit *dataEdit() const { return lineEditRawData; }
     QMenu *listMenu() const { return m_listMenu; }
 

@@ -43,9 +43,6 @@ ListFile::Content parse(const QByteArray &bytes);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);
 
 bool isChecked(const QStringList &row);
-QList<QStringList> moveCheckedUp(QList<QStringList> rows);
-QList<QStringList> moveCheckedDown(QList<QStringList> rows);
-QList<QStringList> removeChecked(QList<QStringList> rows);
 
 } // namespace KwpListFile
 

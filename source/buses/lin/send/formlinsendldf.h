@@ -100,7 +100,6 @@ private:
     // table is loaded (slave).
     void setListActive(bool on);
     void channelChanged(const QString &text);
-    bool selectedChannel(DEV_STATE *dev, int *channel) const;
     bool isMaster() const;
     bool hasLDF() const;
     LdfSendList::Context context() const;

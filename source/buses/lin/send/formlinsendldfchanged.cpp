@@ -337,12 +337,6 @@ void FormLINSendLDFChanged::loadFrameTree()
         framePane->load(*CurrentLDFDecoder);
 }
 
-int FormLINSendLDFChanged::getFrameMsgType(const LDFDecoder::LIN_FRAME &frame) const
-{
-    LDFDecoder::LIN_FRAME f = frame;
-    return LdfSendList::msgType(f, CurrentLDFDecoder ? CurrentLDFDecoder->Nodes.MasterName : QString(), isMaster());
-}
-
 bool FormLINSendLDFChanged::isWriteFrame(const LDFDecoder::LIN_FRAME &frame)
 {
     return LdfSendList::sendsData(frame.Msg.MsgType);

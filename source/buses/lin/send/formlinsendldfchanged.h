@@ -119,7 +119,6 @@ private:
     void loadFrameTree();
     bool isMaster() const;
     LdfSendList::Context context() const;
-    int getFrameMsgType(const LDFDecoder::LIN_FRAME &frame) const;
     static bool isWriteFrame(const LDFDecoder::LIN_FRAME &frame);
     void addFrameToSendList(const LDFDecoder::LIN_CHG_FRAME &frame);
     void refreshRows(int index);

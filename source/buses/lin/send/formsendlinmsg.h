@@ -83,8 +83,6 @@ public:
     // quiet, when the file cannot be read or is no LIN list file (the table
     // stays as it was).
     bool openListFile(QString fileName, bool quiet = false);
-    QList<QStringList> readListFileRows(QString fileName);
-    bool writeListFileRows(const QList<QStringList> &rows, QString fileName);
     void importLINDataFile(QString fileName);
     void importMlxListFile(QString fileName);
     void exportLINDataFile(QString fileName);
@@ -106,7 +104,6 @@ public:
     // The page's lock of a LIN channel (0..7).
     QMutex *channelLock(int channel);
     ThreadSendLINListData *listThread() const { return listSendThread; }
-    ThreadSendLINData *singleThread() const { return singleSendThread; }
 
 public slots:
     void on_RetryInitDev(int DevHandle);

@@ -575,17 +575,6 @@ bool FormSendLINMsg::openListFile(QString fileName, bool quiet)
     return true;
 }
 
-QList<QStringList> FormSendLINMsg::readListFileRows(QString fileName)
-{
-    const LinListFile::List list = LinListFile::read(fileName);
-    return list.status == ListFile::Status::Ok ? list.rows : QList<QStringList>();
-}
-
-bool FormSendLINMsg::writeListFileRows(const QList<QStringList> &rows, QString fileName)
-{
-    return LinListFile::write(fileName, rows, false);
-}
-
 void FormSendLINMsg::importLINDataFile(QString fileName)
 {
     LinListFile::Raw raw = LinListFile::readRaw(fileName);

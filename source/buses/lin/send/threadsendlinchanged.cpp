@@ -66,12 +66,6 @@ QList<LDFDecoder::LIN_CHG_FRAME> ThreadSendLINChanged::frames() const
     return FrameList;
 }
 
-void ThreadSendLINChanged::setRandomSeed(uint32_t seed)
-{
-    QMutexLocker lock(&mutex);
-    rng.seed(seed);
-}
-
 void ThreadSendLINChanged::on_DevStateChanged(QList<DEV_STATE> list)
 {
     for (const DEV_STATE &d : qAsConst(list)) {

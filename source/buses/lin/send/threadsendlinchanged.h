@@ -63,9 +63,6 @@ public:
     void syncData(QList<LDFDecoder::LIN_CHG_FRAME> frames);
     QList<LDFDecoder::LIN_CHG_FRAME> frames() const;
 
-    // Seeds the random pattern's generator (for tests).
-    void setRandomSeed(uint32_t seed);
-
 signals:
     void RetryInitDev(int DevHandle);
     void dataSended(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);

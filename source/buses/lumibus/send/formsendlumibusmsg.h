@@ -46,7 +46,6 @@ public:
 
     QComboBox *typeBox() const { return comboBoxType; }
     QComboBox *wrBox() const { return comboBoxWR; }
-    QComboBox *bconBox() const { return comboBoxBCON; }
     QComboBox *commandBox() const { return comboBoxCMD; }
     QSpinBox *devIdBox() const { return spinBoxDevID; }
     QSpinBox *regAddrBox() const { return spinBoxRegAddr; }

@@ -77,7 +77,6 @@ public:
     QComboBox *rtBox() const { return comboBoxRT; }
     QSpinBox *addressBox() const { return spinBoxSlaveAddr; }
     QComboBox *funSelBox() const { return comboBoxFuncSel; }
-    QComboBox *instrSelBox() const { return comboBoxInstrSel; }
     QSpinBox *instructionBox() const { return spinBoxInstruction; }
     QComboBox *dlcBox() const { return comboBoxDLC; }
     QLineEdit *idEdit() const { return lineEditID; }

@@ -74,10 +74,7 @@ public:
     QString tempListFileName() const override { return m_listTempFileName; }
 
     QComboBox *wrBox() const { return comboBoxWR; }
-    QSpinBox *addrBox() const { return spinBoxAddr; }
     QSpinBox *cmdBox() const { return spinBoxCMD; }
-    QComboBox *dltBox() const { return comboBoxDLT; }
-    QComboBox *dlenBox() const { return comboBoxDLEN; }
     QPushButton *updateButton() const { return pushButtonUpdateData; }
 
 public slots:

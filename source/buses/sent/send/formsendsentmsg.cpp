@@ -986,11 +986,6 @@ void FormSendSentMsg::addSlowChListRow(const QStringList &fields)
     m_slowList->addRow(fields);
 }
 
-QStringList FormSendSentMsg::fastRowFields(int row) const
-{
-    return m_fastList->rowFields(row);
-}
-
 QStringList FormSendSentMsg::slowRowFields(int row) const
 {
     return m_slowList->rowFields(row);
@@ -1028,106 +1023,4 @@ void FormSendSentMsg::on_pushButtonSlowChAddToList_clicked()
     addSlowChListRow({QStringLiteral("1"), QString::number(comboBoxSlowDataType->currentIndex() + 2),
                       QString::number(spinBoxSlowChID->value()), QString::number(spinBoxSlowChData->value()),
                       QString::number(spinBoxListSlowChSendTimes->value()), QString(), QString()});
-}
-
-// ------------------------------------------------------------ list files
-
-bool FormSendSentMsg::saveFastChListFile(const QString &fileName, bool)
-{
-    return m_fastList->saveFile(fileName);
-}
-
-bool FormSendSentMsg::saveSlowChListFile(const QString &fileName, bool)
-{
-    return m_slowList->saveFile(fileName);
-}
-
-bool FormSendSentMsg::openFastChListFile(const QString &fileName, bool)
-{
-    return m_fastList->openFile(fileName);
-}
-
-bool FormSendSentMsg::openSlowChListFile(const QString &fileName, bool)
-{
-    return m_slowList->openFile(fileName);
-}
-
-void FormSendSentMsg::ActSelectAllFastCh_triggered()
-{
-    m_fastList->selectAll();
-}
-
-void FormSendSentMsg::ActUnSelectAllFastCh_triggered()
-{
-    m_fastList->invertSelection();
-}
-
-void FormSendSentMsg::ActMoveUpFastCh_triggered()
-{
-    m_fastList->moveUp();
-}
-
-void FormSendSentMsg::ActMoveDownFastCh_triggered()
-{
-    m_fastList->moveDown();
-}
-
-void FormSendSentMsg::ActDeleteFastCh_triggered()
-{
-    m_fastList->deleteChecked();
-}
-
-void FormSendSentMsg::ActClearAllFastCh_triggered()
-{
-    m_fastList->clear();
-}
-
-void FormSendSentMsg::ActImportFastCh_triggered()
-{
-    m_fastList->importFile();
-}
-
-void FormSendSentMsg::ActExportFastCh_triggered()
-{
-    m_fastList->exportFile();
-}
-
-void FormSendSentMsg::ActSelectAllSlowCh_triggered()
-{
-    m_slowList->selectAll();
-}
-
-void FormSendSentMsg::ActUnSelectAllSlowCh_triggered()
-{
-    m_slowList->invertSelection();
-}
-
-void FormSendSentMsg::ActMoveUpSlowCh_triggered()
-{
-    m_slowList->moveUp();
-}
-
-void FormSendSentMsg::ActMoveDownSlowCh_triggered()
-{
-    m_slowList->moveDown();
-}
-
-void FormSendSentMsg::ActDeleteSlowCh_triggered()
-{
-    m_slowList->deleteChecked();
-}
-
-void FormSendSentMsg::ActClearAllSlowCh_triggered()
-{
-    m_slowList->clear();
-}
-
-void FormSendSentMsg::ActImportSlowCh_triggered()
-{
-    m_slowList->importFile();
-}
-
-void FormSendSentMsg::ActExportSlowCh_triggered()
-{
-    m_slowList->exportFile();
 }

@@ -83,20 +83,11 @@ public:
     // The tables as list-file rows.
     void addFastChListRow(const QStringList &fields);
     void addSlowChListRow(const QStringList &fields);
-    QStringList fastRowFields(int row) const;
     QStringList slowRowFields(int row) const;
     QList<QStringList> fastRows() const;
     QList<QStringList> slowRows() const;
     void setFastRows(const QList<QStringList> &rows);
     void setSlowRows(const QList<QStringList> &rows);
-    // List files (with a byte-order mark); false and a warning unless quiet
-    // when they cannot be written or read (the table then stays).
-    bool saveFastChListFile(const QString &fileName, bool quiet = false);
-    bool saveSlowChListFile(const QString &fileName, bool quiet = false);
-    bool openFastChListFile(const QString &fileName, bool quiet = false);
-    bool openSlowChListFile(const QString &fileName, bool quiet = false);
-    QString fastTempFileName() const { return m_fastTemp; }
-    QString slowTempFileName() const { return m_slowTemp; }
     static QString tempFileName(bool fast, int pageNumber);
     SendListTable *fastList() const { return m_fastList; }
     SendListTable *slowList() const { return m_slowList; }
@@ -111,7 +102,6 @@ public:
     bool hasChannel() const;
     bool isSingleSending() const { return m_repeat != nullptr; }
     bool isFastListRunning() const { return m_fastRunning; }
-    bool isSlowListRunning() const { return m_slowRunning; }
     // SendPage: a single send (until its thread has ended) or a list runs.
     bool workRuns() const override;
     bool sendsOn(int handle, int channel) const override;
@@ -133,22 +123,6 @@ public slots:
     void FastListButtonUpdate(int row);
     void SlowListButtonUpdate(int row);
     void SlowListMsgTypeChanged(int row);
-    void ActSelectAllFastCh_triggered();
-    void ActUnSelectAllFastCh_triggered();
-    void ActMoveUpFastCh_triggered();
-    void ActMoveDownFastCh_triggered();
-    void ActDeleteFastCh_triggered();
-    void ActClearAllFastCh_triggered();
-    void ActImportFastCh_triggered();
-    void ActExportFastCh_triggered();
-    void ActSelectAllSlowCh_triggered();
-    void ActUnSelectAllSlowCh_triggered();
-    void ActMoveUpSlowCh_triggered();
-    void ActMoveDownSlowCh_triggered();
-    void ActDeleteSlowCh_triggered();
-    void ActClearAllSlowCh_triggered();
-    void ActImportSlowCh_triggered();
-    void ActExportSlowCh_triggered();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

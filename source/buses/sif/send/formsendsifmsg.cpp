@@ -116,11 +116,6 @@ void FormSendSifMsg::setPageNumber(int number)
     m_list->loadTemp();
 }
 
-QTableView *FormSendSifMsg::listView() const
-{
-    return m_list->view();
-}
-
 // ------------------------------------------------------------ entries
 
 bool FormSendSifMsg::hasChannel() const
@@ -464,11 +459,6 @@ void FormSendSifMsg::addListRow(const QStringList &fields)
 bool FormSendSifMsg::isTicked(int row) const
 {
     return m_list->checked(row);
-}
-
-void FormSendSifMsg::setTicked(int row, bool ticked)
-{
-    m_list->setChecked(row, ticked);
 }
 
 QStringList FormSendSifMsg::rowFields(int row) const

@@ -78,7 +78,6 @@ public:
     bool openListFile(const QString &fileName, bool quiet = false);
     QString tempListPath() const { return m_tempList; }
     SendListTable *list() const { return m_list; }
-    QTableView *listView() const;
 
     // State, for the window and tests.
     const DEV_STATE &currentDevice() const { return CurrentDevState; }
@@ -95,7 +94,6 @@ public:
     }
     // The data bytes the signals are decoded from and edited in.
     const quint8 *signalData() const { return m_data; }
-    QList<DBC_SIGNAL> decodedSignals() const { return m_signals; }
 
     static QString tempListPathFor(int pageNumber);
 
@@ -138,7 +136,6 @@ private:
     void listPlayEnded(quint64 run);
     void listChanged();
     bool isTicked(int row) const;
-    void setTicked(int row, bool ticked);
     QSharedPointer<DBCDecoder> channelDecoder() const;
     int frameDataBytes() const;
 

@@ -162,7 +162,6 @@ private:
     int connectBurst(uint8_t nad, uint8_t *seq, int records, uint32_t timeField);
     bool bmmProgram(const QString &file, uint8_t nad, bool is330);
     bool bmmRead(uint8_t nad, bool is330);
-    bool bmmEepromEnd(uint8_t nad, uint8_t *seq, bool readBack, const QByteArray &image);
     void restartTimer();
     int elapsedS() const;
     QString hexText(const QByteArray &bytes) const;

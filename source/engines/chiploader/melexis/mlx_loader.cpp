@@ -533,11 +533,6 @@ bool MlxLoader::StartProgram(const QString &loaderFile, const QString &appFile, 
     return false;
 }
 
-bool MlxLoader::stage5RamBlock()
-{
-    return true;
-}
-
 bool MlxLoader::stage5(const QByteArray &app, uint32_t appStart, uint8_t nad, int doneBase, int base)
 {
     const bool fast = isFast();

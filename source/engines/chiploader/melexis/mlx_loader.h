@@ -48,9 +48,7 @@ class MlxLoader : public ChipLoader
 
 public:
     void setFastSpeedValue(int kbps);
-    int fastSpeed() const { return m_fastSpeed; }
     void setNVRAMFile(const QString &path) { m_nvramFile = path; }
-    void setLoaderFile(const QString &path) { m_loaderFile = path; }
     void setFiles(const QString &loaderFile, const QString &appFile, const QStringList &testFiles);
     void setNodeNum(int n) { m_nodeNum = n; }
     void setWorkMode(int mode) { m_workMode = mode; }
@@ -137,7 +135,6 @@ private:
     bool writePages(const QByteArray &image, uint32_t start, int from, int to, uint8_t nad, int *done, int base,
                     const QString &text, const QString &errText, const QString &statusText, int pollTries);
     bool stage5(const QByteArray &app, uint32_t appStart, uint8_t nad, int doneBase, int base);
-    bool stage5RamBlock();
     int progress(int done, int base) const { return base > 0 ? int(qint64(done) * 1000 / base) : 0; }
 
     QString m_loaderFile;

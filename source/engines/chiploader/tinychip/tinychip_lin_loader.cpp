@@ -88,11 +88,6 @@ uint32_t Tinychip_LIN_Loader::startAddress(int chipMode)
     return chipMode >= 0 && chipMode < kModelCount ? kStartAddress[chipMode] : 0;
 }
 
-void Tinychip_LIN_Loader::startLoader()
-{
-    start(QThread::InheritPriority);
-}
-
 LIN_UDS_ADDR Tinychip_LIN_Loader::address(uint8_t nad, uint8_t stmin) const
 {
     LIN_UDS_ADDR a{};

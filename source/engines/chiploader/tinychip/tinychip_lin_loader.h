@@ -51,7 +51,6 @@ public:
     void setSpeedValue(int baud) { m_speedValue = baud; }
     int speedValue() const { return m_speedValue; }
     // Sets the run flag and starts the thread / clears the run flag.
-    void startLoader();
     void stopLoader() { requestStop(); }
 
     // The chip model's application start (0 for an unknown model).
@@ -73,7 +72,6 @@ public:
     bool AutoAssignNAD(int count);
 
     int blockSize() const { return m_blockSize; }
-    int blockWait() const { return m_blockWait; }
     int waitTime() const { return m_waitTime; }
 
 protected:

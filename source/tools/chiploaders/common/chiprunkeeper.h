@@ -42,7 +42,6 @@ public:
 
     ChipLoader *runningOn(int handle, int channel) const;
     bool anyRunning() const { return !m_runs.isEmpty(); }
-    int runCount() const { return m_runs.size(); }
     int count(int handle, int channel) const;
 
     void stopAll();

@@ -34,11 +34,9 @@ public:
 
     QLineEdit *appFileEdit() const { return m_appFile; }
     QLineEdit *eepromFileEdit() const { return m_eepromFile; }
-    QLineEdit *romFileEdit() const { return m_romFile; }
     QComboBox *speedBox() const { return m_speed; }
     QComboBox *readChannelBox() const { return m_readChannel; }
     QLineEdit *readAppFileEdit() const { return m_readAppFile; }
-    QLineEdit *readEepromFileEdit() const { return m_readEepromFile; }
     QSpinBox *userStartBox() const { return m_userStart; }
     QSpinBox *userSizeBox() const { return m_userSize; }
     QLabel *readStatusLabel() const { return m_readStatus; }

@@ -29,13 +29,11 @@ public:
     void setROMFile(const QString &path) { m_romFile = path; }
     void setSpeedValue(int bps) { m_speed = bps; }
     QString eepromFile() const { return m_eepromFile; }
-    QString romFile() const { return m_romFile; }
     int speedValue() const { return m_speed; }
     // Auto-programming and status outputs (the check boxes' actions).
     void setAutoProg(bool on);
     void setOutState(bool on);
     bool autoProg() const { return m_autoProg; }
-    bool outState() const { return m_outState; }
 
 public slots:
     void on_checkBoxAutoProg_clicked(bool checked);

@@ -40,7 +40,6 @@ public:
     QComboBox *speedBox() const { return m_speed; }
     QComboBox *readChannelBox() const { return m_readChannel; }
     QLineEdit *readAppFileEdit() const { return m_readAppFile; }
-    QLineEdit *readNvramFileEdit() const { return m_readNvramFile; }
     QSpinBox *userStartBox() const { return m_userStart; }
     QSpinBox *userSizeBox() const { return m_userSize; }
     QLabel *readStatusLabel() const { return m_readStatus; }

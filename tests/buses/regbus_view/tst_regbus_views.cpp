@@ -138,8 +138,8 @@ struct Lumibus
         QCOMPARE(b.Ack, a.Ack);
         QCOMPARE(LumibusCodec::timeOf(b), LumibusCodec::timeOf(a));
     }
-    // The traffic as it is; its error rows, none.
-    static QString fillEveryColumn(QList<Msg> &) { return QStringLiteral("0"); }
+    // The traffic as it is (every column filled already); one error row.
+    static QString fillEveryColumn(QList<Msg> &) { return QStringLiteral("1"); }
 };
 
 // Channels 1 and 2 of the bus started (the first as master), channel 3 on

@@ -10,6 +10,8 @@
 //    box), the recording ends with a complete file, and the CAN send page
 //    that sent on CAN1 ends its run: plugged in again later, the adapter
 //    hears nothing from the program and runs nothing.
+//  - The DBC view's and the LDF view's "Save data" files of a device that
+//    stays away end complete, as the trace views' recordings do.
 //  - The further protocols of the CAN-port channels (ELINS, LUMIBUS,
 //    MeLiBu, UART-CAN, EUCAN, NCAN) go on on one time line too after a
 //    replug: their views' record files hold the adapter's records with
@@ -36,6 +38,7 @@
 #include "podlink_sim_melibu.h"
 #include "podlink_types.h"
 #include "podlink_ucan.h"
+#include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "usermodel.h"
@@ -474,6 +477,70 @@ private slots:
         QVERIFY(statusLine().contains(lost));
         QCOMPARE(send->text(), idle);
         window->close();
+        noPrompts();
+    }
+
+    // CAN1 with the demo database and LIN1 as a slave with the demo LDF,
+    // the DBC view saving CAN1's decoded frames and the LDF view LIN1's;
+    // the adapter is pulled for good: both files end complete, as after
+    // "Stop saving", and both views say so on their buttons.
+    void decodedSavesEndWithTheLostDevice()
+    {
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        QVERIFY(DockWalk::waitForDevice(dock(), kDemo));
+        const QString dbc = QStringLiteral(FERRO_EXAMPLES "/demo.dbc");
+        const QString ldf = QStringLiteral(FERRO_EXAMPLES "/demo.ldf");
+        start(Port::CAN, 0, BUS_CAN, [dbc](QDialog *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"))->setText(dbc);
+        });
+        start(Port::LIN, 0, BUS_LIN, [ldf](QDialog *d) {
+            choose(d, "comboBoxMasterMode", QStringLiteral("Slave"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))->setText(ldf);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        w->CANDBCView_triggered();
+        w->NewLDFView_triggered();
+        QCOMPARE(w->views(Hub::ViewKind::CANDBC).size(), 1);
+        QCOMPARE(w->views(Hub::ViewKind::LINLDF).size(), 1);
+        struct Saving
+        {
+            QPointer<QWidget> view;
+            QString file;
+            QString idle;
+            QPushButton *button = nullptr;
+        };
+        QList<Saving> saves;
+        ScriptedFileDialog files;
+        for (Hub::ViewKind kind : {Hub::ViewKind::CANDBC, Hub::ViewKind::LINLDF}) {
+            Saving save;
+            save.view = w->views(kind).first();
+            save.file = dir->filePath(kind == Hub::ViewKind::CANDBC ? QStringLiteral("dbc.csv") : QStringLiteral("ldf.csv"));
+            save.button = save.view->findChild<QPushButton *>(QStringLiteral("pushButtonSaveDataToFile"));
+            QVERIFY(save.button);
+            save.idle = save.button->text();
+            files.acceptNext({save.file}, QStringLiteral("Comma separated value(*.csv)"));
+            save.button->click();
+            QVERIFY(save.button->text() != save.idle);
+            saves << save;
+        }
+        // Frames reach both files.
+        QTRY_VERIFY_WITH_TIMEOUT(callsOn("CANFD_GetMsg", kDemo) > 20 && callsOn("LIN_EX_SlaveGetDataEx", kDemo) > 20, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dock()->scanRunning(), 20000);
+
+        QVERIFY(podsim::unplug(kDemo));
+        QTRY_VERIFY_WITH_TIMEOUT(channelStopped(Port::CAN, 0) && channelStopped(Port::LIN, 0), 20000);
+        for (const Saving &save : qAsConst(saves)) {
+            QVERIFY(save.view);
+            QTRY_COMPARE(save.button->text(), save.idle);
+            QFile f(save.file);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(save.file));
+            const QByteArray bytes = f.readAll();
+            // The header and frames, each line whole.
+            QVERIFY2(bytes.count('\n') >= 3, qPrintable(QStringLiteral("%1: %2 bytes").arg(save.file).arg(bytes.size())));
+            QVERIFY2(bytes.endsWith('\n'), qPrintable(save.file));
+        }
         noPrompts();
     }
 

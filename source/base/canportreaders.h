@@ -9,6 +9,12 @@
 //
 // Readers are registered once, before any receive thread starts (the hub
 // registry's registerBuiltInClasses); they run in the receive threads.
+//
+// A reader returns the adapter's result of its read (negative: the read
+// failed). The receive thread treats a failed read as it treats a failed CAN
+// read: it reconnects the adapter (DeviceRecovery) and, after a
+// re-initialisation, moves every record the reader hands it onto the
+// channel's first time line, in the record's own time field.
 
 #include "devstate.h"
 #include "elinsmsg.h"
@@ -32,7 +38,7 @@ public:
 
 namespace CanPortReaders {
 
-using Reader = std::function<void(CanPortBatchSink &sink, const DEV_STATE &state, int channel)>;
+using Reader = std::function<int(CanPortBatchSink &sink, const DEV_STATE &state, int channel)>;
 
 // Registers (or, with an empty reader, removes) the reader of a protocol.
 void setReader(int busType, Reader reader);

@@ -92,6 +92,9 @@ public:
     // True once the device was lost (a reconnect gave up) until it is opened
     // again: a start, a recovery or a scan that opens it.
     bool isDeviceLost(int DevHandle) const;
+    // True while a scan runs (it opens every known device again and drops
+    // those that do not answer).
+    bool scanRunning() const;
 
     // Reads the device's settings from the settings file again before a
     // channel dialog: keys stored under its model tag first become its own
@@ -195,7 +198,6 @@ private:
     // Starts a new scan over a copy of DevStateList unless one runs; false
     // when one runs.
     bool startNewScan(bool network, bool reloadSettings);
-    bool scanRunning() const;
     // The status line below the tree: a problem of the simulated adapters'
     // scenario, the devices lost, and, once a scan has ended, whether it
     // found any device.

@@ -24,6 +24,25 @@ int channelCount(const DEV_STATE &state)
     return std::clamp(int(state.CANChannelNum), 0, int(CAN_PORT_CHANNELS));
 }
 
+// Every record type of the CAN-port channels stamps its frames with a 40-bit
+// count of µs from the channel's start: 32 low bits and a high byte, in the
+// fields of each type.
+constexpr quint64 kStampMask = 0xFFFFFFFFFFull;
+
+void shiftStamp(uint32_t &low, uint8_t &high, qint64 us)
+{
+    const quint64 t = ((quint64(high) << 32 | low) + quint64(us)) & kStampMask;
+    low = uint32_t(t);
+    high = uint8_t(t >> 32);
+}
+
+void shiftRecord(CAN_MSG &m, qint64 us) { shiftStamp(m.TimeStamp, m.TimeStampHigh, us); }
+void shiftRecord(CANFD_MSG &m, qint64 us) { shiftStamp(m.TimeStamp, m.TimeStampHigh, us); }
+void shiftRecord(MELIBU2_MSG &m, qint64 us) { shiftStamp(m.FrameTimeUs, m.TimeStampHigh, us); }
+void shiftRecord(ELINS_MSG &m, qint64 us) { shiftStamp(m.TimeStamp, m.TimeStampHigh, us); }
+void shiftRecord(LUMIBUS_MSG &m, qint64 us) { shiftStamp(m.TimeStamp, m.TimeStampHigh, us); }
+void shiftRecord(UCAN_RAW_MSG &m, qint64 us) { shiftStamp(m.TimeStamp, m.TimeStampHigh, us); }
+
 } // namespace
 
 void ThreadGetCANData::IdFilter::set(const QList<uint32_t> &list, uint8_t rejectByte)
@@ -131,18 +150,21 @@ void ThreadGetCANData::run()
                 served = true;
                 continue;
             }
+            ReadResult result = ReadResult::Served;
             if (busType == BUS_CAN) {
-                if (readCANChannel(state, ch) == ReadResult::Served)
-                    served = true;
-                else
-                    served = false; // as though nothing had been served in this pass
-                continue;
-            }
-            // The further protocols are read by their buses' readers; one
-            // without a reader keeps the thread alive unread.
-            if (const CanPortReaders::Reader *reader = CanPortReaders::reader(busType)) {
+                result = readCANChannel(state, ch);
+            } else if (const CanPortReaders::Reader *reader = CanPortReaders::reader(busType)) {
+                // The further protocols are read by their buses' readers;
+                // one without a reader keeps the thread alive unread.
                 if (!state.VirtualDevice)
-                    (*reader)(*this, state, ch);
+                    result = readOtherChannel(state, ch, *reader);
+            }
+            if (result == ReadResult::Lost) {
+                // The device did not come back (or a stop came): its other
+                // channels cannot be read either. As though nothing had been
+                // served in this pass.
+                served = false;
+                break;
             }
             served = true;
         }
@@ -180,6 +202,38 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readCANChannel(DEV_STATE &state, 
         qWarning().noquote() << QStringLiteral("[%1]CAN_GetMsgWithSize ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0'))
                              << ret;
 
+    if (recoverAfterFailedRead(state) == ReadResult::Lost)
+        return ReadResult::Lost;
+    if (state.VirtualDevice || !state.CANChStarted[ch] || state.CANBusType[ch] != BUS_CAN || stopRequested())
+        return ReadResult::Served;
+    // One more read in this visit. Should it fail too (the channels are
+    // being initialised again), the next pass tries again; the device is
+    // not reconnected twice in one visit so the other channels get their turn.
+    readOnce(state, ch);
+    return ReadResult::Served;
+}
+
+ThreadGetCANData::ReadResult ThreadGetCANData::readOtherChannel(DEV_STATE &state, int ch,
+                                                                const CanPortReaders::Reader &reader)
+{
+    readerState = &state;
+    readerReinit = DeviceRecovery::reinitSerial();
+    const int ret = reader(*this, state, ch);
+    readerState = nullptr;
+    if (ret >= 0)
+        return ReadResult::Served;
+    qWarning().noquote() << QStringLiteral("[%1]CAN-port channel %2 (bus type %3): read failed, ret = %4")
+                                .arg(uint32_t(state.DevHandle), 8, 16, QLatin1Char('0'))
+                                .arg(ch + 1)
+                                .arg(int(state.CANBusType[ch]))
+                                .arg(ret);
+    // The next pass reads again.
+    return recoverAfterFailedRead(state);
+}
+
+ThreadGetCANData::ReadResult ThreadGetCANData::recoverAfterFailedRead(DEV_STATE &state)
+{
+    const int h = state.DevHandle;
     const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(h, DeviceService::DefaultRetryConnectTimeOutMs,
                                                                    [this] { return stopRequested(); });
     if (!back.answered) {
@@ -198,17 +252,53 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readCANChannel(DEV_STATE &state, 
         msleep(kAfterReconnectSleepMs);
         emit RetryInitDev(h);
     }
-
-    // The reconnect took a while: take any newer device state before the
-    // second read (a safe point like the top of a pass).
+    // The reconnect took a while: take any newer device state (a safe point
+    // like the top of a pass).
     refreshState(state, false);
-    if (state.VirtualDevice || !state.CANChStarted[ch] || state.CANBusType[ch] != BUS_CAN || stopRequested())
-        return ReadResult::Served;
-    // One more read in this visit. Should it fail too (the channels are
-    // being initialised again), the next pass tries again; the device is
-    // not reconnected twice in one visit so the other channels get their turn.
-    readOnce(state, ch);
     return ReadResult::Served;
+}
+
+void ThreadGetCANData::catchUpShifts(const DEV_STATE &state, quint64 reinit)
+{
+    if (!(reinit & 1) && DeviceRecovery::reinitSerial() == reinit)
+        return;
+    // Records of a channel started again: their shift first.
+    DeviceRecovery::waitReinitDone(kReinitWaitMs, [this] { return stopRequested(); });
+    refreshShifts(state);
+}
+
+template <class Msg>
+void ThreadGetCANData::publishShifted(int ch, QList<Msg> records)
+{
+    if (readerState)
+        catchUpShifts(*readerState, readerReinit);
+    if (ch >= 0 && ch < CAN_PORT_CHANNELS) {
+        if (const qint64 shift = shiftUs[ch]) {
+            for (Msg &m : records)
+                shiftRecord(m, shift);
+        }
+    }
+    emit gotNewData(devHandle(), char(ch), records);
+}
+
+void ThreadGetCANData::publishMeLiBu(int channel, const QList<MELIBU2_MSG> &records)
+{
+    publishShifted(channel, records);
+}
+
+void ThreadGetCANData::publishELINS(int channel, const QList<ELINS_MSG> &records)
+{
+    publishShifted(channel, records);
+}
+
+void ThreadGetCANData::publishLUMIBUS(int channel, const QList<LUMIBUS_MSG> &records)
+{
+    publishShifted(channel, records);
+}
+
+void ThreadGetCANData::publishUCAN(int channel, const QList<UCAN_RAW_MSG> &records)
+{
+    publishShifted(channel, records);
 }
 
 int ThreadGetCANData::readOnce(const DEV_STATE &state, int ch)
@@ -219,11 +309,7 @@ int ThreadGetCANData::readOnce(const DEV_STATE &state, int ch)
                                        : CAN_GetMsgWithSize(h, uint8_t(ch), canBuffer.data(), kBufferRecords);
     if (ret <= 0)
         return ret;
-    if ((reinit & 1) || DeviceRecovery::reinitSerial() != reinit) {
-        // Records of a channel started again: their shift first.
-        DeviceRecovery::waitReinitDone(kReinitWaitMs, [this] { return stopRequested(); });
-        refreshShifts(state);
-    }
+    catchUpShifts(state, reinit);
     if (state.CANFDSupport)
         emitBatch(ch, canfdBuffer.data(), std::min(ret, int(kBufferRecords)));
     else
@@ -249,11 +335,8 @@ void ThreadGetCANData::emitBatch(int ch, const Msg *buffer, int count)
     // A channel initialised again after its adapter came back counts from
     // its new start: its records move onto the time line of the first.
     if (const qint64 shift = shiftUs[ch]) {
-        for (Msg &m : list) {
-            const quint64 t = (quint64(m.TimeStampHigh) << 32 | m.TimeStamp) + quint64(shift);
-            m.TimeStamp = uint32_t(t);
-            m.TimeStampHigh = uint8_t(t >> 32);
-        }
+        for (Msg &m : list)
+            shiftRecord(m, shift);
     }
     // Emitted even when the list removed every record.
     emit gotNewData(devHandle(), char(ch), list);

@@ -23,8 +23,8 @@
 //    (the device dock initialises the channels again); when it does not,
 //    DevConnectLost(DevHandle) (the dock marks the device lost and its
 //    channels stopped). A stop asked during the reconnect ends it without
-//    either. A pass in which the reconnect failed and no later channel was
-//    served ends the thread;
+//    either. A pass in which the reconnect failed reads no further channel
+//    and ends the thread (unless a newer state came);
 //  - after such a re-initialisation, the shift the dock published for the
 //    channel (DeviceRecovery::timeShiftMs) added to every record's time
 //    stamp, so that its records go on on the time line they started with.
@@ -38,7 +38,11 @@
 //
 // The further protocols' channels are read by the readers their buses
 // registered (CanPortReaders); a channel whose protocol has none keeps the
-// thread alive unread.
+// thread alive unread. A reader's failed read reconnects the device as a
+// failed CAN read does (without a second read in the visit), and after a
+// re-initialisation the channel's shift is added to the time field of each
+// record the reader hands on (MeLiBu: FrameTimeUs, the others TimeStamp,
+// with TimeStampHigh; 40-bit µs counts, as CAN's).
 class ThreadGetCANData : public ReceiveThread, private CanPortBatchSink
 {
     Q_OBJECT
@@ -72,23 +76,14 @@ protected:
 private:
     enum class ReadResult { Served, Lost };
 
-    // CanPortBatchSink: a reader's batch goes out as it was read.
-    void publishMeLiBu(int channel, const QList<MELIBU2_MSG> &records) override
-    {
-        emit gotNewData(devHandle(), char(channel), records);
-    }
-    void publishELINS(int channel, const QList<ELINS_MSG> &records) override
-    {
-        emit gotNewData(devHandle(), char(channel), records);
-    }
-    void publishLUMIBUS(int channel, const QList<LUMIBUS_MSG> &records) override
-    {
-        emit gotNewData(devHandle(), char(channel), records);
-    }
-    void publishUCAN(int channel, const QList<UCAN_RAW_MSG> &records) override
-    {
-        emit gotNewData(devHandle(), char(channel), records);
-    }
+    // CanPortBatchSink: a reader's batch goes out as it was read, moved onto
+    // the channel's first time line after a re-initialisation.
+    void publishMeLiBu(int channel, const QList<MELIBU2_MSG> &records) override;
+    void publishELINS(int channel, const QList<ELINS_MSG> &records) override;
+    void publishLUMIBUS(int channel, const QList<LUMIBUS_MSG> &records) override;
+    void publishUCAN(int channel, const QList<UCAN_RAW_MSG> &records) override;
+    template <class Msg>
+    void publishShifted(int ch, QList<Msg> records);
 
     // A channel's receive ID list as the loop applies it, rebuilt when a new
     // device state is taken.
@@ -107,6 +102,14 @@ private:
     void refreshState(DEV_STATE &state, bool force);
     void refreshShifts(const DEV_STATE &state);
     ReadResult readCANChannel(DEV_STATE &state, int ch);
+    ReadResult readOtherChannel(DEV_STATE &state, int ch, const CanPortReaders::Reader &reader);
+    // After a failed read: the shared reconnect, then any newer state. Lost
+    // when the device did not answer (DevConnectLost emitted) or a stop came.
+    ReadResult recoverAfterFailedRead(DEV_STATE &state);
+    // A read that overlapped a re-initialisation (`reinit`: the serial taken
+    // before it) may hold records stamped from the channel's new start: waits
+    // for its end and looks the shifts up again.
+    void catchUpShifts(const DEV_STATE &state, quint64 reinit);
     // One read into the buffer of the device's kind; emits a batch when it
     // returned records. The adapter's result.
     int readOnce(const DEV_STATE &state, int ch);
@@ -120,6 +123,10 @@ private:
     // Per channel, µs added to the time stamps (loop side only).
     qint64 shiftUs[CAN_PORT_CHANNELS] = {};
     quint64 shiftSerial = 0;
+    // The read of a reader under way: its state and the re-initialisation
+    // serial taken before it.
+    const DEV_STATE *readerState = nullptr;
+    quint64 readerReinit = 0;
 };
 
 #endif // THREADGETCANDATA_H

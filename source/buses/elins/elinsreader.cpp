@@ -8,7 +8,7 @@
 
 namespace ElinsReader {
 
-void readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
+int readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
 {
     // One buffer per receive thread, made on its first ELINS read.
     thread_local std::vector<ELINS_MSG> buffer;
@@ -18,7 +18,7 @@ void readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
     if (n <= 0) {
         if (n < 0)
             qDebug() << "ELINS_GetMsg ret = " << n;
-        return;
+        return n;
     }
     const int count = qMin(n, kReadRecords);
     QList<ELINS_MSG> batch;
@@ -26,6 +26,7 @@ void readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
     for (int i = 0; i < count; ++i)
         batch.append(buffer[size_t(i)]);
     sink.publishELINS(ch, batch);
+    return n;
 }
 
 void install()

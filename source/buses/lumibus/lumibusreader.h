@@ -5,7 +5,8 @@
 // CANBusType 7 by the hub registry): one LUMIBUS_GetMsg of up to 5000 records
 // per pass and channel; a read that returned records becomes one batch,
 // unchanged and in arrival order; nothing read, or a failed read, emits
-// nothing and asks for no reconnect.
+// nothing. The adapter's result goes back to the thread, which reconnects
+// the adapter after a failed read.
 
 #include "canportreaders.h"
 
@@ -15,8 +16,9 @@ constexpr int kReadRecords = 5000;
 
 // Registers the reader with CanPortReaders.
 void install();
-// One read of channel `ch` of `state` (the reader itself).
-void readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch);
+// One read of channel `ch` of `state` (the reader itself): the adapter's
+// result.
+int readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch);
 
 } // namespace LumibusReader
 

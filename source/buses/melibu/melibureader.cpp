@@ -8,7 +8,7 @@
 
 namespace MelibuReader {
 
-void readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
+int readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
 {
     // One buffer per receive thread, made on its first MeLiBu read.
     thread_local std::vector<MELIBU2_MSG> buffer;
@@ -18,7 +18,7 @@ void readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
     if (n <= 0) {
         if (n < 0)
             qDebug() << "MELIBU_GetMsg ret = " << n;
-        return;
+        return n;
     }
     const int count = qMin(n, kReadRecords);
     QList<MELIBU2_MSG> batch;
@@ -26,6 +26,7 @@ void readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
     for (int i = 0; i < count; ++i)
         batch.append(buffer[size_t(i)]);
     sink.publishMeLiBu(ch, batch);
+    return n;
 }
 
 void install()

@@ -10,7 +10,14 @@
 //    box), the recording ends with a complete file, and the CAN send page
 //    that sent on CAN1 ends its run: plugged in again later, the adapter
 //    hears nothing from the program and runs nothing.
-// Judged from outside: the simulator's state and call log, the file's
+//  - The DBC view's and the LDF view's "Save data" files of a device that
+//    stays away end complete, as the trace views' recordings do.
+//  - The further protocols of the CAN-port channels (ELINS, LUMIBUS,
+//    MeLiBu, UART-CAN, EUCAN, NCAN) go on on one time line too after a
+//    replug: their views' record files hold the adapter's records with
+//    times that never go back; a device running only such a channel is
+//    noticed lost.
+// Judged from outside: the simulator's state and call log, the files'
 // bytes, the dock's rows.
 
 #include "appsettings.h"
@@ -19,6 +26,8 @@
 #include "canviewform.h"
 #include "dockwalk.h"
 #include "englishui.h"
+#include "formsendmelibumsg.h"
+#include "formsendmelibumsgtable.h"
 #include "formsendmsg.h"
 #include "formsendmsgtable.h"
 #include "hubregistry.h"
@@ -26,6 +35,10 @@
 #include "mainwindow.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "podlink_sim_melibu.h"
+#include "podlink_types.h"
+#include "podlink_ucan.h"
+#include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "usermodel.h"
@@ -40,15 +53,18 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 namespace {
 
 using DockWalk::Port;
 
-constexpr quint32 kDemo = 0x53010203; // the CAN FD + LIN adapter with the demo nodes
+constexpr quint32 kDemo = 0x53010203;  // the CAN FD + LIN adapter with the demo nodes
+constexpr quint32 kMulti = 0x55020301; // the multi-protocol adapter, its peers on CAN1-CAN2
 const QString kCan1 = QStringLiteral("[53010203][CAN1]");
 
 // Warnings of the program, as its log gets them.
@@ -146,6 +162,69 @@ AscFile readAsc(const QString &path)
     return a;
 }
 
+// The adapter's time stamps (40-bit µs counts) of the records in a view's
+// record file of one of the further CAN-port protocols: headerless records
+// of the protocol's type, each with its time in the type's own fields.
+struct StampFile
+{
+    int records = 0;
+    bool forward = true; // no record earlier than the one before
+    QString problem;
+    quint64 first = 0, last = 0;
+};
+
+template <class Msg>
+quint64 stampOf(const Msg &m) { return quint64(m.TimeStampHigh) << 32 | m.TimeStamp; }
+template <>
+quint64 stampOf(const MELIBU2_MSG &m) { return quint64(m.TimeStampHigh) << 32 | m.FrameTimeUs; }
+
+template <class Msg>
+StampFile readStampsOf(const QByteArray &bytes)
+{
+    StampFile f;
+    const int n = bytes.size() / int(sizeof(Msg));
+    for (int i = 0; i < n; ++i) {
+        Msg m;
+        std::memcpy(&m, bytes.constData() + qsizetype(i) * qsizetype(sizeof(Msg)), sizeof(Msg));
+        const quint64 t = stampOf(m);
+        if (i == 0)
+            f.first = t;
+        else if (t < f.last && f.forward) {
+            f.forward = false;
+            f.problem = QStringLiteral("record %1 at %2 µs after %3 µs").arg(i).arg(t).arg(f.last);
+        }
+        f.last = t;
+        ++f.records;
+    }
+    return f;
+}
+
+StampFile readStamps(const QString &path, int bus)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    switch (bus) {
+    case BUS_ELINS: return readStampsOf<ELINS_MSG>(bytes);
+    case BUS_LUMIBUS: return readStampsOf<LUMIBUS_MSG>(bytes);
+    case BUS_MELIBU: return readStampsOf<MELIBU2_MSG>(bytes);
+    default: return readStampsOf<UCAN_RAW_MSG>(bytes);
+    }
+}
+
+Hub::ViewKind viewKindOf(int bus)
+{
+    switch (bus) {
+    case BUS_ELINS: return Hub::ViewKind::ELINS;
+    case BUS_LUMIBUS: return Hub::ViewKind::LUMIBUS;
+    case BUS_MELIBU: return Hub::ViewKind::MeLiBu;
+    case BUS_EUCAN: return Hub::ViewKind::EUCAN;
+    case BUS_NCAN: return Hub::ViewKind::NCAN;
+    default: return Hub::ViewKind::UCAN;
+    }
+}
+
 } // namespace
 
 class TestDeviceLoss : public QObject
@@ -160,10 +239,11 @@ private:
 
     DialogDeviceManage *dock() { return w->deviceManager(); }
 
-    void start(Port port, int channel, int protocol, std::function<void(QDialog *)> fill = nullptr)
+    void start(Port port, int channel, int protocol, std::function<void(QDialog *)> fill = nullptr,
+               quint32 handle = kDemo)
     {
         DockWalk::Start s;
-        s.handle = kDemo;
+        s.handle = handle;
         s.port = port;
         s.channel = channel;
         s.protocol = protocol;
@@ -209,9 +289,9 @@ private:
     }
 
     // The start (column 1) and stop (column 2) buttons of a channel row.
-    QPushButton *rowButton(Port port, int channel, int column)
+    QPushButton *rowButton(Port port, int channel, int column, quint32 handle = kDemo)
     {
-        QTreeWidgetItem *row = DockWalk::channelRow(dock(), kDemo, port, channel);
+        QTreeWidgetItem *row = DockWalk::channelRow(dock(), handle, port, channel);
         auto *tree = dock()->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
         return row ? qobject_cast<QPushButton *>(tree->itemWidget(row, column)) : nullptr;
     }
@@ -223,10 +303,10 @@ private:
         return stop && start && stop->isEnabled() && !start->isEnabled();
     }
 
-    bool channelStopped(Port port, int channel)
+    bool channelStopped(Port port, int channel, quint32 handle = kDemo)
     {
-        QPushButton *stop = rowButton(port, channel, 2);
-        QPushButton *start = rowButton(port, channel, 1);
+        QPushButton *stop = rowButton(port, channel, 2, handle);
+        QPushButton *start = rowButton(port, channel, 1, handle);
         return stop && start && !stop->isEnabled() && start->isEnabled();
     }
 
@@ -397,6 +477,200 @@ private slots:
         QVERIFY(statusLine().contains(lost));
         QCOMPARE(send->text(), idle);
         window->close();
+        noPrompts();
+    }
+
+    // CAN1 with the demo database and LIN1 as a slave with the demo LDF,
+    // the DBC view saving CAN1's decoded frames and the LDF view LIN1's;
+    // the adapter is pulled for good: both files end complete, as after
+    // "Stop saving", and both views say so on their buttons.
+    void decodedSavesEndWithTheLostDevice()
+    {
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        QVERIFY(DockWalk::waitForDevice(dock(), kDemo));
+        const QString dbc = QStringLiteral(FERRO_EXAMPLES "/demo.dbc");
+        const QString ldf = QStringLiteral(FERRO_EXAMPLES "/demo.ldf");
+        start(Port::CAN, 0, BUS_CAN, [dbc](QDialog *d) {
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"))->setText(dbc);
+        });
+        start(Port::LIN, 0, BUS_LIN, [ldf](QDialog *d) {
+            choose(d, "comboBoxMasterMode", QStringLiteral("Slave"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))->setText(ldf);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        w->CANDBCView_triggered();
+        w->NewLDFView_triggered();
+        QCOMPARE(w->views(Hub::ViewKind::CANDBC).size(), 1);
+        QCOMPARE(w->views(Hub::ViewKind::LINLDF).size(), 1);
+        struct Saving
+        {
+            QPointer<QWidget> view;
+            QString file;
+            QString idle;
+            QPushButton *button = nullptr;
+        };
+        QList<Saving> saves;
+        ScriptedFileDialog files;
+        for (Hub::ViewKind kind : {Hub::ViewKind::CANDBC, Hub::ViewKind::LINLDF}) {
+            Saving save;
+            save.view = w->views(kind).first();
+            save.file = dir->filePath(kind == Hub::ViewKind::CANDBC ? QStringLiteral("dbc.csv") : QStringLiteral("ldf.csv"));
+            save.button = save.view->findChild<QPushButton *>(QStringLiteral("pushButtonSaveDataToFile"));
+            QVERIFY(save.button);
+            save.idle = save.button->text();
+            files.acceptNext({save.file}, QStringLiteral("Comma separated value(*.csv)"));
+            save.button->click();
+            QVERIFY(save.button->text() != save.idle);
+            saves << save;
+        }
+        // Frames reach both files.
+        QTRY_VERIFY_WITH_TIMEOUT(callsOn("CANFD_GetMsg", kDemo) > 20 && callsOn("LIN_EX_SlaveGetDataEx", kDemo) > 20, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dock()->scanRunning(), 20000);
+
+        QVERIFY(podsim::unplug(kDemo));
+        QTRY_VERIFY_WITH_TIMEOUT(channelStopped(Port::CAN, 0) && channelStopped(Port::LIN, 0), 20000);
+        for (const Saving &save : qAsConst(saves)) {
+            QVERIFY(save.view);
+            QTRY_COMPARE(save.button->text(), save.idle);
+            QFile f(save.file);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(save.file));
+            const QByteArray bytes = f.readAll();
+            // The header and frames, each line whole.
+            QVERIFY2(bytes.count('\n') >= 3, qPrintable(QStringLiteral("%1: %2 bytes").arg(save.file).arg(bytes.size())));
+            QVERIFY2(bytes.endsWith('\n'), qPrintable(save.file));
+        }
+        noPrompts();
+    }
+
+    // CAN1 of the multi-protocol adapter runs CAN, CAN2 the protocol as a
+    // slave of the peers' traffic (MeLiBu: CAN1 is the master, its list
+    // sent before the unplug and after the replug). The view of CAN2's
+    // records keeps one time line across the replug.
+    void furtherProtocolsKeepTheirTimeLine_data()
+    {
+        QTest::addColumn<int>("bus");
+        QTest::newRow("ELINS") << int(BUS_ELINS);
+        QTest::newRow("LUMIBUS") << int(BUS_LUMIBUS);
+        QTest::newRow("MeLiBu") << int(BUS_MELIBU);
+        QTest::newRow("UART-CAN") << int(BUS_UARTCAN);
+        QTest::newRow("EUCAN") << int(BUS_EUCAN);
+        QTest::newRow("NCAN") << int(BUS_NCAN);
+    }
+
+    void furtherProtocolsKeepTheirTimeLine()
+    {
+        QFETCH(int, bus);
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        QVERIFY(DockWalk::waitForDevice(dock(), kMulti));
+        const auto mode = [](const QString &m, bool v2) {
+            return [m, v2](QDialog *d) {
+                choose(d, "comboBoxMasterMode", m);
+                if (v2)
+                    choose(d, "comboBoxBusVer", QStringLiteral("V2.0"));
+            };
+        };
+        if (bus == BUS_MELIBU)
+            start(Port::CAN, 0, BUS_MELIBU, mode(QStringLiteral("Master"), true), kMulti);
+        else
+            start(Port::CAN, 0, BUS_CAN, nullptr, kMulti);
+        start(Port::CAN, 1, bus, mode(QStringLiteral("Slave"), bus == BUS_MELIBU), kMulti);
+        if (QTest::currentTestFailed())
+            return;
+
+        QPointer<FormSendMeLiBuMsg> page;
+        QString idle;
+        const auto sendList = [&] {
+            QVERIFY(page);
+            QPushButton *send = page->listSendButton();
+            QTRY_COMPARE_WITH_TIMEOUT(send->text(), idle, 10000);
+            send->click();
+        };
+        if (bus == BUS_MELIBU) {
+            w->SendMeLiBuDataNormal_triggered();
+            auto *window = qobject_cast<FormSendMeLiBuMsgTable *>(w->heldWindow(Hub::Tool::SendMeLiBuDataNormal));
+            QVERIFY(window);
+            window->show();
+            page = window->pages().first();
+            QVERIFY(page->openListFile(QStringLiteral(FERRO_EXAMPLES "/melibu-demo.melibulist")));
+            idle = page->listSendButton()->text();
+            page->listSendTimesBox()->setValue(20);
+            sendList();
+        }
+
+        // The view of CAN2's records.
+        QTRY_VERIFY(!w->views(viewKindOf(bus)).isEmpty());
+        QPointer<QWidget> view = w->views(viewKindOf(bus)).first();
+        auto *controller = view->findChild<BusViewController *>();
+        QVERIFY(controller);
+        auto *entries = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QVERIFY(entries);
+        const QRegularExpression channel2(QStringLiteral("\\[55020301\\]\\[[A-Za-z-]+2\\]"));
+        int at = -1;
+        const auto findEntry = [&] {
+            for (int i = 0; i < entries->count() && at < 0; ++i)
+                if (channel2.match(entries->itemText(i)).hasMatch())
+                    at = i;
+            return at >= 0;
+        };
+        QTest::qWaitFor(findEntry, 5000);
+        QStringList texts;
+        for (int i = 0; i < entries->count(); ++i)
+            texts << entries->itemText(i);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("no CAN2 entry among %1").arg(texts.join(QLatin1String(", ")))));
+        entries->setCurrentIndex(at);
+        QTRY_VERIFY(controller->model() && controller->currentEntry() == entries->itemText(at));
+        const auto count = [&] { return controller->model() ? qint64(controller->model()->recordCount()) : 0; };
+        QTRY_VERIFY_WITH_TIMEOUT(count() >= 10, 20000);
+        const QString file = controller->model()->recordFileName();
+
+        // A scan under way would drop the device it cannot open.
+        QTRY_VERIFY_WITH_TIMEOUT(!dock()->scanRunning(), 20000);
+        QVERIFY(podsim::unplug(kMulti, 1500));
+        QTRY_VERIFY_WITH_TIMEOUT(podsim::devicePresent(kMulti), 10000);
+        // Back as they were, the channels initialised again.
+        QTRY_VERIFY_WITH_TIMEOUT(podsim::deviceOpen(kMulti), 10000);
+        const qint64 atReplug = count();
+        if (bus == BUS_MELIBU) {
+            // The list again once the master channel is set up anew.
+            QTRY_VERIFY_WITH_TIMEOUT(podsim::melibuChannelState(kMulti, 0).active, 10000);
+            sendList();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(count() >= atReplug + 10, 20000);
+        QCOMPARE(controller->model()->recordFileName(), file);
+
+        const StampFile stamps = readStamps(file, bus);
+        QVERIFY2(stamps.records >= 20, qPrintable(QString::number(stamps.records)));
+        QVERIFY2(stamps.forward, qPrintable(stamps.problem));
+        // Records from before the unplug and after the replug, the gap between.
+        QVERIFY2(stamps.last - stamps.first >= 1500000,
+                 qPrintable(QStringLiteral("%1 .. %2 µs").arg(stamps.first).arg(stamps.last)));
+        noPrompts();
+        if (page)
+            page->window()->close();
+    }
+
+    // An adapter whose only running channel is an ELINS channel: pulled for
+    // good, the dock shows it lost and its channel stopped.
+    void furtherProtocolAloneIsNoticedLost()
+    {
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        QVERIFY(DockWalk::waitForDevice(dock(), kMulti));
+        start(Port::CAN, 1, BUS_ELINS, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Slave")); },
+              kMulti);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!w->views(Hub::ViewKind::ELINS).isEmpty());
+        // A scan under way would drop the device it cannot open.
+        QTRY_VERIFY_WITH_TIMEOUT(!dock()->scanRunning(), 20000);
+        QVERIFY(podsim::unplug(kMulti));
+        const QString lost = QStringLiteral("The connection to device KQV0505-[55020301] was lost");
+        QTRY_VERIFY2_WITH_TIMEOUT(statusLine().contains(lost), qPrintable(statusLine()), 20000);
+        QVERIFY(channelStopped(Port::CAN, 1, kMulti));
+        QTRY_VERIFY2(statusLine().contains(lost), qPrintable(statusLine()));
         noPrompts();
     }
 };

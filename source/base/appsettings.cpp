@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -106,4 +107,21 @@ bool readSettingBool(const QSettings &settings, const QString &key, bool default
         return false;
     reportUnusable(key, v, defaultValue ? QStringLiteral("true") : QStringLiteral("false"), problems);
     return defaultValue;
+}
+
+bool isReadableIniFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine(1024 * 1024).trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[') ? !line.endsWith(']') : !line.contains('='))
+            return false;
+    }
+    return true;
 }

@@ -16,13 +16,13 @@
 #include "runningwork.h"
 #include "startup.h"
 #include "update.h"
+#include "windowlayoutfile.h"
 #include "wiringcheck.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDialog>
@@ -710,14 +710,17 @@ void MainWindow::rescanDevices()
 
 void MainWindow::restoreDefaultLayout()
 {
-    QFile file(QStringLiteral("Layout.bin"));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = QStringLiteral("Layout.bin");
+    const WindowLayoutFile::Result layout = WindowLayoutFile::readFile(path);
+    if (layout.read == WindowLayoutFile::Read::CannotOpen)
         return;
-    QDataStream stream(&file);
-    QByteArray state;
-    stream >> state;
-    file.close();
-    restoreState(state, 0);
+    if (layout.read != WindowLayoutFile::Read::Ok) {
+        qWarning().noquote() << "window layout not restored," << QDir(path).absolutePath() << "refused:" << layout.reason;
+        return;
+    }
+    if (!restoreState(layout.state, 0))
+        qWarning().noquote() << "window layout not restored, the window does not take the state of"
+                             << QDir(path).absolutePath();
 }
 
 // -------------------------------------------------------------------- relays

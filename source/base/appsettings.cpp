@@ -116,8 +116,14 @@ bool isReadableIniFile(const QString &path)
         return true;
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // One buffer for every line (of at most 1 MiB; a longer one is checked
+    // piece by piece), not one of that size per line.
+    QByteArray buffer(1024 * 1024 + 1, Qt::Uninitialized);
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine(1024 * 1024).trimmed();
+        const qint64 n = file.readLine(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        const QByteArray line = QByteArray::fromRawData(buffer.constData(), int(n)).trimmed();
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
             continue;
         if (line.startsWith('[') ? !line.endsWith(']') : !line.contains('='))

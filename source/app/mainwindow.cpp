@@ -718,9 +718,21 @@ void MainWindow::restoreDefaultLayout()
         qWarning().noquote() << "window layout not restored," << QDir(path).absolutePath() << "refused:" << layout.reason;
         return;
     }
-    if (!restoreState(layout.state, 0))
-        qWarning().noquote() << "window layout not restored, the window does not take the state of"
-                             << QDir(path).absolutePath();
+    restoreWindowState(layout.state, QDir(path).absolutePath());
+}
+
+bool MainWindow::restoreWindowState(const QByteArray &state, const QString &from)
+{
+    QString why;
+    if (!WindowLayoutFile::isWindowState(state, &why)) {
+        qWarning().noquote() << "window layout of" << from << "not restored, it is damaged:" << why;
+        return false;
+    }
+    if (!restoreState(state, 0)) {
+        qWarning().noquote() << "window layout of" << from << "not restored, the window does not take it";
+        return false;
+    }
+    return true;
 }
 
 // -------------------------------------------------------------------- relays
@@ -844,7 +856,7 @@ void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)
         const QByteArray state = std::exchange(pendingLayoutState, QByteArray());
         restoreViews(names);
         if (!state.isEmpty())
-            restoreState(state, 0);
+            restoreWindowState(state, QStringLiteral("the project"));
     }
 
     emit DevStateChanged(DevStateList);

@@ -16,18 +16,21 @@
 // set differently for each row. The window saves in every format (the
 // scripted file dialog choosing each filter entry, the name typed without
 // extension). For each read language the program runs in that language, a
-// new view of the kind (or a new list page) opens each file the way the
+// new view of the kind (or the list, emptied) opens each file the way the
 // user opens it (the view's open action, the page's import) and every
 // column of every record, and each record's kind (received, sent, error),
-// is compared with what the writer held. Words are compared by meaning when
-// the languages differ (either language's form of the same word).
+// is compared with what the writer held; a warning after the open fails
+// the row too. Words are compared by meaning when the languages differ
+// (either language's form of the same word).
 //
-// A format the window's open dialog does not offer cannot be read back: such
-// formats are listed, with the reason, in kNotReadable (one not listed
-// fails);
-// rows that are known to fail, with the reason, in kKnownOpen (such a row
-// that passes fails the test, so that the list stays true). The table is
-// printed at the end.
+// Tables of the exceptions, each with its reason: kNotReadable, the formats
+// that by design cannot be read back (a format the window's open dialog does
+// not offer must be listed there, or its rows fail); kFormatLimits, columns
+// a format cannot hold on error rows; kKnownOpen, rows known to fail (a row
+// listed there that passes fails the test, unless its failure depends on
+// the frames the bus carried, so that the list stays true). The whole table
+// is printed at the end; with FERRO_ROUNDTRIP_KEEP=<folder> the files stay
+// in that folder.
 
 #include "appsettings.h"
 #include "busviewcontroller.h"

@@ -1,8 +1,10 @@
 // libFuzzer target of one CAN trace reader, chosen when compiling (FUZZ_*).
 // The first input byte picks the options (bit 0: keep time stamps; bit 1:
-// the reader's variant, where it has one); the rest is the file. Targets
-// whose format starts with a fixed title put that title first, so the
-// fuzzer spends its time on the lines behind it. Records go to a sink that
+// the reader's variant, where it has one; bit 2: the input carries its own
+// head); the rest is the file. Targets whose format starts with a fixed
+// title put that title first, so the fuzzer spends its time on the lines
+// behind it, unless the input brings its own (a file written in English,
+// whose column titles are English). Records go to a sink that
 // only counts them.
 #include "cantracereaders.h"
 #include "rawrecordfile.h"
@@ -80,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         content = QByteArray("Zhiyuan CAN Data\r\n\0\0", 20);
     name = QStringLiteral("fuzz.can");
 #endif
+    if (data[0] & 4)
+        content.clear();
     content.append(reinterpret_cast<const char *>(data + 1), int(size - 1));
     QBuffer buffer(&content);
     buffer.open(QIODevice::ReadOnly);

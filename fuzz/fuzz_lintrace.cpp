@@ -1,7 +1,8 @@
 // libFuzzer target of one LIN trace reader, chosen when compiling
-// (FUZZ_LIN_*). The first input byte picks whether time stamps are kept;
-// the rest is the file. The formats recognised by their first line get it
-// first, so the fuzzer spends its time behind it. Records go to a sink that
+// (FUZZ_LIN_*). The first input byte picks whether time stamps are kept
+// (bit 0) and whether the input carries its own head (bit 1); the rest is
+// the file. The formats recognised by their first line get it first, so the
+// fuzzer spends its time behind it, unless the input brings its own. Records go to a sink that
 // only counts them.
 #include "lintracereaders.h"
 #include "rawrecordfile.h"
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const bool keep = data[0] & 1;
-    QByteArray content = prefix();
+    QByteArray content = (data[0] & 2) ? QByteArray() : prefix();
     content.append(reinterpret_cast<const char *>(data + 1), int(size - 1));
     QBuffer buffer(&content);
     buffer.open(QIODevice::ReadOnly);

@@ -1,5 +1,7 @@
 #include "ftpclient.h"
 
+#include "ftpreply.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QRegularExpression>
@@ -21,34 +23,35 @@ bool FtpClient::fail(const QString &error)
     return false;
 }
 
-// One reply, multi-line ones ("123-..." up to "123 ...") included.
+// One reply, multi-line ones ("123-..." up to "123 ...") included, within
+// the time-out and the bounds of FtpReply.
 bool FtpClient::readReply(int *code, QString *text)
 {
     QElapsedTimer clock;
     clock.start();
-    QString first;
+    FtpReply reply;
     for (;;) {
         while (!m_control->canReadLine()) {
             const int left = m_options.timeoutMs - int(clock.elapsed());
             if (left <= 0 || !m_control->waitForReadyRead(left))
                 return fail(QStringLiteral("no answer from the server"));
-            if (m_control->bytesAvailable() > 64 * 1024 && !m_control->canReadLine())
+            if (m_control->bytesAvailable() > FtpReply::kMaxBytes && !m_control->canReadLine())
                 return fail(QStringLiteral("answer line too long"));
         }
-        const QString line = QString::fromUtf8(m_control->readLine(64 * 1024)).trimmed();
-        if (line.size() < 3 || !line.at(0).isDigit() || !line.at(1).isDigit() || !line.at(2).isDigit()) {
-            if (first.isEmpty())
-                return fail(QStringLiteral("not an FTP answer: ") + line.left(80));
-            continue; // text lines of a multi-line answer
-        }
-        if (first.isEmpty())
-            first = line.left(3);
-        if (line.left(3) == first && (line.size() == 3 || line.at(3) == QLatin1Char(' '))) {
-            *code = first.toInt();
+        switch (reply.addLine(m_control->readLine(FtpReply::kMaxBytes))) {
+        case FtpReply::State::Done:
+            *code = reply.code();
             if (text)
-                *text = line.mid(4);
+                *text = reply.text();
             return true;
+        case FtpReply::State::Failed:
+            return fail(reply.error());
+        case FtpReply::State::More:
+            break;
         }
+        // Lines that keep arriving do not stretch the time-out.
+        if (clock.elapsed() > m_options.timeoutMs)
+            return fail(QStringLiteral("no answer from the server"));
     }
 }
 

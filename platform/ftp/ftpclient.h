@@ -10,7 +10,9 @@
 // The data connection always goes to the host of the control connection,
 // whatever address the server's PASV answer names, and paths with line
 // breaks are refused, so a server can neither send the client elsewhere nor
-// smuggle commands.
+// smuggle commands. An answer on the control connection is bounded in lines
+// and bytes (FtpReply), so a server that keeps sending continuation lines
+// gets its answer refused instead of being read for as long as it talks.
 //
 // One object per session, used by one thread.
 

@@ -11516,15 +11516,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat);;Any file (*)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>请先启动NCAN总线！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NCAN Data (*.ncandat);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

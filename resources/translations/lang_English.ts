@@ -11574,16 +11574,16 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat);;Any file (*)</source>
-        <translation>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat);;Any file (*)</translation>
-    </message>
-    <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat)</translation>
     </message>
     <message>
         <source>请先启动NCAN总线！</source>
         <translation>Start the NCAN bus first!</translation>
+    </message>
+    <message>
+        <source>NCAN Data (*.ncandat);;Any file (*)</source>
+        <translation>NCAN Data (*.ncandat);;Any file (*)</translation>
     </message>
 </context>
 <context>

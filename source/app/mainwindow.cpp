@@ -16,6 +16,7 @@
 #include "runningwork.h"
 #include "startup.h"
 #include "update.h"
+#include "windowlayoutfile.h"
 #include "wiringcheck.h"
 
 #include <QAction>
@@ -696,6 +697,20 @@ void MainWindow::rescanDevices()
         pDevManage->rescanDevices();
 }
 
+bool MainWindow::restoreWindowState(const QByteArray &state, const QString &from)
+{
+    QString why;
+    if (!WindowLayoutFile::isWindowState(state, &why)) {
+        qWarning().noquote() << "window layout of" << from << "not restored, it is damaged:" << why;
+        return false;
+    }
+    if (!restoreState(state, 0)) {
+        qWarning().noquote() << "window layout of" << from << "not restored, the window does not take it";
+        return false;
+    }
+    return true;
+}
+
 // -------------------------------------------------------------------- relays
 
 void MainWindow::on_addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg)
@@ -817,7 +832,7 @@ void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)
         const QByteArray state = std::exchange(pendingLayoutState, QByteArray());
         restoreViews(names);
         if (!state.isEmpty())
-            restoreState(state, 0);
+            restoreWindowState(state, QStringLiteral("the project"));
     }
 
     emit DevStateChanged(DevStateList);

@@ -100,7 +100,10 @@ public:
     QByteArray projectGeometry() const override { return saveGeometry(); }
     QByteArray projectLayoutState() const override { return saveState(0); }
     void syncMainSettings() override;
-    bool restoreProjectLayout(const QByteArray &layoutState) override { return restoreState(layoutState, 0); }
+    bool restoreProjectLayout(const QByteArray &layoutState) override
+    {
+        return restoreWindowState(layoutState, QStringLiteral("the project"));
+    }
     void rescanDevices() override;
 
     // The receive thread of a family for a device, or null.
@@ -379,6 +382,10 @@ private:
     std::unique_ptr<ProjectFile> project;
     QStringList pendingViewNames;
     QByteArray pendingLayoutState;
+    // restoreState(state, 0) for a state WindowLayoutFile::isWindowState
+    // takes; false (logged, naming `from`) for one it refuses or the window
+    // does not take.
+    bool restoreWindowState(const QByteArray &state, const QString &from);
     bool hubShutDown = false;
     // The PWM channels (device handle, LIN-port channel) whose window was
     // opened for their current start.

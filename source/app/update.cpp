@@ -3,24 +3,21 @@
 #include "appsettings.h"
 #include "dialogabout.h"
 #include "prompter.h"
+#include "updatedocument.h"
 
 #include <QDebug>
 #include <QDesktopServices>
 #include <QHostAddress>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
 
 const char kUpdateUrlKey[] = "Ferrolyzer/UpdateUrl";
 const char kSoftwareUpgradeKey[] = "Ferrolyzer/SoftwareUpgrade";
-const char kReleaseKey[] = "Ferrolyzer_WIN7";
 
 } // namespace
 
@@ -61,24 +58,18 @@ bool Update::isAllowedDocumentUrl(const QUrl &url)
 
 bool Update::isAllowedDownloadUrl(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || scheme == QLatin1String("http");
+    return UpdateDocument::isAllowedDownloadUrl(url);
 }
 
 bool Update::isValidVersionText(const QString &version)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[vV][0-9]{1,4}(\\.[0-9]{1,4}){0,3}$"));
-    return pattern.match(version).hasMatch();
+    return UpdateDocument::isValidVersionText(version);
 }
 
 bool Update::isNewerRelease(const QString &appVersion, const QString &buildDate, const QString &latestVersion,
                             const QString &updateTime)
 {
-    if (appVersion < latestVersion)
-        return true;
-    return buildDate < updateTime;
+    return UpdateDocument::isNewerRelease(appVersion, buildDate, latestVersion, updateTime);
 }
 
 void Update::CheckUpdate()
@@ -134,23 +125,22 @@ void Update::replyFinished(QNetworkReply *reply)
 
 int Update::ParseUpdateJSON(const QString &text)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError) {
+    UpdateDocument::Release release;
+    switch (UpdateDocument::parse(text.toUtf8(), &release)) {
+    case UpdateDocument::Status::NotJson:
         qDebug() << "root格式错误";
         return -1;
-    }
-    if (!doc.isObject()) {
+    case UpdateDocument::Status::NotObject:
         qDebug() << "update check: update document is not an object, ignored";
         return 0;
+    case UpdateDocument::Status::BadVersion:
+    case UpdateDocument::Status::Ok:
+        break;
     }
-    const QJsonObject release = doc.object().value(QLatin1String(kReleaseKey)).toObject();
-    const QString latestVersion = release.value(QLatin1String("LatestVersion")).toString();
-    const QString url = release.value(QLatin1String("Url")).toString();
-    const QString updateTime = release.value(QLatin1String("UpdateTime")).toString();
-    QString releaseNote = release.value(QLatin1String("ReleaseNote")).toString();
-    if (releaseNote.size() > kMaxReleaseNoteChars)
-        releaseNote = releaseNote.left(kMaxReleaseNoteChars) + QChar(0x2026);
+    const QString &latestVersion = release.latestVersion;
+    const QString &url = release.url;
+    const QString &updateTime = release.updateTime;
+    const QString &releaseNote = release.releaseNote;
 
     qDebug().noquote() << "Verison = " + latestVersion;
     qDebug().noquote() << "UpdateTime = " + updateTime;

@@ -1,6 +1,8 @@
 #ifndef UPDATE_H
 #define UPDATE_H
 
+#include "updatedocument.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -29,7 +31,8 @@ public:
     // event loop.
     void CheckUpdate();
 
-    // Evaluates the update document: -1 when the text is not JSON, else 0.
+    // Evaluates the update document (read by UpdateDocument): -1 when the
+    // text is not JSON, else 0.
     int ParseUpdateJSON(const QString &text);
 
     // The address of the update document: "Ferrolyzer/UpdateUrl" of the main
@@ -37,9 +40,9 @@ public:
     QUrl updateUrl() const;
 
     // The largest update document read; a longer answer is dropped.
-    static constexpr qint64 kMaxDocumentBytes = 64 * 1024;
+    static constexpr qint64 kMaxDocumentBytes = UpdateDocument::kMaxDocumentBytes;
     // Release notes longer than this are cut (with "…") before they are shown.
-    static constexpr int kMaxReleaseNoteChars = 2000;
+    static constexpr int kMaxReleaseNoteChars = UpdateDocument::kMaxReleaseNoteChars;
 
     // The document may be fetched from `url`: https, or http on the
     // loopback interface only.

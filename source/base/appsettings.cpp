@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -106,4 +107,27 @@ bool readSettingBool(const QSettings &settings, const QString &key, bool default
         return false;
     reportUnusable(key, v, defaultValue ? QStringLiteral("true") : QStringLiteral("false"), problems);
     return defaultValue;
+}
+
+bool isReadableIniFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // One buffer for every line (of at most 1 MiB; a longer one is checked
+    // piece by piece), not one of that size per line.
+    QByteArray buffer(1024 * 1024 + 1, Qt::Uninitialized);
+    while (!file.atEnd()) {
+        const qint64 n = file.readLine(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        const QByteArray line = QByteArray::fromRawData(buffer.constData(), int(n)).trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[') ? !line.endsWith(']') : !line.contains('='))
+            return false;
+    }
+    return true;
 }

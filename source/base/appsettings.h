@@ -31,6 +31,15 @@ std::unique_ptr<QSettings> openSettings(const QString &fileName = QString::fromL
 // Same for a settings file outside the configuration folder (project files).
 std::unique_ptr<QSettings> openSettingsAt(const QString &filePath);
 
+// Whether a settings file reads as the settings store writes it: every
+// line (of at most 1 MiB) a section header "[...]", a comment (";" or "#"),
+// a key with "=", or blank. A missing file counts as readable (it is
+// created when written); one that cannot be opened does not. The store's
+// own status is kept with its cache of the file and reports a damage only
+// once, so readers that must not overwrite a damaged file (layout files
+// users copy between machines) ask this first.
+bool isReadableIniFile(const QString &path);
+
 // Tolerant readers shared by every component that reads numbers and flags
 // from a settings file. A missing key gives the default. A value that is not
 // usable gives the default too, with a warning in the log, or, when

@@ -89,6 +89,10 @@ public:
     virtual QStringList sampleRow() const { return {}; }
     // The column titles.
     QStringList headerList() const { return columnTitles(); }
+    // The text of a column of record `record` and the record's kind, for
+    // any record of the file (not only the exposed rows).
+    QString recordText(qulonglong record, int column) const { return cellText(record, column); }
+    RecordRowKind recordKind(qulonglong record) const { return rowKind(record); }
 
 protected:
     virtual QStringList columnTitles() const = 0;

@@ -5,18 +5,39 @@
 
 namespace EnglishUi {
 
+namespace {
+
+QTranslator *&translator()
+{
+    static QTranslator *t = nullptr;
+    return t;
+}
+
+bool installed = false;
+
+} // namespace
+
 bool install()
 {
-    static QTranslator *translator = nullptr;
-    if (translator)
+    if (installed)
         return true;
-    auto *t = new QTranslator(QCoreApplication::instance());
-    if (!t->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")) || !QCoreApplication::installTranslator(t)) {
-        delete t;
-        return false;
+    if (!translator()) {
+        auto *t = new QTranslator(QCoreApplication::instance());
+        if (!t->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm"))) {
+            delete t;
+            return false;
+        }
+        translator() = t;
     }
-    translator = t;
-    return true;
+    installed = QCoreApplication::installTranslator(translator());
+    return installed;
+}
+
+void uninstall()
+{
+    if (installed && translator())
+        QCoreApplication::removeTranslator(translator());
+    installed = false;
 }
 
 } // namespace EnglishUi

@@ -10,6 +10,10 @@ namespace EnglishUi {
 
 // False when the catalogue is missing or cannot be loaded.
 bool install();
+// Back to the Chinese interface (no catalogue) for what is built from now
+// on; install() brings English back. For tests that run both languages in
+// one process.
+void uninstall();
 
 } // namespace EnglishUi
 

@@ -30,6 +30,7 @@ public:
     QMap<QString, QByteArray> listings; // folder -> LIST answer
     QByteArray pasvHost = "127,0,0,1";  // what PASV names (the client must not follow it)
     bool silent = false;                // accepts connections, never answers
+    int greetingContinuations = 0;      // "220-" text lines sent before the greeting's last line
     std::atomic<int> connections{0};
     QStringList commands;               // guarded by the thread: read after stop()
 
@@ -61,6 +62,8 @@ private:
         ++connections;
         if (silent)
             return;
+        for (int i = 0; i < greetingContinuations; ++i)
+            c->write("220-still greeting, line " + QByteArray::number(i) + "\r\n");
         c->write("220 test server\r\n");
         connect(c, &QTcpSocket::readyRead, this, [this, c] {
             while (c->canReadLine())

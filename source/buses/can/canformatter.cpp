@@ -13,14 +13,6 @@
 #include <cstring>
 
 namespace {
-// Every text of the formatter is marked QT_TRANSLATE_NOOP("QObject", ...) at
-// its literal and looked up here, in the same context, so the catalogues hold
-// exactly the entries that are looked up.
-QString trText(const char *text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 const char kHex[] = "0123456789ABCDEF";
 } // namespace
 
@@ -300,40 +292,12 @@ qint64 CANFormatter::traceAbsoluteMs(const char *record) const
 
 QString CANFormatter::getCANErrorText(const CAN_MSG &msg)
 {
-    switch ((msg.Data[0] >> 4) & 7) {
-    case 0: return trText(QT_TRANSLATE_NOOP("QObject", "无错误"));
-    case 1: return trText(QT_TRANSLATE_NOOP("QObject", "位填充错误"));
-    case 2: return trText(QT_TRANSLATE_NOOP("QObject", "接收报文的固定格式部分格式错误"));
-    case 3: return trText(QT_TRANSLATE_NOOP("QObject", "发送报文未应答"));
-    case 4: return trText(QT_TRANSLATE_NOOP("QObject", "发送显性电平，但监视的总线值为隐性"));
-    case 5: return trText(QT_TRANSLATE_NOOP("QObject", "发送隐性电平，但监视的总线值为显性"));
-    case 6: return trText(QT_TRANSLATE_NOOP("QObject", "CRC错误"));
-    default: return QString();
-    }
+    return CanErrorWords::classicText((msg.Data[0] >> 4) & 7);
 }
 
 QString CANFormatter::getCANFDErrorText(const CANFD_MSG &msg)
 {
-    const quint16 w = quint16(msg.Data[6] | (msg.Data[7] << 8));
-    static const struct {
-        quint16 mask;
-        const char *text;
-    } table[] = {
-        {0x0101, QT_TRANSLATE_NOOP("QObject", "发送显性电平，但监视的总线值为隐性")},
-        {0x0202, QT_TRANSLATE_NOOP("QObject", "发送隐性电平，但监视的总线值为显性")},
-        {0x0004, QT_TRANSLATE_NOOP("QObject", "发送报文未应答")},
-        {0x0808, QT_TRANSLATE_NOOP("QObject", "接收报文的固定格式部分格式错误")},
-        {0x2020, QT_TRANSLATE_NOOP("QObject", "CRC错误")},
-        {0x1010, QT_TRANSLATE_NOOP("QObject", "位填充错误")},
-        {0x0080, QT_TRANSLATE_NOOP("QObject", "器件进入离线状态（且自动恢复）")},
-        {0x4000, QT_TRANSLATE_NOOP("QObject", "接收的CAN FD报文的ESI标志置1")},
-        {0x8000, QT_TRANSLATE_NOOP("QObject", "DLC不匹配")},
-    };
-    for (const auto &row : table) {
-        if (w & row.mask)
-            return trText(row.text);
-    }
-    return trText(QT_TRANSLATE_NOOP("QObject", "无"));
+    return CanErrorWords::fdText(quint16(msg.Data[6] | (msg.Data[7] << 8)));
 }
 
 int CANFormatter::getDataLenFromDLC(char dlc)

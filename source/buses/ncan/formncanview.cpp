@@ -131,7 +131,9 @@ quint8 FormNCANView::delegateKind() const
 
 QString FormNCANView::traceOpenFilter() const
 {
-    return tr("Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat);;Any file (*)");
+    // The view reads its raw data only (as the other UART-bus views): its
+    // lists are tables for people to read.
+    return tr("NCAN Data (*.ncandat);;Any file (*)");
 }
 
 QString FormNCANView::traceSaveFilter() const

@@ -370,7 +370,10 @@ Result readImage(const QString &path, int memType, uint32_t binStart, int maxBlo
         return fail(Error::TooLarge, 0);
     QByteArray bytes;
     try {
-        bytes = file.read(MaxFileBytes);
+        // As much as the file holds (a read of the limit itself would set
+        // aside the whole limit first); a file of no known size (a device)
+        // up to the limit.
+        bytes = file.read(file.size() > 0 ? file.size() : MaxFileBytes);
     } catch (const std::bad_alloc &) {
         return fail(Error::Unreadable, 0);
     }

@@ -1,6 +1,7 @@
 // Readers of this program's CAN display lists (the current layout and the
 // older CAN-only one).
 #include "cantracereaders.h"
+#include "canrecords.h"
 #include "cantracewords.h"
 #include "filewords.h"
 #include "tracelinereader.h"
@@ -23,7 +24,10 @@ struct ListClock {
     double p = 0;      // previous clock time, ms
 };
 
-void parseListTime(const QString &cell, bool first, ListClock &c)
+// Reads a time cell into the clock. True when the cell is seconds (the
+// view's seconds forms: a time since a fixed start), false for the clock
+// time of day and a plain number of milliseconds.
+bool parseListTime(const QString &cell, bool first, ListClock &c)
 {
     QString s = cell;
     s.replace(QLatin1Char(':'), QLatin1Char('-'));
@@ -51,7 +55,9 @@ void parseListTime(const QString &cell, bool first, ListClock &c)
         if (!first)
             c.delta = double(c.t) / 1000.0 - c.p;
         c.p = double(c.t) / 1000.0;
+        return true;
     }
+    return false;
 }
 
 } // namespace
@@ -146,25 +152,43 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
             report.skipLine(lines.lineNumber(), FileLineErrors::cutShort());
             continue;
         }
-        if (idCol >= 0 && f.at(idCol).isEmpty()) {
-            ++report.skipped; // error-frame rows have no identifier
+        CANFD_MSG m;
+        std::memset(&m, 0, sizeof m);
+        // An error frame's row: no identifier, "错误帧" as its frame format
+        // and the description of the error as its data; it reads back as
+        // the error frame of that cause on its channel.
+        const bool errorRow = formatCol >= 0 && words.is(CanTraceWords::ErrorFrame, f.at(formatCol));
+        if (errorRow) {
+            quint16 word = 0;
+            int code = -1;
+            if (dataCol < 0 || !CanErrorWords::fromText(f.at(dataCol), &word, &code)) {
+                report.skip(TraceReadReport::SkipInvalid);
+                if (report.invalidLines.size() < 10)
+                    report.invalidLines << lines.lineNumber();
+                continue;
+            }
+            m.ID = kCanErrorId;
+            m.DLC = 8;
+            m.Data[0] = quint8(code < 0 ? 0 : code << 4);
+            m.Data[6] = quint8(word);
+            m.Data[7] = quint8(word >> 8);
+        } else if (idCol >= 0 && f.at(idCol).isEmpty()) {
+            ++report.skipped; // a row without identifier names no frame
             continue;
         }
         // A flag word of neither catalogue (nor of the other tools' forms)
         // names no frame this program could rebuild: the row is refused.
         if (!knownWord(words, f, dirCol, CanTraceWords::Transmit, CanTraceWords::Receive)
             || !knownWord(words, f, typeCol, CanTraceWords::Extended, CanTraceWords::Standard)
-            || !knownWord(words, f, formatCol, CanTraceWords::Remote, CanTraceWords::DataFrame)
+            || (!errorRow && !knownWord(words, f, formatCol, CanTraceWords::Remote, CanTraceWords::DataFrame))
             || (canTypeCol >= 0 && !f.at(canTypeCol).trimmed().isEmpty() && f.at(canTypeCol) != QLatin1String("CAN")
                 && f.at(canTypeCol) != QLatin1String("CANFD") && !words.is(CanTraceWords::FdFast, f.at(canTypeCol)))) {
             report.skipLine(lines.lineNumber());
             continue;
         }
-        CANFD_MSG m;
-        std::memset(&m, 0, sizeof m);
-        if (idCol >= 0)
+        if (!errorRow && idCol >= 0)
             m.ID = uhex(f.at(idCol)) & 0x1FFFFFFFu;
-        if (dataCol >= 0 && !f.at(dataCol).isEmpty())
+        if (!errorRow && dataCol >= 0 && !f.at(dataCol).isEmpty())
             m.DLC = quint8(parseDisplayListData(f.at(dataCol), dataTitle, m.Data, 64));
         if (dirCol >= 0 && words.is(CanTraceWords::Transmit, f.at(dirCol)))
             m.Flags |= 0x80;
@@ -192,8 +216,12 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
             emitter.push(m);
             continue;
         }
-        parseListTime(f.at(timeCol), emitter.count() == 0, clock);
-        emitter.pushRelative(m, clock.t, clock.delta);
+        // Seconds are the time since the start the file counts from and are
+        // kept as they are; clock times count from the first frame.
+        if (parseListTime(f.at(timeCol), emitter.count() == 0, clock))
+            emitter.pushTimed(m, clock.t, clock.delta);
+        else
+            emitter.pushRelative(m, clock.t, clock.delta);
     }
     return finishReading(emitter, report);
 }

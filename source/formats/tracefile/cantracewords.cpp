@@ -73,3 +73,99 @@ int CanTraceWords::find(const QStringList &titles, Word w) const
     }
     return -1;
 }
+
+namespace CanErrorWords {
+
+namespace {
+
+QString trText(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+const char *const kClassic[7] = {
+    QT_TRANSLATE_NOOP("QObject", "无错误"),
+    QT_TRANSLATE_NOOP("QObject", "位填充错误"),
+    QT_TRANSLATE_NOOP("QObject", "接收报文的固定格式部分格式错误"),
+    QT_TRANSLATE_NOOP("QObject", "发送报文未应答"),
+    QT_TRANSLATE_NOOP("QObject", "发送显性电平，但监视的总线值为隐性"),
+    QT_TRANSLATE_NOOP("QObject", "发送隐性电平，但监视的总线值为显性"),
+    QT_TRANSLATE_NOOP("QObject", "CRC错误"),
+};
+
+struct FdCause {
+    quint16 mask;
+    const char *text;
+};
+const FdCause kFd[] = {
+    {0x0101, QT_TRANSLATE_NOOP("QObject", "发送显性电平，但监视的总线值为隐性")},
+    {0x0202, QT_TRANSLATE_NOOP("QObject", "发送隐性电平，但监视的总线值为显性")},
+    {0x0004, QT_TRANSLATE_NOOP("QObject", "发送报文未应答")},
+    {0x0808, QT_TRANSLATE_NOOP("QObject", "接收报文的固定格式部分格式错误")},
+    {0x2020, QT_TRANSLATE_NOOP("QObject", "CRC错误")},
+    {0x1010, QT_TRANSLATE_NOOP("QObject", "位填充错误")},
+    {0x0080, QT_TRANSLATE_NOOP("QObject", "器件进入离线状态（且自动恢复）")},
+    {0x4000, QT_TRANSLATE_NOOP("QObject", "接收的CAN FD报文的ESI标志置1")},
+    {0x8000, QT_TRANSLATE_NOOP("QObject", "DLC不匹配")},
+};
+const char kFdNone[] = QT_TRANSLATE_NOOP("QObject", "无");
+
+// Whether `text` is one of the forms of `source`.
+bool names(const QString &text, const char *source)
+{
+    const auto matches = [&text](QString form) {
+        form = form.trimmed();
+        if (form.isEmpty())
+            return false;
+        return text == form || text == form.replace(QLatin1Char(','), QLatin1Char('.'));
+    };
+    if (matches(QString::fromUtf8(source)) || matches(trText(source)))
+        return true;
+    for (const QString &form : FileWords::shippedForms("QObject", source)) {
+        if (matches(form))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString classicText(int code)
+{
+    return code >= 0 && code < 7 ? trText(kClassic[code]) : QString();
+}
+
+QString fdText(quint16 word)
+{
+    for (const FdCause &c : kFd) {
+        if (word & c.mask)
+            return trText(c.text);
+    }
+    return trText(kFdNone);
+}
+
+bool fromText(const QString &cell, quint16 *fdWord, int *classicCode)
+{
+    const QString text = cell.trimmed();
+    if (text.isEmpty())
+        return false;
+    int code = -1;
+    for (int i = 0; i < 7 && code < 0; ++i) {
+        if (names(text, kClassic[i]))
+            code = i;
+    }
+    int fd = -1;
+    for (const FdCause &c : kFd) {
+        if (fd < 0 && names(text, c.text))
+            fd = c.mask;
+    }
+    if (fd < 0 && (code == 0 || names(text, kFdNone)))
+        fd = 0;
+    if (fd < 0 && code < 0)
+        return false;
+    *fdWord = quint16(fd < 0 ? 0 : fd);
+    *classicCode = code;
+    return true;
+}
+
+} // namespace CanErrorWords

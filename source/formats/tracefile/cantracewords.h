@@ -47,4 +47,26 @@ struct CanTraceWords {
     int find(const QStringList &titles, Word w) const;
 };
 
+// The causes an error frame's cell names (the view's description of the
+// error, in the "QObject" context), shared by the formatter that writes
+// them and the readers that rebuild error frames from them: the classic
+// error code (bits 4-6 of data byte 0 of a CAN_MSG error frame) and the bits
+// of the CAN FD error word (data bytes 6 and 7 of a CANFD_MSG error frame,
+// little-endian), whose first set cause in table order is the one named.
+namespace CanErrorWords {
+
+// The text of a classic error code 0..6 (empty for 7), and of a CAN FD
+// error word ("无" for a word that names no cause).
+QString classicText(int code);
+QString fdText(quint16 word);
+
+// The error bytes of a description in any form a file may hold (the source
+// text, either catalogue's, the running translation; a comma written as
+// '.' by a writer that keeps commas out of its cells): the CAN FD error word
+// whose text it is and the classic code (-1: no classic code names it).
+// False when the text is no description of an error.
+bool fromText(const QString &text, quint16 *fdWord, int *classicCode);
+
+} // namespace CanErrorWords
+
 #endif // CANTRACEWORDS_H

@@ -94,34 +94,10 @@ QList<ShowWindowEntry> ShowWindowRegistry::openEntries() const
     return entries;
 }
 
-namespace {
-
-// Whether an INI file reads as the settings store wrote it: every line a
-// section header, a comment or a key with "=". (The store's own status is
-// kept with its cache of the file and reports a damage only once.)
-bool readableIni(const QString &path)
-{
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine(1024 * 1024).trimmed();
-        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[') ? !line.endsWith(']') : !line.contains('='))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 std::unique_ptr<QSettings> ShowWindowRegistry::openLayout(const QString &fileName)
 {
     std::unique_ptr<QSettings> settings = openSettings(fileName);
-    if (settings->status() == QSettings::NoError && readableIni(settings->fileName()))
+    if (settings->status() == QSettings::NoError && isReadableIniFile(settings->fileName()))
         return settings;
     qWarning().noquote() << "window layout file cannot be read, it is left as it is:" << settings->fileName();
     if (!m_layoutWarned) {

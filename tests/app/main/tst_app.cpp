@@ -9,6 +9,7 @@
 #include "testenv.h"
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -74,6 +76,7 @@ private slots:
     void smokeRunWithProject();
     void smokeRunWithUnusableConfigFolder();
     void startRemovesStaleRecordFiles();
+    void damagedLayoutRefused();
 };
 
 void TestApp::initTestCase()
@@ -382,6 +385,27 @@ void TestApp::startRemovesStaleRecordFiles()
     left.sort();
     QCOMPARE(left, (QStringList{"KQV0503-[53010203][LIN1]-Slave_1.dat", "KQV0503-[53010203][LIN1]-Slave_Filtered_1.dat"}));
     running.remove();
+}
+
+// A window state that would make the window's restore write outside its
+// dock areas (a dock area named 4 or more; such a state in a project
+// crashed the program) is refused with a log line; the
+// window's own state is restored.
+void TestApp::damagedLayoutRefused()
+{
+    setFullScreen(false);
+    MainWindow w;
+    w.show();
+    QVERIFY(w.restoreProjectLayout(w.saveState(0)));
+    QByteArray bad;
+    {
+        QDataStream out(&bad, QIODevice::WriteOnly);
+        out << qint32(0xFF) << qint32(0) << quint8(0xFD) << qint32(1) << qint32(0x2D534203) << QSize(100, 300)
+            << quint8(0xFC) << quint8(2) << qint32(0) << QSize(500, 400) << qint32(1) << qint32(1) << qint32(2)
+            << qint32(2);
+    }
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("window layout of the project not restored, it is damaged"));
+    QVERIFY(!w.restoreProjectLayout(bad));
 }
 
 FERRO_TEST_MAIN(TestApp)

@@ -101,12 +101,23 @@ QList<CANFD_MSG> readBack(const QString &path)
 
 using TraceTestKit::fileBytes;
 
-// What a format keeps of a record, time relative to `base`.
-CANFD_MSG expected(CANFD_MSG m, quint64 base, TraceFormat format)
+// What a format keeps of a record.
+CANFD_MSG expected(CANFD_MSG m, TraceFormat format, bool canFD)
 {
-    setRecordTime(m, recordTime(m) - base);
     if (format == TraceFormat::Txt || format == TraceFormat::Csv)
         m.Flags &= quint8(~0x02); // display lists have no cell for ESI
+    if (m.ID == kCanErrorId && (format == TraceFormat::Txt || format == TraceFormat::Csv)) {
+        // The row names the cause ("CRC错误" of a CAN FD error word, the
+        // classic code's "无错误"): the error bytes of that cause come back.
+        const quint64 t = recordTime(m);
+        m = fd(kCanErrorId, 8, m.Flags & 0x60, t);
+        std::memset(m.Data, 0, sizeof m.Data);
+        if (canFD) {
+            m.Data[0] = 6 << 4;
+            m.Data[6] = 0x20;
+            m.Data[7] = 0x20;
+        }
+    }
     if (m.ID == kCanErrorId && (format == TraceFormat::Asc)) {
         const quint8 flags = m.Flags & 0x60;
         m = fd(kCanErrorId, 0, flags, recordTime(m));
@@ -180,17 +191,12 @@ void TestCanTrace::roundTrip()
     QCOMPARE(writer->recordsWritten(), qint64(want.size()));
     const QList<CANFD_MSG> got = readBack(file);
 
-    // Display lists have no row for an error frame and keep time as text
-    // relative to the first frame; ASC, BLF and raw records keep the times
-    // as recorded.
-    const bool text = format == TraceFormat::Txt || format == TraceFormat::Csv;
-    const quint64 base = text ? recordTime(want.first()) : 0;
+    // Every format keeps the times as recorded (display lists as seconds
+    // since the channel's start) and the error frame (display lists by the
+    // cause their row names).
     QList<CANFD_MSG> exp;
-    for (const CANFD_MSG &m : want) {
-        if (text && m.ID == kCanErrorId)
-            continue;
-        exp << expected(m, base, format);
-    }
+    for (const CANFD_MSG &m : want)
+        exp << expected(m, format, canFD);
     QCOMPARE(got.size(), exp.size());
     for (int i = 0; i < exp.size(); ++i)
         QCOMPARE(bytesOf(QList<CANFD_MSG>{got.at(i)}).toHex(' '), bytesOf(QList<CANFD_MSG>{exp.at(i)}).toHex(' '));

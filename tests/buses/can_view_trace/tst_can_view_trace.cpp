@@ -184,13 +184,10 @@ void TestCanViewTrace::saveAndOpenEachFormat()
         return;
     }
     // Other formats: every frame's ID, flags, data and channel, and its time
-    // to the microsecond (relative to the first frame in the display lists;
-    // ASC and BLF keep the recorded times).
+    // to the microsecond as recorded.
     for (int i = 0; i < frames.size(); ++i) {
         CANFD_MSG a = frames.at(i), b;
         std::memcpy(&b, got.constData() + i * 76, 76);
-        if (!name.endsWith(QLatin1String(".asc")) && !name.endsWith(QLatin1String(".blf")))
-            setRecordTime(a, recordTime(a) - recordTime(frames.first()));
         if (name.endsWith(QLatin1String(".txt")) || name.endsWith(QLatin1String(".csv")))
             a.Flags &= quint8(~0x02);
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(&b), 76).toHex(' '),

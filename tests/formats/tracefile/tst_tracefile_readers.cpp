@@ -60,10 +60,12 @@ void TestTraceFile::displayList()
     QCOMPARE(int(a.at(0).Flags), 0x80 | 0x20 | 0x05);
     QCOMPARE(a.at(1).ID, 0x400007FFu);
     QCOMPARE(int(a.at(1).Flags), 0x60); // CAN4: channel index 3
-    QCOMPARE(times(a), QList<quint64>({0, 250}));
+    // Seconds are the time since the start the file counts from: kept.
+    QCOMPARE(times(a), QList<quint64>({1000000, 1000250}));
 
-    // Rows: fewer fields than titles are skipped, more are read; an empty
-    // identifier (an error row) is skipped; a 70-byte data cell gives 64.
+    // Rows: fewer fields than titles are skipped, more are read; an error
+    // row whose description names no cause is refused; a 70-byte data cell
+    // gives 64.
     TraceReadReport r;
     QList<CANFD_MSG> d = read(QStringLiteral("d.txt"),
                               listFile(kAllTitles, {"1,0x1,1,01", row1 + ",extra", "3,,,错误,1.0,接收,,错误帧,,CAN1,0x1",
@@ -73,6 +75,33 @@ void TestTraceFile::displayList()
     QCOMPARE(r.skipped, qint64(2));
     QCOMPARE(int(d.at(1).DLC), 64);
     QCOMPARE(int(d.at(1).Data[63]), 63);
+
+    // Error-frame rows read back as the error frames of their cause, in
+    // either language's words (a comma of the description written as '.'
+    // too), on their channel, at their time.
+    d = read(QStringLiteral("errors.csv"),
+             listFile(kAllTitles, {"1,,,发送显性电平，但监视的总线值为隐性,1.000100,,,错误帧,,CAN2,0x1",
+                                   "2,,,Bit error: sent dominant. bus read recessive,1.000200,,,Error Frame,,CAN1,0x1",
+                                   "3,,,CRC error,1.000300,,,Error Frame,,CAN1,0x1",
+                                   "4,,,无,1.000400,,,错误帧,,CAN1,0x1",
+                                   "5,0x10,1,01,1.000500,接收,标准帧,数据帧,CAN,CAN1,0x1"}),
+             true, &r);
+    QCOMPARE(d.size(), 5);
+    QCOMPARE(r.skipped, qint64(0));
+    const struct {
+        quint16 word;
+        int code;
+        int channel;
+    } errors[] = {{0x0101, 4, 1}, {0x0101, 4, 0}, {0x2020, 6, 0}, {0, -1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const CANFD_MSG &e = d.at(i);
+        QCOMPARE(e.ID, 0xFFFFFFFFu);
+        QCOMPARE(int(e.Data[6] | e.Data[7] << 8), int(errors[i].word));
+        QCOMPARE(int(e.Data[0] >> 4), errors[i].code < 0 ? 0 : errors[i].code);
+        QCOMPARE(int(e.Flags >> 5), errors[i].channel);
+    }
+    QCOMPARE(times(d), QList<quint64>({1000100, 1000200, 1000300, 1000400, 1000500}));
+    QCOMPARE(d.at(4).ID, 0x10u);
 
     // Without an identifier column the ID is 0; without a time column every
     // time stamp and delay is 0; data in decimal, binary and characters.

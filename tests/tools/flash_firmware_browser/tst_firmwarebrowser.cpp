@@ -8,6 +8,7 @@
 #include "dialogfirmwarebrowser.h"
 #include "fakeftp.h"
 #include "ftpclient.h"
+#include "ftpreply.h"
 #include "ftplisting.h"
 #include "modalrunner.h"
 #include "podlink_sim.h"
@@ -156,6 +157,29 @@ void TestFirmwareBrowser::clientTimeoutAndLimits()
         QVERIFY(ftp.lastError().startsWith(QStringLiteral("more than")));
     }
     server.stop();
+
+    // A multi-line answer is read to its last line; a server that keeps
+    // sending continuation lines has its answer refused, however fast the
+    // lines come (they are all there before the client reads the first).
+    for (const int continuations : {10, 5000}) {
+        FakeFtp talker;
+        talker.greetingContinuations = continuations;
+        o.port = talker.start();
+        bool opened = false;
+        QString error;
+        {
+            FtpClient ftp(o);
+            opened = ftp.open();
+            error = ftp.lastError();
+        }
+        talker.stop();
+        if (continuations < FtpReply::kMaxLines) {
+            QVERIFY2(opened, qPrintable(error));
+        } else {
+            QVERIFY(!opened);
+            QCOMPARE(error, QStringLiteral("answer too long"));
+        }
+    }
 }
 
 void TestFirmwareBrowser::browserHiddenUntilSet()

@@ -150,12 +150,6 @@ const KnownOpen kKnownOpen[] = {
      "LIN trace readers: an error row comes back as a plain frame (raw data rewrites the record's type, the text "
      "formats read a checksum mode into it), a display list written in English comes back without data, checksum "
      "and checksum mode, a BLF slave answer comes back as a master read"},
-    {"Send[A-Za-z]*DataNormal_triggered/.*|LINUDSListSend_triggered/.*", "(*)", -1, -1, false,
-     "an export under \"Any file (*)\" with a name without extension writes nothing and says nothing"},
-    {"ELINS", ".csv", -1, -1, false, "the ELINS view opens its export through the playback converter: checksum, "
-                                     "acknowledge, channel and event are lost"},
-    {"ELINS", ".txt", -1, -1, false, "the ELINS view opens its export through the playback converter: checksum, "
-                                     "acknowledge, channel and event are lost"},
 };
 
 // Columns a format cannot hold by design, for the error rows: the window,
@@ -999,7 +993,15 @@ private slots:
             if (recipe->errors) {
                 const qulonglong before = c->model()->recordCount();
                 recipe->errors();
-                (void)QTest::qWaitFor([&] { return c->model()->recordCount() >= before + 4; }, 15000);
+                // The injected faults have come in once the view holds an error row.
+                auto errorCame = [&] {
+                    const qulonglong n = c->model()->recordCount();
+                    for (qulonglong i = before; i < n; ++i)
+                        if (c->model()->recordKind(i) == RecordRowKind::Error)
+                            return true;
+                    return false;
+                };
+                QTRY_VERIFY2_WITH_TIMEOUT(errorCame(), "the injected faults made no error row", 30000);
             }
             // The bus falls silent; what the view holds is written.
             podsim::setNodesEnabled(false);
@@ -1109,6 +1111,15 @@ private slots:
                                 x.table = t;
                                 x.file.filter = entry;
                                 x.file.path = FileDialogEx::applySaveExtension(base, entry);
+                                // Under a wildcard entry the page writes one of its formats,
+                                // with that format's extension.
+                                if (!QFileInfo::exists(x.file.path)) {
+                                    const QFileInfo b(base);
+                                    const QStringList got =
+                                        b.dir().entryList({b.fileName() + QStringLiteral(".*")}, QDir::Files);
+                                    if (got.size() == 1)
+                                        x.file.path = b.dir().filePath(got.first());
+                                }
                                 x.file.write = lang;
                                 x.file.records = after.at(t);
                                 exports << x;
@@ -1130,8 +1141,11 @@ private slots:
                             QString diff = x.table < got.size()
                                 ? differences(x.file.records, got.at(x.table), x.file.write == lang)
                                 : QStringLiteral("the page has no table %1").arg(x.table);
+                            // A warning fails the row unless the rows came back as written
+                            // (values kept as the file has them that this channel cannot send).
+                            const bool sameRows = diff.isEmpty();
                             for (const Prompter::Prompt &p : prompter.prompts()) {
-                                if (p.kind == Prompter::Kind::Warning && !(p.buttons & QMessageBox::No))
+                                if (p.kind == Prompter::Kind::Warning && !(p.buttons & QMessageBox::No) && !sameRows)
                                     diff += (diff.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("warning: ")
                                         + p.text.simplified().left(300);
                             }

@@ -290,7 +290,7 @@ void DialogLINUDSBootloader::on_pushButtonUpgrate_clicked()
         showSeries(true);
         startFlow();
     } else {
-        stopSeries();
+        stopSeries(false);
     }
 }
 
@@ -409,7 +409,7 @@ bool DialogLINUDSBootloader::hasRunningWork() const
 
 void DialogLINUDSBootloader::stopRunningWork()
 {
-    stopSeries();
+    stopSeries(true);
 }
 
 bool DialogLINUDSBootloader::endWork()
@@ -417,15 +417,17 @@ bool DialogLINUDSBootloader::endWork()
     if (hasRunningWork()) {
         if (!RunningClose::askStop(this, tr("升级刷写")))
             return false;
-        stopSeries();
+        stopSeries(true);
     }
     saveSettings();
     return true;
 }
 
-void DialogLINUDSBootloader::stopSeries()
+void DialogLINUDSBootloader::stopSeries(bool abort)
 {
-    if (m_worker)
+    if (m_worker && abort)
+        m_worker->abortRun();
+    else if (m_worker)
         m_worker->stopRun();
     showSeries(false);
 }

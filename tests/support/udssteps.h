@@ -5,8 +5,12 @@
 // for the tests of the CAN and LIN executors. Header only: the tests that
 // include it link the UDS engines themselves.
 
+#include "clockconductor.h"
 #include "imagetext.h"
+#include "podlink.h"
 #include "udsbootpara.h"
+#include "udsflashclock.h"
+#include "udsstop.h"
 
 #include <QList>
 #include <QMutex>
@@ -69,6 +73,68 @@ QList<Report> runToEnd(Worker *worker)
     worker->wait();
     QObject::disconnect(c);
     return reports;
+}
+
+// What reached the adapter after a stop at stopUs that the stop must have
+// kept from it: any UDS request, and any UDS read but the one under way,
+// which asked the adapter for one slice at most (calls are logged as they
+// end).
+inline QStringList callsAfterStop(long long stopUs)
+{
+    QStringList out;
+    int reads = 0;
+    for (const podsim::CallRecord &c : podsim::callLog()) {
+        const QString f = QString::fromStdString(c.function);
+        if (c.timeUs <= stopUs || !f.contains(QLatin1String("UDS_")))
+            continue;
+        const int asked = QString::fromStdString(c.args).section(QLatin1Char(','), -1).trimmed().toInt();
+        if (f.contains(QLatin1String("Request"))
+            || (f.contains(QLatin1String("Response")) && (++reads > 1 || asked > UdsStop::kSliceMs)))
+            out << QStringLiteral("%1(%2)").arg(f, QString::fromStdString(c.args));
+    }
+    return out;
+}
+
+// A run cut short by abortRun.
+struct CutRun
+{
+    QList<Report> reports;
+    bool ended = false;   // the worker ended with the clock held two slices past the abort
+    long long stopUs = 0; // the clock at the abort
+};
+
+// Starts the worker (its parameters set) with the adapter's clock held
+// (ClockConductor; the worker's own sleeps wait for the clock too), moves
+// the clock `afterMs` into the run, aborts it there and moves the clock two
+// slices more.
+template<class Worker>
+CutRun abortAfter(Worker *worker, int afterMs)
+{
+    CutRun r;
+    QMutex m;
+    auto c = QObject::connect(worker, &Worker::UdsResult, worker,
+                              [&](int, char, int index, char status, QString text) {
+                                  QMutexLocker g(&m);
+                                  r.reports.append({index, int(status), text});
+                              },
+                              Qt::DirectConnection);
+    const UdsFlashClock::Clock before = UdsFlashClock::current();
+    UdsFlashClock::set({[] { return podsim::nowUs() / 1000; }, [](int ms) { DEV_DelayMs(uint32_t(ms)); }});
+    {
+        ClockConductor conductor;
+        worker->startRun();
+        ClockConductor::parked();
+        podsim::advanceMs(afterMs);
+        ClockConductor::parked();
+        r.stopUs = podsim::nowUs();
+        worker->abortRun();
+        podsim::advanceMs(2 * UdsStop::kSliceMs);
+        r.ended = QTest::qWaitFor([worker] { return worker->isFinished(); }, 5000);
+    }
+    worker->wait();
+    UdsFlashClock::set(before);
+    QObject::disconnect(c);
+    return r;
 }
 
 } // namespace UdsSteps

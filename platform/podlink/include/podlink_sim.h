@@ -364,6 +364,10 @@ PODLINK_SIM_API int64_t nowUs();
 // real time, then it gives up and says so on stderr).
 enum class DelayMode { AdvanceClock, WaitForClock };
 PODLINK_SIM_API void setDelayMode(DelayMode mode);
+// Threads blocked now in a wait for advance() (WaitForClock) for a time the
+// clock has not reached: a test that moves the clock itself knows when a
+// thread is parked in a wait again after a move.
+PODLINK_SIM_API int clockWaiters();
 // Whether a call that puts frames on a LIN bus (LIN_EX_MasterTransfer and
 // the calls over it, FLIN_WriteData) returns only once its frames have
 // ended, as an adapter's blocking call does: on by default, waiting per the

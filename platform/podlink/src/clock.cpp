@@ -1,6 +1,7 @@
 // The library's clock and the scheduler that runs timed events on it.
 #include "core.h"
 
+#include <algorithm>
 #include <chrono>
 #ifdef __linux__
 #include <pthread.h>
@@ -168,9 +169,19 @@ void Scheduler::advanceTo(int64_t targetUs, const std::function<bool()> &done)
 bool Scheduler::waitVirtual(int64_t targetUs, int realTimeoutMs)
 {
     std::unique_lock<std::mutex> lk(m_m);
-    return m_waitCv.wait_for(lk, std::chrono::milliseconds(realTimeoutMs), [&] {
+    const auto at = m_waitTargets.insert(targetUs);
+    const bool reached = m_waitCv.wait_for(lk, std::chrono::milliseconds(realTimeoutMs), [&] {
         return m_stop || !m_clock.isVirtual() || m_clock.virtualNow() >= targetUs;
     });
+    m_waitTargets.erase(at);
+    return reached;
+}
+
+int Scheduler::virtualWaiters()
+{
+    std::lock_guard<std::mutex> g(m_m);
+    const int64_t now = m_clock.virtualNow();
+    return int(std::count_if(m_waitTargets.begin(), m_waitTargets.end(), [now](int64_t t) { return t > now; }));
 }
 
 } // namespace detail

@@ -606,6 +606,11 @@ int64_t nowUs()
     return simReady().clock.nowUs();
 }
 
+int clockWaiters()
+{
+    return simReady().sched.virtualWaiters();
+}
+
 void setDelayMode(DelayMode mode)
 {
     simReady().delayMode.store(int(mode));

@@ -29,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <queue>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -82,6 +83,8 @@ public:
     void wake();
     // Blocks until the virtual clock reaches target (real timeout in ms). False on time-out.
     bool waitVirtual(int64_t targetUs, int realTimeoutMs);
+    // Threads blocked in waitVirtual for a time the clock has not reached.
+    int virtualWaiters();
     void shutdown();
 
 private:
@@ -107,6 +110,7 @@ private:
     std::priority_queue<Event, std::vector<Event>, Later> m_queue;
     uint64_t m_seq = 0;
     bool m_stop = false;
+    std::multiset<int64_t> m_waitTargets; // of the threads in waitVirtual, under m_m
     std::mutex m_advance; // one advance at a time
     std::mutex m_exec;    // events never run at the same time
     std::thread m_thread;

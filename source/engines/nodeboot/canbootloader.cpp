@@ -121,6 +121,8 @@ CAN_MSG CANBootloader::requestFrame(const uint8_t *payload, uint32_t time) const
 
 int CANBootloader::sendFrames(const QList<CAN_MSG> &frames)
 {
+    if (stopped())
+        return 0; // nothing goes out once stopped
     const uint8_t channel = uint8_t(CANIndex);
     if (DevState.CANFDSupport) {
         QVector<CANFD_MSG> fd;
@@ -149,6 +151,8 @@ int CANBootloader::exchange(const uint8_t *request, uint8_t service, bool drain,
         return NodeBoot::NotSent;
     const uint8_t nad = request[0];
     for (int poll = 0; poll < std::max(1, polls); ++poll) {
+        if (stopped())
+            return NodeBoot::NoAnswer;
         WaitClock::sleepMs(stepMs);
         readBatch(&frames);
         for (const CAN_MSG &m : qAsConst(frames)) {
@@ -252,7 +256,7 @@ int CANBootloader::CAN_BOOT_ExecuteApp(uint8_t nad)
     if (r < 0)
         return r;
     const CAN_MSG request = requestFrame(NodeBoot::executeRequest(nad).data(), 0);
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 3 && !stopped(); ++attempt) {
         if (sendFrames({request}) == 1)
             return NodeBoot::Ok;
         WaitClock::sleepMs(100);

@@ -61,6 +61,8 @@ void LINBootloader::emitDataSended(const LIN_EX_MSG *records, int count, uint8_t
 
 bool LINBootloader::sendRequestFrame(const uint8_t *payload)
 {
+    if (stopped())
+        return false; // nothing goes out once stopped
     const LIN_EX_MSG request = record(1, sendID, payload, 0);
     LIN_EX_MSG echo;
     std::memset(&echo, 0, sizeof echo);
@@ -89,6 +91,9 @@ int LINBootloader::exchange(const uint8_t *request, uint8_t service, int timeOut
         return NodeBoot::NotSent;
     int remaining = timeOutMs;
     do {
+        // Every poll is a response header on the bus: none once stopped.
+        if (stopped())
+            return NodeBoot::NoAnswer;
         WaitClock::sleepMs(10);
         uint8_t data[8];
         const int n = readResponseFrame(data);
@@ -148,6 +153,8 @@ int LINBootloader::LIN_BOOT_SendAppData(uint8_t nad, const uint8_t *data, uint16
         frames.append(record(1, sendID, p.data(), time));
     QVector<LIN_EX_MSG> returned(BatchFrames);
     for (int at = 0; at < frames.size(); at += BatchFrames) {
+        if (stopped())
+            return NodeBoot::NotSent;
         const int count = std::min(BatchFrames, frames.size() - at);
         const int n = LIN_EX_MasterTransfer(DevHandle, uint8_t(LINIndex), frames.constData() + at, returned.data(),
                                             uint32_t(count));

@@ -22,6 +22,10 @@ NodeBootEngine::ScanResult NodeBootEngine::scan(NodeBootClient &client, const Sc
         } else {
             value += 1;
         }
+        if (client.stopped()) {
+            result.end = ScanEnd::Cancelled;
+            return result;
+        }
         uint8_t mode = 0;
         uint32_t version = 0;
         const int r = client.getFWInfo(uint8_t(a), &mode, &version, options.timeout);
@@ -30,7 +34,7 @@ NodeBootEngine::ScanResult NodeBootEngine::scan(NodeBootClient &client, const Sc
             if (hooks.found)
                 hooks.found(uint8_t(a), mode, version);
         } else if (r == NodeBoot::NotSent) {
-            result.end = ScanEnd::BusFailure;
+            result.end = client.stopped() ? ScanEnd::Cancelled : ScanEnd::BusFailure;
             return result;
         }
         qDebug() << "ret = " << r;
@@ -67,10 +71,6 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
     // programmed (its application is gone).
     QVector<int> erased;
     int failedRow = -1;
-    const auto fail = [&](int row, const QString &text) {
-        failedRow = row;
-        cell(row, ColumnState, text);
-    };
     const auto ended = [&](Outcome outcome) {
         if (outcome != Outcome::Done) {
             for (int row : qAsConst(erased)) {
@@ -80,29 +80,31 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
         }
         return outcome;
     };
+    // A failure the client's stop made is the cancel, not the row's fault.
+    const auto failed = [&](int row, const QString &text) {
+        if (client.stopped())
+            return ended(Outcome::Cancelled);
+        failedRow = row;
+        cell(row, ColumnState, text);
+        return ended(Outcome::Failed);
+    };
 
     // Boot entry and erase, node by node.
     for (const Node &n : nodes) {
+        if (client.stopped())
+            return ended(Outcome::Cancelled);
         uint8_t mode = 0;
         uint32_t version = 0;
-        if (client.getFWInfo(n.nad, &mode, &version, o.infoTimeout) != 0) {
-            fail(n.row, tr("获取固件信息失败！"));
-            return ended(Outcome::Failed);
-        }
+        if (client.getFWInfo(n.nad, &mode, &version, o.infoTimeout) != 0)
+            return failed(n.row, tr("获取固件信息失败！"));
         if (mode != NodeBoot::ModeBoot) {
-            if (client.enterBootMode(n.nad) != 0) {
-                fail(n.row, tr("进入BOOT模式失败！"));
-                return ended(Outcome::Failed);
-            }
+            if (client.enterBootMode(n.nad) != 0)
+                return failed(n.row, tr("进入BOOT模式失败！"));
             WaitClock::sleepMs(o.bootPauseMs);
-            if (client.getFWInfo(n.nad, &mode, &version, o.infoTimeout) != 0) {
-                fail(n.row, tr("获取固件信息失败！"));
-                return ended(Outcome::Failed);
-            }
-            if (mode != NodeBoot::ModeBoot) {
-                fail(n.row, tr("进入BOOT模式失败！"));
-                return ended(Outcome::Failed);
-            }
+            if (client.getFWInfo(n.nad, &mode, &version, o.infoTimeout) != 0)
+                return failed(n.row, tr("获取固件信息失败！"));
+            if (mode != NodeBoot::ModeBoot)
+                return failed(n.row, tr("进入BOOT模式失败！"));
         }
         qDebug() << "ENTER BOOT MODE";
         if (o.showBootInfo) {
@@ -113,10 +115,8 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
         const int r = client.eraseFlash(n.nad, uint32_t(total), o.eraseTimeout);
         // A failed erase may have erased part of the node all the same.
         erased << n.row;
-        if (r != 0) {
-            fail(n.row, tr("执行固件擦除指令失败！") + QStringLiteral("\r\n") + Texts::errorText(r));
-            return ended(Outcome::Failed);
-        }
+        if (r != 0)
+            return failed(n.row, tr("执行固件擦除指令失败！") + QStringLiteral("\r\n") + Texts::errorText(r));
         cell(n.row, ColumnState, tr("固件擦除成功！"));
     }
 
@@ -134,17 +134,19 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
             // Every node takes the same chunk: it must fit the smallest buffer.
             bool first = true;
             for (const Node &n : nodes) {
+                if (client.stopped())
+                    return ended(Outcome::Cancelled);
                 cell(n.row, ColumnState, tr("开始写入数据..."));
                 uint16_t size = 0;
                 const int r = client.setAddrOffset(n.nad, target, &size, o.addressTimeout);
-                if (r != 0) {
-                    fail(n.row, withCode(tr("设置地址偏移失败！"), r));
-                    return ended(Outcome::Failed);
-                }
+                if (r != 0)
+                    return failed(n.row, withCode(tr("设置地址偏移失败！"), r));
                 bufferSize = first ? size : std::min(bufferSize, size);
                 first = false;
             }
             if (bufferSize == 0) {
+                if (client.stopped())
+                    return ended(Outcome::Cancelled);
                 if (hooks.warning)
                     hooks.warning(tr("获取数据缓冲区大小为0！"));
                 return ended(Outcome::Failed);
@@ -158,6 +160,8 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
             qDebug() << "read_data_num = " << chunk;
             if (o.broadcast) {
                 const int r = client.sendAppData(NodeBoot::Broadcast, data + offset, uint16_t(chunk), &crc);
+                if (r != 0 && client.stopped())
+                    return ended(Outcome::Cancelled);
                 if (r != 0) {
                     erased.clear(); // every row says why
                     everyRow(withCode(tr("发送数据失败！"), r));
@@ -166,19 +170,15 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
             } else {
                 for (const Node &n : nodes) {
                     const int r = client.sendAppData(n.nad, data + offset, uint16_t(chunk), &crc);
-                    if (r != 0) {
-                        fail(n.row, withCode(tr("发送数据失败！"), r));
-                        return ended(Outcome::Failed);
-                    }
+                    if (r != 0)
+                        return failed(n.row, withCode(tr("发送数据失败！"), r));
                     qDebug() << "Send App Data Success" << "CRC16 = " << QString::asprintf("%04X", crc);
                 }
             }
             for (const Node &n : nodes) {
                 const int r = client.checkAppData(n.nad, crc, o.checkTimeout);
-                if (r != 0) {
-                    fail(n.row, withCode(tr("APP数据写入失败！"), r));
-                    return ended(Outcome::Failed);
-                }
+                if (r != 0)
+                    return failed(n.row, withCode(tr("APP数据写入失败！"), r));
             }
             offset += chunk;
             done += chunk;
@@ -186,7 +186,7 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
                 return ended(Outcome::Cancelled);
         }
     }
-    if (hooks.progress && !hooks.progress(total))
+    if ((hooks.progress && !hooks.progress(total)) || client.stopped())
         return ended(Outcome::Cancelled);
 
     // Start the applications and see them answer.
@@ -200,10 +200,8 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
     } else {
         for (const Node &n : nodes) {
             const int r = client.executeApp(n.nad);
-            if (r != 0) {
-                fail(n.row, withCode(tr("发送执行固件指令失败！"), r));
-                return ended(Outcome::Failed);
-            }
+            if (r != 0)
+                return failed(n.row, withCode(tr("发送执行固件指令失败！"), r));
         }
     }
     WaitClock::sleepMs(o.startPauseMs);

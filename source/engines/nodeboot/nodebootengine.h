@@ -17,8 +17,10 @@
 //     broadcast address or to each node, the CRC check at every node;
 //  3. the start command, a pause, and the nodes' information read back.
 // The first failure ends the download (the failing row, or every row for a
-// broadcast, says why); a cancel ends it after the current chunk. Nodes
-// already erased are not started then.
+// broadcast, says why); a cancel (the progress hook's false) ends it after
+// the current chunk, the client's stop (NodeBootClient::setStop) at its
+// next poll, before anything more is sent. Nodes already erased are not
+// started then.
 //
 // Both run in the calling thread and block it (the dialogs call them in a
 // worker); the hooks are called in that thread.

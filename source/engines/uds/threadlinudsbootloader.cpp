@@ -16,7 +16,6 @@
 namespace {
 
 using UdsFlashClock::nowMs;
-using UdsFlashClock::sleepMs;
 
 using UdsAnswer::byteAt;
 using UdsAnswer::hexText;
@@ -107,8 +106,8 @@ bool ThreadLINUDSBootloader::setUDSSetting(const LIN_UDSSetting &UDSSetting)
 
 void ThreadLINUDSBootloader::report(int index, int status, const QString &text)
 {
-    if (status == 0 || status == 5)
-        runEnds();
+    if (!admitReport(status))
+        return;
     emit UdsResult(m_devState.DevHandle, char(m_linIndex), index, char(status), text);
 }
 
@@ -119,6 +118,9 @@ void ThreadLINUDSBootloader::initChannel(uint32_t bitrate)
 
 int ThreadLINUDSBootloader::request(const LIN_UDS_ADDR &addr, const QByteArray &req)
 {
+    // Nothing is sent once the run is aborted.
+    if (aborted())
+        return PODLINK_LINUDS_TRAN_USB;
     return LIN_UDS_Request(m_devState.DevHandle, m_linIndex, &addr, reinterpret_cast<const uint8_t *>(req.constData()),
                            req.size());
 }
@@ -126,7 +128,10 @@ int ThreadLINUDSBootloader::request(const LIN_UDS_ADDR &addr, const QByteArray &
 int ThreadLINUDSBootloader::response(const LIN_UDS_ADDR &addr, QByteArray *resp)
 {
     static thread_local std::vector<uint8_t> buffer(PODLINK_LINUDS_RESPONSE_MAX);
-    const int n = LIN_UDS_Response(m_devState.DevHandle, m_linIndex, &addr, buffer.data(), int(m_setting.TimeOutMs));
+    // One read of up to TimeOutMs, given up on an abort.
+    const int n = m_abort.read(int(m_setting.TimeOutMs), PODLINK_LINUDS_TIMEOUT, UdsFlashClock::current(), [&](int ms) {
+        return LIN_UDS_Response(m_devState.DevHandle, m_linIndex, &addr, buffer.data(), ms);
+    });
     *resp = n > 0 ? QByteArray(reinterpret_cast<const char *>(buffer.data()), std::min(n, PODLINK_LINUDS_RESPONSE_MAX))
                   : QByteArray();
     readUDSFrames();
@@ -156,8 +161,7 @@ int ThreadLINUDSBootloader::getUDSResponse(const LIN_UDS_ADDR &addr, uint8_t sid
         if (n == 1 || n == 2)
             break;
         // Pending, nothing yet or a transfer error: ask again shortly.
-        sleepMs(1);
-        if (timer.passed(m_setting.TimeOutMs) || !m_runFlag)
+        if (!sleepMs(1) || timer.passed(m_setting.TimeOutMs) || !m_runFlag)
             break;
     }
     return n;
@@ -165,7 +169,8 @@ int ThreadLINUDSBootloader::getUDSResponse(const LIN_UDS_ADDR &addr, uint8_t sid
 
 void ThreadLINUDSBootloader::sendTesterPresent(const LIN_UDS_ADDR &stepAddr)
 {
-    if (!m_setting.TesterPresentEnabled || nowMs() - m_lastTesterPresentMs < qint64(m_setting.TesterPresentTimeMs))
+    if (!m_setting.TesterPresentEnabled || aborted()
+        || nowMs() - m_lastTesterPresentMs < qint64(m_setting.TesterPresentTimeMs))
         return;
     m_lastTesterPresentMs = nowMs();
     QByteArray pdu = m_setting.TesterPresentPara;
@@ -215,10 +220,13 @@ void ThreadLINUDSBootloader::run()
             }
         }
         if (end == End::Stop)
-            return;
+            break;
     }
     qDebug().noquote() << "LIN UDS Bootloader End...";
-    report(i, 5, tr("执行完毕"));
+    // Done, stopped between steps, or aborted in step i (whose failure was
+    // not reported): the end. A failed run has reported its end already.
+    if (!runEnded())
+        report(i, 5, tr("执行完毕"));
 }
 
 QString ThreadLINUDSBootloader::answerError(int n, const QByteArray &answer)
@@ -232,13 +240,16 @@ int ThreadLINUDSBootloader::awaitAnswer(int index, const LIN_UDS_ADDR &addr, qin
 {
     for (;;) {
         const int n = response(addr, resp);
+        if (aborted())
+            return Fail; // not reported: the run ends as a stopped one
         const int v = judge(n, *resp);
         if (v == Fail)
             report(index, 0, failText(n, *resp));
         if (v != Wait)
             return v;
         // An adapter that returns at once must not make this a busy loop.
-        sleepMs(1);
+        if (!sleepMs(1))
+            return Fail; // aborted
         if (nowMs() - sinceMs > deadlineMs) {
             report(index, 0, tr("响应超时错误"));
             return Fail;
@@ -429,10 +440,13 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::delayStep(int index, const U
         else
             report(index, 2, tr("延时：%1%").arg(UdsDownload::percent(std::min<qint64>(timer.elapsed(), std::max(v, 0)),
                                                                        std::max(v, 0))));
-        sleepMs(10);
+        if (!sleepMs(10))
+            return End::Stop; // aborted
         if (pause ? (!m_pauseFlag || (v >= 1 && timer.passed(v))) : timer.passed(v))
             break;
     }
+    if (aborted())
+        return End::Stop;
     m_pauseFlag = false;
     report(index, 1, pause ? tr("暂停：100%") : tr("延时：100%"));
     return End::Continue;

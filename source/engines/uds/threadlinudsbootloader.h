@@ -12,20 +12,23 @@
 //   gotNewData(DevHandle, LINIndex, frames) after every answer read: the
 //     LIN frames of the exchange, for the trace views
 //
-// Exactly one Status 5 per run that is not failed, none after a Status 0.
+// Exactly one Status 5 per run that is not failed, none after a Status 0 (an
+// aborted run reports Status 5 with the index of the step it cut).
 // Every failure ends the flow: a missing or unusable key library, and a
 // download whose image is missing or cannot be parsed, included.
 //
-// Answers are awaited with the setting's TimeOutMs per adapter call;
+// Answers are awaited with the setting's TimeOutMs per read;
 // response-pending answers (7F sid 78) keep a step waiting until its step
 // timer passes TimeOutMs (an erase: the step's erase time-out). The periodic
 // tester present (when enabled, at most once per TesterPresentTimeMs) goes
 // out after steps, between download pieces and during delays and pauses.
 //
 // Threads: the setters and startRun refuse while a run is under way (after
-// stopRun the step in progress finishes first); stopRun and on_PauseClicked
-// may be called from any thread. The destructor stops the run and waits for
-// it. Waits, delays and pauses follow UdsFlashClock.
+// stopRun the step in progress finishes first; abortRun ends it at once, the
+// response waits going to the adapter in slices of UdsStop); stopRun,
+// abortRun and on_PauseClicked may be called from any thread. The
+// destructor stops the run and waits for it. Waits, delays and pauses follow
+// UdsFlashClock.
 
 #include "devstate.h"
 #include "linudssetting.h"

@@ -5,12 +5,12 @@
 #include "udsmetatypes.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -26,23 +26,11 @@ constexpr int kKeyPendingSleepMs = 100;  // pause after a pending answer of the 
 QMutex gClockM;
 ThreadSendCANUDSData::Clock gClock;
 
+// The clock set by a test, or empty functions: the real clock.
 ThreadSendCANUDSData::Clock currentClock()
 {
     QMutexLocker g(&gClockM);
-    ThreadSendCANUDSData::Clock c = gClock;
-    if (!c.nowMs) {
-        c.nowMs = [] {
-            static QElapsedTimer t = [] {
-                QElapsedTimer e;
-                e.start();
-                return e;
-            }();
-            return t.elapsed();
-        };
-    }
-    if (!c.sleepMs)
-        c.sleepMs = [](int ms) { QThread::msleep(ulong(std::max(0, ms))); };
-    return c;
+    return gClock;
 }
 
 } // namespace
@@ -60,7 +48,8 @@ struct ThreadSendCANUDSData::Run
     qint64 exchangeStart = 0;
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kResponseRoom);
 
-    qint64 exchangeElapsed() const { return clock.nowMs() - exchangeStart; }
+    qint64 now() const { return UdsStop::nowMs(clock); }
+    qint64 exchangeElapsed() const { return now() - exchangeStart; }
 };
 
 ThreadSendCANUDSData::ThreadSendCANUDSData(QObject *parent)
@@ -112,20 +101,20 @@ void ThreadSendCANUDSData::startSend()
 {
     if (isRunning())
         return;
-    m_running.store(true);
-    m_abort.store(false);
+    m_stop.reset();
+    m_abort.reset();
     start(QThread::InheritPriority);
 }
 
 void ThreadSendCANUDSData::stopSend()
 {
-    m_running.store(false);
+    m_stop.request();
 }
 
 void ThreadSendCANUDSData::abortSend()
 {
-    m_abort.store(true);
-    m_running.store(false);
+    m_abort.request();
+    m_stop.request();
 }
 
 void ThreadSendCANUDSData::setClock(const Clock &clock)
@@ -140,7 +129,7 @@ void ThreadSendCANUDSData::run()
     r.clock = currentClock();
     r.handle = m_devState.DevHandle;
     r.channel = uint8_t(m_channel);
-    r.testerPresentStart = r.clock.nowMs();
+    r.testerPresentStart = r.now();
     r.extendedMs = m_setting.TimeOutMs >= 5000 ? qint64(m_setting.TimeOutMs) : 5000;
     qDebug() << "ThreadSendCANUDSData Begin";
     qDebug().noquote() << QStringLiteral("ReqMaxDLC=%1 Flag=%2")
@@ -152,9 +141,11 @@ void ThreadSendCANUDSData::run()
     // Repeat count compared unsigned: -1 runs until stopped. An empty list
     // has nothing to repeat.
     const quint32 passes = m_list.isEmpty() ? 0u : quint32(m_sendTimes);
-    for (quint32 pass = 0; pass < passes && m_running.load(); ++pass) {
-        for (int i = 0; i < m_list.size() && m_running.load(); ++i) {
+    for (quint32 pass = 0; pass < passes && !m_stop.requested(); ++pass) {
+        for (int i = 0; i < m_list.size() && !m_stop.requested(); ++i) {
             testerPresentCheck(r);
+            if (m_stop.requested())
+                break;
             UDS_DATA rec = m_list.at(i);
             const uint32_t id = rec.AddrType ? m_setting.FuncAddr : m_setting.PhyAddr;
             r.reqAddr.ReqID = id;
@@ -170,13 +161,24 @@ void ThreadSendCANUDSData::run()
     qDebug() << "ThreadSendCANUDSData End";
 }
 
+int ThreadSendCANUDSData::readResponse(Run &r, const CAN_UDS_ADDR &addr, uint8_t *b, int capacity, int timeoutMs,
+                                       bool ex)
+{
+    return m_abort.read(timeoutMs, PODLINK_UDS_NO_RESPONSE, r.clock, [&](int ms) {
+        return ex ? CAN_UDS_ResponseEx(r.handle, r.channel, &addr, b, capacity, ms)
+                  : CAN_UDS_Response(r.handle, r.channel, &addr, b, ms);
+    });
+}
+
 int ThreadSendCANUDSData::waitResponse(Run &r, int sid, bool logReads, bool *accepted)
 {
     *accepted = false;
     bool pending = false;
-    int n = 0;
+    int n = PODLINK_UDS_NO_RESPONSE;
     uint8_t *b = r.buffer.data();
     for (;;) {
+        if (m_abort.requested())
+            return n;
         // Each read gets what is left of the bound (at least 1 ms), so that a
         // wait ends near TimeOutMs, or the extended time-out once pending.
         const qint64 bound = pending ? r.extendedMs : qint64(m_setting.TimeOutMs);
@@ -186,7 +188,7 @@ int ThreadSendCANUDSData::waitResponse(Run &r, int sid, bool logReads, bool *acc
             qDebug() << "ResUDSAddr.Flag=" << r.resAddr.Flag;
             qDebug() << "ResUDSAddr.MaxDLC=" << r.resAddr.MaxDLC;
         }
-        n = CAN_UDS_Response(r.handle, r.channel, &r.resAddr, b, timeout);
+        n = readResponse(r, r.resAddr, b, kResponseRoom, timeout, false);
         const bool forUs = n >= 2 && b[0] == 0x7F && b[1] == sid;
         if (n > 0 && int(b[0]) == sid + 0x40) {
             *accepted = true;
@@ -199,10 +201,11 @@ int ThreadSendCANUDSData::waitResponse(Run &r, int sid, bool logReads, bool *acc
         }
         if (!isPending && n < 0)
             return n; // adapter error
-        if (m_abort.load())
+        if (m_abort.requested())
             return n;
         if (isPending) {
-            r.clock.sleepMs(1);
+            if (!m_abort.sleepMs(1, r.clock))
+                return n;
             pending = true;
             if (r.exchangeElapsed() > r.extendedMs)
                 return n;
@@ -221,6 +224,8 @@ void ThreadSendCANUDSData::ordinaryRequest(Run &r, UDS_DATA rec)
     if (rec.SuppressResp && send.size() > 1)
         send[1] = char(uint8_t(send.at(1)) | 0x80);
     qDebug() << "ReqUDSAddr.Flag=" << r.reqAddr.Flag;
+    if (m_stop.requested())
+        return;
     const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr, reinterpret_cast<const uint8_t *>(send.constData()),
                                     send.size());
     qDebug() << "Req ret=" << ret;
@@ -230,7 +235,7 @@ void ThreadSendCANUDSData::ordinaryRequest(Run &r, UDS_DATA rec)
         emit CANUDSResult(ret, 0, rec);
         return;
     }
-    r.exchangeStart = r.clock.nowMs();
+    r.exchangeStart = r.now();
     qDebug() << "TimeOutMs=" << m_setting.TimeOutMs;
     bool accepted = false;
     const int n = waitResponse(r, uint8_t(send.at(0)), true, &accepted);
@@ -243,6 +248,8 @@ void ThreadSendCANUDSData::securityAccessRequest(Run &r, UDS_DATA rec)
 {
     if (rec.SuppressResp && rec.ReqData.size() > 1)
         rec.ReqData[1] = char(uint8_t(rec.ReqData.at(1)) | 0x80);
+    if (m_stop.requested())
+        return;
     const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr,
                                     reinterpret_cast<const uint8_t *>(rec.ReqData.constData()), rec.ReqData.size());
     if (ret != 0) {
@@ -255,7 +262,7 @@ void ThreadSendCANUDSData::securityAccessRequest(Run &r, UDS_DATA rec)
         emit CANUDSResult(0, 0, rec);
         return;
     }
-    r.exchangeStart = r.clock.nowMs();
+    r.exchangeStart = r.now();
     qDebug() << "TimeOutMs=" << m_setting.TimeOutMs;
     bool accepted = false;
     const int n = waitResponse(r, 0x27, false, &accepted);
@@ -316,6 +323,8 @@ void ThreadSendCANUDSData::keyStep(Run &r, UDS_DATA rec, int n)
     keyRequest.append(char((sub & 0x7F) + 1));
     keyRequest.append(key.key);
     rec.ReqData = keyRequest;
+    if (m_abort.requested())
+        return;
     const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr,
                                     reinterpret_cast<const uint8_t *>(keyRequest.constData()), keyRequest.size());
     if (ret != 0) {
@@ -323,18 +332,19 @@ void ThreadSendCANUDSData::keyStep(Run &r, UDS_DATA rec, int n)
         emit CANUDSResult(ret, kNothingRead, rec);
         return;
     }
-    r.exchangeStart = r.clock.nowMs();
+    r.exchangeStart = r.now();
     int timeout = kKeyFirstReadMs;
     uint8_t *b = r.buffer.data();
     for (;;) {
         std::memset(b, 0, kResponseRoom);
-        const int m = CAN_UDS_Response(r.handle, r.channel, &r.resAddr, b, timeout);
+        const int m = readResponse(r, r.resAddr, b, kResponseRoom, timeout, false);
+        if (m_abort.requested())
+            return;
         rec.ResData = m > 0 ? QByteArray(reinterpret_cast<const char *>(b), m) : QByteArray();
         emit CANUDSResult(0, m, rec);
         const bool pending = (m > 2 && b[0] == 0x7F && b[1] == 0x27 && b[2] == 0x78) || m == PODLINK_UDS_NO_RESPONSE;
-        if (!pending || m_abort.load())
+        if (!pending || !m_abort.sleepMs(kKeyPendingSleepMs, r.clock))
             return;
-        r.clock.sleepMs(kKeyPendingSleepMs);
         if (r.exchangeElapsed() > r.extendedMs)
             return;
         timeout = int(std::max<qint64>(1, r.extendedMs - r.exchangeElapsed()));
@@ -345,21 +355,27 @@ void ThreadSendCANUDSData::pauseAfter(Run &r, int delayMs)
 {
     if (delayMs <= 0)
         return;
-    r.exchangeStart = r.clock.nowMs();
+    r.exchangeStart = r.now();
     for (;;) {
         testerPresentCheck(r);
-        r.clock.sleepMs(1);
-        if (!m_running.load() || r.exchangeElapsed() > delayMs)
+        // Asleep until the pause is over or the next tester present is due;
+        // a stop wakes it.
+        const qint64 now = r.now();
+        qint64 wake = r.exchangeStart + delayMs + 1;
+        if (m_setting.TesterPresentEnabled)
+            wake = std::min(wake, r.testerPresentStart + m_setting.TesterPresentTimeMs + 1);
+        if (!m_stop.sleepMs(int(std::max<qint64>(1, std::min<qint64>(wake - now, INT_MAX))), r.clock)
+            || r.exchangeElapsed() > delayMs)
             return;
     }
 }
 
 void ThreadSendCANUDSData::testerPresentCheck(Run &r)
 {
-    if (!m_setting.TesterPresentEnabled)
+    if (!m_setting.TesterPresentEnabled || m_stop.requested())
         return;
-    if (r.clock.nowMs() - r.testerPresentStart > m_setting.TesterPresentTimeMs) {
-        r.testerPresentStart = r.clock.nowMs();
+    if (r.now() - r.testerPresentStart > m_setting.TesterPresentTimeMs) {
+        r.testerPresentStart = r.now();
         sendTesterPresent(r);
     }
 }
@@ -380,7 +396,7 @@ void ThreadSendCANUDSData::sendTesterPresent(Run &r)
     if (ret == 0 && !m_setting.TesterPresentNoResp) {
         uint8_t b[kTesterPresentRoom];
         std::memset(b, 0, sizeof b);
-        status = CAN_UDS_ResponseEx(r.handle, r.channel, &res, b, kTesterPresentRoom, int(m_setting.TimeOutMs));
+        status = readResponse(r, res, b, kTesterPresentRoom, int(m_setting.TimeOutMs), true);
         if (status > 0)
             response = QByteArray(reinterpret_cast<const char *>(b), status);
     }

@@ -21,22 +21,22 @@
 // Threads and lifetime: the parameters are set only while the thread is not
 // running (setParameters refuses otherwise). stopSend ends the run at its
 // next poll: the request in progress (with its response wait and key
-// exchange) completes, a pause is cut short. abortSend also ends a response
-// wait between two adapter calls; the destructor aborts and waits, so the
-// owner may delete a running executor (it blocks for at most one adapter
-// call). Results reach receivers through queued connections, SendEnded last.
+// exchange) completes, a pause is cut short, nothing new is sent. abortSend
+// ends every wait at once (UdsStop: response waits within one slice of
+// UdsStop::kSliceMs) and sends nothing more, not even the response read of
+// the request under way; the destructor aborts and waits, so the owner may
+// delete a running executor. Results reach receivers through queued
+// connections, SendEnded last.
 // Problems the user should read (a key library that gives no key, ...) come
 // as CANUDSNotice texts.
 
 #include "canudssetting.h"
 #include "devstate.h"
 #include "udsdata.h"
+#include "udsstop.h"
 
 #include <QList>
 #include <QThread>
-
-#include <atomic>
-#include <functional>
 
 class ThreadSendCANUDSData : public QThread
 {
@@ -60,10 +60,7 @@ public:
     // Time source of the waits, pauses and tester present: a monotonic
     // millisecond clock and a sleep. Tests put the simulated adapter's
     // virtual clock here; empty functions mean the real clock.
-    struct Clock {
-        std::function<qint64()> nowMs;
-        std::function<void(int)> sleepMs;
-    };
+    using Clock = UdsClock;
     static void setClock(const Clock &clock);
 
 signals:
@@ -82,6 +79,8 @@ private:
     // Waits for the response to a request with SID s; the result of the
     // last read, *accepted when the wait ended on an answer for s.
     int waitResponse(Run &run, int sid, bool logReads, bool *accepted);
+    // One response read of up to timeoutMs (UdsStop::read), given up on an abort.
+    int readResponse(Run &run, const CAN_UDS_ADDR &addr, uint8_t *buffer, int capacity, int timeoutMs, bool ex);
     void pauseAfter(Run &run, int delayMs);
     void testerPresentCheck(Run &run);
     void sendTesterPresent(Run &run);
@@ -91,8 +90,8 @@ private:
     QList<UDS_DATA> m_list;
     int m_sendTimes = 1;
     CAN_UDSSetting m_setting;
-    std::atomic<bool> m_running{true};
-    std::atomic<bool> m_abort{false};
+    UdsStop m_stop;  // stopSend and abortSend: nothing new is sent, pauses end
+    UdsStop m_abort; // abortSend: every wait ends, nothing more reaches the adapter
 };
 
 #endif // THREADSENDCANUDSDATA_H

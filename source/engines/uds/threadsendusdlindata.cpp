@@ -52,7 +52,7 @@ void ThreadSendUSDLINData::syncData(QList<LIN_UDS_MSG> list)
 
 void ThreadSendUSDLINData::stopSend()
 {
-    m_running = false;
+    m_stop.request();
 }
 
 QByteArray ThreadSendUSDLINData::withSuppressBit(const QByteArray &bytes, bool suppress)
@@ -89,19 +89,26 @@ int ThreadSendUSDLINData::getUDSResponse(LIN_UDS_MSG msg, const QByteArray &requ
     const qint64 start = UdsFlashClock::nowMs();
     const uint8_t sid = UdsAnswer::byteAt(request, 0);
     std::vector<uint8_t> buffer(PODLINK_LINUDS_RESPONSE_MAX);
+    const UdsClock clock = UdsFlashClock::current();
     int n = 0;
     for (;;) {
         msg.IsRequest = false;
         msg.TimeStamp = epochMs();
-        n = LIN_UDS_Response(m_devHandle, m_linIndex, &msg.LINAddr, buffer.data(), msg.TimeOutMs);
+        // One read of up to TimeOutMs, given up on a stop.
+        n = m_stop.read(msg.TimeOutMs, PODLINK_LINUDS_TIMEOUT, clock, [&](int ms) {
+            return LIN_UDS_Response(m_devHandle, m_linIndex, &msg.LINAddr, buffer.data(), ms);
+        });
+        if (m_stop.requested() && n == PODLINK_LINUDS_TIMEOUT)
+            return n; // a wait cut short by the stop: no answer to report
         qDebug() << "lastSendStatus=" << n;
         reportFrames();
         const QByteArray answer = n > 0 ? QByteArray(reinterpret_cast<const char *>(buffer.data()), n) : QByteArray();
         const bool unfinished = n <= 0 || UdsAnswer::isPending(n, answer, sid);
-        if (!unfinished || !m_running || UdsFlashClock::nowMs() - start > qint64(msg.TimeOutMs))
+        if (!unfinished || UdsFlashClock::nowMs() - start > qint64(msg.TimeOutMs))
             break;
-        if (n <= 0)
-            UdsFlashClock::sleepMs(1); // an adapter that returns at once must not make this a busy spin
+        // An adapter that returns at once must not make this a busy spin.
+        if (n <= 0 && !m_stop.sleepMs(1, clock))
+            break;
     }
     if (n > 0) {
         msg.IsRequest = false;
@@ -152,6 +159,8 @@ bool ThreadSendUSDLINData::securityAccess(LIN_UDS_MSG &msg, int *lastStatus)
     keyRequest.append(char(0x27));
     keyRequest.append(char(uint8_t(level + 1)));
     keyRequest.append(key.key);
+    if (m_stop.requested())
+        return true;
     msg.IsRequest = true;
     msg.TimeStamp = epochMs();
     msg.Data = keyRequest;
@@ -171,6 +180,8 @@ void ThreadSendUSDLINData::sendTesterPresent(const LIN_UDS_MSG &entry, int *last
         QMutexLocker lock(&m_listLock);
         s = m_setting;
     }
+    if (m_stop.requested())
+        return;
     m_testerPresentStart = UdsFlashClock::nowMs();
     LIN_UDS_MSG msg = entry;
     msg.IsRequest = true;
@@ -201,12 +212,13 @@ void ThreadSendUSDLINData::run()
     m_testerPresentStart = runStart;
     m_lastRequestEnd = runStart;
     unsigned pass = 0;
-    if (m_sendTimes != 0 && m_running) {
+    const UdsClock clock = UdsFlashClock::current();
+    if (m_sendTimes != 0 && !m_stop.requested()) {
         do {
             if (m_sendTimes < 0)
                 progress = 0;
             bool idle = true;
-            for (int i = 0; m_running; ++i) {
+            for (int i = 0; !m_stop.requested(); ++i) {
                 LIN_UDS_MSG msg;
                 LIN_UDSSetting s;
                 {
@@ -237,18 +249,19 @@ void ThreadSendUSDLINData::run()
                 ++done;
                 emit currentProgress(progress);
                 if (msg.DelayMs > 0) {
-                    while (m_running && UdsFlashClock::nowMs() - m_lastRequestEnd < msg.DelayMs)
-                        UdsFlashClock::sleepMs(1);
+                    const qint64 left = msg.DelayMs - (UdsFlashClock::nowMs() - m_lastRequestEnd);
+                    if (left > 0 && !m_stop.sleepMs(int(left), clock))
+                        break;
                 }
                 if (s.TesterPresentEnabled
                     && quint64(UdsFlashClock::nowMs() - m_testerPresentStart) > quint64(s.TesterPresentTimeMs))
                     sendTesterPresent(msg, &lastStatus);
             }
             // An endless run over nothing to send waits instead of spinning.
-            if (idle && m_sendTimes < 0 && m_running)
-                UdsFlashClock::sleepMs(1);
+            if (idle && m_sendTimes < 0)
+                m_stop.sleepMs(1, clock);
             ++pass;
-        } while (unsigned(m_sendTimes) > pass && m_running);
+        } while (unsigned(m_sendTimes) > pass && !m_stop.requested());
     }
     emit dataSendEnd(done, int(UdsFlashClock::nowMs() - runStart), lastStatus);
     qDebug() << "ThreadSendUSDLINData End";

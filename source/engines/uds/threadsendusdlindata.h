@@ -24,12 +24,16 @@
 //
 // Threads: the constructor, setUDSSetting and start are called by the owner
 // before the run; syncData (a new list for the rest of the run) and stopSend
-// may be called from any thread during it. The list is swapped under a
-// mutex: each entry is read from the old or the new list as a whole. Times
-// follow UdsFlashClock. The destructor stops the run and waits for it.
+// may be called from any thread during it. stopSend ends the run at once:
+// a response wait within one UdsStop slice (the wait cut short is not
+// reported), a pause at once, and nothing more is sent. The list is
+// swapped under a mutex: each entry is read from the old or the new list as
+// a whole. Times follow UdsFlashClock. The destructor stops the run and
+// waits for it.
 
 #include "linudsmsg.h"
 #include "linudssetting.h"
+#include "udsstop.h"
 
 #include <QList>
 #include <QMutex>
@@ -80,7 +84,7 @@ private:
     const int m_sendTimes;
     LIN_UDSSetting m_setting;
     bool m_hasSetting = false;
-    std::atomic<bool> m_running{true};
+    UdsStop m_stop;
     qint64 m_testerPresentStart = 0;
     qint64 m_lastRequestEnd = 0;
 };

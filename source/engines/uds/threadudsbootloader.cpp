@@ -17,7 +17,9 @@
 namespace {
 
 using UdsFlashClock::nowMs;
-using UdsFlashClock::sleepMs;
+
+// The result of a request the worker did not send: the run was aborted.
+constexpr int kNotSent = PODLINK_UDS_USB_ERROR;
 
 using UdsAnswer::byteAt;
 using UdsAnswer::hexText;
@@ -76,22 +78,34 @@ struct ThreadUDSBootloader::Exchange
     int handle() const { return t->m_devState.DevHandle; }
     uint8_t channel() const { return uint8_t(t->m_canIndex); }
 
+    // Nothing is sent once the run is aborted.
     int send(const QByteArray &req)
     {
+        if (t->aborted())
+            return kNotSent;
         return CAN_UDS_Request(handle(), channel(), &addr, reinterpret_cast<const uint8_t *>(req.constData()),
                                req.size());
     }
 
-    // Calls CAN_UDS_Response until the classifier gives a verdict or more
-    // than deadlineMs have passed since the first call (TimedOut). `logReads`
-    // is called after every call.
+    // One read of up to TimeOutMs, given up on an abort.
+    int read(uint8_t *buffer)
+    {
+        return t->m_abort.read(int(t->m_setting.TimeOutMs), PODLINK_UDS_NO_RESPONSE, UdsFlashClock::current(),
+                               [&](int ms) { return CAN_UDS_Response(handle(), channel(), &addr, buffer, ms); });
+    }
+
+    // Reads until the classifier gives a verdict or more than deadlineMs
+    // have passed since the first read (TimedOut, also when the run is
+    // aborted). `logReads` is called after every read.
     int wait(int deadlineMs, const UdsAnswer::Judge &classify, QByteArray *resp, int *r,
              const std::function<void(int, const QByteArray &)> &logReads = nullptr)
     {
         static thread_local uint8_t buffer[PODLINK_UDS_RESPONSE_MAX];
         const qint64 start = nowMs();
         for (;;) {
-            *r = CAN_UDS_Response(handle(), channel(), &addr, buffer, t->m_setting.TimeOutMs);
+            *r = read(buffer);
+            if (t->aborted())
+                return TimedOut;
             *resp = *r > 0 ? QByteArray(reinterpret_cast<const char *>(buffer), std::min(*r, PODLINK_UDS_RESPONSE_MAX))
                            : QByteArray();
             if (logReads)
@@ -99,8 +113,7 @@ struct ThreadUDSBootloader::Exchange
             const int v = classify(*r, *resp);
             if (v != Wait)
                 return v;
-            sleepMs(10);
-            if (nowMs() - start > deadlineMs)
+            if (!t->sleepMs(10) || nowMs() - start > deadlineMs)
                 return TimedOut;
         }
     }
@@ -138,8 +151,8 @@ void ThreadUDSBootloader::sendTesterPresent()
 void ThreadUDSBootloader::report(int index, int status, const QString &text)
 {
     // The run's last report also ends it for startRun and setRunPara.
-    if (status == 0 || status == 5)
-        runEnds();
+    if (!admitReport(status))
+        return;
     emit UdsResult(m_devState.DevHandle, m_canIndex, index, char(status), text);
 }
 
@@ -165,7 +178,7 @@ void ThreadUDSBootloader::initChannel(uint32_t nominal)
 
 void ThreadUDSBootloader::serviceTesterPresent()
 {
-    if (!m_testerPresentDue.exchange(false) || !m_setting.TesterPresentEnabled)
+    if (!m_testerPresentDue.exchange(false) || !m_setting.TesterPresentEnabled || aborted())
         return;
     Exchange x{this, CANUDSSettings::requestAddress(m_setting, m_setting.TesterPresentAddrType ? m_setting.FuncAddr
                                                                                                : m_setting.PhyAddr)};
@@ -174,7 +187,7 @@ void ThreadUDSBootloader::serviceTesterPresent()
     const QByteArray req = QByteArray::fromHex(m_setting.TesterPresentNoResp ? "3E80" : "3E00");
     if (x.send(req) == 0 && !m_setting.TesterPresentNoResp) {
         static thread_local uint8_t buffer[PODLINK_UDS_RESPONSE_MAX];
-        CAN_UDS_Response(x.handle(), x.channel(), &x.addr, buffer, m_setting.TimeOutMs);
+        x.read(buffer);
     }
 }
 
@@ -208,9 +221,12 @@ void ThreadUDSBootloader::run()
             }
         }
         if (end == End::Stop)
-            return;
+            break;
     }
-    report(i, 5, tr("执行完毕"));
+    // Done, stopped between steps, or aborted in step i (whose failure was
+    // not reported): the end. A failed run has reported its end already.
+    if (!runEnded())
+        report(i, 5, tr("执行完毕"));
 }
 
 ThreadUDSBootloader::End ThreadUDSBootloader::problemStep(int index, const UDS_BOOT_PARA &step)
@@ -410,10 +426,13 @@ ThreadUDSBootloader::End ThreadUDSBootloader::delayStep(int index, const UDS_BOO
                                                                        std::max(ms, 0))));
         }
         serviceTesterPresent();
-        sleepMs(10);
+        if (!sleepMs(10))
+            return End::Stop; // aborted
         if (!pause && nowMs() - start > ms)
             break;
     }
+    if (aborted())
+        return End::Stop;
     m_pauseFlag = false;
     report(index, 1, pause ? tr("暂停：100%") : tr("延时：100%"));
     return End::Continue;

@@ -12,25 +12,27 @@
 //
 // A run ends in exactly one of three ways: all steps done (Status 5 with the
 // step count), stopped (Status 5 after the step under way, with the index of
-// the first step not started), or failed (Status 0 of the failing step, no
-// Status 5). A missing or unusable seed-to-key library reports Status 0 and
-// lets the flow go on; everything else that fails ends it, a download whose
-// image cannot be read or parsed included.
+// the first step not started; aborted: at once, with the index of the step
+// it cut), or failed (Status 0 of the failing step, no Status 5). A missing
+// or unusable seed-to-key library reports Status 0 and lets the flow go on;
+// everything else that fails ends it, a download whose image cannot be read
+// or parsed included.
 //
 // Answers: an exchange waits for the answer with the adapter's time-out
 // (TimeOutMs of the setting, the erase time-out for erase requests); "nothing
 // yet" (-101) and response-pending answers (7F sid 78) keep it waiting until
-// that deadline, polled every 10 ms. Success tests, texts and debug lines are
-// those of each step kind (see the .cpp).
+// that deadline, polled every 10 ms. Each wait for an answer goes to the
+// adapter in slices (UdsStop), so that an abort ends it within one. Success
+// tests, texts and debug lines are those of each step kind (see the .cpp).
 //
 // Threads: the worker's parameters are set while it is not running:
 // setRunPara and startRun refuse while a run is still under way (after
 // stopRun the current step finishes first), so a new run never races the
-// old one. stopRun, on_PauseClicked and sendTesterPresent may be called from
-// any thread at any time. sendTesterPresent never blocks its caller: it
-// marks a tester present as due, and the worker sends it between two
-// exchanges (and during delays and pauses). The destructor stops the run and
-// waits for it to end. Results reach other threads through queued
+// old one. stopRun, abortRun, on_PauseClicked and sendTesterPresent may be
+// called from any thread at any time. sendTesterPresent never blocks its
+// caller: it marks a tester present as due, and the worker sends it between
+// two exchanges (and during delays and pauses). The destructor stops the
+// run and waits for it to end. Results reach other threads through queued
 // connections. Waits, delays and pauses follow UdsFlashClock.
 
 #include "canudssetting.h"

@@ -18,6 +18,12 @@ void set(const Clock &clock)
     gClock = clock;
 }
 
+Clock current()
+{
+    QMutexLocker g(&gMutex);
+    return gClock;
+}
+
 qint64 nowMs()
 {
     std::function<qint64()> f;

@@ -6,18 +6,17 @@
 // virtual clock here; empty functions mean the real clock. Safe to use from
 // any thread.
 
-#include <QtGlobal>
+#include "udsstop.h"
 
-#include <functional>
+#include <QtGlobal>
 
 namespace UdsFlashClock {
 
-struct Clock {
-    std::function<qint64()> nowMs;
-    std::function<void(int)> sleepMs;
-};
+using Clock = UdsClock;
 
 void set(const Clock &clock);
+// The clock set (empty functions: the real one), for UdsStop's waits.
+Clock current();
 qint64 nowMs();
 void sleepMs(int ms);
 

@@ -96,6 +96,8 @@ void NodeBootRunner::scan(std::shared_ptr<NodeBootClient> client, const NodeBoot
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
     openProgress(tr("正在扫描节点..."), tr("扫描节点"), std::max(0, options.end - options.start));
     auto cancelled = m_cancelled;
+    // A cancel ends the client's waits too and keeps anything more off the bus.
+    client->setStop([cancelled] { return cancelled->load(); });
     auto result = std::make_shared<NodeBootEngine::ScanResult>();
     NodeBootEngine::ScanHooks hooks;
     QPointer<QTableWidget> table = m_table;
@@ -138,6 +140,7 @@ void NodeBootRunner::download(std::shared_ptr<NodeBootClient> client, const QVec
         return;
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
     auto cancelled = m_cancelled;
+    client->setStop([cancelled] { return cancelled->load(); });
     // What the worker needs of the table, taken now.
     const int rowCount = m_table ? m_table->rowCount() : 0;
     QPointer<QTableWidget> table = m_table;

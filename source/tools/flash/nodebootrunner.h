@@ -8,9 +8,10 @@
 //
 // The worker gets everything it needs when it starts (the client, the
 // options, the nodes and the table's row count) and touches no widget: the
-// table and the progress dialog are updated through queued calls. Deleting
-// the runner while a job runs cancels the job and waits for it to stop
-// (after the current exchange).
+// table and the progress dialog are updated through queued calls. A cancel
+// is also the client's stop: its waits end at their next poll and nothing
+// more goes to the bus. Deleting the runner while a job runs cancels the job
+// and waits for it to stop (within one poll).
 
 #include "nodebootengine.h"
 

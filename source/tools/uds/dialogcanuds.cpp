@@ -250,7 +250,9 @@ void DialogCANUDS::on_pushButtonSettingMore_clicked()
 
 bool DialogCANUDS::hasRunningWork() const
 {
-    return !m_closing && m_console->isSending();
+    // A window that is going keeps reporting its executor until it has
+    // ended: the program closes no device under it.
+    return m_console->executor()->isRunning() || (!m_closing && m_console->isSending());
 }
 
 bool DialogCANUDS::endWork()

@@ -105,7 +105,7 @@ void DialogCANUDSBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
     // A series on a channel that is gone ends as its stop button would end
     // it, before the box names another channel.
     if (hasRunningWork() && !ChannelBoxRefill::keeps(ui->comboBoxDevChannel, entries))
-        stopSeries();
+        stopSeries(false);
     ChannelBoxRefill::refill(ui->comboBoxDevChannel, entries);
 }
 
@@ -211,7 +211,7 @@ bool DialogCANUDSBootloader::hasRunningWork() const
 
 void DialogCANUDSBootloader::stopRunningWork()
 {
-    stopSeries();
+    stopSeries(true);
 }
 
 bool DialogCANUDSBootloader::endWork()
@@ -219,16 +219,18 @@ bool DialogCANUDSBootloader::endWork()
     if (hasRunningWork()) {
         if (!RunningClose::askStop(this, tr("升级刷写")))
             return false;
-        stopSeries();
+        stopSeries(true);
     }
     collectUDSSetting();
     saveSettings();
     return true;
 }
 
-void DialogCANUDSBootloader::stopSeries()
+void DialogCANUDSBootloader::stopSeries(bool abort)
 {
-    if (m_worker)
+    if (m_worker && abort)
+        m_worker->abortRun();
+    else if (m_worker)
         m_worker->stopRun();
     stopTesterPresent();
     showSeries(false);
@@ -336,7 +338,7 @@ void DialogCANUDSBootloader::on_pushButtonStart_clicked()
         showSeries(true);
         startUDSBoot();
     } else {
-        stopSeries();
+        stopSeries(false);
     }
 }
 

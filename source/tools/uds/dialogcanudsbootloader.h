@@ -73,7 +73,7 @@ public:
 
     bool hasRunningWork() const override;
     // Stops the series and the tester-present requests without asking; the
-    // step under way ends first.
+    // run is aborted (it ends within moments, sending nothing more).
     void stopRunningWork() override;
 
 signals:
@@ -104,17 +104,19 @@ private slots:
 protected:
     void timerEvent(QTimerEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    // Every way the window goes: while a flow runs, asks first; a stop ends
-    // the run and the tester-present requests. The settings are stored.
+    // Every way the window goes: while a flow runs, asks first; a stop
+    // aborts the run and ends the tester-present requests. The settings are
+    // stored.
     bool endWork() override;
 
 private:
     void setFlowProblem(const QString &problem);
     bool confirmKeyLibraries();
     void stopTesterPresent();
-    // Ends the series: the worker told to stop, tester present off, the
+    // Ends the series: the worker told to stop (the Stop button: after the
+    // step under way) or aborted (the window goes), tester present off, the
     // channel box free again.
-    void stopSeries();
+    void stopSeries(bool abort);
     void showSeries(bool running);
     void saveSettings();
     void resizeColumns();

@@ -160,7 +160,7 @@ void DialogLINUDSBootloader::updateDevList(const QList<DEV_STATE> &list)
     // A series on a channel that is gone ends as its stop button would end
     // it, before the box names another channel.
     if (hasRunningWork() && !ChannelBoxRefill::keeps(m_devChannel, entries))
-        stopSeries();
+        stopSeries(false);
     ChannelBoxRefill::refill(m_devChannel, entries);
 }
 
@@ -289,7 +289,7 @@ void DialogLINUDSBootloader::on_pushButtonUpgrate_clicked()
         showSeries(true);
         startFlow();
     } else {
-        stopSeries();
+        stopSeries(false);
     }
 }
 
@@ -403,7 +403,7 @@ bool DialogLINUDSBootloader::hasRunningWork() const
 
 void DialogLINUDSBootloader::stopRunningWork()
 {
-    stopSeries();
+    stopSeries(true);
 }
 
 bool DialogLINUDSBootloader::endWork()
@@ -411,15 +411,17 @@ bool DialogLINUDSBootloader::endWork()
     if (hasRunningWork()) {
         if (!RunningClose::askStop(this, tr("升级刷写")))
             return false;
-        stopSeries();
+        stopSeries(true);
     }
     saveSettings();
     return true;
 }
 
-void DialogLINUDSBootloader::stopSeries()
+void DialogLINUDSBootloader::stopSeries(bool abort)
 {
-    if (m_worker)
+    if (m_worker && abort)
+        m_worker->abortRun();
+    else if (m_worker)
         m_worker->stopRun();
     showSeries(false);
 }

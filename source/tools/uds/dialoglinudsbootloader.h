@@ -72,7 +72,8 @@ public:
     const DEV_STATE &currentDevice() const { return m_device; }
 
     bool hasRunningWork() const override;
-    // Stops the series without asking; the step under way ends first.
+    // Stops the series without asking; the run is aborted (it ends within
+    // moments, sending nothing more).
     void stopRunningWork() override;
 
 signals:
@@ -93,16 +94,18 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // Every way the window goes: while a flow runs, asks first; a stop ends
-    // the run. The settings are stored.
+    // Every way the window goes: while a flow runs, asks first; a stop
+    // aborts the run. The settings are stored.
     bool endWork() override;
 
 private:
     void setFlowProblem(const QString &problem);
     bool confirmKeyLibraries();
     void resizeColumns();
-    // Ends the series (the worker told to stop) and frees the channel box.
-    void stopSeries();
+    // Ends the series (the worker told to stop, by the Stop button after the
+    // step under way, or aborted when the window goes) and frees the channel
+    // box.
+    void stopSeries(bool abort);
     void showSeries(bool running);
 
     DEV_STATE m_device;

@@ -1,7 +1,9 @@
 // The CAN UDS request executor against the simulated UDS ECU, on the
 // simulator's virtual clock: answers, negative and pending answers, time-out
 // bounds, suppression, security access through key libraries, tester
-// present, stopping, repeating and teardown.
+// present, stopping (an abort in a response wait with the clock held),
+// repeating and teardown.
+#include "clockconductor.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_uds.h"
@@ -9,6 +11,7 @@
 #include "simudsecu.h"
 #include "testenv.h"
 #include "threadsendcanudsdata.h"
+#include "udssteps.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -18,6 +21,7 @@
 #include <functional>
 
 using namespace podsim;
+using UdsSteps::callsAfterStop;
 
 namespace {
 
@@ -100,6 +104,8 @@ private slots:
     void testerPresent_data();
     void testerPresent();
     void stopCutsThePauseShort();
+    void abortEndsTheResponseWaitAtOnce_data();
+    void abortEndsTheResponseWaitAtOnce();
     void repeatCounts();
     void functionalAddressing();
     void teardownWhileRunning();
@@ -410,6 +416,45 @@ void TestUdsExecutor::stopCutsThePauseShort()
     QCOMPARE(c->results.size(), 1); // the second request never went out
     const qint64 took = nowUs() / 1000 - t0;
     QVERIFY2(took >= 3000 && took < 3100, qPrintable(QString::number(took)));
+}
+
+void TestUdsExecutor::abortEndsTheResponseWaitAtOnce_data()
+{
+    QTest::addColumn<QString>("ecu");
+    QTest::newRow("silent ECU") << "silent";
+    QTest::newRow("pending answers a second apart") << "pending";
+}
+
+// The window goes 1.5 s into a response wait (abortSend): the executor ends
+// with the adapter's clock held a little past the abort, the list's next
+// request never goes out.
+void TestUdsExecutor::abortEndsTheResponseWaitAtOnce()
+{
+    QFETCH(QString, ecu);
+    UdsEcuFaults f;
+    f.silent = ecu == "silent";
+    if (ecu == "pending") {
+        f.pendingCount = 100;
+        f.pendingIntervalMs = 1000;
+    }
+    QVERIFY(setUdsEcuFaults(kEcu, f));
+    ClockConductor conductor;
+    ThreadSendCANUDSData e;
+    Collector c(&e);
+    e.setParameters(m_dev, 0, {req("10 03"), req("10 01")}, 1, m_setting);
+    clearCallLog();
+    e.startSend();
+    QVERIFY(ClockConductor::parked()); // in the response wait
+    QCOMPARE(callCount("CAN_UDS_Request"), 1);
+    advanceMs(1500);
+    QVERIFY(ClockConductor::parked());
+    const long long stopUs = nowUs();
+    e.abortSend();
+    advanceMs(2 * UdsStop::kSliceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(e.isFinished(), 5000);
+    QTRY_VERIFY(c.ended);
+    QVERIFY2(callsAfterStop(stopUs).isEmpty(), qPrintable(callsAfterStop(stopUs).join(QLatin1String(", "))));
+    QCOMPARE(requestsSent(), QStringList{QStringLiteral("10 03")});
 }
 
 void TestUdsExecutor::repeatCounts()

@@ -80,6 +80,8 @@ private slots:
     void keyLibraryProblemsStopTheFlow();
     void linkControl();
     void delayPauseAndStop();
+    void abortEndsTheRunAtOnce_data();
+    void abortEndsTheRunAtOnce();
     void testerPresentBetweenExchanges();
     void refusesToStartWhileRunning();
     void downloadProgramsTheImage_data();
@@ -429,6 +431,43 @@ void TestUdsFlash::delayPauseAndStop()
     // A pause of 5000 ms ends by itself.
     r = run({delay(0xFE, 5000)});
     QCOMPARE(r.last().status, 5);
+}
+
+void TestUdsFlash::abortEndsTheRunAtOnce_data()
+{
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("a response wait (silent ECU)") << "wait";
+    QTest::newRow("a delay of a minute") << "delay";
+    QTest::newRow("a pause that waits for its click") << "pause";
+}
+
+// The window goes (abortRun) 1.5 s into the first step: the worker ends with
+// the adapter's clock held a little past the abort, the step is not
+// reported as failed, the run ends once as a stopped one at that step, and
+// nothing more reaches the adapter.
+void TestUdsFlash::abortEndsTheRunAtOnce()
+{
+    QFETCH(QString, cut);
+    UdsEcuFaults f;
+    f.silent = cut == "wait";
+    QVERIFY(setUdsEcuFaults(kEcu, f));
+    const UDS_BOOT_PARA first = cut == "wait" ? request("22 F1 90", "62 F1 90")
+                                              : delay(cut == "pause" ? 0xFE : 0xFF, cut == "pause" ? 0 : 60000);
+    ThreadUDSBootloader worker(m_dev, 0, {first, request("10 01", "50 01")}, m_setting);
+    clearCallLog();
+    const CutRun r = abortAfter(&worker, 1500);
+    QVERIFY(r.ended);
+    QVERIFY(!r.reports.isEmpty());
+    QCOMPARE(r.reports.last().status, 5);
+    QCOMPARE(r.reports.last().index, 0);
+    int ends = 0;
+    for (const Report &x : r.reports) {
+        QVERIFY2(x.status != 0, qPrintable(x.text));
+        ends += x.status == 5;
+    }
+    QCOMPARE(ends, 1);
+    QVERIFY2(callsAfterStop(r.stopUs).isEmpty(), qPrintable(callsAfterStop(r.stopUs).join(QLatin1String(", "))));
+    QCOMPARE(callCount("CAN_UDS_Request"), cut == "wait" ? 1 : 0);
 }
 
 void TestUdsFlash::testerPresentBetweenExchanges()

@@ -79,6 +79,8 @@ private slots:
     void slaveFailuresStopTheFlow_data();
     void slaveFailuresStopTheFlow();
     void stopAndPause();
+    void abortEndsTheRunAtOnce_data();
+    void abortEndsTheRunAtOnce();
 
 private:
     QList<Report> run(const QList<UDS_BOOT_PARA> &steps, int *frames = nullptr);
@@ -396,6 +398,44 @@ void TestUdsLinFlash::stopAndPause()
     QVERIFY(w.wait(5000));
     QCOMPARE(reports.last().status, 5);
     QCOMPARE(reports.last().index, 2);
+}
+
+void TestUdsLinFlash::abortEndsTheRunAtOnce_data()
+{
+    QTest::addColumn<QString>("cut");
+    QTest::newRow("a response wait (silent slave)") << "wait";
+    QTest::newRow("a delay of a minute") << "delay";
+    QTest::newRow("a pause that waits for its click") << "pause";
+}
+
+// The window goes (abortRun) 1.5 s into the first step: the worker ends with
+// the adapter's clock held a little past the abort, the step is not
+// reported as failed, the run ends once as a stopped one at that step, and
+// nothing more reaches the adapter.
+void TestUdsLinFlash::abortEndsTheRunAtOnce()
+{
+    QFETCH(QString, cut);
+    UdsEcuFaults f;
+    f.silent = cut == "wait";
+    QVERIFY(setUdsEcuFaults(kSlave, f));
+    m_setting.TimeOutMs = 10000;
+    const UDS_BOOT_PARA first = cut == "wait" ? request("22 F1 90", "62 F1 90")
+                                              : delay(cut == "pause" ? 0xFE : 0xFF, cut == "pause" ? 0 : 60000);
+    ThreadLINUDSBootloader worker(m_dev, 0, {first, request("10 01", "50 01")}, m_setting);
+    clearCallLog();
+    const CutRun r = abortAfter(&worker, 1500);
+    QVERIFY(r.ended);
+    QVERIFY(!r.reports.isEmpty());
+    QCOMPARE(r.reports.last().status, 5);
+    QCOMPARE(r.reports.last().index, 0);
+    int ends = 0;
+    for (const Report &x : r.reports) {
+        QVERIFY2(x.status != 0, qPrintable(x.text));
+        ends += x.status == 5;
+    }
+    QCOMPARE(ends, 1);
+    QVERIFY2(callsAfterStop(r.stopUs).isEmpty(), qPrintable(callsAfterStop(r.stopUs).join(QLatin1String(", "))));
+    QCOMPARE(callCount("LIN_UDS_Request"), cut == "wait" ? 1 : 0);
 }
 
 FERRO_TEST_MAIN(TestUdsLinFlash)

@@ -27,12 +27,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -204,6 +208,7 @@ private slots:
     void downloadReportsEveryNode_data();
     void downloadReportsEveryNode();
     void closingTheWindowDuringADownload();
+    void closingDuringAnEraseAsksNoOtherNode();
 
 private:
     QTemporaryDir m_dir;
@@ -507,6 +512,17 @@ void TestNodeBoot::linExchanges()
     podsim::setBootNodeBufferSize(node, 0x0FFE);
     QCOMPARE(boot.LIN_BOOT_SetAddrOffset(0x10, 0, &buffer, 50), int(NodeBoot::BufferSizeRefused));
     QCOMPARE(buffer, uint16_t(0x0FFE));
+
+    // Stopped two polls into a wait for nobody: no more response headers;
+    // once stopped, no request goes out either.
+    bool stopped = false;
+    boot.setStop([&] { return stopped || podsim::callCount("LIN_EX_MasterTransfer") >= 3; });
+    podsim::clearCallLog();
+    QCOMPARE(boot.LIN_BOOT_GetFWInfo(0x11, &mode, &version, 1000), int(NodeBoot::NoAnswer));
+    QCOMPARE(podsim::callCount("LIN_EX_MasterTransfer"), 3);
+    stopped = true;
+    QCOMPARE(boot.LIN_BOOT_EnterBootMode(0x10), int(NodeBoot::NotSent));
+    QCOMPARE(podsim::callCount("LIN_EX_MasterTransfer"), 3);
 }
 
 void TestNodeBoot::linDataBatches()
@@ -968,10 +984,15 @@ namespace {
 // with one fault at a time.
 struct FakeNodes : NodeBootClient
 {
-    QString fault;    // "erase2", "check2", "boot2" (stays in its boot loader), "silent2"
+    QString fault;    // "erase2", "check2", "boot2" (stays in its boot loader), "silent2",
+                      // "stop1" (the client's stop comes while node 1 erases)
     bool started = false;
+    bool stop = false;
+    int askedNode2 = 0; // calls for node 2
+    FakeNodes() { setStop([this] { return stop; }); }
     int getFWInfo(uint8_t nad, uint8_t *mode, uint32_t *version, int) override
     {
+        askedNode2 += nad == 2;
         *version = 0x01020304;
         if (started && nad == 2 && fault == QLatin1String("silent2"))
             return NodeBoot::NoAnswer;
@@ -979,8 +1000,20 @@ struct FakeNodes : NodeBootClient
                                                                             : NodeBoot::ModeBoot;
         return 0;
     }
-    int enterBootMode(uint8_t) override { return 0; }
-    int eraseFlash(uint8_t nad, uint32_t, int) override { return nad == 2 && fault == QLatin1String("erase2") ? 6 : 0; }
+    int enterBootMode(uint8_t nad) override
+    {
+        askedNode2 += nad == 2;
+        return 0;
+    }
+    int eraseFlash(uint8_t nad, uint32_t, int) override
+    {
+        askedNode2 += nad == 2;
+        if (nad == 1 && fault == QLatin1String("stop1")) {
+            stop = true;
+            return NodeBoot::NoAnswer; // the wait ended by the stop
+        }
+        return nad == 2 && fault == QLatin1String("erase2") ? 6 : 0;
+    }
     int setAddrOffset(uint8_t, uint32_t, uint16_t *size, int) override
     {
         *size = 64;
@@ -1018,6 +1051,8 @@ void TestNodeBoot::downloadReportsEveryNode_data()
     QTest::newRow("second silent after start") << "silent2" << int(NodeBootEngine::Outcome::Failed)
                                                << QStringList{"固件更新成功！", "固件已写入，但节点无应答！"};
     QTest::newRow("cancelled") << "cancel" << int(NodeBootEngine::Outcome::Cancelled) << QStringList{erased, erased};
+    QTest::newRow("stopped in the first erase: the second node is not asked")
+        << "stop1" << int(NodeBootEngine::Outcome::Cancelled) << QStringList{erased, QString()};
 }
 
 // Every node of a download is reported for what it is at the end:
@@ -1049,6 +1084,8 @@ void TestNodeBoot::downloadReportsEveryNode()
         NodeBootEngine::download(nodes, {{0, 1}, {1, 2}}, 2, {block}, o, hooks);
     QCOMPARE(int(got), outcome);
     QCOMPARE(cells, states);
+    if (fault == QLatin1String("stop1"))
+        QCOMPARE(nodes.askedNode2, 0);
 }
 
 // Closing the window while a download runs cancels the download: the
@@ -1095,6 +1132,66 @@ void TestNodeBoot::closingTheWindowDuringADownload()
         QVERIFY(podsim::bootNodeState(a).bytesWritten < 60000);
         QVERIFY(podsim::bootNodeState(a).bootMode);
     }
+}
+
+// Closing the window while the first of two nodes erases: the download
+// ends at the erase wait's next poll, the second node is never asked
+// (nothing more goes to the bus), the first is reported erased, and the
+// window closes once the worker has ended.
+void TestNodeBoot::closingDuringAnEraseAsksNoOtherNode()
+{
+    {
+        auto settings = openSettings();
+        settings->remove(QStringLiteral("CANBootloader"));
+        settings->sync();
+    }
+    addAdapter(kFd, "PODLCANF");
+    const DEV_STATE dev = startCan(kFd, true);
+    const std::string first = addNode(podsim::BusKind::Can, kFd, 3);
+    const std::string second = addNode(podsim::BusKind::Can, kFd, 4);
+    ScriptedPrompter prompter;
+    Prompts prompts;
+    prompts.startAddr = QStringLiteral("00000000");
+    const QString path = m_dir.path() + QStringLiteral("/two.bin");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(pattern(2000));
+    f.close();
+    auto *window = new DialogCANBootloader({dev}, nullptr);
+    QPointer<DialogCANBootloader> guard(window);
+    window->show();
+    for (int nad : {3, 4}) {
+        prompts.nodeAddr = nad;
+        window->findChild<QPushButton *>(QStringLiteral("pushButtonAddNode"))->click();
+    }
+    auto *table = window->findChild<QTableWidget *>(QStringLiteral("nodeListTableWidget"));
+    QCOMPARE(table->rowCount(), 2);
+    window->findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(path);
+    // The erase polls every millisecond (the other exchanges every 10): at
+    // its first poll the window is closed, from its own thread, and the
+    // worker goes on only once the close has run.
+    std::atomic<bool> closed{false};
+    bool asked = false;
+    WaitClock::install(
+        [&](int ms) {
+            if (ms == 1 && !asked) {
+                asked = true;
+                QMetaObject::invokeMethod(window, [&] {
+                    QVERIFY(!window->close()); // refused while the worker stops
+                    closed = true;
+                }, Qt::QueuedConnection);
+                while (!closed)
+                    QThread::yieldCurrentThread();
+            }
+            podsim::advanceMs(ms);
+        },
+        [] { return podsim::nowUs() / 1000; });
+    window->findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!guard || !window->isVisible(), 30000);
+    QVERIFY(asked);
+    QCOMPARE(podsim::bootNodeState(second).commands, 0);
+    QCOMPARE(column(table, 4).at(0), QStringLiteral("固件已擦除，未写入新固件！"));
+    delete window;
 }
 
 FERRO_TEST_MAIN(TestNodeBoot)

@@ -4,6 +4,7 @@
 // simulated ECU, the result log and its files.
 #include "batchedlogview.h"
 #include "appsettings.h"
+#include "clockconductor.h"
 #include "dialogcanuds.h"
 #include "dialogudssetting.h"
 #include "formcanuds.h"
@@ -16,6 +17,7 @@
 #include "simudsecu.h"
 #include "testenv.h"
 #include "threadsendcanudsdata.h"
+#include "udsstop.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,6 +131,7 @@ private slots:
     void requestAddressTypeReachesTheConsole();
     void oneWindowPerChannel();
     void closedWindowIsGone();
+    void closingCutsTheResponseWait();
 
     // console
     void treeToRequest();
@@ -483,6 +486,44 @@ void TestCanUds::closedWindowIsGone()
         UdsListFile::load(TestEnv::home() + QStringLiteral("/quellan/ferrolyzer/CANUDSListTempFile.qcul"));
     QCOMPARE(saved.rows.size(), 1);
     QCOMPARE(saved.rows.at(0).pdu, QStringLiteral("3E 00"));
+}
+
+// The window goes while a list request waits for a silent ECU: it reports
+// its work until the executor has ended (the program closes no device under
+// it); the executor ends with the adapter's clock held a little past the
+// close, and the list's next request never goes out.
+void TestCanUds::closingCutsTheResponseWait()
+{
+    QVERIFY(SimUdsEcu::setUp(true));
+    UdsEcuFaults f;
+    f.silent = true;
+    QVERIFY(setUdsEcuFaults(SimUdsEcu::Node, f));
+    ClockConductor conductor;
+    // The executor's own time follows the adapter's clock too.
+    struct VirtualTime {
+        VirtualTime() { ThreadSendCANUDSData::setClock({[] { return nowUs() / 1000; }, [](int ms) { DEV_DelayMs(uint32_t(ms)); }}); }
+        ~VirtualTime() { ThreadSendCANUDSData::setClock({}); }
+    } virtualTime;
+    DialogCANUDS *d = nullptr;
+    FormCANUDS *console = openConsole(&d);
+    UdsListFile::Row row;
+    row.pdu = QStringLiteral("10 03");
+    row.delay = QStringLiteral("0");
+    console->setTableRows({row, row});
+    clearCallLog();
+    w<QPushButton>(console, "pushButtonListSend")->click();
+    QVERIFY(ClockConductor::parked()); // in the first response wait
+    advanceMs(1000);
+    QVERIFY(ClockConductor::parked());
+    QPointer<DialogCANUDS> guard(d);
+    QPointer<ThreadSendCANUDSData> executor(console->executor());
+    m_dialogs.removeAll(d);
+    d->close();
+    const bool reported = d->hasRunningWork();
+    QVERIFY2(reported || !executor->isRunning(), "the window said its work had ended while its executor ran");
+    advanceMs(2 * UdsStop::kSliceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 5000);
+    QCOMPARE(callCount("CAN_UDS_Request"), 1);
 }
 
 // ---------------------------------------------------------------- FormCANUDS

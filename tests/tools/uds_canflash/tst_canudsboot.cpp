@@ -3,6 +3,7 @@
 // its flow-file buttons, and the executor window's device box, settings and
 // series of runs against the simulated ECU.
 #include "appsettings.h"
+#include "clockconductor.h"
 #include "dialogcanudsbootconfig.h"
 #include "dialogcanudsbootloader.h"
 #include "dialogcanudssettings.h"
@@ -22,6 +23,7 @@
 #include "threadudsbootloader.h"
 #include "udsflashclock.h"
 #include "udssteptext.h"
+#include "udsstop.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -139,6 +141,8 @@ private slots:
     void executorSeries();
     void executorAsksBeforeLoadingKeyLibrary();
     void executorCloseWhileRunningAsksAndStops();
+    void executorGoingAwayCutsTheResponseWait_data();
+    void executorGoingAwayCutsTheResponseWait();
 
 private:
     QTemporaryDir m_dir;
@@ -872,6 +876,60 @@ void TestCanUdsBoot::executorCloseWhileRunningAsksAndStops()
     prompter.clear();
     QVERIFY(w.close());
     QVERIFY(prompter.prompts().isEmpty());
+}
+
+void TestCanUdsBoot::executorGoingAwayCutsTheResponseWait_data()
+{
+    QTest::addColumn<bool>("programEnd");
+    QTest::newRow("closed, stop confirmed") << false;
+    QTest::newRow("the program ends") << true;
+}
+
+// The window goes while the flow waits for a silent ECU (time-out 10 s):
+// its run ends with the adapter's clock held a little past the stop, and
+// nothing more reaches the adapter; the window reports its work until then.
+void TestCanUdsBoot::executorGoingAwayCutsTheResponseWait()
+{
+    QFETCH(bool, programEnd);
+    QVERIFY(SimUdsEcu::setUp(true));
+    UdsEcuFaults f;
+    f.silent = true;
+    QVERIFY(setUdsEcuFaults(SimUdsEcu::Node, f));
+    UDS_BOOT_PARA read;
+    read.ServiceID = 0x22;
+    read.UDSData.ReqData = hex("22 F1 90");
+    read.UDSData.CheckData = hex("62 F1 90");
+    const QString flow = m_dir.filePath(QStringLiteral("silent.tflash"));
+    QVERIFY(UdsFlowFile::save({read, read}, flow));
+
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ClockConductor conductor;
+    DialogCANUDSBootloader w({ecuDevice()}, nullptr);
+    child<QComboBox>(&w, "comboBoxCANType")->setCurrentIndex(1);
+    child<QSpinBox>(&w, "spinBoxPhysicalAddress")->setValue(0x700);
+    child<QLineEdit>(&w, "lineEditFileName")->setText(flow);
+    w.show();
+    clearCallLog();
+    child<QPushButton>(&w, "pushButtonStart")->click();
+    QVERIFY(ClockConductor::parked()); // in the first response wait
+    advanceMs(1500);
+    QVERIFY(ClockConductor::parked());
+    QVERIFY(w.hasRunningWork());
+    const long long stopUs = nowUs();
+    if (programEnd)
+        w.stopRunningWork();
+    else
+        QVERIFY(w.close());
+    advanceMs(2 * UdsStop::kSliceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.worker()->isRunning(), 5000);
+    QVERIFY(!w.hasRunningWork());
+    QCOMPARE(callCount("CAN_UDS_Request"), 1);
+    // The read under way asked the adapter for one slice at most.
+    for (const CallRecord &c : callLog("CAN_UDS_Response")) {
+        if (c.timeUs > stopUs)
+            QVERIFY2(QString::fromStdString(c.args).section(QLatin1Char(','), -1).toInt() <= UdsStop::kSliceMs,
+                     c.args.c_str());
+    }
 }
 
 FERRO_TEST_MAIN(TestCanUdsBoot)

@@ -1,5 +1,6 @@
 // The LIN UDS engine: result texts, the request thread against the
 // simulator's LIN UDS slave on the virtual clock, and the .lul list files.
+#include "clockconductor.h"
 #include "linudslistfile.h"
 #include "linudsmsg.h"
 #include "podlink.h"
@@ -12,6 +13,7 @@
 #include "testenv.h"
 #include "threadsendusdlindata.h"
 #include "udsflashclock.h"
+#include "udssteps.h"
 
 #include <QMutex>
 #include <QTemporaryDir>
@@ -87,6 +89,7 @@ private slots:
     void securityAccessWithoutKeyLibrary();
     void passesAndProgress();
     void endlessRunStops();
+    void stopCutsTheResponseWait();
     void invalidHandleStillEnds();
     void testerPresent();
     void unpluggedAdapter();
@@ -327,6 +330,54 @@ void TestLinUdsEngine::endlessRunStops()
         QCOMPARE(r.endStatus, 0);
         QCOMPARE(slaveRequests().size(), before);
     }
+}
+
+// Stopped 1.5 s into a response wait of a silent slave (time-out 3 s): the
+// run ends with the adapter's clock held a little past the stop and reports
+// its end; the cut wait is not reported, the next entry never goes out.
+void TestLinUdsEngine::stopCutsTheResponseWait()
+{
+    UdsEcuFaults f;
+    f.silent = true;
+    QVERIFY(setUdsEcuFaults(kSlave, f));
+    LIN_UDS_MSG first = entry("1003");
+    first.TimeOutMs = 3000;
+    ThreadSendUSDLINData t(int(kDev), 0, {first, entry("1001")}, 1);
+    QMutex m;
+    QList<Result> results;
+    int ends = 0;
+    connect(&t, &ThreadSendUSDLINData::udsResult, &t,
+            [&](int, char, int status, LIN_UDS_MSG msg) {
+                QMutexLocker g(&m);
+                results.append({status, msg.IsRequest, msg.Data});
+            },
+            Qt::DirectConnection);
+    connect(&t, &ThreadSendUSDLINData::dataSendEnd, &t, [&](int, int, int) { ++ends; }, Qt::DirectConnection);
+    // The engine's own time waits for the adapter's clock as well.
+    UdsFlashClock::set({[] { return nowUs() / 1000; }, [](int ms) { DEV_DelayMs(uint32_t(ms)); }});
+    long long stopUs = 0;
+    bool ended = false;
+    {
+        ClockConductor conductor;
+        clearCallLog();
+        t.start();
+        QVERIFY(ClockConductor::parked());
+        advanceMs(1500);
+        QVERIFY(ClockConductor::parked());
+        stopUs = nowUs();
+        t.stopSend();
+        advanceMs(2 * UdsStop::kSliceMs);
+        ended = QTest::qWaitFor([&t] { return t.isFinished(); }, 5000);
+    }
+    t.wait();
+    UdsFlashClock::set({[] { return nowUs() / 1000; }, [](int ms) { advanceMs(ms); }});
+    QVERIFY(ended);
+    QCOMPARE(ends, 1);
+    QCOMPARE(callCount("LIN_UDS_Request"), 1);
+    QVERIFY2(UdsSteps::callsAfterStop(stopUs).isEmpty(),
+             qPrintable(UdsSteps::callsAfterStop(stopUs).join(QLatin1String(", "))));
+    QCOMPARE(results.size(), 1);
+    QVERIFY(results.at(0).isRequest);
 }
 
 void TestLinUdsEngine::invalidHandleStillEnds()

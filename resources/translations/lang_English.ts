@@ -6239,6 +6239,10 @@ File name: </translation>
         <source>发送周期(ms)：</source>
         <translation>Period (ms):</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootloader</name>
@@ -6795,10 +6799,6 @@ File name: </translation>
     <message>
         <source>无法打开文件“%1”！</source>
         <translation>Cannot open the file &quot;%1&quot;!</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
     </message>
     <message>
         <source>列表最多%1行，文件“%2”中其余的%3行没有载入！</source>
@@ -7383,6 +7383,10 @@ File name: </translation>
     <message>
         <source>数据过滤</source>
         <translation>Data Filter</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>
@@ -8476,6 +8480,10 @@ The channel&apos;s data will not be decoded.</translation>
     <message>
         <source>请求PDU(Hex)：</source>
         <translation>Request PDU (hex):</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>
@@ -11354,10 +11362,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Open List File</translation>
     </message>
     <message>
-        <source>无法打开文件：%1</source>
-        <translation>Cannot open the file: %1</translation>
-    </message>
-    <message>
         <source>保存列表文件</source>
         <translation>Save list file</translation>
     </message>
@@ -13697,20 +13701,12 @@ File name: </translation>
         <translation>Stop sending</translation>
     </message>
     <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
         <source>列表文件保存失败：%1</source>
         <translation>The list file could not be saved: %1</translation>
     </message>
     <message>
         <source>打开列表文件</source>
         <translation>Open list file</translation>
-    </message>
-    <message>
-        <source>无法打开文件：%1</source>
-        <translation>Cannot open the file: %1</translation>
     </message>
     <message>
         <source>保存列表文件</source>
@@ -17143,7 +17139,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！</source>
-        <translation>Send page “%1” is sending on this channel, and a channel of the adapter sends one list at a time. Stop that page's sending first!</translation>
+        <translation>Send page “%1” is sending on this channel, and a channel of the adapter sends one list at a time. Stop that page&apos;s sending first!</translation>
     </message>
 </context>
 <context>

@@ -6192,6 +6192,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>发送周期(ms)：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootloader</name>
@@ -6747,10 +6751,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>无法打开文件“%1”！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7336,6 +7336,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>数据过滤</source>
         <translation type="unfinished">数据过滤</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
     </message>
 </context>
 <context>
@@ -8428,6 +8432,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>请求PDU(Hex)：</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
     </message>
 </context>
 <context>
@@ -11300,10 +11308,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>无法打开文件：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>保存列表文件</source>
         <translation type="unfinished"></translation>
     </message>
@@ -13638,19 +13642,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文件格式错误！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>列表文件保存失败：%1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>无法打开文件：%1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

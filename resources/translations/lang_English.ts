@@ -6243,6 +6243,10 @@ File name: </translation>
         <source>发送周期(ms)：</source>
         <translation>Period (ms):</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
 </context>
 <context>
     <name>DialogLINUDSBootloader</name>
@@ -6799,10 +6803,6 @@ File name: </translation>
     <message>
         <source>无法打开文件“%1”！</source>
         <translation>Cannot open the file &quot;%1&quot;!</translation>
-    </message>
-    <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
     </message>
     <message>
         <source>列表最多%1行，文件“%2”中其余的%3行没有载入！</source>
@@ -7387,6 +7387,10 @@ File name: </translation>
     <message>
         <source>数据过滤</source>
         <translation>Data Filter</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>
@@ -8480,6 +8484,10 @@ The channel&apos;s data will not be decoded.</translation>
     <message>
         <source>请求PDU(Hex)：</source>
         <translation>Request PDU (hex):</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>
@@ -11358,10 +11366,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Open List File</translation>
     </message>
     <message>
-        <source>无法打开文件：%1</source>
-        <translation>Cannot open the file: %1</translation>
-    </message>
-    <message>
         <source>保存列表文件</source>
         <translation>Save list file</translation>
     </message>
@@ -13701,20 +13705,12 @@ File name: </translation>
         <translation>Stop sending</translation>
     </message>
     <message>
-        <source>文件格式错误！</source>
-        <translation>Wrong file format!</translation>
-    </message>
-    <message>
         <source>列表文件保存失败：%1</source>
         <translation>The list file could not be saved: %1</translation>
     </message>
     <message>
         <source>打开列表文件</source>
         <translation>Open list file</translation>
-    </message>
-    <message>
-        <source>无法打开文件：%1</source>
-        <translation>Cannot open the file: %1</translation>
     </message>
     <message>
         <source>保存列表文件</source>

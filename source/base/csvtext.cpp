@@ -6,7 +6,7 @@ template <class Text, class Char>
 bool needsQuotes(const Text &text)
 {
     for (const auto c : text) {
-        if (c == Char(',') || c == Char('"') || c == Char('\r') || c == Char('\n'))
+        if (c == Char(',') || c == Char('"') || c == Char('\r') || c == Char('\n') || c == Char('\0'))
             return true;
     }
     return false;
@@ -38,6 +38,17 @@ QString csvLine(const QStringList &cells)
     for (int i = 0; i < cells.size(); ++i) {
         if (i)
             line += QLatin1Char(',');
+        line += csvCell(cells.at(i));
+    }
+    return line;
+}
+
+QByteArray csvLine(const QList<QByteArray> &cells)
+{
+    QByteArray line;
+    for (int i = 0; i < cells.size(); ++i) {
+        if (i)
+            line += ',';
         line += csvCell(cells.at(i));
     }
     return line;
@@ -81,4 +92,95 @@ QStringList csvFields(const QString &line, bool *open)
     if (open)
         *open = quoted;
     return cells;
+}
+
+CsvWrittenRow::State CsvWrittenRow::start(const QString &line)
+{
+    m_cells.clear();
+    m_cell.clear();
+    m_inQuotes = false;
+    m_needed = false;
+    return scan(line);
+}
+
+CsvWrittenRow::State CsvWrittenRow::more(const QString &line)
+{
+    if (!m_inQuotes)
+        return Plain;
+    m_cell += QLatin1Char('\n');
+    m_needed = true;
+    return scan(line);
+}
+
+CsvWrittenRow::State CsvWrittenRow::scan(const QString &line)
+{
+    const int n = line.size();
+    // A line starts a cell, unless it goes on with a quoted one.
+    bool cellStart = !m_inQuotes;
+    bool closed = false; // a quoted cell ended; a comma or the end must follow
+    for (int i = 0; i < n; ++i) {
+        const QChar c = line.at(i);
+        if (m_inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && line.at(i + 1) == QLatin1Char('"')) {
+                    m_cell += c;
+                    m_needed = true;
+                    ++i;
+                    continue;
+                }
+                // A quoted cell csvCell would not have quoted is no cell
+                // of the writer's.
+                if (!m_needed)
+                    return Plain;
+                m_inQuotes = false;
+                closed = true;
+                continue;
+            }
+            if (c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c.unicode() == 0)
+                m_needed = true;
+            m_cell += c;
+            continue;
+        }
+        if (c == QLatin1Char('\r'))
+            continue;
+        if (c == QLatin1Char(',')) {
+            m_cells << m_cell;
+            m_cell.clear();
+            cellStart = true;
+            closed = false;
+            continue;
+        }
+        if (closed)
+            return Plain; // text after a closing quote
+        if (c == QLatin1Char('"')) {
+            if (!cellStart)
+                return Plain; // a quote inside a cell is written quoted
+            m_inQuotes = true;
+            m_needed = false;
+            cellStart = false;
+            continue;
+        }
+        m_cell += c;
+        cellStart = false;
+    }
+    if (m_inQuotes)
+        return Open;
+    m_cells << m_cell;
+    m_cell.clear();
+    return Cells;
+}
+
+QStringList csvWrittenCells(const QString &line)
+{
+    if (!line.contains(QLatin1Char('"'))) {
+        QString text = line;
+        text.remove(QLatin1Char('\r'));
+        return text.split(QLatin1Char(','));
+    }
+    CsvWrittenRow row;
+    if (row.start(line) == CsvWrittenRow::Cells)
+        return row.cells();
+    QString text = line;
+    text.remove(QLatin1Char('\r'));
+    return text.split(QLatin1Char(','));
 }

@@ -1,4 +1,5 @@
 #include "listfile.h"
+#include "csvtext.h"
 #include "safefile.h"
 
 #include <QCoreApplication>
@@ -12,129 +13,25 @@ namespace {
 
 const char kBom[] = "\xEF\xBB\xBF";
 
-bool needsQuotes(const QString &field)
-{
-    for (const QChar c : field) {
-        // A zero byte is quoted too (readers refuse a line that holds one).
-        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
-            || c.unicode() == 0)
-            return true;
-    }
-    return false;
-}
-
-// Splits `text` into records. Outside quotes CR is dropped, LF ends a record
-// and a zero byte drops the rest of its line. `open` (when given) tells
-// whether the text ends inside a quoted field; `lines` (when given) gets
-// the 1-based line of the text each record starts on.
-QList<QStringList> tokenize(const QString &text, bool *open = nullptr, QList<int> *lines = nullptr)
-{
-    QList<QStringList> records;
-    QStringList fields;
-    QString field;
-    bool quoted = false;   // the current field began with a quote
-    bool inQuotes = false;
-    bool any = false;      // the current record has content or separators
-    int line = 1;          // the line at the current position
-    int recordLine = 1;    // the line the current record started on
-    const int n = text.size();
-
-    auto endField = [&] {
-        fields << field;
-        field.clear();
-        quoted = false;
-    };
-    auto endRecord = [&] {
-        endField();
-        // An empty line carries nothing; skip it.
-        const bool empty = !any && fields.size() == 1 && fields.first().isEmpty();
-        if (!empty) {
-            records << fields;
-            if (lines)
-                lines->append(recordLine);
-        }
-        fields.clear();
-        any = false;
-    };
-
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                field += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char(',')) {
-            any = true;
-            endField();
-        } else if (c == QLatin1Char('\n')) {
-            endRecord();
-            recordLine = ++line;
-        } else if (c == QLatin1Char('\r')) {
-            continue;
-        } else if (c.unicode() == 0) {
-            while (i + 1 < n && text.at(i + 1) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('"') && field.isEmpty() && !quoted) {
-            quoted = true;
-            inQuotes = true;
-            any = true;
-        } else {
-            any = true;
-            field += c;
-        }
-    }
-    if (open)
-        *open = inQuotes;
-    if (any || !field.isEmpty() || !fields.isEmpty())
-        endRecord();
-    return records;
-}
-
 } // namespace
 
 QString joinRecord(const QStringList &fields)
 {
-    QString line;
-    for (int i = 0; i < fields.size(); ++i) {
-        if (i)
-            line += QLatin1Char(',');
-        const QString &f = fields.at(i);
-        if (needsQuotes(f)) {
-            QString q = f;
-            q.replace(QLatin1String("\""), QLatin1String("\"\""));
-            line += QLatin1Char('"') + q + QLatin1Char('"');
-        } else {
-            line += f;
-        }
-    }
-    return line;
+    return csvLine(fields);
 }
 
 QStringList splitRecord(const QString &line)
 {
-    const QList<QStringList> r = tokenize(line);
-    return r.isEmpty() ? QStringList{QString()} : r.first();
+    return csvFields(line);
 }
 
 bool splitRecordText(const QString &text, QStringList *fields)
 {
     bool open = false;
-    QList<QStringList> r = tokenize(text, &open);
+    const QStringList read = csvFields(text, &open);
     if (open)
         return false;
-    // Line breaks inside quotes belong to the fields; one record remains.
-    *fields = r.isEmpty() ? QStringList{QString()} : r.first();
+    *fields = read;
     return true;
 }
 
@@ -426,7 +323,7 @@ int countRecords(const QByteArray &bytes)
 QByteArray compose(const QString &magic, const QStringList &titles, const QList<QStringList> &records,
                    bool byteOrderMark)
 {
-    QString text = magic + QLatin1String("\r\n") + titles.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    QString text = magic + QLatin1String("\r\n") + csvLine(titles) + QLatin1String("\r\n");
     for (const QStringList &r : records)
         text += joinRecord(r) + QLatin1String("\r\n");
     QByteArray out;

@@ -6,8 +6,9 @@
 //   line 1  the magic line of the bus (compared exactly, case-sensitive),
 //   line 2  column titles (readers skip it),
 //   line 3… one record per line, fields separated by ",".
-// Fields are written as they are unless they hold a ",", a double quote, a
-// CR or an LF; such a field is written in double quotes with its quotes
+// Fields are written through the program's CSV writer (csvtext.h): as they
+// are unless they hold a ",", a double quote, a CR, an LF or a zero
+// character; such a field is written in double quotes with its quotes
 // doubled (RFC 4180). Readers accept both forms, so files of older writers
 // (never quoted) read as before, and a comment with a comma survives a
 // save and load.
@@ -108,10 +109,12 @@ Content read(const QString &path, const QString &magic);
 // built. The same number as the records parse() yields.
 int countRecords(const QByteArray &bytes);
 
-// One record as a line without its CR LF, fields quoted where needed.
+// One record as a line without its CR LF, fields quoted where needed
+// (csvLine).
 QString joinRecord(const QStringList &fields);
 
-// Splits one line (without line end) into fields, honouring quotes.
+// Splits one line (without line end) into fields, honouring quotes
+// (csvFields).
 QStringList splitRecord(const QString &line);
 // The same for a record read line by line: false while `text` ends inside a
 // quoted field (the caller appends "\n" and the next line and tries again).

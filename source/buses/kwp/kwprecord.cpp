@@ -1,5 +1,6 @@
 #include "kwprecord.h"
 
+#include "hexfield.h"
 #include "kwplistfile.h"
 
 #include <QCoreApplication>
@@ -70,12 +71,9 @@ KWP_MSG fromRow(int typeIndex, int fmt, int tgt, int src, int sid, const QString
     int limit = m.Fmt & 0x3F;
     if (limit == 0)
         limit = 254;
-    const QStringList parts = dataText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int n = qMin(parts.size(), limit);
-    for (int i = 0; i < n; ++i) {
-        bool ok = false;
-        const uint v = parts.at(i).toUInt(&ok, 16);
-        m.Data[i] = ok ? quint8(v & 0xFF) : 0;
+    const QVector<quint8> bytes = HexField::parse(dataText, limit).bytes;
+    for (int i = 0; i < bytes.size(); ++i) {
+        m.Data[i] = bytes.at(i);
         ++m.Len;
     }
     bool ok = false;

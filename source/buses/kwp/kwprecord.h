@@ -54,9 +54,10 @@ int cellNumber(const QString &text, int cap = 255);
 
 // The record of a send-list row: type index 0..3, format, target, source,
 // service identifier, the data text (hexadecimal bytes separated by blanks,
-// at most Fmt & 0x3F or 254 of them, unreadable ones 0, the low 8 bits kept;
-// Len counts SId and the bytes stored) and the period text (decimal ms,
-// 0 when it is no number).
+// HexField, at most Fmt & 0x3F or 254 of them; a text with a part that is no
+// byte gives none, the send page refusing such a row before it sends; Len
+// counts SId and the bytes stored) and the period text (decimal ms, 0 when
+// it is no number).
 KWP_MSG fromRow(int typeIndex, int fmt, int tgt, int src, int sid, const QString &dataText,
                 const QString &periodText);
 

@@ -3,6 +3,7 @@
 // send-list files.
 #include "lintracereaders.h"
 
+#include "csvtext.h"
 #include "filewords.h"
 #include "linlistfile.h"
 #include "linrecord.h"
@@ -152,7 +153,7 @@ TraceReadReport readLinDisplayListOld(const LinTraceSource &src, RecordSink<LIN_
         });
     };
     return readRowTrace(src, out, "LIN display list (older layout)", kOldTitle,
-                        src.keepTimeStamp, "no LIN frame rows", body);
+                        src.keepTimeStamp, "no LIN frame rows", body, TraceQuotes::Written);
 }
 
 // --------------------------------------------------------- V2.0 display list
@@ -165,7 +166,7 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
             report.fail(TraceReadReport::WrongFormat, QStringLiteral("no column titles"));
             return;
         }
-        QStringList titles = titleLine.split(QLatin1Char(','));
+        QStringList titles = csvWrittenCells(titleLine);
         titles.removeAll(QString());
         int colNum = -1, colChannel = -1, colType = -1, colId = -1, colMode = -1, colData = -1, colCheck = -1,
             colTime = -1;
@@ -262,7 +263,10 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
             return !emitter.failed();
         });
     };
-    return readRowTrace(src, out, "LIN display list", kV2Title, src.keepTimeStamp, "no LIN frame rows", body);
+    // Cells are written through the program's CSV writer (quoted where they
+    // hold a comma, a quote or a line break); older lists never quoted.
+    return readRowTrace(src, out, "LIN display list", kV2Title, src.keepTimeStamp, "no LIN frame rows", body,
+                        TraceQuotes::Written);
 }
 
 // ------------------------------------------------------------ LIN list file
@@ -331,5 +335,5 @@ TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG
     };
     // List files quote fields that hold a comma, a quote or a line break.
     return readRowTrace(src, out, "LIN list file", "QUELLAN LIN List File V1.0", true, "no LIN list rows", body,
-                        true);
+                        TraceQuotes::Fields);
 }

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Display list of the view's save: titles with CR LF, rows with LF.
+// Display list of the view's save: titles with CR LF, rows with LF, each
+// line through the program's CSV writer (displayListLine).
 class LumibusListWriter : public TraceWriter
 {
 public:
@@ -21,7 +22,7 @@ public:
         for (int i = 0; i < count; ++i) {
             QStringList cells = m_rows.cells(records + qint64(i) * LumibusCodec::kRecordSize);
             cells.prepend(QString::number(++m_row));
-            put(cells.join(QLatin1Char(',')).toUtf8());
+            put(displayListLine(cells).toUtf8());
             put("\n", 1);
             if (m_out.size() >= (1 << 20) && !drain())
                 return false;
@@ -34,7 +35,7 @@ protected:
     void writeHead() override
     {
         put("\xEF\xBB\xBF", 3);
-        put(m_rows.format().traceHeader().join(QLatin1Char(',')).toUtf8());
+        put(displayListLine(m_rows.format().traceHeader()).toUtf8());
         put("\r\n", 2);
     }
 

@@ -5,7 +5,8 @@
 //  - display lists ".csv" and ".txt": UTF-8 byte-order mark, the titles of
 //    the shown columns joined by "," and ended by CR LF, one row per record
 //    (its running number from 1 and the shown cells joined by ",") ended by
-//    LF;
+//    LF; cells with a comma, a double quote or a line break are quoted
+//    (displayListLine, the program's CSV writer);
 //  - raw record files ".lumidat": a 256-byte header "<model>_LUMIBUS_DATA"
 //    CR LF zero-filled, then the 52-byte records as stored.
 // The format of a name is the first of ".txt", ".csv", ".lumidat" that the

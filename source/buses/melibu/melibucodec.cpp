@@ -1,5 +1,6 @@
 #include "melibucodec.h"
 
+#include "hexfield.h"
 #include "podlink_melibu.h"
 
 #include <algorithm>
@@ -183,16 +184,8 @@ void count(const MELIBU2_MSG &m, int version, MSG_NUM &n)
 
 QByteArray parseHexBytes(const QString &text, int max)
 {
-    QByteArray out;
-    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &p : parts) {
-        if (out.size() >= max)
-            break;
-        bool ok = false;
-        const uint v = p.toUInt(&ok, 16);
-        out.append(char(ok ? (v & 0xFF) : 0));
-    }
-    return out;
+    const QVector<quint8> bytes = HexField::parse(text, std::max(max, 0)).bytes;
+    return QByteArray(reinterpret_cast<const char *>(bytes.constData()), bytes.size());
 }
 
 } // namespace MelibuCodec

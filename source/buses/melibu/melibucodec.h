@@ -97,8 +97,9 @@ inline bool isRead(const MELIBU2_MSG &m, int version) { return version == 0 ? (m
 // The view's counters: an error for any ErrorFlags, and received or sent by the direction bit.
 void count(const MELIBU2_MSG &m, int version, MSG_NUM &n);
 
-// Hexadecimal bytes separated by blanks: at most `max` of them, each read
-// base 16 (an unreadable one 0, the low 8 bits kept).
+// Hexadecimal bytes separated by blanks (HexField), the first `max` of them;
+// a text with a part that is no byte gives none (the send page refuses such
+// a text with HexField::refusal before anything is sent or stored).
 QByteArray parseHexBytes(const QString &text, int max);
 
 } // namespace MelibuCodec

@@ -1,5 +1,7 @@
 #include "pwmcapturefile.h"
 
+#include "csvtext.h"
+
 #include <QCoreApplication>
 
 namespace PwmCapture {
@@ -15,7 +17,10 @@ QByteArray header()
     QByteArray h("\xEF\xBB\xBF");
     h += kMagic;
     h += '\n';
-    h += QCoreApplication::translate("DialogPWMSniffer", "低电平时间(us),高电平时间(us),频率(Hz),占空比(%)").toUtf8();
+    // The column titles are one text in the catalogues; each title is a cell.
+    h += csvLine(QCoreApplication::translate("DialogPWMSniffer", "低电平时间(us),高电平时间(us),频率(Hz),占空比(%)")
+                     .split(QLatin1Char(',')))
+             .toUtf8();
     h += '\n';
     return h;
 }
@@ -46,17 +51,12 @@ void appendRow(QByteArray &out, uint16_t low, uint16_t high, int stepUs)
 {
     const int step = stepUs > 0 ? stepUs : 1;
     const int total = int(low) + int(high);
-    out += QByteArray::number(qint64(low) * step);
-    out += ',';
-    out += QByteArray::number(qint64(high) * step);
-    out += ',';
-    if (total == 0) {
-        out += "0,0\n";
-        return;
-    }
-    out += numberText(1000000.0 / (double(step) * double(total)));
-    out += ',';
-    out += numberText(double(high) * 100.0 / double(total));
+    QList<QByteArray> cells{QByteArray::number(qint64(low) * step), QByteArray::number(qint64(high) * step)};
+    if (total == 0)
+        cells << "0" << "0";
+    else
+        cells << numberText(1000000.0 / (double(step) * double(total))) << numberText(double(high) * 100.0 / double(total));
+    out += csvLine(cells);
     out += '\n';
 }
 

@@ -10,7 +10,7 @@
 // x step time), frequency in Hz 1000000 / (step x (low + high)) and duty in
 // percent high x 100 / (low + high), both as C's "%g" writes them (six
 // significant digits); 0 and 0 when low + high is 0. Every line ends with a
-// line feed.
+// line feed; lines are written through the program's CSV writer (csvtext.h).
 //
 // CaptureWriter writes such a file through a temporary file in the target's
 // folder that replaces the target when the save ends (an existing file

@@ -1,7 +1,10 @@
 #include "dialogsentmsgsoftfilter.h"
 #include "ui_dialogsentmsgsoftfilter.h"
 
-#include <QRegularExpression>
+#include "hexfield.h"
+#include "prompter.h"
+
+#include <QDebug>
 
 DialogSENTMsgSoftFilter::DialogSENTMsgSoftFilter(const SENT_FILTER_SETTING *Setting, QWidget *parent)
     : QDialog(parent)
@@ -32,16 +35,7 @@ void DialogSENTMsgSoftFilter::showSetting(const SENT_FILTER_SETTING &setting)
 
 QVector<quint8> DialogSENTMsgSoftFilter::parseStatusList(const QString &text)
 {
-    QVector<quint8> list;
-    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        if (list.size() >= 16)
-            break;
-        bool ok = false;
-        const qulonglong v = part.toULongLong(&ok, 16);
-        list.append(ok ? quint8(v & 0xFF) : quint8(0));
-    }
-    return list;
+    return HexField::parse(text, 16).bytes;
 }
 
 QString DialogSENTMsgSoftFilter::statusListText(const QVector<quint8> &list)
@@ -54,6 +48,14 @@ QString DialogSENTMsgSoftFilter::statusListText(const QVector<quint8> &list)
 
 void DialogSENTMsgSoftFilter::on_buttonBox_accepted()
 {
+    // A status list that is no hex bytes is refused, with the part and its
+    // place, before it is kept.
+    const QString refusal = HexField::refusal(ui->lineEditData->text());
+    if (!refusal.isEmpty()) {
+        qWarning().noquote() << "SENT filter refused:" << refusal;
+        Prompter::warning(this, tr("警告"), refusal);
+        return;
+    }
     FilterSetting.FilterType = ui->comboBoxFilterType->currentIndex() == 1 ? 1 : 0;
     const int type = ui->comboBoxType->currentIndex();
     FilterSetting.FrameType = type >= 0 && type < 3 ? quint8(type) : 255;

@@ -27,8 +27,10 @@ public:
 
     SENT_FILTER_SETTING FilterSetting;
 
-    // The status list of a text: the first 16 blank-separated parts, each an
-    // unsigned hexadecimal number (0 when it is none), its low 8 bits.
+    // The status list of a text: the first 16 bytes of a hex field
+    // (HexField: blank-separated parts of one or two hexadecimal digits); a
+    // text with a part that is no byte gives none (OK refuses such a text,
+    // naming the part and its place).
     static QVector<quint8> parseStatusList(const QString &text);
     // The text of a status list: upper-case hexadecimal, single blanks.
     static QString statusListText(const QVector<quint8> &list);

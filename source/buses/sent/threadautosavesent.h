@@ -20,7 +20,8 @@ extern const char kSentDisplayListTitle[]; // "PODLSENT Display List File v1.0"
 // UTF-8 with a byte-order mark, the line "PODLSENT Display List File v1.0",
 // the view's column titles each followed by a comma, then one line per
 // frame, its number (from 0 in every file) and the view's cells; lines end
-// in a line feed.
+// in a line feed. Lines are written as display lists write them
+// (DisplayListWriter: cells through the program's CSV writer).
 //
 // The thread formats with an immutable snapshot of the view's formatter, so
 // a view that recreates its model leaves the recording intact; the device

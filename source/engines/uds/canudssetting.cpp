@@ -1,9 +1,9 @@
 #include "canudssetting.h"
+#include "hexfield.h"
 
 #include "appsettings.h"
 #include "helpers.h"
 
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
 
@@ -165,9 +165,12 @@ uint32_t maxIdentifier(uint8_t msgType)
 
 } // namespace CANUDSSettings
 
-QByteArray hexTextToBytes(const QString &text)
+QByteArray hexTextToBytes(const QString &text, QString *problem)
 {
-    return hexPartsToBytes(text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+    const HexField::Result r = HexField::parse(text);
+    if (problem)
+        *problem = HexField::problem(r);
+    return QByteArray(reinterpret_cast<const char *>(r.bytes.constData()), r.bytes.size());
 }
 
 QString bytesToHex(const QByteArray &bytes)

@@ -88,11 +88,14 @@ uint32_t maxIdentifier(uint8_t msgType);
 
 } // namespace CANUDSSettings
 
-// Hexadecimal text to bytes, as the consoles and dialogs read PDUs: split at
-// white space, empty parts dropped; each part read as an unsigned
-// hexadecimal number of which the low 8 bits are taken (a part that is not
-// one gives 0). "10 03" and " 10  03 " give 10 03; "1G" gives 00; "1FF" FF.
-QByteArray hexTextToBytes(const QString &text);
+// Hexadecimal text to bytes, as the consoles and dialogs read PDUs: the one
+// reader of typed hex fields (HexField), parts separated by white space,
+// each one byte of one or two hexadecimal digits (optionally after "0x").
+// "10 03" and " 10  03 " give 10 03. A text with a part that is no byte
+// ("1G", "1FF") gives no bytes, and `problem` (when given) names that part
+// and its place (HexField::problem); the windows refuse such a text before
+// anything is sent or stored.
+QByteArray hexTextToBytes(const QString &text, QString *problem = nullptr);
 
 // Bytes as two-digit upper-case hexadecimal separated by single blanks.
 QString bytesToHex(const QByteArray &bytes);

@@ -1,12 +1,13 @@
 #include "linudslistfile.h"
 #include "safefile.h"
 
+#include "listfile.h"
 #include "udslistfile.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QTextCodec>
 
 namespace LinUdsListFile {
 
@@ -39,25 +40,6 @@ bool ticked(const QStringList &row)
     return !row.isEmpty() && row.first() == QLatin1String("1");
 }
 
-// A line's text up to its first zero byte, without CR and LF; the file's
-// byte-order mark is dropped from the first line only (a row may start with
-// that character).
-QString lineText(const QByteArray &line, bool first = false)
-{
-    QByteArray b = line;
-    const int zero = b.indexOf('\0');
-    if (zero >= 0)
-        b.truncate(zero);
-    if (first && b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
-    // fromUtf8 would drop a leading U+FEFF of a row as a byte-order mark.
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    QString s = QTextCodec::codecForName("UTF-8")->toUnicode(b.constData(), b.size(), &state);
-    s.remove(QLatin1Char('\r'));
-    s.remove(QLatin1Char('\n'));
-    return s;
-}
-
 } // namespace
 
 QStringList headerV1()
@@ -75,7 +57,7 @@ QByteArray encode(int version, const Rows &rows)
     QByteArray out("\xEF\xBB\xBF");
     out += version == 1 ? MagicV1 : MagicV2;
     out += '\n';
-    out += (version == 1 ? headerV1() : headerV2()).join(QLatin1Char(',')).toUtf8();
+    out += UdsListFile::joinFields(version == 1 ? headerV1() : headerV2()).toUtf8();
     out += '\n';
     for (const QStringList &row : rows) {
         out += UdsListFile::joinFields(row).toUtf8();
@@ -84,23 +66,35 @@ QByteArray encode(int version, const Rows &rows)
     return out;
 }
 
-Content decode(const QByteArray &bytes)
+Content decode(const QByteArray &bytes, int onlyVersion)
 {
     Content c;
-    const QList<QByteArray> lines = bytes.split('\n');
-    const QString first = lineText(lines.value(0), true);
-    if (first == QLatin1String(MagicV1))
-        c.version = 1;
-    else if (first == QLatin1String(MagicV2))
-        c.version = 2;
-    if (c.version == 0)
-        c.status = Status::NotAListFile;
-    for (int i = 2; i < lines.size(); ++i) {
-        // The last line's line feed leaves an empty piece behind it.
-        if (i == lines.size() - 1 && lines.at(i).isEmpty())
-            break;
-        c.rows.append(UdsListFile::splitLine(lineText(lines.at(i))));
+    // The magic line names the version; the rest is read as the list files
+    // are (ListFile::parse): the whole file decoded, a line with a zero byte
+    // or bytes that are no UTF-8, a quote left open and a last row cut short
+    // refused with their lines.
+    for (const int version : {1, 2}) {
+        if (onlyVersion != 0 && version != onlyVersion)
+            continue;
+        const QString magic = QLatin1String(version == 1 ? MagicV1 : MagicV2);
+        ListFile::Content content = ListFile::parse(bytes, magic);
+        if (content.status != ListFile::Status::Ok)
+            continue;
+        c.version = version;
+        c.errors = content.errors;
+        for (int i = 0; i < content.records.size(); ++i) {
+            // A row of one empty field ("" alone) carries nothing, as an
+            // empty line does (and is written as one).
+            const QStringList &row = content.records.at(i);
+            if (row.size() == 1 && row.first().isEmpty())
+                continue;
+            c.rows << row;
+            c.lines << content.lines.value(i);
+        }
+        return c;
     }
+    c.status = Status::NotAListFile;
+    c.reason = FileLineErrors::wrongFirstLine(bytes, QLatin1String(onlyVersion == 1 ? MagicV1 : MagicV2));
     return c;
 }
 
@@ -109,19 +103,32 @@ bool save(const QString &path, int version, const Rows &rows, QString *error)
     return SafeFile::write(path, encode(version, rows), error);
 }
 
-Content load(const QString &path)
+Content load(const QString &path, int onlyVersion)
 {
     QFile f(path);
     Content c;
+    if (!QFileInfo(path).isFile()) {
+        c.status = Status::CannotOpen;
+        c.reason = QFileInfo::exists(path) ? QCoreApplication::translate("ListFile", "这不是一个文件")
+                                           : QCoreApplication::translate("ListFile", "文件不存在");
+        return c;
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         c.status = Status::CannotOpen;
+        c.reason = QCoreApplication::translate("ListFile", "无法打开文件：%1").arg(f.errorString());
         return c;
     }
     if (f.size() > MaxFileBytes) {
         c.status = Status::TooLarge;
         return c;
     }
-    return decode(f.read(MaxFileBytes));
+    const QByteArray bytes = f.read(MaxFileBytes);
+    if (f.error() != QFileDevice::NoError) {
+        c.status = Status::CannotOpen;
+        c.reason = QCoreApplication::translate("ListFile", "读取文件时出错：%1").arg(f.errorString());
+        return c;
+    }
+    return decode(bytes, onlyVersion);
 }
 
 uint32_t parseCNumber(const QString &text)

@@ -19,11 +19,17 @@
 // ("1"/"0", a blank, the expected bytes as typed), delay as typed.
 // Example: 1,read VIN,22 F1 90,0,1 62 F1 90,10
 //
-// A field holding a comma or a double quote is written between double
-// quotes with inner quotes doubled, so a name with a comma survives a save;
-// fields without them are written bare, exactly as before. Readers accept
-// CR LF line ends and a missing byte-order mark; decoding of a line stops at
-// a zero byte.
+// A field holding a comma, a double quote or a line break is written
+// between double quotes with inner quotes doubled (the program's CSV
+// writer), so a name with a comma survives a save; fields without them are
+// written bare, exactly as before. Readers accept CR LF line ends and a
+// missing byte-order mark. Reading is the list files' (ListFile::parse):
+// the whole file is decoded; empty lines are passed over; a line with a
+// zero byte or bytes that are no UTF-8, a quote left open and a last row
+// without its line end are refused with their lines (Content::errors), the
+// other rows read as they are.
+
+#include "filewords.h"
 
 #include <QByteArray>
 #include <QList>
@@ -55,11 +61,16 @@ struct Content
     Status status = Status::Ok;
     int version = 0;  // 1, 2, or 0: the first line is neither magic line
     Rows rows;        // split lines after the header, as they stand
+    QList<int> lines; // the file line (1-based) each row starts on
+    QList<FileLineError> errors; // rows refused, with their lines
+    QString reason;   // why a file that is not Ok was refused (running language)
 };
-Content decode(const QByteArray &bytes);
+// A file of either version, or with `onlyVersion` (1 or 2) only of that one
+// (a file of the other is NotAListFile).
+Content decode(const QByteArray &bytes, int onlyVersion = 0);
 
 bool save(const QString &path, int version, const Rows &rows, QString *error = nullptr);
-Content load(const QString &path);
+Content load(const QString &path, int onlyVersion = 0);
 
 // An unsigned number in the C convention (0x hexadecimal, leading 0 octal,
 // else decimal); 0 when it does not read.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTextStream>
 
@@ -33,6 +34,22 @@ QString flagText(bool on)
 bool readFlag(const QString &text)
 {
     return text == QLatin1String("true");
+}
+
+// Byte lists as flow files hold them ("10 03"), read as forgivingly as they
+// always were: the parts between white space, each the low 8 bits of a
+// hexadecimal number, a part that is none 0x00. (Typed fields are read by
+// HexField, which refuses such a part.)
+QByteArray readBytes(const QString &text)
+{
+    QByteArray out;
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString &p : parts) {
+        bool ok = false;
+        const qulonglong v = p.toULongLong(&ok, 16);
+        out.append(char(ok ? (v & 0xFF) : 0));
+    }
+    return out;
 }
 
 QString zeroOneText(bool on)
@@ -224,13 +241,13 @@ void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool
         haveSid = true;
         qDebug().noquote() << "UDSBootPara.ServiceID=" << s.ServiceID;
     } else if (key == QLatin1String("data")) {
-        d.ReqData.append(hexTextToBytes(v));
+        d.ReqData.append(readBytes(v));
     } else if (key == QLatin1String("suppress_response")) {
         d.SuppressResp = readFlag(v);
     } else if (key == QLatin1String("need_ckeck_resp")) {
         d.CheckResp = readFlag(v);
     } else if (key == QLatin1String("expect_resp_data")) {
-        d.CheckData.append(hexTextToBytes(v));
+        d.CheckData.append(readBytes(v));
     } else if (key == QLatin1String("link_control_baud")) {
         s.LinkControlBaud = readDecimal(v);
     }
@@ -252,7 +269,7 @@ void readSecurityKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
     } else if (key == QLatin1String("functionaddr")) {
         d.AddrType = readFlag(v) ? 1 : 0;
     } else if (key == QLatin1String("expect_resp_data")) {
-        d.CheckData.append(hexTextToBytes(v));
+        d.CheckData.append(readBytes(v));
     }
 }
 
@@ -315,7 +332,7 @@ void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         }
         t.EraseMode = uint8_t(m);
     } else if (key == QLatin1String("erase_ecu_memory_para")) {
-        t.ErasePara.append(hexTextToBytes(v));
+        t.ErasePara.append(readBytes(v));
     } else if (key == QLatin1String("erase_ecu_timeout")) {
         t.EraseTimeoutMs = readDecimal(v);
     } else if (key == QLatin1String("ever_file_block_delay")) {
@@ -325,19 +342,19 @@ void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         for (int k = 0; k < pieces.size() && k < UdsStep::MaxBlocks; ++k)
             t.BlockEnable[size_t(k)] = pieces[k].section(QLatin1Char(','), 1, 1) == QLatin1String("1") ? 1 : 0;
     } else if (key == QLatin1String("expect_erase_resp_data")) {
-        t.EraseResp.append(hexTextToBytes(v));
+        t.EraseResp.append(readBytes(v));
     } else if (key == QLatin1String("expect_crc_resp_data")) {
-        t.CRCResp.append(hexTextToBytes(v));
+        t.CRCResp.append(readBytes(v));
     } else if (key == QLatin1String("crc_check_enable")) {
         const QStringList pieces = v.split(QLatin1Char(','));
         for (int k = 0; k < pieces.size() && k < 3; ++k)
             t.CRCCheckEnable[size_t(k)] = pieces[k] == QLatin1String("true") ? 1 : 0;
     } else if (key == QLatin1String("crc_para1")) {
-        t.CRCParaType1.append(hexTextToBytes(v));
+        t.CRCParaType1.append(readBytes(v));
     } else if (key == QLatin1String("crc_para2")) {
-        t.CRCParaType2.append(hexTextToBytes(v));
+        t.CRCParaType2.append(readBytes(v));
     } else if (key == QLatin1String("crc_para3")) {
-        t.CRCParaType3.append(hexTextToBytes(v));
+        t.CRCParaType3.append(readBytes(v));
     } else if (key == QLatin1String("functionaddr")) {
         s.UDSData.AddrType = readFlag(v) ? 1 : 0;
     }

@@ -1,4 +1,5 @@
 #include "udslistfile.h"
+#include "csvtext.h"
 #include "listfile.h"
 #include "safefile.h"
 
@@ -8,7 +9,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <functional>
 
 namespace UdsListFile {
 
@@ -68,83 +68,19 @@ int addrTypeOf(const QString &text, const FileWords &words)
     return m;
 }
 
-namespace {
-
-// Splits a record at commas outside quoted fields. A quoted field that is
-// still open at the end of the line goes on, after a line break, with the
-// line nextLine() gives (false: there is none); one pass over the text, so a
-// damaged file costs no more than its size.
-QStringList readFields(QString line, const std::function<bool(QString *)> &nextLine)
+uint8_t parseAddrType(const QString &text)
 {
-    QStringList fields;
-    int pos = 0;
-    for (;;) {
-        QString field;
-        if (pos < line.size() && line.at(pos) == QLatin1Char('"')) {
-            ++pos;
-            for (;;) {
-                if (pos >= line.size()) {
-                    QString more;
-                    if (!nextLine(&more))
-                        break; // left open at the end
-                    line = more;
-                    pos = 0;
-                    field += QLatin1Char('\n');
-                    continue;
-                }
-                const QChar c = line.at(pos++);
-                if (c != QLatin1Char('"')) {
-                    field += c;
-                } else if (pos < line.size() && line.at(pos) == QLatin1Char('"')) {
-                    field += QLatin1Char('"');
-                    ++pos;
-                } else {
-                    break;
-                }
-            }
-            // Anything between the closing quote and the next comma belongs to the field.
-            while (pos < line.size() && line.at(pos) != QLatin1Char(','))
-                field += line.at(pos++);
-        } else {
-            const int comma = line.indexOf(QLatin1Char(','), pos);
-            const int end = comma < 0 ? line.size() : comma;
-            field = line.mid(pos, end - pos);
-            pos = end;
-        }
-        fields.append(field);
-        if (pos >= line.size())
-            break;
-        ++pos; // the comma
-        if (pos == line.size()) {
-            fields.append(QString());
-            break;
-        }
-    }
-    return fields;
+    return addrTypeOf(text, addrTypeWords()) == 1 ? 1 : 0;
 }
-
-} // namespace
 
 QStringList splitLine(const QString &line)
 {
-    return readFields(line, [](QString *) { return false; });
+    return csvFields(line);
 }
 
 QString joinFields(const QStringList &fields)
 {
-    QStringList out;
-    out.reserve(fields.size());
-    for (const QString &f : fields) {
-        if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char('\n'))
-            || f.contains(QLatin1Char('\r'))) {
-            QString q = f;
-            q.replace(QLatin1String("\""), QLatin1String("\"\""));
-            out.append(QLatin1Char('"') + q + QLatin1Char('"'));
-        } else {
-            out.append(f);
-        }
-    }
-    return out.join(QLatin1Char(','));
+    return csvLine(fields);
 }
 
 QByteArray encode(const QList<Row> &rows)
@@ -152,7 +88,7 @@ QByteArray encode(const QList<Row> &rows)
     QByteArray out("\xEF\xBB\xBF");
     out += Magic;
     out += '\n';
-    out += headerFields().join(QLatin1Char(',')).toUtf8();
+    out += joinFields(headerFields()).toUtf8();
     out += '\n';
     for (const Row &r : rows) {
         const QStringList fields = {r.selected ? QStringLiteral("1") : QStringLiteral("0"),

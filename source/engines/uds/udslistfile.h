@@ -13,10 +13,10 @@
 //     expected response bytes), delay in ms.
 // Example: 1,reset,11 01,物理地址,0,1 51 01,10
 //
-// A field holding a comma, a double quote or a line break is written
-// between double quotes with inner quotes doubled; a field that does not
-// start with a quote is read up to the next comma, so files written without
-// quotes read as before. The address type is written as "物理地址" or
+// A field holding a comma, a double quote, a line break or a zero character
+// is written between double quotes with inner quotes doubled (csvtext.h);
+// a field that does not start with a quote is read up to the next comma, so
+// files written without quotes read as before. The address type is written as "物理地址" or
 // "功能地址" whatever the interface language; reading accepts those, their
 // translations in both catalogues, their English forms and "0"/"1"; a row
 // whose address type is none of them is refused (ReadResult::errors, with
@@ -62,7 +62,8 @@ QString storedAddrType(uint8_t addrType);
 // The address-type words: 0 "物理地址", 1 "功能地址".
 FileWords addrTypeWords();
 
-// Field splitting and joining with the quoting rule above.
+// Field splitting and joining with the quoting rule above: the program's
+// CSV reader and writer (csvFields, csvLine).
 QStringList splitLine(const QString &line);
 QString joinFields(const QStringList &fields);
 

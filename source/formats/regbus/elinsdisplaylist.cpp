@@ -97,7 +97,7 @@ bool recordOf(const RegbusDisplayList::Row &row, const Words &words, ELINS_MSG *
     bool ok = false;
     const int given = row.cell(Length).toInt(&ok, 10);
     quint8 data[kMaxData] = {};
-    const int stored = row.has(Data) ? parseDisplayListData(row.cell(Data), row.dataTitle(), data, kMaxData) : 0;
+    const int stored = row.has(Data) ? parseDisplayListData(row.text(Data), row.dataTitle(), data, kMaxData) : 0;
     const int length = ok && given >= 0 ? qMin(given, kMaxData) : stored;
     const bool longFrame = length >= 36;
     const QString name = row.cell(Command).toUpper();

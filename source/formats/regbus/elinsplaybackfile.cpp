@@ -1,5 +1,6 @@
 #include "elinsplaybackfile.h"
 
+#include "csvtext.h"
 #include "filewords.h"
 
 #include <QCoreApplication>
@@ -478,7 +479,7 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
     QString line;
     if (!reader.nextWork(&line, nullptr))
         return false;
-    const QStringList firstCells = line.split(QLatin1Char(','));
+    const QStringList firstCells = csvWrittenCells(line);
     const HeaderWords words;
     const bool header = isHeader(firstCells, words);
     Columns col;
@@ -494,7 +495,7 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
             bool havePrevious = false;
             double previous = 0;
             while (!cancelled(cancel) && reader.nextWork(&line, nullptr)) {
-                const QStringList cells = line.split(QLatin1Char(','));
+                const QStringList cells = csvWrittenCells(line);
                 bool tod = false;
                 double t = 0;
                 if (col.time >= cells.size() || !parsePlaybackTime(cells.at(col.time), &tod, &t))
@@ -528,7 +529,7 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
     while (records.nextWork(&line, c)) {
         if ((++lines & 1023) == 0 && cancelled(cancel))
             break;
-        const QStringList cells = line.split(QLatin1Char(','));
+        const QStringList cells = csvWrittenCells(line);
         ELINS_MSG m;
         if (!header) {
             if (!headerlessRow(cells, &m)) {

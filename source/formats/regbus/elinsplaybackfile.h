@@ -13,7 +13,10 @@
 //     byte-order marks dropped, "#" lines and empty lines skipped, a header
 //     line naming the columns ("序号" or "命令" in a cell, or the view's
 //     export titles in the other catalogue's words: "Line Num", "Command",
-//     ...) or headerless rows "delay,CmdCode,DevID,RegAddr,len,data…".
+//     ...) or headerless rows "delay,CmdCode,DevID,RegAddr,len,data…";
+//     a line's cells are read as the view's exports write them (a cell with
+//     a comma or a quote in quotes, csvWrittenCells; a quoted cell running
+//     over a line break is not joined),
 //     A headerless line whose first five cells are not all numbers is no
 //     row, and so is a line after a header whose running number ("序号") is
 //     no number (without that column: whose device ID or address is no

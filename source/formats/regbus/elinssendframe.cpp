@@ -1,6 +1,7 @@
 #include "elinssendframe.h"
 
 #include "helpers.h"
+#include "hexfield.h"
 
 #include <algorithm>
 #include <climits>
@@ -86,6 +87,14 @@ Fields fromRow(const QStringList &row, quint8 breakLen)
     f.sendTimes = quint16(number(at(FSendTimes)) & 0xFFFF);
     f.breakLen = breakLen;
     return f;
+}
+
+QString dataRefusal(const QStringList &row, int index)
+{
+    auto at = [&row](int i) { return i < row.size() ? row.at(i) : QString(); };
+    if (number(at(FCommand)) == 1)
+        return QString();
+    return HexField::refusal(at(FData), index);
 }
 
 bool normalise(QStringList *row)

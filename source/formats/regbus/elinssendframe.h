@@ -51,6 +51,11 @@ struct Fields
 ELINS_MSG build(const Fields &f);
 // The frame of a list row (breakLen: the channel's sync interval).
 Fields fromRow(const QStringList &row, quint8 breakLen);
+// The refusal of a row (0-based `index`; -1: the editor's frame) whose data
+// field is no hex bytes (HexField::refusal: the part and its place); empty
+// when it reads or the command carries no data (S_READ). fromRow gives such a row no
+// data bytes: the pages refuse it before anything is sent or stored.
+QString dataRefusal(const QStringList &row, int index = -1);
 // Pads a record read from a file to nine fields; false for fewer than 8.
 bool normalise(QStringList *row);
 

@@ -107,7 +107,7 @@ bool recordOf(const RegbusDisplayList::Row &row, const FileWords &events, LUMIBU
     if (ok && channel >= 0 && channel <= 7)
         m.Channel = quint8(channel << 4);
     const int given = row.cell(Length).toInt(&ok, 10);
-    const int stored = row.has(Data) ? parseDisplayListData(row.cell(Data), row.dataTitle(), m.Data, kMaxData) : 0;
+    const int stored = row.has(Data) ? parseDisplayListData(row.text(Data), row.dataTitle(), m.Data, kMaxData) : 0;
     // A read's data cell is empty: its length is the one given.
     m.DataLen = quint8(ok && given >= 0 ? qMin(given, kMaxData) : stored);
     *out = m;

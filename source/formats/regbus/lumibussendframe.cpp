@@ -1,6 +1,7 @@
 #include "lumibussendframe.h"
 
 #include "helpers.h"
+#include "hexfield.h"
 
 #include <algorithm>
 #include <climits>
@@ -126,6 +127,14 @@ Fields fromRow(const QStringList &row, quint8 breakLen)
     f.sendTimes = quint16(number(at(FSendTimes)) & 0xFFFF);
     f.byte1 = breakLen;
     return f;
+}
+
+QString dataRefusal(const QStringList &row, int index)
+{
+    auto at = [&row](int i) { return i < row.size() ? row.at(i) : QString(); };
+    if (frameLength(std::clamp(number(at(FCmd)), 0, 2), 1) == 0)
+        return QString();
+    return HexField::refusal(at(FData), index);
 }
 
 bool normalise(QStringList *row)

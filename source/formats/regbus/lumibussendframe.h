@@ -72,6 +72,11 @@ quint8 frameCtrl(int type, int wr, int bcon, int command, int length);
 int frameLength(int command, int length);
 LUMIBUS_MSG build(const Fields &f);
 Fields fromRow(const QStringList &row, quint8 breakLen);
+// The refusal of a row (0-based `index`; -1: the editor's frame) whose data
+// field is no hex bytes (HexField::refusal: the part and its place); empty
+// when it reads or the command carries no data (Update, Registers Reset). fromRow gives such a row no
+// data bytes: the pages refuse it before anything is sent or stored.
+QString dataRefusal(const QStringList &row, int index = -1);
 // "0x%02X".
 QString idText(int value);
 // "0x1A" read as hexadecimal, "26" as decimal; clamped to 0..255.

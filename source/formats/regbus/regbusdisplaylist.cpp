@@ -1,5 +1,6 @@
 #include "regbusdisplaylist.h"
 
+#include "csvtext.h"
 #include "traceparse.h"
 #include "tracerows.h"
 
@@ -129,12 +130,12 @@ bool hasTitles(QIODevice &in, const Layout &layout)
     QString line;
     bool ok = false;
     {
-        TraceRowReader rows(in);
+        TraceRowReader rows(in, TraceQuotes::Written);
         ok = rows.titleLine(&line);
     }
     if (!in.seek(start))
         return false;
-    return ok && named(mapTitles(line.split(QLatin1Char(',')), layout), layout);
+    return ok && named(mapTitles(csvWrittenCells(line), layout), layout);
 }
 
 quint32 hexCell(const QString &cell, quint32 mask)
@@ -152,13 +153,13 @@ TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layou
     const qint64 start = in.pos();
     Map map;
     {
-        TraceRowReader rows(in);
+        TraceRowReader rows(in, TraceQuotes::Written);
         QString titleLine;
         if (!rows.titleLine(&titleLine)) {
             report.fail(TraceReadReport::WrongFormat, QStringLiteral("the file is empty"));
             return report;
         }
-        map = mapTitles(titleLine.split(QLatin1Char(',')), layout);
+        map = mapTitles(csvWrittenCells(titleLine), layout);
         if (!named(map, layout)) {
             report.fail(TraceReadReport::WrongFormat, QStringLiteral("no %1 column titles").arg(report.format));
             return report;
@@ -176,7 +177,7 @@ TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layou
             report.fail(TraceReadReport::Corrupt, QStringLiteral("the file cannot be read again"));
             return report;
         }
-        TraceRowReader rows(in);
+        TraceRowReader rows(in, TraceQuotes::Written);
         QString skip;
         rows.titleLine(&skip);
         QStringList f;
@@ -205,7 +206,7 @@ TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layou
     }
 
     // Second pass: the records.
-    TraceRowReader rows(in);
+    TraceRowReader rows(in, TraceQuotes::Written);
     QString skip;
     rows.titleLine(&skip);
     bool haveBase = false;

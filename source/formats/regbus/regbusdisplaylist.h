@@ -5,7 +5,10 @@
 // (ELINS, LUMIBUS) share: an export is UTF-8 (byte-order marks dropped), one
 // line of column titles (the view's titles in the words of either
 // catalogue, any subset, in any order), then one row per record whose first
-// cell is its running number; every row ends with its line end.
+// cell is its running number; every row ends with its line end. Cells are
+// written through the program's CSV writer (a cell with a comma, a quote or
+// a line break in quotes, csvtext.h); older exports never quoted and read
+// as before (TraceQuotes::Written).
 //
 // - Titles are found in the words of both catalogues (the formatter's
 //   context); the data title is a form of "数据" followed by "(" and its
@@ -79,6 +82,13 @@ public:
     {
         const int i = m_at.value(column, -1);
         return i >= 0 && i < m_cells.size() ? m_cells.at(i).trimmed() : QString();
+    }
+    // The cell as it stands (data shown as text keeps its blanks and line
+    // breaks).
+    QString text(int column) const
+    {
+        const int i = m_at.value(column, -1);
+        return i >= 0 && i < m_cells.size() ? m_cells.at(i) : QString();
     }
     // The data title as the file has it ("Data(Hex)"), for parseDisplayListData.
     QString dataTitle() const { return m_dataTitle; }

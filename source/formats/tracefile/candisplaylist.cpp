@@ -3,9 +3,11 @@
 #include "cantracereaders.h"
 #include "canrecords.h"
 #include "cantracewords.h"
+#include "csvtext.h"
 #include "filewords.h"
 #include "tracelinereader.h"
 #include "tracereaderutil.h"
+#include "tracerows.h"
 
 #include <QDebug>
 #include <QIODevice>
@@ -78,15 +80,14 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
 {
     TraceReadReport report;
     report.format = QStringLiteral("display list");
-    TraceLineReader lines(src.in);
-    const char *p;
-    int n;
-    if (!lines.next(p, n)) {
+    // Cells are written through the program's CSV writer (quoted where they
+    // hold a comma, a quote or a line break); older lists never quoted.
+    TraceRowReader rows(src.in, TraceQuotes::Written);
+    QString title;
+    if (!rows.title(&title)) {
         report.fail(TraceReadReport::WrongFormat, QStringLiteral("empty file"));
         return report;
     }
-    QString title = lineText(p, n);
-    title.remove(QLatin1Char(','));
     qDebug() << title;
     if (title != QLatin1String(kListTitle)) {
         // Not this program's list: another tool's CSV layout.
@@ -96,8 +97,9 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
 
     const CanTraceWords words;
     QStringList titles;
-    if (lines.next(p, n)) {
-        titles = lineText(p, n).split(QLatin1Char(','));
+    QString titleLine;
+    if (rows.titleLine(&titleLine)) {
+        titles = csvWrittenCells(titleLine);
         titles.removeAll(QString());
     }
     int dataCol = -1;
@@ -127,29 +129,29 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
 
     TraceEmitter<CANFD_MSG> emitter(out, src.keepTimeStamp);
     ListClock clock;
-    bool overlong;
-    while (lines.next(p, n, &overlong)) {
-        if (!src.progress.tick(lines.position(), report))
+    QStringList f;
+    bool usable;
+    while (rows.next(f, usable)) {
+        if (!src.progress.tick(rows.position(), report))
             break;
         // A line too long to be a row or with a zero byte is refused with
         // its number.
-        if (overlong || std::memchr(p, 0, size_t(n))) {
-            report.skipLine(lines.lineNumber());
+        if (!usable) {
+            report.skipLine(rows.lineNumber());
             continue;
         }
-        const QStringList f = lineText(p, n).split(QLatin1Char(','));
         if (lineCol >= f.size() || !isDecText(f.at(lineCol))) {
             ++report.skipped; // no row: a title or a comment
             continue;
         }
         if (f.size() < titles.size()) {
-            report.skipLine(lines.lineNumber(), FileLineErrors::tooFewFields(f.size(), titles.size()));
+            report.skipLine(rows.lineNumber(), FileLineErrors::tooFewFields(f.size(), titles.size()));
             continue;
         }
         // The writer ends every row with its line end: a last row without
         // one was cut short.
-        if (!lines.lastLineEnded()) {
-            report.skipLine(lines.lineNumber(), FileLineErrors::cutShort());
+        if (!rows.lastRowEnded()) {
+            report.skipLine(rows.lineNumber(), FileLineErrors::cutShort());
             continue;
         }
         CANFD_MSG m;
@@ -162,9 +164,7 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
             quint16 word = 0;
             int code = -1;
             if (dataCol < 0 || !CanErrorWords::fromText(f.at(dataCol), &word, &code)) {
-                report.skip(TraceReadReport::SkipInvalid);
-                if (report.invalidLines.size() < 10)
-                    report.invalidLines << lines.lineNumber();
+                report.skipLine(rows.lineNumber());
                 continue;
             }
             m.ID = kCanErrorId;
@@ -183,7 +183,7 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
             || (!errorRow && !knownWord(words, f, formatCol, CanTraceWords::Remote, CanTraceWords::DataFrame))
             || (canTypeCol >= 0 && !f.at(canTypeCol).trimmed().isEmpty() && f.at(canTypeCol) != QLatin1String("CAN")
                 && f.at(canTypeCol) != QLatin1String("CANFD") && !words.is(CanTraceWords::FdFast, f.at(canTypeCol)))) {
-            report.skipLine(lines.lineNumber());
+            report.skipLine(rows.lineNumber());
             continue;
         }
         if (!errorRow && idCol >= 0)

@@ -1,39 +1,65 @@
 #include "tracerows.h"
 
-#include "listfile.h"
+#include "csvtext.h"
 #include "traceparse.h"
 #include "tracereaderutil.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 const int kMaxQuotedRow = 64 * 1024;
+const int kMaxWrittenLines = 256;
 }
 
-TraceRowReader::TraceRowReader(QIODevice &in, bool quoted)
+TraceRowReader::TraceRowReader(QIODevice &in, TraceQuotes quotes)
     : m_lines(in)
-    , m_quoted(quoted)
+    , m_quotes(quotes)
 {
+}
+
+bool TraceRowReader::line(const char *&data, int &length, bool &overlong)
+{
+    if (!m_held.empty()) {
+        Held &h = m_held.front();
+        m_current = std::move(h.bytes);
+        overlong = h.overlong;
+        m_ended = h.ended;
+        m_number = h.number;
+        m_position = h.position;
+        m_held.pop_front();
+        data = m_current.constData();
+        length = m_current.size();
+        return true;
+    }
+    if (!m_lines.next(data, length, &overlong))
+        return false;
+    m_ended = m_lines.lastLineEnded();
+    m_number = m_lines.lineNumber();
+    m_position = m_lines.position();
+    return true;
 }
 
 bool TraceRowReader::title(QString *title)
 {
     const char *p;
     int n;
-    if (!m_lines.next(p, n))
+    bool overlong;
+    if (!line(p, n, overlong))
         return false;
     *title = lineText(p, n);
     title->remove(QLatin1Char(','));
     return true;
 }
 
-bool TraceRowReader::titleLine(QString *line)
+bool TraceRowReader::titleLine(QString *text)
 {
     const char *p;
     int n;
-    if (!m_lines.next(p, n))
+    bool overlong;
+    if (!line(p, n, overlong))
         return false;
-    *line = lineText(p, n);
+    *text = lineText(p, n);
     return true;
 }
 
@@ -42,7 +68,7 @@ bool TraceRowReader::next(QStringList &fields, bool &usable)
     const char *p;
     int n;
     bool overlong;
-    if (!m_lines.next(p, n, &overlong))
+    if (!line(p, n, overlong))
         return false;
     // A line too long to be a row, or with a zero byte (no text writes
     // one), is no row: the caller refuses it with its line.
@@ -52,20 +78,62 @@ bool TraceRowReader::next(QStringList &fields, bool &usable)
         return true;
     }
     QString text = lineText(p, n);
-    if (!m_quoted || !text.contains(QLatin1Char('"'))) {
+    if (m_quotes == TraceQuotes::None || !text.contains(QLatin1Char('"'))) {
         fields = text.split(QLatin1Char(','));
         return true;
     }
+    if (m_quotes == TraceQuotes::Written)
+        return nextWritten(text, p, n, fields);
     // A quoted field may run over line ends.
-    while (!ListFile::splitRecordText(text, &fields)) {
-        if (text.size() > kMaxQuotedRow || !m_lines.next(p, n, &overlong) || overlong) {
+    bool open = false;
+    fields = csvFields(text, &open);
+    while (open) {
+        if (text.size() > kMaxQuotedRow || !line(p, n, overlong) || overlong) {
             text += QLatin1Char('"'); // close the quote: the row ends here
-            ListFile::splitRecordText(text, &fields);
+            fields = csvFields(text);
             break;
         }
         text += QLatin1Char('\n');
         text += lineText(p, n);
+        fields = csvFields(text, &open);
     }
+    return true;
+}
+
+bool TraceRowReader::nextWritten(const QString &text, const char *data, int length, QStringList &fields)
+{
+    const qint64 number = m_number, position = m_position;
+    const bool ended = m_ended;
+    CsvWrittenRow row;
+    // The line with a CR before its line end: inside a quoted cell the CR
+    // is the cell's.
+    CsvWrittenRow::State state = row.start(decodeFileText(data, length));
+    std::vector<Held> ahead;
+    qint64 size = length;
+    while (state == CsvWrittenRow::Open) {
+        const char *p;
+        int n;
+        bool overlong;
+        if (int(ahead.size()) >= kMaxWrittenLines || size > kMaxQuotedRow || !line(p, n, overlong))
+            break;
+        ahead.push_back({QByteArray(p, n), overlong, m_ended, m_number, m_position});
+        if (overlong || std::memchr(p, 0, size_t(n)))
+            break;
+        size += n;
+        state = row.more(decodeFileText(p, n));
+    }
+    if (state == CsvWrittenRow::Cells) {
+        fields = row.cells();
+        return true;
+    }
+    // An older row: its first line split at its commas; the lines read
+    // ahead are read again.
+    for (auto it = ahead.rbegin(); it != ahead.rend(); ++it)
+        m_held.push_front(std::move(*it));
+    m_number = number;
+    m_position = position;
+    m_ended = ended;
+    fields = text.split(QLatin1Char(','));
     return true;
 }
 

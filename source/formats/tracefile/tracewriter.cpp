@@ -1,5 +1,6 @@
 #include "tracewriter.h"
 
+#include "csvtext.h"
 #include "gzipstream.h"
 #include "safefile.h"
 
@@ -179,19 +180,28 @@ QStringList TraceRows::cells(const char *record)
 
 namespace {
 
-// Control characters and commas would break the line and field structure.
+// Control characters other than the line breaks the writer quotes.
 QString listCell(QString cell)
 {
     QChar *p = cell.data();
     for (int i = 0; i < cell.size(); ++i) {
         const ushort u = p[i].unicode();
-        if (u < 0x20 || u == 0x7F || u == ',')
+        if ((u < 0x20 && u != '\r' && u != '\n') || u == 0x7F)
             p[i] = QLatin1Char('.');
     }
     return cell;
 }
 
 } // namespace
+
+QString displayListLine(const QStringList &cells)
+{
+    QStringList out;
+    out.reserve(cells.size());
+    for (const QString &c : cells)
+        out << listCell(c);
+    return csvLine(out);
+}
 
 DisplayListWriter::DisplayListWriter(std::shared_ptr<const TraceRowFormat> format, const QString &listTitle, bool crlf,
                                      bool titleTrailingComma, qint64 firstRowNumber)
@@ -208,10 +218,7 @@ void DisplayListWriter::writeHead()
     put("\xEF\xBB\xBF", 3);
     put(m_listTitle.toUtf8());
     put(m_eol, int(qstrlen(m_eol)));
-    QStringList titles = m_rows.format().traceHeader();
-    for (QString &t : titles)
-        t = listCell(t);
-    QByteArray line = titles.join(QLatin1Char(',')).toUtf8();
+    QByteArray line = displayListLine(m_rows.format().traceHeader()).toUtf8();
     if (m_trailingComma)
         line += ',';
     put(line);
@@ -223,13 +230,9 @@ bool DisplayListWriter::append(const char *records, int count)
     const int size = m_rows.format().traceRecordSize();
     const int eolLen = int(qstrlen(m_eol));
     for (int i = 0; i < count; ++i) {
-        const QStringList cells = m_rows.cells(records + qint64(i) * size);
-        QString line = QString::number(m_row++);
-        for (const QString &c : cells) {
-            line += QLatin1Char(',');
-            line += listCell(c);
-        }
-        put(line.toUtf8());
+        QStringList cells = m_rows.cells(records + qint64(i) * size);
+        cells.prepend(QString::number(m_row++));
+        put(displayListLine(cells).toUtf8());
         put(m_eol, eolLen);
         if (m_out.size() >= kDrainAt && !drain())
             return false;

@@ -133,11 +133,16 @@ private:
     QString m_temporary;
 };
 
+// One line of a display list: the cells through the program's CSV writer
+// (csvtext.h: a cell with a comma, a double quote, a CR or an LF in
+// quotes), other control characters (possible in text taken from bus data;
+// readers refuse a line with a zero byte) written as ".".
+QString displayListLine(const QStringList &cells);
+
 // Display lists (TXT with CR LF, CSV with LF): UTF-8 with a byte-order mark,
 // the title line "<listTitle>", the column titles, one row per record: its
-// running number and cells joined by ",". Cells are written as they are
-// except that control characters and commas (possible in text taken from
-// bus data) become ".", so every row stays one line of fields.
+// running number and cells, each line as displayListLine writes it. The
+// readers take quoted cells back as they were (TraceQuotes::Written).
 class DisplayListWriter : public TraceWriter
 {
 public:

@@ -143,6 +143,7 @@ KeyListFrames::Read canFrames(const ListFile::Content &content, int limit)
 {
     KeyListFrames::Read r;
     r.status = statusOf(content);
+    r.reason = content.reason;
     if (r.status == KeyListFrames::Status::Ok) {
         const CanListFile::List list = CanListFile::fromContent(content);
         r.errors = list.errors;
@@ -156,6 +157,7 @@ KeyListFrames::Read linFrames(const ListFile::Content &content, int limit)
 {
     KeyListFrames::Read r;
     r.status = statusOf(content);
+    r.reason = content.reason;
     if (r.status == KeyListFrames::Status::Ok) {
         const LinListFile::List list = LinListFile::fromContent(content);
         r.errors = list.errors;
@@ -189,6 +191,17 @@ KeyListFrames::Read KeyListFrames::parseLin(const QByteArray &bytes, int limit)
     return linFrames(ListFile::parse(bytes, LinListFile::magic()), limit);
 }
 
+namespace {
+
+// A refusal and, on its own line, the reader's reason (the first line the
+// file has, its size, why it cannot be opened) when there is one.
+QString withReason(const QString &text, const QString &reason)
+{
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
+} // namespace
+
 QString KeyListFrames::refusal(const Read &read, const QString &path, int limit)
 {
     const QString name = QDir::toNativeSeparators(path);
@@ -196,11 +209,11 @@ QString KeyListFrames::refusal(const Read &read, const QString &path, int limit)
     case Status::Ok:
         return QString();
     case Status::CannotOpen:
-        return tr("无法打开列表文件“%1”，按键数据没有写入。").arg(name);
+        return withReason(tr("无法打开列表文件“%1”，按键数据没有写入。").arg(name), read.reason);
     case Status::TooLarge:
         return tr("列表文件“%1”太大：最大 %2 MB。").arg(name).arg(ListFile::kMaxFileBytes / (1024 * 1024));
     case Status::WrongFormat:
-        return tr("列表文件“%1”格式错误：不是本程序的发送列表文件。").arg(name);
+        return withReason(tr("列表文件“%1”格式错误：不是本程序的发送列表文件。").arg(name), read.reason);
     case Status::RefusedRows:
         return FileLineErrors::report(path, read.errors);
     case Status::NoFrames:

@@ -49,6 +49,7 @@ public:
         QList<OFFLINE_LIN_DATA> lin; // frames of an accepted LIN list
         QList<FileLineError> errors; // refused rows
         int selected = 0;            // selected rows of the list
+        QString reason;              // why an unreadable or wrong file was refused (running language)
         bool ok() const { return status == Status::Ok; }
     };
 

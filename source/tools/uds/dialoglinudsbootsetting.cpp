@@ -1,10 +1,13 @@
 #include "dialoglinudsbootsetting.h"
 
+#include "hexfield.h"
 #include "linudssettingstore.h"
+#include "prompter.h"
 #include "seedkeyprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -134,6 +137,14 @@ DialogLINUDSBootSetting::~DialogLINUDSBootSetting() = default;
 
 void DialogLINUDSBootSetting::on_buttonBox_accepted()
 {
+    // A tester-present PDU that is no hex bytes is refused, with the part
+    // and its place, before it is kept.
+    const QString refusal = HexField::refusal(m_tpPdu->text());
+    if (!refusal.isEmpty()) {
+        qWarning().noquote() << "LIN UDS settings refused:" << refusal;
+        Prompter::warning(this, tr("警告"), refusal);
+        return;
+    }
     UDSSetting.FuncAddr = uint8_t(m_func->value());
     UDSSetting.PhyAddr = uint8_t(m_phy->value());
     UDSSetting.ReqAddr = uint8_t(m_reqId->value());

@@ -1,9 +1,12 @@
 #include "dialogudssetting.h"
 #include "ui_dialogudssetting.h"
 
+#include "hexfield.h"
+#include "prompter.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
 
+#include <QDebug>
 #include <QPushButton>
 
 namespace {
@@ -98,6 +101,14 @@ void DialogUDSSetting::on_comboBoxAddrFormats_currentIndexChanged(int index)
 
 void DialogUDSSetting::on_buttonBox_accepted()
 {
+    // A tester-present PDU that is no hex bytes is refused, with the part
+    // and its place, before it is kept.
+    const QString refusal = HexField::refusal(ui->lineEditTesterPresentPDU->text());
+    if (!refusal.isEmpty()) {
+        qWarning().noquote() << "CAN UDS settings refused:" << refusal;
+        Prompter::warning(this, tr("警告"), refusal);
+        return;
+    }
     CAN_UDSSetting &s = UDSAddrSetting;
     const int i = ui->comboBoxCANType->currentIndex();
     const int e = ui->comboBoxMsgType->currentIndex() != 0 ? 1 : 0;

@@ -25,7 +25,6 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -40,17 +39,19 @@ const char *const kAddrComboStyle =
 const char *const kCheckEditStyle = "QLineEdit{border-width:0;border-style:outset}";
 const char *const kListFilter = "CAN UDS List File (*.qcul);;Any file (*)";
 
-// Hexadecimal bytes separated by white space, each one or two digits.
-bool isHexBytes(const QString &text)
+// A PDU as typed: hexadecimal bytes separated by white space, each one or
+// two digits (HexField), and at least one. `problem` gets the part that is
+// no byte with its place.
+bool isHexBytes(const QString &text, QString *problem)
 {
-    static const QRegularExpression byte(QStringLiteral("^[0-9A-Fa-f]{1,2}$"));
-    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return false;
-    for (const QString &p : parts)
-        if (!byte.match(p).hasMatch())
-            return false;
-    return true;
+    hexTextToBytes(text, problem);
+    return problem->isEmpty() && !text.trimmed().isEmpty();
+}
+
+// The refusal `message` followed by the part and its place, when there is one.
+QString withProblem(const QString &message, const QString &problem)
+{
+    return problem.isEmpty() ? message : message + QLatin1Char('\n') + problem;
 }
 
 // The request can make the executor load the key library: a seed request
@@ -272,6 +273,21 @@ void FormCANUDS::actAddServiceToSendList()
     r.check = ui->comboBoxCheckResponse->currentIndex() != 0;
     r.expected = ui->lineEditResponsePDU->text();
     r.delay = QStringLiteral("10");
+    // Typed bytes that are none are refused before the row is stored.
+    QString problem;
+    hexTextToBytes(r.pdu, &problem);
+    if (!problem.isEmpty()) {
+        Prompter::warning(this, tr("警告"),
+                          withProblem(tr("请求PDU“%1”不是以空格分隔的十六进制字节。").arg(r.pdu), problem));
+        return;
+    }
+    if (r.check)
+        hexTextToBytes(r.expected, &problem);
+    if (!problem.isEmpty()) {
+        Prompter::warning(this, tr("警告"),
+                          withProblem(tr("响应PDU“%1”不是以空格分隔的十六进制字节。").arg(r.expected), problem));
+        return;
+    }
     appendRow(r);
 }
 
@@ -464,8 +480,10 @@ void FormCANUDS::on_pushButtonSend_clicked()
     if (isSending())
         return; // the button is disabled while a send runs
     const QString reqText = ui->lineEditRequestPDU->text();
-    if (!isHexBytes(reqText)) {
-        Prompter::warning(this, tr("警告"), tr("请求PDU“%1”不是以空格分隔的十六进制字节。").arg(reqText));
+    QString problem;
+    if (!isHexBytes(reqText, &problem)) {
+        Prompter::warning(this, tr("警告"),
+                          withProblem(tr("请求PDU“%1”不是以空格分隔的十六进制字节。").arg(reqText), problem));
         return;
     }
     UDS_DATA d;
@@ -476,8 +494,9 @@ void FormCANUDS::on_pushButtonSend_clicked()
     d.CheckResp = ui->comboBoxCheckResponse->currentIndex() != 0;
     if (d.CheckResp) {
         const QString respText = ui->lineEditResponsePDU->text();
-        if (!respText.trimmed().isEmpty() && !isHexBytes(respText)) {
-            Prompter::warning(this, tr("警告"), tr("响应PDU“%1”不是以空格分隔的十六进制字节。").arg(respText));
+        if (!respText.trimmed().isEmpty() && !isHexBytes(respText, &problem)) {
+            Prompter::warning(this, tr("警告"),
+                              withProblem(tr("响应PDU“%1”不是以空格分隔的十六进制字节。").arg(respText), problem));
             return;
         }
         d.CheckData = hexTextToBytes(respText);
@@ -509,11 +528,14 @@ void FormCANUDS::on_pushButtonListSend_clicked()
         const UdsListFile::Row r = rowAt(i);
         if (!r.selected)
             continue;
-        if (!isHexBytes(r.pdu) || (r.check && !r.expected.trimmed().isEmpty() && !isHexBytes(r.expected))) {
+        QString problem;
+        if (!isHexBytes(r.pdu, &problem)
+            || (r.check && !r.expected.trimmed().isEmpty() && !isHexBytes(r.expected, &problem))) {
             Prompter::warning(this, tr("警告"),
-                              tr("第%1行的请求或响应PDU不是以空格分隔的十六进制字节：\n%2\n%3")
-                                  .arg(i + 1)
-                                  .arg(r.pdu, r.expected));
+                              withProblem(tr("第%1行的请求或响应PDU不是以空格分隔的十六进制字节：\n%2\n%3")
+                                              .arg(i + 1)
+                                              .arg(r.pdu, r.expected),
+                                          problem));
             return;
         }
         UDS_DATA d;

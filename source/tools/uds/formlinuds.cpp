@@ -5,7 +5,9 @@
 
 #include "canudssetting.h"
 #include "filedialogex.h"
+#include "filewords.h"
 #include "helpers.h"
+#include "hexfield.h"
 #include "prompter.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
@@ -52,6 +54,19 @@ QByteArray pduBytes(const QString &text, int limit)
     if (limit >= 0 && b.size() > limit)
         b.truncate(limit);
     return b;
+}
+
+// Shows the refusal of a typed PDU that is no hex bytes (HexField::refusal:
+// the part and its place; `row` 0-based, -1 for the editor's); false when
+// the text reads.
+bool refusedPdu(QWidget *parent, const QString &text, int row = -1)
+{
+    const QString refusal = HexField::refusal(text, row);
+    if (refusal.isEmpty())
+        return false;
+    qWarning().noquote() << "LIN UDS send refused:" << refusal;
+    Prompter::warning(parent, FormLINUDS::tr("警告"), refusal);
+    return true;
 }
 
 } // namespace
@@ -354,12 +369,24 @@ void FormLINUDS::openListFile(const QString &path)
                               .arg(QDir::toNativeSeparators(path)));
         return;
     }
+    if (c.status != LinUdsListFile::Status::Ok) {
+        const QString text = FileLineErrors::wrongFormat(path, c.reason);
+        qWarning().noquote() << "LIN UDS list refused:" << text;
+        Prompter::warning(this, tr("警告"), text);
+        return;
+    }
     m_table->setRowCount(0);
     for (const QStringList &row : c.rows) {
         if (c.version == 1)
             addRowFromV1Fields(row);
         else
             addRowFromV2Fields(row);
+    }
+    // The rows that could not be read, with their lines; the others are in.
+    if (!c.errors.isEmpty()) {
+        const QString text = FileLineErrors::report(path, c.errors);
+        qWarning().noquote() << "LIN UDS list lines refused:" << text;
+        Prompter::warning(this, tr("警告"), text);
     }
 }
 
@@ -371,6 +398,9 @@ void FormLINUDS::storeList()
 
 void FormLINUDS::on_pushButtonAddToList_clicked()
 {
+    if (refusedPdu(this, m_requestPdu->text())
+        || (m_check->currentIndex() == 1 && refusedPdu(this, m_responsePdu->text())))
+        return;
     addRowFromV2Fields({QStringLiteral("1"), m_serviceName, m_requestPdu->text(),
                         m_inhibit->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"),
                         QStringLiteral("%1 %2").arg(m_check->currentIndex() == 1 ? 1 : 0).arg(m_responsePdu->text()),
@@ -429,8 +459,9 @@ void FormLINUDS::ActImport_triggered()
     const QString path = dialog.getOpenFileName();
     if (path.isEmpty())
         return;
-    if (LinUdsListFile::load(path).status == LinUdsListFile::Status::CannotOpen) {
-        Prompter::warning(this, tr("警告"), tr("无法打开文件：%1").arg(QDir::toNativeSeparators(path)));
+    const LinUdsListFile::Content c = LinUdsListFile::load(path);
+    if (c.status == LinUdsListFile::Status::CannotOpen) {
+        Prompter::warning(this, tr("警告"), FileLineErrors::unreadable(path, c.reason));
         return;
     }
     openListFile(path);
@@ -510,6 +541,9 @@ void FormLINUDS::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
         return;
     }
+    if (refusedPdu(this, m_requestPdu->text())
+        || (m_check->currentIndex() == 1 && refusedPdu(this, m_responsePdu->text())))
+        return;
     LIN_UDS_MSG m = baseMessage();
     m.DelayMs = 0;
     m.GetResponse = m_inhibit->currentIndex() == 0;
@@ -535,7 +569,17 @@ void FormLINUDS::on_pushButtonListSend_clicked()
         return;
     }
     QList<LIN_UDS_MSG> list;
-    for (const QStringList &row : tableRows()) {
+    const LinUdsListFile::Rows rows = tableRows();
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows.at(r);
+        if (row.at(0) != QLatin1String("1"))
+            continue;
+        QStringList expected = row.at(4).split(QLatin1Char(' '));
+        const bool check = expected.takeFirst() == QLatin1String("1");
+        if (refusedPdu(this, row.at(2), r) || (check && refusedPdu(this, expected.join(QLatin1Char(' ')), r)))
+            return;
+    }
+    for (const QStringList &row : rows) {
         if (row.at(0) != QLatin1String("1"))
             continue;
         LIN_UDS_MSG m = baseMessage();

@@ -5,7 +5,9 @@
 #include "appsettings.h"
 #include "channelboxrefill.h"
 #include "filedialogex.h"
+#include "filewords.h"
 #include "helpers.h"
+#include "hexfield.h"
 #include "linudschannels.h"
 #include "linudswidgets.h"
 #include "linudssetting.h"
@@ -55,6 +57,19 @@ QByteArray requestBytes(uint8_t sid, const QString &params)
     for (quint8 b : hexTextToBytes(params, kMaxParts - 1))
         out.append(char(b));
     return out;
+}
+
+// Shows the refusal of typed parameters that are no hex bytes
+// (HexField::refusal: the part and its place; `row` 0-based, -1 for the
+// editor's); false when the text reads.
+bool refusedData(QWidget *parent, const QString &text, int row = -1)
+{
+    const QString refusal = HexField::refusal(text, row);
+    if (refusal.isEmpty())
+        return false;
+    qWarning().noquote() << "LIN UDS send refused:" << refusal;
+    Prompter::warning(parent, FormSendUDSLINMsg::tr("警告"), refusal);
+    return true;
 }
 
 QString tick(bool on)
@@ -370,6 +385,21 @@ LIN_UDS_MSG FormSendUDSLINMsg::getUDSMsgFromRow(int row, bool ownSelection) cons
     return m;
 }
 
+QString FormSendUDSLINMsg::rowDataText(int row) const
+{
+    const QTableWidgetItem *item = tableWidget->item(row, ColData);
+    return item ? item->text() : QString();
+}
+
+bool FormSendUDSLINMsg::listDataRefused()
+{
+    for (int r = 0; r < tableWidget->rowCount(); ++r) {
+        if (UdsListTable::isChecked(tableWidget, r, ColSelect) && refusedData(this, rowDataText(r), r))
+            return true;
+    }
+    return false;
+}
+
 QList<LIN_UDS_MSG> FormSendUDSLINMsg::listMessages() const
 {
     QList<LIN_UDS_MSG> list;
@@ -428,7 +458,7 @@ void FormSendUDSLINMsg::startThread(const QList<LIN_UDS_MSG> &list, int passes, 
 
 void FormSendUDSLINMsg::on_pushButtonSend_clicked()
 {
-    if (!deviceCheck())
+    if (!deviceCheck() || refusedData(this, lineEditData->text()))
         return;
     LIN_UDS_MSG m;
     m.LINAddr.ReqAddr = uint8_t(spinBoxReqID->value());
@@ -449,7 +479,7 @@ void FormSendUDSLINMsg::on_pushButtonSend_clicked()
 void FormSendUDSLINMsg::listButtonSend(int row)
 {
     qDebug() << "row = " << row;
-    if (row < 0 || row >= tableWidget->rowCount() || !deviceCheck())
+    if (row < 0 || row >= tableWidget->rowCount() || !deviceCheck() || refusedData(this, rowDataText(row), row))
         return;
     startThread({getUDSMsgFromRow(row, false)}, 1, 1);
 }
@@ -463,7 +493,7 @@ void FormSendUDSLINMsg::on_pushButtonListSend_clicked()
         pushButtonSend->setEnabled(true);
         return;
     }
-    if (!deviceCheck())
+    if (!deviceCheck() || listDataRefused())
         return;
     const QList<LIN_UDS_MSG> list = listMessages();
     const int passes = spinBoxListSendTimes->value();
@@ -476,7 +506,7 @@ void FormSendUDSLINMsg::on_pushButtonListSend_clicked()
 
 void FormSendUDSLINMsg::on_pushButtonUpdateListData_clicked()
 {
-    if (m_thread)
+    if (m_thread && !listDataRefused())
         m_thread->syncData(listMessages());
 }
 
@@ -595,13 +625,14 @@ bool FormSendUDSLINMsg::saveListFile(const QString &path)
 
 LinUdsListFile::Rows FormSendUDSLINMsg::getListFile(const QString &path)
 {
-    const LinUdsListFile::Content c = LinUdsListFile::load(path);
-    return c.status == LinUdsListFile::Status::Ok && c.version == 1 ? c.rows : LinUdsListFile::Rows();
+    const LinUdsListFile::Content c = LinUdsListFile::load(path, 1);
+    return c.status == LinUdsListFile::Status::Ok ? c.rows : LinUdsListFile::Rows();
 }
 
 void FormSendUDSLINMsg::openListFile(const QString &path)
 {
-    const LinUdsListFile::Content c = LinUdsListFile::load(path);
+    // This page's lists are of version 1.0 (the console's are 2.0).
+    const LinUdsListFile::Content c = LinUdsListFile::load(path, 1);
     if (c.status == LinUdsListFile::Status::CannotOpen)
         return;
     if (c.status == LinUdsListFile::Status::TooLarge) {
@@ -612,11 +643,19 @@ void FormSendUDSLINMsg::openListFile(const QString &path)
                               .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    if (c.status != LinUdsListFile::Status::Ok || c.version != 1) {
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！"));
+    if (c.status != LinUdsListFile::Status::Ok) {
+        const QString text = FileLineErrors::wrongFormat(path, c.reason);
+        qWarning().noquote() << "LIN UDS list refused:" << text;
+        Prompter::warning(this, tr("警告"), text);
         return;
     }
     setRows(c.rows);
+    // The rows that could not be read, with their lines; the others are in.
+    if (!c.errors.isEmpty()) {
+        const QString text = FileLineErrors::report(path, c.errors);
+        qWarning().noquote() << "LIN UDS list lines refused:" << text;
+        Prompter::warning(this, tr("警告"), text);
+    }
 }
 
 void FormSendUDSLINMsg::storeList()
@@ -627,6 +666,8 @@ void FormSendUDSLINMsg::storeList()
 
 void FormSendUDSLINMsg::on_pushButtonAddToList_clicked()
 {
+    if (refusedData(this, lineEditData->text()))
+        return;
     addRowFromFields({QStringLiteral("1"), QString::number(spinBoxReqID->value()), QString::number(spinBoxResID->value()),
                       QString::number(spinBoxNAD->value()), QString::number(spinBoxSID->value()), lineEditData->text(),
                       QString::number(comboBoxCheckType->currentIndex()), tick(checkBoxGetResponse->isChecked()),
@@ -681,8 +722,9 @@ void FormSendUDSLINMsg::ActImport_triggered()
         Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + QDir::toNativeSeparators(path));
         return;
     }
-    if (LinUdsListFile::load(path).status == LinUdsListFile::Status::CannotOpen) {
-        Prompter::warning(this, tr("警告"), tr("无法打开文件：%1").arg(QDir::toNativeSeparators(path)));
+    const LinUdsListFile::Content c = LinUdsListFile::load(path);
+    if (c.status == LinUdsListFile::Status::CannotOpen) {
+        Prompter::warning(this, tr("警告"), FileLineErrors::unreadable(path, c.reason));
         return;
     }
     openListFile(path);

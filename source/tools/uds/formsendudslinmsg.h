@@ -126,6 +126,10 @@ private:
     void stopThread();
     void showSendEnd(int lastSendStatus);
     QList<LIN_UDS_MSG> listMessages() const;
+    // A row's parameter text, and the refusal of the first ticked row whose
+    // parameters are no hex bytes (shown; true when there is one).
+    QString rowDataText(int row) const;
+    bool listDataRefused();
     void setRows(const LinUdsListFile::Rows &rows);
     void storeList();
     UdsListTable::RowAccess rowAccess();

@@ -207,7 +207,8 @@ void ScheduleSendPage::on_pushButtonSend_clicked()
         return;
     }
     qDebug() << "CurrentChannel=" << CurrentChannel;
-    if (refuseOverOwnRun(SendKind::Single, m_singleRunning, m_listRunning) || !takeRunChannel())
+    if (refuseOverOwnRun(SendKind::Single, m_singleRunning, m_listRunning) || refused(recordRefusal(editorRowFields(), -1))
+        || !takeRunChannel())
         return;
     const QByteArray frame = editorFrame();
     const int times = spinBoxSendTimes->value();
@@ -230,22 +231,37 @@ void ScheduleSendPage::on_pushButtonSend_clicked()
         disarm(m_single);
 }
 
+QVector<int> ScheduleSendPage::listRowsToSend() const
+{
+    QVector<int> out;
+    const int rows = listRowCount();
+    const bool firstRows = collectRule() == Collect::CheckedOfFirstRows;
+    for (int r = 0; r < rows && out.size() < kListMax; ++r) {
+        if (firstRows && r >= kListMax)
+            break;
+        if (rowChecked(r))
+            out.append(r);
+    }
+    return out;
+}
+
 QByteArray ScheduleSendPage::collectListFrames(int *count) const
 {
     QByteArray records;
-    int n = 0;
-    const int rows = listRowCount();
-    const bool firstRows = collectRule() == Collect::CheckedOfFirstRows;
-    for (int r = 0; r < rows && n < kListMax; ++r) {
-        if (firstRows && r >= kListMax)
-            break;
-        if (!rowChecked(r))
-            continue;
+    const QVector<int> rows = listRowsToSend();
+    for (int r : rows)
         records += rowFrame(r);
-        ++n;
-    }
-    *count = n;
+    *count = rows.size();
     return records;
+}
+
+bool ScheduleSendPage::refused(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    qWarning().noquote() << metaObject()->className() << "send refused:" << refusal;
+    Prompter::warning(this, tr("警告"), refusal);
+    return true;
 }
 
 void ScheduleSendPage::on_pushButtonListSend_clicked()
@@ -259,7 +275,13 @@ void ScheduleSendPage::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), noListChannelText());
         return;
     }
-    if (refuseOverOwnRun(SendKind::List, m_singleRunning, m_listRunning) || !takeRunChannel())
+    if (refuseOverOwnRun(SendKind::List, m_singleRunning, m_listRunning))
+        return;
+    for (int r : listRowsToSend()) {
+        if (refused(recordRefusal(rowFields(r), r)))
+            return;
+    }
+    if (!takeRunChannel())
         return;
     int count = 0;
     const QByteArray records = collectListFrames(&count);
@@ -292,7 +314,8 @@ void ScheduleSendPage::listButtonSend(int row)
         return;
     }
     if (refuseOverOwnRun(SendKind::Row, m_singleRunning, m_listRunning)
-        || refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel))
+        || refuseWhereOtherPageSends(CurrentDevState.DevHandle, CurrentChannel)
+        || refused(recordRefusal(rowFields(row), row)))
         return;
     const QByteArray frame = rowFrame(row);
     const int ret = startSchedule(CurrentDevState.DevHandle, quint8(CurrentChannel), frame.constData(), 1, 1,
@@ -318,7 +341,9 @@ void ScheduleSendPage::stopSend()
 
 void ScheduleSendPage::on_pushButtonAddToList_clicked()
 {
-    addListRow(editorRowFields());
+    const QStringList fields = editorRowFields();
+    if (!refused(recordRefusal(fields, -1)))
+        addListRow(fields);
 }
 
 void ScheduleSendPage::on_pushButtonEiditData_clicked()
@@ -357,5 +382,13 @@ bool ScheduleSendPage::writeListFile(const QString &fileName, const QList<QStrin
 
 ListFile::Content ScheduleSendPage::readListFile(const QString &fileName) const
 {
-    return ListFile::read(fileName, listMagic());
+    ListFile::Content content = ListFile::read(fileName, listMagic());
+    // The rows are kept as the file has them; data that is no hex bytes is
+    // named with its line (a send refuses such a row).
+    for (int i = 0; i < content.records.size(); ++i) {
+        const QString refusal = recordRefusal(content.records.at(i), -1);
+        if (!refusal.isEmpty())
+            content.kept.append({content.lines.value(i), refusal});
+    }
+    return content;
 }

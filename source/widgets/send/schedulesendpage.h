@@ -15,7 +15,11 @@
 // re-armed in slices when it exceeds the timer's range) and stops the
 // schedule when a button is pressed again or its tab or window closes. The
 // channel itself keeps running, so reception goes on. A refused start shows
-// "发送数据失败！" and leaves the button idle.
+// "发送数据失败！" and leaves the button idle. Data that is no hex bytes
+// (HexField) is refused with the part and its place before anything is
+// sent or added to the list: the editor's, every row a list start would
+// take and a row sent alone; a list file's rows with such data are read as
+// they stand and named with their lines.
 //
 // Which send runs is kept in members, and the stops go to the device and
 // channel the schedule was started on, whatever the box shows by then; the
@@ -117,6 +121,9 @@ protected:
     virtual void stopSchedule(int handle, quint8 channel) = 0;
     virtual Collect collectRule() const = 0;
     virtual int editorMaxBytes() const = 0;
+    // The refusal of a record (the list-file fields; `row` 0-based, -1 for
+    // the editor's record) whose data is no hex bytes; empty when it reads.
+    virtual QString recordRefusal(const QStringList &fields, int row) const = 0;
     // The list file of the bus.
     virtual QString listMagic() const = 0;
     virtual QStringList listTitles() const = 0;
@@ -166,6 +173,11 @@ private:
     void disarm(CaptionTimer &t);
     bool expired(CaptionTimer &t, int timerId);
 
+    // The rows a list start takes (collectRule), in order.
+    QVector<int> listRowsToSend() const;
+    // Shows a refusal of typed data (logged too); false when `refusal` is
+    // empty.
+    bool refused(const QString &refusal);
     // Stops the run's schedule where it was started.
     void stopRun();
     void setSingleIdle();

@@ -277,6 +277,20 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
         qDebug().noquote() << "child->widget is null";
         return;
     }
+    // Byte fields that are no hex bytes are refused, with the part and its
+    // place, before the step is kept.
+    QString refusal;
+    if (auto *f = qobject_cast<FormCANUDSDownloadFile *>(form))
+        refusal = f->hexRefusal();
+    else if (auto *f = qobject_cast<FormCANUDSSecureAccess *>(form))
+        refusal = f->hexRefusal();
+    else if (auto *f = qobject_cast<FormCANUDSRequest *>(form))
+        refusal = f->hexRefusal();
+    if (!refusal.isEmpty()) {
+        qWarning().noquote() << "UDS step refused:" << refusal;
+        Prompter::warning(this, tr("警告"), refusal);
+        return;
+    }
     UDS_BOOT_PARA step;
     step.ServiceID = CurrentServiceID;
     QString describe;

@@ -274,6 +274,18 @@ QByteArray FormCANUDSDownloadFile::getPDU()
     return m_pdu;
 }
 
+QString FormCANUDSDownloadFile::hexRefusal() const
+{
+    QList<QLineEdit *> fields;
+    if (ui->comboBoxExitTranPara->currentIndex() == 1)
+        fields << ui->lineEditExitTranPara;
+    fields << ui->lineEditCRCCheckTpye2Para << ui->lineEditCRCCheckTpye3Para;
+    if (std::max(ui->comboBoxErase->currentIndex(), 0) != 0)
+        fields << ui->lineEditErasePara;
+    fields << ui->lineEditEraseCheckResp << ui->lineEditCRCCheckResp;
+    return hexFieldsRefusal(fields);
+}
+
 UDS_DATA FormCANUDSDownloadFile::getUDSData()
 {
     const UDS_DATA d = stepRequest(getPDU(), QByteArray(), ui->comboBoxAddrType, false,

@@ -11,8 +11,9 @@
 // type or the CRC model changes and when a stored step is shown; a ".bin"
 // image asks for its load address once per choice. A file that cannot be
 // listed shows a warning and leaves the block list empty. Byte fields are
-// hexadecimal tokens separated by blanks (a token that is not hexadecimal
-// reads as 0x00). getUDSTxFilePara collects the whole record.
+// hex fields (HexField: bytes separated by blanks); a field with a part that
+// is no byte gives no bytes, and hexRefusal names it before the step is
+// kept. getUDSTxFilePara collects the whole record.
 
 #include "crc.h"
 #include "udsbootpara.h"
@@ -38,6 +39,9 @@ public:
 
     UDSTxFilePara getUDSTxFilePara();
     UDS_DATA getUDSData();
+    // The refusal of the first byte field that is no hex bytes (that field
+    // takes the focus); empty when every field reads.
+    QString hexRefusal() const;
     QStringList getSubServiceStrList() const;
     QString getSubServiceText() const;
     QString getDescribe() const;

@@ -114,6 +114,11 @@ QString FormCANUDSRequest::getPDUText()
     return UdsStepText::byteListText(getPDU());
 }
 
+QString FormCANUDSRequest::hexRefusal() const
+{
+    return hexFieldsRefusal({ui->lineEditCheckResp});
+}
+
 UDS_DATA FormCANUDSRequest::getUDSData()
 {
     const UDS_DATA d = stepRequest(getPDU(), hexTextToBytes(ui->lineEditCheckResp->text()), ui->comboBoxAddrType,

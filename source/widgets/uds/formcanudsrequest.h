@@ -28,6 +28,9 @@ public:
     ~FormCANUDSRequest() override;
 
     UDS_DATA getUDSData();
+    // The refusal of the first byte field that is no hex bytes (that field
+    // takes the focus); empty when every field reads.
+    QString hexRefusal() const;
     QStringList getSubServiceStrList() const;
     QString getSubServiceText() const;
     QString getDescribe() const;

@@ -92,6 +92,11 @@ QByteArray FormCANUDSSecureAccess::getPDU()
     return m_pdu;
 }
 
+QString FormCANUDSSecureAccess::hexRefusal() const
+{
+    return hexFieldsRefusal({ui->lineEditCheckResp});
+}
+
 UDS_DATA FormCANUDSSecureAccess::getUDSData()
 {
     const UDS_DATA d = stepRequest(getPDU(), hexTextToBytes(ui->lineEditCheckResp->text()), ui->comboBoxAddrType,

@@ -1,6 +1,9 @@
 #include "stepformhelpers.h"
 
+#include "hexfield.h"
+
 #include <QComboBox>
+#include <QLineEdit>
 
 QStringList subServiceTexts(const QComboBox *box)
 {
@@ -24,4 +27,17 @@ UDS_DATA stepRequest(const QByteArray &pdu, const QByteArray &expected, const QC
     d.CheckResp = true;
     d.Name = description;
     return d;
+}
+
+QString hexFieldsRefusal(const QList<QLineEdit *> &fields)
+{
+    for (QLineEdit *field : fields) {
+        const QString refusal = HexField::refusal(field->text());
+        if (!refusal.isEmpty()) {
+            field->setFocus();
+            field->selectAll();
+            return refusal;
+        }
+    }
+    return QString();
 }

@@ -1,21 +1,34 @@
 // What the program keeps reads back as it was, and what it cannot use is
 // refused by name, on the paths a user takes in English: channels started
 // from the device dock through the channel dialogs and reopened there, a
-// decode file that is no DBC file, typed data of the send windows, a key
-// list longer than a key image holds.
+// decode file that is no DBC file, typed data of the send windows and the
+// UDS consoles, a key list longer than a key image holds.
 
 #include "appsettings.h"
 #include "dialogcanlinkey.h"
+#include "dialogcanuds.h"
+#include "dialoglinuds.h"
 #include "dialogsetidmode.h"
 #include "dockwalk.h"
+#include "elinssendframe.h"
 #include "englishui.h"
+#include "formcanuds.h"
+#include "formlinuds.h"
+#include "formsendelinsmsg.h"
+#include "formsendelinsmsgtable.h"
+#include "formsendlumibusmsg.h"
+#include "formsendlumibusmsgtable.h"
+#include "formsendmelibumsg.h"
+#include "formsendmelibumsgtable.h"
 #include "formsendmsg.h"
 #include "formsendmsgtable.h"
 #include "helpers.h"
 #include "hubregistry.h"
 #include "hubwindows.h"
 #include "keylistframes.h"
+#include "lumibussendframe.h"
 #include "mainwindow.h"
+#include "melibulistfile.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
 #include "scriptedfiledialog.h"
@@ -197,6 +210,8 @@ private slots:
     void channelDialogReopensAsStarted();
     void decodeFileThatIsNoDbcIsRefused();
     void typedDataThatIsNoBytesIsRefused();
+    void typedHexIsRefusedBeforeTheAdapter_data();
+    void typedHexIsRefusedBeforeTheAdapter();
     void keyListLongerThanTheImageIsRefused();
 };
 
@@ -360,6 +375,160 @@ void TestReadBack::typedDataThatIsNoBytesIsRefused()
                  &problem),
              qPrintable(problem));
     QVERIFY(looked);
+}
+
+// The typed hex fields of the register-bus send pages and the UDS consoles,
+// in English: a part that is no byte is refused with the part and its place
+// before the adapter sees anything, from the editor, from a list start and
+// from the add-to-list button.
+void TestReadBack::typedHexIsRefusedBeforeTheAdapter_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<int>("place");
+    QTest::newRow("ELINS send") << "ELINS" << "01 GG 03" << "GG" << 2;
+    QTest::newRow("LUMIBUS send") << "LUMIBUS" << "01 02 511" << "511" << 3;
+    QTest::newRow("MeLiBu send") << "MeLiBu" << "1,2 03" << "1,2" << 1;
+    QTest::newRow("CAN UDS console") << "CAN UDS" << "10 3G" << "3G" << 2;
+    QTest::newRow("LIN UDS console") << "LIN UDS" << "22 F1 9X" << "9X" << 3;
+}
+
+void TestReadBack::typedHexIsRefusedBeforeTheAdapter()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, text);
+    QFETCH(QString, part);
+    QFETCH(int, place);
+    const auto chooseMaster = [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Master")); };
+    // The one refusal shown since the last look names the part and its
+    // place; empty when it does, else what was shown.
+    const auto refusedOnce = [&](const char *what) {
+        const QStringList shown = prompter->texts();
+        prompter->clear();
+        if (shown.size() == 1 && shown.first().contains(part)
+            && shown.first().contains(QStringLiteral("byte %1").arg(place), Qt::CaseInsensitive))
+            return QString();
+        return QStringLiteral("%1: %2").arg(QLatin1String(what), shown.join(QLatin1Char('\n')));
+    };
+    QString missed;
+    QStringList calls; // what the adapter must not have been asked
+    if (window == QLatin1String("ELINS") || window == QLatin1String("LUMIBUS") || window == QLatin1String("MeLiBu")) {
+        const bool elins = window == QLatin1String("ELINS"), lumibus = window == QLatin1String("LUMIBUS");
+        QVERIFY(startProgram(kMulti));
+        start(kMulti, Port::CAN, 0, elins ? BUS_ELINS : lumibus ? BUS_LUMIBUS : BUS_MELIBU, chooseMaster);
+        ListSendPage *page = nullptr;
+        if (elins) {
+            w->SendELINSDataNormal_triggered();
+            auto *t = qobject_cast<FormSendELINSMsgTable *>(w->heldWindow(Hub::Tool::SendELINSDataNormal));
+            QVERIFY(t);
+            t->show();
+            page = t->pages().first();
+            calls << "ELINS_MasterStartSch";
+        } else if (lumibus) {
+            w->SendLUMIBUSDataNormal_triggered();
+            auto *t = qobject_cast<FormSendLUMIBUSMsgTable *>(w->heldWindow(Hub::Tool::SendLUMIBUSDataNormal));
+            QVERIFY(t);
+            t->show();
+            page = t->pages().first();
+            calls << "LUMIBUS_SendMsg";
+        } else {
+            w->SendMeLiBuDataNormal_triggered();
+            auto *t = qobject_cast<FormSendMeLiBuMsgTable *>(w->heldWindow(Hub::Tool::SendMeLiBuDataNormal));
+            QVERIFY(t);
+            t->show();
+            page = t->pages().first();
+            calls << "MELIBU_SendMsg" << "MELIBU_SendMsgEx";
+        }
+        QTRY_VERIFY(page->hasChannel());
+        podsim::clearCallLog();
+        // The editor's data.
+        page->dataEdit()->setText(text);
+        page->sendButton()->click();
+        missed = refusedOnce("single send");
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const int rows = page->listRowCount();
+        QMetaObject::invokeMethod(page, "on_pushButtonAddToList_clicked");
+        missed = refusedOnce("add to list");
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QCOMPARE(page->listRowCount(), rows);
+        // A list row with such data, ticked: the list start refuses it.
+        QList<QStringList> list = page->listRows();
+        page->dataEdit()->setText(QStringLiteral("01 02"));
+        QMetaObject::invokeMethod(page, "on_pushButtonAddToList_clicked");
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+        list = page->listRows();
+        QVERIFY(!list.isEmpty());
+        const int dataField = elins ? int(ElinsSendFrame::FData) : lumibus ? int(LumibusSendFrame::FData)
+                                                                            : int(MelibuListFile::FData);
+        for (QStringList &r : list)
+            r[0] = QStringLiteral("0");
+        list.last()[0] = QStringLiteral("1");
+        list.last()[dataField] = text;
+        QVERIFY(page->setListRows(list));
+        page->listSendButton()->click();
+        missed = refusedOnce("list send");
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTest::qWait(100);
+    } else if (window == QLatin1String("CAN UDS")) {
+        QVERIFY(startProgram(kDemo));
+        start(kDemo, Port::CAN, 0, BUS_CAN);
+        w->CANBusUDS_triggered();
+        const QList<DialogCANUDS *> windows = w->findChildren<DialogCANUDS *>();
+        QCOMPARE(windows.size(), 1);
+        QTRY_COMPARE(windows.first()->servedHandle(), int(kDemo));
+        FormCANUDS *console = windows.first()->console();
+        podsim::clearCallLog();
+        console->findChild<QLineEdit *>(QStringLiteral("lineEditRequestPDU"))->setText(text);
+        console->findChild<QPushButton *>(QStringLiteral("pushButtonSend"))->click();
+        missed = refusedOnce("single send");
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        console->findChild<QPushButton *>(QStringLiteral("pushButtonAddToList"))->click();
+        missed = refusedOnce("add to list");
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        UdsListFile::Row r;
+        r.pdu = text;
+        console->setTableRows({r});
+        console->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->click();
+        missed = refusedOnce("list send");
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTest::qWait(100);
+        QVERIFY(!console->isSending());
+        calls << "CAN_UDS_Request";
+        windows.first()->close();
+    } else {
+        QVERIFY(startProgram(kDemo));
+        start(kDemo, Port::LIN, 0, BUS_LIN, chooseMaster);
+        w->LINUDSSend_triggered();
+        auto *window = qobject_cast<DialogLINUDS *>(w->heldWindow(Hub::Tool::LINUDSSend));
+        QVERIFY(window);
+        window->show();
+        const QList<DialogLINUDS *> windows{window};
+        auto *channels = windows.first()->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QTRY_VERIFY(itemWith(channels, QStringLiteral("[53010203][LIN1]")) >= 0);
+        channels->setCurrentIndex(itemWith(channels, QStringLiteral("[53010203][LIN1]")));
+        FormLINUDS *console = windows.first()->console();
+        podsim::clearCallLog();
+        console->findChild<QLineEdit *>(QStringLiteral("lineEditRequestPDU"))->setText(text);
+        console->findChild<QPushButton *>(QStringLiteral("pushButtonSend"))->click();
+        missed = refusedOnce("single send");
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        const int rows = console->tableRows().size();
+        console->findChild<QPushButton *>(QStringLiteral("pushButtonAddToList"))->click();
+        missed = refusedOnce("add to list");
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QCOMPARE(console->tableRows().size(), rows);
+        console->addRowFromV2Fields({"1", "bad", text, "0", "0 ", "10"});
+        console->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->click();
+        missed = refusedOnce("list send");
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+        QTest::qWait(100);
+        QVERIFY(!console->isSending());
+        calls << "LIN_UDS_Request";
+        windows.first()->close();
+    }
+    for (const QString &call : calls)
+        QCOMPARE(podsim::callCount(call.toStdString()), 0);
 }
 
 // A list of 50,000 ticked frames for one key: refused, naming the key's

@@ -139,7 +139,8 @@ void TestCanDbcSendEngine::dataTexts_data()
     QTest::newRow("fewer parts keep the rest") << "12 34" << "12 34 00 00 ";
     QTest::newRow("more parts are ignored") << "1 2 3 4 5" << "01 02 03 04 ";
     QTest::newRow("runs of blanks") << "  a \t b  " << "0A 0B 00 00 ";
-    QTest::newRow("not a number and too wide") << "zz 1FF" << "00 FF 00 00 ";
+    // A part that is no byte (HexField) refuses the whole text: nothing changes.
+    QTest::newRow("not a number and too wide") << "zz 1FF" << "00 00 00 00 ";
 }
 
 void TestCanDbcSendEngine::dataTexts()
@@ -147,7 +148,7 @@ void TestCanDbcSendEngine::dataTexts()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     DBC_MESSAGE m = message("M", 1, 4, {intSignal("Hi", 8, 8)});
-    DbcSend::takeDataText(m, typed);
+    QCOMPARE(DbcSend::takeDataText(m, typed), !typed.contains(QLatin1String("zz")));
     QCOMPARE(DbcSend::dataText(m), shown);
     // The signals follow the bytes.
     QCOMPARE(quint64(m.Signals[0].RawValue), quint64(m.Data[1]));

@@ -216,15 +216,18 @@ void TestCanTrace::displayListBytes()
     QCOMPARE(QByteArray(t).replace("\r\n", "\n"), fileBytes(path("l.csv")));
     QVERIFY(t.contains("\r\n1,0x123,3,01 08 0F,5.000001,接收,标准帧,数据帧,CAN,CAN1,0x53000101\r\n"));
 
-    // Characters of bus data never break the row: control characters and
-    // commas become ".", and the row reads back with its own bytes count.
+    // Characters of bus data never break the row: a cell with a comma, a
+    // quote or a line break is quoted, other control characters become ".",
+    // and the row reads back with its own bytes.
     auto str = std::make_shared<CANFormatter>(device(true), setting(3, 3));
     DisplayListWriter w(str, QString::fromLatin1(kCanDisplayListTitle), false);
-    CANFD_MSG m = fd(0x1, 5, 0x04, 0);
-    std::memcpy(m.Data, "a,\n\rb", 5);
+    CANFD_MSG m = fd(0x1, 7, 0x04, 0);
+    std::memcpy(m.Data, "a,\n\r\"\tb", 7);
     QVERIFY(write(w, path("s.csv"), QList<CANFD_MSG>{m}));
-    QVERIFY(fileBytes(path("s.csv")).contains(",a...b,"));
-    QCOMPARE(int(readBack(path("s.csv")).value(0).DLC), 5);
+    QVERIFY(fileBytes(path("s.csv")).contains(",\"a,\n\r\"\".b\","));
+    const CANFD_MSG back = readBack(path("s.csv")).value(0);
+    QCOMPARE(int(back.DLC), 7);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(back.Data), 7), QByteArray("a,\n\r\".b"));
 
     // The auto-save form: a comma after every title; appending continues a
     // file without a second head.

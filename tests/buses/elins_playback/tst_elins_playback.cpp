@@ -234,6 +234,11 @@ private slots:
         QTest::newRow("time of day, across midnight")
             << head + "1,S_WRITE,1,0,1,01,23:59.59.990\n2,S_WRITE,1,0,1,01,23:59.59.995\n3,S_WRITE,1,0,1,01,00:00.00.001\n"
             << QStringList{"0/2/1/0/1/01", "5000/2/1/0/1/01", "0/2/1/0/1/01"};
+        // The view's exports quote a cell with a comma or a quote.
+        QTest::newRow("quoted cells")
+            << QByteArray("序号,Note,命令,设备ID(Hex),地址(Hex),长度,数据(Hex),时间标识\n"
+                          "1,\"a,b\",S_WRITE,01,0020,2,11 22,0.000000\n2,\"say \"\"x\"\"\",S_READ,02,0021,1,,0.001000\n")
+            << QStringList{"0/2/1/32/2/1122", "1000/3/2/33/1/00"};
         QTest::newRow("no command column: burst writes")
             << QByteArray("序号,设备ID,地址,数据(Hex)\n1,3,10,01 02\n")
             << QStringList{"0/4/3/16/2/0102"};

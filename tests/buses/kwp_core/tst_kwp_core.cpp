@@ -79,8 +79,10 @@ private slots:
         QTest::addColumn<QList<int>>("bytes");
         QTest::addColumn<int>("len");
         QTest::addColumn<int>("stamp");
-        QTest::newRow("0x83 keeps 3") << 0x83 << "01 2 zz 1FF" << "1000" << QList<int>{1, 2, 0} << 4 << 1000;
-        QTest::newRow("0x80 keeps all") << 0x80 << "01 2 zz 1FF" << "20" << QList<int>{1, 2, 0, 0xFF} << 5 << 20;
+        QTest::newRow("0x83 keeps 3") << 0x83 << "01 2 0c FF" << "1000" << QList<int>{1, 2, 0x0C} << 4 << 1000;
+        QTest::newRow("0x80 keeps all") << 0x80 << "01 2 0c FF" << "20" << QList<int>{1, 2, 0x0C, 0xFF} << 5 << 20;
+        // A part that is no byte (HexField): no data at all (the page refuses such a row).
+        QTest::newRow("no byte") << 0x80 << "01 2 zz 1FF" << "20" << QList<int>{} << 1 << 20;
         QTest::newRow("period abc") << 0x81 << "" << "abc" << QList<int>{} << 1 << 0;
         QTest::newRow("negative period") << 0x82 << "  7  " << "-5" << QList<int>{7} << 2 << -5;
     }

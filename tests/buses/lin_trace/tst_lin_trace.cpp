@@ -12,6 +12,7 @@
 #include "lintracereaders.h"
 #include "lintracewriters.h"
 #include "testenv.h"
+#include "traceemitter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -225,8 +226,20 @@ void TestLinTrace::displayListAndHtmlBytes()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
     QVERIFY(text.startsWith("\xEF\xBB\xBFPODLCAN&LIN Display List File V2.0\n"));
-    QCOMPARE(text.count('\n'), 3); // title, column titles, one row: the data's line break does not split it
+    // Title, column titles, one row: the data's comma and line break are
+    // quoted, and the row reads back with its bytes.
+    QVERIFY(text.endsWith(",\"<b>,\n&\"\n"));
     QVERIFY(!text.contains('\r'));
+    QFile in(csv);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QList<LIN_EX_MSG> frames;
+    ListSink<LIN_EX_MSG> sink(frames);
+    TraceProgress progress;
+    const TraceReadReport report = readLinDisplayList(TraceSource{in, csv, false, progress}, sink);
+    QCOMPARE(report.invalidLines, QList<qint64>());
+    QCOMPARE(frames.size(), 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(frames.first().Data), frames.first().DataLen),
+             QByteArray("<b>,\n&"));
 
     const QString html = dir.filePath("a.html");
     w = createLinTraceWriter(TraceFormat::Html, fmt, QString());

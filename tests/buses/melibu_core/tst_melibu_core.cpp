@@ -375,7 +375,8 @@ private slots:
         QCOMPARE(f.address, 0);
         QCOMPARE(f.instruction, 7);
         QCOMPARE(f.frameTimeUs, quint32(0));
-        QCOMPARE(f.data, QByteArray("\x00\x01", 2));
+        // A data part that is no byte gives no data (the page refuses the row).
+        QCOMPARE(f.data, QByteArray());
         // The instruction never reaches the F and R/T bits.
         const MELIBU2_MSG m = MelibuCodec::buildRecord(f, 0);
         QCOMPARE((m.ID >> 8) & 3, 0);

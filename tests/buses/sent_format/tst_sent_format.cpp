@@ -11,6 +11,7 @@
 #include "dialogsentmsgsoftfilter.h"
 #include "devstate.h"
 #include "podlink_sim.h"
+#include "scriptedprompter.h"
 #include "sentdecode.h"
 #include "sentdisplaysetting.h"
 #include "sentformatter.h"
@@ -464,10 +465,13 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVector<quint8>>("list");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("1 5 A F") << "1 5 A F" << QVector<quint8>{1, 5, 10, 15} << "1 5 A F";
-        QTest::newRow("lower case and blanks") << "   a   b  " << QVector<quint8>{10, 11} << "A B";
-        QTest::newRow("G 1F 100") << "G 1F 100" << QVector<quint8>{0, 0x1F, 0} << "0 1F 0";
-        QTest::newRow("empty") << "" << QVector<quint8>{} << "";
+        QTest::addColumn<QString>("refused"); // the part a refusal names; empty: none
+        QTest::newRow("1 5 A F") << "1 5 A F" << QVector<quint8>{1, 5, 10, 15} << "1 5 A F" << "";
+        QTest::newRow("lower case and blanks") << "   a   b  " << QVector<quint8>{10, 11} << "A B" << "";
+        // A part that is no byte: refused with its place, nothing kept.
+        QTest::newRow("G 1F 100") << "G 1F 100" << QVector<quint8>{} << "" << "G";
+        QTest::newRow("1F 100") << "1F 100" << QVector<quint8>{} << "" << "100";
+        QTest::newRow("empty") << "" << QVector<quint8>{} << "" << "";
         QString twenty;
         QVector<quint8> sixteen;
         for (int i = 0; i < 20; ++i) {
@@ -475,13 +479,15 @@ private slots:
             if (i < 16)
                 sixteen << quint8(i % 16);
         }
-        QTest::newRow("twenty values") << twenty << sixteen << "0 1 2 3 4 5 6 7 8 9 A B C D E F";
+        QTest::newRow("twenty values") << twenty << sixteen << "0 1 2 3 4 5 6 7 8 9 A B C D E F" << "";
     }
     void filterDialogStatusList()
     {
         QFETCH(QString, text);
         QFETCH(QVector<quint8>, list);
         QFETCH(QString, shown);
+        QFETCH(QString, refused);
+        ScriptedPrompter prompter;
         SENT_FILTER_SETTING s;
         DialogSENTMsgSoftFilter dialog(&s);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("数据过滤"));
@@ -489,6 +495,14 @@ private slots:
         dialog.findChild<QComboBox *>(QStringLiteral("comboBoxType"))->setCurrentIndex(3);
         dialog.on_buttonBox_accepted();
         QCOMPARE(dialog.FilterSetting.StatusList, list);
+        if (!refused.isEmpty()) {
+            QCOMPARE(prompter.prompts().size(), 1);
+            QVERIFY2(prompter.texts().first().contains(refused), qPrintable(prompter.texts().first()));
+            QCOMPARE(dialog.result(), 0);
+            QCOMPARE(int(dialog.FilterSetting.FrameType), int(s.FrameType)); // the record as it came
+            return;
+        }
+        QVERIFY(prompter.prompts().isEmpty());
         QCOMPARE(int(dialog.FilterSetting.FrameType), 255);
         QCOMPARE(int(dialog.FilterSetting.FilterType), 1);
         DialogSENTMsgSoftFilter again(&dialog.FilterSetting);

@@ -4,6 +4,7 @@
 #include "elfsymbols.h"
 #include "appsettings.h"
 #include "canudssetting.h"
+#include "hexfield.h"
 #include "seedkey.h"
 #include "testenv.h"
 #include "udslistfile.h"
@@ -216,18 +217,23 @@ void TestUdsEngine::pduTexts_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("plain") << "10 03" << hex("10 03");
     QTest::newRow("extra blanks") << " 10  03 " << hex("10 03");
-    QTest::newRow("not hex") << "1G" << hex("00");
-    QTest::newRow("wider than a byte") << "1FF" << hex("FF");
     QTest::newRow("lower case, tab") << "3e\t00" << hex("3E 00");
-    QTest::newRow("four digits") << "3E00" << hex("00");
+    QTest::newRow("prefixed") << "0x10 0X3" << hex("10 03");
     QTest::newRow("empty") << "   " << QByteArray();
+    // A part that is no byte gives no bytes, and the problem names it.
+    QTest::newRow("not hex") << "10 1G" << QByteArray();
+    QTest::newRow("wider than a byte") << "1FF" << QByteArray();
+    QTest::newRow("four digits") << "3E00" << QByteArray();
 }
 
 void TestUdsEngine::pduTexts()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(hexTextToBytes(text), bytes);
+    QString problem;
+    QCOMPARE(hexTextToBytes(text, &problem), bytes);
+    QCOMPARE(problem, HexField::problemOf(text));
+    QCOMPARE(problem.isEmpty(), !bytes.isEmpty() || text.trimmed().isEmpty());
 }
 
 void TestUdsEngine::addressRecordsAndIsoTpConfig()

@@ -492,6 +492,10 @@ void TestBridgeKeyTrigger::listsReadAsTheSendPagesRead()
     }
     QCOMPARE(got.join(QLatin1Char('|')), frames);
     QCOMPARE(KeyListFrames::refusal(r, path, 600).isEmpty(), r.ok());
+    // A file of another kind is refused with the first line it has.
+    if (r.status == KeyListFrames::Status::WrongFormat)
+        QVERIFY2(KeyListFrames::refusal(r, path, 600).contains(QString::fromUtf8(text.left(text.indexOf('\r')))),
+                 qPrintable(KeyListFrames::refusal(r, path, 600)));
     if (!r.ok())
         return;
     // Written back, the same frames.
@@ -526,7 +530,9 @@ void TestBridgeKeyTrigger::listsTheKeyCannotTakeAreRefused()
         QStringList says;
     } cases[] = {
         {many, {QStringLiteral("c50000.canlist"), QStringLiteral("50000"), QStringLiteral("600")}},
-        {m_dir.filePath(QStringLiteral("missing.canlist")), {QStringLiteral("missing.canlist")}},
+        // The reason too: the file is not there.
+        {m_dir.filePath(QStringLiteral("missing.canlist")),
+         {QStringLiteral("missing.canlist"), QCoreApplication::translate("ListFile", "文件不存在")}},
         {bad, {QStringLiteral("bad.canlist"), QStringLiteral("3"), QStringLiteral("GG")}},
     };
     for (const auto &c : cases) {

@@ -257,14 +257,20 @@ void TestCanUds::settingsDialogIdentifiersAndPdu()
         QCOMPARE(d.UDSAddrSetting.RespAddr, 0x18DAF110u);
         QCOMPARE(d.UDSAddrSetting.TimeOutMs, 100u);
     }
+    // A tester-present PDU with a part that is no byte is refused, naming
+    // the part; the dialog stays open and keeps the record as it came.
     struct Case
     {
         const char *typed;
         QByteArray stored;
+        const char *refused; // the part named, or nullptr
     };
-    const Case cases[] = {{"3e  00 ", hex("3E 00")}, {"", QByteArray()}, {"   ", QByteArray()},
-                          {"3E00", hex("00")},       {"zz 01", hex("00 01")}};
+    const Case cases[] = {{"3e  00 ", hex("3E 00"), nullptr}, {"", QByteArray(), nullptr},
+                          {"   ", QByteArray(), nullptr},     {"3E00", hex("3E 80"), "3E00"},
+                          {"zz 01", hex("3E 80"), "zz"}};
+    ScriptedPrompter prompter;
     for (const Case &c : cases) {
+        prompter.clear();
         DialogUDSSetting d(s);
         // 11-bit identifiers clamp the 29-bit ones.
         w<QComboBox>(&d, "comboBoxMsgType")->setCurrentIndex(0);
@@ -279,6 +285,14 @@ void TestCanUds::settingsDialogIdentifiersAndPdu()
         w<QLineEdit>(&d, "lineEditTesterPresentPDU")->setText(QString::fromLatin1(c.typed));
         w<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(d.UDSAddrSetting.TesterPresentPara, c.stored);
+        if (c.refused) {
+            QCOMPARE(prompter.prompts().size(), 1);
+            QVERIFY2(prompter.texts().first().contains(QLatin1String(c.refused)), qPrintable(prompter.texts().first()));
+            QCOMPARE(d.result(), 0);
+            QCOMPARE(d.UDSAddrSetting.PhyAddr, s.PhyAddr);
+            continue;
+        }
+        QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
         QCOMPARE(d.UDSAddrSetting.PhyAddr, 0x7FFu);
     }
     // Cancel leaves the record as it came, also after edits.

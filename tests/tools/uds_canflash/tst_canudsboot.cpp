@@ -249,6 +249,11 @@ void TestCanUdsBoot::linkControlPage()
     QCOMPARE(page.getNewBaud(), 1200);
     QCOMPARE(child<QLineEdit>(&page, "lineEditCheckResp")->text(), QStringLiteral("C7"));
     child<QLineEdit>(&page, "lineEditCheckResp")->setText(QStringLiteral("C7  01 1FF"));
+    // A part that is no byte: refused with its place, no bytes taken.
+    QVERIFY2(page.hexRefusal().contains(QStringLiteral("1FF")), qPrintable(page.hexRefusal()));
+    QCOMPARE(page.getUDSData().CheckData, QByteArray());
+    child<QLineEdit>(&page, "lineEditCheckResp")->setText(QStringLiteral("C7  01 FF"));
+    QCOMPARE(page.hexRefusal(), QString());
     QCOMPARE(page.getUDSData().CheckData, hex("C7 01 FF"));
     UDS_BOOT_PARA step;
     step.ServiceID = 0x87;

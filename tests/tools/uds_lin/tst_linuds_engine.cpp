@@ -97,6 +97,8 @@ private slots:
     void v1GoldenBytesAndReading();
     void v2GoldenBytesAndConversion();
     void commasSurviveAndBadFiles();
+    void zeroByteRefusesItsLineOnly_data();
+    void zeroByteRefusesItsLineOnly();
     void moveAndDelete();
 
     void keyLibraryQuestion();
@@ -461,11 +463,47 @@ void TestLinUdsEngine::v2GoldenBytesAndConversion()
     QCOMPARE(v1RowToV2({"0", "60", "61", "127", "5", "", "0", "0", "10", "100", "0"}).mid(0, 4),
              QStringList({"0", "", "05 ", "1"}));
     QVERIFY(v1RowToV2({"1", "60", "61", "127", "34", "F1 90", "0", "1", "10", "100"}).isEmpty());
-    // Neither magic line: still rows from the third line on, marked unknown
+    // Neither magic line: refused with the first line it has, no rows
     const Content c = decode("something\nheader\n1,a,22,0,0 ,0\n");
     QCOMPARE(c.version, 0);
     QCOMPARE(c.status, Status::NotAListFile);
-    QCOMPARE(c.rows.size(), 1);
+    QVERIFY(c.rows.isEmpty());
+    QVERIFY2(c.reason.contains(QStringLiteral("something")), qPrintable(c.reason));
+    // A page that takes only version 1.0 lists refuses a 2.0 one by its first line.
+    const Content v2 = decode(bytes, 1);
+    QCOMPARE(v2.status, Status::NotAListFile);
+    QVERIFY2(v2.reason.contains(QLatin1String(MagicV1)), qPrintable(v2.reason));
+}
+
+// A zero byte, bytes that are no UTF-8 or a cut last row refuse their own
+// line with its number; every other row is read (the whole file is decoded).
+void TestLinUdsEngine::zeroByteRefusesItsLineOnly_data()
+{
+    QTest::addColumn<QByteArray>("bad");
+    QTest::addColumn<bool>("last");
+    QTest::newRow("zero byte") << QByteArray("1,na\0me,22 F1 90,0,0 ,10\n", 25) << false;
+    QTest::newRow("not UTF-8") << QByteArray("1,na\xFFme,22 F1 90,0,0 ,10\n") << false;
+    QTest::newRow("cut last row") << QByteArray("1,name,22 F1") << true;
+}
+
+void TestLinUdsEngine::zeroByteRefusesItsLineOnly()
+{
+    using namespace LinUdsListFile;
+    QFETCH(QByteArray, bad);
+    QFETCH(bool, last);
+    const QStringList before{"1", "first", "10 03", "0", "0 ", "10"};
+    const QStringList after{"0", "third", "11 01", "1", "1 51 01", "20"};
+    QByteArray bytes = encode(2, {before});
+    if (last)
+        bytes += encode(2, {after}).mid(encode(2, {}).size()) + bad;
+    else
+        bytes += bad + encode(2, {after}).mid(encode(2, {}).size());
+    const Content c = decode(bytes);
+    QCOMPARE(c.status, Status::Ok);
+    QCOMPARE(c.rows, (Rows{before, after}));
+    QCOMPARE(c.errors.size(), 1);
+    QCOMPARE(c.errors.first().line, last ? 5 : 4);
+    QCOMPARE(c.lines, (QList<int>{3, last ? 4 : 5}));
 }
 
 void TestLinUdsEngine::commasSurviveAndBadFiles()

@@ -29,6 +29,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -353,7 +354,12 @@ void TestLinUdsPage::badListFiles()
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({v2});
     p->ActImport_triggered();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Wrong file format!")});
+    // Refused by name and reason: the first line of a console list.
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY2(prompter.texts().first().startsWith(QStringLiteral("Wrong file format!"))
+                 && prompter.texts().first().contains(QDir::toNativeSeparators(v2))
+                 && prompter.texts().first().contains(QLatin1String(LinUdsListFile::MagicV2)),
+             qPrintable(prompter.texts().first()));
     QCOMPARE(p->tableRows().size(), 1);
     QVERIFY(p->getListFile(v2).isEmpty());
     // Short rows and a bad first field are skipped one by one.

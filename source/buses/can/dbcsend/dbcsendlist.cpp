@@ -2,6 +2,7 @@
 
 #include "cansendtexts.h"
 #include "dbccoding.h"
+#include "hexfield.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -101,13 +102,15 @@ void readSignalsFromData(DBC_MESSAGE &msg)
         s.RawValue = extractRawSignal(s, msg.Data);
 }
 
-void takeDataText(DBC_MESSAGE &msg, const QString &text)
+bool takeDataText(DBC_MESSAGE &msg, const QString &text)
 {
-    const QStringList parts = text.simplified().split(QLatin1Char(' '));
-    const int n = std::min<int>(std::min<int>(msg.Length, DBCCoding::kDataBytes), parts.size());
-    for (int i = 0; i < n; ++i)
-        msg.Data[i] = hexByte(parts.at(i));
+    const HexField::Result r = HexField::parse(text, std::min<int>(msg.Length, DBCCoding::kDataBytes));
+    if (!r.ok())
+        return false;
+    for (int i = 0; i < r.bytes.size(); ++i)
+        msg.Data[i] = r.bytes.at(i);
     readSignalsFromData(msg);
+    return true;
 }
 
 void takeStoredData(DBC_MESSAGE &msg, const QString &text)
@@ -347,12 +350,12 @@ bool List::setSignalRaw(int i, const QString &name, uint64_t raw)
     return true;
 }
 
-void List::setDataText(int i, const QString &text)
+bool List::setDataText(int i, const QString &text)
 {
-    if (!valid(i))
-        return;
-    takeDataText(m_rows[i].msg, text);
+    if (!valid(i) || !takeDataText(m_rows[i].msg, text))
+        return false;
     rebuild(i);
+    return true;
 }
 
 void List::setInterval(int i, uint32_t ms)

@@ -47,11 +47,12 @@ bool parseIdText(const QString &text, uint32_t *id);
 // The first Length data bytes as two upper-case hex digits and a blank each
 // ("01 A0 FF ").
 QString dataText(const DBC_MESSAGE &msg);
-// A typed data cell: white space runs become one blank, the text is split
-// there, part i (i < Length) becomes byte i (hexadecimal, low 8 bits, 0
-// when no number); bytes beyond the parts keep their values. Every signal's
-// RawValue is read again from the new bytes.
-void takeDataText(DBC_MESSAGE &msg, const QString &text);
+// A typed data cell, read as every typed hex field is (HexField): part i
+// (i < Length) becomes byte i; bytes beyond the parts keep their values.
+// Every signal's RawValue is read again from the new bytes. A text with a
+// part that is no byte changes nothing: false (the page refuses it, naming
+// the part and its place).
+bool takeDataText(DBC_MESSAGE &msg, const QString &text);
 // A stored Data value: split at each blank; every non-empty part j < 64
 // sets byte j (as above); signals re-read.
 void takeStoredData(DBC_MESSAGE &msg, const QString &text);
@@ -139,7 +140,8 @@ public:
     void invertChecks();
 
     bool setSignalRaw(int i, const QString &name, uint64_t raw);
-    void setDataText(int i, const QString &text);
+    // False (nothing changed) for a text that is no hex bytes.
+    bool setDataText(int i, const QString &text);
     void setInterval(int i, uint32_t ms);
     void setComment(int i, const QString &text);
     void setE2E(int i, bool on);

@@ -8,6 +8,7 @@
 #include "dbccoding.h"
 #include "dbclistsender.h"
 #include "filedialogex.h"
+#include "hexfield.h"
 #include "prompter.h"
 #include "threadsendcanlistdata.h"
 
@@ -472,7 +473,15 @@ void FormCANSendDBC::on_tableWidgetMessageSend_itemChanged(QTableWidgetItem *ite
         return;
     switch (item->column()) {
     case CData:
-        m_list.setDataText(row, item->text());
+        if (!m_list.setDataText(row, item->text())) {
+            // Typed data that is no hex bytes is refused with the part and
+            // its place; the cell shows the bytes the row keeps.
+            const QString refusal = HexField::refusal(item->text(), row);
+            qWarning().noquote() << "DBC send data refused:" << refusal;
+            updateMsgToTable(row);
+            Prompter::warning(this, tr("警告"), refusal);
+            break;
+        }
         if (row == currentMsgIndex)
             refreshSignalRows(-1, -1);
         updateSendData();

@@ -141,6 +141,11 @@ ELINS_MSG FormSendELINSMsg::getListRowMsg(int row) const
     return ElinsSendFrame::build(ElinsSendFrame::fromRow(rowFields(row), breakLenOfChannel()));
 }
 
+QString FormSendELINSMsg::recordRefusal(const QStringList &fields, int row) const
+{
+    return ElinsSendFrame::dataRefusal(fields, row);
+}
+
 QByteArray FormSendELINSMsg::editorFrame() const
 {
     return recordBytes(editorMsg());

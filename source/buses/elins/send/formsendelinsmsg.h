@@ -71,6 +71,7 @@ protected:
     void stopSchedule(int handle, quint8 channel) override;
     Collect collectRule() const override { return Collect::CheckedOfFirstRows; }
     int editorMaxBytes() const override { return 64; }
+    QString recordRefusal(const QStringList &fields, int row) const override;
     QString listMagic() const override;
     QStringList listTitles() const override;
     QString tempListFileName() const override;

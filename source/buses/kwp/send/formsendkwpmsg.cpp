@@ -2,6 +2,7 @@
 
 #include "channelboxrefill.h"
 #include "filedialogex.h"
+#include "hexfield.h"
 #include "kwpentries.h"
 #include "kwplistfile.h"
 #include "kwprecord.h"
@@ -39,6 +40,19 @@ QSpinBox *hexSpinBox(QWidget *parent, const char *name)
     box->setDisplayIntegerBase(16);
     box->setPrefix(QStringLiteral("0x"));
     return box;
+}
+
+// Shows the refusal of typed data that is no hex bytes (HexField::refusal:
+// the part and its place; `row` 0-based, -1 for the editor's); false when
+// the text reads.
+bool refusedData(QWidget *page, const QString &text, int row = -1)
+{
+    const QString refusal = HexField::refusal(text, row);
+    if (refusal.isEmpty())
+        return false;
+    qWarning().noquote() << "KWP send refused:" << refusal;
+    Prompter::warning(page, FormSendKWPMsg::tr("警告"), refusal);
+    return true;
 }
 
 } // namespace
@@ -357,6 +371,8 @@ KWP_MSG FormSendKWPMsg::getListMsg(int row) const
 
 void FormSendKWPMsg::on_pushButtonAddToList_clicked()
 {
+    if (refusedData(this, lineEditRawData->text()))
+        return;
     addMsgToList({QStringLiteral("1"), comboBoxMsgType->currentText(), QString::number(spinBoxFmt->value()),
                   QString::number(spinBoxTgt->value()), QString::number(spinBoxSrc->value()),
                   QString::number(spinBoxSID->value()), lineEditRawData->text(), QString::number(spinBoxTime->value()),
@@ -482,6 +498,10 @@ void FormSendKWPMsg::on_pushButtonListSend_clicked()
     }
     if (!m_retired.isEmpty())
         return; // the button is disabled until the stopped send has ended
+    for (int r = 0; r < m_list->rowCount(); ++r) {
+        if (isRowChecked(r) && refusedData(this, m_list->rowFields(r).value(6), r))
+            return;
+    }
     QList<KWP_MSG> msgs;
     for (int r = 0; r < m_list->rowCount(); ++r) {
         if (isRowChecked(r))

@@ -130,6 +130,11 @@ LUMIBUS_MSG FormSendLUMIBUSMsg::getListRowMsg(int row) const
     return LumibusSendFrame::build(LumibusSendFrame::fromRow(rowFields(row), breakLenOfChannel()));
 }
 
+QString FormSendLUMIBUSMsg::recordRefusal(const QStringList &fields, int row) const
+{
+    return LumibusSendFrame::dataRefusal(fields, row);
+}
+
 QByteArray FormSendLUMIBUSMsg::editorFrame() const
 {
     return recordBytes(editorMsg());

@@ -69,6 +69,7 @@ protected:
     void stopSchedule(int handle, quint8 channel) override;
     Collect collectRule() const override { return Collect::FirstChecked; }
     int editorMaxBytes() const override { return 128; }
+    QString recordRefusal(const QStringList &fields, int row) const override;
     QString listMagic() const override;
     QStringList listTitles() const override;
     QString tempListFileName() const override;

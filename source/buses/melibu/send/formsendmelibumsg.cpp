@@ -2,6 +2,7 @@
 
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "hexfield.h"
 #include "listactions.h"
 #include "melibuentries.h"
 #include "melibulistfile.h"
@@ -32,6 +33,18 @@
 
 namespace {
 
+// Shows the refusal of typed data that is no hex bytes (HexField::refusal:
+// the part and its place; `row` 0-based, -1 for the editor's); false when
+// the text reads.
+bool refusedData(QWidget *page, const QString &text, int row = -1)
+{
+    const QString refusal = HexField::refusal(text, row);
+    if (refusal.isEmpty())
+        return false;
+    qWarning().noquote() << "MeLiBu send refused:" << refusal;
+    Prompter::warning(page, FormSendMeLiBuMsg::tr("警告"), refusal);
+    return true;
+}
 
 QString hex4(int v)
 {
@@ -359,7 +372,7 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
         return;
     }
     qDebug() << "CurrentChannel=" << CurrentChannel;
-    if (endRunningSend() || !beginSend(false))
+    if (endRunningSend() || refusedData(this, lineEditData->text()) || !beginSend(false))
         return;
     const MELIBU2_MSG m = editorMsg();
     qDebug() << "Msg.MsgSendTimes=" << m.MsgSendTimes;
@@ -457,6 +470,10 @@ QStringList FormSendMeLiBuMsg::rowProblems(const QStringList &row) const
     const QString length = row.value(MF::FLength).trimmed();
     if (!autoGetDlcValues(mode, funSel).contains(length))
         problems << (v2 ? tr("数据长度 %1 只在 V1.0 通道上可用") : tr("数据长度 %1 只在 V2.0 通道上可用")).arg(length);
+    // Data that is no hex bytes (a send refuses the row).
+    const QString data = HexField::problemOf(row.value(MF::FData));
+    if (!data.isEmpty())
+        problems << data;
     return problems;
 }
 
@@ -498,6 +515,8 @@ MELIBU2_MSG FormSendMeLiBuMsg::getListMsg(int row) const
 
 void FormSendMeLiBuMsg::on_pushButtonAddToList_clicked()
 {
+    if (refusedData(this, lineEditData->text()))
+        return;
     const int version = busVersion();
     QString instruction;
     int instrSel = comboBoxInstrSel->currentIndex();
@@ -523,7 +542,7 @@ void FormSendMeLiBuMsg::listButtonSend(int row)
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
-    if (!beginRowSend())
+    if (refusedData(this, fieldText(row, MelibuListFile::FData), row) || !beginRowSend())
         return;
     const MELIBU2_MSG m = getListMsg(row);
     const int ret = sendRecords(&m, 1, 1);
@@ -539,13 +558,22 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
-    if (endRunningListSend() || !beginSend(true))
+    if (endRunningListSend())
+        return;
+    std::vector<int> rows;
+    for (int r = 0; r < listRowCount() && int(rows.size()) < MelibuCodec::kListMax; ++r) {
+        if (ListActions::isChecked(rowFields(r)))
+            rows.push_back(r);
+    }
+    for (int r : rows) {
+        if (refusedData(this, fieldText(r, MelibuListFile::FData), r))
+            return;
+    }
+    if (!beginSend(true))
         return;
     std::vector<MELIBU2_MSG> records;
-    for (int r = 0; r < listRowCount() && int(records.size()) < MelibuCodec::kListMax; ++r) {
-        if (ListActions::isChecked(rowFields(r)))
-            records.push_back(getListMsg(r));
-    }
+    for (int r : rows)
+        records.push_back(getListMsg(r));
     const int passes = checkBoxCycleSendList->isChecked() ? -1 : spinBoxListSendTimes->value();
     const quint64 passUs = MelibuCodec::passDurationUs(records.data(), int(records.size()));
     const int ret = sendRecords(records.data(), int(records.size()), passes);

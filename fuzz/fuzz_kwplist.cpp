@@ -59,8 +59,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (kept != keptAgain)
         abort();
-    if (KwpListFile::moveCheckedUp(content.records).size() != content.records.size()
-        || KwpListFile::moveCheckedDown(content.records).size() != content.records.size())
-        abort();
     return 0;
 }

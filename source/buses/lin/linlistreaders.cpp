@@ -72,9 +72,17 @@ bool knownTypeWord(const QString &cell)
     return false;
 }
 
-void setDisplayListType(LIN_EX_MSG &m, const QString &type, int channel)
+// An error frame ("错误帧", a record whose type and kind disagree) comes
+// back as frame type 6 of kind 0, which is the same row; with `plain` (its
+// event cell is empty) as frame type 0, an error frame without a fault.
+void setDisplayListType(LIN_EX_MSG &m, const QString &type, int channel, bool plain)
 {
     int kind = 1;
+    if (wordIs(type, "错误帧")) {
+        m.MsgType = plain ? 0 : 6;
+        m.ChannelKind = quint8(channel);
+        return;
+    }
     if (wordIs(type, "同步间隔")) {
         kind = 5;
         m.PID = 0xFF;
@@ -169,7 +177,7 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
         QStringList titles = csvWrittenCells(titleLine);
         titles.removeAll(QString());
         int colNum = -1, colChannel = -1, colType = -1, colId = -1, colMode = -1, colData = -1, colCheck = -1,
-            colTime = -1;
+            colTime = -1, colEvent = -1;
         for (int i = 0; i < titles.size(); ++i) {
             const QString &t = titles.at(i);
             if (wordIs(t, "序号")) colNum = i;
@@ -180,7 +188,8 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
             else if (titleWithSuffix(t, "数据")) colData = i;
             else if (wordIs(t, "校验(Hex)")) colCheck = i;
             else if (wordIs(t, "时间标识")) colTime = i;
-            else if (!wordIs(t, "事件")) report.unreadColumns << t; // the event follows from the record
+            else if (wordIs(t, "事件")) colEvent = i; // it follows from the record; it tells which record
+            else report.unreadColumns << t;
         }
         if (colNum < 0) {
             report.fail(TraceReadReport::WrongFormat, QStringLiteral("no row number column"));
@@ -213,20 +222,37 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
                 report.skipLine(rows.lineNumber());
                 return true;
             }
+            const QString event = colEvent >= 0 ? f.at(colEvent).trimmed() : QString();
             if (colId >= 0) {
                 m.PID = quint8(uhex(bracketed(f.at(colId))));
-                setDisplayListType(m, colType >= 0 ? f.at(colType) : QString(), channel);
-            }
-            if (colMode >= 0 && !f.at(colMode).isEmpty()) {
-                const QString &c = f.at(colMode);
-                m.CheckType = wordIs(c, "增强") || c.contains(QLatin1String("Enhanced")) ? 1
-                    : wordIs(c, "标准") || c.contains(QLatin1String("Standard"))       ? 0
-                                                                                         : 4;
+                setDisplayListType(m, colType >= 0 ? f.at(colType) : QString(), channel,
+                                   colEvent >= 0 && event.isEmpty());
             }
             if (colData >= 0 && !f.at(colData).isEmpty())
                 m.DataLen = quint8(parseDisplayListData(f.at(colData), dataTitle, m.Data, 8));
             if (colCheck >= 0 && !f.at(colCheck).isEmpty())
                 m.Check = quint8(uhex(f.at(colCheck)));
+            const QString mode = colMode >= 0 ? f.at(colMode).trimmed() : QString();
+            // A PID without its parity bits on a row that names its fault (or,
+            // without an event column, shows no checksum mode): the adapter
+            // reported the frame undirected, as it does a header it cannot
+            // trust.
+            const bool directed = m.MsgType >= 1 && m.MsgType <= 4;
+            if (colId >= 0 && directed && !LinRecord::parityOk(m.PID)
+                && (colEvent >= 0 ? wordIs(event, "PID错误") : mode.isEmpty()))
+                m.MsgType = m.DataLen ? 9 : 7;
+            if (!mode.isEmpty()) {
+                m.CheckType = wordIs(mode, "增强") || mode.contains(QLatin1String("Enhanced")) ? 1
+                    : wordIs(mode, "标准") || mode.contains(QLatin1String("Standard"))      ? 0
+                    : wordIs(mode, "自定义")                                                 ? 2
+                    : wordIs(mode, "无")                                                     ? 3
+                                                                                             : 4;
+            } else if (colMode >= 0 && m.DataLen > 0 && m.MsgType != 5 && LinRecord::isConsistent(m)
+                       && (m.MsgType < 7 || LinRecord::parityOk(m.PID))) {
+                // A frame with data shows its checksum mode unless the
+                // adapter reported a checksum error.
+                m.CheckType = 4;
+            }
             bool timed = false;
             if (colTime >= 0) {
                 QString t = f.at(colTime);

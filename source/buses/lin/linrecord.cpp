@@ -22,13 +22,6 @@ bool isConsistent(const LIN_EX_MSG &m)
     return (m.MsgType > 6 && k >= 1 && k <= 4) || m.MsgType == k;
 }
 
-bool isError(const LIN_EX_MSG &m)
-{
-    if (m.MsgType == 5)
-        return false;
-    return (m.MsgType > 6 && !parityOk(m.PID)) || m.CheckType == 4 || (m.MsgType == 7 && m.DataLen == 0)
-        || !isConsistent(m);
-}
 
 namespace {
 // Adds bytes to s with end-around carry (255 taken off above 255).
@@ -74,6 +67,13 @@ Fault faultOf(const LIN_EX_MSG &m)
     if (!checksumOk(m))
         return Fault::Checksum;
     return Fault::None;
+}
+
+bool isError(const LIN_EX_MSG &m)
+{
+    if (m.MsgType == 5)
+        return false;
+    return faultOf(m) != Fault::None || (m.MsgType == 7 && m.DataLen == 0);
 }
 
 void count(const LIN_EX_MSG &m, MSG_NUM &num, quint8 masterChannels, bool showErrors)

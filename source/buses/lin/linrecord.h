@@ -44,9 +44,12 @@ quint8 pidOf(quint8 id);
 bool parityOk(quint8 pid);
 // (MsgType > 6 and kind 1..4) or MsgType equal to the kind.
 bool isConsistent(const LIN_EX_MSG &m);
-// The error condition: MsgType is not 5 and at least one of: an undirected
-// frame with a wrong PID parity; CheckType 4; MsgType 7 without data; an
-// inconsistent record. A break (MsgType 5) is never an error.
+// The error condition: MsgType is not 5 and the frame has a fault (faultOf:
+// an inconsistent record, an undirected frame with a wrong PID parity, a
+// read without data, CheckType 4, a check byte that fits neither model) or
+// is MsgType 7 without data. A break (MsgType 5) is never an error. The same
+// rule colours a row and counts it (count), so that a file which holds a
+// row's cells gives it back as the same kind of row.
 bool isError(const LIN_EX_MSG &m);
 // The LIN checksum of n data bytes (at most 8): the inverted 8-bit sum with
 // end-around carry, over pid and the data when enhanced, else over the data

@@ -150,7 +150,12 @@ TraceReadReport readLinRaw(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
         for (int i = 0; i < n; ++i) {
             LIN_EX_MSG m;
             std::memcpy(&m, block.constData() + i * recSize, sizeof m);
-            m.MsgType = LinRecord::kindOf(m);
+            // The kind the receive thread stored becomes the frame type; an
+            // error record keeps its own type, which is what makes it one
+            // (an undirected frame with a wrong PID, a header nobody
+            // answered).
+            if (!LinRecord::isError(m))
+                m.MsgType = LinRecord::kindOf(m);
             const qint32 t = qint32(m.Timestamp);
             if (src.keepTimeStamp)
                 emitter.push(m);
@@ -313,11 +318,18 @@ size_t linBlfReadSize(quint32 type)
     }
 }
 
+// The frame type of a LIN message object's direction byte.
+quint8 blfLinType(quint8 dir)
+{
+    return dir == 1 ? 1 : dir == 2 ? 2 : 4;
+}
+
 } // namespace
 
-// The direction of LIN message objects is their direction byte: 0 received,
-// 1 sent, 2 a sent header whose response came from a slave (received); the
-// wake-up objects name their channel too. File channels map onto the view's
+// The direction of LIN message objects is their direction byte: 1 sent (a
+// master write), 2 a sent header whose response came from a slave (a master
+// read), 0 received without a header of ours (a slave read); the wake-up
+// objects name their channel too. File channels map onto the view's
 // as TraceReadReport::mapChannel says; object times are kept.
 TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out)
 {
@@ -334,13 +346,11 @@ TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
         LIN_EX_MSG m;
         std::memset(&m, 0, sizeof m);
         int channel;
-        bool rx = true;
         switch (buf.base.ObjectType) {
         case BL_OBJ_TYPE_LIN_MESSAGE: {
             const BLLinMessage &o = buf.lin;
             channel = o.Channel;
-            rx = o.Dir != 1;
-            m.MsgType = rx ? 2 : 1;
+            m.MsgType = blfLinType(o.Dir);
             m.CheckType = 1;
             m.DataLen = quint8(qMin<int>(o.Dlc, 8));
             m.PID = o.Id;
@@ -363,14 +373,17 @@ TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
         default: { // LIN message 2 and its error forms
             const BLLinMessage2 &o = buf.lin2;
             channel = o.Channel;
-            rx = o.Dir != 1;
             const int n = qMin<int>(o.Dlc, 8);
-            m.MsgType = rx ? 2 : 1;
+            m.MsgType = blfLinType(o.Dir);
             m.CheckType = o.ChecksumModel;
             m.DataLen = quint8(n);
             m.PID = o.Id;
             std::memcpy(m.Data, o.Data, size_t(n));
-            if (o.ChecksumModel == 0)
+            // The check byte as the object holds it; files that hold none
+            // (0) get the one of their checksum model.
+            if (o.Crc != 0)
+                m.Check = quint8(o.Crc);
+            else if (o.ChecksumModel == 0)
                 m.Check = LinRecord::checksum(0, m.Data, n, false);
             else
                 m.Check = o.Dlc == 255 ? 0xFF : LinRecord::checksum(m.PID, m.Data, n, true);
@@ -381,7 +394,11 @@ TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
         if (view < 0)
             return true;
         const bool wake = m.MsgType == 5;
-        m.ChannelKind = quint8((view & 0x0F) | (wake ? 0x50 : rx ? 0x20 : 0x10));
+        m.ChannelKind = quint8((view & 0x0F) | (wake ? 0x50 : m.MsgType << 4));
+        // A protected identifier without its parity bits: a header nobody
+        // could trust, which the adapter reports undirected.
+        if (!wake && buf.base.ObjectType != BL_OBJ_TYPE_LIN_MESSAGE && !LinRecord::parityOk(m.PID))
+            m.MsgType = m.DataLen ? 9 : 7;
         const quint64 ms = blfObjectNs(buf.header) / 1000000u;
         emitter.pushTimed(m, ms, havePrev && ms > prevMs ? double(ms - prevMs) : 0.0);
         havePrev = true;

@@ -27,14 +27,20 @@ void setRecordDelayMs(LIN_EX_MSG &m, double ms);
 using LinTraceSource = TraceSource;
 
 // Raw record files ("<model>_LIN_DATA" header, 20-byte records from byte
-// 256): the kind of byte 19 becomes the frame type; kept times as stored.
+// 256): the kind of byte 19 becomes the frame type of every record that is
+// not an error (LinRecord::isError; error records keep theirs); kept times
+// as stored.
 TraceReadReport readLinRaw(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
 // Vector ASC LIN frame lines ("1.2345 L1 3c Rx 2 01 02 checksum = fc ...").
 TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
 // LTRC traces ("12) 1500250 Pub 3C 2 01 02 FC CL", times in µs as 64-bit).
 TraceReadReport readLinLtrc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
 // BLF LIN objects (types 11, 21, 57, 58, 61, 62); other objects are skipped.
-// Kept times count from the first LIN object.
+// The direction gives the kind (1 master write, 2 master read, else slave
+// read); a LIN message 2 whose identifier lacks its parity bits is an
+// undirected frame (type 7, 9 with data); its checksum is the check byte
+// (0: the one of its checksum model). Kept times count from the first LIN
+// object.
 TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
 // This program's V2.0 display lists (".csv", ".txt"): columns by name.
 // `startTime` (when given) receives the time of day, in ms, of a first row

@@ -37,10 +37,12 @@ void LinBlfWriter::fillObject(const LIN_EX_MSG &msg, quint64 ns, BLLinMessage2 &
     out.Id = msg.PID;
     out.Dlc = msg.DataLen;
     out.ChecksumModel = msg.CheckType;
+    out.Crc = msg.DataLen ? msg.Check : 0;
     std::memcpy(out.Data, msg.Data, size_t(qMin<int>(msg.DataLen, 8)));
     const quint8 kind = LinRecord::kindOf(msg);
     const quint8 type = msg.MsgType;
-    out.Dir = ((kind == 1 && (type == 1 || type > 6)) || (kind == 3 && (type == 3 || type > 6))) ? 1 : 0;
+    const bool directed = type == kind || type > 6;
+    out.Dir = directed && (kind == 1 || kind == 3) ? 1 : directed && kind == 2 ? 2 : 0;
 }
 
 const BLObjectHeaderBase *LinBlfWriter::blfObject(const char *record, quint64 ns)

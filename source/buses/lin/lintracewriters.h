@@ -33,9 +33,10 @@ private:
 // BLF with one LIN message 2 object (type 57, 184 bytes) per record:
 // channel (low nibble of byte 19) + 1, the PID byte as it is, DataLen,
 // CheckType as the checksum model, the first min(DataLen, 8) data bytes,
-// checksum 0, direction transmit for a master write (kind 1 with MsgType 1
-// or above 6) or slave write (kind 3 with MsgType 3 or above 6), else
-// receive.
+// the check byte as the checksum (0 without data), direction transmit (1) for a master write (kind 1 with MsgType 1
+// or above 6) or slave write (kind 3 with MsgType 3 or above 6), transmit
+// request (2: the header was sent, a slave answered) for a master read (kind
+// 2 with MsgType 2 or above 6), else receive (0).
 class LinBlfWriter : public BlfTraceWriter
 {
 public:

@@ -146,10 +146,6 @@ struct KnownOpen
     const char *reason;
 };
 const KnownOpen kKnownOpen[] = {
-    {"LIN", "", -1, -1, true,
-     "LIN trace readers: an error row comes back as a plain frame (raw data rewrites the record's type, the text "
-     "formats read a checksum mode into it), a display list written in English comes back without data, checksum "
-     "and checksum mode, a BLF slave answer comes back as a master read"},
 };
 
 // Columns a format cannot hold by design, for the error rows: the window,
@@ -165,6 +161,12 @@ struct FormatLimit
 const FormatLimit kFormatLimits[] = {
     {"CAN", ".asc", "数据(Hex)", "an ASC error frame line carries no cause"},
     {"CAN", ".asc.gz", "数据(Hex)", "an ASC error frame line carries no cause"},
+    {"LIN", ".asc", "校验模式", "an ASC LIN line gives the checksum model only by its check byte, which fits neither on a checksum error"},
+    {"LIN", ".asc.gz", "校验模式", "an ASC LIN line gives the checksum model only by its check byte, which fits neither on a checksum error"},
+    {"LIN", ".asc", "ID[PID]", "an ASC LIN line holds the frame identifier, not the protected identifier with its parity bits"},
+    {"LIN", ".asc.gz", "ID[PID]", "an ASC LIN line holds the frame identifier, not the protected identifier with its parity bits"},
+    {"LIN", ".asc", "事件", "an ASC LIN line without a response holds no PID: a parity error reads as a header nobody answered"},
+    {"LIN", ".asc.gz", "事件", "an ASC LIN line without a response holds no PID: a parity error reads as a header nobody answered"},
 };
 
 // Windows are named by a pattern (empty: every window); an extension of

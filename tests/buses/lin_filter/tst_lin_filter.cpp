@@ -69,7 +69,13 @@ private slots:
         QTest::newRow("undirected, PID without parity") << noParity << true;
         LIN_EX_MSG directed = linMsg(0x12, 1, 1, d2);
         directed.PID = 0x12;
+        directed.Check = LinFrames::checksum(0x12, directed.Data, 2);
         QTest::newRow("directed, PID without parity") << directed << false;
+        // A faulty frame is an error row as it is an error count.
+        QTest::newRow("read nobody answered") << linMsg(0x10, 2, 2, {}) << true;
+        LIN_EX_MSG badSum = linMsg(0x10, 4, 4, d2);
+        badSum.Check ^= 0x01;
+        QTest::newRow("check byte fits neither model") << badSum << true;
         QTest::newRow("checksum error reported") << linMsg(0x10, 4, 4, d2, 4) << true;
         QTest::newRow("good slave read") << linMsg(0x10, 4, 4, d2) << false;
         QTest::newRow("undirected, kind from table") << linMsg(0x10, 9, 3, d2) << false;

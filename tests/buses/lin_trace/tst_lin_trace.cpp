@@ -134,6 +134,8 @@ private slots:
     void playbackCaches();
     void badInput_data();
     void badInput();
+    void rowsReadBack_data();
+    void rowsReadBack();
 };
 
 void TestLinTrace::roundTrip_data()
@@ -258,7 +260,7 @@ void TestLinTrace::blfObjects()
     struct Case {
         quint8 kind, type;
         quint8 dir;
-    } cases[] = {{1, 1, 1}, {1, 7, 1}, {3, 3, 1}, {3, 7, 1}, {2, 2, 0}, {2, 7, 0}, {4, 4, 0}, {1, 2, 0}};
+    } cases[] = {{1, 1, 1}, {1, 7, 1}, {3, 3, 1}, {3, 7, 1}, {2, 2, 2}, {2, 7, 2}, {4, 4, 0}, {4, 9, 0}, {1, 2, 0}};
     for (const Case &c : cases) {
         LIN_EX_MSG m = frame(0x3C, c.type, c.kind, QByteArray::fromHex("0102"), 1, 2);
         BLLinMessage2 o;
@@ -266,6 +268,7 @@ void TestLinTrace::blfObjects()
         QCOMPARE(o.Dir, c.dir);
         QCOMPARE(o.Channel, quint16(3));
         QCOMPARE(o.Id, m.PID);
+        QCOMPARE(o.Crc, quint16(m.Check));
         QCOMPARE(o.Header.Base.ObjectType, quint32(57));
         QCOMPARE(o.Header.Base.ObjectSize, quint32(184));
         QCOMPARE(o.Header.ObjectTimeStamp, quint64(5000000));
@@ -394,7 +397,7 @@ void TestLinTrace::blfReader()
     QCOMPARE(out.at(0).Check, quint8(0));
     QCOMPARE(out.at(0).Timestamp, 1u); // object times are kept
     QCOMPARE(out.at(1).Check, quint8(0xC0));
-    QCOMPARE(out.at(1).ChannelKind, quint8(0x21));
+    QCOMPARE(out.at(1).ChannelKind, quint8(0x41)); // received without our header: a slave read
     QCOMPARE(out.at(1).Timestamp, 2u);
     QCOMPARE(out.at(2).ChannelKind, quint8(0x52)); // the wake-up names its channel 3
     QCOMPARE(out.at(3).DataLen, quint8(8));
@@ -504,6 +507,78 @@ void TestLinTrace::badInput()
     QVERIFY(out.isEmpty());
     QVERIFY(r.status != TraceReadReport::Ok);
     QVERIFY(!r.detail.isEmpty());
+}
+
+namespace {
+
+// Rows of every kind the adapter reports, error rows included, by name.
+QList<QPair<QString, LIN_EX_MSG>> namedRows()
+{
+    QList<QPair<QString, LIN_EX_MSG>> r;
+    const QByteArray d2 = QByteArray::fromHex("b400");
+    r << qMakePair(QStringLiteral("slave read"), frame(0x20, 9, 4, d2, 1, 0, 1000));
+    r << qMakePair(QStringLiteral("master read"), frame(0x21, 2, 2, d2, 0, 0, 1010));
+    r << qMakePair(QStringLiteral("slave write"), frame(0x22, 3, 3, d2, 1, 0, 1020));
+    LIN_EX_MSG sum = frame(0x20, 9, 4, d2, 4, 0, 1030);
+    sum.Check = 0x8E; // fits neither model
+    r << qMakePair(QStringLiteral("checksum error"), sum);
+    r << qMakePair(QStringLiteral("no response"), frame(0x10, 7, 4, QByteArray(), 1, 0, 1040));
+    LIN_EX_MSG parity = frame(0x21, 7, 4, QByteArray(), 1, 0, 1050);
+    parity.PID = 0x21; // without its parity bits
+    r << qMakePair(QStringLiteral("PID error"), parity);
+    r << qMakePair(QStringLiteral("master read, no answer"), frame(0x10, 2, 2, QByteArray(), 1, 0, 1060));
+    r << qMakePair(QStringLiteral("frame type error"), frame(0x10, 6, 0, d2, 1, 0, 1070));
+    r << qMakePair(QStringLiteral("user checksum"), frame(0x23, 4, 4, d2, 2, 0, 1080));
+    return r;
+}
+
+} // namespace
+
+void TestLinTrace::rowsReadBack_data()
+{
+    QTest::addColumn<QString>("name");
+    // The rows whose cells and kind the format does not hold, with why.
+    QTest::addColumn<QStringList>("unheld");
+    QTest::newRow("raw") << "t.ldat" << QStringList();
+    QTest::newRow("csv") << "t.csv" << QStringList();
+    QTest::newRow("txt") << "t.txt" << QStringList();
+    // BLF: a sent response is a master write; an error frame has no kind.
+    QTest::newRow("blf") << "t.blf" << QStringList{"slave write", "frame type error"};
+    // ASC: no master kinds, no protected identifier, no checksum model
+    // besides the check byte.
+    QTest::newRow("asc") << "t.asc"
+                         << QStringList{"master read", "checksum error", "PID error", "master read, no answer",
+                                        "frame type error", "user checksum"};
+}
+
+// Every row a view holds opens again as the same row, cells and kind.
+void TestLinTrace::rowsReadBack()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, unheld);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const auto rows = namedRows();
+    QList<LIN_EX_MSG> in;
+    for (const auto &r : rows)
+        in << r.second;
+    const auto fmt = formatter();
+    auto w = createLinTraceWriter(traceFormatFromName(path), fmt, QStringLiteral("KQV0503"));
+    QVERIFY(w);
+    QVERIFY(writeFile(*w, path, in));
+    QList<LIN_EX_MSG> out;
+    const TraceReadReport r = readFile(path, true, out);
+    QVERIFY2(r.status == TraceReadReport::Ok, qPrintable(r.detail));
+    QCOMPARE(out.size(), in.size());
+    const uint cells = fmt->setting().ShowMask & ~(1u << LINFormatter::ColTime);
+    for (int i = 0; i < rows.size(); ++i) {
+        if (unheld.contains(rows.at(i).first))
+            continue;
+        const QString what = rows.at(i).first;
+        QCOMPARE(fmt->convertMsgToStrList(out.at(i), cells).join('|') + ' ' + what,
+                 fmt->convertMsgToStrList(in.at(i), cells).join('|') + ' ' + what);
+        QCOMPARE(int(fmt->rowKind(out.at(i))), int(fmt->rowKind(in.at(i))));
+    }
 }
 
 FERRO_TEST_MAIN(TestLinTrace)

@@ -20,12 +20,10 @@
 // Judged from outside: the simulator's state and call log, the files'
 // bytes, the dock's rows.
 
-#include "appsettings.h"
 #include "busviewcontroller.h"
 #include "cantracereaders.h"
 #include "canviewform.h"
 #include "dockwalk.h"
-#include "englishui.h"
 #include "formsendmelibumsg.h"
 #include "formsendmelibumsgtable.h"
 #include "formsendmsg.h"
@@ -42,6 +40,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "usermodel.h"
+#include "walkthroughstart.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -324,17 +323,7 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        QVERIFY(EnglishUi::install());
-        Hub::registerBuiltInClasses();
+        QVERIFY(Walkthrough::prepareEnglishStart());
         g_previousHandler = qInstallMessageHandler(keepWarnings);
     }
 

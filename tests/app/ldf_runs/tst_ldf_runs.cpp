@@ -10,7 +10,6 @@
 //    the window never shows a stopped run while the adapter plays on.
 //  - The channel stopped in the dock ends the window's run.
 
-#include "appsettings.h"
 #include "attrform.h"
 #include "dialoglinframe.h"
 #include "dockwalk.h"
@@ -22,6 +21,7 @@
 #include "podlink_sim.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "walkthroughstart.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -162,15 +162,7 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        Hub::registerBuiltInClasses();
+        Walkthrough::prepareStart();
     }
 
     void init()

@@ -4,14 +4,12 @@
 // decode file that is no DBC file, typed data of the send windows and the
 // UDS consoles, a key list longer than a key image holds.
 
-#include "appsettings.h"
 #include "dialogcanlinkey.h"
 #include "dialogcanuds.h"
 #include "dialoglinuds.h"
 #include "dialogsetidmode.h"
 #include "dockwalk.h"
 #include "elinssendframe.h"
-#include "englishui.h"
 #include "formcanuds.h"
 #include "formlinuds.h"
 #include "formsendelinsmsg.h"
@@ -34,6 +32,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "walkthroughstart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -177,17 +176,7 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        QVERIFY(EnglishUi::install());
-        Hub::registerBuiltInClasses();
+        QVERIFY(Walkthrough::prepareEnglishStart());
     }
 
     void init()

@@ -26,7 +26,6 @@
 //  - The main window's close asks once for the running send windows and
 //    stops them before the adapters are closed.
 
-#include "appsettings.h"
 #include "dialogsetidmode.h"
 #include "dockwalk.h"
 #include "formlinsendldf.h"
@@ -50,6 +49,7 @@
 #include "runningwork.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "walkthroughstart.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -467,15 +467,7 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        Hub::registerBuiltInClasses();
+        Walkthrough::prepareStart();
     }
 
     void init()

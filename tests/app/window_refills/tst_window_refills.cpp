@@ -14,7 +14,6 @@
 //  - adapter work a window started (a relay, a PWM output) goes on through
 //    fan-outs that keep its channel and ends when its channel goes.
 
-#include "appsettings.h"
 #include "dialogcanplayback.h"
 #include "dialogcanrelay.h"
 #include "dockwalk.h"
@@ -27,6 +26,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "threadplayback.h"
+#include "walkthroughstart.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -251,15 +251,7 @@ private:
 private slots:
     void initTestCase()
     {
-        registerCoreMetaTypes();
-        initConfigDir();
-        resetDataCacheDir();
-        auto s = openSettings();
-        for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate",
-                                "Ferrolyzer/AutoFirmwareUpdate"})
-            s->setValue(QLatin1String(key), false);
-        s->sync();
-        Hub::registerBuiltInClasses();
+        Walkthrough::prepareStart();
         qunsetenv("PODLINK_SCENARIO");
         QVERIFY(podsim::loadScenarioFile("default"));
         prompter = std::make_unique<ScriptedPrompter>(QMessageBox::Ok);

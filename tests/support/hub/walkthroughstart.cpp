@@ -10,16 +10,32 @@
 
 namespace Walkthrough {
 
-bool prepareEnglishStart()
+namespace {
+
+void start(bool english)
 {
     registerCoreMetaTypes();
     initConfigDir();
     resetDataCacheDir();
     auto s = openSettings();
-    s->setValue(QStringLiteral("language"), QStringLiteral("English"));
+    if (english)
+        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
     for (const char *key : {"Ferrolyzer/AutoFullScreen", "Ferrolyzer/AutoSoftwareUpdate", "Ferrolyzer/AutoFirmwareUpdate"})
         s->setValue(QLatin1String(key), false);
     s->sync();
+}
+
+} // namespace
+
+void prepareStart()
+{
+    start(false);
+    Hub::registerBuiltInClasses();
+}
+
+bool prepareEnglishStart()
+{
+    start(true);
     if (!EnglishUi::install())
         return false;
     Hub::registerBuiltInClasses();

@@ -9,6 +9,9 @@
 // window is made.
 namespace Walkthrough {
 
+// The same start-up in the language the system gives (no catalogue
+// installed, the settings name no language).
+void prepareStart();
 // False when the English catalogue cannot be loaded.
 bool prepareEnglishStart();
 

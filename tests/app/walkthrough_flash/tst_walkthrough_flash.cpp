@@ -291,6 +291,8 @@ private slots:
         QTRY_VERIFY(channels->currentText().endsWith(QStringLiteral("[53010203][LIN1]")));
         QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("spinBoxReqID"))->value(), 0x3C);
         QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("spinBoxResID"))->value(), 0x3D);
+        // The window starts on NAD 7F; the scenario's slave answers on 01.
+        QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("spinBoxNAD"))->value(), 0x7F);
         window->findChild<QSpinBox *>(QStringLiteral("spinBoxNAD"))->setValue(0x01);
         FormLINUDS *console = window->console();
         QCOMPARE(console->linIndex(), 0);

@@ -17,6 +17,7 @@
 #include "chipstation.h"
 #include "dialogdevicemanage.h"
 #include "dialogcanrelay.h"
+#include "dialogcanrelaytype.h"
 #include "dialogcanuds.h"
 #include "dialogmlxflashloader.h"
 #include "formcanuds.h"
@@ -185,6 +186,22 @@ private slots:
         QCOMPARE(relay->table()->rowCount(), 1);
         qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 1))->setValue(0x100);
         qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 9))->setValue(0x200);
+        // "Start conversion" asks for the "Relay type": where the relay runs
+        // and which relay (the README's words).
+        QCOMPARE(relay->findChild<QPushButton *>(QStringLiteral("pushButtonConvertOnline"))->text(),
+                 QStringLiteral("Start conversion"));
+        {
+            DialogCANRelayType type(0x88);
+            QCOMPARE(type.windowTitle(), QStringLiteral("Relay type"));
+            QStringList where, which;
+            for (int i = 0; i < type.tranBox()->count(); ++i)
+                where << type.tranBox()->itemText(i);
+            for (int i = 0; i < type.relayBox()->count(); ++i)
+                which << type.relayBox()->itemText(i);
+            QVERIFY2(where.contains(QStringLiteral("In the adapter")) && where.contains(QStringLiteral("Online conversion")),
+                     qPrintable(where.join(QLatin1Char('|'))));
+            QVERIFY2(which.contains(QStringLiteral("Custom rules")), qPrintable(which.join(QLatin1Char('|'))));
+        }
         DialogCanRelay::setChooser([](unsigned char, unsigned char *type, unsigned char *tran) {
             *type = 0x88; // the rules ...
             *tran = 1;    // ... run by the program

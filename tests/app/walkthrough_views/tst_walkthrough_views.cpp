@@ -483,6 +483,7 @@ private slots:
         auto *channels = playback->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         QTRY_VERIFY2(pick(channels, kCan1), qPrintable(itemsOf(channels)));
         QVERIFY(playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->isChecked());
+        QCOMPARE(playback->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->text(), QStringLiteral("Play List"));
         QSignalSpy added(playback, &PlaybackDialog::filesAdded);
         files->acceptNext({writeCanAsc(dir->filePath(QStringLiteral("play.asc")), 20, 0x6A1)});
         playback->findChild<QPushButton *>(QStringLiteral("pushButtonAddFile"))->click();

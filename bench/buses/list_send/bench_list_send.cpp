@@ -7,8 +7,9 @@
 //    argument and the page's limit);
 //  - TempSave/<page>: writing the temporary list file of 1,024 rows (or the
 //    page's limit), which moves and deletes leave until the edits pause;
-//  - Memory/<page>: the resident memory a list of 1,024 rows (or the page's
-//    limit) adds, in MB (counter rss_mb).
+//  - Memory/<page>: the heap a list of 1,024 rows (or the page's limit)
+//    adds, in MB (counter heap_mb: bytes in use by the allocator, which the
+//    resident size does not show while freed memory is reused).
 #include "benchrss.h"
 #include "formsendelinsmsg.h"
 #include "formsendeucanmsg.h"
@@ -222,14 +223,14 @@ void BM_Memory(benchmark::State &state)
         rows = limitedRows(p, 1024);
         const QString path = listFile(p, kind, rows);
         QApplication::processEvents();
-        const double before = procStatusMB("VmRSS:");
+        const double before = heapInUseMB();
         p.list->openFile(path);
         QApplication::processEvents();
-        grown = procStatusMB("VmRSS:") - before;
+        grown = heapInUseMB() - before;
     }
     state.SetLabel(kKinds[kind].name);
     state.counters["rows"] = rows;
-    state.counters["rss_mb"] = grown;
+    state.counters["heap_mb"] = grown;
 }
 
 void kinds(benchmark::internal::Benchmark *b)

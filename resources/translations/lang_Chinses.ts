@@ -504,10 +504,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Save File</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>正在保存文件...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -532,6 +528,10 @@
     <message>
         <source>已保存 %1 帧到 %2</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
     </message>
 </context>
 <context>
@@ -1352,10 +1352,6 @@
         <translation>停止</translation>
     </message>
     <message>
-        <source>匹配</source>
-        <translation>匹配</translation>
-    </message>
-    <message>
         <source>消息</source>
         <translation>消息</translation>
     </message>
@@ -2117,6 +2113,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>请先启动CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5195,6 +5199,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>Indie固件升级</source>
         <translation type="unfinished">Indie固件升级</translation>
     </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
 </context>
 <context>
     <name>DialogInit</name>
@@ -6425,6 +6433,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>NVRAM：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
 </context>
 <context>
     <name>DialogMeLiBuSetting</name>
@@ -6716,6 +6728,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>%1没有单独的离线数据存储区，只写入LIN通道的数据。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7161,6 +7181,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>低电平时间(us),高电平时间(us),频率(Hz),占空比(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8253,6 +8281,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>泰矽微芯片烧写</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
     </message>
 </context>
 <context>
@@ -11738,10 +11770,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>请先启动EUCAN总线或将该通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -16621,6 +16649,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>正在写入数据...</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
     </message>
 </context>
 <context>

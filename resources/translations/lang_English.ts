@@ -513,10 +513,6 @@ Auto-save has stopped.</translation>
         <translation>The file is damaged; the %1 frames before the damage were read.</translation>
     </message>
     <message>
-        <source>Save File</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
         <source>正在保存文件...</source>
         <translation>Saving file...</translation>
     </message>
@@ -543,6 +539,10 @@ Auto-save has stopped.</translation>
     <message>
         <source>已保存 %1 帧到 %2</source>
         <translation>Saved %1 frames to %2</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
     </message>
 </context>
 <context>
@@ -1385,10 +1385,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Stop</translation>
     </message>
     <message>
-        <source>匹配</source>
-        <translation>Match</translation>
-    </message>
-    <message>
         <source>消息</source>
         <translation>Message</translation>
     </message>
@@ -2156,6 +2152,14 @@ Duty = (Pulse / Precision) × 100%</translation>
     <message>
         <source>请先启动CAN通道！</source>
         <translation>Please start a CAN channel first!</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
+        <translation>Time(ms)</translation>
     </message>
 </context>
 <context>
@@ -5244,6 +5248,10 @@ How to use it, the adapters it supports and all its functions are described in t
         <source>Indie固件升级</source>
         <translation>Indie Firmware Upgrade</translation>
     </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
 </context>
 <context>
     <name>DialogInit</name>
@@ -6476,6 +6484,10 @@ File name: </translation>
         <source>NVRAM：</source>
         <translation>NVRAM:</translation>
     </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
 </context>
 <context>
     <name>DialogMeLiBuSetting</name>
@@ -6768,6 +6780,14 @@ File name: </translation>
     <message>
         <source>%1没有单独的离线数据存储区，只写入LIN通道的数据。是否继续？</source>
         <translation>%1 has no stand-alone storage area of its own; only the LIN channels are written. Go on?</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
+        <translation>Time(ms)</translation>
     </message>
 </context>
 <context>
@@ -7213,6 +7233,14 @@ File name: </translation>
     <message>
         <source>低电平时间(us),高电平时间(us),频率(Hz),占空比(%)</source>
         <translation>Low time (us),High time (us),Frequency (Hz),Duty cycle (%)</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
+        <translation>Time(ms)</translation>
     </message>
 </context>
 <context>
@@ -8305,6 +8333,10 @@ The channel&apos;s data will not be decoded.</translation>
     <message>
         <source>泰矽微芯片烧写</source>
         <translation>Tinychip Chip Programming</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
     </message>
 </context>
 <context>
@@ -11797,10 +11829,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>请先启动EUCAN总线或将该通道配置为主机模式！</source>
         <translation>Start the EUCAN bus first or configure this channel as master!</translation>
-    </message>
-    <message>
-        <source>读</source>
-        <translation>Read</translation>
     </message>
     <message>
         <source>EUCAN List File (*.eucanlist);;Any file (*)</source>
@@ -16703,6 +16731,10 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@
 #include "formwaveshowall.h"
 #include "multicurvesplot.h"
 #include "sigchangeform.h"
+#include "startup.h"
 #include "dialogautobaudrate.h"
 #include "dialogcandisplaysetting.h"
 #include "dialogcanchsetting.h"
@@ -40,6 +41,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QDockWidget>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -48,6 +51,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
@@ -193,6 +198,7 @@ private slots:
     void dialogs_data();
     void dialogs();
     void signalDisplays();
+    void chineseQtTexts();
 };
 
 void TestEnglish::initTestCase()
@@ -338,6 +344,51 @@ void TestEnglish::signalDisplays()
         texts.widget(w.get());
         QVERIFY2(texts.found.isEmpty(), qPrintable(texts.found.join(QLatin1Char('\n'))));
     }
+}
+
+// The other way round: under the Chinese interface Qt's own dialogs and
+// standard buttons read Chinese, with Qt's catalogue loaded as the program
+// loads it at start-up.
+void TestEnglish::chineseQtTexts()
+{
+    QCoreApplication::removeTranslator(g_translator.get());
+    auto backToEnglish = qScopeGuard([] { QCoreApplication::installTranslator(g_translator.get()); });
+    QTranslator qt;
+    if (!Startup::loadAndInstallQtTranslator(qt, QStringLiteral("Chinese")))
+        FERRO_ORACLE_MISSING("Qt's own Chinese catalogue qtbase_zh_CN.qm (Debian package qttranslations5-l10n)");
+    auto removeQt = qScopeGuard([&qt] { QCoreApplication::removeTranslator(&qt); });
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("继续？"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+
+    // The widget file dialog: every label and button that has words has
+    // Chinese ones ("查找范围：", "文件名称(&N)：", "保存(&S)", "取消").
+    QFileDialog dialog(nullptr, QStringLiteral("保存文件"), TestEnv::root(), QStringLiteral("*.txt"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList english;
+    int checked = 0;
+    for (QWidget *w : dialog.findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            text = label->text();
+        else if (auto *button = qobject_cast<QPushButton *>(w))
+            text = button->text();
+        if (text.isEmpty() || !w->isVisible())
+            continue;
+        ++checked;
+        if (text.contains(word) && !hasCjk(text))
+            english << QStringLiteral("%1 %2: %3").arg(QLatin1String(w->metaObject()->className()), w->objectName(), text);
+    }
+    QVERIFY(checked >= 4);
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
 }
 
 FERRO_TEST_MAIN(TestEnglish)

@@ -9202,10 +9202,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>FileWords</name>
     <message>
-        <source>%1 中有 %2 行未读取：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>第 %1 行：%2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9215,10 +9211,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>“%1”列的“%2”无法识别（应为 %3）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 中有 %2 行的值无法按原样使用（已按文件保留）：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -9276,6 +9268,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>这一行只有 %1 个字段，至少应有 %2 个</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 中有 %n 行未读取：</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 中有 %n 行的值无法按原样使用（已按文件保留）：</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -15629,10 +15633,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>是否继续？</source>
         <translation type="unfinished"></translation>
     </message>
@@ -15667,6 +15667,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>有任务正在运行，重启前将停止所有任务。</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>打开的 %n 个视图将关闭，其中的数据不会保留；</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在运行的 %n 个通道将停止。</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -15895,6 +15907,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>[%1]颜色数据写入成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NVRAM文件错误：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -18109,10 +18125,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>……另有 %1 行未读取</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>未读取的行：第 %1 行</source>
         <translation type="unfinished"></translation>
     </message>
@@ -18127,6 +18139,12 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>未读取的列（其内容不在读取的报文中）：%1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>……另有 %n 行未读取</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

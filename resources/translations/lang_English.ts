@@ -5246,7 +5246,7 @@ How to use it, the adapters it supports and all its functions are described in t
     <name>DialogIndieFlashLoader</name>
     <message>
         <source>Indie固件升级</source>
-        <translation>Indie Firmware Upgrade</translation>
+        <translation>Indie Firmware Update</translation>
     </message>
     <message>
         <source>保存文件</source>
@@ -9255,10 +9255,6 @@ Do you want to replace it?</translation>
 <context>
     <name>FileWords</name>
     <message>
-        <source>%1 中有 %2 行未读取：</source>
-        <translation>%2 lines of %1 were not read:</translation>
-    </message>
-    <message>
         <source>第 %1 行：%2</source>
         <translation>Line %1: %2</translation>
     </message>
@@ -9269,10 +9265,6 @@ Do you want to replace it?</translation>
     <message>
         <source>“%1”列的“%2”无法识别（应为 %3）</source>
         <translation>&quot;%2&quot; in column &quot;%1&quot; is not known (expected %3)</translation>
-    </message>
-    <message>
-        <source>%1 中有 %2 行的值无法按原样使用（已按文件保留）：</source>
-        <translation>%2 lines of %1 hold values that cannot be used as they stand (kept as the file has them):</translation>
     </message>
     <message>
         <source>文件格式错误！</source>
@@ -9329,6 +9321,20 @@ Do you want to replace it?</translation>
     <message>
         <source>这一行只有 %1 个字段，至少应有 %2 个</source>
         <translation>the line has only %1 fields; it needs at least %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 中有 %n 行未读取：</source>
+        <translation>
+            <numerusform>%n line of %1 was not read:</numerusform>
+            <numerusform>%n lines of %1 were not read:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 中有 %n 行的值无法按原样使用（已按文件保留）：</source>
+        <translation>
+            <numerusform>%n line of %1 holds values that cannot be used as they stand (kept as the file has them):</numerusform>
+            <numerusform>%n lines of %1 hold values that cannot be used as they stand (kept as the file has them):</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -9793,7 +9799,7 @@ File name: </translation>
     </message>
     <message>
         <source>列表操作</source>
-        <translation>List</translation>
+        <translation>List actions</translation>
     </message>
     <message>
         <source>发送次数：</source>
@@ -11946,7 +11952,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>列表操作</source>
-        <translation>List Actions</translation>
+        <translation>List actions</translation>
     </message>
     <message>
         <source>循环发送</source>
@@ -12124,7 +12130,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>列表操作</source>
-        <translation>List</translation>
+        <translation>List actions</translation>
     </message>
     <message>
         <source>写入设备</source>
@@ -13358,7 +13364,7 @@ File name: </translation>
     </message>
     <message>
         <source>列表操作</source>
-        <translation>List</translation>
+        <translation>List actions</translation>
     </message>
     <message>
         <source>发送次数：</source>
@@ -15699,10 +15705,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Switching the language restarts the program.</translation>
     </message>
     <message>
-        <source>打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。</source>
-        <translation>The %1 open views will close and their data will not be kept; the %2 running channels will stop.</translation>
-    </message>
-    <message>
         <source>是否继续？</source>
         <translation>Continue?</translation>
     </message>
@@ -15737,6 +15739,20 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>有任务正在运行，重启前将停止所有任务。</source>
         <translation>Work is still running; all of it is stopped before the restart.</translation>
+    </message>
+    <message numerus="yes">
+        <source>打开的 %n 个视图将关闭，其中的数据不会保留；</source>
+        <translation>
+            <numerusform>The open view will close and its data will not be kept; </numerusform>
+            <numerusform>The %n open views will close and their data will not be kept; </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在运行的 %n 个通道将停止。</source>
+        <translation>
+            <numerusform>the running channel will stop.</numerusform>
+            <numerusform>the %n running channels will stop.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -15966,6 +15982,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>[%1]颜色数据写入成功！</source>
         <translation>[%1] Colour data written!</translation>
+    </message>
+    <message>
+        <source>NVRAM文件错误：%1</source>
+        <translation>NVRAM file error: %1</translation>
     </message>
 </context>
 <context>
@@ -16749,7 +16769,7 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation>Extend</translation>
+        <translation>Extended</translation>
     </message>
     <message>
         <source>标准帧</source>
@@ -18209,10 +18229,6 @@ Changed settings cannot be saved.</translation>
         <translation>Line %1 was not read: %2</translation>
     </message>
     <message>
-        <source>……另有 %1 行未读取</source>
-        <translation>... and %1 more lines were not read</translation>
-    </message>
-    <message>
         <source>未读取的行：第 %1 行</source>
         <translation>Lines not read: %1</translation>
     </message>
@@ -18227,6 +18243,13 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>未读取的列（其内容不在读取的报文中）：%1</source>
         <translation>Columns not read (what they hold is not in the frames read): %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>……另有 %n 行未读取</source>
+        <translation>
+            <numerusform>... and %n more line was not read</numerusform>
+            <numerusform>... and %n more lines were not read</numerusform>
+        </translation>
     </message>
 </context>
 <context>

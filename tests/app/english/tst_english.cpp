@@ -61,6 +61,7 @@
 #include <QToolBar>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <functional>
@@ -199,6 +200,7 @@ private slots:
     void dialogs();
     void signalDisplays();
     void chineseQtTexts();
+    void oneNamePerText();
 };
 
 void TestEnglish::initTestCase()
@@ -389,6 +391,78 @@ void TestEnglish::chineseQtTexts()
     }
     QVERIFY(checked >= 4);
     QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+}
+
+// One Chinese term, one English name: a source text of the English
+// catalogue has the same translation in every context, but for the texts
+// listed with their reason in several-names.txt beside this test.
+void TestEnglish::oneNamePerText()
+{
+    QFile ts(QStringLiteral(FERRO_ENGLISH_TS));
+    QVERIFY2(ts.open(QIODevice::ReadOnly), qPrintable(ts.fileName()));
+    QMap<QString, QMap<QString, QStringList>> names; // source -> translation -> contexts
+    QXmlStreamReader xml(&ts);
+    QString context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+            continue;
+        }
+        if (xml.name() != QLatin1String("message"))
+            continue;
+        QString source, comment, translation;
+        bool dropped = false;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("comment")) {
+                comment = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QStringRef type = xml.attributes().value(QLatin1String("type"));
+                dropped = type == QLatin1String("obsolete") || type == QLatin1String("vanished");
+                // Numerus forms come as one text, the forms in order.
+                translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        if (!dropped)
+            names[comment.isEmpty() ? source : source + QStringLiteral(" (") + comment + QLatin1Char(')')][translation]
+                << context;
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(names.size() > 1000);
+
+    QFile listed(QStringLiteral(FERRO_SOURCE_DIR "/tests/app/english/several-names.txt"));
+    QVERIFY(listed.open(QIODevice::ReadOnly | QIODevice::Text));
+    QSet<QString> allowed;
+    for (const QString &line : QString::fromUtf8(listed.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int tab = line.indexOf(QLatin1Char('\t'));
+        QVERIFY2(tab > 0 && !line.mid(tab + 1).trimmed().isEmpty(), qPrintable("no reason: " + line));
+        allowed << line.left(tab).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    }
+
+    QStringList several, unified;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        if (it.value().size() < 2 || allowed.contains(it.key()))
+            continue;
+        QStringList where;
+        for (auto t = it.value().cbegin(); t != it.value().cend(); ++t)
+            where << QStringLiteral("\"%1\" (%2)").arg(t.key(), t.value().join(QStringLiteral(", ")));
+        several << it.key() + QStringLiteral(": ") + where.join(QStringLiteral("; "));
+    }
+    for (const QString &text : qAsConst(allowed)) {
+        if (names.value(text).size() < 2)
+            unified << text;
+    }
+    QVERIFY2(several.isEmpty(), qPrintable(QStringLiteral("texts with several English names:\n") + several.join(QLatin1Char('\n'))));
+    QVERIFY2(unified.isEmpty(),
+             qPrintable(QStringLiteral("listed in several-names.txt but now with one name (take them out):\n")
+                        + unified.join(QLatin1Char('\n'))));
 }
 
 FERRO_TEST_MAIN(TestEnglish)

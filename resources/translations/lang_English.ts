@@ -325,7 +325,7 @@
     <name>BusViewAutoSave</name>
     <message>
         <source>停止保存</source>
-        <translation>Stop Saving</translation>
+        <translation>Stop saving</translation>
     </message>
     <message>
         <source>自动保存</source>
@@ -681,11 +681,11 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>文件名称：</source>
-        <translation>File Name:</translation>
+        <translation>File name:</translation>
     </message>
     <message>
         <source>保存数据</source>
-        <translation>Save Data</translation>
+        <translation>Save data</translation>
     </message>
     <message>
         <source>帧序号</source>
@@ -833,7 +833,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>停止保存</source>
-        <translation>Stop Saving</translation>
+        <translation>Stop saving</translation>
     </message>
     <message>
         <source>%1信号曲线</source>
@@ -1195,7 +1195,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>消息名称</source>
-        <translation>Message name</translation>
+        <translation>Message Name</translation>
     </message>
     <message>
         <source>添加到列表</source>
@@ -1576,7 +1576,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>擦除数据</source>
-        <translation>Erase data</translation>
+        <translation>Erase Data</translation>
     </message>
     <message>
         <source>固件文件：</source>
@@ -1815,39 +1815,39 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>发送帧颜色：</source>
-        <translation>Sent frame colour:</translation>
+        <translation>Tx Frame Color:</translation>
     </message>
     <message>
         <source>接收帧颜色：</source>
-        <translation>Received frame colour:</translation>
+        <translation>Rx Frame Color:</translation>
     </message>
     <message>
         <source>错误帧颜色：</source>
-        <translation>Error frame colour:</translation>
+        <translation>Error Frame Color:</translation>
     </message>
     <message>
         <source>发送背景色：</source>
-        <translation>Sent background:</translation>
+        <translation>Tx Background:</translation>
     </message>
     <message>
         <source>接收背景色：</source>
-        <translation>Received background:</translation>
+        <translation>Rx Background:</translation>
     </message>
     <message>
         <source>错误背景色：</source>
-        <translation>Error background:</translation>
+        <translation>Error Background:</translation>
     </message>
     <message>
         <source>时间戳格式：</source>
-        <translation>Time stamp format:</translation>
+        <translation>Timestamp Format:</translation>
     </message>
     <message>
         <source>数据显示格式：</source>
-        <translation>Data format:</translation>
+        <translation>Data Format:</translation>
     </message>
     <message>
         <source>十六进制</source>
-        <translation>Hexadecimal</translation>
+        <translation>Hex</translation>
     </message>
     <message>
         <source>十进制</source>
@@ -1926,7 +1926,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>清空列表</source>
-        <translation>Clear list</translation>
+        <translation>Clear List</translation>
     </message>
     <message>
         <source>打开文件</source>
@@ -1934,7 +1934,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>保存文件</source>
-        <translation>Save file</translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>显示转换规则说明</source>
@@ -2045,7 +2045,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>波形示例</source>
-        <translation>Waveform Preview</translation>
+        <translation>Waveform</translation>
     </message>
     <message>
         <source>预分频器值：</source>
@@ -2069,11 +2069,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>空闲低电平</source>
-        <translation>Idle Low</translation>
+        <translation>Idle low</translation>
     </message>
     <message>
         <source>空闲高电平</source>
-        <translation>Idle High</translation>
+        <translation>Idle high</translation>
     </message>
     <message>
         <source>时钟频率：</source>
@@ -2081,7 +2081,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>占空比：</source>
-        <translation>Duty:</translation>
+        <translation>Duty cycle:</translation>
     </message>
     <message>
         <source>参数设置</source>
@@ -2166,7 +2166,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     <name>DialogCANAddUserSig</name>
     <message>
         <source>编辑信号</source>
-        <translation>Edit Signal</translation>
+        <translation>Edit signal</translation>
     </message>
     <message>
         <source>消息名称：</source>
@@ -2384,7 +2384,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>帧周期(ms)：</source>
-        <translation>Frame period (ms):</translation>
+        <translation>Period (ms):</translation>
     </message>
     <message>
         <source>所有节点</source>
@@ -2649,7 +2649,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>设置过滤器</source>
@@ -2748,7 +2748,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>选择文件</source>
-        <translation>Choose File</translation>
+        <translation>Choose file</translation>
     </message>
     <message>
         <source>在线控制</source>
@@ -2882,7 +2882,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>刷新时间：</source>
@@ -3164,7 +3164,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>全选</source>
-        <translation>Select All</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>警告</source>
@@ -3189,7 +3189,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>文件名称</source>
-        <translation>File Name</translation>
+        <translation>File name</translation>
     </message>
     <message>
         <source>设置</source>
@@ -3373,11 +3373,11 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>采样点：</source>
-        <translation>Sample point:</translation>
+        <translation>Sample Point:</translation>
     </message>
     <message>
         <source>全选</source>
-        <translation>Select All</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>反选</source>
@@ -3417,7 +3417,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>帧ID(Hex)</source>
-        <translation>Frame ID (Hex)</translation>
+        <translation>Frame ID(Hex)</translation>
     </message>
     <message>
         <source>数据(Hex)</source>
@@ -3425,7 +3425,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>帧周期(ms)</source>
-        <translation>Period (ms)</translation>
+        <translation>Period(ms)</translation>
     </message>
     <message>
         <source>标准帧</source>
@@ -3488,15 +3488,15 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation>Sent a dominant bit but saw a recessive bit on the bus</translation>
+        <translation>Bit error: sent dominant, bus read recessive</translation>
     </message>
     <message>
         <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation>Sent a recessive bit but saw a dominant bit on the bus</translation>
+        <translation>Bit error: sent recessive, bus read dominant</translation>
     </message>
     <message>
         <source>发送报文未应答</source>
-        <translation>Frame not acknowledged</translation>
+        <translation>Transmitted frame not acknowledged</translation>
     </message>
     <message>
         <source>接收报文的固定格式部分格式错误</source>
@@ -3508,15 +3508,15 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>位填充错误</source>
-        <translation>Bit stuffing error</translation>
+        <translation>Stuff error</translation>
     </message>
     <message>
         <source>器件进入离线状态（且自动恢复）</source>
-        <translation>Controller went bus-off (recovers on its own)</translation>
+        <translation>Bus off (recovering automatically)</translation>
     </message>
     <message>
         <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation>Received CAN FD frame with ESI set</translation>
+        <translation>ESI flag set in a received CAN FD frame</translation>
     </message>
     <message>
         <source>DLC不匹配</source>
@@ -3571,7 +3571,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>请求地址：</source>
-        <translation>Request address:</translation>
+        <translation>Addressing:</translation>
     </message>
     <message>
         <source>物理地址</source>
@@ -3642,7 +3642,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>添加延时</source>
-        <translation>Add Delay</translation>
+        <translation>Add delay</translation>
     </message>
     <message>
         <source>导入流程文件</source>
@@ -3725,7 +3725,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>设备通道：</source>
-        <translation>Device Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>CANFD加速</source>
@@ -4002,7 +4002,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>清空列表</source>
-        <translation>Clear list</translation>
+        <translation>Clear List</translation>
     </message>
     <message>
         <source>打开列表文件</source>
@@ -4074,7 +4074,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>保存文件</source>
-        <translation>Save file</translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>打开文件出错！</source>
@@ -4580,7 +4580,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>5V</source>
-        <translation>5V</translation>
+        <translation>5 V</translation>
     </message>
     <message>
         <source>接收错误：</source>
@@ -4807,7 +4807,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>列表循环</source>
-        <translation>Loop list</translation>
+        <translation>Loop List</translation>
     </message>
     <message>
         <source>添加文件</source>
@@ -4868,7 +4868,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>发送加速：</source>
-        <translation>Speed:</translation>
+        <translation>Speed factor:</translation>
     </message>
     <message>
         <source>发送步长：</source>
@@ -5280,7 +5280,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>外接电压</source>
-        <translation>External supply</translation>
+        <translation>External</translation>
     </message>
     <message>
         <source>模式选择：</source>
@@ -5300,7 +5300,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>响应超时(ms)：</source>
-        <translation>Response time-out (ms):</translation>
+        <translation>Response Time-out (ms):</translation>
     </message>
 </context>
 <context>
@@ -5722,7 +5722,7 @@ File name: </translation>
     </message>
     <message>
         <source>过滤类型：</source>
-        <translation>Filter mode:</translation>
+        <translation>Filter Mode:</translation>
     </message>
     <message>
         <source>过滤满足条件的帧</source>
@@ -5821,7 +5821,7 @@ File name: </translation>
     </message>
     <message>
         <source>添加延时</source>
-        <translation>Add Delay</translation>
+        <translation>Add delay</translation>
     </message>
     <message>
         <source>添加文件</source>
@@ -5891,7 +5891,7 @@ File name: </translation>
     </message>
     <message>
         <source>波特率值：</source>
-        <translation>Baud Rate:</translation>
+        <translation>Bit rate:</translation>
     </message>
     <message>
         <source>38400</source>
@@ -5939,7 +5939,7 @@ File name: </translation>
     </message>
     <message>
         <source>5V</source>
-        <translation>5V</translation>
+        <translation>5 V</translation>
     </message>
     <message>
         <source>同步间隔：</source>
@@ -6185,7 +6185,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧周期(ms)：</source>
-        <translation>Frame period (ms):</translation>
+        <translation>Period (ms):</translation>
     </message>
     <message>
         <source>响应超时(ms)：</source>
@@ -6245,7 +6245,7 @@ File name: </translation>
     </message>
     <message>
         <source>启动会话保持功能</source>
-        <translation>Enable tester present</translation>
+        <translation>Send Tester Present</translation>
     </message>
     <message>
         <source>发送周期(ms)：</source>
@@ -6528,7 +6528,7 @@ File name: </translation>
     </message>
     <message>
         <source>十六进制</source>
-        <translation>Hexadecimal</translation>
+        <translation>Hex</translation>
     </message>
     <message>
         <source>十进制</source>
@@ -6540,11 +6540,11 @@ File name: </translation>
     </message>
     <message>
         <source>时间戳格式：</source>
-        <translation>Time stamp format:</translation>
+        <translation>Timestamp Format:</translation>
     </message>
     <message>
         <source>数据显示格式：</source>
-        <translation>Data format:</translation>
+        <translation>Data Format:</translation>
     </message>
     <message>
         <source>命令</source>
@@ -6592,27 +6592,27 @@ File name: </translation>
     </message>
     <message>
         <source>发送帧颜色：</source>
-        <translation>Sent frame colour:</translation>
+        <translation>Tx Frame Color:</translation>
     </message>
     <message>
         <source>接收帧颜色：</source>
-        <translation>Received frame colour:</translation>
+        <translation>Rx Frame Color:</translation>
     </message>
     <message>
         <source>错误帧颜色：</source>
-        <translation>Error frame colour:</translation>
+        <translation>Error Frame Color:</translation>
     </message>
     <message>
         <source>发送背景色：</source>
-        <translation>Sent background:</translation>
+        <translation>Tx Background:</translation>
     </message>
     <message>
         <source>接收背景色：</source>
-        <translation>Received background:</translation>
+        <translation>Rx Background:</translation>
     </message>
     <message>
         <source>错误背景色：</source>
-        <translation>Error background:</translation>
+        <translation>Error Background:</translation>
     </message>
 </context>
 <context>
@@ -6798,7 +6798,7 @@ File name: </translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
+        <translation>Delete the selected rows?</translation>
     </message>
     <message>
         <source>确定要清空列表中的所有数据？</source>
@@ -7220,7 +7220,7 @@ File name: </translation>
     </message>
     <message>
         <source>保存文件</source>
-        <translation>Save file</translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
@@ -7612,7 +7612,7 @@ File name: </translation>
     </message>
     <message>
         <source>同步间隔：</source>
-        <translation>Break length:</translation>
+        <translation>Sync Break:</translation>
     </message>
     <message>
         <source>VBAT输出：</source>
@@ -7624,7 +7624,7 @@ File name: </translation>
     </message>
     <message>
         <source>全选</source>
-        <translation>Select All</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>反选</source>
@@ -7648,7 +7648,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧ID(Hex)</source>
-        <translation>Frame ID (Hex)</translation>
+        <translation>Frame ID(Hex)</translation>
     </message>
     <message>
         <source>数据(Hex)</source>
@@ -7656,7 +7656,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧周期(ms)</source>
-        <translation>Period (ms)</translation>
+        <translation>Period(ms)</translation>
     </message>
     <message>
         <source>主机写</source>
@@ -7672,7 +7672,7 @@ File name: </translation>
     </message>
     <message>
         <source>从机读</source>
-        <translation>Slave read</translation>
+        <translation>Slave Read</translation>
     </message>
     <message>
         <source>标准校验</source>
@@ -7763,7 +7763,7 @@ File name: </translation>
     </message>
     <message>
         <source>节点地址(Hex)：</source>
-        <translation>Node address (Hex):</translation>
+        <translation>NAD (Hex):</translation>
     </message>
     <message>
         <source>CAN通道：</source>
@@ -7807,7 +7807,7 @@ File name: </translation>
     </message>
     <message>
         <source>0V(需要外接电压)</source>
-        <translation>0V (external supply)</translation>
+        <translation>0 V (external supply)</translation>
     </message>
     <message>
         <source>空闲低电平</source>
@@ -8152,7 +8152,7 @@ File name: </translation>
     </message>
     <message>
         <source>5V</source>
-        <translation>5V</translation>
+        <translation>5 V</translation>
     </message>
     <message>
         <source>数据长度：</source>
@@ -8351,7 +8351,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>发送CAN类型：</source>
-        <translation>CAN type:</translation>
+        <translation>Frame Type:</translation>
     </message>
     <message>
         <source>CANFD加速</source>
@@ -8359,7 +8359,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>发送单帧长度：</source>
-        <translation>Frame length:</translation>
+        <translation>Frame Length:</translation>
     </message>
     <message>
         <source>自适应</source>
@@ -8399,15 +8399,15 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>物理地址(Hex)：</source>
-        <translation>Physical ID (hex):</translation>
+        <translation>Physical ID (Hex):</translation>
     </message>
     <message>
         <source>功能地址(Hex)：</source>
-        <translation>Functional ID (hex):</translation>
+        <translation>Functional ID (Hex):</translation>
     </message>
     <message>
         <source>响应地址(Hex)：</source>
-        <translation>Response ID (hex):</translation>
+        <translation>Response ID (Hex):</translation>
     </message>
     <message>
         <source>目标地址(Hex)：</source>
@@ -8491,7 +8491,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>请求地址：</source>
-        <translation>Request address:</translation>
+        <translation>Addressing:</translation>
     </message>
     <message>
         <source>物理地址</source>
@@ -8511,7 +8511,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>启动会话保持功能</source>
-        <translation>Send tester present</translation>
+        <translation>Send Tester Present</translation>
     </message>
     <message>
         <source>请求PDU(Hex)：</source>
@@ -8558,7 +8558,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation>Relative time</translation>
+        <translation>Relative</translation>
     </message>
     <message>
         <source>系统时间</source>
@@ -8664,7 +8664,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>同步间隔：</source>
-        <translation>Sync interval:</translation>
+        <translation>Sync Break:</translation>
     </message>
     <message>
         <source>总线版本：</source>
@@ -9400,7 +9400,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>消息名称</source>
-        <translation>Message name</translation>
+        <translation>Message Name</translation>
     </message>
     <message>
         <source>原始数据(Hex)</source>
@@ -9416,11 +9416,11 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>信号名称</source>
-        <translation>Signal name</translation>
+        <translation>Signal Name</translation>
     </message>
     <message>
         <source>原始值(Hex)</source>
-        <translation>Raw value (hex)</translation>
+        <translation>Raw Value(Hex)</translation>
     </message>
     <message>
         <source>实际值</source>
@@ -9561,7 +9561,7 @@ File name: </translation>
     </message>
     <message>
         <source>清空列表</source>
-        <translation>Clear list</translation>
+        <translation>Clear List</translation>
     </message>
     <message>
         <source>顺序发送</source>
@@ -9712,7 +9712,7 @@ File name: </translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>导入信号文件</source>
@@ -10124,7 +10124,7 @@ File name: </translation>
     </message>
     <message>
         <source>波特率值：</source>
-        <translation>Bit Rate:</translation>
+        <translation>Bit rate:</translation>
     </message>
     <message>
         <source>检测响应：</source>
@@ -10199,7 +10199,7 @@ File name: </translation>
     </message>
     <message>
         <source>解锁算法：</source>
-        <translation>Key Library:</translation>
+        <translation>Key library:</translation>
     </message>
     <message>
         <source>种子扩展：</source>
@@ -10398,7 +10398,7 @@ File name: </translation>
     <name>FormGBT27930</name>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>需求电压</source>
@@ -10502,7 +10502,7 @@ File name: </translation>
     </message>
     <message>
         <source>原始数据</source>
-        <translation>Raw data</translation>
+        <translation>Raw Data</translation>
     </message>
     <message>
         <source>解析数据</source>
@@ -10889,15 +10889,15 @@ File name: </translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation>Received:</translation>
+        <translation>Rx Frames:</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation>Sent:</translation>
+        <translation>Tx Frames:</translation>
     </message>
     <message>
         <source>错误帧数：</source>
@@ -10905,19 +10905,19 @@ File name: </translation>
     </message>
     <message>
         <source>定时保存</source>
-        <translation>Save by time</translation>
+        <translation>New File by Time</translation>
     </message>
     <message>
         <source>定量保存</source>
-        <translation>Save by count</translation>
+        <translation>New File by Frame Count</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation>Relative time</translation>
+        <translation>Relative</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation>Delta time</translation>
+        <translation>Delta</translation>
     </message>
     <message>
         <source>系统时间</source>
@@ -10925,7 +10925,7 @@ File name: </translation>
     </message>
     <message>
         <source>原始时间</source>
-        <translation>Raw time</translation>
+        <translation>Raw</translation>
     </message>
     <message>
         <source>KWP Data (*.kwpdat);;Any file (*)</source>
@@ -11008,11 +11008,11 @@ File name: </translation>
     </message>
     <message>
         <source>信号名称</source>
-        <translation>Signal name</translation>
+        <translation>Signal Name</translation>
     </message>
     <message>
         <source>原始值(Hex)</source>
-        <translation>Raw value (hex)</translation>
+        <translation>Raw Value(Hex)</translation>
     </message>
     <message>
         <source>逻辑值</source>
@@ -11262,7 +11262,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>导入信号文件</source>
@@ -11381,11 +11381,11 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>  未通过：</source>
-        <translation>  Not passed:</translation>
+        <translation>  Failed:</translation>
     </message>
     <message>
         <source>未检查响应：</source>
-        <translation>Unchecked responses:</translation>
+        <translation>Unchecked:</translation>
     </message>
     <message>
         <source>发送</source>
@@ -11538,15 +11538,15 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation>Received frames:</translation>
+        <translation>Rx Frames:</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation>Sent frames:</translation>
+        <translation>Tx Frames:</translation>
     </message>
     <message>
         <source>错误帧数：</source>
@@ -11554,19 +11554,19 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>定时保存</source>
-        <translation>Save by time</translation>
+        <translation>New File by Time</translation>
     </message>
     <message>
         <source>定量保存</source>
-        <translation>Save by count</translation>
+        <translation>New File by Frame Count</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation>Relative time</translation>
+        <translation>Relative</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation>Delta time</translation>
+        <translation>Delta</translation>
     </message>
     <message>
         <source>系统时间</source>
@@ -11574,7 +11574,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>原始时间</source>
-        <translation>Raw time</translation>
+        <translation>Raw</translation>
     </message>
     <message>
         <source>MeLiBu Data (*.mlbdat);;Any file (*)</source>
@@ -11644,7 +11644,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>地址(Hex)：</source>
-        <translation>Address (Hex):</translation>
+        <translation>Address (hex):</translation>
     </message>
     <message>
         <source>发送次数：</source>
@@ -11668,7 +11668,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation>Command (Hex)</translation>
+        <translation>Command (hex)</translation>
     </message>
     <message>
         <source>设备ID(Hex)</source>
@@ -11676,7 +11676,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation>Address (Hex)</translation>
+        <translation>Address (hex)</translation>
     </message>
     <message>
         <source>数据长度</source>
@@ -12202,7 +12202,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>设备连接已断开，发送已停止！</source>
-        <translation>The adapter is disconnected; sending stopped!</translation>
+        <translation>The device was disconnected; sending stopped!</translation>
     </message>
     <message>
         <source>停止发送</source>
@@ -12254,7 +12254,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>确定要清空列表中的所有数据？</source>
-        <translation>Remove every row of the list?</translation>
+        <translation>Clear every row of the list?</translation>
     </message>
     <message>
         <source>请先启动设备或将对应通道配置为主机模式！</source>
@@ -13174,7 +13174,7 @@ File name: </translation>
     </message>
     <message>
         <source>从设备读出</source>
-        <translation>Read from device</translation>
+        <translation>Read from adapter</translation>
     </message>
     <message>
         <source>数据类型：</source>
@@ -13302,11 +13302,11 @@ File name: </translation>
     </message>
     <message>
         <source>触发总时间</source>
-        <translation>Trigger total time</translation>
+        <translation>Trigger Total</translation>
     </message>
     <message>
         <source>触发低时间</source>
-        <translation>Trigger low time</translation>
+        <translation>Trigger Low</translation>
     </message>
     <message>
         <source>状态</source>
@@ -13360,7 +13360,7 @@ File name: </translation>
     </message>
     <message>
         <source>原始数据</source>
-        <translation>Raw data</translation>
+        <translation>Raw Data</translation>
     </message>
     <message>
         <source>列表操作</source>
@@ -13392,7 +13392,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧周期(ms)</source>
-        <translation>Frame period (ms)</translation>
+        <translation>Period(ms)</translation>
     </message>
     <message>
         <source>发送次数</source>
@@ -13600,7 +13600,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧周期(ms)</source>
-        <translation>Frame period (ms)</translation>
+        <translation>Period(ms)</translation>
     </message>
     <message>
         <source>响应超时(ms)</source>
@@ -13624,15 +13624,15 @@ File name: </translation>
     </message>
     <message>
         <source>请求ID(Hex)：</source>
-        <translation>Request ID (hex):</translation>
+        <translation>Request ID (Hex):</translation>
     </message>
     <message>
         <source>响应ID(Hex)：</source>
-        <translation>Response ID (hex):</translation>
+        <translation>Response ID (Hex):</translation>
     </message>
     <message>
         <source>节点地址(Hex)：</source>
-        <translation>NAD (hex):</translation>
+        <translation>NAD (Hex):</translation>
     </message>
     <message>
         <source>解锁文件：</source>
@@ -13668,11 +13668,11 @@ File name: </translation>
     </message>
     <message>
         <source>帧周期(ms)：</source>
-        <translation>Frame period (ms):</translation>
+        <translation>Period (ms):</translation>
     </message>
     <message>
         <source>响应超时(ms)：</source>
-        <translation>Response time-out (ms):</translation>
+        <translation>Response Time-out (ms):</translation>
     </message>
     <message>
         <source>延时(ms)：</source>
@@ -13700,7 +13700,7 @@ File name: </translation>
     </message>
     <message>
         <source>手动发送</source>
-        <translation>Send now</translation>
+        <translation>Manual send</translation>
     </message>
     <message>
         <source>循环发送</source>
@@ -14041,7 +14041,7 @@ File name: </translation>
     </message>
     <message>
         <source>保存文件</source>
-        <translation>Save file</translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>警告</source>
@@ -14149,7 +14149,7 @@ File name: </translation>
     </message>
     <message>
         <source>信号名称</source>
-        <translation>Signal name</translation>
+        <translation>Signal Name</translation>
     </message>
     <message>
         <source>信号值</source>
@@ -14698,7 +14698,7 @@ File name: </translation>
     <name>LINLDFViewForm</name>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>清空数据</source>
@@ -14794,7 +14794,7 @@ File name: </translation>
     </message>
     <message>
         <source>信号名称</source>
-        <translation>Signal name</translation>
+        <translation>Signal Name</translation>
     </message>
     <message>
         <source>信号值</source>
@@ -16290,7 +16290,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>发送数据失败！</source>
-        <translation>Sending data failed!</translation>
+        <translation>Sending failed!</translation>
     </message>
     <message>
         <source>APP数据写入失败！</source>
@@ -16418,7 +16418,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
 </source>
-        <translation>The firmware version is too low; this function may not work correctly. Please upgrade the firmware first!
+        <translation>The firmware is too old for this function to work reliably; please update it first!
 </translation>
     </message>
     <message>
@@ -16441,7 +16441,7 @@ Power the adapter from a USB charger to start the function automatically!</trans
     </message>
     <message>
         <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user area failed!</translation>
+        <translation>Erasing the user data area failed!</translation>
     </message>
     <message>
         <source>擦除用户区数据出错，重新打开设备失败！</source>
@@ -16469,7 +16469,7 @@ Power the adapter from a USB charger to start the function automatically!</trans
     </message>
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differ from the data written!</translation>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
     </message>
 </context>
 <context>
@@ -17116,7 +17116,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>全选</source>
-        <translation>Select All</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>反选</source>
@@ -17168,7 +17168,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
+        <translation>Delete the selected rows?</translation>
     </message>
     <message>
         <source>确定要清空列表中的所有数据？</source>
@@ -17420,7 +17420,7 @@ Nothing is sent this time.</translation>
     <name>SignalViewManager</name>
     <message>
         <source>保存文件</source>
-        <translation>Save file</translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>打开文件</source>
@@ -18371,11 +18371,11 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>定时保存</source>
-        <translation>Save by time</translation>
+        <translation>New File by Time</translation>
     </message>
     <message>
         <source>定量保存</source>
-        <translation>Save by count</translation>
+        <translation>New File by Frame Count</translation>
     </message>
 </context>
 <context>
@@ -18512,11 +18512,11 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
+        <translation>Delete the selected rows?</translation>
     </message>
     <message>
         <source>确定要清空列表中的所有数据？</source>
-        <translation>Remove every row of the list?</translation>
+        <translation>Clear every row of the list?</translation>
     </message>
     <message>
         <source>列表操作</source>
@@ -18586,7 +18586,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>程序文件：</source>
-        <translation>Image file: </translation>
+        <translation>Image File:</translation>
     </message>
     <message>
         <source>延时：%1 ms</source>

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5serialport5-dev
   libqcustomplot-dev zlib1g-dev libdeflate-dev libbenchmark-dev libssl-dev
-  xvfb xauth fonts-noto-cjk python3-can python3-canmatrix python3-scapy
+  qttranslations5-l10n xvfb xauth fonts-noto-cjk python3-can python3-canmatrix python3-scapy
   srecord python3-intelhex python3-crcmod openssl
   socat python3-pymodbus python3-serial-asyncio python3-cryptography
 )

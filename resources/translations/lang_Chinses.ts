@@ -504,10 +504,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Save File</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>正在保存文件...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -532,6 +528,10 @@
     <message>
         <source>已保存 %1 帧到 %2</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
     </message>
 </context>
 <context>
@@ -1352,10 +1352,6 @@
         <translation>停止</translation>
     </message>
     <message>
-        <source>匹配</source>
-        <translation>匹配</translation>
-    </message>
-    <message>
         <source>消息</source>
         <translation>消息</translation>
     </message>
@@ -2117,6 +2113,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>请先启动CAN通道！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5195,6 +5199,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>Indie固件升级</source>
         <translation type="unfinished">Indie固件升级</translation>
     </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
 </context>
 <context>
     <name>DialogInit</name>
@@ -6425,6 +6433,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>NVRAM：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
 </context>
 <context>
     <name>DialogMeLiBuSetting</name>
@@ -6716,6 +6728,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>%1没有单独的离线数据存储区，只写入LIN通道的数据。是否继续？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7161,6 +7181,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>低电平时间(us),高电平时间(us),频率(Hz),占空比(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -8254,6 +8282,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>泰矽微芯片烧写</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
 </context>
 <context>
     <name>DialogUDSSetting</name>
@@ -9170,10 +9202,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>FileWords</name>
     <message>
-        <source>%1 中有 %2 行未读取：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>第 %1 行：%2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9183,10 +9211,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>“%1”列的“%2”无法识别（应为 %3）</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 中有 %2 行的值无法按原样使用（已按文件保留）：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -9244,6 +9268,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>这一行只有 %1 个字段，至少应有 %2 个</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 中有 %n 行未读取：</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 中有 %n 行的值无法按原样使用（已按文件保留）：</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -11738,10 +11774,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>请先启动EUCAN总线或将该通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -15601,10 +15633,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>是否继续？</source>
         <translation type="unfinished"></translation>
     </message>
@@ -15639,6 +15667,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>有任务正在运行，重启前将停止所有任务。</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>打开的 %n 个视图将关闭，其中的数据不会保留；</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在运行的 %n 个通道将停止。</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -15867,6 +15907,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>[%1]颜色数据写入成功！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>NVRAM文件错误：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -16621,6 +16665,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>正在写入数据...</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
     </message>
 </context>
 <context>
@@ -18077,10 +18125,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>……另有 %1 行未读取</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>未读取的行：第 %1 行</source>
         <translation type="unfinished"></translation>
     </message>
@@ -18095,6 +18139,12 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>未读取的列（其内容不在读取的报文中）：%1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>……另有 %n 行未读取</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>

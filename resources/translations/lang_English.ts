@@ -325,7 +325,7 @@
     <name>BusViewAutoSave</name>
     <message>
         <source>停止保存</source>
-        <translation>Stop Saving</translation>
+        <translation>Stop saving</translation>
     </message>
     <message>
         <source>自动保存</source>
@@ -513,10 +513,6 @@ Auto-save has stopped.</translation>
         <translation>The file is damaged; the %1 frames before the damage were read.</translation>
     </message>
     <message>
-        <source>Save File</source>
-        <translation>Save File</translation>
-    </message>
-    <message>
         <source>正在保存文件...</source>
         <translation>Saving file...</translation>
     </message>
@@ -543,6 +539,10 @@ Auto-save has stopped.</translation>
     <message>
         <source>已保存 %1 帧到 %2</source>
         <translation>Saved %1 frames to %2</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
     </message>
 </context>
 <context>
@@ -681,11 +681,11 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>文件名称：</source>
-        <translation>File Name:</translation>
+        <translation>File name:</translation>
     </message>
     <message>
         <source>保存数据</source>
-        <translation>Save Data</translation>
+        <translation>Save data</translation>
     </message>
     <message>
         <source>帧序号</source>
@@ -833,7 +833,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>停止保存</source>
-        <translation>Stop Saving</translation>
+        <translation>Stop saving</translation>
     </message>
     <message>
         <source>%1信号曲线</source>
@@ -1195,7 +1195,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>消息名称</source>
-        <translation>Message name</translation>
+        <translation>Message Name</translation>
     </message>
     <message>
         <source>添加到列表</source>
@@ -1383,10 +1383,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>停止</source>
         <translation>Stop</translation>
-    </message>
-    <message>
-        <source>匹配</source>
-        <translation>Match</translation>
     </message>
     <message>
         <source>消息</source>
@@ -1580,7 +1576,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>擦除数据</source>
-        <translation>Erase data</translation>
+        <translation>Erase Data</translation>
     </message>
     <message>
         <source>固件文件：</source>
@@ -1819,39 +1815,39 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>发送帧颜色：</source>
-        <translation>Sent frame colour:</translation>
+        <translation>Tx Frame Color:</translation>
     </message>
     <message>
         <source>接收帧颜色：</source>
-        <translation>Received frame colour:</translation>
+        <translation>Rx Frame Color:</translation>
     </message>
     <message>
         <source>错误帧颜色：</source>
-        <translation>Error frame colour:</translation>
+        <translation>Error Frame Color:</translation>
     </message>
     <message>
         <source>发送背景色：</source>
-        <translation>Sent background:</translation>
+        <translation>Tx Background:</translation>
     </message>
     <message>
         <source>接收背景色：</source>
-        <translation>Received background:</translation>
+        <translation>Rx Background:</translation>
     </message>
     <message>
         <source>错误背景色：</source>
-        <translation>Error background:</translation>
+        <translation>Error Background:</translation>
     </message>
     <message>
         <source>时间戳格式：</source>
-        <translation>Time stamp format:</translation>
+        <translation>Timestamp Format:</translation>
     </message>
     <message>
         <source>数据显示格式：</source>
-        <translation>Data format:</translation>
+        <translation>Data Format:</translation>
     </message>
     <message>
         <source>十六进制</source>
-        <translation>Hexadecimal</translation>
+        <translation>Hex</translation>
     </message>
     <message>
         <source>十进制</source>
@@ -1930,7 +1926,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>清空列表</source>
-        <translation>Clear list</translation>
+        <translation>Clear List</translation>
     </message>
     <message>
         <source>打开文件</source>
@@ -1938,7 +1934,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>保存文件</source>
-        <translation>Save file</translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>显示转换规则说明</source>
@@ -2049,7 +2045,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>波形示例</source>
-        <translation>Waveform Preview</translation>
+        <translation>Waveform</translation>
     </message>
     <message>
         <source>预分频器值：</source>
@@ -2073,11 +2069,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>空闲低电平</source>
-        <translation>Idle Low</translation>
+        <translation>Idle low</translation>
     </message>
     <message>
         <source>空闲高电平</source>
-        <translation>Idle High</translation>
+        <translation>Idle high</translation>
     </message>
     <message>
         <source>时钟频率：</source>
@@ -2085,7 +2081,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>占空比：</source>
-        <translation>Duty:</translation>
+        <translation>Duty cycle:</translation>
     </message>
     <message>
         <source>参数设置</source>
@@ -2157,12 +2153,20 @@ Duty = (Pulse / Precision) × 100%</translation>
         <source>请先启动CAN通道！</source>
         <translation>Please start a CAN channel first!</translation>
     </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
+        <translation>Time(ms)</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANAddUserSig</name>
     <message>
         <source>编辑信号</source>
-        <translation>Edit Signal</translation>
+        <translation>Edit signal</translation>
     </message>
     <message>
         <source>消息名称：</source>
@@ -2380,7 +2384,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>帧周期(ms)：</source>
-        <translation>Frame period (ms):</translation>
+        <translation>Period (ms):</translation>
     </message>
     <message>
         <source>所有节点</source>
@@ -2645,7 +2649,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>设置过滤器</source>
@@ -2744,7 +2748,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>选择文件</source>
-        <translation>Choose File</translation>
+        <translation>Choose file</translation>
     </message>
     <message>
         <source>在线控制</source>
@@ -2878,7 +2882,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>刷新时间：</source>
@@ -3160,7 +3164,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>全选</source>
-        <translation>Select All</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>警告</source>
@@ -3185,7 +3189,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>文件名称</source>
-        <translation>File Name</translation>
+        <translation>File name</translation>
     </message>
     <message>
         <source>设置</source>
@@ -3369,11 +3373,11 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>采样点：</source>
-        <translation>Sample point:</translation>
+        <translation>Sample Point:</translation>
     </message>
     <message>
         <source>全选</source>
-        <translation>Select All</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>反选</source>
@@ -3413,7 +3417,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>帧ID(Hex)</source>
-        <translation>Frame ID (Hex)</translation>
+        <translation>Frame ID(Hex)</translation>
     </message>
     <message>
         <source>数据(Hex)</source>
@@ -3421,7 +3425,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>帧周期(ms)</source>
-        <translation>Period (ms)</translation>
+        <translation>Period(ms)</translation>
     </message>
     <message>
         <source>标准帧</source>
@@ -3484,15 +3488,15 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation>Sent a dominant bit but saw a recessive bit on the bus</translation>
+        <translation>Bit error: sent dominant, bus read recessive</translation>
     </message>
     <message>
         <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation>Sent a recessive bit but saw a dominant bit on the bus</translation>
+        <translation>Bit error: sent recessive, bus read dominant</translation>
     </message>
     <message>
         <source>发送报文未应答</source>
-        <translation>Frame not acknowledged</translation>
+        <translation>Transmitted frame not acknowledged</translation>
     </message>
     <message>
         <source>接收报文的固定格式部分格式错误</source>
@@ -3504,15 +3508,15 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>位填充错误</source>
-        <translation>Bit stuffing error</translation>
+        <translation>Stuff error</translation>
     </message>
     <message>
         <source>器件进入离线状态（且自动恢复）</source>
-        <translation>Controller went bus-off (recovers on its own)</translation>
+        <translation>Bus off (recovering automatically)</translation>
     </message>
     <message>
         <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation>Received CAN FD frame with ESI set</translation>
+        <translation>ESI flag set in a received CAN FD frame</translation>
     </message>
     <message>
         <source>DLC不匹配</source>
@@ -3567,7 +3571,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>请求地址：</source>
-        <translation>Request address:</translation>
+        <translation>Addressing:</translation>
     </message>
     <message>
         <source>物理地址</source>
@@ -3638,7 +3642,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>添加延时</source>
-        <translation>Add Delay</translation>
+        <translation>Add delay</translation>
     </message>
     <message>
         <source>导入流程文件</source>
@@ -3721,7 +3725,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>设备通道：</source>
-        <translation>Device Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>CANFD加速</source>
@@ -3998,7 +4002,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>清空列表</source>
-        <translation>Clear list</translation>
+        <translation>Clear List</translation>
     </message>
     <message>
         <source>打开列表文件</source>
@@ -4070,7 +4074,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>保存文件</source>
-        <translation>Save file</translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>打开文件出错！</source>
@@ -4576,7 +4580,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>5V</source>
-        <translation>5V</translation>
+        <translation>5 V</translation>
     </message>
     <message>
         <source>接收错误：</source>
@@ -4803,7 +4807,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>列表循环</source>
-        <translation>Loop list</translation>
+        <translation>Loop List</translation>
     </message>
     <message>
         <source>添加文件</source>
@@ -4864,7 +4868,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>发送加速：</source>
-        <translation>Speed:</translation>
+        <translation>Speed factor:</translation>
     </message>
     <message>
         <source>发送步长：</source>
@@ -5242,7 +5246,11 @@ How to use it, the adapters it supports and all its functions are described in t
     <name>DialogIndieFlashLoader</name>
     <message>
         <source>Indie固件升级</source>
-        <translation>Indie Firmware Upgrade</translation>
+        <translation>Indie Firmware Update</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
     </message>
 </context>
 <context>
@@ -5272,7 +5280,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>外接电压</source>
-        <translation>External supply</translation>
+        <translation>External</translation>
     </message>
     <message>
         <source>模式选择：</source>
@@ -5292,7 +5300,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>响应超时(ms)：</source>
-        <translation>Response time-out (ms):</translation>
+        <translation>Response Time-out (ms):</translation>
     </message>
 </context>
 <context>
@@ -5714,7 +5722,7 @@ File name: </translation>
     </message>
     <message>
         <source>过滤类型：</source>
-        <translation>Filter mode:</translation>
+        <translation>Filter Mode:</translation>
     </message>
     <message>
         <source>过滤满足条件的帧</source>
@@ -5813,7 +5821,7 @@ File name: </translation>
     </message>
     <message>
         <source>添加延时</source>
-        <translation>Add Delay</translation>
+        <translation>Add delay</translation>
     </message>
     <message>
         <source>添加文件</source>
@@ -5883,7 +5891,7 @@ File name: </translation>
     </message>
     <message>
         <source>波特率值：</source>
-        <translation>Baud Rate:</translation>
+        <translation>Bit rate:</translation>
     </message>
     <message>
         <source>38400</source>
@@ -5931,7 +5939,7 @@ File name: </translation>
     </message>
     <message>
         <source>5V</source>
-        <translation>5V</translation>
+        <translation>5 V</translation>
     </message>
     <message>
         <source>同步间隔：</source>
@@ -6177,7 +6185,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧周期(ms)：</source>
-        <translation>Frame period (ms):</translation>
+        <translation>Period (ms):</translation>
     </message>
     <message>
         <source>响应超时(ms)：</source>
@@ -6237,7 +6245,7 @@ File name: </translation>
     </message>
     <message>
         <source>启动会话保持功能</source>
-        <translation>Enable tester present</translation>
+        <translation>Send Tester Present</translation>
     </message>
     <message>
         <source>发送周期(ms)：</source>
@@ -6476,6 +6484,10 @@ File name: </translation>
         <source>NVRAM：</source>
         <translation>NVRAM:</translation>
     </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
 </context>
 <context>
     <name>DialogMeLiBuSetting</name>
@@ -6516,7 +6528,7 @@ File name: </translation>
     </message>
     <message>
         <source>十六进制</source>
-        <translation>Hexadecimal</translation>
+        <translation>Hex</translation>
     </message>
     <message>
         <source>十进制</source>
@@ -6528,11 +6540,11 @@ File name: </translation>
     </message>
     <message>
         <source>时间戳格式：</source>
-        <translation>Time stamp format:</translation>
+        <translation>Timestamp Format:</translation>
     </message>
     <message>
         <source>数据显示格式：</source>
-        <translation>Data format:</translation>
+        <translation>Data Format:</translation>
     </message>
     <message>
         <source>命令</source>
@@ -6580,27 +6592,27 @@ File name: </translation>
     </message>
     <message>
         <source>发送帧颜色：</source>
-        <translation>Sent frame colour:</translation>
+        <translation>Tx Frame Color:</translation>
     </message>
     <message>
         <source>接收帧颜色：</source>
-        <translation>Received frame colour:</translation>
+        <translation>Rx Frame Color:</translation>
     </message>
     <message>
         <source>错误帧颜色：</source>
-        <translation>Error frame colour:</translation>
+        <translation>Error Frame Color:</translation>
     </message>
     <message>
         <source>发送背景色：</source>
-        <translation>Sent background:</translation>
+        <translation>Tx Background:</translation>
     </message>
     <message>
         <source>接收背景色：</source>
-        <translation>Received background:</translation>
+        <translation>Rx Background:</translation>
     </message>
     <message>
         <source>错误背景色：</source>
-        <translation>Error background:</translation>
+        <translation>Error Background:</translation>
     </message>
 </context>
 <context>
@@ -6769,6 +6781,14 @@ File name: </translation>
         <source>%1没有单独的离线数据存储区，只写入LIN通道的数据。是否继续？</source>
         <translation>%1 has no stand-alone storage area of its own; only the LIN channels are written. Go on?</translation>
     </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
+        <translation>Time(ms)</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMListOut</name>
@@ -6778,7 +6798,7 @@ File name: </translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
+        <translation>Delete the selected rows?</translation>
     </message>
     <message>
         <source>确定要清空列表中的所有数据？</source>
@@ -7200,7 +7220,7 @@ File name: </translation>
     </message>
     <message>
         <source>保存文件</source>
-        <translation>Save file</translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
@@ -7213,6 +7233,14 @@ File name: </translation>
     <message>
         <source>低电平时间(us),高电平时间(us),频率(Hz),占空比(%)</source>
         <translation>Low time (us),High time (us),Frequency (Hz),Duty cycle (%)</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
+        <translation>Time(ms)</translation>
     </message>
 </context>
 <context>
@@ -7584,7 +7612,7 @@ File name: </translation>
     </message>
     <message>
         <source>同步间隔：</source>
-        <translation>Break length:</translation>
+        <translation>Sync Break:</translation>
     </message>
     <message>
         <source>VBAT输出：</source>
@@ -7596,7 +7624,7 @@ File name: </translation>
     </message>
     <message>
         <source>全选</source>
-        <translation>Select All</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>反选</source>
@@ -7620,7 +7648,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧ID(Hex)</source>
-        <translation>Frame ID (Hex)</translation>
+        <translation>Frame ID(Hex)</translation>
     </message>
     <message>
         <source>数据(Hex)</source>
@@ -7628,7 +7656,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧周期(ms)</source>
-        <translation>Period (ms)</translation>
+        <translation>Period(ms)</translation>
     </message>
     <message>
         <source>主机写</source>
@@ -7644,7 +7672,7 @@ File name: </translation>
     </message>
     <message>
         <source>从机读</source>
-        <translation>Slave read</translation>
+        <translation>Slave Read</translation>
     </message>
     <message>
         <source>标准校验</source>
@@ -7735,7 +7763,7 @@ File name: </translation>
     </message>
     <message>
         <source>节点地址(Hex)：</source>
-        <translation>Node address (Hex):</translation>
+        <translation>NAD (Hex):</translation>
     </message>
     <message>
         <source>CAN通道：</source>
@@ -7779,7 +7807,7 @@ File name: </translation>
     </message>
     <message>
         <source>0V(需要外接电压)</source>
-        <translation>0V (external supply)</translation>
+        <translation>0 V (external supply)</translation>
     </message>
     <message>
         <source>空闲低电平</source>
@@ -8124,7 +8152,7 @@ File name: </translation>
     </message>
     <message>
         <source>5V</source>
-        <translation>5V</translation>
+        <translation>5 V</translation>
     </message>
     <message>
         <source>数据长度：</source>
@@ -8306,6 +8334,10 @@ The channel&apos;s data will not be decoded.</translation>
         <source>泰矽微芯片烧写</source>
         <translation>Tinychip Chip Programming</translation>
     </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
 </context>
 <context>
     <name>DialogUDSSetting</name>
@@ -8319,7 +8351,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>发送CAN类型：</source>
-        <translation>CAN type:</translation>
+        <translation>Frame Type:</translation>
     </message>
     <message>
         <source>CANFD加速</source>
@@ -8327,7 +8359,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>发送单帧长度：</source>
-        <translation>Frame length:</translation>
+        <translation>Frame Length:</translation>
     </message>
     <message>
         <source>自适应</source>
@@ -8367,15 +8399,15 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>物理地址(Hex)：</source>
-        <translation>Physical ID (hex):</translation>
+        <translation>Physical ID (Hex):</translation>
     </message>
     <message>
         <source>功能地址(Hex)：</source>
-        <translation>Functional ID (hex):</translation>
+        <translation>Functional ID (Hex):</translation>
     </message>
     <message>
         <source>响应地址(Hex)：</source>
-        <translation>Response ID (hex):</translation>
+        <translation>Response ID (Hex):</translation>
     </message>
     <message>
         <source>目标地址(Hex)：</source>
@@ -8459,7 +8491,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>请求地址：</source>
-        <translation>Request address:</translation>
+        <translation>Addressing:</translation>
     </message>
     <message>
         <source>物理地址</source>
@@ -8479,7 +8511,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>启动会话保持功能</source>
-        <translation>Send tester present</translation>
+        <translation>Send Tester Present</translation>
     </message>
     <message>
         <source>请求PDU(Hex)：</source>
@@ -8526,7 +8558,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation>Relative time</translation>
+        <translation>Relative</translation>
     </message>
     <message>
         <source>系统时间</source>
@@ -8632,7 +8664,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>同步间隔：</source>
-        <translation>Sync interval:</translation>
+        <translation>Sync Break:</translation>
     </message>
     <message>
         <source>总线版本：</source>
@@ -9223,10 +9255,6 @@ Do you want to replace it?</translation>
 <context>
     <name>FileWords</name>
     <message>
-        <source>%1 中有 %2 行未读取：</source>
-        <translation>%2 lines of %1 were not read:</translation>
-    </message>
-    <message>
         <source>第 %1 行：%2</source>
         <translation>Line %1: %2</translation>
     </message>
@@ -9237,10 +9265,6 @@ Do you want to replace it?</translation>
     <message>
         <source>“%1”列的“%2”无法识别（应为 %3）</source>
         <translation>&quot;%2&quot; in column &quot;%1&quot; is not known (expected %3)</translation>
-    </message>
-    <message>
-        <source>%1 中有 %2 行的值无法按原样使用（已按文件保留）：</source>
-        <translation>%2 lines of %1 hold values that cannot be used as they stand (kept as the file has them):</translation>
     </message>
     <message>
         <source>文件格式错误！</source>
@@ -9297,6 +9321,20 @@ Do you want to replace it?</translation>
     <message>
         <source>这一行只有 %1 个字段，至少应有 %2 个</source>
         <translation>the line has only %1 fields; it needs at least %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 中有 %n 行未读取：</source>
+        <translation>
+            <numerusform>%n line of %1 was not read:</numerusform>
+            <numerusform>%n lines of %1 were not read:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 中有 %n 行的值无法按原样使用（已按文件保留）：</source>
+        <translation>
+            <numerusform>%n line of %1 holds values that cannot be used as they stand (kept as the file has them):</numerusform>
+            <numerusform>%n lines of %1 hold values that cannot be used as they stand (kept as the file has them):</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -9362,7 +9400,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>消息名称</source>
-        <translation>Message name</translation>
+        <translation>Message Name</translation>
     </message>
     <message>
         <source>原始数据(Hex)</source>
@@ -9378,11 +9416,11 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>信号名称</source>
-        <translation>Signal name</translation>
+        <translation>Signal Name</translation>
     </message>
     <message>
         <source>原始值(Hex)</source>
-        <translation>Raw value (hex)</translation>
+        <translation>Raw Value(Hex)</translation>
     </message>
     <message>
         <source>实际值</source>
@@ -9523,7 +9561,7 @@ File name: </translation>
     </message>
     <message>
         <source>清空列表</source>
-        <translation>Clear list</translation>
+        <translation>Clear List</translation>
     </message>
     <message>
         <source>顺序发送</source>
@@ -9674,7 +9712,7 @@ File name: </translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>导入信号文件</source>
@@ -9761,7 +9799,7 @@ File name: </translation>
     </message>
     <message>
         <source>列表操作</source>
-        <translation>List</translation>
+        <translation>List actions</translation>
     </message>
     <message>
         <source>发送次数：</source>
@@ -10086,7 +10124,7 @@ File name: </translation>
     </message>
     <message>
         <source>波特率值：</source>
-        <translation>Bit Rate:</translation>
+        <translation>Bit rate:</translation>
     </message>
     <message>
         <source>检测响应：</source>
@@ -10161,7 +10199,7 @@ File name: </translation>
     </message>
     <message>
         <source>解锁算法：</source>
-        <translation>Key Library:</translation>
+        <translation>Key library:</translation>
     </message>
     <message>
         <source>种子扩展：</source>
@@ -10360,7 +10398,7 @@ File name: </translation>
     <name>FormGBT27930</name>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>需求电压</source>
@@ -10464,7 +10502,7 @@ File name: </translation>
     </message>
     <message>
         <source>原始数据</source>
-        <translation>Raw data</translation>
+        <translation>Raw Data</translation>
     </message>
     <message>
         <source>解析数据</source>
@@ -10851,15 +10889,15 @@ File name: </translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation>Received:</translation>
+        <translation>Rx Frames:</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation>Sent:</translation>
+        <translation>Tx Frames:</translation>
     </message>
     <message>
         <source>错误帧数：</source>
@@ -10867,19 +10905,19 @@ File name: </translation>
     </message>
     <message>
         <source>定时保存</source>
-        <translation>Save by time</translation>
+        <translation>New File by Time</translation>
     </message>
     <message>
         <source>定量保存</source>
-        <translation>Save by count</translation>
+        <translation>New File by Frame Count</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation>Relative time</translation>
+        <translation>Relative</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation>Delta time</translation>
+        <translation>Delta</translation>
     </message>
     <message>
         <source>系统时间</source>
@@ -10887,7 +10925,7 @@ File name: </translation>
     </message>
     <message>
         <source>原始时间</source>
-        <translation>Raw time</translation>
+        <translation>Raw</translation>
     </message>
     <message>
         <source>KWP Data (*.kwpdat);;Any file (*)</source>
@@ -10970,11 +11008,11 @@ File name: </translation>
     </message>
     <message>
         <source>信号名称</source>
-        <translation>Signal name</translation>
+        <translation>Signal Name</translation>
     </message>
     <message>
         <source>原始值(Hex)</source>
-        <translation>Raw value (hex)</translation>
+        <translation>Raw Value(Hex)</translation>
     </message>
     <message>
         <source>逻辑值</source>
@@ -11224,7 +11262,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>导入信号文件</source>
@@ -11343,11 +11381,11 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>  未通过：</source>
-        <translation>  Not passed:</translation>
+        <translation>  Failed:</translation>
     </message>
     <message>
         <source>未检查响应：</source>
-        <translation>Unchecked responses:</translation>
+        <translation>Unchecked:</translation>
     </message>
     <message>
         <source>发送</source>
@@ -11500,15 +11538,15 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation>Received frames:</translation>
+        <translation>Rx Frames:</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation>Sent frames:</translation>
+        <translation>Tx Frames:</translation>
     </message>
     <message>
         <source>错误帧数：</source>
@@ -11516,19 +11554,19 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>定时保存</source>
-        <translation>Save by time</translation>
+        <translation>New File by Time</translation>
     </message>
     <message>
         <source>定量保存</source>
-        <translation>Save by count</translation>
+        <translation>New File by Frame Count</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation>Relative time</translation>
+        <translation>Relative</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation>Delta time</translation>
+        <translation>Delta</translation>
     </message>
     <message>
         <source>系统时间</source>
@@ -11536,7 +11574,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>原始时间</source>
-        <translation>Raw time</translation>
+        <translation>Raw</translation>
     </message>
     <message>
         <source>MeLiBu Data (*.mlbdat);;Any file (*)</source>
@@ -11606,7 +11644,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>地址(Hex)：</source>
-        <translation>Address (Hex):</translation>
+        <translation>Address (hex):</translation>
     </message>
     <message>
         <source>发送次数：</source>
@@ -11630,7 +11668,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation>Command (Hex)</translation>
+        <translation>Command (hex)</translation>
     </message>
     <message>
         <source>设备ID(Hex)</source>
@@ -11638,7 +11676,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation>Address (Hex)</translation>
+        <translation>Address (hex)</translation>
     </message>
     <message>
         <source>数据长度</source>
@@ -11799,10 +11837,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Start the EUCAN bus first or configure this channel as master!</translation>
     </message>
     <message>
-        <source>读</source>
-        <translation>Read</translation>
-    </message>
-    <message>
         <source>EUCAN List File (*.eucanlist);;Any file (*)</source>
         <translation>EUCAN List File (*.eucanlist);;Any file (*)</translation>
     </message>
@@ -11918,7 +11952,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>列表操作</source>
-        <translation>List Actions</translation>
+        <translation>List actions</translation>
     </message>
     <message>
         <source>循环发送</source>
@@ -12096,7 +12130,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>列表操作</source>
-        <translation>List</translation>
+        <translation>List actions</translation>
     </message>
     <message>
         <source>写入设备</source>
@@ -12168,7 +12202,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>设备连接已断开，发送已停止！</source>
-        <translation>The adapter is disconnected; sending stopped!</translation>
+        <translation>The device was disconnected; sending stopped!</translation>
     </message>
     <message>
         <source>停止发送</source>
@@ -12220,7 +12254,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>确定要清空列表中的所有数据？</source>
-        <translation>Remove every row of the list?</translation>
+        <translation>Clear every row of the list?</translation>
     </message>
     <message>
         <source>请先启动设备或将对应通道配置为主机模式！</source>
@@ -13140,7 +13174,7 @@ File name: </translation>
     </message>
     <message>
         <source>从设备读出</source>
-        <translation>Read from device</translation>
+        <translation>Read from adapter</translation>
     </message>
     <message>
         <source>数据类型：</source>
@@ -13268,11 +13302,11 @@ File name: </translation>
     </message>
     <message>
         <source>触发总时间</source>
-        <translation>Trigger total time</translation>
+        <translation>Trigger Total</translation>
     </message>
     <message>
         <source>触发低时间</source>
-        <translation>Trigger low time</translation>
+        <translation>Trigger Low</translation>
     </message>
     <message>
         <source>状态</source>
@@ -13326,11 +13360,11 @@ File name: </translation>
     </message>
     <message>
         <source>原始数据</source>
-        <translation>Raw data</translation>
+        <translation>Raw Data</translation>
     </message>
     <message>
         <source>列表操作</source>
-        <translation>List</translation>
+        <translation>List actions</translation>
     </message>
     <message>
         <source>发送次数：</source>
@@ -13358,7 +13392,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧周期(ms)</source>
-        <translation>Frame period (ms)</translation>
+        <translation>Period(ms)</translation>
     </message>
     <message>
         <source>发送次数</source>
@@ -13566,7 +13600,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧周期(ms)</source>
-        <translation>Frame period (ms)</translation>
+        <translation>Period(ms)</translation>
     </message>
     <message>
         <source>响应超时(ms)</source>
@@ -13590,15 +13624,15 @@ File name: </translation>
     </message>
     <message>
         <source>请求ID(Hex)：</source>
-        <translation>Request ID (hex):</translation>
+        <translation>Request ID (Hex):</translation>
     </message>
     <message>
         <source>响应ID(Hex)：</source>
-        <translation>Response ID (hex):</translation>
+        <translation>Response ID (Hex):</translation>
     </message>
     <message>
         <source>节点地址(Hex)：</source>
-        <translation>NAD (hex):</translation>
+        <translation>NAD (Hex):</translation>
     </message>
     <message>
         <source>解锁文件：</source>
@@ -13634,11 +13668,11 @@ File name: </translation>
     </message>
     <message>
         <source>帧周期(ms)：</source>
-        <translation>Frame period (ms):</translation>
+        <translation>Period (ms):</translation>
     </message>
     <message>
         <source>响应超时(ms)：</source>
-        <translation>Response time-out (ms):</translation>
+        <translation>Response Time-out (ms):</translation>
     </message>
     <message>
         <source>延时(ms)：</source>
@@ -13666,7 +13700,7 @@ File name: </translation>
     </message>
     <message>
         <source>手动发送</source>
-        <translation>Send now</translation>
+        <translation>Manual send</translation>
     </message>
     <message>
         <source>循环发送</source>
@@ -14007,7 +14041,7 @@ File name: </translation>
     </message>
     <message>
         <source>保存文件</source>
-        <translation>Save file</translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>警告</source>
@@ -14115,7 +14149,7 @@ File name: </translation>
     </message>
     <message>
         <source>信号名称</source>
-        <translation>Signal name</translation>
+        <translation>Signal Name</translation>
     </message>
     <message>
         <source>信号值</source>
@@ -14664,7 +14698,7 @@ File name: </translation>
     <name>LINLDFViewForm</name>
     <message>
         <source>设备及通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device/Channel:</translation>
     </message>
     <message>
         <source>清空数据</source>
@@ -14760,7 +14794,7 @@ File name: </translation>
     </message>
     <message>
         <source>信号名称</source>
-        <translation>Signal name</translation>
+        <translation>Signal Name</translation>
     </message>
     <message>
         <source>信号值</source>
@@ -15671,10 +15705,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Switching the language restarts the program.</translation>
     </message>
     <message>
-        <source>打开的 %1 个视图将关闭，其中的数据不会保留；正在运行的 %2 个通道将停止。</source>
-        <translation>The %1 open views will close and their data will not be kept; the %2 running channels will stop.</translation>
-    </message>
-    <message>
         <source>是否继续？</source>
         <translation>Continue?</translation>
     </message>
@@ -15709,6 +15739,20 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>有任务正在运行，重启前将停止所有任务。</source>
         <translation>Work is still running; all of it is stopped before the restart.</translation>
+    </message>
+    <message numerus="yes">
+        <source>打开的 %n 个视图将关闭，其中的数据不会保留；</source>
+        <translation>
+            <numerusform>The open view will close and its data will not be kept; </numerusform>
+            <numerusform>The %n open views will close and their data will not be kept; </numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在运行的 %n 个通道将停止。</source>
+        <translation>
+            <numerusform>the running channel will stop.</numerusform>
+            <numerusform>the %n running channels will stop.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -15938,6 +15982,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>[%1]颜色数据写入成功！</source>
         <translation>[%1] Colour data written!</translation>
+    </message>
+    <message>
+        <source>NVRAM文件错误：%1</source>
+        <translation>NVRAM file error: %1</translation>
     </message>
 </context>
 <context>
@@ -16242,7 +16290,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>发送数据失败！</source>
-        <translation>Sending data failed!</translation>
+        <translation>Sending failed!</translation>
     </message>
     <message>
         <source>APP数据写入失败！</source>
@@ -16370,7 +16418,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
 </source>
-        <translation>The firmware version is too low; this function may not work correctly. Please upgrade the firmware first!
+        <translation>The firmware is too old for this function to work reliably; please update it first!
 </translation>
     </message>
     <message>
@@ -16393,7 +16441,7 @@ Power the adapter from a USB charger to start the function automatically!</trans
     </message>
     <message>
         <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user area failed!</translation>
+        <translation>Erasing the user data area failed!</translation>
     </message>
     <message>
         <source>擦除用户区数据出错，重新打开设备失败！</source>
@@ -16421,7 +16469,7 @@ Power the adapter from a USB charger to start the function automatically!</trans
     </message>
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differ from the data written!</translation>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
     </message>
 </context>
 <context>
@@ -16704,6 +16752,10 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
     </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
@@ -16717,7 +16769,7 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation>Extend</translation>
+        <translation>Extended</translation>
     </message>
     <message>
         <source>标准帧</source>
@@ -17064,7 +17116,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>全选</source>
-        <translation>Select All</translation>
+        <translation>Select all</translation>
     </message>
     <message>
         <source>反选</source>
@@ -17116,7 +17168,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
+        <translation>Delete the selected rows?</translation>
     </message>
     <message>
         <source>确定要清空列表中的所有数据？</source>
@@ -17368,7 +17420,7 @@ Nothing is sent this time.</translation>
     <name>SignalViewManager</name>
     <message>
         <source>保存文件</source>
-        <translation>Save file</translation>
+        <translation>Save File</translation>
     </message>
     <message>
         <source>打开文件</source>
@@ -18177,10 +18229,6 @@ Changed settings cannot be saved.</translation>
         <translation>Line %1 was not read: %2</translation>
     </message>
     <message>
-        <source>……另有 %1 行未读取</source>
-        <translation>... and %1 more lines were not read</translation>
-    </message>
-    <message>
         <source>未读取的行：第 %1 行</source>
         <translation>Lines not read: %1</translation>
     </message>
@@ -18195,6 +18243,13 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>未读取的列（其内容不在读取的报文中）：%1</source>
         <translation>Columns not read (what they hold is not in the frames read): %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>……另有 %n 行未读取</source>
+        <translation>
+            <numerusform>... and %n more line was not read</numerusform>
+            <numerusform>... and %n more lines were not read</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -18316,11 +18371,11 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>定时保存</source>
-        <translation>Save by time</translation>
+        <translation>New File by Time</translation>
     </message>
     <message>
         <source>定量保存</source>
-        <translation>Save by count</translation>
+        <translation>New File by Frame Count</translation>
     </message>
 </context>
 <context>
@@ -18457,11 +18512,11 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
-        <translation>Delete the ticked rows?</translation>
+        <translation>Delete the selected rows?</translation>
     </message>
     <message>
         <source>确定要清空列表中的所有数据？</source>
-        <translation>Remove every row of the list?</translation>
+        <translation>Clear every row of the list?</translation>
     </message>
     <message>
         <source>列表操作</source>
@@ -18531,7 +18586,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>程序文件：</source>
-        <translation>Image file: </translation>
+        <translation>Image File:</translation>
     </message>
     <message>
         <source>延时：%1 ms</source>

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QOperatingSystemVersion>
 #include <QProcess>
 #include <QSettings>
@@ -178,6 +179,32 @@ bool loadAndInstallTranslator(QTranslator &translator, const QString &language)
     return loaded;
 }
 
+QString qtTranslationFileName(const QString &language)
+{
+    return language == QLatin1String("English") ? QString() : QStringLiteral("qtbase_zh_CN.qm");
+}
+
+bool loadAndInstallQtTranslator(QTranslator &translator, const QString &language)
+{
+    const QString file = qtTranslationFileName(language);
+    if (file.isEmpty())
+        return false; // Qt's own texts are English
+    // The toolkit's translation folder, else a "translations" folder next to
+    // the program (an installation that brings its own copy).
+    const QStringList folders{QLibraryInfo::location(QLibraryInfo::TranslationsPath),
+                              QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+    for (const QString &folder : folders) {
+        if (translator.load(file, folder)) {
+            qDebug().noquote() << QStringLiteral("load ") + folder + QLatin1Char('/') + file << true;
+            QCoreApplication::installTranslator(&translator);
+            return true;
+        }
+    }
+    qWarning().noquote() << "Qt's own translation" << file << "not found in" << folders.join(QStringLiteral(", "))
+                         << "- its dialogs and buttons stay English";
+    return false;
+}
+
 void warnConfigFolderUnusable(const QString &folder)
 {
     qWarning() << "cannot create the configuration folder" << folder;
@@ -266,6 +293,9 @@ int qMain(int argc, char **argv)
     // 13-14
     QTranslator translator;
     loadAndInstallTranslator(translator, options.language);
+    // Qt's own dialogs and standard buttons follow the interface language.
+    QTranslator qtTranslator;
+    loadAndInstallQtTranslator(qtTranslator, options.language);
     if (!configUsable) {
         warnConfigFolderUnusable(configDir);
     } else {

@@ -79,6 +79,15 @@ QString translationFileName(const QString &language);
 // `translator` and installs it, whatever the load gave. Returns the load result.
 bool loadAndInstallTranslator(QTranslator &translator, const QString &language);
 
+// Qt's own catalogue for `language`: "qtbase_zh_CN.qm" for every language
+// but exactly "English" (for which Qt's texts need none), else empty.
+QString qtTranslationFileName(const QString &language);
+
+// Loads Qt's own catalogue (file dialogs, standard buttons) from the
+// toolkit's translation folder or the program's "translations" folder and
+// installs it. False (with a log line when one was wanted) when none loaded.
+bool loadAndInstallQtTranslator(QTranslator &translator, const QString &language);
+
 // Shows the warning about a configuration folder that could not be created.
 void warnConfigFolderUnusable(const QString &folder);
 

@@ -201,15 +201,14 @@ QString lineReport(const QString &head, const QList<FileLineError> &errors, int 
 
 QString report(const QString &path, const QList<FileLineError> &errors, int max)
 {
-    return lineReport(FileWords::tr("%1 中有 %2 行未读取：").arg(QDir::toNativeSeparators(path)).arg(errors.size()),
+    return lineReport(FileWords::tr("%1 中有 %n 行未读取：", nullptr, errors.size()).arg(QDir::toNativeSeparators(path)),
                       errors, max);
 }
 
 QString reportKept(const QString &path, const QList<FileLineError> &notes, int max)
 {
-    return lineReport(FileWords::tr("%1 中有 %2 行的值无法按原样使用（已按文件保留）：")
-                          .arg(QDir::toNativeSeparators(path))
-                          .arg(notes.size()),
+    return lineReport(FileWords::tr("%1 中有 %n 行的值无法按原样使用（已按文件保留）：", nullptr, notes.size())
+                          .arg(QDir::toNativeSeparators(path)),
                       notes, max);
 }
 

@@ -179,7 +179,7 @@ void BusViewTraceFiles::loadFinished()
 
 QString TraceFileClient::traceSaveTitle() const
 {
-    return BusViewTraceFiles::tr("Save File");
+    return BusViewTraceFiles::tr("保存文件");
 }
 
 void BusViewTraceFiles::ActSaveData_triggered()

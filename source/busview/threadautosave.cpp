@@ -11,18 +11,19 @@
 
 std::shared_ptr<const AutoSaveFormat>
 AutoSaveFormat::make(std::shared_ptr<const TraceRowFormat> rows, const QString &model, const QString &listTitle,
-                     bool textRows, std::function<std::unique_ptr<TraceWriter>(TraceFormat)> busWriter)
+                     bool textRows, std::function<std::unique_ptr<TraceWriter>(TraceFormat)> busWriter,
+                     bool titleTrailingComma)
 {
     auto f = std::make_shared<AutoSaveFormat>();
     f->recordSize = rows->traceRecordSize();
     // Files go on across a new snapshot as long as it writes the same bytes.
     static std::atomic_int serial{0};
     f->key = QStringLiteral("%1|%2|%3").arg(model).arg(f->recordSize).arg(textRows ? serial.fetch_add(1) : 0);
-    f->createWriter = [rows, listTitle, busWriter](TraceFormat type) -> std::unique_ptr<TraceWriter> {
+    f->createWriter = [rows, listTitle, busWriter, titleTrailingComma](TraceFormat type) -> std::unique_ptr<TraceWriter> {
         if (type == TraceFormat::Txt)
-            return std::make_unique<DisplayListWriter>(rows, listTitle, true, true);
+            return std::make_unique<DisplayListWriter>(rows, listTitle, true, titleTrailingComma);
         if (type == TraceFormat::Csv)
-            return std::make_unique<DisplayListWriter>(rows, listTitle, false, true);
+            return std::make_unique<DisplayListWriter>(rows, listTitle, false, titleTrailingComma);
         if (type == TraceFormat::Html)
             return nullptr; // not a recording format
         return busWriter(type);

@@ -29,14 +29,15 @@ struct AutoSaveFormat
     std::function<std::unique_ptr<TraceWriter>(TraceFormat)> createWriter;
 
     // The format of a bus: display lists (".txt" with CRLF, ".csv" with LF,
-    // the title line `listTitle` with a comma after every column title) from
-    // `rows`, the other types from `busWriter`; HTML is no recording format.
+    // the title line `listTitle`, then the column titles, with a comma after
+    // every one unless `titleTrailingComma` is false) from `rows`, the other
+    // types from `busWriter`; HTML is no recording format.
     // Only display lists depend on the display settings (`textRows`): for
     // the other types a new formatter of the same model goes on in the same
     // file.
     static std::shared_ptr<const AutoSaveFormat>
     make(std::shared_ptr<const TraceRowFormat> rows, const QString &model, const QString &listTitle, bool textRows,
-         std::function<std::unique_ptr<TraceWriter>(TraceFormat)> busWriter);
+         std::function<std::unique_ptr<TraceWriter>(TraceFormat)> busWriter, bool titleTrailingComma = true);
     // True for the display-list types ".csv" and ".txt".
     static bool isTextType(const QString &fileType);
 };

@@ -24,7 +24,7 @@ std::shared_ptr<const AutoSaveFormat> ThreadAutoSaveUcanFamily::saveFormat(std::
             return std::unique_ptr<TraceWriter>();
         return std::unique_ptr<TraceWriter>(
             std::make_unique<RawRecordWriter>(UcanDat::rawHeader(model, kind), UcanRecord::kRecordSize));
-    });
+    }, /*titleTrailingComma=*/false); // the column titles as the view's own save writes them
 }
 
 void ThreadAutoSaveUcanFamily::setDevChannel(int devHandle, quint8 channel,

@@ -30,8 +30,8 @@ QString TraceReportText::summary(const TraceReadReport &r, qint64 shown,
                                         : tr("未读取第 %1 行：%2").arg(r.invalidLines.at(i)).arg(why));
             }
             if (more)
-                lines << tr("……另有 %1 行未读取")
-                             .arg(r.skippedBy[TraceReadReport::SkipInvalid] - r.invalidLines.size());
+                lines << tr("……另有 %n 行未读取", nullptr,
+                            int(r.skippedBy[TraceReadReport::SkipInvalid] - r.invalidLines.size()));
         } else {
             QStringList numbers;
             for (qint64 l : r.invalidLines)

@@ -49,8 +49,8 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
                                               ui->spinBoxBaudRateMax->value(), delayMs,
                                               ui->checkBoxHaveMaster->isChecked(), this);
         DetectThread = thread;
-        connect(thread, SIGNAL(autoBaudRateStatus(QString, int, bool)), this,
-                SLOT(on_autoBaudRateStatus(QString, int, bool)));
+        connect(thread, SIGNAL(autoBaudRateStatus(QString, int, bool, bool)), this,
+                SLOT(on_autoBaudRateStatus(QString, int, bool, bool)));
         connect(thread, SIGNAL(autoBaudRateEnd()), this, SLOT(on_autoBaudRateEnd()));
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         ui->textBrowser->clearLog();
@@ -72,11 +72,11 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
     }
 }
 
-void DialogAutoBaudRate::on_autoBaudRateStatus(QString msg, int BaudRate, bool state)
+void DialogAutoBaudRate::on_autoBaudRateStatus(QString msg, int BaudRate, bool state, bool verdict)
 {
     // Shown in batches once per display tick: a sweep reports every
     // candidate.
-    if (msg.contains(tr("匹配"))) {
+    if (verdict) {
         // The verdict completes the line of its candidate.
         ui->textBrowser->appendToLastLine({{msg, state ? QColor(0, 255, 0) : QColor(255, 0, 0)}});
     } else {

@@ -35,7 +35,7 @@ public:
 
 private slots:
     void on_pushButtonStart_clicked();
-    void on_autoBaudRateStatus(QString msg, int BaudRate, bool state);
+    void on_autoBaudRateStatus(QString msg, int BaudRate, bool state, bool verdict);
     void on_autoBaudRateEnd();
 
 private:

@@ -77,7 +77,7 @@ void ThreadAutoBaudRate::run()
     const int opened = DEV_OpenUsb(DevHandle);
     if ((opened & 0xFF) == 0) {
         qWarning() << "DEV_OpenUsb ret =" << opened << "handle" << QString::number(quint32(DevHandle), 16);
-        emit autoBaudRateStatus(tr("打开设备出错！"), 0, false);
+        emit autoBaudRateStatus(tr("打开设备出错！"), 0, false, false);
         // The dialog waits for the end of the sweep to return to idle.
         emit autoBaudRateEnd();
         return;
@@ -99,10 +99,10 @@ bool ThreadAutoBaudRate::tryListening(int rate)
     const int ret = UART_Init(DevHandle, LINIndex, &config);
     if (ret != 0) {
         qWarning() << "UART_Init ret =" << ret << "rate" << rate;
-        emit autoBaudRateStatus(tr("初始化设备出错！"), 0, false);
+        emit autoBaudRateStatus(tr("初始化设备出错！"), 0, false, false);
         return false;
     }
-    emit autoBaudRateStatus(probeText(rate), rate, false);
+    emit autoBaudRateStatus(probeText(rate), rate, false, false);
     waitCheckDelay();
 
     uint8_t buffer[kReadCapacity];
@@ -113,23 +113,23 @@ bool ThreadAutoBaudRate::tryListening(int rate)
         qDebug().noquote() << bytesToHexText(buffer, count);
         match = containsSyncAndPID(buffer, count);
     }
-    emit autoBaudRateStatus(match ? tr("[匹配]") : tr("[不匹配]"), rate, match);
+    emit autoBaudRateStatus(match ? tr("[匹配]") : tr("[不匹配]"), rate, match, true);
     return true;
 }
 
 bool ThreadAutoBaudRate::tryPolling(int rate)
 {
-    emit autoBaudRateStatus(probeText(rate), rate, false);
+    emit autoBaudRateStatus(probeText(rate), rate, false, false);
     int ret = LIN_EX_Init(DevHandle, LINIndex, uint32_t(rate), 1);
     if (ret < 0) {
         qWarning() << "LIN_EX_Init ret =" << ret << "rate" << rate;
-        emit autoBaudRateStatus(tr("探测波特率出错！Init ret=%1").arg(ret), rate, false);
+        emit autoBaudRateStatus(tr("探测波特率出错！Init ret=%1").arg(ret), rate, false, false);
         return false;
     }
     ret = LIN_EX_SendBreak(DevHandle, LINIndex);
     if (ret < 0) {
         qWarning() << "LIN_EX_SendBreak ret =" << ret << "rate" << rate;
-        emit autoBaudRateStatus(tr("探测波特率出错！Break ret=%1").arg(ret), rate, false);
+        emit autoBaudRateStatus(tr("探测波特率出错！Break ret=%1").arg(ret), rate, false, false);
         return false;
     }
     waitCheckDelay();
@@ -144,11 +144,11 @@ bool ThreadAutoBaudRate::tryPolling(int rate)
         }
         if (ret < 0) {
             qWarning() << "LIN_EX_MasterRead ret =" << ret << "rate" << rate << "id" << id;
-            emit autoBaudRateStatus(tr("探测波特率出错！Read ret=%1").arg(ret), rate, false);
+            emit autoBaudRateStatus(tr("探测波特率出错！Read ret=%1").arg(ret), rate, false, false);
             return false;
         }
     }
-    emit autoBaudRateStatus(match ? tr("[匹配]") : tr("[不匹配]"), rate, match);
+    emit autoBaudRateStatus(match ? tr("[匹配]") : tr("[不匹配]"), rate, match, true);
     return true;
 }
 

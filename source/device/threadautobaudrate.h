@@ -24,7 +24,8 @@
 //    identifiers 0 to 63; the first slave answer is a match.
 //
 // Every candidate is reported by autoBaudRateStatus: a probe line, then a
-// verdict ("[匹配]" with state true, or "[不匹配]"). autoBaudRateEnd follows
+// verdict ("[匹配]" with state true, or "[不匹配]"; verdict true marks it,
+// whatever the language of its text). autoBaudRateEnd follows
 // once, whatever ends the sweep: the range is exhausted, stopDetect was
 // called, or the adapter failed (the failure is reported first).
 //
@@ -60,7 +61,7 @@ public:
     static void setWaitFunction(WaitFunction wait);
 
 signals:
-    void autoBaudRateStatus(QString msg, int BaudRate, bool state);
+    void autoBaudRateStatus(QString msg, int BaudRate, bool state, bool verdict);
     void autoBaudRateEnd();
 
 protected:

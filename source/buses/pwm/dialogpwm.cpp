@@ -568,8 +568,8 @@ void DialogPWM::resetWaveShow()
         TraceData[i] = QVector<double>(SampleCount, 12.0);
     for (int i = 0; i < outputs; ++i)
         widgetWave->addGraph();
-    widgetWave->yAxis->setLabel(QStringLiteral("Voltage(V)"));
-    widgetWave->xAxis->setLabel(QStringLiteral("Time(ms)"));
+    widgetWave->yAxis->setLabel(tr("电压(V)"));
+    widgetWave->xAxis->setLabel(tr("时间(ms)"));
     widgetWave->xAxis->grid()->setVisible(true);
     widgetWave->yAxis->grid()->setVisible(true);
     const int graphs = widgetWave->graphCount();

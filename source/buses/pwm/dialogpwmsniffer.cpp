@@ -412,8 +412,8 @@ void DialogPWMSniffer::resetWaveShow()
     const int channels = qBound(0, CurrentDevState.LINChannelNum, int(LIN_PORT_CHANNELS));
     for (int i = 0; i < channels; ++i)
         TraceData[i] = QVector<double>(SampleCount, 12.0);
-    widgetWave->yAxis->setLabel(QStringLiteral("Voltage(V)"));
-    widgetWave->xAxis->setLabel(QStringLiteral("Time(ms)"));
+    widgetWave->yAxis->setLabel(tr("电压(V)"));
+    widgetWave->xAxis->setLabel(tr("时间(ms)"));
     widgetWave->xAxis->grid()->setVisible(true);
     widgetWave->yAxis->grid()->setVisible(true);
     for (int i = 0; i < channels; ++i) {

@@ -187,6 +187,11 @@ void ButtonBenchDialog::setVariantMode(bool variant)
 {
     for (ButtonPanelForm *p : qAsConst(m_panels))
         p->setVariantMode(variant);
+    // The UMAT bench in its variant serves the PAVO product: the title names
+    // what the window tests, as the menu entry that opens it does.
+    if (m_module == Module::UMAT)
+        setWindowTitle(tr("按键测试(%1)")
+                           .arg(variant ? QStringLiteral("PAVO") : QLatin1String(moduleDef(m_module).name)));
 }
 
 void ButtonBenchDialog::showPositions()

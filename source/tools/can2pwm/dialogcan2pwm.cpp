@@ -459,9 +459,9 @@ void DialogCAN2PWM::initWave()
     if (widgetWave->graphCount() == 0)
         for (int i = 0; i < curves; ++i)
             widgetWave->addGraph();
-    widgetWave->yAxis->setLabel(QStringLiteral("Voltage(V)"));
+    widgetWave->yAxis->setLabel(tr("电压(V)"));
     widgetWave->yAxis->setRange(-1, 13);
-    widgetWave->xAxis->setLabel(QStringLiteral("Time(ms)"));
+    widgetWave->xAxis->setLabel(tr("时间(ms)"));
     widgetWave->xAxis->setRange(0, WaveSampleCount);
     widgetWave->xAxis->grid()->setVisible(true);
     widgetWave->yAxis->grid()->setVisible(true);

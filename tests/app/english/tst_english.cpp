@@ -17,6 +17,7 @@
 #include "formwaveshowall.h"
 #include "multicurvesplot.h"
 #include "sigchangeform.h"
+#include "startup.h"
 #include "dialogautobaudrate.h"
 #include "dialogcandisplaysetting.h"
 #include "dialogcanchsetting.h"
@@ -40,6 +41,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QDockWidget>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -48,6 +51,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSpinBox>
@@ -56,6 +61,7 @@
 #include <QToolBar>
 #include <QTranslator>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <functional>
@@ -193,6 +199,8 @@ private slots:
     void dialogs_data();
     void dialogs();
     void signalDisplays();
+    void chineseQtTexts();
+    void oneNamePerText();
 };
 
 void TestEnglish::initTestCase()
@@ -338,6 +346,123 @@ void TestEnglish::signalDisplays()
         texts.widget(w.get());
         QVERIFY2(texts.found.isEmpty(), qPrintable(texts.found.join(QLatin1Char('\n'))));
     }
+}
+
+// The other way round: under the Chinese interface Qt's own dialogs and
+// standard buttons read Chinese, with Qt's catalogue loaded as the program
+// loads it at start-up.
+void TestEnglish::chineseQtTexts()
+{
+    QCoreApplication::removeTranslator(g_translator.get());
+    auto backToEnglish = qScopeGuard([] { QCoreApplication::installTranslator(g_translator.get()); });
+    QTranslator qt;
+    if (!Startup::loadAndInstallQtTranslator(qt, QStringLiteral("Chinese")))
+        FERRO_ORACLE_MISSING("Qt's own Chinese catalogue qtbase_zh_CN.qm (Debian package qttranslations5-l10n)");
+    auto removeQt = qScopeGuard([&qt] { QCoreApplication::removeTranslator(&qt); });
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("继续？"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+
+    // The widget file dialog: every label and button that has words has
+    // Chinese ones ("查找范围：", "文件名称(&N)：", "保存(&S)", "取消").
+    QFileDialog dialog(nullptr, QStringLiteral("保存文件"), TestEnv::root(), QStringLiteral("*.txt"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    QStringList english;
+    int checked = 0;
+    for (QWidget *w : dialog.findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<QLabel *>(w))
+            text = label->text();
+        else if (auto *button = qobject_cast<QPushButton *>(w))
+            text = button->text();
+        if (text.isEmpty() || !w->isVisible())
+            continue;
+        ++checked;
+        if (text.contains(word) && !hasCjk(text))
+            english << QStringLiteral("%1 %2: %3").arg(QLatin1String(w->metaObject()->className()), w->objectName(), text);
+    }
+    QVERIFY(checked >= 4);
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+}
+
+// One Chinese term, one English name: a source text of the English
+// catalogue has the same translation in every context, but for the texts
+// listed with their reason in several-names.txt beside this test.
+void TestEnglish::oneNamePerText()
+{
+    QFile ts(QStringLiteral(FERRO_ENGLISH_TS));
+    QVERIFY2(ts.open(QIODevice::ReadOnly), qPrintable(ts.fileName()));
+    QMap<QString, QMap<QString, QStringList>> names; // source -> translation -> contexts
+    QXmlStreamReader xml(&ts);
+    QString context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+            continue;
+        }
+        if (xml.name() != QLatin1String("message"))
+            continue;
+        QString source, comment, translation;
+        bool dropped = false;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("comment")) {
+                comment = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QStringRef type = xml.attributes().value(QLatin1String("type"));
+                dropped = type == QLatin1String("obsolete") || type == QLatin1String("vanished");
+                // Numerus forms come as one text, the forms in order.
+                translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        if (!dropped)
+            names[comment.isEmpty() ? source : source + QStringLiteral(" (") + comment + QLatin1Char(')')][translation]
+                << context;
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(names.size() > 1000);
+
+    QFile listed(QStringLiteral(FERRO_SOURCE_DIR "/tests/app/english/several-names.txt"));
+    QVERIFY(listed.open(QIODevice::ReadOnly | QIODevice::Text));
+    QSet<QString> allowed;
+    for (const QString &line : QString::fromUtf8(listed.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int tab = line.indexOf(QLatin1Char('\t'));
+        QVERIFY2(tab > 0 && !line.mid(tab + 1).trimmed().isEmpty(), qPrintable("no reason: " + line));
+        allowed << line.left(tab).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    }
+
+    QStringList several, unified;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        if (it.value().size() < 2 || allowed.contains(it.key()))
+            continue;
+        QStringList where;
+        for (auto t = it.value().cbegin(); t != it.value().cend(); ++t)
+            where << QStringLiteral("\"%1\" (%2)").arg(t.key(), t.value().join(QStringLiteral(", ")));
+        several << it.key() + QStringLiteral(": ") + where.join(QStringLiteral("; "));
+    }
+    for (const QString &text : qAsConst(allowed)) {
+        if (names.value(text).size() < 2)
+            unified << text;
+    }
+    QVERIFY2(several.isEmpty(), qPrintable(QStringLiteral("texts with several English names:\n") + several.join(QLatin1Char('\n'))));
+    QVERIFY2(unified.isEmpty(),
+             qPrintable(QStringLiteral("listed in several-names.txt but now with one name (take them out):\n")
+                        + unified.join(QLatin1Char('\n'))));
 }
 
 FERRO_TEST_MAIN(TestEnglish)

@@ -221,10 +221,15 @@ public:
             return false;
         QXmlStreamReader xml(&f);
         QString source, translation;
+        bool plural = false;
         while (!xml.atEnd()) {
             xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("source"))
+            if (xml.isStartElement() && xml.name() == QLatin1String("message"))
+                plural = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
+            else if (xml.isStartElement() && xml.name() == QLatin1String("source"))
                 source = xml.readElementText();
+            else if (xml.isStartElement() && xml.name() == QLatin1String("translation") && plural)
+                xml.skipCurrentElement(); // sentences with a count: no file word
             else if (xml.isStartElement() && xml.name() == QLatin1String("translation"))
                 translation = xml.readElementText();
             else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {

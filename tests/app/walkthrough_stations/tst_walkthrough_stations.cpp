@@ -66,7 +66,7 @@ QString plain(QString text)
 }
 
 // The action at the end of a menu path of the main window's tool bar
-// ({"Advanced", "Indie Firmware Upgrade"}), or null.
+// ({"Advanced", "Indie Firmware Update"}), or null.
 QAction *menuAction(MainWindow *w, const QStringList &path)
 {
     auto *bar = w->findChild<QToolBar *>(QStringLiteral("mainToolBar"));

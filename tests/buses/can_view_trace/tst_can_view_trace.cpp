@@ -156,7 +156,7 @@ void TestCanViewTrace::saveAndOpenEachFormat()
     dialogs.acceptNext({path(name)}, filterFor(name));
     source.ActSaveData_triggered();
     WAIT_TRACE_IDLE(source);
-    QCOMPARE(dialogs.requests().value(0).caption, QStringLiteral("Save File"));
+    QCOMPARE(dialogs.requests().value(0).caption, QStringLiteral("保存文件"));
     QVERIFY(QFileInfo(path(name)).size() > 0);
     QVERIFY(prompter.prompts().isEmpty());
 

@@ -14,6 +14,7 @@
 #include "formsenducanmsg.h"
 #include "sendlisttable.h"
 #include "listfile.h"
+#include "ncanlistfile.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -562,6 +563,56 @@ private slots:
         } else if (key == Qt::Key_A) {
             QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
             QVERIFY(p.list->checked(0));
+        }
+    }
+
+    // A read request carries no data: its data cell cannot be edited, a
+    // write's can, whatever the interface's language shows as the command.
+    void readRowsCarryNoData_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("english");
+        for (const bool english : {false, true}) {
+            const char *language = english ? "English" : "Chinese";
+            QTest::newRow(qPrintable(QStringLiteral("NCAN %1").arg(language))) << 0 << english;
+            QTest::newRow(qPrintable(QStringLiteral("EUCAN %1").arg(language))) << 1 << english;
+        }
+    }
+    void readRowsCarryNoData()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, english);
+        const PageKind k = pageKinds().at(kind);
+        const QStringList row = editorRow(k.make(), k, QString()); // found by its Chinese button
+        QVERIFY(!row.isEmpty());
+        QTranslator translator;
+        if (english) {
+            QVERIFY(translator.load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
+            QVERIFY(QCoreApplication::installTranslator(&translator));
+        }
+        auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        const Page p = k.make();
+        // NCAN keeps the shown word, EUCAN the command's index
+        // (HD4 read, HD4 write, HD3 read, HD3 write).
+        QStringList commands;
+        if (kind == 0)
+            commands = QStringList{NcanListFile::readWriteWords().shown(1), NcanListFile::readWriteWords().shown(0)};
+        else
+            commands = QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+        QList<QStringList> rows;
+        for (const QString &command : commands) {
+            QStringList r = row;
+            r[1] = command;
+            rows << r;
+        }
+        QVERIFY(p.list->setRows(rows));
+        const int dataColumn = kind == 0 ? int(FormSendNCANMsg::ColData) : int(FormSendEUCANMsg::ColData);
+        QAbstractItemModel *model = p.list->view()->model();
+        for (int r = 0; r < rows.size(); ++r) {
+            const bool read = r % 2 == 0;
+            const QModelIndex cell = model->index(r, dataColumn);
+            QVERIFY2(bool(model->flags(cell) & Qt::ItemIsEditable) == !read,
+                     qPrintable(model->index(r, 1).data().toString()));
         }
     }
 

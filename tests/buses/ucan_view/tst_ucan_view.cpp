@@ -391,8 +391,11 @@ private slots:
             QCOMPARE(bytes.size(), 256 + frames.size() * 136);
             QCOMPARE(bytes.mid(256, 136), QByteArray(reinterpret_cast<const char *>(&frames.first()), 136));
         } else {
-            // The title line, the column titles, one row per record.
+            // The title line, the column titles (as the view's own save
+            // writes them: no comma after the last), one row per record.
             QCOMPARE(bytes.count('\n'), 2 + frames.size());
+            const QByteArray titles = bytes.split('\n').value(1).trimmed();
+            QVERIFY2(titles.startsWith("序号,") && !titles.endsWith(','), titles.constData());
         }
     }
 

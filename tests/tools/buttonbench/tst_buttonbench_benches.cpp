@@ -531,6 +531,8 @@ void runCodedBench(uint32_t h, Module module, bool pavo, const QString &variant)
     QPointer<ButtonBenchDialog> bench = makeBench(module, {dev(h)});
     if (pavo)
         bench->setVariantMode(true);
+    // The title names the product the bench tests, as its menu entry does.
+    QCOMPARE(bench->windowTitle(), QStringLiteral("Button Test (%1)").arg(variant));
     bench->show();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, bench.data(), [&] {

@@ -33,6 +33,10 @@ constexpr int kMaxListRows = PODLINK_EUCAN_LIST_MAX;
 constexpr int kMaxRowCount = 65535;
 constexpr int kFields = 9;
 
+// The commands by index, in the order of the command box.
+enum Command { Hd4Read = 0, Hd4Write = 1, Hd3Read = 2, Hd3Write = 3 };
+inline bool isReadCommand(int cmd) { return cmd == Hd4Read || cmd == Hd3Read; }
+
 EUCAN_MSG singleRecord(int cmd, int memAddr, int devAddr, int dlc, const QString &dataText, qint64 periodUs,
                        quint8 breakBits);
 bool rowRecord(const QStringList &fields, quint8 breakBits, EUCAN_MSG *out, QString *error = nullptr);

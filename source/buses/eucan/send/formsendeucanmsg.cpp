@@ -148,7 +148,7 @@ quint8 FormSendEUCANMsg::breakBits() const
 void FormSendEUCANMsg::on_comboBoxCMD_currentIndexChanged(int index)
 {
     // Reads carry no data of their own.
-    lineEditData->setEnabled(index == 1 || index == 3);
+    lineEditData->setEnabled(!EucanSendRecords::isReadCommand(index));
 }
 
 void FormSendEUCANMsg::on_pushButtonEiditData_clicked()
@@ -266,7 +266,7 @@ bool FormSendEUCANMsg::normaliseRow(QStringList *fields) const
 
 bool FormSendEUCANMsg::isReadRow(int row) const
 {
-    return commandTexts().value(fieldText(row, 1).toInt()).contains(tr("读"));
+    return EucanSendRecords::isReadCommand(fieldText(row, 1).toInt());
 }
 
 bool FormSendEUCANMsg::listCellEditable(int row, int column) const

@@ -299,7 +299,9 @@ bool FormSendNCANMsg::normaliseRow(QStringList *fields) const
 
 bool FormSendNCANMsg::isReadRow(int row) const
 {
-    return fieldText(row, 1).contains(tr("读"));
+    // The cell shows the word of the current language; its meaning is its
+    // index in the word table (0 write, 1 read).
+    return NcanListFile::readWriteWords().meaning(fieldText(row, 1)) == 1;
 }
 
 bool FormSendNCANMsg::listCellEditable(int row, int column) const

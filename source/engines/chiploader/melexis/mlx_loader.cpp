@@ -672,7 +672,7 @@ bool MlxLoader::nvramImage(const QString &nvramFile, ChipImage *image)
     if (!image->ok || !image->hex || image->bytes.isEmpty()
         || image->start + uint32_t(image->bytes.size()) > 0x10000u) {
         qWarning() << "NVRAM file refused" << nvramFile << image->reason;
-        state(0, image->reason.isEmpty() ? tr("NVRAM文件错误") : tr("NVRAM文件错误") + QStringLiteral("：") + image->reason);
+        state(0, image->reason.isEmpty() ? tr("NVRAM文件错误") : tr("NVRAM文件错误：%1").arg(image->reason));
         return false;
     }
     return true;

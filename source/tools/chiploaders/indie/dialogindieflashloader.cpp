@@ -15,7 +15,7 @@ ChipLoaderStation::Family indieFamily()
     f.speedUnit = QStringLiteral("Kbps");
     f.speedLive = false;
     f.defaultSpeedIndex = 0;
-    f.logCaption = QStringLiteral("Save File");
+    f.logCaption = DialogIndieFlashLoader::tr("保存文件");
     return f;
 }
 

@@ -56,7 +56,7 @@ QLineEdit *edit(QWidget *parent, const char *name, int minWidth)
 } // namespace
 
 DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidget *parent)
-    : ChipStation(QStringLiteral("MLXFlashLoader"), QStringLiteral("Save File"), parent)
+    : ChipStation(QStringLiteral("MLXFlashLoader"), tr("保存文件"), parent)
     , m_devices(DevStateList)
 {
     setObjectName(QStringLiteral("DialogMLXFlashLoader"));

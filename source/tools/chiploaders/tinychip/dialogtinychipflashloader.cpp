@@ -15,7 +15,7 @@ ChipLoaderStation::Family tinychipFamily()
     f.speedUnit = QStringLiteral("Bps");
     f.speedLive = true;
     f.defaultSpeedIndex = 2;
-    f.logCaption = QStringLiteral("Save File");
+    f.logCaption = DialogTinychipFlashLoader::tr("保存文件");
     return f;
 }
 

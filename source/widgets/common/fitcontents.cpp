@@ -406,15 +406,41 @@ void apply(QWidget *window)
         fitOne(w);
 }
 
+namespace {
+QSize g_screenSize;
+const char kScrolled[] = "fitContentsScrolled";
+} // namespace
+
+void setScreenSize(const QSize &size)
+{
+    g_screenSize = size;
+}
+
+QSize screenRoom(const QWidget *window)
+{
+    QSize screen = g_screenSize;
+    if (screen.isEmpty()) {
+        QScreen *on = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (!on)
+            return QSize();
+        screen = on->availableGeometry().size();
+    }
+    return screen * 9 / 10;
+}
+
+bool scrolled(const QWidget *window)
+{
+    return window && window->property(kScrolled).toBool();
+}
+
 bool fitScreen(QWidget *window)
 {
     if (!window || !window->isWindow() || qobject_cast<QMainWindow *>(window))
         return false;
     QLayout *layout = window->layout();
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!layout || !screen)
+    const QSize room = screenRoom(window);
+    if (!layout || room.isEmpty())
         return false;
-    const QSize room = screen->availableGeometry().size() * 9 / 10;
     const QSize needs = window->minimumSizeHint().expandedTo(window->minimumSize());
     if (needs.width() <= room.width() && needs.height() <= room.height())
         return false;
@@ -433,6 +459,7 @@ bool fitScreen(QWidget *window)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
     window->setMinimumSize(0, 0);
+    window->setProperty(kScrolled, true);
 
     const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
     window->resize((wanted + QSize(bar + 4, bar + 4)).boundedTo(room));

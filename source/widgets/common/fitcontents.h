@@ -2,6 +2,7 @@
 #define FITCONTENTS_H
 
 class QHeaderView;
+class QSize;
 class QWidget;
 
 // Makes a window's texts fit their widgets, for every language: called by
@@ -25,6 +26,15 @@ void apply(QWidget *window);
 // they need is more than the screen it opens on gives, and sizes the window
 // within the screen. Returns whether it did.
 bool fitScreen(QWidget *window);
+
+// The room a window may take on the screen it opens on: 90 % of what the
+// screen gives. A check of how windows open on a given screen sets the
+// screen's size (an empty size goes back to the screen's own).
+QSize screenRoom(const QWidget *window);
+void setScreenSize(const QSize &size);
+
+// Whether fitScreen put the window's contents into a scroll area.
+bool scrolled(const QWidget *window);
 
 // Keeps the sections of `header` no narrower than their titles. A
 // stretched last section still takes the rest of the view, but never less

@@ -13,6 +13,7 @@
 #include "canviewentry.h"
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "flowlayout.h"
 #include "hexfield.h"
 #include "prompter.h"
 #include "sendlistdelegates.h"
@@ -63,6 +64,11 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     ui->setupUi(this);
     setPageNumber(0);
+    // The rows of fields and the list's tool row wrap in a narrow window
+    // (and in languages with longer words) instead of widening it.
+    for (QBoxLayout *row : {ui->horizontalLayout_14, ui->horizontalLayout_5, ui->horizontalLayout_16,
+                            ui->horizontalLayout_21})
+        FlowLayout::wrap(row);
 
     QTableWidget *t = ui->tableWidget;
     t->setColumnCount(ColumnCount);

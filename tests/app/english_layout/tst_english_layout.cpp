@@ -1,9 +1,12 @@
-// A reader of English on a 1600x1000 screen: every window the main window
-// opens (walked from the hub registry) shows no Chinese text outside user
-// data, no label, button, header, tab, group or combo text cut by its
-// widget (an elided text carries a tool tip with the whole), and fits the
-// screen at the size it opens with. Every image the sources name is in the
-// resources.
+// A reader of English (and, built as the Chinese check, of Chinese) on a
+// 1600x1000 screen: every window the main window opens (walked from the hub
+// registry) shows no Chinese text outside user data (in English), no label,
+// button, header, tab, group or combo text cut by its widget (an elided
+// text carries a tool tip with the whole), and fits the screen at the size
+// it opens with: no window wider or higher than the screen, no controls put
+// behind a scroll bar because the window needs more than the screen, no
+// form scrolling sideways, and every table and plot high enough to read.
+// Every image the sources name is in the resources.
 
 #include "dockwalk.h"
 #include "hubwindows.h"
@@ -13,6 +16,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "appsettings.h"
+#include "fitcontents.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -36,6 +40,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -51,6 +56,14 @@
 namespace {
 
 const QSize kScreen(1600, 1000);
+
+// The same walk in Chinese judges the windows' sizes and cuts (Chinese
+// texts are then the interface's own).
+#ifdef FERRO_LAYOUT_CHINESE
+constexpr bool kChinese = true;
+#else
+constexpr bool kChinese = false;
+#endif
 
 // Han characters, CJK punctuation and the full-width forms.
 const QRegularExpression kCjk(QStringLiteral("[\\x{3000}-\\x{303F}\\x{3400}-\\x{4DBF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
@@ -132,6 +145,9 @@ public:
         const QSize min = top->minimumSizeHint().expandedTo(top->minimumSize());
         if (min.width() > kScreen.width() || min.height() > kScreen.height())
             add(top, QStringLiteral("window needs at least %1x%2").arg(min.width()).arg(min.height()));
+        if (FitContents::scrolled(top))
+            add(top, QStringLiteral("window needs more than the screen: its controls open behind a scroll bar"));
+        scrollBars(top);
         subtree(top);
         editors(top);
         // The pages of the tab widgets that are not shown now.
@@ -175,8 +191,41 @@ private:
 
     void cjk(const QWidget *w, const QString &what, const QString &text)
     {
-        if (hasCjk(text))
+        if (!kChinese && hasCjk(text))
             add(w, QStringLiteral("%1 \"%2\" is not English").arg(what, text));
+    }
+
+    // A form that scrolls sideways hides the ends of its rows; a plot or a
+    // table squeezed below a few lines of text shows nothing a user can read.
+    void scrollBars(QWidget *root)
+    {
+        for (QAbstractScrollArea *area : root->findChildren<QAbstractScrollArea *>()) {
+            if (!area->isVisible() || qobject_cast<QAbstractItemView *>(area))
+                continue;
+            if (qobject_cast<QScrollArea *>(area) && area->horizontalScrollBar()->isVisible())
+                add(area, QStringLiteral("controls behind a sideways scroll bar"));
+        }
+        for (QWidget *w : root->findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            const int line = w->fontMetrics().height();
+            if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+                if (qobject_cast<QHeaderView *>(view) || cellView(view))
+                    continue;
+                const int rows = view->viewport()->height() / qMax(1, line + 4);
+                if (rows < 2)
+                    add(w, QStringLiteral("view shows less than 2 rows (has %1 px)").arg(view->viewport()->height()));
+            } else if (w->inherits("QCustomPlot") && w->height() < 6 * line) {
+                add(w, QStringLiteral("plot has %1 px, needs %2").arg(w->height()).arg(6 * line));
+            }
+        }
+    }
+
+    static QAbstractItemView *cellView(const QWidget *w)
+    {
+        const QWidget *viewport = w->parentWidget();
+        auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+        return view && view->viewport() == viewport ? view : nullptr;
     }
 
     void cut(const QWidget *w, const QString &what, const QString &text, int needs, int has)
@@ -378,7 +427,8 @@ QString findingKey(QString line)
 QSet<QString> knownFindings()
 {
     QSet<QString> known;
-    QFile f(QString::fromUtf8(FERRO_SOURCE_DIR "/../tests/app/english_layout/known-findings.txt"));
+    QFile f(QString::fromUtf8(FERRO_SOURCE_DIR "/../tests/app/english_layout/")
+            + (kChinese ? QStringLiteral("known-findings-chinese.txt") : QStringLiteral("known-findings.txt")));
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
             if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
@@ -499,12 +549,16 @@ void TestEnglishLayout::initTestCase()
     initConfigDir();
     {
         const auto s = openSettings();
-        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
+        s->setValue(QStringLiteral("language"), kChinese ? QStringLiteral("Chinese") : QStringLiteral("English"));
         s->sync();
     }
-    g_translator = std::make_unique<QTranslator>();
-    QVERIFY(g_translator->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
-    QVERIFY(QCoreApplication::installTranslator(g_translator.get()));
+    // Windows open as on a 1600x1000 screen (the offscreen screen is smaller).
+    FitContents::setScreenSize(kScreen);
+    if (!kChinese) {
+        g_translator = std::make_unique<QTranslator>();
+        QVERIFY(g_translator->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
+        QVERIFY(QCoreApplication::installTranslator(g_translator.get()));
+    }
     prompter = std::make_unique<ScriptedPrompter>(QMessageBox::No);
     files = std::make_unique<ScriptedFileDialog>();
     session = std::make_unique<HubWindows::Session>();
@@ -520,6 +574,7 @@ void TestEnglishLayout::cleanupTestCase()
     prompter.reset();
     if (g_translator)
         QCoreApplication::removeTranslator(g_translator.get());
+    FitContents::setScreenSize(QSize());
 }
 
 void TestEnglishLayout::imagesResolve()
@@ -554,6 +609,8 @@ void TestEnglishLayout::imagesResolve()
 
 void TestEnglishLayout::ncanEventsInEnglish()
 {
+    if (kChinese)
+        QSKIP("the English texts of the NCAN events are checked in English");
     // The NCAN event cells (the view's and the saved CSV and text rows)
     // of a read without answer and a write without acknowledge.
     const NcanFormatter format{BUS_DISPLAY_SETTING()};
@@ -584,7 +641,10 @@ void TestEnglishLayout::linUdsWithoutMaster()
         w.widget->close();
     }));
     QCOMPARE(entries, 0);
-    QCOMPARE(shown, QStringLiteral("No LIN channel runs as master"));
+    if (!kChinese)
+        QCOMPARE(shown, QStringLiteral("No LIN channel runs as master"));
+    else
+        QVERIFY(!shown.isEmpty());
 }
 
 void TestEnglishLayout::startChannels()

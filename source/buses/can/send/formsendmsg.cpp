@@ -13,6 +13,7 @@
 #include "canviewentry.h"
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "flowlayout.h"
 #include "hexfield.h"
 #include "prompter.h"
@@ -72,6 +73,9 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
 
     QTableWidget *t = ui->tableWidget;
     t->setColumnCount(ColumnCount);
+    // Identifiers and data bytes show whole at any window width.
+    FitContents::fitColumnToItems(t, ColId);
+    FitContents::fitColumnToItems(t, ColData);
     t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->setDefaultSectionSize(kRowHeight);
     // The rows' combo boxes draw without a frame; one style sheet on the

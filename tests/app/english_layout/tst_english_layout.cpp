@@ -45,6 +45,8 @@
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTranslator>
@@ -148,6 +150,7 @@ public:
         if (FitContents::scrolled(top))
             add(top, QStringLiteral("window needs more than the screen: its controls open behind a scroll bar"));
         scrollBars(top);
+        cells(top);
         subtree(top);
         editors(top);
         // The pages of the tab widgets that are not shown now.
@@ -217,6 +220,61 @@ private:
                     add(w, QStringLiteral("view shows less than 2 rows (has %1 px)").arg(view->viewport()->height()));
             } else if (w->inherits("QCustomPlot") && w->height() < 6 * line) {
                 add(w, QStringLiteral("plot has %1 px, needs %2").arg(w->height()).arg(6 * line));
+            }
+        }
+    }
+
+    // The texts of the rows a view shows (its first screenful), each within
+    // its cell: the delegate elides what is wider than the cell.
+    void cells(QWidget *root)
+    {
+        for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
+            auto *table = qobject_cast<QTableView *>(view);
+            auto *tree = qobject_cast<QTreeView *>(view);
+            QHeaderView *header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+            QAbstractItemModel *model = view->model();
+            if (!view->isVisible() || !header || !model || cellView(view))
+                continue;
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            const QRect shown = view->viewport()->rect();
+            int checked = 0;
+            QSet<int> cutColumns;
+            for (QModelIndex row = view->indexAt(QPoint(1, 1)); row.isValid() && checked < 40; ++checked) {
+                const QRect line = view->visualRect(row);
+                if (line.top() > shown.bottom())
+                    break;
+                for (int c = 0; c < header->count(); ++c) {
+                    if (header->isSectionHidden(c))
+                        continue;
+                    const QModelIndex index = row.sibling(row.row(), c);
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    if (text.isEmpty() || view->indexWidget(index) || text.contains(QLatin1Char('\n')))
+                        continue;
+                    QFont font = view->font();
+                    const QVariant f = index.data(Qt::FontRole);
+                    if (f.canConvert<QFont>())
+                        font = f.value<QFont>();
+                    int needs = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+                    if (!index.data(Qt::DecorationRole).isNull())
+                        needs += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
+                    if (index.data(Qt::CheckStateRole).isValid())
+                        needs += view->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+                    QRect cell = view->visualRect(index);
+                    const int has = qMin(cell.right(), shown.right()) - cell.left() + 1;
+                    // One finding a column (the texts are the data's).
+                    if (needs > has && cell.right() <= shown.right()
+                        && index.data(Qt::ToolTipRole).toString().isEmpty() && !cutColumns.contains(c)) {
+                        cutColumns.insert(c);
+                        add(view, QStringLiteral("cells of column \"%1\" cut: needs %2 px, has %3")
+                                      .arg(model->headerData(c, Qt::Horizontal).toString())
+                                      .arg(needs)
+                                      .arg(has));
+                    }
+                }
+                const QModelIndex next = view->indexAt(QPoint(1, line.bottom() + 2));
+                if (next == row)
+                    break;
+                row = next;
             }
         }
     }
@@ -422,17 +480,24 @@ QString findingKey(QString line)
 }
 
 // Findings that are known and being worked on, one a line in
-// known-findings.txt beside this test (as the check prints them, measures
-// as "#"): they are printed but do not fail.
-QSet<QString> knownFindings()
+// known-findings.txt beside this test (known-findings-chinese.txt for the
+// Chinese check; as the check prints them, measures as "#"): they are
+// printed but do not fail. A line starting with "? " is a finding on the
+// cells of a view of received data, which shows only when such rows are in
+// view when the window is checked.
+QSet<QString> knownFindings(QSet<QString> *dependOnData = nullptr)
 {
     QSet<QString> known;
     QFile f(QString::fromUtf8(FERRO_SOURCE_DIR "/../tests/app/english_layout/")
             + (kChinese ? QStringLiteral("known-findings-chinese.txt") : QStringLiteral("known-findings.txt")));
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
-                known.insert(line);
+            if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#'))) {
+                const bool onData = line.startsWith(QLatin1String("? "));
+                known.insert(onData ? line.mid(2) : line);
+                if (onData && dependOnData)
+                    dependOnData->insert(line.mid(2));
+            }
         }
     }
     return known;
@@ -768,8 +833,11 @@ void TestEnglishLayout::windows()
             fresh << f;
     }
     QStringList gone;
+    static QSet<QString> onData;
+    static const QSet<QString> loaded = knownFindings(&onData);
+    Q_UNUSED(loaded)
     for (const QString &k : known) {
-        if (k.startsWith(entry + QLatin1Char(':')) && !keys.contains(k))
+        if (k.startsWith(entry + QLatin1Char(':')) && !keys.contains(k) && !onData.contains(k))
             gone << k;
     }
     for (const QString &g : qAsConst(gone))

@@ -247,12 +247,18 @@ void fitColumnToItems(QAbstractItemView *view, int logical)
         return;
     // Held as an object: the model may signal while the view is taken down.
     QPointer<QObject> guard(view);
-    const auto refit = [guard, logical] {
-        if (!qobject_cast<QAbstractItemView *>(guard.data()))
+    // Changes in a row coalesce into one measuring once they have run.
+    const QByteArray pending = QByteArrayLiteral("fitContentsItemsPending") + QByteArray::number(logical);
+    const auto refit = [guard, logical, pending] {
+        if (!qobject_cast<QAbstractItemView *>(guard.data()) || guard->property(pending.constData()).toBool())
             return;
-        QTimer::singleShot(0, guard.data(), [guard, logical] {
+        guard->setProperty(pending.constData(), true);
+        QTimer::singleShot(0, guard.data(), [guard, logical, pending] {
             auto *v = qobject_cast<QAbstractItemView *>(guard.data());
-            if (QHeaderView *header = v ? columnsOf(v) : nullptr)
+            if (!v)
+                return;
+            v->setProperty(pending.constData(), false);
+            if (QHeaderView *header = columnsOf(v))
                 setTextNeeds(header, logical, itemsNeeds(v, logical));
         });
     };

@@ -3,6 +3,7 @@
 #include "busviewautosave.h"
 #include "appsettings.h"
 #include "colortextdelegate.h"
+#include "fitcontents.h"
 #include "latestrowssource.h"
 #include "prompter.h"
 #include "recordtablemodel.h"
@@ -649,20 +650,20 @@ void BusViewController::resetColumnWidths()
         return;
     m_widthTitles = titles;
     const QStringList samples = m_model->sampleRow();
+    const QList<QStringList> words = m_model->columnWords();
     const QFontMetrics headerMetrics(m_w.tree->header()->font());
-    const QFontMetrics cellMetrics(m_model->cellFont());
     QFont bold = m_model->cellFont();
-    bold.setBold(true);
-    const QFontMetrics boldMetrics(bold); // the latest-frame table draws data bold
+    bold.setBold(true); // the latest-frame table draws data bold
     // A latest-frame table of its own columns is sized by its bus.
     const bool sameLatestColumns = m_client->latestTitles().isEmpty();
     for (int i = 0; i < titles.size(); ++i) {
         const int title = headerMetrics.horizontalAdvance(titles.at(i)) + kHeaderPadding;
-        const QString sample = samples.value(i);
-        const int cell = cellMetrics.horizontalAdvance(sample) + kCellPadding;
+        const QStringList texts = QStringList{samples.value(i)} + words.value(i);
+        const int cell = FitContents::textsWidth(m_w.tree, m_model->cellFont(), texts) + kCellPadding;
         m_w.tree->setColumnWidth(i, qMax(title, cell));
         if (m_w.latestTable && sameLatestColumns)
-            m_w.latestTable->setColumnWidth(i, qMax(title, boldMetrics.horizontalAdvance(sample) + kCellPadding));
+            m_w.latestTable->setColumnWidth(i, qMax(title, FitContents::textsWidth(m_w.latestTable, bold, texts)
+                                                               + kCellPadding));
     }
 }
 

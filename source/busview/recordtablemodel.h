@@ -87,6 +87,10 @@ public:
     virtual int dataColumn() const { return -1; }
     // A typical text of each column (header order), for the first widths.
     virtual QStringList sampleRow() const { return {}; }
+    // Every text the columns of words can show (header order; empty for a
+    // column of values), so that each is as wide as the widest word of its
+    // table in the current language.
+    virtual QList<QStringList> columnWords() const { return {}; }
     // The column titles.
     QStringList headerList() const { return columnTitles(); }
     // The text of a column of record `record` and the record's kind, for

@@ -2,6 +2,7 @@
 #include "ui_formgbt27930.h"
 
 #include "channelboxrefill.h"
+#include "fitcontents.h"
 #include "gbtcurveplot.h"
 #include "podlink.h"
 #include "prompter.h"
@@ -232,6 +233,8 @@ void FormGBT27930::setupTables()
         QTableWidget *t = table(tab);
         t->setColumnCount(5);
         t->setHorizontalHeaderLabels(headers);
+        // The group names ("PGN4608 (CCS)") show whole.
+        FitContents::fitColumnToItems(t, 0);
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->verticalHeader()->setVisible(false);

@@ -62,6 +62,24 @@ int ElinsUserModel::dataColumn() const
     return ElinsFormatter::columnIndex(m_setting.ShowMask, ElinsFormatter::ColData);
 }
 
+QList<QStringList> ElinsUserModel::columnWords() const
+{
+    // The command column holds every command's name.
+    const int at = ElinsFormatter::columnIndex(m_setting.ShowMask, ElinsFormatter::ColCommand);
+    if (at < 0)
+        return {};
+    QStringList names;
+    for (int code = 0; code < 8; ++code) {
+        if (!names.contains(ElinsCodec::commandName(code)))
+            names << ElinsCodec::commandName(code);
+    }
+    QList<QStringList> words;
+    while (words.size() < at)
+        words << QStringList();
+    words << names;
+    return words;
+}
+
 QStringList ElinsUserModel::sampleRow() const
 {
     // A 64-byte write with an event text and a long time.

@@ -58,6 +58,7 @@ public:
     void resetTimeBase() override { m_fileData->resetTimeBase(); }
     int dataColumn() const override;
     QStringList sampleRow() const override;
+    QList<QStringList> columnWords() const override;
 
 protected:
     QStringList columnTitles() const override { return m_fileData->formatter().headerList(); }

@@ -55,6 +55,21 @@ LINFormatter::LINFormatter(const DEV_STATE &dev, const LIN_DISPLAY_SETTING &sett
     m_txEvent[3] = QStringLiteral("CHECK ERROR");
 }
 
+QStringList LINFormatter::dataTypeWords() const
+{
+    return {m_txType[1], m_txType[2], m_txType[3], m_txType[4], m_txBreak, m_txErrFrame};
+}
+
+QStringList LINFormatter::checkTypeWords() const
+{
+    return {m_txCheckType[0], m_txCheckType[1], m_txCheckType[2], m_txCheckType[3]};
+}
+
+QStringList LINFormatter::eventWords() const
+{
+    return {m_txEvent[0], m_txEvent[1], m_txEvent[2], m_txEvent[3]};
+}
+
 QString LINFormatter::columnTitle(int column, int dataFormat)
 {
     static const char *const titles[ColumnCount] = {

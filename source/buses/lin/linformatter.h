@@ -55,6 +55,10 @@ public:
     // The cells of a record for the bits of showMask (no running number),
     // with the given time bases (the snapshot's own by default).
     QStringList convertMsgToStrList(const LIN_EX_MSG &msg, uint showMask) const;
+    // Every word the data type, checksum mode and event columns can show.
+    QStringList dataTypeWords() const;
+    QStringList checkTypeWords() const;
+    QStringList eventWords() const;
     QStringList convertMsgToStrList(const LIN_EX_MSG &msg, uint showMask, RecordTimeBases bases) const;
     // The ASC fields of a record (time, channel, identifier, direction, ...).
     QStringList convertMsgToAscStrList(const LIN_EX_MSG &msg) const;

@@ -104,6 +104,24 @@ int LINUserModel::dataColumn() const
     return LINFormatter::columnIndex(m_setting.ShowMask, LINFormatter::ColData);
 }
 
+QList<QStringList> LINUserModel::columnWords() const
+{
+    const LINFormatter &format = m_fileData->formatter();
+    QList<QStringList> words;
+    const auto put = [&](int column, const QStringList &texts) {
+        const int at = LINFormatter::columnIndex(m_setting.ShowMask, column);
+        if (at < 0)
+            return;
+        while (words.size() <= at)
+            words << QStringList();
+        words[at] = texts;
+    };
+    put(LINFormatter::ColDataType, format.dataTypeWords());
+    put(LINFormatter::ColCheckType, format.checkTypeWords());
+    put(LINFormatter::ColEvent, format.eventWords());
+    return words;
+}
+
 QStringList LINUserModel::sampleRow() const
 {
     // A full diagnostic frame on the last channel with a checksum error, a

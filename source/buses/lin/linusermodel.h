@@ -45,6 +45,7 @@ public:
     void resetTimeBase() override;
     int dataColumn() const override;
     QStringList sampleRow() const override;
+    QList<QStringList> columnWords() const override;
 
 protected:
     QStringList columnTitles() const override { return m_headers; }

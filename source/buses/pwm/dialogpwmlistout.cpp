@@ -1,6 +1,7 @@
 #include "dialogpwmlistout.h"
 
 #include "appsettings.h"
+#include "flowlayout.h"
 #include "podlink.h"
 #include "prompter.h"
 #include "pwmmodel.h"
@@ -155,6 +156,8 @@ void DialogPWMListOut::buildForm()
     bottom->addWidget(pushButtonAddNew);
     bottom->addWidget(toolButtonListActions);
     top->addLayout(bottom);
+    // The settings and buttons wrap in a narrow window.
+    FlowLayout::wrap(bottom);
 }
 
 void DialogPWMListOut::buildMenu()

@@ -1,6 +1,7 @@
 #include "dialogpwmsniffer.h"
 
 #include "filedialogex.h"
+#include "flowlayout.h"
 #include "podlink.h"
 #include "prompter.h"
 #include "pwmmodel.h"
@@ -93,38 +94,41 @@ void DialogPWMSniffer::buildForm()
     auto *grid = new QGridLayout(group);
     widgetWave = named(new QCustomPlot, "widgetWave");
     widgetWave->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Room for the axes, their titles and a wave between them.
+    widgetWave->setMinimumHeight(220);
     grid->addWidget(widgetWave, 0, 0);
 
-    auto *measure = new QHBoxLayout;
+    // The measures wrap onto further lines when the window is narrower than
+    // they are; a label stays with its field.
+    auto *measure = new FlowLayout;
+    const auto pair = [measure](std::initializer_list<QWidget *> widgets) {
+        auto *box = new QHBoxLayout;
+        box->setContentsMargins(0, 0, 0, 0);
+        for (QWidget *w : widgets)
+            box->addWidget(w);
+        measure->addItem(box);
+    };
     comboBoxDevAndChannel = named(new QComboBox, "comboBoxDevAndChannel");
     comboBoxDevAndChannel->setMinimumWidth(200);
-    measure->addWidget(new QLabel(tr("设备和通道：")));
-    measure->addWidget(comboBoxDevAndChannel);
+    pair({new QLabel(tr("设备和通道：")), comboBoxDevAndChannel});
     comboBoxVbat = named(new QComboBox, "comboBoxVbat");
     comboBoxVbat->addItems({tr("0V(需要外接电压)"), tr("12V"), tr("5V")});
     comboBoxVbat->setCurrentIndex(1);
-    measure->addWidget(new QLabel(tr("接口电压：")));
-    measure->addWidget(comboBoxVbat);
+    pair({new QLabel(tr("接口电压：")), comboBoxVbat});
     comboBoxTimePrec = named(new QComboBox, "comboBoxTimePrec");
     comboBoxTimePrec->addItems({tr("1us"), tr("2us"), tr("5us"), tr("10us"), tr("20us"), tr("50us"), tr("100us"),
                                 tr("150us"), tr("200us"), tr("250us")});
-    measure->addWidget(new QLabel(tr("时间精度：")));
-    measure->addWidget(comboBoxTimePrec);
+    pair({new QLabel(tr("时间精度：")), comboBoxTimePrec});
     labelFrequency = valueLabel("labelFrequency", QStringLiteral("2 MHz"), QStringLiteral("color: rgb(0, 170, 0);"));
-    measure->addWidget(new QLabel(tr("时钟频率：")));
-    measure->addWidget(labelFrequency);
+    pair({new QLabel(tr("时钟频率：")), labelFrequency});
     labelPulse = valueLabel("labelPulse", QStringLiteral("50 %"), QStringLiteral("color: rgb(170, 0, 0);"));
-    measure->addWidget(new QLabel(tr("占空比：")));
-    measure->addWidget(labelPulse);
+    pair({new QLabel(tr("占空比：")), labelPulse});
     spinBoxUpdateTime = named(new QSpinBox, "spinBoxUpdateTime");
     spinBoxUpdateTime->setRange(5, 1200000);
     spinBoxUpdateTime->setValue(10);
-    measure->addWidget(new QLabel(tr("更新时间：")));
-    measure->addWidget(spinBoxUpdateTime);
-    measure->addWidget(new QLabel(tr("ms")));
+    pair({new QLabel(tr("更新时间：")), spinBoxUpdateTime, new QLabel(tr("ms"))});
     pushButtonPWMCap = named(new QPushButton(tr("探测PWM")), "pushButtonPWMCap");
     measure->addWidget(pushButtonPWMCap);
-    measure->addStretch(1);
     grid->addLayout(measure, 1, 0);
 
     auto *files = new QHBoxLayout;

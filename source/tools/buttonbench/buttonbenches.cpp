@@ -1,12 +1,12 @@
 #include "buttonbenches.h"
 
+#include "fitcontents.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QLabel>
@@ -42,8 +42,8 @@ void fitPanels(QDialog *dialog)
     if (QLayout *l = panels->layout())
         l->activate();
     scroll->setMinimumHeight(panels->minimumSizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
-    const QScreen *screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() * 9 / 10 : 1440;
+    const QSize screen = FitContents::screenRoom(dialog);
+    const int room = screen.isEmpty() ? 1440 : screen.width();
     const int wanted = panels->sizeHint().width() + dialog->width() - scroll->width();
     if (wanted > dialog->width())
         dialog->resize(qMin(wanted, qMax(room, dialog->width())), dialog->height());

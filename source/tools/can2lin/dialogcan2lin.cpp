@@ -2,6 +2,7 @@
 
 #include "bridgestoreprompt.h"
 #include "filedialogex.h"
+#include "flowlayout.h"
 #include "offlinestore.h"
 #include "prompter.h"
 #include "threadcan2lin.h"
@@ -148,6 +149,9 @@ void DialogCAN2LIN::buildForm()
     help->setIcon(QIcon(QStringLiteral(":/image/help_blue.svg")));
     row->addWidget(help);
     v->addLayout(row);
+    // The channel boxes and the buttons wrap onto a second line when the
+    // window is narrower than they are.
+    FlowLayout::wrap(row);
     m_help = new QLabel(split);
     m_help->setObjectName(QStringLiteral("labelHelp"));
     m_help->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -29,7 +29,7 @@ DialogCANRelayType::DialogCANRelayType(unsigned char CANRelayType, QWidget *pare
     grid->addLayout(row, 0, 0);
     m_note = new QLabel(tr("当前转换说明："), this);
     m_note->setObjectName(QStringLiteral("labelRelayTypeNote"));
-    m_note->setMaximumWidth(380);
+    m_note->setMinimumWidth(380);
     m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_note->setWordWrap(true);
     grid->addWidget(m_note, 1, 0);
@@ -42,6 +42,14 @@ DialogCANRelayType::DialogCANRelayType(unsigned char CANRelayType, QWidget *pare
             << tr("当前转换说明：\n适配器任意通道接收到数据后立即向另外一个通道转发数据，软件只显示接收到的数据，不显示转发的数据。")
             << tr("当前转换说明：\n适配器根据中继转发规则列表中的数据进行数据转发，软件只显示接收到的数据，不显示转发的数据。")
             << tr("当前转换说明：\n适配器接收数据到软件后根据中继转发规则列表中的数据进行数据转发，软件会显示接收到的数据和转发后的数据。");
+    // The note keeps room for the longest one, wrapped at its least width:
+    // a dialog shows no note cut off mid-sentence.
+    int noteHeight = 0;
+    for (const QString &text : qAsConst(m_notes))
+        noteHeight = qMax(noteHeight, m_note->fontMetrics()
+                                          .boundingRect(QRect(0, 0, m_note->minimumWidth(), 0), Qt::TextWordWrap, text)
+                                          .height());
+    m_note->setMinimumHeight(noteHeight + 2 * m_note->margin());
     m_tranType = 0;
     m_relayType = CANRelayType;
     m_tranBox->setCurrentIndex(0);

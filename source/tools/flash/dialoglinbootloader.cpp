@@ -3,6 +3,7 @@
 #include "ui_dialoglinbootloader.h"
 
 #include "filedialogex.h"
+#include "flowlayout.h"
 #include "linbootloader.h"
 #include "nodebootform.h"
 #include "nodebootrunner.h"
@@ -35,6 +36,8 @@ DialogLINBootloader::DialogLINBootloader(QList<DEV_STATE> list, QWidget *parent)
     , ui(new Ui::DialogLINBootloader)
 {
     ui->setupUi(this);
+    // The parameters and buttons wrap in a narrow window.
+    FlowLayout::wrap(ui->horizontalLayoutParameters);
     setUpNodeWidgets(ui->comboBoxDevAndChannel, ui->nodeListTableWidget);
 }
 

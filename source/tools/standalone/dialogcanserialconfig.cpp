@@ -1,6 +1,7 @@
 #include "dialogcanserialconfig.h"
 
 #include "baudratedialog.h"
+#include "fitcontents.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -136,6 +137,8 @@ void DialogCANSerialConfig::buildForm()
     };
     QGroupBox *send = tableGroup("groupBox_2", tr("CAN发送调度表"), "tableWidgetWriteSch",
                                  "pushButtonWriteSchSelectAll", "pushButtonWriteSchUnSelectAll", &tableWidgetWriteSch);
+    // The data bytes show whole at any window width.
+    FitContents::fitColumnToItems(tableWidgetWriteSch, 4);
     QGroupBox *recv = tableGroup("groupBox_3", tr("CAN接收调度表"), "tableWidgetReadSch",
                                  "pushButtonReadSchSelectAll", "pushButtonReadSchUnSelectAll", &tableWidgetReadSch);
 

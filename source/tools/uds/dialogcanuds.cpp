@@ -5,6 +5,7 @@
 #include "appsettings.h"
 #include "channelboxrefill.h"
 #include "dialogudssetting.h"
+#include "flowlayout.h"
 #include "formcanuds.h"
 #include "threadsendcanudsdata.h"
 #include "udsmetatypes.h"
@@ -33,6 +34,8 @@ DialogCANUDS::DialogCANUDS(QList<DEV_STATE> DevStateList, QWidget *parent)
 {
     registerUdsMetaTypes();
     ui->setupUi(this);
+    // The addresses and buttons wrap onto a second line in a narrow window.
+    FlowLayout::wrap(ui->horizontalLayout);
     qDebug().noquote() << "ConfigFilePath = " << configDir;
     m_constructed = false;
 

@@ -3,6 +3,7 @@
 #include "ui_formcanuds.h"
 
 #include "appsettings.h"
+#include "fitcontents.h"
 #include "filedialogex.h"
 #include "podlink.h"
 #include "prompter.h"
@@ -94,6 +95,9 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
     ui->treeViewService->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->treeViewService->setMouseTracking(true);
     ui->treeViewService->setModel(m_serviceModel);
+    // The services' names show whole (the tree scrolls sideways when its
+    // pane is narrower).
+    FitContents::fitColumnToItems(ui->treeViewService, 0);
     ui->tableWidgetUDSList->horizontalHeader()->setStretchLastSection(true);
     ui->tableWidgetUDSList->verticalHeader()->setDefaultSectionSize(25);
 

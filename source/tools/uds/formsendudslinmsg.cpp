@@ -1,5 +1,6 @@
 #include "formsendudslinmsg.h"
 #include "batchedlogview.h"
+#include "fitcontents.h"
 #include "textfit.h"
 
 #include "appsettings.h"
@@ -217,6 +218,8 @@ void FormSendUDSLINMsg::buildForm()
     auto *g2 = new QGridLayout(groupBox_2);
     tableWidget = new QTableWidget(0, ColCount, groupBox_2);
     tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    // The service data show whole at any window width.
+    FitContents::fitColumnToItems(tableWidget, ColData);
     tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("请求ID"), tr("响应ID"), tr("节点地址"), tr("服务ID"),
                                             tr("服务参数"), tr("校验模式"), tr("获取响应"), tr("帧周期(ms)"),
                                             tr("响应超时(ms)"), tr("延时(ms)"), tr("执行状态"), tr("手动发送")});

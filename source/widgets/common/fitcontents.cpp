@@ -61,10 +61,19 @@ int cellWidth(const QHeaderView *header, int logical)
     return logical < needs.size() ? needs.at(logical).toInt() : 0;
 }
 
-// A section's least width: its title and the widgets in its cells.
+const char kTextNeeds[] = "fitContentsTexts";
+
+// What the widest text the section's cells can show needs (fitColumnTexts).
+int textWidth(const QHeaderView *header, int logical)
+{
+    return header->property(kTextNeeds).toMap().value(QString::number(logical)).toInt();
+}
+
+// A section's least width: its title, the widgets in its cells and the
+// texts it was given to hold.
 int sectionNeeds(const QHeaderView *header, int logical)
 {
-    return qMax(titleWidth(header, logical), cellWidth(header, logical));
+    return qMax(qMax(titleWidth(header, logical), cellWidth(header, logical)), textWidth(header, logical));
 }
 
 bool stretchedLast(const QHeaderView *header, int logical)
@@ -143,6 +152,121 @@ void fitWidth(QWidget *w, int needs)
 }
 
 } // namespace
+
+namespace {
+QHeaderView *columnsOf(QAbstractItemView *view);
+} // namespace
+
+int textsWidth(const QWidget *view, const QFont &font, const QStringList &texts)
+{
+    const QFontMetrics fm(font);
+    int widest = 0;
+    for (const QString &text : texts) {
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = qMax(widest, fm.horizontalAdvance(line));
+    }
+    if (widest == 0)
+        return 0;
+    // The delegate's text margin on both sides, a pixel of grid line.
+    const QStyle *style = view ? view->style() : QApplication::style();
+    return widest + 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+}
+
+namespace {
+
+void setTextNeeds(QHeaderView *header, int logical, int needs)
+{
+    QVariantMap map = header->property(kTextNeeds).toMap();
+    const QString key = QString::number(logical);
+    if (map.value(key).toInt() == needs)
+        return;
+    map.insert(key, needs);
+    header->setProperty(kTextNeeds, map);
+    fitHeaderTitles(header);
+    widenAll(header);
+}
+
+} // namespace
+
+void fitColumnTexts(QAbstractItemView *view, int logical, const QStringList &texts)
+{
+    QHeaderView *header = view ? columnsOf(view) : nullptr;
+    if (!header)
+        return;
+    setTextNeeds(header, logical, textsWidth(view, view->font(), texts));
+}
+
+namespace {
+
+// The widest item of the column, walked through the model's tree (a
+// bound keeps a long one from costing much).
+int itemsNeeds(QAbstractItemView *view, int logical)
+{
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return 0;
+    auto *tree = qobject_cast<QTreeView *>(view);
+    const int indent = tree ? tree->indentation() : 0;
+    const int icon = view->iconSize().isValid() ? view->iconSize().width() + 4
+                                                : view->style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
+    int most = 0;
+    int budget = 5000;
+    QList<QPair<QModelIndex, int>> todo{{view->rootIndex(), tree && tree->rootIsDecorated() ? 1 : 0}};
+    while (!todo.isEmpty() && budget > 0) {
+        const auto [parent, depth] = todo.takeLast();
+        for (int r = 0; r < model->rowCount(parent) && budget > 0; ++r, --budget) {
+            const QModelIndex index = model->index(r, logical, parent);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            QFont font = view->font();
+            const QVariant f = index.data(Qt::FontRole);
+            if (f.canConvert<QFont>())
+                font = f.value<QFont>();
+            int needs = textsWidth(view, font, {text});
+            if (needs > 0 && !index.data(Qt::DecorationRole).isNull())
+                needs += icon;
+            if (needs > 0 && index.data(Qt::CheckStateRole).isValid())
+                needs += view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 4;
+            if (logical == 0)
+                needs += depth * indent;
+            most = qMax(most, needs);
+            const QModelIndex first = model->index(r, 0, parent);
+            if (model->hasChildren(first))
+                todo.append({first, depth + 1});
+        }
+    }
+    return most;
+}
+
+} // namespace
+
+void fitColumnToItems(QAbstractItemView *view, int logical)
+{
+    QHeaderView *header = view ? columnsOf(view) : nullptr;
+    QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!header || !model)
+        return;
+    // Held as an object: the model may signal while the view is taken down.
+    QPointer<QObject> guard(view);
+    // Changes in a row coalesce into one measuring once they have run.
+    const QByteArray pending = QByteArrayLiteral("fitContentsItemsPending") + QByteArray::number(logical);
+    const auto refit = [guard, logical, pending] {
+        if (!qobject_cast<QAbstractItemView *>(guard.data()) || guard->property(pending.constData()).toBool())
+            return;
+        guard->setProperty(pending.constData(), true);
+        QTimer::singleShot(0, guard.data(), [guard, logical, pending] {
+            auto *v = qobject_cast<QAbstractItemView *>(guard.data());
+            if (!v)
+                return;
+            v->setProperty(pending.constData(), false);
+            if (QHeaderView *header = columnsOf(v))
+                setTextNeeds(header, logical, itemsNeeds(v, logical));
+        });
+    };
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, refit);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, refit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view, refit);
+    setTextNeeds(header, logical, itemsNeeds(view, logical));
+}
 
 void fitHeaderTitles(QHeaderView *header)
 {
@@ -406,15 +530,41 @@ void apply(QWidget *window)
         fitOne(w);
 }
 
+namespace {
+QSize g_screenSize;
+const char kScrolled[] = "fitContentsScrolled";
+} // namespace
+
+void setScreenSize(const QSize &size)
+{
+    g_screenSize = size;
+}
+
+QSize screenRoom(const QWidget *window)
+{
+    QSize screen = g_screenSize;
+    if (screen.isEmpty()) {
+        QScreen *on = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (!on)
+            return QSize();
+        screen = on->availableGeometry().size();
+    }
+    return screen * 9 / 10;
+}
+
+bool scrolled(const QWidget *window)
+{
+    return window && window->property(kScrolled).toBool();
+}
+
 bool fitScreen(QWidget *window)
 {
     if (!window || !window->isWindow() || qobject_cast<QMainWindow *>(window))
         return false;
     QLayout *layout = window->layout();
-    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!layout || !screen)
+    const QSize room = screenRoom(window);
+    if (!layout || room.isEmpty())
         return false;
-    const QSize room = screen->availableGeometry().size() * 9 / 10;
     const QSize needs = window->minimumSizeHint().expandedTo(window->minimumSize());
     if (needs.width() <= room.width() && needs.height() <= room.height())
         return false;
@@ -433,6 +583,7 @@ bool fitScreen(QWidget *window)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
     window->setMinimumSize(0, 0);
+    window->setProperty(kScrolled, true);
 
     const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
     window->resize((wanted + QSize(bar + 4, bar + 4)).boundedTo(room));

@@ -1,7 +1,11 @@
 #ifndef FITCONTENTS_H
 #define FITCONTENTS_H
 
+class QAbstractItemView;
+class QFont;
 class QHeaderView;
+class QStringList;
+class QSize;
 class QWidget;
 
 // Makes a window's texts fit their widgets, for every language: called by
@@ -25,6 +29,29 @@ void apply(QWidget *window);
 // they need is more than the screen it opens on gives, and sizes the window
 // within the screen. Returns whether it did.
 bool fitScreen(QWidget *window);
+
+// The room a window may take on the screen it opens on: 90 % of what the
+// screen gives. A check of how windows open on a given screen sets the
+// screen's size (an empty size goes back to the screen's own).
+QSize screenRoom(const QWidget *window);
+void setScreenSize(const QSize &size);
+
+// Whether fitScreen put the window's contents into a scroll area.
+bool scrolled(const QWidget *window);
+
+// The width a cell needs to show the widest of `texts` in `font` whole
+// (the delegate's text margins included).
+int textsWidth(const QWidget *view, const QFont &font, const QStringList &texts);
+
+// Keeps column `logical` of `view` at least as wide as the widest of
+// `texts`: every entry of the word table the column shows (types, events,
+// choices) in the current language, not one sample.
+void fitColumnTexts(QAbstractItemView *view, int logical, const QStringList &texts);
+
+// The same for the texts the view's model holds in the column (a tree's
+// items with their indentation and icons), measured again when the model
+// changes. For short lists such as service trees.
+void fitColumnToItems(QAbstractItemView *view, int logical);
 
 // Keeps the sections of `header` no narrower than their titles. A
 // stretched last section still takes the rest of the view, but never less

@@ -1,9 +1,12 @@
-// A reader of English on a 1600x1000 screen: every window the main window
-// opens (walked from the hub registry) shows no Chinese text outside user
-// data, no label, button, header, tab, group or combo text cut by its
-// widget (an elided text carries a tool tip with the whole), and fits the
-// screen at the size it opens with. Every image the sources name is in the
-// resources.
+// A reader of English (and, built as the Chinese check, of Chinese) on a
+// 1600x1000 screen: every window the main window opens (walked from the hub
+// registry) shows no Chinese text outside user data (in English), no label,
+// button, header, tab, group or combo text cut by its widget (an elided
+// text carries a tool tip with the whole), and fits the screen at the size
+// it opens with: no window wider or higher than the screen, no controls put
+// behind a scroll bar because the window needs more than the screen, no
+// form scrolling sideways, and every table and plot high enough to read.
+// Every image the sources name is in the resources.
 
 #include "dockwalk.h"
 #include "hubwindows.h"
@@ -13,6 +16,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "appsettings.h"
+#include "fitcontents.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -36,10 +40,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTreeView>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTranslator>
@@ -51,6 +58,14 @@
 namespace {
 
 const QSize kScreen(1600, 1000);
+
+// The same walk in Chinese judges the windows' sizes and cuts (Chinese
+// texts are then the interface's own).
+#ifdef FERRO_LAYOUT_CHINESE
+constexpr bool kChinese = true;
+#else
+constexpr bool kChinese = false;
+#endif
 
 // Han characters, CJK punctuation and the full-width forms.
 const QRegularExpression kCjk(QStringLiteral("[\\x{3000}-\\x{303F}\\x{3400}-\\x{4DBF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
@@ -132,6 +147,10 @@ public:
         const QSize min = top->minimumSizeHint().expandedTo(top->minimumSize());
         if (min.width() > kScreen.width() || min.height() > kScreen.height())
             add(top, QStringLiteral("window needs at least %1x%2").arg(min.width()).arg(min.height()));
+        if (FitContents::scrolled(top))
+            add(top, QStringLiteral("window needs more than the screen: its controls open behind a scroll bar"));
+        scrollBars(top);
+        cells(top);
         subtree(top);
         editors(top);
         // The pages of the tab widgets that are not shown now.
@@ -175,8 +194,96 @@ private:
 
     void cjk(const QWidget *w, const QString &what, const QString &text)
     {
-        if (hasCjk(text))
+        if (!kChinese && hasCjk(text))
             add(w, QStringLiteral("%1 \"%2\" is not English").arg(what, text));
+    }
+
+    // A form that scrolls sideways hides the ends of its rows; a plot or a
+    // table squeezed below a few lines of text shows nothing a user can read.
+    void scrollBars(QWidget *root)
+    {
+        for (QAbstractScrollArea *area : root->findChildren<QAbstractScrollArea *>()) {
+            if (!area->isVisible() || qobject_cast<QAbstractItemView *>(area))
+                continue;
+            if (qobject_cast<QScrollArea *>(area) && area->horizontalScrollBar()->isVisible())
+                add(area, QStringLiteral("controls behind a sideways scroll bar"));
+        }
+        for (QWidget *w : root->findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            const int line = w->fontMetrics().height();
+            if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+                if (qobject_cast<QHeaderView *>(view) || cellView(view))
+                    continue;
+                const int rows = view->viewport()->height() / qMax(1, line + 4);
+                if (rows < 2)
+                    add(w, QStringLiteral("view shows less than 2 rows (has %1 px)").arg(view->viewport()->height()));
+            } else if (w->inherits("QCustomPlot") && w->height() < 6 * line) {
+                add(w, QStringLiteral("plot has %1 px, needs %2").arg(w->height()).arg(6 * line));
+            }
+        }
+    }
+
+    // The texts of the rows a view shows (its first screenful), each within
+    // its cell: the delegate elides what is wider than the cell.
+    void cells(QWidget *root)
+    {
+        for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
+            auto *table = qobject_cast<QTableView *>(view);
+            auto *tree = qobject_cast<QTreeView *>(view);
+            QHeaderView *header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+            QAbstractItemModel *model = view->model();
+            if (!view->isVisible() || !header || !model || cellView(view))
+                continue;
+            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+            const QRect shown = view->viewport()->rect();
+            int checked = 0;
+            QSet<int> cutColumns;
+            for (QModelIndex row = view->indexAt(QPoint(1, 1)); row.isValid() && checked < 40; ++checked) {
+                const QRect line = view->visualRect(row);
+                if (line.top() > shown.bottom())
+                    break;
+                for (int c = 0; c < header->count(); ++c) {
+                    if (header->isSectionHidden(c))
+                        continue;
+                    const QModelIndex index = row.sibling(row.row(), c);
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    if (text.isEmpty() || view->indexWidget(index) || text.contains(QLatin1Char('\n')))
+                        continue;
+                    QFont font = view->font();
+                    const QVariant f = index.data(Qt::FontRole);
+                    if (f.canConvert<QFont>())
+                        font = f.value<QFont>();
+                    int needs = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+                    if (!index.data(Qt::DecorationRole).isNull())
+                        needs += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
+                    if (index.data(Qt::CheckStateRole).isValid())
+                        needs += view->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+                    QRect cell = view->visualRect(index);
+                    const int has = qMin(cell.right(), shown.right()) - cell.left() + 1;
+                    // One finding a column (the texts are the data's).
+                    if (needs > has && cell.right() <= shown.right()
+                        && index.data(Qt::ToolTipRole).toString().isEmpty() && !cutColumns.contains(c)) {
+                        cutColumns.insert(c);
+                        add(view, QStringLiteral("cells of column \"%1\" cut: needs %2 px, has %3")
+                                      .arg(model->headerData(c, Qt::Horizontal).toString())
+                                      .arg(needs)
+                                      .arg(has));
+                    }
+                }
+                const QModelIndex next = view->indexAt(QPoint(1, line.bottom() + 2));
+                if (next == row)
+                    break;
+                row = next;
+            }
+        }
+    }
+
+    static QAbstractItemView *cellView(const QWidget *w)
+    {
+        const QWidget *viewport = w->parentWidget();
+        auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
+        return view && view->viewport() == viewport ? view : nullptr;
     }
 
     void cut(const QWidget *w, const QString &what, const QString &text, int needs, int has)
@@ -373,16 +480,24 @@ QString findingKey(QString line)
 }
 
 // Findings that are known and being worked on, one a line in
-// known-findings.txt beside this test (as the check prints them, measures
-// as "#"): they are printed but do not fail.
-QSet<QString> knownFindings()
+// known-findings.txt beside this test (known-findings-chinese.txt for the
+// Chinese check; as the check prints them, measures as "#"): they are
+// printed but do not fail. A line starting with "? " is a finding on the
+// cells of a view of received data, which shows only when such rows are in
+// view when the window is checked.
+QSet<QString> knownFindings(QSet<QString> *dependOnData = nullptr)
 {
     QSet<QString> known;
-    QFile f(QString::fromUtf8(FERRO_SOURCE_DIR "/../tests/app/english_layout/known-findings.txt"));
+    QFile f(QString::fromUtf8(FERRO_SOURCE_DIR "/../tests/app/english_layout/")
+            + (kChinese ? QStringLiteral("known-findings-chinese.txt") : QStringLiteral("known-findings.txt")));
     if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
         for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
-                known.insert(line);
+            if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#'))) {
+                const bool onData = line.startsWith(QLatin1String("? "));
+                known.insert(onData ? line.mid(2) : line);
+                if (onData && dependOnData)
+                    dependOnData->insert(line.mid(2));
+            }
         }
     }
     return known;
@@ -499,12 +614,16 @@ void TestEnglishLayout::initTestCase()
     initConfigDir();
     {
         const auto s = openSettings();
-        s->setValue(QStringLiteral("language"), QStringLiteral("English"));
+        s->setValue(QStringLiteral("language"), kChinese ? QStringLiteral("Chinese") : QStringLiteral("English"));
         s->sync();
     }
-    g_translator = std::make_unique<QTranslator>();
-    QVERIFY(g_translator->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
-    QVERIFY(QCoreApplication::installTranslator(g_translator.get()));
+    // Windows open as on a 1600x1000 screen (the offscreen screen is smaller).
+    FitContents::setScreenSize(kScreen);
+    if (!kChinese) {
+        g_translator = std::make_unique<QTranslator>();
+        QVERIFY(g_translator->load(QString::fromUtf8(FERRO_QM_DIR "/lang_English.qm")));
+        QVERIFY(QCoreApplication::installTranslator(g_translator.get()));
+    }
     prompter = std::make_unique<ScriptedPrompter>(QMessageBox::No);
     files = std::make_unique<ScriptedFileDialog>();
     session = std::make_unique<HubWindows::Session>();
@@ -520,6 +639,7 @@ void TestEnglishLayout::cleanupTestCase()
     prompter.reset();
     if (g_translator)
         QCoreApplication::removeTranslator(g_translator.get());
+    FitContents::setScreenSize(QSize());
 }
 
 void TestEnglishLayout::imagesResolve()
@@ -554,6 +674,8 @@ void TestEnglishLayout::imagesResolve()
 
 void TestEnglishLayout::ncanEventsInEnglish()
 {
+    if (kChinese)
+        QSKIP("the English texts of the NCAN events are checked in English");
     // The NCAN event cells (the view's and the saved CSV and text rows)
     // of a read without answer and a write without acknowledge.
     const NcanFormatter format{BUS_DISPLAY_SETTING()};
@@ -584,7 +706,10 @@ void TestEnglishLayout::linUdsWithoutMaster()
         w.widget->close();
     }));
     QCOMPARE(entries, 0);
-    QCOMPARE(shown, QStringLiteral("No LIN channel runs as master"));
+    if (!kChinese)
+        QCOMPARE(shown, QStringLiteral("No LIN channel runs as master"));
+    else
+        QVERIFY(!shown.isEmpty());
 }
 
 void TestEnglishLayout::startChannels()
@@ -708,8 +833,11 @@ void TestEnglishLayout::windows()
             fresh << f;
     }
     QStringList gone;
+    static QSet<QString> onData;
+    static const QSet<QString> loaded = knownFindings(&onData);
+    Q_UNUSED(loaded)
     for (const QString &k : known) {
-        if (k.startsWith(entry + QLatin1Char(':')) && !keys.contains(k))
+        if (k.startsWith(entry + QLatin1Char(':')) && !keys.contains(k) && !onData.contains(k))
             gone << k;
     }
     for (const QString &g : qAsConst(gone))

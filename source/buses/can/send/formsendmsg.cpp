@@ -13,6 +13,8 @@
 #include "canviewentry.h"
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
+#include "flowlayout.h"
 #include "hexfield.h"
 #include "prompter.h"
 #include "sendlistdelegates.h"
@@ -63,9 +65,17 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
 {
     ui->setupUi(this);
     setPageNumber(0);
+    // The rows of fields and the list's tool row wrap in a narrow window
+    // (and in languages with longer words) instead of widening it.
+    for (QBoxLayout *row : {ui->horizontalLayout_14, ui->horizontalLayout_5, ui->horizontalLayout_16,
+                            ui->horizontalLayout_21})
+        FlowLayout::wrap(row);
 
     QTableWidget *t = ui->tableWidget;
     t->setColumnCount(ColumnCount);
+    // Identifiers and data bytes show whole at any window width.
+    FitContents::fitColumnToItems(t, ColId);
+    FitContents::fitColumnToItems(t, ColData);
     t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->setDefaultSectionSize(kRowHeight);
     // The rows' combo boxes draw without a frame; one style sheet on the

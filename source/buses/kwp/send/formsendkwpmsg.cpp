@@ -2,6 +2,7 @@
 
 #include "channelboxrefill.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "hexfield.h"
 #include "kwpentries.h"
 #include "kwplistfile.h"
@@ -193,6 +194,9 @@ void FormSendKWPMsg::buildForm()
     tableWidgetRawData->setColumnWidth(ColType, 120);
     tableWidgetRawData->setColumnWidth(ColData, 260);
     m_list->fitColumnMinimums();
+    // Every type's word and the remarks of the list show whole.
+    FitContents::fitColumnTexts(tableWidgetRawData, ColType, KwpRecord::typeNames());
+    FitContents::fitColumnToItems(tableWidgetRawData, ColRemark);
     groupLayout->addWidget(tableWidgetRawData);
 
     auto *bottom = new QHBoxLayout;

@@ -6,6 +6,7 @@
 #include "channelboxrefill.h"
 #include "e2eplugin.h"
 #include "filedialogex.h"
+#include "flowlayout.h"
 #include "linlistfile.h"
 #include "linofflinewrite.h"
 #include "linsendcore.h"
@@ -142,6 +143,8 @@ void FormLINSendLDF::buildUi()
     pushButtonOfflineWrite->setToolTip(tr("将选中的帧写入适配器，脱机后自动发送"));
     buttons->addWidget(pushButtonOfflineWrite);
     rightLayout->addLayout(buttons);
+    // A two-line tool row in a narrow window.
+    FlowLayout::wrap(buttons);
 
     auto *splitter = new QSplitter(Qt::Vertical, right);
     tableWidgetSendFrames = new QTableWidget(splitter);

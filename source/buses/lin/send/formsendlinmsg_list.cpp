@@ -4,6 +4,7 @@
 #include "ui_formsendlinmsg.h"
 
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "hexfield.h"
 #include "linlistfile.h"
 #include "linsendtexts.h"
@@ -74,6 +75,8 @@ void FormSendLINMsg::buildTable()
     t->verticalHeader()->setDefaultSectionSize(25);
     t->setEditTriggers(QAbstractItemView::DoubleClicked);
     t->setItemDelegateForColumn(ColType, new ChoiceDelegate([](int) { return LinSendText::types(); }, t));
+    // The type column holds every type's word.
+    FitContents::fitColumnTexts(t, ColType, LinSendText::types());
     t->setItemDelegateForColumn(ColCheck, new ChoiceDelegate([](int) { return LinSendText::checks(); }, t));
     t->setItemDelegateForColumn(ColE2E, new ChoiceDelegate([](int) { return LinSendText::e2eStates(); }, t));
     auto *buttons = new ButtonDelegate(t);

@@ -2,6 +2,7 @@
 
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "flowlayout.h"
 #include "hexfield.h"
 #include "listactions.h"
 #include "melibuentries.h"
@@ -128,6 +129,8 @@ void FormSendMeLiBuMsg::buildForm()
     addLabelled(row2, manual, tr("发送次数："), spinBoxSendTimes, 100);
     row2->addStretch();
     grid->addLayout(row2);
+    // The frame's fields wrap onto a second line in a narrow window.
+    FlowLayout::wrap(row2);
 
     auto *row3 = new QHBoxLayout;
     comboBoxDLC = new QComboBox(manual);

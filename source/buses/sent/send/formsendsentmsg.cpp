@@ -3,6 +3,7 @@
 #include "channelboxrefill.h"
 #include "devstate.h"
 #include "filedialogex.h"
+#include "flowlayout.h"
 #include "listactions.h"
 #include "podlink.h"
 #include "prompter.h"
@@ -223,6 +224,9 @@ void FormSendSentMsg::buildForm()
                        static_cast<QWidget *>(pushButtonSlowChListSend)})
         s2->addWidget(w);
     sg->addLayout(s2, 2, 0, 1, 3);
+    // The channels' settings wrap in a narrow window (and with longer words).
+    FlowLayout::wrap(f1);
+    FlowLayout::wrap(s1);
     grid->addWidget(groupBox_4, 2, 0);
 
     // The device has no stored lists to write or read: the buttons wait.

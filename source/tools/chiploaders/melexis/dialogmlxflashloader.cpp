@@ -5,9 +5,11 @@
 #include "chipchannels.h"
 #include "chipreadout.h"
 #include "filedialogex.h"
+#include "flowlayout.h"
 #include "formmlxflashloader.h"
 #include "mlx_loader.h"
 #include "prompter.h"
+#include "rowscrollarea.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -69,9 +71,9 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     auto *formsBox = new QGroupBox(tr("烧写设备列表"), splitter);
     auto *formsOuter = new QVBoxLayout(formsBox);
     // Many adapters give many rows: the rows scroll, the settings stay in view.
-    auto *scroll = new QScrollArea(formsBox);
+    // They scroll up and down only: every row shows to its last box.
+    auto *scroll = new RowScrollArea(formsBox);
     scroll->setObjectName(QStringLiteral("scrollArea"));
-    scroll->setWidgetResizable(true);
     auto *rows = new QWidget(scroll);
     auto *rowsLayout = new QVBoxLayout(rows);
     auto *formColumn = new QVBoxLayout;
@@ -155,6 +157,9 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     row1->addWidget(interval);
     row1->addWidget(startAll);
     wg->addLayout(row1, 1, 0);
+    // The files and settings wrap in a narrow window.
+    FlowLayout::wrap(row0);
+    FlowLayout::wrap(row1);
     wg->addWidget(logProblem, 2, 0);
     grid->addWidget(writeBox, 1, 0);
 

@@ -26,6 +26,10 @@ void retireThread(T *thread, QSet<T *> &retired, QObject *owner)
         if (retired.remove(thread))
             thread->deleteLater();
     });
+    // It may have ended between the question and the connection, its
+    // finished() then gone unheard.
+    if (thread->isFinished() && retired.remove(thread))
+        thread->deleteLater();
 }
 
 template <class T>

@@ -505,13 +505,18 @@ void FormLINUDS::stopThread()
     if (!m_retired.contains(t))
         return;
     // A send that waits for this one starts when it has ended.
-    connect(t, &QThread::finished, this, [this] {
+    const auto startPending = [this] {
         if (m_retired.isEmpty() && m_pendingStart) {
             const std::function<void()> start = std::move(m_pendingStart);
             m_pendingStart = nullptr;
             start();
         }
-    }, Qt::QueuedConnection);
+    };
+    connect(t, &QThread::finished, this, startPending, Qt::QueuedConnection);
+    // Ended before the connection: asked once more after the retirement's
+    // own handling of its end.
+    if (t->isFinished())
+        QMetaObject::invokeMethod(this, startPending, Qt::QueuedConnection);
 }
 
 void FormLINUDS::startThread(const QList<LIN_UDS_MSG> &list, int passes)

@@ -3217,7 +3217,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -4137,7 +4137,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>写数据设置</source>
@@ -4811,7 +4811,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -4926,7 +4926,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>写数据设置</source>
@@ -5825,7 +5825,7 @@ File name: </translation>
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -6374,7 +6374,7 @@ File name: </translation>
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>写数据设置</source>
@@ -15070,7 +15070,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>添加延时</source>

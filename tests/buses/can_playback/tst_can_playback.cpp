@@ -706,7 +706,7 @@ void TestCanPlayback::addFilesStaysUsable()
 {
     // The form's button texts are translated in the form's own context (the
     // English catalogue calls the list button "Send list"): the dialog's
-    // state never depends on them. "Add files" stays usable after each added
+    // state never depends on them. "Add file" stays usable after each added
     // file and while a row is paused, and is grey only while a list plays.
     ScriptedPrompter prompter;
     QPointer<DialogCANPlayback> dialog = new DialogCANPlayback({shownDevice()});

@@ -139,7 +139,7 @@
     </message>
     <message>
         <source>波特率：</source>
-        <translation>Bit Rate:</translation>
+        <translation>Bit rate:</translation>
     </message>
     <message>
         <source>SJW：</source>
@@ -310,7 +310,7 @@
     </message>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>正在写入数据...</source>
@@ -530,7 +530,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>打开文件</source>
-        <translation>Open file</translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>打开记录文件</source>
@@ -797,7 +797,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>添加曲线到</source>
-        <translation>Add Curve To</translation>
+        <translation>Add curve to</translation>
     </message>
     <message>
         <source>曲线显示</source>
@@ -868,7 +868,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>请先启动CAN总线！</source>
-        <translation>Please start the CAN bus first!</translation>
+        <translation>Please start a CAN channel first!</translation>
     </message>
     <message>
         <source>All Support Files(*.cdat *.blf *.csv *.asc *.txt *.can *.trc *.gz);;CAN raw data (*.cdat);;BLF Frame Logging Files(*.blf);;Comma separated value(*.csv);;Text file (*.txt);;ASCII File(*.asc);;CAN File(*.can);;PCAN-View Trace Data(*.trc);;gzip-compressed traces (*.gz);;Any file (*)</source>
@@ -1002,27 +1002,27 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <name>ChipImage</name>
     <message>
         <source>没有选择文件</source>
-        <translation>No file chosen</translation>
+        <translation>no file chosen</translation>
     </message>
     <message>
         <source>文件不存在</source>
-        <translation>The file does not exist</translation>
+        <translation>the file does not exist</translation>
     </message>
     <message>
         <source>文件过大（超过%1字节）</source>
-        <translation>The file is too large (more than %1 bytes)</translation>
+        <translation>the file is too large (more than %1 bytes)</translation>
     </message>
     <message>
         <source>文件中没有数据</source>
-        <translation>The file holds no data</translation>
+        <translation>the file holds no data</translation>
     </message>
     <message>
         <source>程序过大（0x%1至0x%2超过%3字节）</source>
-        <translation>The program is too large (0x%1 to 0x%2 is more than %3 bytes)</translation>
+        <translation>the program is too large (0x%1 to 0x%2 is more than %3 bytes)</translation>
     </message>
     <message>
         <source>文件无法读取</source>
-        <translation>The file cannot be read</translation>
+        <translation>the file cannot be read</translation>
     </message>
 </context>
 <context>
@@ -1303,7 +1303,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <name>DialogAddNode</name>
     <message>
         <source>节点地址</source>
-        <translation>Node address</translation>
+        <translation>NAD</translation>
     </message>
     <message>
         <source>节点地址：</source>
@@ -1572,7 +1572,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>设备信息</source>
-        <translation>Device info</translation>
+        <translation>Device information</translation>
     </message>
     <message>
         <source>擦除数据</source>
@@ -1680,7 +1680,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>打开文件</source>
-        <translation>Open file</translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>选择文件：</source>
@@ -1704,7 +1704,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
@@ -1811,7 +1811,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>显示统计错误帧</source>
-        <translation>Show error frames</translation>
+        <translation>Show and count error frames</translation>
     </message>
     <message>
         <source>发送帧颜色：</source>
@@ -1870,7 +1870,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>CAN类型</source>
-        <translation>CAN type</translation>
+        <translation>CAN Type</translation>
     </message>
     <message>
         <source>CAN数据</source>
@@ -1930,7 +1930,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>打开文件</source>
-        <translation>Open file</translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>保存文件</source>
@@ -1950,19 +1950,19 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>标准帧</source>
-        <translation>Standard frame</translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation>Extended frame</translation>
+        <translation>Extended</translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation>Data frame</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation>Remote frame</translation>
+        <translation>Remote</translation>
     </message>
     <message>
         <source>原始转发</source>
@@ -1974,11 +1974,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>标准校验</source>
-        <translation>Classic checksum</translation>
+        <translation>Classic</translation>
     </message>
     <message>
         <source>增强校验</source>
-        <translation>Enhanced checksum</translation>
+        <translation>Enhanced</translation>
     </message>
     <message>
         <source>警告</source>
@@ -1994,7 +1994,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>写入数据太多，请减小写入数据量！</source>
-        <translation>Too much data to write, please reduce the amount!</translation>
+        <translation>Too much data to write; please reduce the amount!</translation>
     </message>
     <message>
         <source>请选择相同设备的CAN和LIN！</source>
@@ -2014,7 +2014,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>打开文件出错！</source>
-        <translation>Error opening the file!</translation>
+        <translation>Cannot open the file!</translation>
     </message>
     <message>
         <source>文件过大或为空！</source>
@@ -2057,7 +2057,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>占空比参数：</source>
-        <translation>Pulse:</translation>
+        <translation>Duty cycle:</translation>
     </message>
     <message>
         <source>相位参数值：</source>
@@ -2085,7 +2085,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>参数设置</source>
-        <translation>Settings</translation>
+        <translation>Parameters</translation>
     </message>
     <message>
         <source>设备和CAN通道：</source>
@@ -2143,7 +2143,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>启动PWM失败！</source>
-        <translation>Starting PWM failed!</translation>
+        <translation>Starting the PWM output failed!</translation>
     </message>
     <message>
         <source>警告</source>
@@ -2230,7 +2230,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>帧名称或者信号名称为空！</source>
-        <translation>The message name or the signal name is empty!</translation>
+        <translation>The frame name or the signal name is empty!</translation>
     </message>
     <message>
         <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
@@ -2305,11 +2305,11 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>打开设备失败！</source>
-        <translation>Failed to open the device!</translation>
+        <translation>Could not open the device!</translation>
     </message>
     <message>
         <source>初始化配置CAN%1失败！</source>
-        <translation>Failed to initialise CAN%1!</translation>
+        <translation>Failed to configure CAN%1!</translation>
     </message>
     <message>
         <source>探测CAN波特率异常！ret=%1</source>
@@ -2329,7 +2329,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation>Information</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>成功</source>
@@ -2360,7 +2360,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>打开文件</source>
-        <translation>Open file</translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>发送ID：</source>
@@ -2701,7 +2701,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation>Information</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>设置过滤器成功，立即生效！</source>
@@ -2828,7 +2828,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>写入数据太多，请减小写入数据量！</source>
-        <translation>Too much data to write; please reduce it!</translation>
+        <translation>Too much data to write; please reduce the amount!</translation>
     </message>
     <message>
         <source>读出数据出错！</source>
@@ -2953,15 +2953,15 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>ID过滤：</source>
-        <translation>ID Filter:</translation>
+        <translation>ID filter:</translation>
     </message>
     <message>
         <source>指定帧ID值</source>
-        <translation>ID List</translation>
+        <translation>ID list</translation>
     </message>
     <message>
         <source>指定帧ID范围</source>
-        <translation>ID Range</translation>
+        <translation>ID range</translation>
     </message>
     <message>
         <source>最小ID值(Hex)：</source>
@@ -2973,7 +2973,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>ID列表(Hex)：</source>
-        <translation>ID List (Hex):</translation>
+        <translation>ID list (Hex):</translation>
     </message>
     <message>
         <source>数据值：</source>
@@ -2981,7 +2981,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>帧长度：</source>
-        <translation>Data Length:</translation>
+        <translation>Data length:</translation>
     </message>
     <message>
         <source>0</source>
@@ -3065,7 +3065,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>帧类型：</source>
-        <translation>Frame Type:</translation>
+        <translation>Frame type:</translation>
     </message>
     <message>
         <source>标准帧</source>
@@ -3081,11 +3081,11 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation>Data Frame</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation>Remote Frame</translation>
+        <translation>Remote</translation>
     </message>
     <message>
         <source>CAN类型：</source>
@@ -3101,7 +3101,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation>CANFD Fast</translation>
+        <translation>CANFD BRS</translation>
     </message>
     <message>
         <source>过滤类型：</source>
@@ -3137,7 +3137,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
-        <translation>Data value “%1” is invalid; enter at most 8 hex bytes (00~FF) separated by blanks</translation>
+        <translation>The data value &quot;%1&quot; is not valid; enter at most 8 hexadecimal bytes (00 to FF) separated by blanks</translation>
     </message>
 </context>
 <context>
@@ -3217,11 +3217,11 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add Files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>列表发送</source>
-        <translation>Play List</translation>
+        <translation>Send list</translation>
     </message>
     <message>
         <source>请先启动CAN！</source>
@@ -3313,7 +3313,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>CAN串口控制配置</source>
-        <translation>CAN Serial Control Settings</translation>
+        <translation>CAN Serial Control Configuration</translation>
     </message>
     <message>
         <source>CAN参数配置</source>
@@ -3325,15 +3325,15 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>自发自收</source>
-        <translation>Self-send self-receive</translation>
+        <translation>Loopback</translation>
     </message>
     <message>
         <source>禁止</source>
-        <translation>Off</translation>
+        <translation>Disabled</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation>On</translation>
+        <translation>Enabled</translation>
     </message>
     <message>
         <source>波特率计算器</source>
@@ -3349,7 +3349,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>终端电阻：</source>
-        <translation>Terminal resistor:</translation>
+        <translation>Termination resistor:</translation>
     </message>
     <message>
         <source>波特率：</source>
@@ -3421,7 +3421,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>数据(Hex)</source>
-        <translation>Data (Hex)</translation>
+        <translation>Data(Hex)</translation>
     </message>
     <message>
         <source>帧周期(ms)</source>
@@ -3575,11 +3575,11 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>物理地址</source>
-        <translation>Physical address</translation>
+        <translation>Physical</translation>
     </message>
     <message>
         <source>功能地址</source>
-        <translation>Functional address</translation>
+        <translation>Functional</translation>
     </message>
     <message>
         <source>更多设置</source>
@@ -3591,7 +3591,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>UDS服务</source>
-        <translation>UDS services</translation>
+        <translation>UDS Services</translation>
     </message>
 </context>
 <context>
@@ -3610,7 +3610,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>添加到列表</source>
-        <translation>Add to List</translation>
+        <translation>Add to list</translation>
     </message>
     <message>
         <source>指令列表</source>
@@ -3618,11 +3618,11 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>上移</source>
-        <translation>Move Up</translation>
+        <translation>Move up</translation>
     </message>
     <message>
         <source>下移</source>
-        <translation>Move Down</translation>
+        <translation>Move down</translation>
     </message>
     <message>
         <source>删除选中行</source>
@@ -3709,7 +3709,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     <name>DialogCANUDSBootloader</name>
     <message>
         <source>CAN UDS固件升级</source>
-        <translation>CAN UDS Flash Programming</translation>
+        <translation>CAN UDS Firmware Update</translation>
     </message>
     <message>
         <source>指令列表</source>
@@ -3729,7 +3729,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation>CANFD Fast</translation>
+        <translation>CANFD BRS</translation>
     </message>
     <message>
         <source>自适应</source>
@@ -3753,7 +3753,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>更多设置</source>
-        <translation>More Settings</translation>
+        <translation>More settings</translation>
     </message>
     <message>
         <source>流程文件：</source>
@@ -3785,7 +3785,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>请先启动CAN总线！</source>
-        <translation>Start a CAN channel first!</translation>
+        <translation>Please start a CAN channel first!</translation>
     </message>
     <message>
         <source>上一次执行尚未结束，请稍后再试。</source>
@@ -3840,7 +3840,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation>CANFD Fast</translation>
+        <translation>CANFD BRS</translation>
     </message>
     <message>
         <source>发送单帧长度：</source>
@@ -3880,7 +3880,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>抑制响应</source>
-        <translation>Suppress Response</translation>
+        <translation>Suppress response</translation>
     </message>
     <message>
         <source>启动会话保持功能</source>
@@ -3954,7 +3954,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>数据类型</source>
-        <translation>Data type</translation>
+        <translation>Data Type</translation>
     </message>
     <message>
         <source>转换周期</source>
@@ -4006,7 +4006,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>打开列表文件</source>
-        <translation>Open list file</translation>
+        <translation>Open List File</translation>
     </message>
     <message>
         <source>保存列表文件</source>
@@ -4018,19 +4018,19 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>标准帧</source>
-        <translation>Standard frame</translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation>Extended frame</translation>
+        <translation>Extended</translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation>Data frame</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation>Remote frame</translation>
+        <translation>Remote</translation>
     </message>
     <message>
         <source>原始转发</source>
@@ -4058,7 +4058,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>写入数据太多，请减小写入数据量！</source>
-        <translation>Too much data to write, please reduce the amount!</translation>
+        <translation>Too much data to write; please reduce the amount!</translation>
     </message>
     <message>
         <source>请先启动两个CAN通道！</source>
@@ -4078,11 +4078,11 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>打开文件出错！</source>
-        <translation>Error opening the file!</translation>
+        <translation>Cannot open the file!</translation>
     </message>
     <message>
         <source>打开文件</source>
-        <translation>Open file</translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>文件过大或为空！</source>
@@ -4106,7 +4106,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>适配器中继仍在运行，是否关闭中继？</source>
@@ -4137,7 +4137,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add Files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>写数据设置</source>
@@ -4192,11 +4192,11 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>选择目录</source>
-        <translation>Choose folder</translation>
+        <translation>Select Folder</translation>
     </message>
     <message>
         <source>开始转换</source>
-        <translation>Start</translation>
+        <translation>Start conversion</translation>
     </message>
     <message>
         <source>协议文件(LDF)：</source>
@@ -4216,7 +4216,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>打开LDF文件</source>
-        <translation>Open LDF file</translation>
+        <translation>Open LDF File</translation>
     </message>
     <message>
         <source>警告</source>
@@ -4224,7 +4224,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>打开文件出错！</source>
-        <translation>The file cannot be opened!</translation>
+        <translation>Cannot open the file!</translation>
     </message>
     <message>
         <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
@@ -4357,11 +4357,11 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>设备信息</source>
-        <translation>Device Information</translation>
+        <translation>Device information</translation>
     </message>
     <message>
         <source>升级固件</source>
-        <translation>Update Firmware</translation>
+        <translation>Upgrade firmware</translation>
     </message>
     <message>
         <source>警告</source>
@@ -4425,7 +4425,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>打开设备失败！</source>
-        <translation>Failed to open the device!</translation>
+        <translation>Could not open the device!</translation>
     </message>
     <message>
         <source>获取设备信息失败！</source>
@@ -4477,7 +4477,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>打开文件</source>
-        <translation>Open file</translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>固件更新</source>
@@ -4576,7 +4576,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>12V</source>
-        <translation>12V</translation>
+        <translation>12 V</translation>
     </message>
     <message>
         <source>5V</source>
@@ -4608,7 +4608,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>工作模式：</source>
-        <translation>Mode:</translation>
+        <translation>Working mode:</translation>
     </message>
     <message>
         <source>正常模式</source>
@@ -4624,7 +4624,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>终端电阻：</source>
-        <translation>Termination Resistor:</translation>
+        <translation>Termination resistor:</translation>
     </message>
     <message>
         <source>仲裁域波特率</source>
@@ -4632,7 +4632,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>波特率：</source>
-        <translation>Bit Rate:</translation>
+        <translation>Bit rate:</translation>
     </message>
     <message>
         <source>BRP：</source>
@@ -4803,7 +4803,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>发送到总线</source>
-        <translation>Send to bus</translation>
+        <translation>Send to Bus</translation>
     </message>
     <message>
         <source>列表循环</source>
@@ -4811,7 +4811,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -4852,7 +4852,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     <name>DialogELINSPlaybackSetting</name>
     <message>
         <source>回放设置</source>
-        <translation>Playback settings</translation>
+        <translation>Playback Settings</translation>
     </message>
     <message>
         <source>需要发送的写数据设备ID</source>
@@ -4872,7 +4872,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>发送步长：</source>
-        <translation>Step:</translation>
+        <translation>Frames per step:</translation>
     </message>
     <message>
         <source>文件中没有写数据帧</source>
@@ -4926,7 +4926,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add Files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>写数据设置</source>
@@ -5058,7 +5058,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
 </context>
 <context>
@@ -5288,7 +5288,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>接口电压：</source>
-        <translation>Interface supply:</translation>
+        <translation>Interface voltage:</translation>
     </message>
     <message>
         <source>波特率值：</source>
@@ -5307,7 +5307,7 @@ How to use it, the adapters it supports and all its functions are described in t
     <name>DialogLINAddUserSig</name>
     <message>
         <source>ID(Hex)：</source>
-        <translation>ID (hex):</translation>
+        <translation>ID (Hex):</translation>
     </message>
     <message>
         <source>  帧名称：</source>
@@ -5315,7 +5315,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>信号名称：</source>
-        <translation>Signal name:</translation>
+        <translation>Signal Name:</translation>
     </message>
     <message>
         <source>信号单位：</source>
@@ -5323,11 +5323,11 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>信号索引：</source>
-        <translation>Start bit:</translation>
+        <translation>Start Bit:</translation>
     </message>
     <message>
         <source>信号长度：</source>
-        <translation>Length:</translation>
+        <translation>Length (bits):</translation>
     </message>
     <message>
         <source>信号偏移：</source>
@@ -5335,7 +5335,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>信号缩放：</source>
-        <translation>Scale:</translation>
+        <translation>Factor:</translation>
     </message>
     <message>
         <source>说明1：信号物理值=信号偏移+信号缩放*原始值</source>
@@ -5367,7 +5367,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>当前信号名称已存在，继续操作会覆盖之前信号，是否继续？</source>
-        <translation>A signal of this name exists; going on replaces it. Go on?</translation>
+        <translation>A signal of this name exists already; continuing overwrites it. Continue?</translation>
     </message>
 </context>
 <context>
@@ -5386,7 +5386,7 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>打开文件</source>
-        <translation>Open file</translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>帧间隔：</source>
@@ -5620,11 +5620,11 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>禁止</source>
-        <translation>Off</translation>
+        <translation>Disabled</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation>On</translation>
+        <translation>Enabled</translation>
     </message>
     <message>
         <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
@@ -5686,7 +5686,7 @@ File name: </translation>
     </message>
     <message>
         <source>指定帧ID值</source>
-        <translation>ID values</translation>
+        <translation>ID list</translation>
     </message>
     <message>
         <source>指定帧ID范围</source>
@@ -5710,7 +5710,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧长度：</source>
-        <translation>Length:</translation>
+        <translation>Data length:</translation>
     </message>
     <message>
         <source>不比对</source>
@@ -5785,7 +5785,7 @@ File name: </translation>
     <name>DialogLINPlayback</name>
     <message>
         <source>数据回放</source>
-        <translation>Data Playback</translation>
+        <translation>Data Replay</translation>
     </message>
     <message>
         <source>选择</source>
@@ -5868,7 +5868,7 @@ File name: </translation>
     </message>
     <message>
         <source>发送步长：</source>
-        <translation>Step size:</translation>
+        <translation>Frames per step:</translation>
     </message>
 </context>
 <context>
@@ -5923,11 +5923,11 @@ File name: </translation>
     </message>
     <message>
         <source>探测波特率</source>
-        <translation>Detect Baud Rate</translation>
+        <translation>Detect Bit Rate</translation>
     </message>
     <message>
         <source>接口电压：</source>
-        <translation>Interface Voltage:</translation>
+        <translation>Interface voltage:</translation>
     </message>
     <message>
         <source>外接电压</source>
@@ -5935,7 +5935,7 @@ File name: </translation>
     </message>
     <message>
         <source>12V</source>
-        <translation>12V</translation>
+        <translation>12 V</translation>
     </message>
     <message>
         <source>5V</source>
@@ -6107,7 +6107,7 @@ File name: </translation>
     </message>
     <message>
         <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
-        <translation>This file is not a valid LDF file. Please choose a correct one!</translation>
+        <translation>This file is not a valid LDF file. Please choose a valid file!</translation>
     </message>
     <message>
         <source>打开E2E安全算法文件</source>
@@ -6225,11 +6225,11 @@ File name: </translation>
     </message>
     <message>
         <source>物理地址</source>
-        <translation>Physical address</translation>
+        <translation>Physical</translation>
     </message>
     <message>
         <source>功能地址</source>
-        <translation>Functional address</translation>
+        <translation>Functional</translation>
     </message>
     <message>
         <source>节点地址(Hex)：</source>
@@ -6241,7 +6241,7 @@ File name: </translation>
     </message>
     <message>
         <source>抑制响应</source>
-        <translation>Suppress Response</translation>
+        <translation>Suppress response</translation>
     </message>
     <message>
         <source>启动会话保持功能</source>
@@ -6260,7 +6260,7 @@ File name: </translation>
     <name>DialogLINUDSBootloader</name>
     <message>
         <source>LIN UDS固件升级</source>
-        <translation>LIN UDS Firmware Upgrade</translation>
+        <translation>LIN UDS Firmware Update</translation>
     </message>
     <message>
         <source>指令列表</source>
@@ -6374,7 +6374,7 @@ File name: </translation>
     </message>
     <message>
         <source>添加文件</source>
-        <translation>Add Files</translation>
+        <translation>Add file</translation>
     </message>
     <message>
         <source>写数据设置</source>
@@ -6508,7 +6508,7 @@ File name: </translation>
     </message>
     <message>
         <source>显示统计错误帧</source>
-        <translation>Show error frames</translation>
+        <translation>Show and count error frames</translation>
     </message>
     <message>
         <source>相对时间</source>
@@ -6643,7 +6643,7 @@ File name: </translation>
     </message>
     <message>
         <source>输出频率值：</source>
-        <translation>Frequency:</translation>
+        <translation>Output frequency:</translation>
     </message>
     <message>
         <source>占空比参数：</source>
@@ -6703,7 +6703,7 @@ File name: </translation>
     </message>
     <message>
         <source>写入设备</source>
-        <translation>Write to adapter</translation>
+        <translation>Write to Device</translation>
     </message>
     <message>
         <source>占空比变化波形</source>
@@ -6751,7 +6751,7 @@ File name: </translation>
     </message>
     <message>
         <source>配置设备失败！</source>
-        <translation>Configuring the adapter failed!</translation>
+        <translation>Configuring the device failed!</translation>
     </message>
     <message>
         <source>启动PWM失败！</source>
@@ -6775,7 +6775,7 @@ File name: </translation>
     </message>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>%1没有单独的离线数据存储区，只写入LIN通道的数据。是否继续？</source>
@@ -6794,7 +6794,7 @@ File name: </translation>
     <name>DialogPWMListOut</name>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -6818,7 +6818,7 @@ File name: </translation>
     </message>
     <message>
         <source>打开列表文件</source>
-        <translation>Open list file</translation>
+        <translation>Open List File</translation>
     </message>
     <message>
         <source>无法打开文件“%1”！</source>
@@ -6910,7 +6910,7 @@ File name: </translation>
     </message>
     <message>
         <source>写入设备</source>
-        <translation>Write to adapter</translation>
+        <translation>Write to Device</translation>
     </message>
     <message>
         <source>新增一行</source>
@@ -7148,7 +7148,7 @@ File name: </translation>
     </message>
     <message>
         <source>时间精度：</source>
-        <translation>Time step:</translation>
+        <translation>Time resolution:</translation>
     </message>
     <message>
         <source>时钟频率：</source>
@@ -7517,11 +7517,11 @@ File name: </translation>
     </message>
     <message>
         <source>低电平</source>
-        <translation>Low</translation>
+        <translation>Low Level</translation>
     </message>
     <message>
         <source>高电平</source>
-        <translation>High</translation>
+        <translation>High Level</translation>
     </message>
     <message>
         <source>数据帧格式：</source>
@@ -7576,7 +7576,7 @@ File name: </translation>
     <name>DialogSerialConfig</name>
     <message>
         <source>LIN串口控制配置</source>
-        <translation>LIN Serial Control Settings</translation>
+        <translation>LIN Serial Control Configuration</translation>
     </message>
     <message>
         <source>读出</source>
@@ -7608,7 +7608,7 @@ File name: </translation>
     </message>
     <message>
         <source>主从模式：</source>
-        <translation>Mode:</translation>
+        <translation>Master/Slave:</translation>
     </message>
     <message>
         <source>同步间隔：</source>
@@ -7644,7 +7644,7 @@ File name: </translation>
     </message>
     <message>
         <source>校验模式</source>
-        <translation>Checksum</translation>
+        <translation>Checksum Mode</translation>
     </message>
     <message>
         <source>帧ID(Hex)</source>
@@ -7652,7 +7652,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据(Hex)</source>
-        <translation>Data (Hex)</translation>
+        <translation>Data(Hex)</translation>
     </message>
     <message>
         <source>帧周期(ms)</source>
@@ -7660,15 +7660,15 @@ File name: </translation>
     </message>
     <message>
         <source>主机写</source>
-        <translation>Master write</translation>
+        <translation>Master Write</translation>
     </message>
     <message>
         <source>主机读</source>
-        <translation>Master read</translation>
+        <translation>Master Read</translation>
     </message>
     <message>
         <source>从机写</source>
-        <translation>Slave write</translation>
+        <translation>Slave Write</translation>
     </message>
     <message>
         <source>从机读</source>
@@ -7691,7 +7691,7 @@ File name: </translation>
     <name>DialogSerialTest</name>
     <message>
         <source>数据异常</source>
-        <translation>Data exception</translation>
+        <translation>Invalid data</translation>
     </message>
     <message>
         <source>该通道未配置</source>
@@ -7755,11 +7755,11 @@ File name: </translation>
     </message>
     <message>
         <source>写数据</source>
-        <translation>Write</translation>
+        <translation>Write data</translation>
     </message>
     <message>
         <source>读数据</source>
-        <translation>Read</translation>
+        <translation>Read data</translation>
     </message>
     <message>
         <source>节点地址(Hex)：</source>
@@ -7819,7 +7819,7 @@ File name: </translation>
     </message>
     <message>
         <source>输出PWM</source>
-        <translation>Start PWM</translation>
+        <translation>Output PWM</translation>
     </message>
     <message>
         <source>频率：</source>
@@ -7835,7 +7835,7 @@ File name: </translation>
     </message>
     <message>
         <source>占空比参数：</source>
-        <translation>Duty cycle value:</translation>
+        <translation>Duty cycle:</translation>
     </message>
     <message>
         <source>PWM输出通道：</source>
@@ -7911,11 +7911,11 @@ File name: </translation>
     </message>
     <message>
         <source>停止探测</source>
-        <translation>Stop Capture</translation>
+        <translation>Stop capture</translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
-        <translation>Cannot write the file “%1”: %2</translation>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>[未应用，已恢复为适配器的设置]</source>
@@ -8014,7 +8014,7 @@ File name: </translation>
     </message>
     <message>
         <source>设置从机ID模式失败！</source>
-        <translation>Setting the slave ID modes failed!</translation>
+        <translation>Setting the slave ID mode failed!</translation>
     </message>
     <message>
         <source>提示</source>
@@ -8140,7 +8140,7 @@ File name: </translation>
     </message>
     <message>
         <source>接口电压：</source>
-        <translation>Interface Voltage:</translation>
+        <translation>Interface voltage:</translation>
     </message>
     <message>
         <source>外接电压</source>
@@ -8148,7 +8148,7 @@ File name: </translation>
     </message>
     <message>
         <source>12V</source>
-        <translation>12V</translation>
+        <translation>12 V</translation>
     </message>
     <message>
         <source>5V</source>
@@ -8423,7 +8423,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>种子扩展：</source>
-        <translation>Seed options:</translation>
+        <translation>Seed extension:</translation>
     </message>
     <message>
         <source>UDS协议参数</source>
@@ -8487,7 +8487,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>会话保持</source>
-        <translation>Tester present</translation>
+        <translation>Tester Present</translation>
     </message>
     <message>
         <source>请求地址：</source>
@@ -8495,11 +8495,11 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>物理地址</source>
-        <translation>Physical address</translation>
+        <translation>Physical</translation>
     </message>
     <message>
         <source>功能地址</source>
-        <translation>Functional address</translation>
+        <translation>Functional</translation>
     </message>
     <message>
         <source>发送周期(ms)：</source>
@@ -8562,7 +8562,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation>System time</translation>
+        <translation>System Time</translation>
     </message>
     <message>
         <source>显示图例    </source>
@@ -8644,11 +8644,11 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>禁止</source>
-        <translation>Off</translation>
+        <translation>Disabled</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation>On</translation>
+        <translation>Enabled</translation>
     </message>
     <message>
         <source>波特率值：</source>
@@ -8656,11 +8656,11 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>主从模式：</source>
-        <translation>Master/slave:</translation>
+        <translation>Master/Slave:</translation>
     </message>
     <message>
         <source>终端电阻：</source>
-        <translation>Terminating resistor:</translation>
+        <translation>Termination resistor:</translation>
     </message>
     <message>
         <source>同步间隔：</source>
@@ -8680,7 +8680,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>协议说明：</source>
-        <translation>Protocol note:</translation>
+        <translation>Protocol:</translation>
     </message>
     <message>
         <source>波特率值无效，请输入正整数！</source>
@@ -8774,7 +8774,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>发送</source>
-        <translation>Send</translation>
+        <translation>Transmit</translation>
     </message>
 </context>
 <context>
@@ -8813,7 +8813,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>注释</source>
-        <translation>Note</translation>
+        <translation>Comment</translation>
     </message>
 </context>
 <context>
@@ -8863,7 +8863,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>擦除数据失败！</source>
-        <translation>Erasing data failed!</translation>
+        <translation>Erasing the data failed!</translation>
     </message>
     <message>
         <source>正在擦除数据...</source>
@@ -9348,7 +9348,7 @@ Do you want to replace it?</translation>
     <name>FormCANSendDBC</name>
     <message>
         <source>DBC发送</source>
-        <translation>DBC send</translation>
+        <translation>DBC Send</translation>
     </message>
     <message>
         <source>全选</source>
@@ -9376,7 +9376,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>写入设备</source>
-        <translation>Write to adapter</translation>
+        <translation>Write to Device</translation>
     </message>
     <message>
         <source>顺序发送</source>
@@ -9404,7 +9404,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>原始数据(Hex)</source>
-        <translation>Raw data (hex)</translation>
+        <translation>Raw data (Hex)</translation>
     </message>
     <message>
         <source>间隔(ms)</source>
@@ -9424,11 +9424,11 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>实际值</source>
-        <translation>Physical value</translation>
+        <translation>Physical Value</translation>
     </message>
     <message>
         <source>值描述</source>
-        <translation>Value description</translation>
+        <translation>Value Description</translation>
     </message>
     <message>
         <source>单位</source>
@@ -9444,11 +9444,11 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>起始位</source>
-        <translation>Start bit</translation>
+        <translation>Start Bit</translation>
     </message>
     <message>
         <source>位宽</source>
-        <translation>Length</translation>
+        <translation>Length (bits)</translation>
     </message>
     <message>
         <source>最小值</source>
@@ -9460,11 +9460,11 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>禁止</source>
-        <translation>Off</translation>
+        <translation>Disabled</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation>On</translation>
+        <translation>Enabled</translation>
     </message>
     <message>
         <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
@@ -9546,7 +9546,7 @@ File name: </translation>
     </message>
     <message>
         <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
-        <translation>The list is empty: add the messages to send first!</translation>
+        <translation>The list is empty: add the frames to send first!</translation>
     </message>
 </context>
 <context>
@@ -9803,7 +9803,7 @@ File name: </translation>
     </message>
     <message>
         <source>发送次数：</source>
-        <translation>Repeat:</translation>
+        <translation>Send count:</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -9863,11 +9863,11 @@ File name: </translation>
     </message>
     <message>
         <source>物理地址</source>
-        <translation>Physical address</translation>
+        <translation>Physical</translation>
     </message>
     <message>
         <source>功能地址</source>
-        <translation>Functional address</translation>
+        <translation>Functional</translation>
     </message>
     <message>
         <source>警告</source>
@@ -9883,7 +9883,7 @@ File name: </translation>
     </message>
     <message>
         <source>打开列表文件</source>
-        <translation>Open list file</translation>
+        <translation>Open List File</translation>
     </message>
     <message>
         <source>停止发送</source>
@@ -9965,7 +9965,7 @@ File name: </translation>
     </message>
     <message>
         <source>抑制响应：</source>
-        <translation>Suppress Response:</translation>
+        <translation>Suppress response:</translation>
     </message>
     <message>
         <source>否</source>
@@ -10144,7 +10144,7 @@ File name: </translation>
     </message>
     <message>
         <source>抑制响应：</source>
-        <translation>Suppress Response:</translation>
+        <translation>Suppress response:</translation>
     </message>
     <message>
         <source>否</source>
@@ -10179,7 +10179,7 @@ File name: </translation>
     </message>
     <message>
         <source>抑制响应：</source>
-        <translation>Suppress Response:</translation>
+        <translation>Suppress response:</translation>
     </message>
     <message>
         <source>否</source>
@@ -10203,7 +10203,7 @@ File name: </translation>
     </message>
     <message>
         <source>种子扩展：</source>
-        <translation>Seed Extension:</translation>
+        <translation>Seed extension:</translation>
     </message>
     <message>
         <source>检测响应：</source>
@@ -10901,7 +10901,7 @@ File name: </translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation>Errors:</translation>
+        <translation>Error Frames:</translation>
     </message>
     <message>
         <source>定时保存</source>
@@ -10921,7 +10921,7 @@ File name: </translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation>System time</translation>
+        <translation>System Time</translation>
     </message>
     <message>
         <source>原始时间</source>
@@ -10968,11 +10968,11 @@ File name: </translation>
     </message>
     <message>
         <source>发送次数：</source>
-        <translation>Send times:</translation>
+        <translation>Send count:</translation>
     </message>
     <message>
         <source>循环发送</source>
-        <translation>Cyclic send</translation>
+        <translation>Loop</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -10992,7 +10992,7 @@ File name: </translation>
     </message>
     <message>
         <source>校验模式</source>
-        <translation>Checksum</translation>
+        <translation>Checksum Mode</translation>
     </message>
     <message>
         <source>发布者</source>
@@ -11044,7 +11044,7 @@ File name: </translation>
     </message>
     <message>
         <source>变换比例</source>
-        <translation>Scale</translation>
+        <translation>Factor</translation>
     </message>
     <message>
         <source>变换偏移</source>
@@ -11060,7 +11060,7 @@ File name: </translation>
     </message>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -11132,7 +11132,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>写入设备</source>
-        <translation>Write to adapter</translation>
+        <translation>Write to Device</translation>
     </message>
     <message>
         <source>将选中的帧写入适配器，脱机后自动发送</source>
@@ -11243,7 +11243,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>停止发送</source>
-        <translation>Stop</translation>
+        <translation>Stop sending</translation>
     </message>
     <message>
         <source>设备连接已断开，发送已停止！</source>
@@ -11333,7 +11333,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>抑制响应</source>
-        <translation>Suppress Response</translation>
+        <translation>Suppress response</translation>
     </message>
     <message>
         <source>校验响应</source>
@@ -11349,7 +11349,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>发送次数：</source>
-        <translation>Repeat:</translation>
+        <translation>Send count:</translation>
     </message>
     <message>
         <source>将数据显示为字符串</source>
@@ -11389,7 +11389,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>警告</source>
@@ -11550,7 +11550,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation>Error frames:</translation>
+        <translation>Error Frames:</translation>
     </message>
     <message>
         <source>定时保存</source>
@@ -11570,7 +11570,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>系统时间</source>
-        <translation>System time</translation>
+        <translation>System Time</translation>
     </message>
     <message>
         <source>原始时间</source>
@@ -11632,7 +11632,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <name>FormSendELINSMsg</name>
     <message>
         <source>发送ELINS数据</source>
-        <translation>Send ELINS data</translation>
+        <translation>Send ELINS Data</translation>
     </message>
     <message>
         <source>命令选择：</source>
@@ -11672,7 +11672,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>设备ID(Hex)</source>
-        <translation>Device ID (Hex)</translation>
+        <translation>Device ID(Hex)</translation>
     </message>
     <message>
         <source>地址(Hex)</source>
@@ -11696,7 +11696,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>备注</source>
@@ -11719,7 +11719,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <name>FormSendELINSMsgTable</name>
     <message>
         <source>发送ELINS数据</source>
-        <translation>Send ELINS data</translation>
+        <translation>Send ELINS Data</translation>
     </message>
 </context>
 <context>
@@ -11778,7 +11778,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>选择</source>
@@ -11900,7 +11900,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>添加到列表</source>
-        <translation>Add to List</translation>
+        <translation>Add to list</translation>
     </message>
     <message>
         <source>原始数据：</source>
@@ -11916,7 +11916,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>数据类型</source>
-        <translation>Type</translation>
+        <translation>Data Type</translation>
     </message>
     <message>
         <source>格式</source>
@@ -11944,7 +11944,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>发送数据</source>
-        <translation>Send</translation>
+        <translation>Send Data</translation>
     </message>
     <message>
         <source>备注</source>
@@ -11956,11 +11956,11 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>循环发送</source>
-        <translation>Cyclic</translation>
+        <translation>Loop</translation>
     </message>
     <message>
         <source>列表发送</source>
-        <translation>Send List</translation>
+        <translation>Send list</translation>
     </message>
     <message>
         <source>发送次数：</source>
@@ -11980,7 +11980,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>停止发送</source>
-        <translation>Stop</translation>
+        <translation>Stop sending</translation>
     </message>
     <message>
         <source>请先启动KWP总线或将对应通道配置为诊断仪模式！</source>
@@ -12034,7 +12034,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>数据(Hex)：</source>
-        <translation>Data (hex):</translation>
+        <translation>Data (Hex):</translation>
     </message>
     <message>
         <source>00 11 22 33 44 55 66 77</source>
@@ -12134,7 +12134,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>写入设备</source>
-        <translation>Write to adapter</translation>
+        <translation>Write to Device</translation>
     </message>
     <message>
         <source>从设备读出</source>
@@ -12198,7 +12198,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>LIN通道的波特率为0，不能发送数据，请先设置通道的波特率！</source>
-        <translation>The LIN channel&apos;s bit rate is 0; nothing can be sent. Set the channel&apos;s bit rate first!</translation>
+        <translation>The LIN channel&apos;s bit rate is 0, so nothing can be sent. Set the channel&apos;s bit rate first!</translation>
     </message>
     <message>
         <source>设备连接已断开，发送已停止！</source>
@@ -12214,7 +12214,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>数据类型</source>
-        <translation>Frame Type</translation>
+        <translation>Data Type</translation>
     </message>
     <message>
         <source>校验模式</source>
@@ -12238,7 +12238,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>备注</source>
-        <translation>Comment</translation>
+        <translation>Remark</translation>
     </message>
     <message>
         <source>DID(Hex)</source>
@@ -12284,7 +12284,7 @@ File name: </translation>
     </message>
     <message>
         <source>打开列表文件</source>
-        <translation>Open list file</translation>
+        <translation>Open List File</translation>
     </message>
     <message>
         <source>保存列表文件</source>
@@ -12378,11 +12378,11 @@ File name: </translation>
     </message>
     <message>
         <source>设备ID(Hex)</source>
-        <translation>Device ID (Hex)</translation>
+        <translation>Device ID(Hex)</translation>
     </message>
     <message>
         <source>寄存器地址(Hex)</source>
-        <translation>Register address (Hex)</translation>
+        <translation>Register(Hex)</translation>
     </message>
     <message>
         <source>数据长度</source>
@@ -12402,7 +12402,7 @@ File name: </translation>
     </message>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>备注</source>
@@ -12425,7 +12425,7 @@ File name: </translation>
     <name>FormSendLUMIBUSMsgTable</name>
     <message>
         <source>发送LUMIBUS数据</source>
-        <translation>Send LUMIBUS data</translation>
+        <translation>Send LUMIBUS Data</translation>
     </message>
 </context>
 <context>
@@ -12496,11 +12496,11 @@ File name: </translation>
     </message>
     <message>
         <source>ID(Hex)：</source>
-        <translation>ID (hex):</translation>
+        <translation>ID (Hex):</translation>
     </message>
     <message>
         <source>数据(Hex)：</source>
-        <translation>Data (hex):</translation>
+        <translation>Data (Hex):</translation>
     </message>
     <message>
         <source>选择</source>
@@ -12536,7 +12536,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据(Hex)</source>
-        <translation>Data (hex)</translation>
+        <translation>Data(Hex)</translation>
     </message>
     <message>
         <source>帧周期(us)</source>
@@ -12630,7 +12630,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧类型：</source>
-        <translation>Frame Type:</translation>
+        <translation>Frame type:</translation>
     </message>
     <message>
         <source>标准帧</source>
@@ -12646,7 +12646,7 @@ File name: </translation>
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation>CANFD Fast</translation>
+        <translation>CANFD BRS</translation>
     </message>
     <message>
         <source>帧格式：</source>
@@ -12654,11 +12654,11 @@ File name: </translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation>Data Frame</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation>Remote Frame</translation>
+        <translation>Remote</translation>
     </message>
     <message>
         <source>帧ID(Hex)：</source>
@@ -12678,7 +12678,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据(Hex)：</source>
-        <translation>Data (hex):</translation>
+        <translation>Data (Hex):</translation>
     </message>
     <message>
         <source>编辑数据</source>
@@ -12750,11 +12750,11 @@ File name: </translation>
     </message>
     <message>
         <source>数据长度</source>
-        <translation>Length</translation>
+        <translation>Data length</translation>
     </message>
     <message>
         <source>数据(Hex)</source>
-        <translation>Data (hex)</translation>
+        <translation>Data(Hex)</translation>
     </message>
     <message>
         <source>帧类型</source>
@@ -12778,7 +12778,7 @@ File name: </translation>
     </message>
     <message>
         <source>备注</source>
-        <translation>Comment</translation>
+        <translation>Remark</translation>
     </message>
     <message>
         <source>DID(Hex)</source>
@@ -12786,7 +12786,7 @@ File name: </translation>
     </message>
     <message>
         <source>写入设备</source>
-        <translation>Write to adapter</translation>
+        <translation>Write to Device</translation>
     </message>
     <message>
         <source>从设备读出</source>
@@ -12908,7 +12908,7 @@ File name: </translation>
     </message>
     <message>
         <source>打开列表文件</source>
-        <translation>Open list file</translation>
+        <translation>Open List File</translation>
     </message>
     <message>
         <source>文件格式错误！
@@ -12938,7 +12938,7 @@ File name: </translation>
     </message>
     <message>
         <source>请先启动CAN总线！</source>
-        <translation>Please start the CAN bus first!</translation>
+        <translation>Please start a CAN channel first!</translation>
     </message>
     <message>
         <source>设置调度表失败！</source>
@@ -12976,11 +12976,11 @@ File name: </translation>
     <name>FormSendNCANMsg</name>
     <message>
         <source>写数据</source>
-        <translation>Write</translation>
+        <translation>Write data</translation>
     </message>
     <message>
         <source>读数据</source>
-        <translation>Read</translation>
+        <translation>Read data</translation>
     </message>
     <message>
         <source>手动发送</source>
@@ -13024,7 +13024,7 @@ File name: </translation>
     </message>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>选择</source>
@@ -13126,7 +13126,7 @@ File name: </translation>
     </message>
     <message>
         <source>发送SENT数据</source>
-        <translation>Send SENT data</translation>
+        <translation>Send SENT Data</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -13170,7 +13170,7 @@ File name: </translation>
     </message>
     <message>
         <source>写入设备</source>
-        <translation>Write to device</translation>
+        <translation>Write to Device</translation>
     </message>
     <message>
         <source>从设备读出</source>
@@ -13198,7 +13198,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据(Hex)：</source>
-        <translation>Data (hex):</translation>
+        <translation>Data (Hex):</translation>
     </message>
     <message>
         <source>帧周期：</source>
@@ -13214,7 +13214,7 @@ File name: </translation>
     </message>
     <message>
         <source>循环发送</source>
-        <translation>Send cyclically</translation>
+        <translation>Loop</translation>
     </message>
     <message>
         <source>发送</source>
@@ -13234,7 +13234,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据类型</source>
-        <translation>Data type</translation>
+        <translation>Data Type</translation>
     </message>
     <message>
         <source>ID</source>
@@ -13242,7 +13242,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据(Hex)</source>
-        <translation>Data (hex)</translation>
+        <translation>Data(Hex)</translation>
     </message>
     <message>
         <source>ID：</source>
@@ -13274,7 +13274,7 @@ File name: </translation>
     </message>
     <message>
         <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
-        <translation>Row %1 has a data format error: &quot;%2&quot; is not a hexadecimal number; nothing was sent.</translation>
+        <translation>Data format error in row %1: &quot;%2&quot; is not a hexadecimal number; nothing was sent.</translation>
     </message>
     <message>
         <source>列表中没有勾选的数据。</source>
@@ -13282,7 +13282,7 @@ File name: </translation>
     </message>
     <message>
         <source>勾选了%1行，设备一次最多发送%2行，只发送前%2行。</source>
-        <translation>%1 rows are selected; the device sends at most %2 rows at a time, so only the first %2 are sent.</translation>
+        <translation>%1 rows are checked; the device sends at most %2 rows at a time, so only the first %2 are sent.</translation>
     </message>
     <message>
         <source>停止列表</source>
@@ -13318,7 +13318,7 @@ File name: </translation>
     </message>
     <message>
         <source>帧类型</source>
-        <translation>Frame type</translation>
+        <translation>Frame Type</translation>
     </message>
     <message>
         <source>数据</source>
@@ -13329,7 +13329,7 @@ File name: </translation>
     <name>FormSendSentMsgTable</name>
     <message>
         <source>发送SENT数据</source>
-        <translation>Send SENT data</translation>
+        <translation>Send SENT Data</translation>
     </message>
 </context>
 <context>
@@ -13352,7 +13352,7 @@ File name: </translation>
     </message>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>添加到列表</source>
@@ -13404,7 +13404,7 @@ File name: </translation>
     </message>
     <message>
         <source>备注</source>
-        <translation>Comment</translation>
+        <translation>Remark</translation>
     </message>
     <message>
         <source>信号名称</source>
@@ -13456,7 +13456,7 @@ File name: </translation>
     </message>
     <message>
         <source>勾选了%1行，设备一次最多发送%2行，只发送前%2行。</source>
-        <translation>%1 rows are checked; the device plays at most %2 rows at a time, so only the first %2 are sent.</translation>
+        <translation>%1 rows are checked; the device sends at most %2 rows at a time, so only the first %2 are sent.</translation>
     </message>
     <message>
         <source>列表发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。</source>
@@ -13506,7 +13506,7 @@ File name: </translation>
     </message>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>选择</source>
@@ -13592,7 +13592,7 @@ File name: </translation>
     </message>
     <message>
         <source>校验模式</source>
-        <translation>Checksum</translation>
+        <translation>Checksum Mode</translation>
     </message>
     <message>
         <source>获取响应</source>
@@ -13636,15 +13636,15 @@ File name: </translation>
     </message>
     <message>
         <source>解锁文件：</source>
-        <translation>Key library:</translation>
+        <translation>Key library: </translation>
     </message>
     <message>
         <source>标准校验</source>
-        <translation>Classic checksum</translation>
+        <translation>Classic</translation>
     </message>
     <message>
         <source>增强校验</source>
-        <translation>Enhanced checksum</translation>
+        <translation>Enhanced</translation>
     </message>
     <message>
         <source>服务ID(Hex)：</source>
@@ -13704,7 +13704,7 @@ File name: </translation>
     </message>
     <message>
         <source>循环发送</source>
-        <translation>Send cyclically</translation>
+        <translation>Loop</translation>
     </message>
     <message>
         <source>更新数据</source>
@@ -13712,7 +13712,7 @@ File name: </translation>
     </message>
     <message>
         <source>发送次数：</source>
-        <translation>Passes:</translation>
+        <translation>Send count:</translation>
     </message>
     <message>
         <source>操作记录</source>
@@ -13732,7 +13732,7 @@ File name: </translation>
     </message>
     <message>
         <source>请先启动设备或将对应通道配置为主机模式！</source>
-        <translation>Start the device first, or configure the channel as master!</translation>
+        <translation>Please start the device or configure the channel as master first!</translation>
     </message>
     <message>
         <source>停止发送</source>
@@ -13744,7 +13744,7 @@ File name: </translation>
     </message>
     <message>
         <source>打开列表文件</source>
-        <translation>Open list file</translation>
+        <translation>Open List File</translation>
     </message>
     <message>
         <source>保存列表文件</source>
@@ -13887,11 +13887,11 @@ File name: </translation>
     </message>
     <message>
         <source>最大值：</source>
-        <translation>Maximum:</translation>
+        <translation>Maximum: </translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum:</translation>
+        <translation>Minimum: </translation>
     </message>
     <message>
         <source>在上下限值之间循环变化</source>
@@ -13910,11 +13910,11 @@ File name: </translation>
     </message>
     <message>
         <source>最大值：</source>
-        <translation>Maximum:</translation>
+        <translation>Maximum: </translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum:</translation>
+        <translation>Minimum: </translation>
     </message>
     <message>
         <source>a*q^N,范围内循环变化</source>
@@ -13929,11 +13929,11 @@ File name: </translation>
     <name>FormSigChangeRandom</name>
     <message>
         <source>最大值：</source>
-        <translation>Maximum:</translation>
+        <translation>Maximum: </translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum:</translation>
+        <translation>Minimum: </translation>
     </message>
     <message>
         <source>范围内的随机数</source>
@@ -13960,11 +13960,11 @@ File name: </translation>
     </message>
     <message>
         <source>最大值：</source>
-        <translation>Maximum:</translation>
+        <translation>Maximum: </translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum:</translation>
+        <translation>Minimum: </translation>
     </message>
     <message>
         <source>A*sin(w*N+p)+k</source>
@@ -14010,11 +14010,11 @@ File name: </translation>
     </message>
     <message>
         <source>最大值：</source>
-        <translation>Maximum:</translation>
+        <translation>Maximum: </translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum:</translation>
+        <translation>Minimum: </translation>
     </message>
 </context>
 <context>
@@ -14025,11 +14025,11 @@ File name: </translation>
     </message>
     <message>
         <source>最大值：</source>
-        <translation>Maximum:</translation>
+        <translation>Maximum: </translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum:</translation>
+        <translation>Minimum: </translation>
     </message>
     <message>
         <source>导入</source>
@@ -14053,7 +14053,7 @@ File name: </translation>
     </message>
     <message>
         <source>打开文件</source>
-        <translation>Open file</translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>无法打开文件</source>
@@ -14205,7 +14205,7 @@ File name: </translation>
     </message>
     <message>
         <source>文件中没有数据</source>
-        <translation>The file holds no data</translation>
+        <translation>the file holds no data</translation>
     </message>
     <message>
         <source>%1 行数据的列数多于表头，多出的列已忽略</source>
@@ -14412,11 +14412,11 @@ File name: </translation>
     <name>KeyListFile</name>
     <message>
         <source>扩展帧</source>
-        <translation>Extended frame</translation>
+        <translation>Extended</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation>Remote frame</translation>
+        <translation>Remote</translation>
     </message>
     <message>
         <source>CANFD加速</source>
@@ -14424,27 +14424,27 @@ File name: </translation>
     </message>
     <message>
         <source>同步间隔</source>
-        <translation>Sync break</translation>
+        <translation>Sync Break</translation>
     </message>
     <message>
         <source>主机写</source>
-        <translation>Master write</translation>
+        <translation>Master Write</translation>
     </message>
     <message>
         <source>主机读</source>
-        <translation>Master read</translation>
+        <translation>Master Read</translation>
     </message>
     <message>
         <source>增强校验</source>
-        <translation>Enhanced checksum</translation>
+        <translation>Enhanced</translation>
     </message>
     <message>
         <source>标准帧</source>
-        <translation>Standard frame</translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation>Data frame</translation>
+        <translation>Data</translation>
     </message>
     <message>
         <source>禁止</source>
@@ -14452,7 +14452,7 @@ File name: </translation>
     </message>
     <message>
         <source>标准校验</source>
-        <translation>Classic checksum</translation>
+        <translation>Classic</translation>
     </message>
 </context>
 <context>
@@ -14486,7 +14486,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据类型</source>
-        <translation>Type</translation>
+        <translation>Data Type</translation>
     </message>
     <message>
         <source>格式(Hex)</source>
@@ -14506,7 +14506,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据长度</source>
-        <translation>Data Length</translation>
+        <translation>Data length</translation>
     </message>
     <message>
         <source>数据</source>
@@ -14518,7 +14518,7 @@ File name: </translation>
     </message>
     <message>
         <source>时间标识</source>
-        <translation>Time</translation>
+        <translation>Timestamp</translation>
     </message>
     <message>
         <source>通道</source>
@@ -14569,7 +14569,7 @@ File name: </translation>
     </message>
     <message>
         <source>数据类型</source>
-        <translation>Type</translation>
+        <translation>Data Type</translation>
     </message>
     <message>
         <source>格式</source>
@@ -14643,7 +14643,7 @@ File name: </translation>
     </message>
     <message>
         <source>自定义</source>
-        <translation>User</translation>
+        <translation>Custom</translation>
     </message>
     <message>
         <source>无</source>
@@ -14702,23 +14702,23 @@ File name: </translation>
     </message>
     <message>
         <source>清空数据</source>
-        <translation>Clear</translation>
+        <translation>Clear Data</translation>
     </message>
     <message>
         <source>暂停显示</source>
-        <translation>Pause</translation>
+        <translation>Pause Display</translation>
     </message>
     <message>
         <source>滚动显示</source>
-        <translation>Follow</translation>
+        <translation>Auto Scroll</translation>
     </message>
     <message>
         <source>更新显示</source>
-        <translation>Update mode</translation>
+        <translation>Update Display</translation>
     </message>
     <message>
         <source>展开所有</source>
-        <translation>Expand all</translation>
+        <translation>Expand All</translation>
     </message>
     <message>
         <source>数据过滤：</source>
@@ -14746,23 +14746,23 @@ File name: </translation>
     </message>
     <message>
         <source>曲线显示</source>
-        <translation>Curve</translation>
+        <translation>Show as Curve</translation>
     </message>
     <message>
         <source>表盘显示</source>
-        <translation>Gauge</translation>
+        <translation>Show as Gauge</translation>
     </message>
     <message>
         <source>布尔量显示</source>
-        <translation>Lamp</translation>
+        <translation>Show as Lamp</translation>
     </message>
     <message>
         <source>数值显示</source>
-        <translation>Number</translation>
+        <translation>Show as Number</translation>
     </message>
     <message>
         <source>保存数据到文件</source>
-        <translation>Save data to file</translation>
+        <translation>Save Data to File</translation>
     </message>
     <message>
         <source>警告</source>
@@ -14770,7 +14770,7 @@ File name: </translation>
     </message>
     <message>
         <source>打开文件出错！</source>
-        <translation>The file cannot be opened!</translation>
+        <translation>Cannot open the file!</translation>
     </message>
     <message>
         <source>停止保存</source>
@@ -14782,7 +14782,7 @@ File name: </translation>
     </message>
     <message>
         <source>时间戳</source>
-        <translation>Time</translation>
+        <translation>Timestamp</translation>
     </message>
     <message>
         <source>信号发布者</source>
@@ -14798,7 +14798,7 @@ File name: </translation>
     </message>
     <message>
         <source>信号值</source>
-        <translation>Value</translation>
+        <translation>Signal value</translation>
     </message>
     <message>
         <source>单位</source>
@@ -14810,7 +14810,7 @@ File name: </translation>
     </message>
     <message>
         <source>写入文件出错！</source>
-        <translation>Error writing the file!</translation>
+        <translation>Writing the file failed!</translation>
     </message>
     <message>
         <source>信号曲线%1</source>
@@ -14919,7 +14919,7 @@ File name: </translation>
     </message>
     <message>
         <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
-        <translation>The list holds no data. Add the frames to send to the list first!</translation>
+        <translation>The list is empty: add the frames to send first!</translation>
     </message>
     <message>
         <source>提示</source>
@@ -15082,7 +15082,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>停止</source>
@@ -15106,7 +15106,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>停止发送</source>
-        <translation>Stop</translation>
+        <translation>Stop sending</translation>
     </message>
     <message>
         <source>警告</source>
@@ -15145,7 +15145,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -15274,11 +15274,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>设备ID(Hex)</source>
-        <translation>Device ID (Hex)</translation>
+        <translation>Device ID(Hex)</translation>
     </message>
     <message>
         <source>寄存器地址(Hex)</source>
-        <translation>Register address (Hex)</translation>
+        <translation>Register(Hex)</translation>
     </message>
     <message>
         <source>数据长度</source>
@@ -15795,7 +15795,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>校验(Hex)</source>
-        <translation>Checksum (hex)</translation>
+        <translation>Checksum(Hex)</translation>
     </message>
     <message>
         <source>应答(Hex)</source>
@@ -15803,7 +15803,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>时间标识</source>
-        <translation>Time stamp</translation>
+        <translation>Timestamp</translation>
     </message>
     <message>
         <source>通道</source>
@@ -15847,7 +15847,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>发送</source>
-        <translation>Send</translation>
+        <translation>Transmit</translation>
     </message>
 </context>
 <context>
@@ -15886,7 +15886,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>数据(Hex)</source>
-        <translation>Data (hex)</translation>
+        <translation>Data(Hex)</translation>
     </message>
     <message>
         <source>帧周期</source>
@@ -15945,11 +15945,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>开始自动分配NAD...</source>
-        <translation>Assigning NADs...</translation>
+        <translation>Assigning NADs automatically...</translation>
     </message>
     <message>
         <source>[%1]自动分配NAD出错！</source>
-        <translation>[%1] NAD assignment failed!</translation>
+        <translation>[%1] Automatic NAD assignment failed!</translation>
     </message>
     <message>
         <source>[%1]自动分配NAD成功！</source>
@@ -16122,7 +16122,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>校验错误</source>
-        <translation>CRC Error</translation>
+        <translation>Check error</translation>
     </message>
     <message>
         <source>读数据无响应</source>
@@ -16191,7 +16191,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <name>NodeBoot</name>
     <message>
         <source>成功</source>
-        <translation>success</translation>
+        <translation>Success</translation>
     </message>
     <message>
         <source>固件擦除出错</source>
@@ -16227,7 +16227,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>未知错误</source>
-        <translation>unknown error</translation>
+        <translation>Unknown error</translation>
     </message>
     <message>
         <source>设置CAN验收滤波器失败</source>
@@ -16432,12 +16432,12 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>数据写入成功！
 将适配器通过USB充电器供电即可自动启动该功能！</source>
-        <translation>Data written successfully!
-Power the adapter from a USB charger to start the function automatically!</translation>
+        <translation>The data was written!
+Power the adapter from a USB charger and it starts the function by itself!</translation>
     </message>
     <message>
         <source>写入数据太多，请减小写入数据量！</source>
-        <translation>Too much data to write, please reduce the amount!</translation>
+        <translation>Too much data to write; please reduce the amount!</translation>
     </message>
     <message>
         <source>擦除用户区数据出错！</source>
@@ -16476,7 +16476,7 @@ Power the adapter from a USB charger to start the function automatically!</trans
     <name>PacedSendPage</name>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -16726,7 +16726,7 @@ Plug-in libraries are code that the program loads and runs; restore only files f
         <source>数据写入成功！
 将适配器通过USB充电器供电即可自动启动该功能！</source>
         <translation>The data was written!
-Powered from a USB charger, the adapter starts it by itself!</translation>
+Power the adapter from a USB charger and it starts the function by itself!</translation>
     </message>
     <message>
         <source>擦除用户区数据出错！</source>
@@ -16785,7 +16785,7 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation>CANFD Fast</translation>
+        <translation>CANFD BRS</translation>
     </message>
     <message>
         <source>错误帧</source>
@@ -17030,7 +17030,7 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     </message>
     <message>
         <source>发送</source>
-        <translation>Transmit</translation>
+        <translation>Send</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -17083,7 +17083,7 @@ A key library is code that runs inside this program; load only files from a sour
     </message>
     <message>
         <source>打开文件</source>
-        <translation>Open file</translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>警告</source>
@@ -17124,11 +17124,11 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>上移</source>
-        <translation>Move Up</translation>
+        <translation>Move up</translation>
     </message>
     <message>
         <source>下移</source>
-        <translation>Move Down</translation>
+        <translation>Move down</translation>
     </message>
     <message>
         <source>删除</source>
@@ -17164,7 +17164,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -17326,7 +17326,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>数据长度</source>
-        <translation>Length</translation>
+        <translation>Data length</translation>
     </message>
     <message>
         <source>数据</source>
@@ -17424,7 +17424,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>打开文件</source>
-        <translation>Open file</translation>
+        <translation>Open File</translation>
     </message>
     <message>
         <source>警告</source>
@@ -17448,19 +17448,19 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>曲线显示</source>
-        <translation>Show as curve</translation>
+        <translation>Show as Curve</translation>
     </message>
     <message>
         <source>表盘显示</source>
-        <translation>Show as gauge</translation>
+        <translation>Show as Gauge</translation>
     </message>
     <message>
         <source>布尔量显示</source>
-        <translation>Show as lamp</translation>
+        <translation>Show as Lamp</translation>
     </message>
     <message>
         <source>数值显示</source>
-        <translation>Show as number</translation>
+        <translation>Show as Number</translation>
     </message>
     <message>
         <source>编辑信号</source>
@@ -17487,11 +17487,11 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>禁止</source>
-        <translation>Off</translation>
+        <translation>Disabled</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation>On</translation>
+        <translation>Enabled</translation>
     </message>
     <message>
         <source>设备选择：</source>
@@ -17507,7 +17507,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>终端电阻：</source>
-        <translation>Terminal resistor:</translation>
+        <translation>Termination resistor:</translation>
     </message>
     <message>
         <source>波特率值：</source>
@@ -17684,7 +17684,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>成功</source>
-        <translation>Done</translation>
+        <translation>Success</translation>
     </message>
     <message>
         <source>响应错误[%1]</source>
@@ -17834,7 +17834,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>会话保持</source>
-        <translation>Tester present</translation>
+        <translation>Tester Present</translation>
     </message>
     <message>
         <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
@@ -17853,7 +17853,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>成功</source>
-        <translation>Done</translation>
+        <translation>Success</translation>
     </message>
     <message>
         <source>响应超时错误</source>
@@ -18272,7 +18272,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>自定义</source>
-        <translation>User-defined</translation>
+        <translation>Custom</translation>
     </message>
     <message>
         <source>无</source>
@@ -18304,7 +18304,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>终端电阻：</source>
-        <translation>Termination Resistor:</translation>
+        <translation>Termination resistor:</translation>
     </message>
     <message>
         <source>VBAT输出：</source>
@@ -18508,7 +18508,7 @@ Changed settings cannot be saved.</translation>
     <name>UdsListTable</name>
     <message>
         <source>提示</source>
-        <translation>Note</translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -18567,7 +18567,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
-        <translation>Cannot write the file “%1”: %2</translation>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>实时保存</source>
@@ -18631,11 +18631,11 @@ Software version: </translation>
     </message>
     <message>
         <source>不更新</source>
-        <translation>Not Now</translation>
+        <translation>Do not update</translation>
     </message>
     <message>
         <source>不再提示</source>
-        <translation>Don&apos;t Remind Me Again</translation>
+        <translation>Do not ask again</translation>
     </message>
 </context>
 <context>

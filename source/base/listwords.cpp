@@ -27,21 +27,27 @@ QStringList linContexts()
 
 } // namespace
 
+// The extra forms below are English names older builds gave these words
+// (files they wrote may hold them).
+
 FileWords canFrameType()
 {
-    return FileWords(canContexts(), {{QT_TRANSLATE_NOOP("FormSendMsg", "标准帧")},
-                                     {QT_TRANSLATE_NOOP("FormSendMsg", "扩展帧")}});
+    return FileWords(canContexts(), {{QT_TRANSLATE_NOOP("FormSendMsg", "标准帧"), {QStringLiteral("Standard frame")}},
+                                     {QT_TRANSLATE_NOOP("FormSendMsg", "扩展帧"), {QStringLiteral("Extended frame")}}});
 }
 
 FileWords canType()
 {
-    return FileWords(canContexts(), {{"CAN"}, {"CANFD"}, {QT_TRANSLATE_NOOP("FormSendMsg", "CANFD加速")}});
+    return FileWords(canContexts(),
+                     {{"CAN"}, {"CANFD"}, {QT_TRANSLATE_NOOP("FormSendMsg", "CANFD加速"), {QStringLiteral("CANFD Fast")}}});
 }
 
 FileWords canFrameFormat()
 {
-    return FileWords(canContexts(), {{QT_TRANSLATE_NOOP("FormSendMsg", "数据帧")},
-                                     {QT_TRANSLATE_NOOP("FormSendMsg", "远程帧")}});
+    return FileWords(canContexts(),
+                     {{QT_TRANSLATE_NOOP("FormSendMsg", "数据帧"), {QStringLiteral("Data Frame"), QStringLiteral("Data frame")}},
+                      {QT_TRANSLATE_NOOP("FormSendMsg", "远程帧"),
+                       {QStringLiteral("Remote Frame"), QStringLiteral("Remote frame")}}});
 }
 
 FileWords canE2E()
@@ -57,15 +63,16 @@ FileWords canSettings()
 
 FileWords linType()
 {
-    return FileWords(linContexts(), {{QT_TRANSLATE_NOOP("FormSendLINMsg", "同步间隔")},
-                                     {QT_TRANSLATE_NOOP("FormSendLINMsg", "主机写")},
-                                     {QT_TRANSLATE_NOOP("FormSendLINMsg", "主机读")}});
+    return FileWords(linContexts(), {{QT_TRANSLATE_NOOP("FormSendLINMsg", "同步间隔"), {QStringLiteral("Sync break")}},
+                                     {QT_TRANSLATE_NOOP("FormSendLINMsg", "主机写"), {QStringLiteral("Master write")}},
+                                     {QT_TRANSLATE_NOOP("FormSendLINMsg", "主机读"), {QStringLiteral("Master read")}}});
 }
 
 FileWords linCheck()
 {
-    return FileWords(linContexts(), {{QT_TRANSLATE_NOOP("FormSendLINMsg", "标准校验")},
-                                     {QT_TRANSLATE_NOOP("FormSendLINMsg", "增强校验")}});
+    return FileWords(linContexts(),
+                     {{QT_TRANSLATE_NOOP("FormSendLINMsg", "标准校验"), {QStringLiteral("Classic checksum")}},
+                      {QT_TRANSLATE_NOOP("FormSendLINMsg", "增强校验"), {QStringLiteral("Enhanced checksum")}}});
 }
 
 FileWords linE2E()

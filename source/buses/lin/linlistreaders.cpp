@@ -20,10 +20,16 @@ namespace {
 
 // A column title or cell word as written in either language: the source
 // word or its translation in either catalogue (filewords.h).
+// English names older builds gave a word, which files they wrote hold.
+bool olderName(const QString &cell, const char *text)
+{
+    return qstrcmp(text, "自定义") == 0 && cell == QLatin1String("User");
+}
+
 bool wordIs(const QString &cell, const char *text)
 {
     return cell == QString::fromUtf8(text) || cell == QCoreApplication::translate("LINFileData", text)
-        || FileWords::shippedForms("LINFileData", text).contains(cell);
+        || FileWords::shippedForms("LINFileData", text).contains(cell) || olderName(cell, text);
 }
 // A title such as "数据(Hex)" or "Data(Hex)": a form of `text` in either
 // language, then "(".

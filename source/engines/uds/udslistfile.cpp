@@ -46,8 +46,8 @@ QString storedAddrType(uint8_t addrType)
 FileWords addrTypeWords()
 {
     return FileWords({QStringLiteral("FormCANUDS"), QStringLiteral("DialogCANUDSSettings")},
-                     {{kPhysical, {QStringLiteral("0"), QStringLiteral("Physical")}},
-                      {kFunctional, {QStringLiteral("1"), QStringLiteral("Functional")}}});
+                     {{kPhysical, {QStringLiteral("0"), QStringLiteral("Physical"), QStringLiteral("Physical address")}},
+                      {kFunctional, {QStringLiteral("1"), QStringLiteral("Functional"), QStringLiteral("Functional address")}}});
 }
 
 int addrTypeOf(const QString &text, const FileWords &words)

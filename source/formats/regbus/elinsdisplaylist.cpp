@@ -60,7 +60,9 @@ FileWords eventWords()
 FileWords directionWords()
 {
     return FileWords({QStringLiteral("ElinsFormatter")},
-                     {{QT_TRANSLATE_NOOP("ElinsFormatter", "接收")}, {QT_TRANSLATE_NOOP("ElinsFormatter", "发送")}});
+                     {{QT_TRANSLATE_NOOP("ElinsFormatter", "接收")},
+                      // "Send": the English older builds wrote.
+                      {QT_TRANSLATE_NOOP("ElinsFormatter", "发送"), {QStringLiteral("Send")}}});
 }
 
 // The length tables of CmdCode (ElinsCodec::tableLength): codes 0-4 index

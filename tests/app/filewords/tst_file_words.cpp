@@ -788,6 +788,8 @@ private slots:
     void unknownWordRefusedWithItsLine();
     void shippedKwpListUnderEnglish();
     void englishWordsOfOlderFiles();
+    void olderEnglishNames_data();
+    void olderEnglishNames();
     void elinsHeaderlessLinesMustBeNumbers();
     void damagedLineRefusedAlone_data();
     void damagedLineRefusedAlone();
@@ -823,7 +825,7 @@ void TestFileWords::catalogues()
     // Under English the page shows the English word and the file keeps the source word.
     Language english(English);
     QVERIFY(english.loaded());
-    QCOMPARE(NcanListFile::readWriteWords().shown(1), QStringLiteral("Read"));
+    QCOMPARE(NcanListFile::readWriteWords().shown(1), QStringLiteral("Read data"));
     QCOMPARE(NcanListFile::readWriteWords().stored(1), QStringLiteral("读数据"));
 }
 
@@ -962,6 +964,59 @@ void TestFileWords::englishWordsOfOlderFiles()
                                                      "1,Response,0x81,0x10,0xf1,0x21,01,100,\r\n");
     QCOMPARE(kwp.records.size(), 1);
     QCOMPARE(KwpRecord::typeIndexOf(kwp.records.first().at(1)), 3);
+
+    // The LIN view's user checksum model, "User" before it was "Custom".
+    for (const char *mode : {"User", "Custom", "自定义"}) {
+        const QByteArray bytes = QByteArray("\xEF\xBB\xBFPODLCAN&LIN Display List File V2.0\r\n"
+                                            "序号,数据类型,ID[PID],数据(Hex),校验模式,时间标识\r\n"
+                                            "1,Master Write,3C[3C],01 02,")
+            + mode + ",0.000000\r\n";
+        QList<int> refused;
+        const QString frames = linDisplayFrames(writeBytes(dir.filePath("user.csv"), bytes), &refused);
+        QVERIFY2(refused.isEmpty(), mode);
+        QCOMPARE(frames.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(5), QStringLiteral("2"));
+    }
+}
+
+// A word's English name changed between versions: the name older versions
+// wrote keeps its meaning beside the current one.
+void TestFileWords::olderEnglishNames_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("meaning");
+    const struct { const char *field, *word; int meaning; } rows[] = {
+        {"CAN frame type", "Standard frame", 0}, {"CAN frame type", "Extended frame", 1},
+        {"CAN frame type", "Extended", 1},       {"CAN type", "CANFD Fast", 2},
+        {"CAN type", "CANFD BRS", 2},            {"CAN frame format", "Data Frame", 0},
+        {"CAN frame format", "Data frame", 0},   {"CAN frame format", "Remote Frame", 1},
+        {"CAN frame format", "Remote frame", 1}, {"CAN frame format", "Remote", 1},
+        {"LIN type", "Sync break", 0},           {"LIN type", "Master write", 1},
+        {"LIN type", "Master read", 2},          {"LIN type", "Master Read", 2},
+        {"LIN checksum", "Classic checksum", 0}, {"LIN checksum", "Enhanced checksum", 1},
+        {"LIN checksum", "Enhanced", 1},         {"NCAN read/write", "Write", 0},
+        {"NCAN read/write", "Read", 1},          {"NCAN read/write", "Read data", 1},
+        {"UDS address", "Physical address", 0},  {"UDS address", "Functional address", 1},
+        {"UDS address", "Functional", 1},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s %s", r.field, r.word) << QString::fromLatin1(r.field) << QString::fromLatin1(r.word) << r.meaning;
+}
+
+void TestFileWords::olderEnglishNames()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, word);
+    QFETCH(int, meaning);
+    Language chinese(Chinese);
+    const QHash<QString, std::function<FileWords()>> fields = {
+        {"CAN frame type", ListWords::canFrameType}, {"CAN type", ListWords::canType},
+        {"CAN frame format", ListWords::canFrameFormat}, {"LIN type", ListWords::linType},
+        {"LIN checksum", ListWords::linCheck}, {"NCAN read/write", NcanListFile::readWriteWords},
+        {"UDS address", UdsListFile::addrTypeWords},
+    };
+    QVERIFY(fields.contains(field));
+    QCOMPARE(fields.value(field)().meaning(word), meaning);
 }
 
 // Without a header only lines whose first five cells are numbers are rows;

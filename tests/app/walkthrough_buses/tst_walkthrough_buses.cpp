@@ -381,7 +381,7 @@ private slots:
         page->lengthBox()->setCurrentIndex(3);
         page->dataEdit()->setText(QStringLiteral("11 22 33 44 55"));
         page->sendButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(page->sendButton()->text(), QStringLiteral("Transmit"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->sendButton()->text(), QStringLiteral("Send"), 5000);
         // As a user does, the list goes out once the write is seen answered.
         const auto writeShown = [&] {
             for (const QStringList &r : rowsOf(view->model()))

@@ -224,7 +224,7 @@ private:
         const int number = curveView()->waveWindows().first()->getFormIndex();
         seen.clear();
         chooseOnSignal(dbc, "EngineData", "ThrottlePos", QPoint(Curve, number), &seen);
-        QVERIFY2(seen.contains(QStringLiteral("Add Curve To/Signal curve %1").arg(number + 1)),
+        QVERIFY2(seen.contains(QStringLiteral("Add curve to/Signal curve %1").arg(number + 1)),
                  qPrintable(seen.join(", ")));
         chooseOnSignal(dbc, "VehicleData", "VehicleSpeed", QPoint(Gauge, -1));
         chooseOnSignal(dbc, "DoorStatus", "DoorFL", QPoint(Lamp, -1));
@@ -364,7 +364,7 @@ private slots:
         tree->scrollTo(row);
         {
             MenuScript menu;
-            menu.choice = QStringLiteral("Show as curve");
+            menu.choice = QStringLiteral("Show as Curve");
             emit tree->customContextMenuRequested(tree->visualRect(row).center());
             QVERIFY2(menu.seen.contains(menu.choice), qPrintable(menu.seen.join(", ")));
         }
@@ -463,7 +463,7 @@ private slots:
         const QPoint pos = tree->visualRect(row).center();
         QVERIFY(tree->indexAt(pos).isValid());
         QVERIFY(w->views(Hub::ViewKind::LINWave).isEmpty());
-        // The view's menu runs as a popup: its "Curve" entry is
+        // The view's menu runs as a popup: its "Show as Curve" entry is
         // chosen with the keyboard.
         QStringList seen;
         QTimer::singleShot(0, [&seen] {
@@ -478,7 +478,7 @@ private slots:
             QTest::keyClick(menu, Qt::Key_Return);
         });
         emit tree->customContextMenuRequested(pos);
-        QCOMPARE(seen, QStringList({"Curve", "Gauge", "Lamp", "Number"}));
+        QCOMPARE(seen, QStringList({"Show as Curve", "Show as Gauge", "Show as Lamp", "Show as Number"}));
         QTRY_COMPARE(w->views(Hub::ViewKind::LINWave).size(), 1);
         auto *view = qobject_cast<FormLINShowWave *>(w->views(Hub::ViewKind::LINWave).first());
         QVERIFY(view);
@@ -734,7 +734,7 @@ private slots:
         QVERIFY2(minimum >= 0 && minimum <= maximum && maximum <= 800, qPrintable(readout.join(" | ")));
     }
     // UDS flash settings: CAN1 of the first adapter started, "Advanced ›
-    // CAN UDS Firmware Update" opened, "More Settings" sets the diagnostic
+    // CAN UDS Firmware Update" opened, "More settings" sets the diagnostic
     // identifiers, the answer time-out and the periodic tester present; the
     // window takes them for its run and shows the identifiers.
     void udsFlashSettings()

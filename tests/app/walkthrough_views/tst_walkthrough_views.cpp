@@ -465,7 +465,7 @@ private slots:
 
     // "Send Data › Send CAN Data › Playback": a trace file becomes a row;
     // played onto CAN1 it shows in the view of CAN1 and arrives on the wired
-    // partner CAN2; with "Send to bus" off it goes only into the views.
+    // partner CAN2; with "Send to Bus" off it goes only into the views.
     void canPlayback()
     {
         QVERIFY(startProgram());
@@ -483,7 +483,7 @@ private slots:
         auto *channels = playback->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         QTRY_VERIFY2(pick(channels, kCan1), qPrintable(itemsOf(channels)));
         QVERIFY(playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->isChecked());
-        QCOMPARE(playback->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->text(), QStringLiteral("Play List"));
+        QCOMPARE(playback->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->text(), QStringLiteral("Send list"));
         QSignalSpy added(playback, &PlaybackDialog::filesAdded);
         files->acceptNext({writeCanAsc(dir->filePath(QStringLiteral("play.asc")), 20, 0x6A1)});
         playback->findChild<QPushButton *>(QStringLiteral("pushButtonAddFile"))->click();
@@ -501,7 +501,7 @@ private slots:
                  qPrintable(rowsText(partner->model(), played)));
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(own->model(), played) == 20, qPrintable(rowsText(own->model(), played)), 20000);
 
-        // With "Send to bus" off the row plays only into the views: the
+        // With "Send to Bus" off the row plays only into the views: the
         // view of CAN1 shows it again, nothing more reaches CAN2.
         playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->click();
         QVERIFY(!playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->isChecked());
@@ -533,7 +533,7 @@ private slots:
     // "Send Data › Send LIN Data › Playback" on LIN1 started as master: the
     // file's row plays through the master schedule; the frames arrive on
     // LIN2 (the other end of the wire) in order with their recorded gaps;
-    // with "Send to bus" off they go only into the views.
+    // with "Send to Bus" off they go only into the views.
     void linPlayback()
     {
         QVERIFY(startProgram());
@@ -575,7 +575,7 @@ private slots:
         QVERIFY2(gap >= 0.018 && gap < 0.5, qPrintable(QString::number(gap)));
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(own->model(), played) == 10, qPrintable(rowsText(own->model(), played)), 20000);
 
-        // With "Send to bus" off the row plays only into the views: the
+        // With "Send to Bus" off the row plays only into the views: the
         // view of LIN1 shows it again, nothing more reaches LIN2.
         playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->click();
         QVERIFY(!playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->isChecked());

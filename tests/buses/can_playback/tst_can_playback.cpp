@@ -705,15 +705,15 @@ void TestCanPlayback::dialogRowsAndList()
 void TestCanPlayback::addFilesStaysUsable()
 {
     // The form's button texts are translated in the form's own context (the
-    // English catalogue calls the list button "Play List"): the dialog's
-    // state never depends on them. "Add Files" stays usable after each added
+    // English catalogue calls the list button "Send list"): the dialog's
+    // state never depends on them. "Add file" stays usable after each added
     // file and while a row is paused, and is grey only while a list plays.
     ScriptedPrompter prompter;
     QPointer<DialogCANPlayback> dialog = new DialogCANPlayback({shownDevice()});
     dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->setChecked(false);
     auto *add = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonAddFile"));
     auto *list = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"));
-    list->setText(QStringLiteral("Play List"));
+    list->setText(QStringLiteral("Send list"));
     QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
     dialog->convertFiles({writeAsc(path(QStringLiteral("first.asc")), 2000, 0x100)});
     QVERIFY(added.wait(20000));

@@ -145,7 +145,7 @@ void TestLinListFileSend::countControlOntoTheBus()
     rowButton(w, 0)->click();
     QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("Stop"));
     QCOMPARE(w.rows().at(0).ProgressBar->maximum(), 9);
-    QVERIFY(clock->runUntil([&] { return rowButton(w, 0)->text() == QStringLiteral("Transmit"); }, 10'000'000));
+    QVERIFY(clock->runUntil([&] { return rowButton(w, 0)->text() == QStringLiteral("Send"); }, 10'000'000));
     QCOMPARE(frameCount(frames), 9);
     QCOMPARE(w.rows().at(0).ProgressBar->value(), 9);
     QCOMPARE(idRuns(frames), (QList<int>{0x10, 0x11, 0x10, 0x11, 0x10, 0x11}));
@@ -185,7 +185,7 @@ void TestLinListFileSend::timeControlDelayRowsAndPasses()
     auto *listSend = child<QPushButton>(&w, "pushButtonListSend");
     const qint64 start = podsim::nowUs();
     listSend->click();
-    QCOMPARE(listSend->text(), QStringLiteral("Stop"));
+    QCOMPARE(listSend->text(), QStringLiteral("Stop sending"));
     QVERIFY(clock->runUntil([&] { return listSend->text() == QStringLiteral("Send list"); }, 20'000'000));
     // Two passes of A (100 ms), 500 ms of waiting, B (100 ms).
     QCOMPARE(idRuns(frames), (QList<int>{0x0A, 0x0B, 0x0A, 0x0B}));
@@ -204,7 +204,7 @@ void TestLinListFileSend::timeControlDelayRowsAndPasses()
     QVERIFY2(firstB >= lastA + 500, qPrintable(QStringLiteral("%1 %2").arg(lastA).arg(firstB)));
     QCOMPARE(w.rows().at(1).ProgressBar->maximum(), 500);
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(rowButton(w, r)->text(), QStringLiteral("Transmit"));
+        QCOMPARE(rowButton(w, r)->text(), QStringLiteral("Send"));
 }
 
 void TestLinListFileSend::badFilesAndStoredSettings()
@@ -247,7 +247,7 @@ void TestLinListFileSend::badFilesAndStoredSettings()
     table->item(0, 5)->setText("0");
     w.listButtonSend(0);
     QCOMPARE(prompter.texts().last(), QStringLiteral("The send count must be greater than 0!"));
-    QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("Transmit"));
+    QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("Send"));
     table->item(0, 5)->setText("4");
     QSettings s(QDir(w.settingsFolder()).filePath("LINListFileSettings.ini"), QSettings::IniFormat);
     QCOMPARE(s.value("good.linlist/SendMode").toInt(), 1);

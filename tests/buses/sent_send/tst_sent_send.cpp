@@ -155,7 +155,7 @@ private slots:
         // LIN1 plain master, LIN2 plain slave, LIN3 SPC master, LIN4 SPC slave.
         const DEV_STATE d = device(0x80810001);
         FormSendSentMsg page({d});
-        QCOMPARE(page.windowTitle(), QStringLiteral("Send SENT data"));
+        QCOMPARE(page.windowTitle(), QStringLiteral("Send SENT Data"));
         QCOMPARE(page.comboBoxDevAndChannel->count(), 3); // the plain slave is not offered
         QCOMPARE(page.comboBoxDevAndChannel->itemText(0), entry(0, 0x01));
         QCOMPARE(page.comboBoxDevAndChannel->itemText(1), entry(2, 0x81));
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(podsim::callCount("SENT_UpdateFastList"), 2);
         QVERIFY(prompter.texts().isEmpty());
         page.FastListButtonUpdate(0); // unticked, not in the list
-        pick(page.toolButtonFastChListActions, "Move Down");
+        pick(page.toolButtonFastChListActions, "Move down");
         page.FastListButtonUpdate(2); // the rows moved since the list started
         QCOMPARE(podsim::callCount("SENT_UpdateFastList"), 2);
         QCOMPARE(prompter.prompts().size(), 2);
@@ -363,13 +363,13 @@ private slots:
             return out;
         };
         page.setFastRows(rows({"0", "1", "1"}));
-        pick(page.toolButtonFastChListActions, "Move Up");
+        pick(page.toolButtonFastChListActions, "Move up");
         QCOMPARE(ticks(page.fastRows()), QStringList({"1", "1", "0"}));
         page.setFastRows(rows({"1", "0"}));
-        pick(page.toolButtonFastChListActions, "Move Down");
+        pick(page.toolButtonFastChListActions, "Move down");
         QCOMPARE(ticks(page.fastRows()), QStringList({"0", "1"}));
         page.setFastRows(rows({"1", "0"}));
-        pick(page.toolButtonFastChListActions, "Move Up");
+        pick(page.toolButtonFastChListActions, "Move up");
         QCOMPARE(page.fastRows(), rows({"1", "0"})); // the top row stays
         pick(page.toolButtonFastChListActions, "Invert selection");
         QCOMPARE(ticks(page.fastRows()), QStringList({"0", "1"}));
@@ -422,7 +422,7 @@ private slots:
     {
         const DEV_STATE d = device(0x0101); // LIN1 and LIN2 plain masters
         FormSendSentMsgTable window({d}, QStringLiteral("SSM_NORMAL"));
-        QCOMPARE(window.windowTitle(), QStringLiteral("Send SENT data"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Send SENT Data"));
         QCOMPARE(window.tabWidget()->count(), 1);
         window.addButton()->click();
         QCOMPARE(window.tabWidget()->count(), 2);

@@ -363,7 +363,7 @@ void TestBridgeDialogs::can2LinStoreAndReadBack()
     w.on_pushButtonWrite_clicked();
     // Firmware 1.7.0 asks first; then the store runs in a worker.
     QTRY_COMPARE(prompter.prompts().size(), 2);
-    QCOMPARE(prompter.prompts().at(0).title, QStringLiteral("Note"));
+    QCOMPARE(prompter.prompts().at(0).title, QStringLiteral("Notice"));
     QCOMPARE(prompter.prompts().at(1).text, OfflineStore::messageOf(OfflineStore::Step::Ok));
     w.on_pushButtonClear_clicked();
     w.on_pushButtonReadFromChip_clicked();
@@ -502,7 +502,7 @@ void TestBridgeDialogs::relayStarts()
     QCOMPARE(podsim::callLog("CAN_SetRelay").front().args, std::string("17"));
     // Closing with the adapter relay running asks; Yes switches it off.
     w.close();
-    QCOMPARE(prompter.prompts().last().title, QStringLiteral("Note"));
+    QCOMPARE(prompter.prompts().last().title, QStringLiteral("Notice"));
     QCOMPARE(podsim::callLog("CAN_SetRelay").back().args, std::string("0"));
     QVERIFY(!w.running());
     // A refused relay code leaves the window stopped.

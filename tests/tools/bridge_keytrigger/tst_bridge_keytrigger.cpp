@@ -300,7 +300,7 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
     setRow(w.singleTable(), 0, 0, 0, 0, big);
     setRow(w.singleTable(), 1, 1, 0, 0, big);
     w.on_pushButtonWrite_clicked();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Too much data to write; please reduce it!")});
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Too much data to write; please reduce the amount!")});
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
     // A list over the size limit is refused by name and limit, unread.
     {

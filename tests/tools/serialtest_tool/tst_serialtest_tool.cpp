@@ -188,7 +188,7 @@ void TestSerialTestTool::replyRules_data()
     QTest::newRow("pieces 200 ms apart") << 5 << 0 << QStringLiteral("[ERROR-Data error]");
     QTest::newRow("bad CRC") << 1 << 0 << QStringLiteral("[ERROR-CRC error]");
     QTest::newRow("short") << 2 << 0 << QStringLiteral("[ERROR-Data error]");
-    QTest::newRow("exception 0x03") << 6 << 0x03 << QStringLiteral("[ERROR-Data exception]");
+    QTest::newRow("exception 0x03") << 6 << 0x03 << QStringLiteral("[ERROR-Invalid data]");
     QTest::newRow("exception 0x11") << 6 << 0x11 << QStringLiteral("[ERROR-Channel not configured]");
     QTest::newRow("exception 0x13") << 6 << 0x13 << QStringLiteral("[ERROR-Sending failed]");
     QTest::newRow("exception 0x04") << 6 << 0x04 << QStringLiteral("[ERROR-Unknown error]");
@@ -244,7 +244,7 @@ void TestSerialTestTool::oneExchangeAtATime()
     child<QPushButton>(d, "pushButtonPWMOutStart")->click();
     QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("The previous exchange has not finished yet; please try again shortly!"),
                                             QStringLiteral("The previous exchange has not finished yet; please try again shortly!")}));
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("Start PWM"));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("Output PWM"));
     // A capture start sends nothing either; the button stays.
     child<QPushButton>(d, "pushButtonPWMCap")->click();
     QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("Capture PWM"));
@@ -349,7 +349,7 @@ void TestSerialTestTool::captureAndClose()
     child<QSpinBox>(d, "spinBoxPWMSnifferUpdateTime")->setValue(100);
     child<QPushButton>(d, "pushButtonPWMCap")->click();
     waitIdle(d);
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("Stop Capture"));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMCap")->text(), QStringLiteral("Stop capture"));
     QVERIFY(!child<QComboBox>(d, "comboBoxPWMSnifferChannel")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(d, "labelPWMSnifferFrequency")->text(), QStringLiteral("250.000 Hz"), 5000);
     QCOMPARE(child<QLabel>(d, "labelPWMSnifferPulse")->text(), QStringLiteral("25.000 %"));
@@ -424,7 +424,7 @@ void TestSerialTestTool::outputMeasuredByCapture()
     child<QPushButton>(d, "pushButtonPWMOutStart")->click();
     waitIdle(d);
     QVERIFY(lastLine(d, "textBrowserPWMOut").endsWith(QStringLiteral("[OK]")));
-    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("Start PWM"));
+    QCOMPARE(child<QPushButton>(d, "pushButtonPWMOutStart")->text(), QStringLiteral("Output PWM"));
     QVERIFY(child<QComboBox>(d, "comboBoxPWMOutChannel")->isEnabled());
 }
 
@@ -444,7 +444,7 @@ void TestSerialTestTool::userRequestsGoAheadOfPolls()
         QTRY_COMPARE_WITH_TIMEOUT(output->text(), QStringLiteral("Stop PWM"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!d->exchange()->isIdle(), 5000);
         output->click();
-        QTRY_COMPARE_WITH_TIMEOUT(output->text(), QStringLiteral("Start PWM"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(output->text(), QStringLiteral("Output PWM"), 5000);
     }
     QCOMPARE(prompter.texts(), QStringList());
     QCOMPARE(log(d, "textBrowserPWMOut").count(QStringLiteral("[OK]")), 6);
@@ -468,7 +468,7 @@ void TestSerialTestTool::userRequestsGoAheadOfPolls()
     QVERIFY(!child<QSpinBox>(d, "spinBoxPWMNAD")->isEnabled());
     output->click();
     waitIdle(d);
-    QCOMPARE(output->text(), QStringLiteral("Start PWM"));
+    QCOMPARE(output->text(), QStringLiteral("Output PWM"));
     QVERIFY(child<QSpinBox>(d, "spinBoxPWMNAD")->isEnabled());
 }
 

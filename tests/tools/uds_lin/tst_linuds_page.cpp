@@ -140,7 +140,7 @@ void TestLinUdsPage::channelsAndTitles()
     QCOMPARE(combo->count(), 0);
     ScriptedPrompter prompter;
     p.on_pushButtonSend_clicked();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Start the device first, or configure the channel as master!")});
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Please start the device or configure the channel as master first!")});
     QVERIFY(!p.thread());
 }
 

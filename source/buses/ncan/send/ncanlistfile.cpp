@@ -22,8 +22,10 @@ QString tempFileName(int page)
 
 FileWords readWriteWords()
 {
-    return FileWords({QStringLiteral("FormSendNCANMsg")}, {{QT_TRANSLATE_NOOP("FormSendNCANMsg", "写数据")},
-                                                           {QT_TRANSLATE_NOOP("FormSendNCANMsg", "读数据")}});
+    // "Write" and "Read": the English older builds wrote.
+    return FileWords({QStringLiteral("FormSendNCANMsg")},
+                     {{QT_TRANSLATE_NOOP("FormSendNCANMsg", "写数据"), {QStringLiteral("Write")}},
+                      {QT_TRANSLATE_NOOP("FormSendNCANMsg", "读数据"), {QStringLiteral("Read")}}});
 }
 
 namespace {

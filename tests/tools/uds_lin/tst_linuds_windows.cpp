@@ -1,6 +1,7 @@
 // The LIN UDS windows: the diagnostic window and its console against the
 // simulator's LIN UDS slave, the further settings dialog, and the LIN
 // programming window running a flow.
+#include "listview.h"
 #include "batchedlogview.h"
 #include "appsettings.h"
 #include "dialoglinuds.h"
@@ -236,8 +237,7 @@ void TestLinUdsWindows::consoleReadsDidAndCounts()
 void TestLinUdsWindows::consoleListMovesInMemory()
 {
     FormLINUDS console{LIN_UDSSetting()};
-    auto *table = child<QTableWidget>(&console, "tableWidgetUDSList");
-    table->setRowCount(0);
+    QVERIFY(ListView::empty(&console, "tableWidgetUDSList"));
     console.addRowFromV2Fields({"0", "a", "10 01", "0", "0 ", "10"});
     console.addRowFromV2Fields({"1", "b", "10 02", "0", "1 50 02", "10"});
     console.addRowFromV2Fields({"1", "c", "10 03", "1", "0 ", "10"});
@@ -380,8 +380,7 @@ void TestLinUdsWindows::closeWhileRunningAsksAndStops()
     {
         DialogLINUDS w({device()});
         FormLINUDS *console = w.console();
-        auto *table = child<QTableWidget>(console, "tableWidgetUDSList");
-        table->setRowCount(0);
+        QVERIFY(ListView::empty(console, "tableWidgetUDSList"));
         console->addRowFromV2Fields({"1", "read", "22 F1 90", "0", "0 ", "1"});
         child<QSpinBox>(console, "spinBoxSendTimes")->setValue(100000);
         clearCallLog();

@@ -845,9 +845,9 @@ const QList<Work> &works()
                  QTRY_VERIFY(chooseChannel(box, QStringLiteral("53010509")));
                  relay->on_pushButtonClear_clicked();
                  relay->on_pushButtonAddNew_clicked();
-                 QCOMPARE(relay->table()->rowCount(), 1);
-                 qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 1))->setValue(0x100);
-                 qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 9))->setValue(0x200);
+                 QCOMPARE(ListView::rows(relay->table()), 1);
+                 QVERIFY(ListView::edit(relay->table(), 0, 1, 0x100));
+                 QVERIFY(ListView::edit(relay->table(), 0, 9, 0x200));
                  DialogCanRelay::setChooser([](unsigned char, unsigned char *type, unsigned char *tran) {
                      *type = 0x88;
                      *tran = 1;

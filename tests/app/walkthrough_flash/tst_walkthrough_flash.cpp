@@ -4,6 +4,7 @@
 // channel dialog, the windows open from the main window's menus by their
 // English names, and the simulated peers answer.
 
+#include "udsflowtable.h"
 #include "listview.h"
 #include "appsettings.h"
 #include "batchedlogview.h"
@@ -110,9 +111,8 @@ T *own(QWidget *window, const char *name)
 bool allGreen(QTableWidget *table, QString *which)
 {
     for (int r = 0; r < table->rowCount(); ++r) {
-        QWidget *cell = table->cellWidget(r, 0);
-        if (!cell || !cell->styleSheet().contains(QLatin1String("rgb(0,200,0)"))) {
-            *which = QStringLiteral("step %1 (%2) is not green").arg(r).arg(cell ? cell->styleSheet() : QString());
+        if (UdsFlowTable::rowState(table, r) != UdsFlowTable::Done) {
+            *which = QStringLiteral("step %1 (%2) is not green").arg(r).arg(int(UdsFlowTable::rowState(table, r)));
             return false;
         }
     }

@@ -1,6 +1,7 @@
 // The LIN UDS windows: the diagnostic window and its console against the
 // simulator's LIN UDS slave, the further settings dialog, and the LIN
 // programming window running a flow.
+#include "udsflowtable.h"
 #include "listview.h"
 #include "batchedlogview.h"
 #include "appsettings.h"
@@ -329,7 +330,7 @@ void TestLinUdsWindows::programmingWindowProgramsSampleFlow()
     QTRY_COMPARE(run->text(), QStringLiteral("Run"));
     auto *table = child<QTableWidget>(&w, "tableWidgetBootCmdList");
     for (int r = 0; r < table->rowCount(); ++r) // every step green
-        QVERIFY2(table->cellWidget(r, 0)->styleSheet().contains(QLatin1String("rgb(0,200,0)")), qPrintable(QString::number(r)));
+        QVERIFY2(UdsFlowTable::rowState(table, r) == UdsFlowTable::Done, qPrintable(QString::number(r)));
     const ImageFile::Result image = ImageFile::readImage(dir.filePath("lin_app.hex"), 1, 0);
     QCOMPARE(image.blocks.size(), 1);
     const ImageFile::Block &b = image.blocks.first();

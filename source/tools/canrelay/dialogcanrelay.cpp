@@ -7,6 +7,7 @@
 #include "bridgestoreprompt.h"
 #include "dialogcanrelaytype.h"
 #include "filedialogex.h"
+#include "flowlayout.h"
 #include "offlinestore.h"
 #include "podlink.h"
 #include "prompter.h"
@@ -147,6 +148,9 @@ void DialogCanRelay::buildForm()
     auto *open = button("pushButtonOpenFile", tr("打开文件"), tr("打开列表文件"), ":/image/open_file2.png");
     auto *save = button("pushButtonSaveFile", tr("保存文件"), tr("保存列表文件"), ":/image/save_file2.png");
     v->addLayout(row);
+    // The channel box and the buttons wrap onto a second line when the
+    // window is narrower than they are.
+    FlowLayout::wrap(row);
     m_busy = new QLabel(this);
     m_busy->setMinimumSize(160, 40);
     m_busy->setAlignment(Qt::AlignCenter);

@@ -99,10 +99,14 @@ void DialogCAN2LIN::buildForm()
         // The CAN FD types are offered by the rules made for a CAN FD channel.
         const QStringList fdTypes{QStringLiteral("CAN"), QStringLiteral("CANFD"), tr("CANFD加速")};
         columns[CanType].entries = fdTypes; // the widest for the column's width
-        columns[CanType].entriesOf = [this, fdTypes](int row) {
-            return m_rows->field(row, FOffersFd) == QLatin1String("1") ? fdTypes : QStringList(fdTypes.first());
-        };
         m_rows = UdsListTable::setUpView(m_table, columns);
+        // The model answers for its rows alone (it may be asked while the
+        // window goes).
+        UdsListModel *model = m_rows;
+        columns[CanType].entriesOf = [model, fdTypes](int row) {
+            return model->field(row, FOffersFd) == QLatin1String("1") ? fdTypes : QStringList(fdTypes.first());
+        };
+        m_rows->setColumns(columns);
         for (int c : {int(CanData), int(LinData)})
             FitContents::fitColumnToItems(m_table, c);
         FitContents::fitHeaderTitles(m_table->horizontalHeader());

@@ -96,24 +96,34 @@ void DialogCanRelay::buildForm()
         };
         // The CAN FD bus types are offered by the rules made for a CAN FD adapter.
         const QStringList fdTypes{QStringLiteral("CAN"), QStringLiteral("CANFD"), tr("CANFD加速")};
-        const auto busType = [this, choice, fdTypes](const QString &title, int field) {
-            SendListModel::Column c = choice(title, field, fdTypes); // the widest for the column's width
-            c.entriesOf = [this, fdTypes](int row) {
-                return m_rows->field(row, FOffersFd) == QLatin1String("1") ? fdTypes : QStringList(fdTypes.first());
-            };
-            return c;
+        const auto busType = [choice, fdTypes](const QString &title, int field) {
+            return choice(title, field, fdTypes); // the widest for the column's width
         };
-        m_rows = UdsListTable::setUpView(
-            m_table,
-            {M::column(tr("选择"), Kind::Select, Sel), M::column(QStringLiteral("CAN1_ID"), Kind::Hex, Id1, 0x1FFFFFFF),
-             busType(tr("CAN1_总线类型"), Bus1), choice(tr("CAN1_帧类型"), Ide1, {tr("标准帧"), tr("扩展帧")}),
-             choice(tr("CAN1_帧格式"), Rtr1, {tr("数据帧"), tr("远程帧")}), M::column(tr("CAN1_数据"), Kind::Text, Data1),
-             choice(tr("转换通道"), Conv,
-                    {QStringLiteral("CAN1->CAN2"), QStringLiteral("CAN2->CAN1"), QStringLiteral("CAN1<->CAN2")}),
-             choice(tr("数据类型"), DType, {tr("原始转发"), tr("特定数据"), tr("屏蔽该帧")}),
-             M::column(tr("转换周期"), Kind::Text, Period), M::column(QStringLiteral("CAN2_ID"), Kind::Hex, Id2, 0x1FFFFFFF),
-             busType(tr("CAN2_总线类型"), Bus2), choice(tr("CAN2_帧类型"), Ide2, {tr("标准帧"), tr("扩展帧")}),
-             choice(tr("CAN2_帧格式"), Rtr2, {tr("数据帧"), tr("远程帧")}), M::column(tr("CAN2_数据"), Kind::Text, Data2)});
+        QVector<SendListModel::Column> columns{
+            M::column(tr("选择"), Kind::Select, Sel),
+            M::column(QStringLiteral("CAN1_ID"), Kind::Hex, Id1, 0x1FFFFFFF),
+            busType(tr("CAN1_总线类型"), Bus1),
+            choice(tr("CAN1_帧类型"), Ide1, {tr("标准帧"), tr("扩展帧")}),
+            choice(tr("CAN1_帧格式"), Rtr1, {tr("数据帧"), tr("远程帧")}),
+            M::column(tr("CAN1_数据"), Kind::Text, Data1),
+            choice(tr("转换通道"), Conv,
+                   {QStringLiteral("CAN1->CAN2"), QStringLiteral("CAN2->CAN1"), QStringLiteral("CAN1<->CAN2")}),
+            choice(tr("数据类型"), DType, {tr("原始转发"), tr("特定数据"), tr("屏蔽该帧")}),
+            M::column(tr("转换周期"), Kind::Text, Period),
+            M::column(QStringLiteral("CAN2_ID"), Kind::Hex, Id2, 0x1FFFFFFF),
+            busType(tr("CAN2_总线类型"), Bus2),
+            choice(tr("CAN2_帧类型"), Ide2, {tr("标准帧"), tr("扩展帧")}),
+            choice(tr("CAN2_帧格式"), Rtr2, {tr("数据帧"), tr("远程帧")}),
+            M::column(tr("CAN2_数据"), Kind::Text, Data2)};
+        m_rows = UdsListTable::setUpView(m_table, columns);
+        // The model answers for its rows alone (it may be asked while the
+        // window goes).
+        UdsListModel *model = m_rows;
+        for (int c : {int(Bus1), int(Bus2)})
+            columns[c].entriesOf = [model, fdTypes](int row) {
+                return model->field(row, FOffersFd) == QLatin1String("1") ? fdTypes : QStringList(fdTypes.first());
+            };
+        m_rows->setColumns(columns);
         m_table->horizontalHeader()->setStretchLastSection(false);
         for (int c : {int(Data1), int(Data2)})
             FitContents::fitColumnToItems(m_table, c);

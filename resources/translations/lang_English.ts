@@ -4120,6 +4120,18 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>文件不完整，只读取了前 %1 条完整的规则！</source>
         <translation>The file is incomplete: only the first %1 complete rules were read!</translation>
     </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to adapter</translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation>Read from adapter</translation>
+    </message>
+    <message>
+        <source>新增一行</source>
+        <translation>Add row</translation>
+    </message>
 </context>
 <context>
     <name>DialogChipLoader</name>

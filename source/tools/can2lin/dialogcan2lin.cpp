@@ -2,13 +2,15 @@
 
 #include "bridgestoreprompt.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "flowlayout.h"
 #include "offlinestore.h"
 #include "prompter.h"
 #include "threadcan2lin.h"
 #include "toolchannelentries.h"
+#include "udslistmodel.h"
+#include "udslisttable.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
@@ -19,9 +21,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSpinBox>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -29,51 +30,19 @@
 
 namespace {
 
-const char *kComboStyle = "QComboBox{border-width:0;border-style:outset}";
-const char *kSpinStyle = "QSpinBox{border-width:0;border-style:outset}";
 constexpr qint64 kMaxImageFile = BridgeImage::kMaxFileBytes;
 
 enum Col { Sel, Ide, Rtr, CanType, CanId, CanData, Dir, DataMode, Period, LinId, LinData, LinCheck, ColCount };
+// The fields of a rule in the table's model: column c shows field c (ticks
+// and choices as "1"/indexes, IDs in decimal); one more tells whether the
+// rule was made for a CAN FD channel and so offers the CAN FD types.
+enum { FOffersFd = ColCount, FieldCount };
 
-QCheckBox *checkAt(QTableWidget *t, int row)
+int fieldNumber(const QStringList &row, int field)
 {
-    QWidget *w = t->cellWidget(row, Sel);
-    return w ? w->findChild<QCheckBox *>() : nullptr;
-}
-QComboBox *comboAt(QTableWidget *t, int row, int col)
-{
-    return qobject_cast<QComboBox *>(t->cellWidget(row, col));
-}
-QSpinBox *spinAt(QTableWidget *t, int row, int col)
-{
-    return qobject_cast<QSpinBox *>(t->cellWidget(row, col));
-}
-QString textAt(QTableWidget *t, int row, int col)
-{
-    QTableWidgetItem *i = t->item(row, col);
-    return i ? i->text() : QString();
-}
-
-QComboBox *combo(const QStringList &items, int index)
-{
-    auto *c = new QComboBox;
-    c->setStyleSheet(QLatin1String(kComboStyle));
-    c->addItems(items);
-    c->setCurrentIndex(index);
-    return c;
-}
-
-QSpinBox *hexSpin(int max, int value)
-{
-    auto *s = new QSpinBox;
-    s->setStyleSheet(QLatin1String(kSpinStyle));
-    s->setDisplayIntegerBase(16);
-    s->setRange(0, max);
-    s->setValue(value);
-    QFont f = s->font();
-    f.setCapitalization(QFont::AllUppercase);
-    s->setFont(f);
-    return s;
+    bool ok = false;
+    const int v = row.value(field).toInt(&ok);
+    return ok ? v : 0;
 }
 
 } // namespace
@@ -104,13 +73,44 @@ void DialogCAN2LIN::buildForm()
     auto *top = new QWidget(split);
     auto *v = new QVBoxLayout(top);
     v->setContentsMargins(0, 0, 0, 0);
-    m_table = new QTableWidget(0, ColCount, top);
+    m_table = new QTableView(top);
     m_table->setObjectName(QStringLiteral("tableWidget"));
-    m_table->setHorizontalHeaderLabels({tr("选择"), QStringLiteral("CAN_IDE"), QStringLiteral("CAN_RTR"), tr("CAN类型"),
-                                        QStringLiteral("CAN ID"), tr("CAN数据"), tr("转换类型"), tr("数据转发类型"),
-                                        tr("转换周期"), QStringLiteral("LIN ID"), tr("LIN数据"), tr("LIN校验类型")});
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->verticalHeader()->setDefaultSectionSize(25);
+    {
+        using Kind = SendListModel::Kind;
+        using M = SendListModel;
+        const auto choice = [](const QString &title, int field, const QStringList &entries) {
+            SendListModel::Column c = SendListModel::column(title, Kind::Index, field);
+            c.entries = entries;
+            return c;
+        };
+        QVector<SendListModel::Column> columns{
+            M::column(tr("选择"), Kind::Select, Sel),
+            choice(QStringLiteral("CAN_IDE"), Ide, {tr("标准帧"), tr("扩展帧")}),
+            choice(QStringLiteral("CAN_RTR"), Rtr, {tr("数据帧"), tr("远程帧")}),
+            choice(tr("CAN类型"), CanType, {}),
+            M::column(QStringLiteral("CAN ID"), Kind::Hex, CanId, 0x1FFFFFFF),
+            M::column(tr("CAN数据"), Kind::Text, CanData),
+            choice(tr("转换类型"), Dir, {QStringLiteral("CAN_W <- LIN_R"), QStringLiteral("CAN_R -> LIN_W")}),
+            choice(tr("数据转发类型"), DataMode, {tr("原始转发"), tr("特定数据")}),
+            M::column(tr("转换周期"), Kind::Text, Period),
+            M::column(QStringLiteral("LIN ID"), Kind::Hex, LinId, 0x3F),
+            M::column(tr("LIN数据"), Kind::Text, LinData),
+            choice(tr("LIN校验类型"), LinCheck, {tr("标准校验"), tr("增强校验")})};
+        // The CAN FD types are offered by the rules made for a CAN FD channel.
+        const QStringList fdTypes{QStringLiteral("CAN"), QStringLiteral("CANFD"), tr("CANFD加速")};
+        columns[CanType].entries = fdTypes; // the widest for the column's width
+        m_rows = UdsListTable::setUpView(m_table, columns);
+        // The model answers for its rows alone (it may be asked while the
+        // window goes).
+        UdsListModel *model = m_rows;
+        columns[CanType].entriesOf = [model, fdTypes](int row) {
+            return model->field(row, FOffersFd) == QLatin1String("1") ? fdTypes : QStringList(fdTypes.first());
+        };
+        m_rows->setColumns(columns);
+        for (int c : {int(CanData), int(LinData)})
+            FitContents::fitColumnToItems(m_table, c);
+        FitContents::fitHeaderTitles(m_table->horizontalHeader());
+    }
     v->addWidget(m_table);
     auto *row = new QHBoxLayout;
     auto *l8 = new QLabel(tr("CAN设备通道："), top);
@@ -176,7 +176,8 @@ void DialogCAN2LIN::buildForm()
     connect(open, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonOpenFile_clicked);
     connect(save, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonSaveFile_clicked);
     connect(help, &QToolButton::clicked, this, &DialogCAN2LIN::on_toolButtonHelp_clicked);
-    connect(m_table, &QTableWidget::cellChanged, this, &DialogCAN2LIN::markEdited);
+    // Any change of a rule by the user makes the table the one to keep.
+    connect(m_rows, &SendListModel::cellEdited, this, &DialogCAN2LIN::markEdited);
     connect(m_canBox, &QComboBox::currentTextChanged, this, &DialogCAN2LIN::getCANCurrentDev);
     connect(m_linBox, &QComboBox::currentTextChanged, this, &DialogCAN2LIN::getLINCurrentDev);
     connect(m_linBox, QOverload<int>::of(&QComboBox::activated), this, [this] { m_linChosen = true; });
@@ -278,21 +279,9 @@ void DialogCAN2LIN::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> C
     emit gotNewData(DevHandle, CANIndex, CANMsgList);
 }
 
-void DialogCAN2LIN::addRow(const CAN2LIN_DATA *r)
+QStringList DialogCAN2LIN::ruleFields(const CAN2LIN_DATA *r) const
 {
-    const int row = m_table->rowCount();
-    m_table->insertRow(row);
-    auto *cell = new QWidget;
-    auto *lay = new QHBoxLayout(cell);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setAlignment(Qt::AlignCenter);
-    auto *check = new QCheckBox(cell);
-    check->setChecked(true);
-    lay->addWidget(check);
-    m_table->setCellWidget(row, Sel, cell);
-    QStringList types{QStringLiteral("CAN")};
-    if (canFd())
-        types << QStringLiteral("CANFD") << tr("CANFD加速");
+    const bool fd = canFd();
     int typeIndex = 0, ide = 0, rtr = 0, dir = 0, mode = 0, check2 = 1;
     uint32_t id = 0;
     uint8_t linId = 0;
@@ -301,8 +290,8 @@ void DialogCAN2LIN::addRow(const CAN2LIN_DATA *r)
         ide = (r->CANID >> 31) & 1;
         rtr = (r->CANID >> 30) & 1;
         typeIndex = (r->CANFlags & 4) ? ((r->CANFlags & 1) ? 2 : 1) : 0;
-        if (typeIndex >= types.size())
-            typeIndex = -1;
+        if (typeIndex > 0 && !fd)
+            typeIndex = -1; // a CAN FD rule on a channel without: no type shown
         id = r->CANID & 0x1FFFFFFFu;
         canData = BridgeImage::textOfBytes(r->CANData, std::min<int>(r->CANDataLen, 64), true);
         dir = (r->Mode == 1 || r->Mode == 2) ? 0 : 1;
@@ -312,25 +301,17 @@ void DialogCAN2LIN::addRow(const CAN2LIN_DATA *r)
         linData = BridgeImage::textOfBytes(r->LINData, std::min(r->LINFlags >> 4, 8), true);
         check2 = (r->LINFlags >> 3) & 1;
     }
-    m_table->setCellWidget(row, Ide, combo({tr("标准帧"), tr("扩展帧")}, ide));
-    m_table->setCellWidget(row, Rtr, combo({tr("数据帧"), tr("远程帧")}, rtr));
-    m_table->setCellWidget(row, CanType, combo(types, typeIndex));
-    m_table->setCellWidget(row, CanId, hexSpin(0x1FFFFFFF, int(id)));
-    m_table->setItem(row, CanData, new QTableWidgetItem(canData));
-    m_table->setCellWidget(row, Dir, combo({QStringLiteral("CAN_W <- LIN_R"), QStringLiteral("CAN_R -> LIN_W")}, dir));
-    m_table->setCellWidget(row, DataMode, combo({tr("原始转发"), tr("特定数据")}, mode));
-    m_table->setItem(row, Period, new QTableWidgetItem(period));
-    m_table->setCellWidget(row, LinId, hexSpin(0x3F, linId));
-    m_table->setItem(row, LinData, new QTableWidgetItem(linData));
-    m_table->setCellWidget(row, LinCheck, combo({tr("标准校验"), tr("增强校验")}, check2));
-    // Any change of the row by the user makes the table the one to keep.
-    connect(check, &QCheckBox::toggled, this, &DialogCAN2LIN::markEdited);
-    for (int col : {int(Ide), int(Rtr), int(CanType), int(Dir), int(DataMode), int(LinCheck)})
-        connect(comboAt(m_table, row, col), QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                &DialogCAN2LIN::markEdited);
-    for (int col : {int(CanId), int(LinId)})
-        connect(spinAt(m_table, row, col), QOverload<int>::of(&QSpinBox::valueChanged), this,
-                &DialogCAN2LIN::markEdited);
+    QStringList f;
+    f.reserve(FieldCount);
+    f << QStringLiteral("1") << QString::number(ide) << QString::number(rtr) << QString::number(typeIndex)
+      << QString::number(id) << canData << QString::number(dir) << QString::number(mode) << period
+      << QString::number(linId) << linData << QString::number(check2) << (fd ? QStringLiteral("1") : QStringLiteral("0"));
+    return f;
+}
+
+void DialogCAN2LIN::addRow(const CAN2LIN_DATA *r)
+{
+    m_rows->appendRow(ruleFields(r));
 }
 
 void DialogCAN2LIN::markEdited()
@@ -345,7 +326,7 @@ void DialogCAN2LIN::on_pushButtonAddNew_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动CAN和LIN通道之后再添加数据！"));
         return;
     }
-    if (m_table->rowCount() >= BridgeImage::kMaxRules) {
+    if (m_rows->rowCount() >= BridgeImage::kMaxRules) {
         Prompter::warning(this, tr("警告"), tr("最多只能添加64行！"));
         return;
     }
@@ -357,34 +338,33 @@ QList<CAN2LIN_DATA> DialogCAN2LIN::getCAN2LINDataFromTable() const
 {
     QList<CAN2LIN_DATA> out;
     const bool master = m_linIndex >= 0 && m_linIndex < LIN_PORT_CHANNELS && m_linDev.LINConfig[m_linIndex].MasterMode;
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        QCheckBox *c = checkAt(m_table, row);
-        if (!c || !c->isChecked())
+    for (const QStringList &row : m_rows->rows()) {
+        if (row.value(Sel) != QLatin1String("1"))
             continue;
+        const auto number = [&row](int field) { return fieldNumber(row, field); };
         CAN2LIN_DATA r = {};
         r.CANFlags = uint8_t((m_canIndex & 3) << 3);
-        r.CANID = uint32_t(comboAt(m_table, row, Ide)->currentIndex() & 1) << 31 |
-                  uint32_t(comboAt(m_table, row, Rtr)->currentIndex() & 1) << 30 |
-                  (uint32_t(spinAt(m_table, row, CanId)->value()) & 0x1FFFFFFFu);
-        const QString type = comboAt(m_table, row, CanType)->currentText();
-        if (type == QLatin1String("CANFD"))
+        r.CANID = uint32_t(number(Ide) & 1) << 31 | uint32_t(number(Rtr) & 1) << 30
+                  | (uint32_t(number(CanId)) & 0x1FFFFFFFu);
+        const int type = row.value(FOffersFd) == QLatin1String("1") ? number(CanType) : 0;
+        if (type == 1)
             r.CANFlags |= 4;
-        else if (type == tr("CANFD加速"))
+        else if (type == 2)
             r.CANFlags |= 5;
-        const QByteArray canData = BridgeImage::bytesFromText(textAt(m_table, row, CanData), canFd() ? 64 : 8);
+        const QByteArray canData = BridgeImage::bytesFromText(row.value(CanData), canFd() ? 64 : 8);
         std::memcpy(r.CANData, canData.constData(), size_t(canData.size()));
         r.CANDataLen = uint8_t(canData.size());
-        r.DataMode = uint8_t(comboAt(m_table, row, DataMode)->currentIndex() == 1);
+        r.DataMode = uint8_t(number(DataMode) == 1);
         bool ok = false;
-        const uint period = textAt(m_table, row, Period).trimmed().toUInt(&ok, 10);
+        const uint period = row.value(Period).trimmed().toUInt(&ok, 10);
         r.PeriodMs = ok ? period : 0;
         r.LINChannel = uint8_t(m_linIndex & 0x0F);
-        const bool toCan = comboAt(m_table, row, Dir)->currentIndex() == 0; // "CAN_W <- LIN_R"
+        const bool toCan = number(Dir) == 0; // "CAN_W <- LIN_R"
         r.Mode = master ? (toCan ? 1 : 0) : (toCan ? 2 : 3);
-        r.PID = BridgeImage::linPid(uint8_t(spinAt(m_table, row, LinId)->value()));
-        const QByteArray linData = BridgeImage::bytesFromText(textAt(m_table, row, LinData), 8);
+        r.PID = BridgeImage::linPid(uint8_t(number(LinId)));
+        const QByteArray linData = BridgeImage::bytesFromText(row.value(LinData), 8);
         std::memcpy(r.LINData, linData.constData(), size_t(linData.size()));
-        const bool enhanced = comboAt(m_table, row, LinCheck)->currentIndex() == 1;
+        const bool enhanced = number(LinCheck) == 1;
         r.LINFlags = uint8_t(BridgeImage::can2LinMessageType(r.Mode) | (enhanced ? 8 : 0) | (linData.size() << 4));
         r.Checksum = BridgeImage::linChecksum(r.PID, r.LINData, linData.size(), enhanced);
         if (linData.size() < 8)
@@ -411,8 +391,8 @@ bool DialogCAN2LIN::sameDevice()
 QByteArray DialogCAN2LIN::buildImage(bool warn)
 {
     int checked = 0;
-    for (int row = 0; row < m_table->rowCount(); ++row)
-        if (QCheckBox *c = checkAt(m_table, row); c && c->isChecked())
+    for (int row = 0; row < m_rows->rowCount(); ++row)
+        if (m_rows->checked(row))
             ++checked;
     if (BridgeImage::kCan2LinBodyStart + checked * int(sizeof(CAN2LIN_DATA)) > BridgeImage::kMaxImageBytes) {
         if (warn)
@@ -467,9 +447,11 @@ void DialogCAN2LIN::rawDataToList(const QByteArray &bytes)
     std::memcpy(&m_offlineHead, bytes.constData(), sizeof m_offlineHead);
     m_head = img.head;
     m_filling = true;
-    m_table->setRowCount(0);
+    QList<QStringList> rows;
+    rows.reserve(img.rules.size());
     for (const CAN2LIN_DATA &r : img.rules)
-        addRow(&r);
+        rows << ruleFields(&r);
+    m_rows->setRows(std::move(rows));
     m_filling = false;
     // The whole rules as an image (byte for byte the source when it is one).
     m_keptImage = BridgeImage::buildCan2Lin(img.head, img.rules);
@@ -589,7 +571,7 @@ void DialogCAN2LIN::on_toolButtonHelp_clicked()
 
 void DialogCAN2LIN::on_pushButtonClear_clicked()
 {
-    m_table->setRowCount(0);
+    m_rows->setRows({});
     m_edited = true;
 }
 
@@ -656,10 +638,6 @@ void DialogCAN2LIN::timerEvent(QTimerEvent *event)
 void DialogCAN2LIN::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const int w = std::max(m_table->width(), 1255);
-    const int parts[ColCount] = {30, 60, 60, 70, 60, 155, 100, 100, 80, 70, 155, 80};
-    for (int c = 0; c < ColCount; ++c)
-        m_table->setColumnWidth(c, w * parts[c] / 1060);
     if (m_busy->isVisible())
         m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
 }

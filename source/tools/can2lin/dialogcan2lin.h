@@ -16,7 +16,8 @@
 
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
+class UdsListModel;
 class QToolButton;
 class QPushButton;
 class ThreadCAN2LIN;
@@ -36,7 +37,8 @@ public:
     void rawDataToList(const QByteArray &bytes);
     bool converting() const { return m_thread != nullptr; }
     bool hasRunningWork() const override { return converting(); }
-    QTableWidget *table() const { return m_table; }
+    QTableView *table() const { return m_table; }
+    UdsListModel *rules() const { return m_rows; }
     QString tempFileName() const { return m_tempFileName; }
 
 signals:
@@ -71,6 +73,8 @@ private:
     void getCANCurrentDev(const QString &text);
     void getLINCurrentDev(const QString &text);
     void pairLINWithCAN();
+    // A rule as the table's model keeps it (a new rule's defaults for null).
+    QStringList ruleFields(const CAN2LIN_DATA *rule) const;
     void addRow(const CAN2LIN_DATA *rule);
     QList<CAN2LIN_DATA> getCAN2LINDataFromTable() const;
     bool sameDevice();
@@ -83,7 +87,8 @@ private:
     void stopConversion();
     bool canFd() const { return m_canDev.CANFDSupport != 0; }
 
-    QTableWidget *m_table = nullptr;
+    QTableView *m_table = nullptr;
+    UdsListModel *m_rows = nullptr; // the rules in the table
     QComboBox *m_canBox = nullptr;
     QComboBox *m_linBox = nullptr;
     QPushButton *m_convert = nullptr;

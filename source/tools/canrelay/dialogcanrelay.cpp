@@ -1,9 +1,13 @@
 #include "dialogcanrelay.h"
 
+#include "fitcontents.h"
+#include "udslistmodel.h"
+#include "udslisttable.h"
 #include "adapterwork.h"
 #include "bridgestoreprompt.h"
 #include "dialogcanrelaytype.h"
 #include "filedialogex.h"
+#include "flowlayout.h"
 #include "offlinestore.h"
 #include "podlink.h"
 #include "prompter.h"
@@ -21,41 +25,30 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <cstring>
 
 namespace {
 
-const char *kComboStyle = "QComboBox{border-width:0;border-style:outset}";
-const char *kSpinStyle = "QSpinBox{border-width:0;border-style:outset}";
-
 enum Col { Sel, Id1, Bus1, Ide1, Rtr1, Data1, Conv, DType, Period, Id2, Bus2, Ide2, Rtr2, Data2, ColCount };
+// The fields of a rule in the table's model: column c shows field c (ticks
+// and choices as "1"/indexes, IDs in decimal); one more tells whether the
+// rule was made for a CAN FD adapter and so offers the CAN FD bus types.
+enum { FOffersFd = ColCount, FieldCount };
+
+int fieldNumber(const QStringList &row, int field)
+{
+    bool ok = false;
+    const int v = row.value(field).toInt(&ok);
+    return ok ? v : 0;
+}
 
 DialogCanRelay::Chooser &chooserHook()
 {
     static DialogCanRelay::Chooser hook;
     return hook;
-}
-
-QComboBox *combo(const QStringList &items, int index)
-{
-    auto *c = new QComboBox;
-    c->setStyleSheet(QLatin1String(kComboStyle));
-    c->addItems(items);
-    c->setCurrentIndex(index);
-    return c;
-}
-
-QSpinBox *hexSpin(int value)
-{
-    auto *s = new QSpinBox;
-    s->setStyleSheet(QLatin1String(kSpinStyle));
-    s->setDisplayIntegerBase(16);
-    s->setRange(0, 0x1FFFFFFF);
-    s->setValue(value);
-    return s;
 }
 
 } // namespace
@@ -91,13 +84,51 @@ void DialogCanRelay::buildForm()
     setWindowTitle(tr("CAN中继"));
     resize(1268, 634);
     auto *v = new QVBoxLayout(this);
-    m_table = new QTableWidget(0, ColCount, this);
+    m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("tableWidget"));
-    m_table->setHorizontalHeaderLabels({tr("选择"), QStringLiteral("CAN1_ID"), tr("CAN1_总线类型"), tr("CAN1_帧类型"),
-                                        tr("CAN1_帧格式"), tr("CAN1_数据"), tr("转换通道"), tr("数据类型"), tr("转换周期"),
-                                        QStringLiteral("CAN2_ID"), tr("CAN2_总线类型"), tr("CAN2_帧类型"),
-                                        tr("CAN2_帧格式"), tr("CAN2_数据")});
-    m_table->verticalHeader()->setDefaultSectionSize(25);
+    {
+        using Kind = SendListModel::Kind;
+        using M = SendListModel;
+        const auto choice = [](const QString &title, int field, const QStringList &entries) {
+            SendListModel::Column c = SendListModel::column(title, Kind::Index, field);
+            c.entries = entries;
+            return c;
+        };
+        // The CAN FD bus types are offered by the rules made for a CAN FD adapter.
+        const QStringList fdTypes{QStringLiteral("CAN"), QStringLiteral("CANFD"), tr("CANFD加速")};
+        const auto busType = [choice, fdTypes](const QString &title, int field) {
+            return choice(title, field, fdTypes); // the widest for the column's width
+        };
+        QVector<SendListModel::Column> columns{
+            M::column(tr("选择"), Kind::Select, Sel),
+            M::column(QStringLiteral("CAN1_ID"), Kind::Hex, Id1, 0x1FFFFFFF),
+            busType(tr("CAN1_总线类型"), Bus1),
+            choice(tr("CAN1_帧类型"), Ide1, {tr("标准帧"), tr("扩展帧")}),
+            choice(tr("CAN1_帧格式"), Rtr1, {tr("数据帧"), tr("远程帧")}),
+            M::column(tr("CAN1_数据"), Kind::Text, Data1),
+            choice(tr("转换通道"), Conv,
+                   {QStringLiteral("CAN1->CAN2"), QStringLiteral("CAN2->CAN1"), QStringLiteral("CAN1<->CAN2")}),
+            choice(tr("数据类型"), DType, {tr("原始转发"), tr("特定数据"), tr("屏蔽该帧")}),
+            M::column(tr("转换周期"), Kind::Text, Period),
+            M::column(QStringLiteral("CAN2_ID"), Kind::Hex, Id2, 0x1FFFFFFF),
+            busType(tr("CAN2_总线类型"), Bus2),
+            choice(tr("CAN2_帧类型"), Ide2, {tr("标准帧"), tr("扩展帧")}),
+            choice(tr("CAN2_帧格式"), Rtr2, {tr("数据帧"), tr("远程帧")}),
+            M::column(tr("CAN2_数据"), Kind::Text, Data2)};
+        m_rows = UdsListTable::setUpView(m_table, columns);
+        // The model answers for its rows alone (it may be asked while the
+        // window goes).
+        UdsListModel *model = m_rows;
+        for (int c : {int(Bus1), int(Bus2)})
+            columns[c].entriesOf = [model, fdTypes](int row) {
+                return model->field(row, FOffersFd) == QLatin1String("1") ? fdTypes : QStringList(fdTypes.first());
+            };
+        m_rows->setColumns(columns);
+        m_table->horizontalHeader()->setStretchLastSection(false);
+        for (int c : {int(Data1), int(Data2)})
+            FitContents::fitColumnToItems(m_table, c);
+        FitContents::fitHeaderTitles(m_table->horizontalHeader());
+    }
     v->addWidget(m_table);
     auto *row = new QHBoxLayout;
     auto *l8 = new QLabel(tr("CAN设备通道："), this);
@@ -120,13 +151,16 @@ void DialogCanRelay::buildForm()
         return b;
     };
     m_convert = button("pushButtonConvertOnline", tr("开始转换"), tr("开始转换"), ":/image/start.png");
-    auto *write = button("pushButtonWrite", QStringLiteral("..."), tr("将转换规则数据写入设备"), ":/image/import.png");
-    auto *read = button("pushButtonReadFromChip", QStringLiteral("..."), tr("从设备读出转换规则数据"), ":/image/export.png");
-    auto *add = button("pushButtonAddNew", QStringLiteral("..."), tr("新增一行规则文件"), ":/image/new.png");
-    auto *clear = button("pushButtonClear", QStringLiteral("..."), tr("清空列表"), ":/image/clear2.png");
-    auto *open = button("pushButtonOpenFile", QStringLiteral("..."), tr("打开列表文件"), ":/image/open_file2.png");
-    auto *save = button("pushButtonSaveFile", QStringLiteral("..."), tr("保存列表文件"), ":/image/save_file2.png");
+    auto *write = button("pushButtonWrite", tr("写入设备"), tr("将转换规则数据写入设备"), ":/image/import.png");
+    auto *read = button("pushButtonReadFromChip", tr("从设备读出"), tr("从设备读出转换规则数据"), ":/image/export.png");
+    auto *add = button("pushButtonAddNew", tr("新增一行"), tr("新增一行规则文件"), ":/image/new.png");
+    auto *clear = button("pushButtonClear", tr("清空列表"), tr("清空列表"), ":/image/clear2.png");
+    auto *open = button("pushButtonOpenFile", tr("打开文件"), tr("打开列表文件"), ":/image/open_file2.png");
+    auto *save = button("pushButtonSaveFile", tr("保存文件"), tr("保存列表文件"), ":/image/save_file2.png");
     v->addLayout(row);
+    // The channel box and the buttons wrap onto a second line when the
+    // window is narrower than they are.
+    FlowLayout::wrap(row);
     m_busy = new QLabel(this);
     m_busy->setMinimumSize(160, 40);
     m_busy->setAlignment(Qt::AlignCenter);
@@ -199,44 +233,34 @@ void DialogCanRelay::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> 
     emit gotNewData(DevHandle, CANIndex, CANMsgList);
 }
 
-void DialogCanRelay::addRow(const CAN_RELAY_DATA *r)
+QStringList DialogCanRelay::ruleFields(const CAN_RELAY_DATA *r) const
 {
-    const int row = m_table->rowCount();
-    m_table->insertRow(row);
-    auto *cell = new QWidget;
-    auto *lay = new QHBoxLayout(cell);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setAlignment(Qt::AlignCenter);
-    auto *check = new QCheckBox(cell);
-    check->setChecked(true);
-    lay->addWidget(check);
-    m_table->setCellWidget(row, Sel, cell);
-    QStringList types{QStringLiteral("CAN")};
-    if (canFd())
-        types << QStringLiteral("CANFD") << tr("CANFD加速");
-    const int maxLen = canFd() ? 64 : 8;
-    auto fillSide = [&](const CAN_RELAY_MSG *s, int idCol) {
+    const bool fd = canFd();
+    const int maxLen = fd ? 64 : 8;
+    QStringList f;
+    f.reserve(FieldCount);
+    f << QStringLiteral("1");
+    const auto side = [&](const CAN_RELAY_MSG *s) {
         int type = 0;
         if (s)
             type = (s->Flags & 4) ? ((s->Flags & 1) ? 2 : 1) : 0;
-        if (type >= types.size())
-            type = -1;
-        m_table->setCellWidget(row, idCol, hexSpin(s ? int(s->ID & 0x1FFFFFFFu) : 0));
-        m_table->setCellWidget(row, idCol + 1, combo(types, type));
-        m_table->setCellWidget(row, idCol + 2, combo({tr("标准帧"), tr("扩展帧")}, s ? int(s->ID >> 31) : 0));
-        m_table->setCellWidget(row, idCol + 3, combo({tr("数据帧"), tr("远程帧")}, s ? int((s->ID >> 30) & 1) : 0));
-        m_table->setItem(row, idCol + 4,
-                         new QTableWidgetItem(s ? BridgeImage::textOfBytes(s->Data, std::min<int>(s->DataLen, maxLen), false)
-                                                : QString()));
+        if (type > 0 && !fd)
+            type = -1; // a CAN FD rule on an adapter without: no type shown
+        f << QString::number(s ? int(s->ID & 0x1FFFFFFFu) : 0) << QString::number(type)
+          << QString::number(s ? int(s->ID >> 31) : 0) << QString::number(s ? int((s->ID >> 30) & 1) : 0)
+          << (s ? BridgeImage::textOfBytes(s->Data, std::min<int>(s->DataLen, maxLen), false) : QString());
     };
-    fillSide(r ? &r->CAN1 : nullptr, Id1);
-    m_table->setCellWidget(row, Conv, combo({QStringLiteral("CAN1->CAN2"), QStringLiteral("CAN2->CAN1"),
-                                             QStringLiteral("CAN1<->CAN2")},
-                                            r ? std::min<int>(r->ConvertType, 2) : 0));
-    m_table->setCellWidget(row, DType, combo({tr("原始转发"), tr("特定数据"), tr("屏蔽该帧")},
-                                             r ? std::min<int>(r->DataType, 2) : 0));
-    m_table->setItem(row, Period, new QTableWidgetItem(r ? QString::number(r->PeriodMs) : QStringLiteral("0")));
-    fillSide(r ? &r->CAN2 : nullptr, Id2);
+    side(r ? &r->CAN1 : nullptr);
+    f << QString::number(r ? std::min<int>(r->ConvertType, 2) : 0) << QString::number(r ? std::min<int>(r->DataType, 2) : 0)
+      << (r ? QString::number(r->PeriodMs) : QStringLiteral("0"));
+    side(r ? &r->CAN2 : nullptr);
+    f << (fd ? QStringLiteral("1") : QStringLiteral("0"));
+    return f;
+}
+
+void DialogCanRelay::addRow(const CAN_RELAY_DATA *r)
+{
+    m_rows->appendRow(ruleFields(r));
 }
 
 void DialogCanRelay::on_pushButtonAddNew_clicked()
@@ -245,7 +269,7 @@ void DialogCanRelay::on_pushButtonAddNew_clicked()
         Prompter::warning(this, tr("警告"), tr("请先同时启动2通道CAN之后再操作！"));
         return;
     }
-    if (m_table->rowCount() >= BridgeImage::kMaxRules) {
+    if (m_rows->rowCount() >= BridgeImage::kMaxRules) {
         Prompter::warning(this, tr("警告"), tr("最多只能添加64行！"));
         return;
     }
@@ -256,32 +280,26 @@ QList<CAN_RELAY_DATA> DialogCanRelay::getCANRelayDataFromTable() const
 {
     QList<CAN_RELAY_DATA> out;
     const int maxLen = canFd() ? 64 : 8;
-    auto side = [&](int row, int idCol, CAN_RELAY_MSG *s) {
-        const auto *id = qobject_cast<QSpinBox *>(m_table->cellWidget(row, idCol));
-        const auto *bus = qobject_cast<QComboBox *>(m_table->cellWidget(row, idCol + 1));
-        const auto *ide = qobject_cast<QComboBox *>(m_table->cellWidget(row, idCol + 2));
-        const auto *rtr = qobject_cast<QComboBox *>(m_table->cellWidget(row, idCol + 3));
-        s->ID = (uint32_t(id->value()) & 0x1FFFFFFFu) | (uint32_t(ide->currentIndex() == 1) << 31) |
-                (uint32_t(rtr->currentIndex() == 1) << 30);
-        s->Flags = bus->currentIndex() == 1 ? 4 : bus->currentIndex() == 2 ? 5 : 0;
-        const QTableWidgetItem *it = m_table->item(row, idCol + 4);
-        const QByteArray data = BridgeImage::bytesFromText(it ? it->text() : QString(), maxLen);
+    auto side = [&](const QStringList &row, int idCol, CAN_RELAY_MSG *s) {
+        const auto number = [&row](int field) { return fieldNumber(row, field); };
+        s->ID = (uint32_t(number(idCol)) & 0x1FFFFFFFu) | (uint32_t(number(idCol + 2) == 1) << 31)
+                | (uint32_t(number(idCol + 3) == 1) << 30);
+        const int bus = row.value(FOffersFd) == QLatin1String("1") ? number(idCol + 1) : 0;
+        s->Flags = bus == 1 ? 4 : bus == 2 ? 5 : 0;
+        const QByteArray data = BridgeImage::bytesFromText(row.value(idCol + 4), maxLen);
         std::memcpy(s->Data, data.constData(), size_t(data.size()));
         s->DataLen = uint8_t(data.size());
     };
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        QWidget *w = m_table->cellWidget(row, Sel);
-        auto *check = w ? w->findChild<QCheckBox *>() : nullptr;
-        if (!check || !check->isChecked())
+    for (const QStringList &row : m_rows->rows()) {
+        if (row.value(Sel) != QLatin1String("1"))
             continue;
         CAN_RELAY_DATA r = {};
         side(row, Id1, &r.CAN1);
         side(row, Id2, &r.CAN2);
-        r.ConvertType = uint8_t(qobject_cast<QComboBox *>(m_table->cellWidget(row, Conv))->currentIndex());
-        r.DataType = uint8_t(qobject_cast<QComboBox *>(m_table->cellWidget(row, DType))->currentIndex());
+        r.ConvertType = uint8_t(fieldNumber(row, Conv));
+        r.DataType = uint8_t(fieldNumber(row, DType));
         bool ok = false;
-        const QTableWidgetItem *p = m_table->item(row, Period);
-        const uint period = p ? p->text().trimmed().toUInt(&ok, 10) : 0;
+        const uint period = row.value(Period).trimmed().toUInt(&ok, 10);
         r.PeriodMs = ok ? period : 0;
         qDebug() << "dataTemp.DataType = " << r.DataType << "dataTemp.ConvertType = " << r.ConvertType
                  << "dataTemp.PeriodMs = " << r.PeriodMs;
@@ -331,9 +349,11 @@ void DialogCanRelay::rawToListData(const QByteArray &bytes)
     std::memcpy(&m_offlineHead, bytes.constData(), sizeof m_offlineHead);
     m_head = img.head;
     m_filter->setChecked(img.head.FilterOut != 0);
-    m_table->setRowCount(0);
+    QList<QStringList> rows;
+    rows.reserve(img.rules.size());
     for (const CAN_RELAY_DATA &r : img.rules)
-        addRow(&r);
+        rows << ruleFields(&r);
+    m_rows->setRows(std::move(rows));
     if (img.cut) {
         qWarning() << "the relay image is cut short:" << img.rules.size() << "complete rules read";
         Prompter::warning(this, tr("警告"), tr("文件不完整，只读取了前 %1 条完整的规则！").arg(img.rules.size()));
@@ -400,7 +420,7 @@ void DialogCanRelay::on_pushButtonOpenFile_clicked()
 
 void DialogCanRelay::on_pushButtonClear_clicked()
 {
-    m_table->setRowCount(0);
+    m_rows->setRows({});
 }
 
 void DialogCanRelay::on_checkBoxFilterOutMsg_clicked(bool checked)
@@ -586,17 +606,6 @@ void DialogCanRelay::timerEvent(QTimerEvent *event)
 void DialogCanRelay::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const int w = std::max(m_table->width(), 1000);
-    for (int c = 0; c < ColCount; ++c) {
-        int width = w * 70 / 1000;
-        if (c == Sel)
-            width = w * 30 / 1000;
-        else if (c == Id1 || c == Ide1 || c == Rtr1 || c == Id2 || c == Ide2 || c == Rtr2)
-            width = w * 60 / 1000;
-        else if (c == Data1 || c == Data2)
-            width = w / 8;
-        m_table->setColumnWidth(c, width);
-    }
     if (m_busy->isVisible())
         m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
 }

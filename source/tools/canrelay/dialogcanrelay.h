@@ -22,7 +22,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class UdsListModel;
 class ThreadCANRelay;
 
 class DialogCanRelay : public WorkDialog
@@ -40,7 +41,8 @@ public:
 
     QByteArray listDataToRaw(bool warn = true);
     void rawToListData(const QByteArray &bytes);
-    QTableWidget *table() const { return m_table; }
+    QTableView *table() const { return m_table; }
+    UdsListModel *rules() const { return m_rows; }
     bool running() const { return m_running; }
     bool hasRunningWork() const override { return m_running; }
     // The program's end: the relay stops, whichever kind it is.
@@ -76,6 +78,8 @@ private:
     // CAN1 and CAN2.
     static QStringList relayEntries(const QList<DEV_STATE> &list);
     void getCurrentDev(const QString &text);
+    // A rule as the table's model keeps it (a new rule's defaults for null).
+    QStringList ruleFields(const CAN_RELAY_DATA *rule) const;
     void addRow(const CAN_RELAY_DATA *rule);
     QList<CAN_RELAY_DATA> getCANRelayDataFromTable() const;
     bool deviceChosen() const;
@@ -94,7 +98,8 @@ private:
     void restoreAdapterRelay();
     bool canFd() const { return m_dev.CANFDSupport != 0; }
 
-    QTableWidget *m_table = nullptr;
+    QTableView *m_table = nullptr;
+    UdsListModel *m_rows = nullptr; // the rules in the table
     QComboBox *m_devBox = nullptr;
     QCheckBox *m_filter = nullptr;
     QPushButton *m_convert = nullptr;

@@ -1,9 +1,8 @@
 #include "nodetable.h"
 
+#include "fitcontents.h"
 #include "nodebootprotocol.h"
 
-#include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -18,10 +17,15 @@ void NodeTable::setup(QTableWidget *table)
 
 void NodeTable::applyWidths(QTableWidget *table)
 {
-    static const int fixed[5] = {50, 110, 110, 110, 360};
-    const int w = table->width();
-    for (int c = 0; c < 5; ++c)
-        table->setColumnWidth(c, w < 200 ? fixed[c] : w * fixed[c] / 760);
+    // As wide as the titles and the nodes' texts (once per table); the
+    // upgrade state takes the rest.
+    const char *const fitted = "nodeColumnsFitted";
+    if (table->property(fitted).toBool())
+        return;
+    table->setProperty(fitted, true);
+    for (int c = 1; c + 1 < table->columnCount(); ++c)
+        FitContents::fitColumnToItems(table, c);
+    FitContents::fitHeaderTitles(table->horizontalHeader());
 }
 
 void NodeTable::prepareForScan(QTableWidget *table)
@@ -37,14 +41,11 @@ int NodeTable::addRow(QTableWidget *table, const QString &address, uint8_t mode,
     const int row = table->rowCount();
     table->insertRow(row);
     table->setRowHeight(row, 20);
-    auto *cell = new QWidget(table);
-    auto *layout = new QHBoxLayout(cell);
-    auto *box = new QCheckBox(cell);
-    box->setChecked(true);
-    layout->addWidget(box);
-    layout->setAlignment(Qt::AlignCenter);
-    layout->setContentsMargins(0, 0, 0, 0);
-    table->setCellWidget(row, NodeBootEngine::ColumnCheck, cell);
+    // A tick of the item, no widget: a scan may find many nodes.
+    auto *check = new QTableWidgetItem;
+    check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    check->setCheckState(Qt::Checked);
+    table->setItem(row, NodeBootEngine::ColumnCheck, check);
     table->setItem(row, NodeBootEngine::ColumnAddress, new QTableWidgetItem(address));
     table->setItem(row, NodeBootEngine::ColumnMode, new QTableWidgetItem(NodeBoot::modeText(mode)));
     table->setItem(row, NodeBootEngine::ColumnVersion, new QTableWidgetItem(NodeBoot::versionText(version)));
@@ -54,9 +55,8 @@ int NodeTable::addRow(QTableWidget *table, const QString &address, uint8_t mode,
 
 bool NodeTable::isChecked(QTableWidget *table, int row)
 {
-    QWidget *cell = table->cellWidget(row, NodeBootEngine::ColumnCheck);
-    auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr;
-    return box && box->isChecked();
+    const QTableWidgetItem *check = table->item(row, NodeBootEngine::ColumnCheck);
+    return check && check->checkState() == Qt::Checked;
 }
 
 QVector<NodeBootEngine::Node> NodeTable::checkedNodes(QTableWidget *table, int base)

@@ -816,31 +816,27 @@ void DialogCANLINKey::on_pushButtonMulKeyRead_clicked()
 }
 
 namespace {
-// A share of the table's width, never narrower than the column's title or
-// the widgets in its cells (every row has the same ones).
-void setShare(QTableWidget *t, int column, int width)
+// A column as wide as its title and the widgets in its cells (every row has
+// the same ones); the file column takes the rest of the table.
+void fitColumn(QTableWidget *t, int column, bool rest)
 {
     int needs = t->horizontalHeader()->sectionSizeHint(column) + 4;
     if (t->rowCount() > 0) {
         if (const QWidget *cell = t->cellWidget(0, column))
             needs = std::max(needs, cell->sizeHint().width() + 1); // and the grid line
     }
-    t->setColumnWidth(column, std::max(width, needs));
+    t->horizontalHeader()->setSectionResizeMode(column, rest ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (!rest)
+        t->setColumnWidth(column, needs);
 }
 } // namespace
 
 void DialogCANLINKey::sizeColumns()
 {
-    int w = tableWidget->isVisible() ? tableWidget->width() : tableWidgetMulKey->width();
-    if (w < 200)
-        w = 760;
-    setShare(tableWidget, SSel, w / 19);
-    for (int c : {SPin, SType, SChannel, STrigger, SButton})
-        setShare(tableWidget, c, w * 40 / 365);
-    setShare(tableWidget, SFile, w * 255 / 730);
-    for (int c : {CValue, CType, CChannel, CButton})
-        setShare(tableWidgetMulKey, c, int(w * 0.13));
-    setShare(tableWidgetMulKey, CFile, int(w * 0.45));
+    for (int c = 0; c < SCount; ++c)
+        fitColumn(tableWidget, c, c == SFile);
+    for (int c = 0; c < CCount; ++c)
+        fitColumn(tableWidgetMulKey, c, c == CFile);
 }
 
 void DialogCANLINKey::resizeEvent(QResizeEvent *event)

@@ -422,13 +422,27 @@ void DialogCANSerialConfig::initReadSchTable()
 
 void DialogCANSerialConfig::setColumnWidths()
 {
-    const int w = std::max(656, tableWidgetReadSch->width());
-    const int send[] = {40, 75, 75, 100, 220, 100};
-    for (int c = 0; c < 6 && c < tableWidgetWriteSch->columnCount(); ++c)
-        tableWidgetWriteSch->setColumnWidth(c, w * send[c] / 656);
-    const int recv[] = {40, 75, 75, 100, 320};
-    for (int c = 0; c < 5 && c < tableWidgetReadSch->columnCount(); ++c)
-        tableWidgetReadSch->setColumnWidth(c, w * recv[c] / 656);
+    // Each column as wide as its title and the widgets in its cells (every
+    // row has the same ones); the data as wide as its texts; the last column
+    // takes the rest.
+    for (QTableWidget *t : {tableWidgetWriteSch, tableWidgetReadSch}) {
+        QHeaderView *header = t->horizontalHeader();
+        header->setStretchLastSection(true);
+        for (int c = 0; c < t->columnCount(); ++c) {
+            if (c == 4) {
+                if (!t->property("dataColumnFitted").toBool()) {
+                    t->setProperty("dataColumnFitted", true);
+                    FitContents::fitColumnToItems(t, c);
+                }
+                continue;
+            }
+            int needs = header->sectionSizeHint(c) + 4;
+            if (t->rowCount() > 0)
+                if (const QWidget *cell = t->cellWidget(0, c))
+                    needs = std::max(needs, cell->sizeHint().width() + 1);
+            t->setColumnWidth(c, needs);
+        }
+    }
 }
 
 void DialogCANSerialConfig::resizeEvent(QResizeEvent *event)

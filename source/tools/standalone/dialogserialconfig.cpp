@@ -1,5 +1,6 @@
 #include "dialogserialconfig.h"
 
+#include "fitcontents.h"
 #include "prompter.h"
 
 #include <QDebug>
@@ -208,16 +209,26 @@ void DialogSerialConfig::listMsgTypeChanged(int row)
 
 void DialogSerialConfig::setColumnWidths()
 {
+    // Each column as wide as its title and the widgets in its cells (every
+    // row has the same ones); the data as wide as its texts; the last column
+    // takes the rest.
     QTableWidget *t = tableWidgetSlaveIDList;
-    const int w = t->width();
-    const bool wide = w >= 600;
-    const int c0 = wide ? w * 50 / 605 : 50, c13 = wide ? w * 80 / 605 : 80, c4 = wide ? w * 180 / 605 : 180;
-    t->setColumnWidth(0, c0);
-    for (int c = 1; c <= 3; ++c)
-        t->setColumnWidth(c, c13);
-    t->setColumnWidth(4, c4);
-    if (comboBoxLINMode->currentIndex() != 0 && t->columnCount() > 5)
-        t->setColumnWidth(5, c13);
+    QHeaderView *header = t->horizontalHeader();
+    header->setStretchLastSection(true);
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (c == 4) {
+            if (!t->property("dataColumnFitted").toBool()) {
+                t->setProperty("dataColumnFitted", true);
+                FitContents::fitColumnToItems(t, c);
+            }
+            continue;
+        }
+        int needs = header->sectionSizeHint(c) + 4;
+        if (t->rowCount() > 0)
+            if (const QWidget *cell = t->cellWidget(0, c))
+                needs = std::max(needs, cell->sizeHint().width() + 1);
+        t->setColumnWidth(c, needs);
+    }
 }
 
 void DialogSerialConfig::resizeEvent(QResizeEvent *event)

@@ -433,10 +433,7 @@ void DialogCANUDSBootloader::writeLog(int level, const QString &text)
 
 void DialogCANUDSBootloader::resizeColumns()
 {
-    const int w = std::max(ui->tableWidgetBootCmdList->width() - 20, 1000);
-    ui->tableWidgetBootCmdList->setColumnWidth(0, int(w * 0.3));
-    ui->tableWidgetBootCmdList->setColumnWidth(1, int(w * 0.5));
-    ui->tableWidgetBootCmdList->setColumnWidth(2, int(w * 0.1));
+    UdsFlowTable::fitColumns(ui->tableWidgetBootCmdList);
 }
 
 void DialogCANUDSBootloader::resizeEvent(QResizeEvent *event)

@@ -384,10 +384,7 @@ void DialogLINUDSBootloader::writeLog(int level, const QString &text)
 
 void DialogLINUDSBootloader::resizeColumns()
 {
-    const int w = std::max(m_table->width() - 20, 850);
-    m_table->setColumnWidth(0, int(w * 0.35));
-    m_table->setColumnWidth(1, int(w * 0.35));
-    m_table->setColumnWidth(2, int(w * 0.25));
+    UdsFlowTable::fitColumns(m_table);
 }
 
 void DialogLINUDSBootloader::resizeEvent(QResizeEvent *event)

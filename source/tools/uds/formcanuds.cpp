@@ -11,20 +11,18 @@
 #include "seedkeyprompt.h"
 #include "threadsendcanudsdata.h"
 #include "udslisttable.h"
+#include "udslistmodel.h"
 #include "udslogpane.h"
 #include "udsservicecatalogue.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCursor>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
-#include <QLineEdit>
+#include <QTableView>
 #include <QMenu>
 #include <QTime>
 
@@ -33,11 +31,34 @@
 namespace {
 
 enum Column { ColSelect, ColName, ColPdu, ColAddr, ColSuppress, ColCheck, ColDelay, ColumnCount };
+// The fields of a row in the table's model.
+enum Field { FSelect, FName, FPdu, FAddr, FSuppress, FCheck, FExpected, FDelay, FieldCount };
 
-const char *const kAddrComboStyle =
-    "QComboBox{border-width:0;border-style:none}QComboBox::drop-down{border-width:0;border-bottom-right-radius: "
-    "0px;subcontrol-origin: padding;subcontrol-position: top right; width:0px;}";
-const char *const kCheckEditStyle = "QLineEdit{border-width:0;border-style:outset}";
+QString tick(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QStringList fieldsOf(const UdsListFile::Row &r)
+{
+    return {tick(r.selected), r.name,       r.pdu,      tick(r.addrType != 0), tick(r.suppress),
+            tick(r.check),    r.expected,   r.delay};
+}
+
+UdsListFile::Row rowOf(const QStringList &f)
+{
+    UdsListFile::Row r;
+    const auto on = [&f](int i) { return f.value(i) == QLatin1String("1"); };
+    r.selected = on(FSelect);
+    r.name = f.value(FName);
+    r.pdu = f.value(FPdu);
+    r.addrType = on(FAddr) ? 1 : 0;
+    r.suppress = on(FSuppress);
+    r.check = on(FCheck);
+    r.expected = f.value(FExpected);
+    r.delay = f.value(FDelay);
+    return r;
+}
 const char *const kListFilter = "CAN UDS List File (*.qcul);;Any file (*)";
 
 // A PDU as typed: hexadecimal bytes separated by white space, each one or
@@ -90,7 +111,6 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
     ui->splitterMain->setSizes({310, 1319});
     m_serviceModel = new QStandardItemModel(this);
     m_serviceModel->setHorizontalHeaderLabels({tr("服务列表")});
-    ui->tableWidgetUDSList->setSelectionMode(QAbstractItemView::NoSelection);
     ui->treeViewService->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->treeViewService->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->treeViewService->setMouseTracking(true);
@@ -98,8 +118,20 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
     // The services' names show whole (the tree scrolls sideways when its
     // pane is narrower).
     FitContents::fitColumnToItems(ui->treeViewService, 0);
-    ui->tableWidgetUDSList->horizontalHeader()->setStretchLastSection(true);
-    ui->tableWidgetUDSList->verticalHeader()->setDefaultSectionSize(25);
+    using Kind = SendListModel::Kind;
+    QVector<SendListModel::Column> columns{
+        SendListModel::column(tr("选择"), Kind::Select, FSelect), SendListModel::column(tr("名称"), Kind::Text, FName),
+        SendListModel::column(tr("请求PDU"), Kind::Text, FPdu), SendListModel::column(tr("请求地址"), Kind::Index, FAddr),
+        SendListModel::column(tr("抑制响应"), Kind::Text), SendListModel::column(tr("校验响应"), Kind::Text, FExpected),
+        SendListModel::column(tr("延时(ms)"), Kind::Text, FDelay)};
+    columns[ColAddr].entries = QStringList{physicalText(), tr("功能地址")};
+    m_rows = UdsListTable::setUpView(ui->tableWidgetUDSList, columns);
+    m_rows->setCheckField(ColSuppress, FSuppress);
+    m_rows->setCheckField(ColCheck, FCheck);
+    // Names and PDUs show whole at any width: the view scrolls sideways.
+    for (int c : {ColName, ColPdu, ColCheck})
+        FitContents::fitColumnToItems(ui->tableWidgetUDSList, c);
+    FitContents::fitHeaderTitles(ui->tableWidgetUDSList->horizontalHeader());
 
     refreshCounterLabels();
 
@@ -111,8 +143,6 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
 
     m_listMenu = UdsListTable::buildListMenu(this, ui->tableWidgetUDSList, ui->toolButtonListEdit);
 
-    sizeColumns();
-    ui->tableWidgetUDSList->installEventFilter(this);
 
     const UdsListFile::ReadResult saved = UdsListFile::load(m_tempListFile);
     if (saved.status == UdsListFile::ReadStatus::Ok)
@@ -211,59 +241,30 @@ QString FormCANUDS::physicalText() const
 
 void FormCANUDS::appendRow(const UdsListFile::Row &r)
 {
-    QTableWidget *t = ui->tableWidgetUDSList;
-    const int row = t->rowCount();
-    t->insertRow(row);
-    t->setRowHeight(row, 25);
-    t->setCellWidget(row, ColSelect, UdsListTable::checkCell(r.selected));
-    t->setItem(row, ColName, new QTableWidgetItem(r.name));
-    t->setItem(row, ColPdu, new QTableWidgetItem(r.pdu));
-    auto *addr = new QComboBox;
-    addr->addItems({physicalText(), tr("功能地址")});
-    addr->setStyleSheet(QLatin1String(kAddrComboStyle));
-    addr->setCurrentIndex(r.addrType ? 1 : 0);
-    t->setCellWidget(row, ColAddr, addr);
-    t->setCellWidget(row, ColSuppress, UdsListTable::checkCell(r.suppress));
-    auto *expected = new QLineEdit(r.expected);
-    expected->setStyleSheet(QLatin1String(kCheckEditStyle));
-    t->setCellWidget(row, ColCheck, UdsListTable::checkCell(r.check, expected));
-    t->setItem(row, ColDelay, new QTableWidgetItem(r.delay));
+    m_rows->appendRow(fieldsOf(r));
 }
 
 UdsListFile::Row FormCANUDS::rowAt(int row) const
 {
-    const QTableWidget *t = ui->tableWidgetUDSList;
-    UdsListFile::Row r;
-    const QCheckBox *sel = UdsListTable::checkOf(t->cellWidget(row, ColSelect));
-    r.selected = sel && sel->isChecked();
-    r.name = t->item(row, ColName) ? t->item(row, ColName)->text() : QString();
-    r.pdu = t->item(row, ColPdu) ? t->item(row, ColPdu)->text() : QString();
-    const auto *addr = qobject_cast<const QComboBox *>(t->cellWidget(row, ColAddr));
-    r.addrType = addr && addr->currentText() != physicalText() ? 1 : 0;
-    const QCheckBox *sup = UdsListTable::checkOf(t->cellWidget(row, ColSuppress));
-    r.suppress = sup && sup->isChecked();
-    const QWidget *checkCellWidget = t->cellWidget(row, ColCheck);
-    const QCheckBox *chk = UdsListTable::checkOf(checkCellWidget);
-    r.check = chk && chk->isChecked();
-    const QLineEdit *edit = checkCellWidget ? checkCellWidget->findChild<QLineEdit *>() : nullptr;
-    r.expected = edit ? edit->text() : QString();
-    r.delay = t->item(row, ColDelay) ? t->item(row, ColDelay)->text() : QString();
-    return r;
+    return rowOf(m_rows->row(row));
 }
 
 QList<UdsListFile::Row> FormCANUDS::tableRows() const
 {
     QList<UdsListFile::Row> rows;
-    for (int i = 0; i < ui->tableWidgetUDSList->rowCount(); ++i)
-        rows.append(rowAt(i));
+    rows.reserve(m_rows->rowCount());
+    for (const QStringList &f : m_rows->rows())
+        rows.append(rowOf(f));
     return rows;
 }
 
 void FormCANUDS::setTableRows(const QList<UdsListFile::Row> &rows)
 {
-    ui->tableWidgetUDSList->setRowCount(0);
+    QList<QStringList> fields;
+    fields.reserve(rows.size());
     for (const UdsListFile::Row &r : rows)
-        appendRow(r);
+        fields.append(fieldsOf(r));
+    m_rows->setRows(std::move(fields));
 }
 
 void FormCANUDS::actAddServiceToSendList()
@@ -298,33 +299,6 @@ void FormCANUDS::actAddServiceToSendList()
 void FormCANUDS::on_pushButtonAddToList_clicked()
 {
     actAddServiceToSendList();
-}
-
-void FormCANUDS::sizeColumns()
-{
-    QTableWidget *t = ui->tableWidgetUDSList;
-    const int w = t->width();
-    static const int fixed[ColumnCount] = {34, 188, 188, 105, 68, 130, 68};
-    for (int c = 0; c < ColumnCount; ++c) {
-        int width = fixed[c];
-        if (w >= 600)
-            width = c == ColAddr ? w / 8 : w * fixed[c] / 840;
-        t->setColumnWidth(c, TextFit::atLeastTitle(t->horizontalHeader(), c, width));
-    }
-}
-
-void FormCANUDS::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    sizeColumns();
-}
-
-bool FormCANUDS::eventFilter(QObject *watched, QEvent *event)
-{
-    // The splitters change the table's width without resizing the console.
-    if (watched == ui->tableWidgetUDSList && event->type() == QEvent::Resize)
-        sizeColumns();
-    return QWidget::eventFilter(watched, event);
 }
 
 // ------------------------------------------------------------ list operations
@@ -390,46 +364,38 @@ void FormCANUDS::ActImport_triggered()
 
 void FormCANUDS::ActSelectAll_triggered()
 {
-    UdsListTable::checkAll(ui->tableWidgetUDSList, ColSelect);
+    m_rows->checkAll();
 }
 
 void FormCANUDS::ActUnSelectAll_triggered()
 {
-    UdsListTable::invertAll(ui->tableWidgetUDSList, ColSelect);
+    m_rows->invertChecks();
+}
+
+UdsListTable::RowAccess FormCANUDS::rowAccess()
+{
+    return {[this] { return m_rows->rows(); }, [this](const QList<QStringList> &rows) { m_rows->setRows(rows); },
+            [this] { writeTempListFile(); }};
 }
 
 void FormCANUDS::ActMoveUp_triggered()
 {
-    QList<UdsListFile::Row> rows = tableRows();
-    UdsListFile::moveSelectedUp(rows);
-    setTableRows(rows);
-    writeTempListFile();
+    UdsListTable::moveTickedUp(rowAccess());
 }
 
 void FormCANUDS::ActMoveDown_triggered()
 {
-    QList<UdsListFile::Row> rows = tableRows();
-    UdsListFile::moveSelectedDown(rows);
-    setTableRows(rows);
-    writeTempListFile();
+    UdsListTable::moveTickedDown(rowAccess());
 }
 
 void FormCANUDS::ActDelete_triggered()
 {
-    if (!UdsListTable::confirmDeleteTicked(this))
-        return;
-    QList<UdsListFile::Row> rows = tableRows();
-    UdsListFile::removeSelected(rows);
-    setTableRows(rows);
-    writeTempListFile();
+    UdsListTable::deleteTicked(this, rowAccess());
 }
 
 void FormCANUDS::ActClearAll_triggered()
 {
-    if (!UdsListTable::confirmClearAll(this))
-        return;
-    ui->tableWidgetUDSList->setRowCount(0);
-    writeTempListFile();
+    UdsListTable::clearAll(this, rowAccess());
 }
 
 void FormCANUDS::on_toolButtonListEdit_clicked()
@@ -528,7 +494,7 @@ void FormCANUDS::on_pushButtonListSend_clicked()
     if (isSending())
         return;
     QList<UDS_DATA> list;
-    for (int i = 0; i < ui->tableWidgetUDSList->rowCount(); ++i) {
+    for (int i = 0; i < m_rows->rowCount(); ++i) {
         const UdsListFile::Row r = rowAt(i);
         if (!r.selected)
             continue;

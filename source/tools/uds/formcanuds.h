@@ -18,6 +18,7 @@
 #include "devstate.h"
 #include "udsdata.h"
 #include "udslistfile.h"
+#include "udslisttable.h"
 #include "udsresultlog.h"
 
 #include <QStandardItemModel>
@@ -28,6 +29,7 @@
 class QAction;
 class UdsLogPane;
 class QMenu;
+class UdsListModel;
 class ThreadSendCANUDSData;
 
 namespace Ui {
@@ -101,15 +103,11 @@ private slots:
     void on_pushButtonReset_clicked();
     void on_pushButtonExportLog_clicked();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void takeService(const QModelIndex &index);
     void appendRow(const UdsListFile::Row &row);
     UdsListFile::Row rowAt(int row) const;
-    void sizeColumns();
+    UdsListTable::RowAccess rowAccess();
     void refreshCounterLabels();
     void setSending(bool sending, bool list);
     // Asks before a run that may load the key library for the first time.
@@ -126,6 +124,7 @@ private:
     QStandardItemModel *m_serviceModel = nullptr;
     ThreadSendCANUDSData *m_executor = nullptr;
     QMenu *m_listMenu = nullptr;
+    UdsListModel *m_rows = nullptr; // the request table's rows
     QString m_tempListFile;
     UdsResultLog m_log;
     std::unique_ptr<UdsLogPane> m_logPane;

@@ -15,6 +15,7 @@
 #include "threadsendusdlindata.h"
 #include "udsmetatypes.h"
 #include "udslisttable.h"
+#include "udslistmodel.h"
 #include "udslogpane.h"
 #include "udsservicecatalogue.h"
 
@@ -34,7 +35,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QTextStream>
 #include <QToolButton>
@@ -44,8 +45,9 @@
 namespace {
 
 enum Column { ColSelect = 0, ColName, ColPdu, ColSuppress, ColCheck, ColDelay, ColCount };
-
-const char *const kCheckEditStyle = "QLineEdit{border-width:0;border-style:outset}";
+// The fields of a row in the table's model (a list file's row keeps the
+// check tick and the expected bytes in one field).
+enum Field { FSelect = 0, FName, FPdu, FSuppress, FCheck, FExpected, FDelay };
 const char *const kFileFilter = "LIN UDS List File (*.lul);;Any file (*)";
 constexpr int kMaxPdu = 4095;
 
@@ -80,7 +82,6 @@ FormLINUDS::FormLINUDS(LIN_UDSSetting UDSSetting, QWidget *parent) : QWidget(par
     m_listFilePath = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/LINUDSListFile.lul");
     ReadUDSServiceToList(m_serviceModel);
     buildListMenu();
-    setColumnWidths();
     openListFile(m_listFilePath);
     showCounters();
     // Labels keep their whole text in every language.
@@ -164,11 +165,22 @@ void FormLINUDS::buildForm()
     editor->addWidget(m_send);
     v->addLayout(editor);
 
-    m_table = new QTableWidget(0, ColCount, right);
+    m_table = new QTableView(right);
     m_table->setObjectName(QStringLiteral("tableWidgetUDSList"));
-    m_table->setHorizontalHeaderLabels({tr("选择"), tr("名称"), tr("请求PDU"), tr("抑制响应"), tr("校验响应"), tr("延时(ms)")});
-    m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    using Kind = SendListModel::Kind;
+    m_rows = UdsListTable::setUpView(
+        m_table, {SendListModel::column(tr("选择"), Kind::Select, FSelect),
+                  SendListModel::column(tr("名称"), Kind::Text, FName),
+                  SendListModel::column(tr("请求PDU"), Kind::Text, FPdu),
+                  SendListModel::column(tr("抑制响应"), Kind::Text),
+                  SendListModel::column(tr("校验响应"), Kind::Text, FExpected),
+                  SendListModel::column(tr("延时(ms)"), Kind::Text, FDelay)});
+    m_rows->setCheckField(ColSuppress, FSuppress);
+    m_rows->setCheckField(ColCheck, FCheck);
+    // Names and PDUs show whole at any width: the view scrolls sideways.
+    for (int c : {ColName, ColPdu, ColCheck})
+        FitContents::fitColumnToItems(m_table, c);
+    FitContents::fitHeaderTitles(m_table->horizontalHeader());
     v->addWidget(m_table, 3);
 
     auto *listRow = new QHBoxLayout;
@@ -300,23 +312,20 @@ void FormLINUDS::on_treeViewService_customContextMenuRequested(const QPoint &)
 
 // ------------------------------------------------------------ request table
 
+QStringList FormLINUDS::modelFields(const QStringList &f)
+{
+    QStringList check = f.value(4).split(QLatin1Char(' '));
+    const bool checked = check.takeFirst() == QLatin1String("1");
+    const auto tick = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {tick(f.at(0) == QLatin1String("1")), f.at(1), f.at(2), tick(f.at(3) == QLatin1String("1")), tick(checked),
+            check.join(QLatin1Char(' ')), f.at(5)};
+}
+
 void FormLINUDS::addRowFromV2Fields(const QStringList &f)
 {
     if (f.size() < 6)
         return;
-    const int row = m_table->rowCount();
-    m_table->insertRow(row);
-    m_table->setRowHeight(row, 25);
-    m_table->setCellWidget(row, ColSelect, UdsListTable::checkCell(f.at(0) == QLatin1String("1")));
-    m_table->setItem(row, ColName, new QTableWidgetItem(f.at(1)));
-    m_table->setItem(row, ColPdu, new QTableWidgetItem(f.at(2)));
-    m_table->setCellWidget(row, ColSuppress, UdsListTable::checkCell(f.at(3) == QLatin1String("1")));
-    QStringList check = f.at(4).split(QLatin1Char(' '));
-    const bool checked = check.takeFirst() == QLatin1String("1");
-    auto *expected = new QLineEdit(check.join(QLatin1Char(' ')));
-    expected->setStyleSheet(QLatin1String(kCheckEditStyle));
-    m_table->setCellWidget(row, ColCheck, UdsListTable::checkCell(checked, expected));
-    m_table->setItem(row, ColDelay, new QTableWidgetItem(f.at(5)));
+    m_rows->appendRow(modelFields(f));
 }
 
 void FormLINUDS::addRowFromV1Fields(const QStringList &fields)
@@ -329,25 +338,21 @@ void FormLINUDS::addRowFromV1Fields(const QStringList &fields)
 LinUdsListFile::Rows FormLINUDS::tableRows() const
 {
     LinUdsListFile::Rows rows;
-    for (int r = 0; r < m_table->rowCount(); ++r) {
-        auto text = [&](int c) { return m_table->item(r, c) ? m_table->item(r, c)->text() : QString(); };
-        const QCheckBox *sel = UdsListTable::checkOf(m_table->cellWidget(r, ColSelect));
-        const QCheckBox *sup = UdsListTable::checkOf(m_table->cellWidget(r, ColSuppress));
-        const QCheckBox *chk = UdsListTable::checkOf(m_table->cellWidget(r, ColCheck));
-        const QLineEdit *exp = UdsListTable::editOf(m_table->cellWidget(r, ColCheck));
-        rows << QStringList{sel && sel->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), text(ColName),
-                            text(ColPdu), sup && sup->isChecked() ? QStringLiteral("1") : QStringLiteral("0"),
-                            QStringLiteral("%1 %2").arg(chk && chk->isChecked() ? 1 : 0).arg(exp ? exp->text() : QString()),
-                            text(ColDelay)};
-    }
+    rows.reserve(m_rows->rowCount());
+    for (const QStringList &f : m_rows->rows())
+        rows << QStringList{f.value(FSelect), f.value(FName), f.value(FPdu), f.value(FSuppress),
+                            QStringLiteral("%1 %2").arg(f.value(FCheck), f.value(FExpected)), f.value(FDelay)};
     return rows;
 }
 
 void FormLINUDS::setRows(const LinUdsListFile::Rows &rows)
 {
-    m_table->setRowCount(0);
+    QList<QStringList> fields;
+    fields.reserve(rows.size());
     for (const QStringList &r : rows)
-        addRowFromV2Fields(r);
+        if (r.size() >= 6)
+            fields.append(modelFields(r));
+    m_rows->setRows(std::move(fields));
 }
 
 bool FormLINUDS::saveListFile(const QString &path)
@@ -379,13 +384,14 @@ void FormLINUDS::openListFile(const QString &path)
         Prompter::warning(this, tr("警告"), text);
         return;
     }
-    m_table->setRowCount(0);
+    LinUdsListFile::Rows rows;
+    rows.reserve(c.rows.size());
     for (const QStringList &row : c.rows) {
-        if (c.version == 1)
-            addRowFromV1Fields(row);
-        else
-            addRowFromV2Fields(row);
+        const QStringList v2 = c.version == 1 ? LinUdsListFile::v1RowToV2(row) : row;
+        if (v2.size() >= 6)
+            rows << v2;
     }
+    setRows(rows);
     // The rows that could not be read, with their lines; the others are in.
     if (!c.errors.isEmpty()) {
         const QString text = FileLineErrors::report(path, c.errors);
@@ -423,12 +429,12 @@ void FormLINUDS::on_toolButtonListEdit_clicked()
 
 void FormLINUDS::ActSelectAll_triggered()
 {
-    UdsListTable::checkAll(m_table, ColSelect);
+    m_rows->checkAll();
 }
 
 void FormLINUDS::ActUnSelectAll_triggered()
 {
-    UdsListTable::invertAll(m_table, ColSelect);
+    m_rows->invertChecks();
 }
 
 UdsListTable::RowAccess FormLINUDS::rowAccess()
@@ -663,19 +669,4 @@ void FormLINUDS::closeEvent(QCloseEvent *event)
 {
     saveListFile(m_listFilePath);
     QWidget::closeEvent(event);
-}
-
-void FormLINUDS::setColumnWidths()
-{
-    static const int widths[ColCount] = {34, 188, 293, 68, 130, 68};
-    const int w = m_table->width();
-    for (int c = 0; c < ColCount; ++c)
-        m_table->setColumnWidth(c, TextFit::atLeastTitle(m_table->horizontalHeader(), c,
-                                                         w < 600 ? widths[c] : w * widths[c] / 840));
-}
-
-void FormLINUDS::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    setColumnWidths();
 }

@@ -39,7 +39,8 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QStandardItemModel;
-class QTableWidget;
+class QTableView;
+class UdsListModel;
 class BatchedLogView;
 class QToolButton;
 class QTreeView;
@@ -110,7 +111,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildForm();
@@ -124,7 +124,8 @@ private:
     void startThread(const QList<LIN_UDS_MSG> &list, int passes);
     void stopThread();
     void showCounters();
-    void setColumnWidths();
+    // A list file's row as the model keeps it.
+    static QStringList modelFields(const QStringList &v2Fields);
 
     DEV_STATE m_devState;
     int m_linIndex = -1;
@@ -145,7 +146,8 @@ private:
     QComboBox *m_inhibit = nullptr, *m_check = nullptr;
     QPushButton *m_send = nullptr, *m_addToList = nullptr, *m_listSend = nullptr;
     QPushButton *m_exportLog = nullptr, *m_saveLog = nullptr, *m_clearLog = nullptr, *m_reset = nullptr;
-    QTableWidget *m_table = nullptr;
+    QTableView *m_table = nullptr;
+    UdsListModel *m_rows = nullptr; // the request table's rows
     QToolButton *m_listEdit = nullptr;
     QMenu *m_listMenu = nullptr;
     QSpinBox *m_sendTimes = nullptr;

@@ -17,6 +17,7 @@
 #include "seedkeyprompt.h"
 #include "threadsendusdlindata.h"
 #include "udslisttable.h"
+#include "udslistmodel.h"
 #include "udslogpane.h"
 #include "udsmetatypes.h"
 
@@ -36,7 +37,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
@@ -47,9 +48,7 @@ namespace {
 
 const char *const kListFilter = "LIN UDS List File (*.lul);;Any file (*)";
 const char *const kUnlockKey = "LINUDSSetting/SeednKeyFile";
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
 constexpr int kMaxParts = 4095;
-constexpr int kRowHeight = 25;
 
 // The request bytes: the service ID, then the parameter text's parts.
 QByteArray requestBytes(uint8_t sid, const QString &params)
@@ -216,13 +215,31 @@ void FormSendUDSLINMsg::buildForm()
     auto *groupBox_2 = new QGroupBox(tr("列表发送"), splitter);
     groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
     auto *g2 = new QGridLayout(groupBox_2);
-    tableWidget = new QTableWidget(0, ColCount, groupBox_2);
+    tableWidget = new QTableView(groupBox_2);
     tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    {
+        // A row's fields are its cells' texts (column i shows field i); the
+        // check mode is an index, the ticks "1" or "0".
+        using Kind = SendListModel::Kind;
+        const auto text = [](const QString &title, int field) {
+            return SendListModel::column(title, Kind::Text, field);
+        };
+        QVector<SendListModel::Column> columns{
+            SendListModel::column(tr("选择"), Kind::Select, ColSelect), text(tr("请求ID"), ColReqId),
+            text(tr("响应ID"), ColResId), text(tr("节点地址"), ColNad), text(tr("服务ID"), ColSid),
+            text(tr("服务参数"), ColData), SendListModel::column(tr("校验模式"), Kind::Index, ColCheckType),
+            text(tr("获取响应"), -1), text(tr("帧周期(ms)"), ColPeriod), text(tr("响应超时(ms)"), ColTimeOut),
+            text(tr("延时(ms)"), ColDelay), text(tr("执行状态"), ColStatus),
+            SendListModel::column(tr("手动发送"), Kind::Button)};
+        columns[ColCheckType].entries = QStringList{tr("标准校验"), tr("增强校验")};
+        columns[ColSend].entries = QStringList{tr("发送")};
+        m_rows = UdsListTable::setUpView(tableWidget, columns, [this](int row) { listButtonSend(row); });
+        m_rows->setCheckField(ColGetResponse, ColGetResponse);
+        m_rows->setEditable([](int, int column) { return column != ColStatus; });
+    }
     // The service data show whole at any window width.
     FitContents::fitColumnToItems(tableWidget, ColData);
-    tableWidget->setHorizontalHeaderLabels({tr("选择"), tr("请求ID"), tr("响应ID"), tr("节点地址"), tr("服务ID"),
-                                            tr("服务参数"), tr("校验模式"), tr("获取响应"), tr("帧周期(ms)"),
-                                            tr("响应超时(ms)"), tr("延时(ms)"), tr("执行状态"), tr("手动发送")});
+    FitContents::fitHeaderTitles(tableWidget->horizontalHeader());
     g2->addWidget(tableWidget, 0, 0);
     auto *listRow = new QHBoxLayout;
     toolButtonListActions = new QToolButton(groupBox_2);
@@ -373,15 +390,15 @@ uint8_t FormSendUDSLINMsg::singleSendStmin(int periodMs, uint32_t baudRate)
 LIN_UDS_MSG FormSendUDSLINMsg::getUDSMsgFromRow(int row, bool ownSelection) const
 {
     LIN_UDS_MSG m;
-    auto text = [&](int c) { return tableWidget->item(row, c) ? tableWidget->item(row, c)->text() : QString(); };
-    m.Selected = !ownSelection || UdsListTable::isChecked(tableWidget, row, ColSelect);
+    const QStringList f = m_rows->row(row);
+    const auto text = [&f](int c) { return f.value(c); };
+    m.Selected = !ownSelection || m_rows->checked(row);
     m.LINAddr.ReqAddr = uint8_t(readNumber(text(ColReqId), 16));
     m.LINAddr.RespAddr = uint8_t(readNumber(text(ColResId), 16));
     m.LINAddr.NAD = uint8_t(readNumber(text(ColNad), 16));
     m.Data = requestBytes(uint8_t(readNumber(text(ColSid), 16)), text(ColData));
-    const auto *check = qobject_cast<QComboBox *>(tableWidget->cellWidget(row, ColCheckType));
-    m.LINAddr.CheckType = uint8_t(check ? std::max(0, check->currentIndex()) : 0);
-    m.GetResponse = UdsListTable::isChecked(tableWidget, row, ColGetResponse);
+    m.LINAddr.CheckType = uint8_t(text(ColCheckType) == QLatin1String("1") ? 1 : 0);
+    m.GetResponse = text(ColGetResponse) == QLatin1String("1");
     m.LINAddr.STmin = uint8_t(std::min<uint32_t>(readNumber(text(ColPeriod), 10), 255));
     m.TimeOutMs = int32_t(std::min<uint32_t>(readNumber(text(ColTimeOut), 10), INT32_MAX));
     m.DelayMs = int32_t(std::min<uint32_t>(readNumber(text(ColDelay), 10), INT32_MAX));
@@ -390,14 +407,13 @@ LIN_UDS_MSG FormSendUDSLINMsg::getUDSMsgFromRow(int row, bool ownSelection) cons
 
 QString FormSendUDSLINMsg::rowDataText(int row) const
 {
-    const QTableWidgetItem *item = tableWidget->item(row, ColData);
-    return item ? item->text() : QString();
+    return m_rows->field(row, ColData);
 }
 
 bool FormSendUDSLINMsg::listDataRefused()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        if (UdsListTable::isChecked(tableWidget, r, ColSelect) && refusedData(this, rowDataText(r), r))
+    for (int r = 0; r < m_rows->rowCount(); ++r) {
+        if (m_rows->checked(r) && refusedData(this, rowDataText(r), r))
             return true;
     }
     return false;
@@ -406,7 +422,7 @@ bool FormSendUDSLINMsg::listDataRefused()
 QList<LIN_UDS_MSG> FormSendUDSLINMsg::listMessages() const
 {
     QList<LIN_UDS_MSG> list;
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
+    for (int r = 0; r < m_rows->rowCount(); ++r)
         list << getUDSMsgFromRow(r, true);
     return list;
 }
@@ -482,7 +498,7 @@ void FormSendUDSLINMsg::on_pushButtonSend_clicked()
 void FormSendUDSLINMsg::listButtonSend(int row)
 {
     qDebug() << "row = " << row;
-    if (row < 0 || row >= tableWidget->rowCount() || !deviceCheck() || refusedData(this, rowDataText(row), row))
+    if (row < 0 || row >= m_rows->rowCount() || !deviceCheck() || refusedData(this, rowDataText(row), row))
         return;
     startThread({getUDSMsgFromRow(row, false)}, 1, 1);
 }
@@ -553,52 +569,39 @@ void FormSendUDSLINMsg::on_udsResult(int DevHandle, char LINIndex, int status, L
 
 // ------------------------------------------------------------ request table
 
-void FormSendUDSLINMsg::addRowFromFields(const QStringList &f)
+QStringList FormSendUDSLINMsg::modelFields(const QStringList &f)
 {
     if (f.size() < 11 || (f.at(0) != QLatin1String("0") && f.at(0) != QLatin1String("1")))
-        return;
-    const int row = tableWidget->rowCount();
-    tableWidget->insertRow(row);
-    tableWidget->setRowHeight(row, kRowHeight);
-    tableWidget->setCellWidget(row, ColSelect, UdsListTable::checkCell(f.at(0) == QLatin1String("1")));
+        return {};
+    QStringList out{f.at(0)};
     for (int c = ColReqId; c <= ColSid; ++c)
-        tableWidget->setItem(row, c,
-                             new QTableWidgetItem(QStringLiteral("%1").arg(LinUdsListFile::parseCNumber(f.at(c)), 2, 16)));
-    tableWidget->setItem(row, ColData, new QTableWidgetItem(f.at(5)));
-    auto *check = new QComboBox;
-    check->addItems({tr("标准校验"), tr("增强校验")});
-    check->setStyleSheet(QLatin1String(kComboStyle));
-    check->setCurrentIndex(f.at(6) == QLatin1String("0") ? 0 : 1);
-    tableWidget->setCellWidget(row, ColCheckType, check);
-    tableWidget->setCellWidget(row, ColGetResponse,
-                               UdsListTable::checkCell(!f.at(7).isEmpty() && f.at(7) != QLatin1String("0")));
+        out << QStringLiteral("%1").arg(LinUdsListFile::parseCNumber(f.at(c)), 2, 16);
+    out << f.at(5) << tick(f.at(6) != QLatin1String("0")) << tick(!f.at(7).isEmpty() && f.at(7) != QLatin1String("0"));
     for (int c = ColPeriod; c <= ColDelay; ++c)
-        tableWidget->setItem(row, c, new QTableWidgetItem(QString::number(LinUdsListFile::parseCNumber(f.at(c)))));
-    auto *status = new QTableWidgetItem;
-    status->setFlags(status->flags() & ~Qt::ItemIsEditable);
-    tableWidget->setItem(row, ColStatus, status);
-    auto *send = new QPushButton(tr("发送"));
-    connect(send, &QPushButton::clicked, this, [this, send] {
-        for (int r = 0; r < tableWidget->rowCount(); ++r)
-            if (tableWidget->cellWidget(r, ColSend) == send)
-                listButtonSend(r);
-    });
-    tableWidget->setCellWidget(row, ColSend, send);
+        out << QString::number(LinUdsListFile::parseCNumber(f.at(c)));
+    out << QString(); // the run's status
+    return out;
+}
+
+void FormSendUDSLINMsg::addRowFromFields(const QStringList &f)
+{
+    const QStringList fields = modelFields(f);
+    if (!fields.isEmpty())
+        m_rows->appendRow(fields);
 }
 
 LinUdsListFile::Rows FormSendUDSLINMsg::tableRows() const
 {
     LinUdsListFile::Rows rows;
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        auto text = [&](int c) { return tableWidget->item(r, c) ? tableWidget->item(r, c)->text() : QString(); };
-        const auto *check = qobject_cast<QComboBox *>(tableWidget->cellWidget(r, ColCheckType));
-        QStringList f{tick(UdsListTable::isChecked(tableWidget, r, ColSelect))};
+    rows.reserve(m_rows->rowCount());
+    for (const QStringList &row : m_rows->rows()) {
+        QStringList f{tick(row.value(ColSelect) == QLatin1String("1"))};
         for (int c = ColReqId; c <= ColSid; ++c)
-            f << QString::number(readNumber(text(c), 16));
-        f << text(ColData) << QString::number(check ? std::max(0, check->currentIndex()) : 0)
-          << tick(UdsListTable::isChecked(tableWidget, r, ColGetResponse));
+            f << QString::number(readNumber(row.value(c), 16));
+        f << row.value(ColData) << tick(row.value(ColCheckType) == QLatin1String("1"))
+          << tick(row.value(ColGetResponse) == QLatin1String("1"));
         for (int c = ColPeriod; c <= ColDelay; ++c)
-            f << QString::number(readNumber(text(c), 10));
+            f << QString::number(readNumber(row.value(c), 10));
         rows << f;
     }
     return rows;
@@ -606,9 +609,14 @@ LinUdsListFile::Rows FormSendUDSLINMsg::tableRows() const
 
 void FormSendUDSLINMsg::setRows(const LinUdsListFile::Rows &rows)
 {
-    tableWidget->setRowCount(0);
-    for (const QStringList &r : rows)
-        addRowFromFields(r);
+    QList<QStringList> fields;
+    fields.reserve(rows.size());
+    for (const QStringList &r : rows) {
+        const QStringList f = modelFields(r);
+        if (!f.isEmpty())
+            fields << f;
+    }
+    m_rows->setRows(std::move(fields));
 }
 
 bool FormSendUDSLINMsg::saveListRows(const LinUdsListFile::Rows &rows, const QString &path)
@@ -681,12 +689,12 @@ void FormSendUDSLINMsg::on_pushButtonAddToList_clicked()
 
 void FormSendUDSLINMsg::ActSelectAll_triggered()
 {
-    UdsListTable::checkAll(tableWidget, ColSelect);
+    m_rows->checkAll();
 }
 
 void FormSendUDSLINMsg::ActUnSelectAll_triggered()
 {
-    UdsListTable::invertAll(tableWidget, ColSelect);
+    m_rows->invertChecks();
 }
 
 UdsListTable::RowAccess FormSendUDSLINMsg::rowAccess()
@@ -784,22 +792,4 @@ void FormSendUDSLINMsg::closeEvent(QCloseEvent *event)
 {
     saveListFile(m_listFile);
     QWidget::closeEvent(event);
-}
-
-void FormSendUDSLINMsg::setColumnWidths()
-{
-    const int w = tableWidget->width();
-    if (w < 1000)
-        return;
-    static const int parts[ColCount] = {30, 75, 75, 75, 75, 185, 85, 60, 85, 85, 85, 85, 85};
-    for (int c = 0; c < ColCount; ++c)
-        tableWidget->setColumnWidth(c, TextFit::atLeastTitle(tableWidget->horizontalHeader(), c, w * parts[c] / 1130));
-}
-
-void FormSendUDSLINMsg::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    setColumnWidths();
-    // The table takes its new width once the layout has run.
-    QTimer::singleShot(0, this, &FormSendUDSLINMsg::setColumnWidths);
 }

@@ -42,7 +42,8 @@ class QProgressBar;
 class QPushButton;
 class QSettings;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
+class UdsListModel;
 class BatchedLogView;
 class QToolButton;
 class ThreadSendUSDLINData;
@@ -114,7 +115,6 @@ public slots:
     void on_toolButtonSelUnlockFile_clicked();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -133,7 +133,9 @@ private:
     void setRows(const LinUdsListFile::Rows &rows);
     void storeList();
     UdsListTable::RowAccess rowAccess();
-    void setColumnWidths();
+    // A list file's row as the model keeps it (the cells' texts); empty
+    // when the row is refused.
+    static QStringList modelFields(const QStringList &fileFields);
 
     QList<DEV_STATE> m_devices;
     DEV_STATE m_device;
@@ -159,7 +161,8 @@ private:
     QLabel *labelSendStatus = nullptr;
     QPushButton *pushButtonAddToList = nullptr, *pushButtonSend = nullptr, *pushButtonListSend = nullptr;
     QPushButton *pushButtonUpdateListData = nullptr, *pushButtonSaveLogToFile = nullptr, *pushButtonCleanLog = nullptr;
-    QTableWidget *tableWidget = nullptr;
+    QTableView *tableWidget = nullptr;
+    UdsListModel *m_rows = nullptr; // the request table's rows
     QSpinBox *spinBoxListSendTimes = nullptr;
     BatchedLogView *textBrowserLog = nullptr;
 };

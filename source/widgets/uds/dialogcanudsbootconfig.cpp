@@ -9,10 +9,13 @@
 #include "formudssendfile.h"
 #include "prompter.h"
 #include "udsservicecatalogue.h"
+#include "udsflowtable.h"
 #include "udssteptext.h"
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QBrush>
+#include <QColor>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -227,21 +230,31 @@ void DialogCANUDSBootConfig::showCurrentService(const UDS_BOOT_PARA &para)
 
 void DialogCANUDSBootConfig::setRowTexts(int row, const QString &describe, const QString &parameter)
 {
+    // A flow has any number of steps: its cells are items, no widgets.
     QTableWidget *t = ui->tableWidgetBootCmdList;
     for (int c = 0; c < 2; ++c) {
-        auto *label = qobject_cast<QLabel *>(t->cellWidget(row, c));
-        if (!label) {
-            label = new QLabel;
-            t->setCellWidget(row, c, label);
+        QTableWidgetItem *item = t->item(row, c);
+        if (!item) {
+            item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            t->setItem(row, c, item);
         }
-        label->setText(c == 0 ? describe : parameter);
+        item->setText(c == 0 ? describe : parameter);
+        item->setToolTip(item->text());
     }
+}
+
+void DialogCANUDSBootConfig::markProblem(int row, bool problem)
+{
+    // A step whose stored parameters could not be read shows them in red.
+    if (QTableWidgetItem *item = ui->tableWidgetBootCmdList->item(row, 1))
+        item->setData(Qt::ForegroundRole, problem ? QVariant(QBrush(QColor(200, 0, 0))) : QVariant());
 }
 
 QString DialogCANUDSBootConfig::rowText(int row, int column) const
 {
-    auto *label = qobject_cast<QLabel *>(ui->tableWidgetBootCmdList->cellWidget(row, column));
-    return label ? label->text() : QString();
+    const QTableWidgetItem *item = ui->tableWidgetBootCmdList->item(row, column);
+    return item ? item->text() : QString();
 }
 
 void DialogCANUDSBootConfig::addUDSParaToList(const UDS_BOOT_PARA &para)
@@ -253,8 +266,7 @@ void DialogCANUDSBootConfig::addUDSParaToList(const UDS_BOOT_PARA &para)
     t->insertRow(row);
     const QString parameter = para.Problem.isEmpty() ? UdsStepText::parameterText(para, false) : para.Problem;
     setRowTexts(row, para.UDSData.Name, parameter);
-    if (!para.Problem.isEmpty())
-        qobject_cast<QLabel *>(t->cellWidget(row, 1))->setStyleSheet(QStringLiteral("color:rgb(200,0,0);"));
+    markProblem(row, !para.Problem.isEmpty());
     UDSBootParaList.insert(row, para);
 }
 
@@ -328,8 +340,7 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
     if (row < 0 || row >= UDSBootParaList.size())
         return;
     setRowTexts(row, step.UDSData.Name, UdsStepText::parameterText(step, true));
-    if (auto *label = qobject_cast<QLabel *>(ui->tableWidgetBootCmdList->cellWidget(row, 1)))
-        label->setStyleSheet(QString());
+    markProblem(row, false);
     UDSBootParaList[row] = step;
     qDebug().noquote() << "UDSBootPara.SubService=" << step.SubService << "SecurityLevel= " << step.SecurityLevel;
 }
@@ -365,17 +376,12 @@ void DialogCANUDSBootConfig::on_toolButtonDelete_clicked()
 void DialogCANUDSBootConfig::swapRows(int a, int b)
 {
     UDSBootParaList.swapItemsAt(a, b);
+    QTableWidget *t = ui->tableWidgetBootCmdList;
     for (int c = 0; c < 2; ++c) {
-        auto *la = qobject_cast<QLabel *>(ui->tableWidgetBootCmdList->cellWidget(a, c));
-        auto *lb = qobject_cast<QLabel *>(ui->tableWidgetBootCmdList->cellWidget(b, c));
-        if (!la || !lb)
-            continue;
-        const QString text = la->text();
-        const QString style = la->styleSheet();
-        la->setText(lb->text());
-        la->setStyleSheet(lb->styleSheet());
-        lb->setText(text);
-        lb->setStyleSheet(style);
+        QTableWidgetItem *ia = t->takeItem(a, c);
+        QTableWidgetItem *ib = t->takeItem(b, c);
+        t->setItem(a, c, ib);
+        t->setItem(b, c, ia);
     }
     ui->tableWidgetBootCmdList->setCurrentCell(b, 0);
     showCurrentService(UDSBootParaList.at(b));
@@ -420,9 +426,7 @@ void DialogCANUDSBootConfig::on_pushButtonUpdateToFlow_clicked()
 
 void DialogCANUDSBootConfig::resizeColumns()
 {
-    const int w = std::max(ui->tableWidgetBootCmdList->width() - 20, 400);
-    ui->tableWidgetBootCmdList->setColumnWidth(0, int(w * 0.4));
-    ui->tableWidgetBootCmdList->setColumnWidth(1, int(w * 0.45));
+    UdsFlowTable::fitColumns(ui->tableWidgetBootCmdList);
 }
 
 void DialogCANUDSBootConfig::resizeEvent(QResizeEvent *event)

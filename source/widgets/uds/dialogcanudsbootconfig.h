@@ -75,6 +75,7 @@ private:
     void setParameterForm(QWidget *form);
     void insertDelayOrPause(uint8_t serviceId, const QString &describe);
     void setRowTexts(int row, const QString &describe, const QString &parameter);
+    void markProblem(int row, bool problem);
     QString rowText(int row, int column) const;
     void swapRows(int a, int b);
     void resizeColumns();

@@ -1,22 +1,30 @@
 #include "udsflowtable.h"
 
-#include "clickedlabel.h"
+#include "fitcontents.h"
 #include "udsflowworker.h"
 #include "udssteptext.h"
 
 #include <QAbstractItemView>
 #include <QDateTime>
 #include <QFile>
-#include <QLabel>
+#include <QHeaderView>
+#include <QBrush>
+#include <QColor>
 #include <QTableWidget>
 
 namespace {
 
-QString stateStyle(UdsFlowTable::State state)
+QColor stateColour(UdsFlowTable::State state)
 {
     static const int colours[4][3] = {{160, 160, 160}, {0, 200, 0}, {200, 0, 0}, {30, 144, 255}};
     const int *c = colours[state];
-    return QStringLiteral("background-color:rgb(%1,%2,%3);").arg(c[0]).arg(c[1]).arg(c[2]);
+    return QColor(c[0], c[1], c[2]);
+}
+
+QString itemText(const QTableWidget *table, int row, int column)
+{
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text() : QString();
 }
 
 } // namespace
@@ -27,6 +35,19 @@ void UdsFlowTable::initHeader(QTableWidget *table)
     table->setHorizontalHeaderLabels({tr("描述"), tr("参数"), tr("状态")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fitColumns(table);
+}
+
+void UdsFlowTable::fitColumns(QTableWidget *table)
+{
+    const char *const fitted = "udsFlowColumnsFitted";
+    if (table->columnCount() == 0 || table->property(fitted).toBool())
+        return;
+    table->setProperty(fitted, true);
+    table->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c + 1 < table->columnCount(); ++c)
+        FitContents::fitColumnToItems(table, c);
+    FitContents::fitHeaderTitles(table->horizontalHeader());
 }
 
 void UdsFlowTable::addStep(QTableWidget *table, const UDS_BOOT_PARA &para)
@@ -36,21 +57,33 @@ void UdsFlowTable::addStep(QTableWidget *table, const UDS_BOOT_PARA &para)
     const QString texts[3] = {para.UDSData.Name,
                               para.Problem.isEmpty() ? UdsStepText::parameterText(para, true) : para.Problem,
                               tr("等待执行")};
-    const QString style = stateStyle(Waiting);
+    const QBrush colour(stateColour(Waiting));
     for (int c = 0; c < 3; ++c) {
-        auto *cell = new ClickedLabel;
-        cell->setText(texts[c]);
-        cell->setStyleSheet(style);
-        table->setCellWidget(row, c, cell);
+        auto *cell = new QTableWidgetItem(texts[c]);
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        cell->setBackground(colour);
+        // A text longer than its column shows whole on hover.
+        cell->setToolTip(texts[c]);
+        table->setItem(row, c, cell);
     }
+}
+
+UdsFlowTable::State UdsFlowTable::rowState(const QTableWidget *table, int row)
+{
+    const QTableWidgetItem *item = table->item(row, 0);
+    const QColor colour = item ? item->background().color() : QColor();
+    for (State s : {Waiting, Done, Failed, Busy})
+        if (colour == stateColour(s))
+            return s;
+    return Waiting;
 }
 
 void UdsFlowTable::setRowState(QTableWidget *table, int row, State state)
 {
-    const QString style = stateStyle(state);
+    const QBrush colour(stateColour(state));
     for (int c = 0; c < 3; ++c) {
-        if (QWidget *cell = table->cellWidget(row, c))
-            cell->setStyleSheet(style);
+        if (QTableWidgetItem *cell = table->item(row, c))
+            cell->setBackground(colour);
     }
 }
 
@@ -58,9 +91,12 @@ void UdsFlowTable::showStepText(QTableWidget *table, int row, const QString &tex
 {
     if (row < 0 || row >= table->rowCount())
         return;
-    if (auto *status = qobject_cast<QLabel *>(table->cellWidget(row, 2)))
+    if (QTableWidgetItem *status = table->item(row, 2)) {
         status->setText(text);
-    table->setCurrentCell(row, 0);
+        status->setToolTip(text);
+    }
+    // The current step without a selection over its state colour.
+    table->setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
     table->scrollTo(table->model()->index(row, 0));
 }
 
@@ -97,10 +133,7 @@ UdsFlowTable::Report UdsFlowTable::applyReport(QTableWidget *table, int run, int
         return r;
     }
     const bool haveRow = row >= 0 && row < table->rowCount();
-    auto cellText = [&](int c) {
-        auto *label = haveRow ? qobject_cast<QLabel *>(table->cellWidget(row, c)) : nullptr;
-        return label ? label->text() : QString();
-    };
+    auto cellText = [&](int c) { return haveRow ? itemText(table, row, c) : QString(); };
     r.logText = QStringLiteral("[%1]{%2}{%3}{%4}").arg(run).arg(cellText(0), cellText(1), text);
     if (haveRow) {
         setRowState(table, row, status == 1 ? Done : status == 2 ? Busy : Failed);
@@ -111,15 +144,28 @@ UdsFlowTable::Report UdsFlowTable::applyReport(QTableWidget *table, int run, int
 
 void UdsFlowTable::prepareRun(QTableWidget *table, const QList<UDS_BOOT_PARA> &steps, UdsFlowWorker *worker)
 {
+    // A click on a pause step's row releases the pause (once per run's
+    // connection: the one of an earlier run goes first).
+    QList<int> pauses;
+    for (int row = 0; row < steps.size(); ++row)
+        if (steps.at(row).ServiceID == UdsStep::Pause)
+            pauses << row;
+    if (worker) {
+        QObject::disconnect(table, &QTableWidget::cellClicked, worker, nullptr);
+        if (!pauses.isEmpty())
+            QObject::connect(
+                table, &QTableWidget::cellClicked, worker,
+                [worker, pauses](int row, int) {
+                    if (pauses.contains(row))
+                        worker->on_PauseClicked();
+                },
+                Qt::DirectConnection);
+    }
     for (int row = 0; row < table->rowCount(); ++row) {
-        for (int c = 0; c < 3; ++c) {
-            auto *cell = qobject_cast<ClickedLabel *>(table->cellWidget(row, c));
-            if (cell && row < steps.size() && steps.at(row).ServiceID == UdsStep::Pause)
-                QObject::connect(cell, &ClickedLabel::clicked, worker, &UdsFlowWorker::on_PauseClicked,
-                                 Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-        }
         setRowState(table, row, Waiting);
-        if (auto *status = qobject_cast<QLabel *>(table->cellWidget(row, 2)))
+        if (QTableWidgetItem *status = table->item(row, 2)) {
             status->setText(tr("等待执行"));
+            status->setToolTip(status->text());
+        }
     }
 }

@@ -2,8 +2,9 @@
 #define UDSFLOWTABLE_H
 
 // The step table of the UDS programming windows (CAN and LIN): one row per
-// flow step with its name, parameters and state, coloured by the state; and
-// the lines of their run log file.
+// flow step with its name, parameters and state, coloured by the state (a
+// flow has any number of steps: its cells are items, no widgets); and the
+// lines of their run log file.
 
 #include "udsbootpara.h"
 
@@ -21,9 +22,14 @@ public:
     enum State { Waiting, Done, Failed, Busy };
 
     static void initHeader(QTableWidget *table);
+    // The columns as wide as their titles and texts, the last one taking the
+    // rest (once per table; a table without columns yet waits).
+    static void fitColumns(QTableWidget *table);
     // Appends a row for the step, waiting.
     static void addStep(QTableWidget *table, const UDS_BOOT_PARA &para);
     static void setRowState(QTableWidget *table, int row, State state);
+    // The state a row is coloured for.
+    static State rowState(const QTableWidget *table, int row);
     // Shows a step's reported text in its state column and brings the row
     // into view; rows outside the table are ignored.
     static void showStepText(QTableWidget *table, int row, const QString &text);

@@ -1,66 +1,31 @@
 #include "udslisttable.h"
 
-#include "linudslistfile.h"
+#include "listactions.h"
 #include "prompter.h"
+#include "sendlisttable.h"
+#include "udslistmodel.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
-#include <QLineEdit>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 
 namespace UdsListTable {
 
-QWidget *checkCell(bool checked, QLineEdit *edit)
+UdsListModel *setUpView(QTableView *view, const QVector<SendListModel::Column> &columns,
+                        std::function<void(int row)> clicked)
 {
-    auto *w = new QWidget;
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QCheckBox(w);
-    box->setChecked(checked);
-    l->addWidget(box);
-    if (edit) {
-        edit->setParent(w);
-        l->setAlignment(box, Qt::AlignLeft | Qt::AlignVCenter);
-        l->addWidget(edit, 1);
-    } else {
-        l->setAlignment(Qt::AlignCenter);
-    }
-    return w;
-}
-
-QCheckBox *checkOf(const QWidget *cell)
-{
-    return cell ? cell->findChild<QCheckBox *>() : nullptr;
-}
-
-QLineEdit *editOf(const QWidget *cell)
-{
-    return cell ? cell->findChild<QLineEdit *>() : nullptr;
-}
-
-bool isChecked(const QTableWidget *table, int row, int column)
-{
-    const QCheckBox *box = checkOf(table->cellWidget(row, column));
-    return box && box->isChecked();
-}
-
-void checkAll(QTableWidget *table, int column)
-{
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (QCheckBox *b = checkOf(table->cellWidget(r, column)))
-            b->setChecked(true);
-}
-
-void invertAll(QTableWidget *table, int column)
-{
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (QCheckBox *b = checkOf(table->cellWidget(r, column)))
-            b->setChecked(!b->isChecked());
+    auto *m = new UdsListModel(view);
+    m->setColumns(columns);
+    view->setModel(m);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    SendListTable::setUpView(view, m, [m, clicked](int row) {
+        if (clicked && row >= 0 && row < m->rowCount())
+            clicked(row);
+    });
+    return m;
 }
 
 bool confirmDeleteTicked(QWidget *parent)
@@ -80,7 +45,7 @@ bool confirmClearAll(QWidget *parent)
 void moveTickedUp(const RowAccess &access)
 {
     QList<QStringList> rows = access.rows();
-    LinUdsListFile::moveTickedUp(rows);
+    rows = ::ListActions::moveCheckedUp(rows);
     access.setRows(rows);
     access.store();
 }
@@ -88,7 +53,7 @@ void moveTickedUp(const RowAccess &access)
 void moveTickedDown(const RowAccess &access)
 {
     QList<QStringList> rows = access.rows();
-    LinUdsListFile::moveTickedDown(rows);
+    rows = ::ListActions::moveCheckedDown(rows);
     access.setRows(rows);
     access.store();
 }
@@ -98,7 +63,7 @@ void deleteTicked(QWidget *parent, const RowAccess &access)
     if (!confirmDeleteTicked(parent))
         return;
     QList<QStringList> rows = access.rows();
-    LinUdsListFile::removeTicked(rows);
+    rows = ::ListActions::removeChecked(rows);
     access.setRows(rows);
     access.store();
 }
@@ -111,7 +76,7 @@ void clearAll(QWidget *parent, const RowAccess &access)
     access.store();
 }
 
-QMenu *buildListMenu(QWidget *owner, QTableWidget *table, QToolButton *button, const ListActions &actions)
+QMenu *buildListMenu(QWidget *owner, QWidget *table, QToolButton *button, const ListActions &actions)
 {
     auto *menu = new QMenu(Texts::tr("列表操作"), owner);
     struct Def

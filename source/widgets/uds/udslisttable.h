@@ -2,12 +2,12 @@
 #define UDSLISTTABLE_H
 
 // What the request tables of the UDS consoles and send-list pages (CAN and
-// LIN) share: the check-box cells, ticking and inverting a column, and the
-// list menu "列表操作" with its eight actions.
+// LIN) share: their rows in a model shown by a table view with delegates
+// (UdsListModel: a widget exists only while a cell is edited), the moves
+// and deletes of the ticked rows (ListActions), and the list menu "列表操作"
+// with its eight actions.
 //
-// A check cell is a widget holding one check box without margins, centred,
-// or left-aligned and followed by a line edit (the console's "check
-// response" cell: tick and expected bytes). The list menu's actions are
+// The list menu's actions are
 // "全选", "反选" (Ctrl+U), "上移", "下移", "删除", "清空", "导入", "导出"
 // (Ctrl+S) with the platform's select-all, previous-line, next-line, delete
 // and open keys; their keys act on the table while it has the focus, so that
@@ -15,29 +15,27 @@
 //
 // GUI thread only.
 
+#include "sendlistmodel.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QStringList>
 
 #include <functional>
 
-class QCheckBox;
-class QLineEdit;
 class QMenu;
-class QTableWidget;
+class QTableView;
 class QToolButton;
 class QWidget;
+class UdsListModel;
 
 namespace UdsListTable {
 
-QWidget *checkCell(bool checked, QLineEdit *edit = nullptr);
-QCheckBox *checkOf(const QWidget *cell);
-QLineEdit *editOf(const QWidget *cell);
-// The tick of the check cell at (row, column); false without one.
-bool isChecked(const QTableWidget *table, int row, int column);
-
-void checkAll(QTableWidget *table, int column);
-void invertAll(QTableWidget *table, int column);
+// Gives `view` a new model of `columns` (owned by the view), the delegates
+// of the columns, rows of one height and no selection; a Button column's
+// click calls `clicked` with the row.
+UdsListModel *setUpView(QTableView *view, const QVector<SendListModel::Column> &columns,
+                        std::function<void(int row)> clicked = {});
 
 // The questions before deleting the ticked rows ("确定要删除选中行消息？") and
 // before emptying the list ("确定要清空列表中的所有数据？"), titled "提示";
@@ -70,14 +68,14 @@ struct ListActions
 // Builds the list menu (owned by `owner`), adds its actions to `table` and
 // gives it to `button` (menu-button popup, text "列表操作" beside the
 // ":/image/todo_list.png" icon).
-QMenu *buildListMenu(QWidget *owner, QTableWidget *table, QToolButton *button, const ListActions &actions);
+QMenu *buildListMenu(QWidget *owner, QWidget *table, QToolButton *button, const ListActions &actions);
 
 // The same for a form with the slots ActSelectAll_triggered,
 // ActUnSelectAll_triggered, ActMoveUp_triggered, ActMoveDown_triggered,
 // ActDelete_triggered, ActClearAll_triggered, ActImport_triggered and
 // ActExport_triggered.
 template <class Form>
-QMenu *buildListMenu(Form *form, QTableWidget *table, QToolButton *button)
+QMenu *buildListMenu(Form *form, QWidget *table, QToolButton *button)
 {
     ListActions a;
     a.selectAll = [form] { form->ActSelectAll_triggered(); };

@@ -16,6 +16,7 @@
 // starts every start that can run beside the others and closes the main
 // window: nothing may run on any adapter as its devices close, or after.
 
+#include "listview.h"
 #include "buttonbenches.h"
 #include "buttonpanels.h"
 #include "udslistfile.h"
@@ -844,9 +845,9 @@ const QList<Work> &works()
                  QTRY_VERIFY(chooseChannel(box, QStringLiteral("53010509")));
                  relay->on_pushButtonClear_clicked();
                  relay->on_pushButtonAddNew_clicked();
-                 QCOMPARE(relay->table()->rowCount(), 1);
-                 qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 1))->setValue(0x100);
-                 qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 9))->setValue(0x200);
+                 QCOMPARE(ListView::rows(relay->table()), 1);
+                 QVERIFY(ListView::edit(relay->table(), 0, 1, 0x100));
+                 QVERIFY(ListView::edit(relay->table(), 0, 9, 0x200));
                  DialogCanRelay::setChooser([](unsigned char, unsigned char *type, unsigned char *tran) {
                      *type = 0x88;
                      *tran = 1;
@@ -1201,9 +1202,7 @@ const QList<Work> &works()
                  QVERIFY(w);
                  QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), QStringLiteral("53010203][LIN1]")));
                  child<QSpinBox>(window, "spinBoxNAD")->setValue(0x01);
-                 auto *table = child<QTableWidget>(w->console(), "tableWidgetUDSList");
-                 QVERIFY(table);
-                 table->setRowCount(0);
+                 QVERIFY(ListView::empty(w->console(), "tableWidgetUDSList"));
                  for (int i = 0; i < 100; ++i)
                      w->console()->addRowFromV2Fields({"1", "Session", "10 03", "0", "0 ", "100"});
                  child<QPushButton>(w->console(), "pushButtonListSend")->click();
@@ -1219,7 +1218,7 @@ const QList<Work> &works()
                  auto *page = firstPage<FormSendUDSLINMsg>(window);
                  QVERIFY(page);
                  QTRY_VERIFY(chooseChannel(child<QComboBox>(page, "comboBoxDevAndChannel"), QStringLiteral("53010203][LIN1]")));
-                 child<QTableWidget>(page, "tableWidget")->setRowCount(0);
+                 QVERIFY(ListView::empty(page, "tableWidget"));
                  page->addRowFromFields({"1", "0x3C", "0x3D", "1", "0x10", "03", "0", "1", "10", "100", "0"});
                  child<QSpinBox>(page, "spinBoxListSendTimes")->setValue(1000);
                  child<QPushButton>(page, "pushButtonListSend")->click();

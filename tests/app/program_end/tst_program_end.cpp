@@ -12,6 +12,7 @@
 //  - a PWM window the user closed is not opened again by the start of
 //    another channel, only by the next start of its own.
 
+#include "listview.h"
 #include "appsettings.h"
 #include "dialogcanrelay.h"
 #include "dialogcanudsbootloader.h"
@@ -198,7 +199,7 @@ void TestProgramEnd::asksOnceForTheUdsWindows()
             QTRY_COMPARE(diag->console()->devHandle(), int(kDemo));
             diag->findChild<QSpinBox *>(QStringLiteral("spinBoxNAD"))->setValue(0x01);
             FormLINUDS *console = diag->console();
-            console->findChild<QTableWidget *>(QStringLiteral("tableWidgetUDSList"))->setRowCount(0);
+            ListView::empty(console, "tableWidgetUDSList");
             console->addRowFromV2Fields({"1", "VIN", "22 F1 90", "0", "0 ", "10"});
             auto *times = console->findChild<QSpinBox *>(QStringLiteral("spinBoxSendTimes"));
             times->setValue(times->maximum());

@@ -4,6 +4,8 @@
 // channel dialog, the windows open from the main window's menus by their
 // English names, and the simulated peers answer.
 
+#include "udsflowtable.h"
+#include "listview.h"
 #include "appsettings.h"
 #include "batchedlogview.h"
 #include "dialogbootloader.h"
@@ -109,9 +111,8 @@ T *own(QWidget *window, const char *name)
 bool allGreen(QTableWidget *table, QString *which)
 {
     for (int r = 0; r < table->rowCount(); ++r) {
-        QWidget *cell = table->cellWidget(r, 0);
-        if (!cell || !cell->styleSheet().contains(QLatin1String("rgb(0,200,0)"))) {
-            *which = QStringLiteral("step %1 (%2) is not green").arg(r).arg(cell ? cell->styleSheet() : QString());
+        if (UdsFlowTable::rowState(table, r) != UdsFlowTable::Done) {
+            *which = QStringLiteral("step %1 (%2) is not green").arg(r).arg(int(UdsFlowTable::rowState(table, r)));
             return false;
         }
     }
@@ -296,8 +297,7 @@ private slots:
         window->findChild<QSpinBox *>(QStringLiteral("spinBoxNAD"))->setValue(0x01);
         FormLINUDS *console = window->console();
         QCOMPARE(console->linIndex(), 0);
-        auto *table = console->findChild<QTableWidget *>(QStringLiteral("tableWidgetUDSList"));
-        table->setRowCount(0);
+        QVERIFY(ListView::empty(console, "tableWidgetUDSList"));
         console->addRowFromV2Fields({"1", "Session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
         console->addRowFromV2Fields({"1", "VIN", "22 F1 90", "0", "0 ", "10"});
         auto *send = console->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"));
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(page);
         QTRY_COMPARE(page->currentDevHandle(), int(kDemo));
         QCOMPARE(page->currentChannel(), 0);
-        page->findChild<QTableWidget *>(QStringLiteral("tableWidget"))->setRowCount(0);
+        QVERIFY(ListView::empty(page, "tableWidget"));
         page->addRowFromFields({"1", "0x3C", "0x3D", "1", "0x10", "03", "0", "1", "10", "300", "0"});
         page->addRowFromFields({"1", "0x3C", "0x3D", "1", "0x22", "F1 90", "0", "1", "10", "300", "0"});
         page->findChild<QSpinBox *>(QStringLiteral("spinBoxListSendTimes"))->setValue(2);

@@ -5,6 +5,7 @@
 // main window's menus, and what they send arrives where the README says
 // (the peer answers, the other channel receives, the outputs run).
 
+#include "listview.h"
 #include "appsettings.h"
 #include "canformatter.h"
 #include "canviewform.h"
@@ -264,20 +265,18 @@ private slots:
         bridge->on_pushButtonClear_clicked();
         bridge->on_pushButtonAddNew_clicked();
         bridge->on_pushButtonAddNew_clicked();
-        QTableWidget *t = bridge->table();
-        QCOMPARE(t->rowCount(), 2);
+        QTableView *t = bridge->table();
+        QCOMPARE(ListView::rows(t), 2);
         enum { CanId = 4, Dir = 6, Period = 8, LinId = 9 };
-        const auto spin = [t](int row, int col) { return qobject_cast<QSpinBox *>(t->cellWidget(row, col)); };
-        const auto combo = [t](int row, int col) { return qobject_cast<QComboBox *>(t->cellWidget(row, col)); };
         // "CAN_W <- LIN_R": LIN 0x21 read every 50 ms, sent as CAN 0x321.
-        QCOMPARE(combo(0, Dir)->currentText(), QStringLiteral("CAN_W <- LIN_R"));
-        spin(0, CanId)->setValue(0x321);
-        spin(0, LinId)->setValue(0x21);
-        t->item(0, Period)->setText(QStringLiteral("50"));
+        QCOMPARE(ListView::text(t, 0, Dir), QStringLiteral("CAN_W <- LIN_R"));
+        QVERIFY(ListView::edit(t, 0, CanId, 0x321));
+        QVERIFY(ListView::edit(t, 0, LinId, 0x21));
+        QVERIFY(ListView::edit(t, 0, Period, QStringLiteral("50")));
         // "CAN_R -> LIN_W": the demo ECU's 0x100 written as LIN 0x10.
-        combo(1, Dir)->setCurrentIndex(combo(1, Dir)->findText(QStringLiteral("CAN_R -> LIN_W")));
-        spin(1, CanId)->setValue(0x100);
-        spin(1, LinId)->setValue(0x10);
+        QVERIFY(ListView::edit(t, 1, Dir, QStringLiteral("CAN_R -> LIN_W")));
+        QVERIFY(ListView::edit(t, 1, CanId, 0x100));
+        QVERIFY(ListView::edit(t, 1, LinId, 0x10));
 
         const std::string responder = "linResponder@0x53010509/LIN1";
         podsim::clearLinResponderHeard(responder);

@@ -8,6 +8,7 @@
 // With FERRO_SCREENSHOT_DIR set and a real X server (QT_QPA_PLATFORM=xcb
 // under Xvfb) the main window is shown at a size fit for pictures.
 
+#include "listview.h"
 #include "appsettings.h"
 #include "helpers.h"
 #include "buttonbenches.h"
@@ -183,13 +184,21 @@ private slots:
         QTRY_VERIFY(deviceChosen());
         relay->on_pushButtonClear_clicked();
         relay->on_pushButtonAddNew_clicked();
-        QCOMPARE(relay->table()->rowCount(), 1);
-        qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 1))->setValue(0x100);
-        qobject_cast<QSpinBox *>(relay->table()->cellWidget(0, 9))->setValue(0x200);
+        QCOMPARE(ListView::rows(relay->table()), 1);
+        QVERIFY(ListView::edit(relay->table(), 0, 1, 0x100));
+        QVERIFY(ListView::edit(relay->table(), 0, 9, 0x200));
         // "Start conversion" asks for the "Relay type": where the relay runs
         // and which relay (the README's words).
         QCOMPARE(relay->findChild<QPushButton *>(QStringLiteral("pushButtonConvertOnline"))->text(),
                  QStringLiteral("Start conversion"));
+        // The file and rule buttons say what they do.
+        for (const char *name : {"pushButtonWrite", "pushButtonReadFromChip", "pushButtonAddNew", "pushButtonClear",
+                                 "pushButtonOpenFile", "pushButtonSaveFile"}) {
+            const QString text = relay->findChild<QPushButton *>(QLatin1String(name))->text();
+            QVERIFY2(text.size() > 3 && !text.contains(QLatin1String("...")), name);
+        }
+        QCOMPARE(relay->findChild<QPushButton *>(QStringLiteral("pushButtonAddNew"))->text(), QStringLiteral("Add row"));
+        QCOMPARE(relay->findChild<QPushButton *>(QStringLiteral("pushButtonOpenFile"))->text(), QStringLiteral("Open file"));
         {
             DialogCANRelayType type(0x88);
             QCOMPARE(type.windowTitle(), QStringLiteral("Relay type"));

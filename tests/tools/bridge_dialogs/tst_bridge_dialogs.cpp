@@ -1,6 +1,8 @@
 // The CAN-to-LIN and CAN relay windows and the relay type chooser on the
 // simulated adapter: tables to images, files, store, online runs.
 
+#include "listview.h"
+#include "udslistmodel.h"
 #include "dialogcan2lin.h"
 #include "dialogcanrelay.h"
 #include "dialogcanrelaytype.h"
@@ -21,7 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,10 +105,6 @@ QByteArray readBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QCheckBox *rowCheck(QTableWidget *t, int row)
-{
-    return t->cellWidget(row, 0)->findChild<QCheckBox *>();
-}
 
 } // namespace
 
@@ -148,12 +146,21 @@ void TestBridgeDialogs::can2LinTableToImage()
     DialogCAN2LIN w({openDevice()});
     for (int i = 0; i < 3; ++i)
         w.on_pushButtonAddNew_clicked();
-    QCOMPARE(w.table()->rowCount(), 3);
-    rowCheck(w.table(), 1)->setChecked(false);
-    w.table()->item(0, 5)->setText(QStringLiteral("  1   2 3  "));
-    w.table()->item(0, 10)->setText(QStringLiteral("AA BB"));
-    qobject_cast<QComboBox *>(w.table()->cellWidget(0, 6))->setCurrentIndex(1); // CAN_R -> LIN_W
-    qobject_cast<QSpinBox *>(w.table()->cellWidget(0, 9))->setValue(0x10);
+    QCOMPARE(ListView::rows(w.table()), 3);
+    QVERIFY(ListView::tick(w.table(), 1, 0, false));
+    QVERIFY(ListView::edit(w.table(), 0, 5, QStringLiteral("  1   2 3  ")));
+    QVERIFY(ListView::edit(w.table(), 0, 10, QStringLiteral("AA BB")));
+    QVERIFY(ListView::choose(w.table(), 0, 6, 1)); // CAN_R -> LIN_W
+    QVERIFY(ListView::edit(w.table(), 0, 9, 0x10));
+    // The rules are painted: no widget in a cell; IDs in hexadecimal, the
+    // choices by their words, a classic channel offering only "CAN".
+    for (int c = 0; c < w.table()->model()->columnCount(); ++c)
+        QVERIFY(!w.table()->indexWidget(w.table()->model()->index(0, c)));
+    QCOMPARE(ListView::text(w.table(), 0, 9), QStringLiteral("10"));
+    QCOMPARE(ListView::text(w.table(), 0, 6), QStringLiteral("CAN_R -> LIN_W"));
+    QCOMPARE(ListView::text(w.table(), 0, 3), QStringLiteral("CAN"));
+    QCOMPARE(w.rules()->entries(0, 3), QStringList{QStringLiteral("CAN")});
+    QCOMPARE(ListView::text(w.table(), 0, 11), DialogCAN2LIN::tr("增强校验"));
     const QByteArray img = w.buildImage();
     QCOMPARE(img.size(), 312);
     QCOMPARE(uint8_t(img.at(84)), uint8_t(2));
@@ -170,7 +177,7 @@ void TestBridgeDialogs::can2LinTableToImage()
     for (int i = 3; i < 64; ++i)
         w.on_pushButtonAddNew_clicked();
     w.on_pushButtonAddNew_clicked();
-    QCOMPARE(w.table()->rowCount(), 64);
+    QCOMPARE(ListView::rows(w.table()), 64);
     QCOMPARE(prompter.texts().last(), QStringLiteral("At most 64 rows can be added!"));
 }
 
@@ -184,7 +191,7 @@ void TestBridgeDialogs::can2LinFilesAndTempFile()
         ScriptedFileDialog files;
         DialogCAN2LIN w(devices);
         w.on_pushButtonAddNew_clicked();
-        w.table()->item(0, 8)->setText(QStringLiteral("250"));
+        QVERIFY(ListView::edit(w.table(), 0, 8, QStringLiteral("250")));
         files.acceptNext({clf});
         w.on_pushButtonSaveFile_clicked();
         QFile f(clf);
@@ -193,8 +200,8 @@ void TestBridgeDialogs::can2LinFilesAndTempFile()
         w.on_pushButtonClear_clicked();
         files.acceptNext({clf});
         w.on_pushButtonOpenFile_clicked();
-        QCOMPARE(w.table()->rowCount(), 1);
-        QCOMPARE(w.table()->item(0, 8)->text(), QStringLiteral("250"));
+        QCOMPARE(ListView::rows(w.table()), 1);
+        QCOMPARE(ListView::text(w.table(), 0, 8), QStringLiteral("250"));
         w.close(); // keeps the table in the temporary file
         QVERIFY(prompter.prompts().isEmpty());
     }
@@ -206,7 +213,7 @@ void TestBridgeDialogs::can2LinFilesAndTempFile()
         ScriptedPrompter prompter;
         ScriptedFileDialog files;
         DialogCAN2LIN w({devices.first(), other});
-        QCOMPARE(w.table()->rowCount(), 1); // loaded from the temporary file
+        QCOMPARE(ListView::rows(w.table()), 1); // loaded from the temporary file
         w.findChild<QComboBox *>(QStringLiteral("comboBoxLINDevAndChannel"))->setCurrentIndex(1);
         files.acceptNext({clf});
         prompter.enqueue(QMessageBox::Yes); // the file exists: replace it
@@ -237,7 +244,7 @@ void TestBridgeDialogs::can2LinFilesAndTempFile()
         files.acceptNext({empty});
         w.on_pushButtonOpenFile_clicked();
         QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("No CAN2LIN configuration data!"), QStringLiteral("The file is too large or empty!")}));
-        QCOMPARE(w.table()->rowCount(), 1);
+        QCOMPARE(ListView::rows(w.table()), 1);
     }
 }
 
@@ -254,7 +261,7 @@ void TestBridgeDialogs::can2LinKeepsReadRulesWithoutChannels()
         ScriptedPrompter prompter;
         ScriptedFileDialog files;
         DialogCAN2LIN w({});
-        QCOMPARE(w.table()->rowCount(), 2);
+        QCOMPARE(ListView::rows(w.table()), 2);
         const QString clf = dir.filePath(QStringLiteral("kept.clf"));
         files.acceptNext({clf});
         w.on_pushButtonSaveFile_clicked();
@@ -267,14 +274,14 @@ void TestBridgeDialogs::can2LinKeepsReadRulesWithoutChannels()
     {
         ScriptedPrompter prompter;
         DialogCAN2LIN w({openDevice()});
-        QCOMPARE(w.table()->rowCount(), 2);
+        QCOMPARE(ListView::rows(w.table()), 2);
         w.close(); // unchanged: kept as read
         QCOMPARE(readBytes(temp), image);
     }
     {
         ScriptedPrompter prompter;
         DialogCAN2LIN w({openDevice()});
-        w.table()->item(0, 8)->setText(QStringLiteral("7"));
+        QVERIFY(ListView::edit(w.table(), 0, 8, QStringLiteral("7")));
         w.close();
         BridgeImage::Can2LinImage back;
         QCOMPARE(BridgeImage::parseCan2Lin(readBytes(temp), &back), BridgeImage::Parse::Ok);
@@ -324,13 +331,13 @@ void TestBridgeDialogs::truncatedImagesKeepTheTable()
     ScriptedPrompter prompter;
     ScriptedFileDialog files;
     std::unique_ptr<QDialog> w;
-    QTableWidget *table = nullptr;
+    QTableView *table = nullptr;
     if (relay) {
         auto *r = new DialogCanRelay({openDevice()});
         w.reset(r);
         r->on_pushButtonAddNew_clicked();
         r->on_pushButtonAddNew_clicked();
-        r->table()->item(0, 8)->setText(QStringLiteral("99"));
+        QVERIFY(ListView::edit(r->table(), 0, 8, QStringLiteral("99")));
         table = r->table();
         files.acceptNext({path});
         r->on_pushButtonOpenFile_clicked();
@@ -340,7 +347,7 @@ void TestBridgeDialogs::truncatedImagesKeepTheTable()
         c->on_pushButtonClear_clicked();
         c->on_pushButtonAddNew_clicked();
         c->on_pushButtonAddNew_clicked();
-        c->table()->item(0, 8)->setText(QStringLiteral("99"));
+        QVERIFY(ListView::edit(c->table(), 0, 8, QStringLiteral("99")));
         table = c->table();
         files.acceptNext({path});
         c->on_pushButtonOpenFile_clicked();
@@ -348,9 +355,9 @@ void TestBridgeDialogs::truncatedImagesKeepTheTable()
     QFETCH(QString, warning);
     QFETCH(int, rows);
     QCOMPARE(prompter.texts(), QStringList{warning});
-    QCOMPARE(table->rowCount(), rows);
+    QCOMPARE(ListView::rows(table), rows);
     if (rows == 2) // kept as it was
-        QCOMPARE(table->item(0, 8)->text(), QStringLiteral("99"));
+        QCOMPARE(ListView::text(table, 0, 8), QStringLiteral("99"));
 }
 
 void TestBridgeDialogs::can2LinStoreAndReadBack()
@@ -367,7 +374,7 @@ void TestBridgeDialogs::can2LinStoreAndReadBack()
     QCOMPARE(prompter.prompts().at(1).text, OfflineStore::messageOf(OfflineStore::Step::Ok));
     w.on_pushButtonClear_clicked();
     w.on_pushButtonReadFromChip_clicked();
-    QCOMPARE(w.table()->rowCount(), 2);
+    QCOMPARE(ListView::rows(w.table()), 2);
 
     // Declined question: nothing erased.
     prompter.clear();
@@ -445,9 +452,18 @@ void TestBridgeDialogs::relayTableAndFiles()
     DialogCanRelay w({openDevice()});
     for (int i = 0; i < 3; ++i)
         w.on_pushButtonAddNew_clicked();
-    rowCheck(w.table(), 2)->setChecked(false);
-    w.table()->item(0, 8)->setText(QStringLiteral("250"));
-    w.table()->item(0, 5)->setText(QStringLiteral(" 1  2   3 4 5 6 7 8 9 10 "));
+    QVERIFY(ListView::tick(w.table(), 2, 0, false));
+    QVERIFY(ListView::edit(w.table(), 0, 8, QStringLiteral("250")));
+    QVERIFY(ListView::edit(w.table(), 0, 5, QStringLiteral(" 1  2   3 4 5 6 7 8 9 10 ")));
+    // The rules are painted: no widget in a cell, the choices by their words.
+    for (int c = 0; c < w.table()->model()->columnCount(); ++c)
+        QVERIFY(!w.table()->indexWidget(w.table()->model()->index(0, c)));
+    QCOMPARE(ListView::text(w.table(), 0, 6), QStringLiteral("CAN1->CAN2"));
+    QVERIFY(ListView::choose(w.table(), 1, 7, 2));
+    QCOMPARE(ListView::text(w.table(), 1, 7), DialogCanRelay::tr("屏蔽该帧"));
+    QVERIFY(ListView::edit(w.table(), 1, 1, 0x7FF));
+    QCOMPARE(ListView::text(w.table(), 1, 1), QStringLiteral("7FF"));
+    QVERIFY(ListView::choose(w.table(), 1, 7, 0));
     const QByteArray img = w.listDataToRaw();
     QCOMPARE(img.size(), 396);
     QCOMPARE(uint8_t(img.at(60 + 15)), uint8_t(8)); // eight bytes on a classic adapter
@@ -457,8 +473,8 @@ void TestBridgeDialogs::relayTableAndFiles()
     w.on_pushButtonClear_clicked();
     files.acceptNext({crf});
     w.on_pushButtonOpenFile_clicked();
-    QCOMPARE(w.table()->rowCount(), 2);
-    QCOMPARE(w.table()->item(0, 8)->text(), QStringLiteral("250"));
+    QCOMPARE(ListView::rows(w.table()), 2);
+    QCOMPARE(ListView::text(w.table(), 0, 8), QStringLiteral("250"));
     QVERIFY(prompter.prompts().isEmpty());
     // No device offered: adding and saving refuse; an existing file stays.
     DialogCanRelay none({});
@@ -632,13 +648,13 @@ void TestBridgeDialogs::screenshot()
     const char *rows[][4] = {{"123", "", "10", "AA BB"}, {"124", "01 02", "20", "11 22 33"}, {"321", "", "50", ""}};
     for (int i = 0; i < 3; ++i) {
         w.on_pushButtonAddNew_clicked();
-        qobject_cast<QSpinBox *>(w.table()->cellWidget(i, 4))->setValue(QString::fromLatin1(rows[i][0]).toInt(nullptr, 16));
-        w.table()->item(i, 5)->setText(QString::fromLatin1(rows[i][1]));
-        qobject_cast<QComboBox *>(w.table()->cellWidget(i, 6))->setCurrentIndex(i < 2 ? 1 : 0);
-        qobject_cast<QComboBox *>(w.table()->cellWidget(i, 7))->setCurrentIndex(i == 1 ? 1 : 0);
-        w.table()->item(i, 8)->setText(QString::fromLatin1(rows[i][2]));
-        qobject_cast<QSpinBox *>(w.table()->cellWidget(i, 9))->setValue(0x10 + i);
-        w.table()->item(i, 10)->setText(QString::fromLatin1(rows[i][3]));
+        QVERIFY(ListView::edit(w.table(), i, 4, QString::fromLatin1(rows[i][0]).toInt(nullptr, 16)));
+        QVERIFY(ListView::edit(w.table(), i, 5, QString::fromLatin1(rows[i][1])));
+        QVERIFY(ListView::choose(w.table(), i, 6, i < 2 ? 1 : 0));
+        QVERIFY(ListView::choose(w.table(), i, 7, i == 1 ? 1 : 0));
+        QVERIFY(ListView::edit(w.table(), i, 8, QString::fromLatin1(rows[i][2])));
+        QVERIFY(ListView::edit(w.table(), i, 9, 0x10 + i));
+        QVERIFY(ListView::edit(w.table(), i, 10, QString::fromLatin1(rows[i][3])));
     }
     FitContents::apply(&w); // as the main window opens it
     w.show();

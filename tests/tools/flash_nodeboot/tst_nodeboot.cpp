@@ -797,7 +797,7 @@ void TestNodeBoot::canWindowBroadcastAndFailures()
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("固件文件中没有数据！")});
     window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(path);
     for (int row = 0; row < table->rowCount(); ++row)
-        table->cellWidget(row, 0)->findChild<QCheckBox *>()->setChecked(false);
+        table->item(row, 0)->setCheckState(Qt::Unchecked);
     prompter.clear();
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
@@ -828,12 +828,15 @@ void TestNodeBoot::canWindowSettings()
     window.findChild<QLineEdit *>(QStringLiteral("firmwareLineEdit"))->setText(f.fileName());
     QVERIFY(window.findChild<QLineEdit *>(QStringLiteral("lineEditStartAddr"))->isHidden());
     QVERIFY(window.findChild<QComboBox *>(QStringLiteral("comboBoxMemSize"))->isEnabled());
-    // Column widths follow the table's width.
+    // Columns as wide as their titles, whatever the table's width.
     auto *table = window.findChild<QTableWidget *>(QStringLiteral("nodeListTableWidget"));
-    table->resize(1520, 200);
+    table->resize(300, 200);
     NodeTable::applyWidths(table);
-    QCOMPARE(table->columnWidth(0), 100);
-    QCOMPARE(table->columnWidth(1), 220);
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QString title = table->horizontalHeaderItem(c)->text();
+        QTRY_VERIFY2(table->columnWidth(c) >= table->horizontalHeader()->fontMetrics().horizontalAdvance(title),
+                     qPrintable(title));
+    }
 
     QSignalSpy retry(&window, &DialogCANBootloader::RetryInitDev);
     window.close();
@@ -893,7 +896,7 @@ void TestNodeBoot::linWindowScanAndDownload()
     QCOMPARE(pause.count(), 2);
 
     // Only a node with a big buffer: blocks of 256.
-    table->cellWidget(0, 0)->findChild<QCheckBox *>()->setChecked(false);
+    table->item(0, 0)->setCheckState(Qt::Unchecked);
     window.findChild<QPushButton *>(QStringLiteral("updateFirmwarePushButton"))->click();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isBusy(), 60000);
     const auto offsets = podsim::bootNodeState(b).offsets;

@@ -32,6 +32,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -484,9 +485,9 @@ void TestCanUds::closedWindowIsGone()
     // A list send runs while the window closes: the window stops it, waits
     // for it and goes away; the request table reaches the temporary file.
     console->setTableRows({UdsListFile::Row()});
-    auto *table = w<QTableWidget>(console, "tableWidgetUDSList");
-    table->item(0, 2)->setText(QStringLiteral("3E 00"));
-    table->item(0, 6)->setText(QStringLiteral("100000"));
+    auto *table = w<QTableView>(console, "tableWidgetUDSList");
+    table->model()->setData(table->model()->index(0, 2), QStringLiteral("3E 00"));
+    table->model()->setData(table->model()->index(0, 6), QStringLiteral("100000"));
     w<QPushButton>(console, "pushButtonListSend")->click();
     QVERIFY(console->isSending());
     QPointer<DialogCANUDS> guard(d);
@@ -578,27 +579,36 @@ void TestCanUds::addedRowsAndColumnWidths()
 {
     DialogCANUDS *d = nullptr;
     FormCANUDS *console = openConsole(&d);
-    auto *table = w<QTableWidget>(console, "tableWidgetUDSList");
+    auto *table = w<QTableView>(console, "tableWidgetUDSList");
     w<QPushButton>(console, "pushButtonAddToList")->click();
-    QCOMPARE(table->rowCount(), 1);
+    QCOMPARE(table->model()->rowCount(), 1);
     const UdsListFile::Row r = console->tableRows().at(0);
     QVERIFY(r.selected);
     QVERIFY(r.name.isEmpty() && r.pdu.isEmpty());
     QCOMPARE(r.addrType, uint8_t(0));
     QCOMPARE(r.delay, QStringLiteral("10"));
-    QCOMPARE(qobject_cast<QComboBox *>(table->cellWidget(0, 3))->currentText(), QStringLiteral("物理地址"));
+    QCOMPARE(table->model()->index(0, 3).data().toString(), QStringLiteral("物理地址"));
     QCOMPARE(table->rowHeight(0), 25);
+    // No widget in a cell: the choices, ticks and texts are painted.
+    QVERIFY(!table->indexWidget(table->model()->index(0, 3)));
+    QCOMPARE(table->model()->index(0, 5).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(table->model()->setData(table->model()->index(0, 5), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(console->tableRows().at(0).check);
+    QVERIFY(table->model()->setData(table->model()->index(0, 3), QStringLiteral("功能地址")));
+    QCOMPARE(console->tableRows().at(0).addrType, uint8_t(1));
 
+    // Columns are as wide as their titles and texts, at any width of the pane.
+    const QString pdu = QStringLiteral("2E F1 90 00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF");
+    table->model()->setData(table->model()->index(0, 2), pdu);
     d->resize(1700, 800);
     d->show();
-    QTRY_VERIFY(table->width() >= 600);
-    const int wide = table->width();
-    QTRY_COMPARE(table->columnWidth(0), wide * 34 / 840);
-    QCOMPARE(table->columnWidth(3), wide / 8);
     w<QSplitter>(console, "splitterMain")->setSizes({1200, 450});
-    QTRY_VERIFY(table->width() < 600);
-    QTRY_COMPARE(table->columnWidth(1), 188);
-    QCOMPARE(table->columnWidth(5), 130);
+    QTRY_VERIFY(table->columnWidth(2) >= table->fontMetrics().horizontalAdvance(pdu));
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(table->columnWidth(c) >= table->horizontalHeader()->fontMetrics().horizontalAdvance(title),
+                 qPrintable(title));
+    }
     d->hide();
 }
 

@@ -2,6 +2,7 @@
 // CRC and settings dialogs, the flow editor's insertion and update rules and
 // its flow-file buttons, and the executor window's device box, settings and
 // series of runs against the simulated ECU.
+#include "udsflowtable.h"
 #include "appsettings.h"
 #include "clockconductor.h"
 #include "dialogcanudsbootconfig.h"
@@ -62,8 +63,8 @@ T *child(QWidget *w, const char *name)
 
 QString cellText(QTableWidget *t, int row, int column)
 {
-    auto *l = qobject_cast<QLabel *>(t->cellWidget(row, column));
-    return l ? l->text() : QString();
+    const QTableWidgetItem *item = t->item(row, column);
+    return item ? item->text() : QString();
 }
 
 QString catalogue(const QTemporaryDir &dir)
@@ -139,6 +140,7 @@ private slots:
     void executorSettingsKeys();
     void executorSeries_data();
     void executorSeries();
+    void executorPauseEndsOnAClickOfItsRow();
     void executorAsksBeforeLoadingKeyLibrary();
     void executorCloseWhileRunningAsksAndStops();
     void executorGoingAwayCutsTheResponseWait_data();
@@ -765,14 +767,12 @@ void TestCanUdsBoot::executorSeries()
     QCoreApplication::processEvents();
     QCOMPARE(w.runCounter(), runs);
     QCOMPARE(child<QLabel>(&w, "labelExeTimes")->text(), QString::number(runs));
-    const QString green = QStringLiteral("rgb(0,200,0)");
-    const QString red = QStringLiteral("rgb(200,0,0)");
     if (mode == QLatin1String("ok")) {
         for (int row = 0; row < 3; ++row)
-            QVERIFY(table->cellWidget(row, 0)->styleSheet().contains(green));
+            QCOMPARE(UdsFlowTable::rowState(table, row), UdsFlowTable::Done);
         QCOMPARE(cellText(table, 2, 2), QStringLiteral("成功"));
     } else if (mode == QLatin1String("fail")) {
-        QVERIFY(table->cellWidget(2, 0)->styleSheet().contains(red));
+        QCOMPARE(UdsFlowTable::rowState(table, 2), UdsFlowTable::Failed);
         QCOMPARE(cellText(table, 2, 2), QStringLiteral("响应错误[]"));
         clearFaults();
     }
@@ -785,6 +785,39 @@ void TestCanUdsBoot::executorSeries()
         QVERIFY(text.contains(QStringLiteral("[INFO] [2]升级刷写完毕")));
     if (mode == QLatin1String("fail"))
         QVERIFY(text.contains(QStringLiteral("[ERROR] [1]{}{22 F1 90}{响应错误[]}")));
+}
+
+// A pause step waits until the user clicks its row.
+void TestCanUdsBoot::executorPauseEndsOnAClickOfItsRow()
+{
+    QVERIFY(SimUdsEcu::setUp(true));
+    const DEV_STATE dev = ecuDevice();
+    UDS_BOOT_PARA pause;
+    pause.ServiceID = 0xFE;
+    pause.UDSData.DelayMs = 0; // until clicked
+    UDS_BOOT_PARA session;
+    session.ServiceID = 0x10;
+    session.UDSData.ReqData = hex("10 03");
+    session.UDSData.CheckData = hex("50 03");
+    const QString flow = m_dir.filePath(QStringLiteral("pause.tflash"));
+    QVERIFY(UdsFlowFile::save({pause, session}, flow));
+
+    ScriptedPrompter prompter;
+    DialogCANUDSBootloader w({dev}, nullptr);
+    child<QComboBox>(&w, "comboBoxCANType")->setCurrentIndex(1);
+    child<QSpinBox>(&w, "spinBoxPhysicalAddress")->setValue(0x700);
+    child<QLineEdit>(&w, "lineEditFileName")->setText(flow);
+    QCOMPARE(w.steps().size(), 2);
+    auto *table = child<QTableWidget>(&w, "tableWidgetBootCmdList");
+    QVERIFY(!table->cellWidget(0, 0)); // painted items, no widgets
+    auto *start = child<QPushButton>(&w, "pushButtonStart");
+    const QString idle = start->text();
+    start->click();
+    QTRY_COMPARE(UdsFlowTable::rowState(table, 0), UdsFlowTable::Busy);
+    emit table->cellClicked(0, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(start->text(), idle, 20000);
+    QCOMPARE(UdsFlowTable::rowState(table, 0), UdsFlowTable::Done);
+    QCOMPARE(UdsFlowTable::rowState(table, 1), UdsFlowTable::Done);
 }
 
 void TestCanUdsBoot::executorAsksBeforeLoadingKeyLibrary()

@@ -26,6 +26,7 @@
 #include "testenv.h"
 #include "threadsendusdlindata.h"
 #include "udsflashclock.h"
+#include "listview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +37,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QDir>
@@ -116,7 +117,7 @@ std::unique_ptr<FormSendUDSLINMsg> TestLinUdsPage::page()
 {
     std::unique_ptr<FormSendUDSLINMsg> p(new FormSendUDSLINMsg({device()}));
     child<QSpinBox>(p.get(), "spinBoxNAD")->setValue(0x01);
-    child<QTableWidget>(p.get(), "tableWidget")->setRowCount(0);
+    ListView::empty(p.get(), "tableWidget");
     return p;
 }
 
@@ -311,9 +312,16 @@ void TestLinUdsPage::listFileRowsAndEdits()
 {
     auto p = page();
     p->on_pushButtonAddToList_clicked(); // the editor's defaults
-    auto *table = child<QTableWidget>(p.get(), "tableWidget");
-    QCOMPARE(table->item(0, FormSendUDSLINMsg::ColReqId)->text(), QStringLiteral("3c"));
-    QCOMPARE(table->item(0, FormSendUDSLINMsg::ColNad)->text(), QStringLiteral(" 1"));
+    auto *table = child<QTableView>(p.get(), "tableWidget");
+    const auto cell = [table](int row, int column) { return table->model()->index(row, column).data().toString(); };
+    QCOMPARE(cell(0, FormSendUDSLINMsg::ColReqId), QStringLiteral("3c"));
+    QCOMPARE(cell(0, FormSendUDSLINMsg::ColNad), QStringLiteral(" 1"));
+    QCOMPARE(cell(0, FormSendUDSLINMsg::ColCheckType), FormSendUDSLINMsg::tr("标准校验"));
+    QCOMPARE(table->model()->index(0, FormSendUDSLINMsg::ColGetResponse).data(Qt::CheckStateRole).toInt(),
+             int(Qt::Checked));
+    // No widget in a cell: the list is painted, the send button too.
+    QVERIFY(!table->indexWidget(table->model()->index(0, FormSendUDSLINMsg::ColSend)));
+    QCOMPARE(cell(0, FormSendUDSLINMsg::ColSend), FormSendUDSLINMsg::tr("发送"));
     // Stored at once, in decimal, exactly as the format says.
     QFile f(p->listFilePath());
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -324,8 +332,8 @@ void TestLinUdsPage::listFileRowsAndEdits()
     // Numbers in the C convention; a parameter text with a comma is quoted
     // and comes back whole.
     p->addRowFromFields({"0", "0x3C", "074", "1", "5", "01, 02", "1", "0", "20", "300", "7"});
-    QCOMPARE(table->item(1, FormSendUDSLINMsg::ColResId)->text(), QStringLiteral("3c"));
-    QCOMPARE(table->item(1, FormSendUDSLINMsg::ColSid)->text(), QStringLiteral(" 5"));
+    QCOMPARE(cell(1, FormSendUDSLINMsg::ColResId), QStringLiteral("3c"));
+    QCOMPARE(cell(1, FormSendUDSLINMsg::ColSid), QStringLiteral(" 5"));
     QVERIFY(p->saveListFile(p->listFilePath()));
     QCOMPARE(p->getListFile(p->listFilePath()), p->tableRows());
     QCOMPARE(p->tableRows()[1][5], QStringLiteral("01, 02"));
@@ -420,7 +428,7 @@ void TestLinUdsPage::sendWindowHostsPages()
     int frames = 0;
     connect(&window, &FormSendLINMsgTable::gotNewData, this, [&](int, char, QList<LIN_EX_MSG> f) { frames += f.size(); });
     child<QSpinBox>(first, "spinBoxNAD")->setValue(0x01);
-    child<QTableWidget>(first, "tableWidget")->setRowCount(0);
+    QVERIFY(ListView::empty(first, "tableWidget"));
     first->addRowFromFields(row("1", 0x3E, QStringLiteral("00"), 100));
     child<QCheckBox>(first, "checkBoxCycleSendList")->click();
     child<QPushButton>(first, "pushButtonListSend")->click();
@@ -473,7 +481,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         LIN_UDSSetting s = console->setting();
         s.SeedKeyDll = seedKey;
         console->on_LINUDSAddrUpdated(s);
-        child<QTableWidget>(console, "tableWidgetUDSList")->setRowCount(0);
+        QVERIFY(ListView::empty(console, "tableWidgetUDSList"));
         console->addRowFromV2Fields({"1", "Extended session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
         console->addRowFromV2Fields({"1", "Read VIN", "22 F1 90", "0", "0 ", "10"});
         console->addRowFromV2Fields({"1", "Unlock level 1", "27 01", "0", "1 67 02", "10"});
@@ -502,7 +510,7 @@ void TestLinUdsPage::defaultScenarioScreenshots()
         window.show();
         auto *page = static_cast<FormSendUDSLINMsg *>(window.pages().first());
         child<QSpinBox>(page, "spinBoxNAD")->setValue(0x01);
-        child<QTableWidget>(page, "tableWidget")->setRowCount(0);
+        QVERIFY(ListView::empty(page, "tableWidget"));
         page->addRowFromFields({"1", "60", "61", "1", "16", "03", "0", "1", "10", "300", "0"});
         page->addRowFromFields({"1", "60", "61", "1", "34", "F1 90", "0", "1", "10", "300", "0"});
         page->addRowFromFields({"1", "60", "61", "1", "34", "F1 87", "0", "1", "10", "300", "0"});

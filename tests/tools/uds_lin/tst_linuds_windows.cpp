@@ -1,6 +1,8 @@
 // The LIN UDS windows: the diagnostic window and its console against the
 // simulator's LIN UDS slave, the further settings dialog, and the LIN
 // programming window running a flow.
+#include "udsflowtable.h"
+#include "listview.h"
 #include "batchedlogview.h"
 #include "appsettings.h"
 #include "dialoglinuds.h"
@@ -236,8 +238,7 @@ void TestLinUdsWindows::consoleReadsDidAndCounts()
 void TestLinUdsWindows::consoleListMovesInMemory()
 {
     FormLINUDS console{LIN_UDSSetting()};
-    auto *table = child<QTableWidget>(&console, "tableWidgetUDSList");
-    table->setRowCount(0);
+    QVERIFY(ListView::empty(&console, "tableWidgetUDSList"));
     console.addRowFromV2Fields({"0", "a", "10 01", "0", "0 ", "10"});
     console.addRowFromV2Fields({"1", "b", "10 02", "0", "1 50 02", "10"});
     console.addRowFromV2Fields({"1", "c", "10 03", "1", "0 ", "10"});
@@ -329,7 +330,7 @@ void TestLinUdsWindows::programmingWindowProgramsSampleFlow()
     QTRY_COMPARE(run->text(), QStringLiteral("Run"));
     auto *table = child<QTableWidget>(&w, "tableWidgetBootCmdList");
     for (int r = 0; r < table->rowCount(); ++r) // every step green
-        QVERIFY2(table->cellWidget(r, 0)->styleSheet().contains(QLatin1String("rgb(0,200,0)")), qPrintable(QString::number(r)));
+        QVERIFY2(UdsFlowTable::rowState(table, r) == UdsFlowTable::Done, qPrintable(QString::number(r)));
     const ImageFile::Result image = ImageFile::readImage(dir.filePath("lin_app.hex"), 1, 0);
     QCOMPARE(image.blocks.size(), 1);
     const ImageFile::Block &b = image.blocks.first();
@@ -380,8 +381,7 @@ void TestLinUdsWindows::closeWhileRunningAsksAndStops()
     {
         DialogLINUDS w({device()});
         FormLINUDS *console = w.console();
-        auto *table = child<QTableWidget>(console, "tableWidgetUDSList");
-        table->setRowCount(0);
+        QVERIFY(ListView::empty(console, "tableWidgetUDSList"));
         console->addRowFromV2Fields({"1", "read", "22 F1 90", "0", "0 ", "1"});
         child<QSpinBox>(console, "spinBoxSendTimes")->setValue(100000);
         clearCallLog();

@@ -4122,7 +4122,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>写入设备</source>
-        <translation>Write to adapter</translation>
+        <translation>Write to Device</translation>
     </message>
     <message>
         <source>从设备读出</source>

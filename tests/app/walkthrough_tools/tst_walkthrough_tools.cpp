@@ -198,7 +198,7 @@ private slots:
             QVERIFY2(text.size() > 3 && !text.contains(QLatin1String("...")), name);
         }
         QCOMPARE(relay->findChild<QPushButton *>(QStringLiteral("pushButtonAddNew"))->text(), QStringLiteral("Add row"));
-        QCOMPARE(relay->findChild<QPushButton *>(QStringLiteral("pushButtonOpenFile"))->text(), QStringLiteral("Open file"));
+        QCOMPARE(relay->findChild<QPushButton *>(QStringLiteral("pushButtonOpenFile"))->text(), QStringLiteral("Open File"));
         {
             DialogCANRelayType type(0x88);
             QCOMPARE(type.windowTitle(), QStringLiteral("Relay type"));

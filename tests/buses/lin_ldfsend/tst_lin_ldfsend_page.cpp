@@ -97,16 +97,16 @@ private slots:
             FormLINSendLDF page({d});
             QCOMPARE(page.frameTree()->model()->rowCount(), 6);
             page.addTreeItem(treeItem(page, 4, 0)); // NormalTable: three frames
-            QCOMPARE(page.sendTable()->rowCount(), 3);
-            QCOMPARE(page.sendTable()->item(1, 4)->text(), QStringLiteral("XX")); // master read
-            QCOMPARE(page.sendTable()->item(0, FormLINSendLDF::ColDelay)->text(), QStringLiteral("20"));
+            QCOMPARE(page.sendTable()->model()->rowCount(), 3);
+            QCOMPARE(page.sendTable()->model()->index(1, 4).data().toString(), QStringLiteral("XX")); // master read
+            QCOMPARE(page.sendTable()->model()->index(0, FormLINSendLDF::ColDelay).data().toString(), QStringLiteral("20"));
 
             // LightThreshold of BCM_Command typed as 1FF: cut to FF, packed into B1.
             page.selectSendRow(0);
             QCOMPARE(page.signalTable()->rowCount(), 4);
             page.signalTable()->item(3, 1)->setText(QStringLiteral("1FF"));
             QCOMPARE(page.signalTable()->item(3, 1)->text(), QStringLiteral("FF"));
-            QCOMPARE(page.sendTable()->item(0, 5)->text(), QStringLiteral("FF"));
+            QCOMPARE(page.sendTable()->model()->index(0, 5).data().toString(), QStringLiteral("FF"));
             QCOMPARE(int(page.sendList().at(0).Msg.Data[1]), 0xFF);
             // WiperInterval has a physical range (0.5 s per step from 1.6 s): 3.1 s is raw 3.
             page.signalTable()->item(2, 3)->setText(QStringLiteral("3.1"));
@@ -129,8 +129,8 @@ private slots:
         }
         // A new page (as after a restart) shows the list with the edit.
         FormLINSendLDF again({d});
-        QCOMPARE(again.sendTable()->rowCount(), 3);
-        QCOMPARE(again.sendTable()->item(0, 5)->text(), QStringLiteral("FF"));
+        QCOMPARE(again.sendTable()->model()->rowCount(), 3);
+        QCOMPARE(again.sendTable()->model()->index(0, 5).data().toString(), QStringLiteral("FF"));
     }
 
     void slaveTable()
@@ -142,9 +142,9 @@ private slots:
         QCOMPARE(page.currentDevice().LINConfig[1].MasterMode, uint8_t(0));
         page.addTreeItem(treeItem(page, 0, 2)); // Light_Sensor
         page.addTreeItem(treeItem(page, 0, 2));
-        QCOMPARE(page.sendTable()->rowCount(), 1);
+        QCOMPARE(page.sendTable()->model()->rowCount(), 1);
         QCOMPARE(prompter.prompts().size(), 1); // the second one is refused with a message
-        QCOMPARE(page.sendTable()->item(0, 4)->text(), QStringLiteral("00"));
+        QCOMPARE(page.sendTable()->model()->index(0, 4).data().toString(), QStringLiteral("00"));
 
         podsim::clearCallLog();
         page.listSendButton()->click();
@@ -201,7 +201,8 @@ private slots:
         const DEV_STATE d = ldfDevice();
         FormLINSendLDF page({d});
         page.addTreeItem(treeItem(page, 4, 0)); // NormalTable: three frames
-        page.sendTable()->cellWidget(2, FormLINSendLDF::ColSelect)->findChild<QCheckBox *>()->setChecked(false);
+        QVERIFY(page.sendTable()->model()->setData(page.sendTable()->model()->index(2, FormLINSendLDF::ColSelect), Qt::Unchecked,
+                                                 Qt::CheckStateRole));
         const QList<LIN_SEND_MSG_INFO> requests = page.offlineRequests();
         QCOMPARE(requests.size(), 2);
         const LinOffline::WriteJob job = LinOffline::prepareWrite(&page, d, 0, 0, 0, requests);

@@ -508,7 +508,7 @@ private slots:
                 speed = r;
         QVERIFY(speed >= 0);
         signalTable->item(speed, 2)->setText(QStringLiteral("3000")); // the physical value
-        QCOMPARE(sendTable->item(0, 5)->text(), QStringLiteral("10")); // the interval of the database
+        QCOMPARE(sendTable->model()->index(0, 5).data().toString(), QStringLiteral("10")); // the interval of the database
         page->findChild<QSpinBox *>(QStringLiteral("spinBoxListSendTimes"))->setValue(-1);
         auto *listSend = page->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"));
         listSend->click();

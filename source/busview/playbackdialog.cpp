@@ -1,5 +1,6 @@
 #include "playbackdialog.h"
 
+#include "fitcontents.h"
 #include "busviewcontroller.h"
 #include "channelboxrefill.h"
 #include "filedialogex.h"
@@ -62,6 +63,8 @@ void PlaybackDialog::setupPlayback(const Widgets &w)
     ui = w;
     ui.table->setFocusPolicy(Qt::NoFocus);
     ui.table->verticalHeader()->setVisible(false);
+    // The file names show whole; the progress column takes what is left.
+    FitContents::fitColumnToItems(ui.table, 1);
     fillDevChannelCombo(DevStateList);
     on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentText());
 
@@ -609,12 +612,6 @@ void PlaybackDialog::centreBusy()
 void PlaybackDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const int w = ui.table ? ui.table->width() : 0;
-    if (w >= 800) {
-        const int widths[5] = {40, 325, 45, 300, 80};
-        for (int c = 0; c < 5; ++c)
-            ui.table->setColumnWidth(c, w * widths[c] / 812);
-    }
     if (busy && busy->isVisible())
         centreBusy();
 }

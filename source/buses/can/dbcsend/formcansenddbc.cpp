@@ -846,9 +846,3 @@ void FormCANSendDBC::on_pushButtonWriteToDev_clicked()
     connect(m_writeJob, &CanOfflineWriteJob::finished, this, [this] { pushButtonWriteToDev->setEnabled(true); });
 }
 
-// ---------------------------------------------------------------- layout
-
-void FormCANSendDBC::resizeColumns()
-{
-    DbcSendFrame::resizeColumns();
-}

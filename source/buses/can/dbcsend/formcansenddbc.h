@@ -87,7 +87,6 @@ protected:
     void channelTaken() override;
     void devicesUpdated(const QList<DEV_STATE> &list) override;
     void messageAddedByDoubleClick() override;
-    void resizeColumns() override;
 
 private:
     void buildRightPane();

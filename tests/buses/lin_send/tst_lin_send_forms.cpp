@@ -604,9 +604,13 @@ void TestLinSendForms::slaveDialogTable()
     ScriptedPrompter prompter(QMessageBox::Ok);
 
     // Row 0x21 answers three bytes; row 0x22 with length 2 becomes a stream.
-    dialog.cellCombo(0x21, DialogSetIDMode::ColType)->setCurrentIndex(0);
+    // The type chosen as its cell's editor does; the checksum opens for a write.
+    QAbstractItemModel *cells = dialog.table()->model();
+    QVERIFY(!(cells->flags(cells->index(0x21, DialogSetIDMode::ColCheck)) & Qt::ItemIsEditable));
+    QVERIFY(cells->setData(cells->index(0x21, DialogSetIDMode::ColType), QStringLiteral("从机写"), Qt::EditRole));
     QCOMPARE(dialog.rows().at(0x21).data, QStringLiteral("00 11 22 33 44 55 66 77"));
-    QVERIFY(dialog.cellCombo(0x21, DialogSetIDMode::ColCheck)->isEnabled());
+    QVERIFY(cells->flags(cells->index(0x21, DialogSetIDMode::ColCheck)) & Qt::ItemIsEditable);
+    QVERIFY(!(cells->flags(cells->index(0x21, DialogSetIDMode::ColId)) & Qt::ItemIsEditable));
     LinSlaveIdMode::Row r = dialog.rows().at(0x21);
     r.data = "AA BB CC";
     r.checkType = 1;
@@ -642,27 +646,15 @@ void TestLinSendForms::slaveDialogTable()
     child<QPushButton>(&again, "pushButtonSetAllIDMode")->click();
     QCOMPARE(podsim::callCount("LIN_EX_SlaveSetIDMode"), 0);
 
-    // Column widths follow the table's width: 940 pixels give 40, 100, ...,
-    // yet no column is narrower than its title or the boxes in its cells.
-    auto *t = child<QTableWidget>(&again, "tableWidgetSlaveIDList");
-    t->setFixedWidth(469);
-    QResizeEvent small(again.size(), again.size());
-    QApplication::sendEvent(&again, &small);
-    const int before = t->columnWidth(5);
-    t->setFixedWidth(940);
-    QResizeEvent big(again.size(), again.size());
-    QApplication::sendEvent(&again, &big);
-    const QList<int> shares{40, 100, 100, 100, 100, 260, 140};
-    for (int c = 0; c < 7; ++c) {
-        const int width = t->columnWidth(c);
-        int needs = t->horizontalHeader()->sectionSizeHint(c);
-        if (QWidget *cell = t->cellWidget(0, c))
-            needs = qMax(needs, cell->sizeHint().width());
-        QVERIFY2(width >= needs, qPrintable(QString::number(c)));
-        if (needs + 8 < shares.at(c)) // room to spare for the margins
-            QCOMPARE(width, shares.at(c));
-    }
-    QVERIFY(before != 260);
+    // The cells are painted, no widget in any of them; every column shows
+    // its title and the data column a frame's eight bytes whole.
+    QTableView *t = again.table();
+    QVERIFY(t->viewport()->findChildren<QWidget *>().isEmpty());
+    const QFontMetrics fm(t->font());
+    for (int c = 0; c < DialogSetIDMode::ColumnCount; ++c)
+        QVERIFY2(t->columnWidth(c) >= fm.horizontalAdvance(t->model()->headerData(c, Qt::Horizontal).toString()),
+                 qPrintable(QString::number(c)));
+    QVERIFY(t->columnWidth(DialogSetIDMode::ColData) >= fm.horizontalAdvance("00 11 22 33 44 55 66 77"));
 }
 
 void TestLinSendForms::slaveDialogEdges()

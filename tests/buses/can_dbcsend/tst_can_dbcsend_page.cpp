@@ -38,6 +38,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -377,16 +378,24 @@ void TestCanDbcSendPage::multiplexerAndValueDescriptions()
     // A value description sets the raw value; the data and the key follow.
     p.addByName("EngineData");
     p.press(1);
-    auto *combo = qobject_cast<QComboBox *>(p.sigs->cellWidget(p.signalRow("EngineRunning"), SDesc));
+    // The description is chosen in the cell's editor, which offers the
+    // signal's descriptions; the table holds no widget.
+    QVERIFY(p.sigs->viewport()->findChildren<QWidget *>().isEmpty());
+    QCOMPARE(p.cell("EngineRunning", SDesc)->text(), QStringLiteral("0 - Off"));
+    const QModelIndex desc = p.sigs->model()->index(p.signalRow("EngineRunning"), SDesc);
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(p.sigs->itemDelegateForColumn(SDesc)->createEditor(p.sigs->viewport(), option, desc));
+    auto *combo = qobject_cast<QComboBox *>(editor.get());
     QVERIFY(combo);
-    QCOMPARE(combo->currentText(), QStringLiteral("0 - Off"));
+    QVERIFY(combo->findText(QStringLiteral("1 - On")) >= 0);
     combo->setCurrentIndex(combo->findText(QStringLiteral("1 - On")));
+    p.sigs->itemDelegateForColumn(SDesc)->setModelData(combo, p.sigs->model(), desc);
     QCOMPARE(p.cell("EngineRunning", SRaw)->text(), QStringLiteral("1"));
     QCOMPARE(p.cell("EngineRunning", SPhys)->text(), QStringLiteral("1"));
     QCOMPARE(p.data(1), QStringLiteral("00 00 00 00 01 00 00 00 "));
     // Typing the raw value moves the combo.
     p.cell("EngineRunning", SRaw)->setText(QStringLiteral("0"));
-    QCOMPARE(combo->currentText(), QStringLiteral("0 - Off"));
+    QCOMPARE(p.cell("EngineRunning", SDesc)->text(), QStringLiteral("0 - Off"));
 }
 
 void TestCanDbcSendPage::dataCellAndRowCells()

@@ -24,6 +24,7 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTreeView>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 #include <memory>
@@ -111,6 +112,35 @@ private slots:
             // WiperInterval has a physical range (0.5 s per step from 1.6 s): 3.1 s is raw 3.
             page.signalTable()->item(2, 3)->setText(QStringLiteral("3.1"));
             QCOMPARE(page.signalTable()->item(2, 1)->text(), QStringLiteral("3"));
+            // A signal with logical values: the value is chosen in the cell's
+            // editor, which offers them all; the table holds no widget.
+            {
+                QTableWidget *sigs = page.signalTable();
+                QVERIFY(sigs->viewport()->findChildren<QWidget *>().isEmpty());
+                int logical = -1;
+                for (int r = 0; r < sigs->rowCount() && logical < 0; ++r)
+                    if (sigs->item(r, 2)->text().contains(QStringLiteral(" - ")))
+                        logical = r;
+                QVERIFY(logical >= 0);
+                const QModelIndex cell = sigs->model()->index(logical, 2);
+                QStyleOptionViewItem option;
+                std::unique_ptr<QWidget> editor(
+                    sigs->itemDelegateForColumn(2)->createEditor(sigs->viewport(), option, cell));
+                auto *box = qobject_cast<QComboBox *>(editor.get());
+                QVERIFY(box && box->count() >= 2);
+                sigs->itemDelegateForColumn(2)->setEditorData(box, cell);
+                const int was = box->currentIndex();
+                const auto choose = [&](int index) {
+                    const QString chosen = box->itemText(index);
+                    box->setCurrentIndex(index);
+                    sigs->itemDelegateForColumn(2)->setModelData(box, sigs->model(), cell);
+                    QTRY_COMPARE(sigs->item(logical, 2)->text(), chosen);
+                    const qint64 value = chosen.section(QStringLiteral(" - "), 0, 0).toLongLong();
+                    QTRY_COMPARE(sigs->item(logical, 1)->text().toLongLong(nullptr, 16), value);
+                };
+                choose((was + 1) % box->count());
+                choose(was); // back: the frame sent below is as it was
+            }
 
             // Twice the list: BCM_Command goes out twice and comes back to the views.
             QSignalSpy frames(&page, &LinSendPage::gotNewData);

@@ -11,6 +11,7 @@
 #include "fitcontents.h"
 #include "hexfield.h"
 #include "prompter.h"
+#include "sendlistdelegates.h"
 #include "sendlistmodel.h"
 #include "sendlisttable.h"
 #include "threadsendcanlistdata.h"
@@ -38,7 +39,6 @@ constexpr int kRowHeight = 25;
 constexpr int kSyncDelayMs = 300;
 const QColor kActive(0, 0, 0);
 const QColor kInactive(200, 200, 200);
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
 
 enum SendColumn { CCheck, CName, CId, CDlc, CData, CInterval, CComment, CE2E, CDid, SendColumns };
 enum SignalColumn { SName, SRaw, SPhys, SDesc, SUnit, SFactor, SOffset, SStart, SLength, SMin, SMax, SComment, SignalColumns };
@@ -189,6 +189,14 @@ void FormCANSendDBC::buildRightPane()
                                                           tr("值描述"), tr("单位"), tr("变换比例"), tr("变换偏移"),
                                                           tr("起始位"), tr("位宽"), tr("最小值"), tr("最大值"),
                                                           tr("注释")});
+    tableWidgetMessageSignals->setItemDelegateForColumn(SDesc, new ChoiceDelegate(
+                                                                   [this](int row) {
+                                                                       const int m = editedRow();
+                                                                       if (m < 0)
+                                                                           return QStringList();
+                                                                       return m_list.row(m).msg.Signals.value(row).ValueDescs;
+                                                                   },
+                                                                   tableWidgetMessageSignals));
     labelSignalNote = new QLabel(bottom);
     labelSignalNote->setObjectName(QStringLiteral("labelSignalNote"));
     labelSignalNote->setWordWrap(true);
@@ -596,17 +604,8 @@ void FormCANSendDBC::showMsgSignals()
             t->setItem(i, SName, readOnly(s.Name));
             t->setItem(i, SRaw, new QTableWidgetItem);
             t->setItem(i, SPhys, new QTableWidgetItem);
-            if (s.ValueDescs.isEmpty()) {
-                t->setItem(i, SDesc, readOnly(QString()));
-            } else {
-                auto *combo = new QComboBox;
-                combo->setStyleSheet(QLatin1String(kComboStyle));
-                combo->addItems(s.ValueDescs);
-                const QString name = s.Name;
-                connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                        [this, name] { sigValueCodingChanged(name); });
-                t->setCellWidget(i, SDesc, combo);
-            }
+            // A signal's value descriptions are chosen in the cell's editor.
+            t->setItem(i, SDesc, readOnly(QString()));
             t->setItem(i, SUnit, readOnly(s.Unit));
             t->setItem(i, SFactor, readOnly(formatGeneral(s.Factor)));
             t->setItem(i, SOffset, readOnly(formatGeneral(s.Offset)));
@@ -646,16 +645,13 @@ void FormCANSendDBC::refreshSignalRows(int skipRow, int skipColumn)
             phys->setText(formatGeneral(physicalValue(s, s.RawValue)));
         setEditable(raw, active);
         setEditable(phys, active);
-        if (auto *combo = qobject_cast<QComboBox *>(tableWidgetMessageSignals->cellWidget(i, SDesc))) {
-            const QSignalBlocker quiet(combo);
+        if (QTableWidgetItem *desc = tableWidgetMessageSignals->item(i, SDesc); desc && !s.ValueDescs.isEmpty()) {
             const int k = findValueDescIndex(s);
-            if (k >= 0 && k < combo->count())
-                combo->setCurrentIndex(k);
-            combo->setEnabled(active);
+            if (k >= 0 && k < s.ValueDescs.size())
+                desc->setText(s.ValueDescs.at(k));
+            setEditable(desc, active);
         }
         for (int c = 0; c < SignalColumns; ++c) {
-            if (c == SDesc)
-                continue;
             if (QTableWidgetItem *item = tableWidgetMessageSignals->item(i, c))
                 item->setForeground(active ? kActive : kInactive);
         }
@@ -664,8 +660,12 @@ void FormCANSendDBC::refreshSignalRows(int skipRow, int skipColumn)
 
 void FormCANSendDBC::on_tableWidgetMessageSignals_itemChanged(QTableWidgetItem *item)
 {
-    if (item->column() == SRaw || item->column() == SPhys)
+    if (item->column() == SRaw || item->column() == SPhys) {
         signalEdited(item);
+    } else if (item->column() == SDesc) {
+        if (const QTableWidgetItem *name = tableWidgetMessageSignals->item(item->row(), SName))
+            sigValueCodingChanged(name->text());
+    }
 }
 
 void FormCANSendDBC::signalEdited(QTableWidgetItem *item)
@@ -737,11 +737,11 @@ void FormCANSendDBC::sigValueCodingChanged(QString sigName)
         return;
     for (int i = 0; i < tableWidgetMessageSignals->rowCount(); ++i) {
         QTableWidgetItem *nameItem = tableWidgetMessageSignals->item(i, SName);
-        auto *combo = qobject_cast<QComboBox *>(tableWidgetMessageSignals->cellWidget(i, SDesc));
-        if (!nameItem || nameItem->text() != sigName || !combo)
+        const QTableWidgetItem *desc = tableWidgetMessageSignals->item(i, SDesc);
+        if (!nameItem || nameItem->text() != sigName || !desc || desc->text().isEmpty())
             continue;
-        const QStringList parts = combo->currentText().split(QStringLiteral(" - "));
-        qDebug() << "pValueCoding->currentText() = " << combo->currentText();
+        const QStringList parts = desc->text().split(QStringLiteral(" - "));
+        qDebug() << "pValueCoding->currentText() = " << desc->text();
         qDebug() << "valueTableList = " << parts;
         bool ok = false;
         const qulonglong value = parts.first().toULongLong(&ok, 10);

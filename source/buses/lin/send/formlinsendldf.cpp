@@ -14,6 +14,7 @@
 #include "linviewentry.h"
 #include "podlink.h"
 #include "prompter.h"
+#include "sendlistdelegates.h"
 #include "sendlistmodel.h"
 #include "sendlisttable.h"
 #include "threadsendlinlistdata.h"
@@ -47,7 +48,6 @@ using LdfSendList::Category;
 namespace {
 
 const char *const kStyle = "selection-background-color: rgb(203, 207, 255);\nselection-color: rgb(0, 0, 0);";
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
 
 QTableWidgetItem *cell(const QString &text, bool editable = false, bool centred = true)
 {
@@ -57,6 +57,15 @@ QTableWidgetItem *cell(const QString &text, bool editable = false, bool centred 
     if (centred)
         item->setTextAlignment(Qt::AlignCenter);
     return item;
+}
+
+// The entries of a signal's logical values: "<value> - <text>".
+QStringList logicalTexts(const LDFDecoder::LIN_SIGNAL &s)
+{
+    QStringList texts;
+    for (const auto &v : s.LogicalValues)
+        texts << QStringLiteral("%1 - %2").arg(qint64(int32_t(v.Value))).arg(v.Text);
+    return texts;
 }
 
 QString hex2(int v)
@@ -222,6 +231,13 @@ void FormLINSendLDF::buildUi()
     setupTable(tableWidgetFrameSignals,
                {tr("信号名称"), tr("原始值(Hex)"), tr("逻辑值"), tr("物理值"), tr("单位"), tr("值编码")});
     tableWidgetFrameSignals->setStyleSheet(QString::fromLatin1(kStyle));
+    tableWidgetFrameSignals->setItemDelegateForColumn(2, new ChoiceDelegate(
+                                                             [this](int row) {
+                                                                 return row >= 0 && row < CurrentFrame.Signals.size()
+                                                                            ? logicalTexts(CurrentFrame.Signals.at(row))
+                                                                            : QStringList();
+                                                             },
+                                                             tableWidgetFrameSignals));
     const int sigWidths[] = {240, 80, 230, 80, 100};
     for (int c = 0; c < 5; ++c)
         tableWidgetFrameSignals->setColumnWidth(c, sigWidths[c]);
@@ -624,17 +640,9 @@ void FormLINSendLDF::showSignalRow(int r)
     put(1, LdfSendList::rawText(s), editable);
     const int logical = LdfSendList::logicalIndex(s);
     const int range = LdfSendList::rangeIndex(s);
-    t->removeCellWidget(r, 2);
     if (logical >= 0) {
-        auto *combo = new QComboBox(t);
-        for (const auto &v : s.LogicalValues)
-            combo->addItem(QStringLiteral("%1 - %2").arg(qint64(int32_t(v.Value))).arg(v.Text));
-        combo->setCurrentIndex(logical);
-        combo->setStyleSheet(QString::fromLatin1(kComboStyle));
-        combo->setEnabled(editable);
-        connect(combo, qOverload<int>(&QComboBox::activated), this, [this, r](int index) { logicalChosen(r, index); });
-        put(2, QString(), false);
-        t->setCellWidget(r, 2, combo);
+        // Chosen in the cell's editor, which offers the signal's logical values.
+        put(2, logicalTexts(s).value(logical), editable);
     } else {
         put(2, QStringLiteral("--"), false);
     }
@@ -697,6 +705,11 @@ void FormLINSendLDF::signalEdited(QTableWidgetItem *item)
         building = true;
         tableWidgetFrameSignals->item(r, 1)->setText(QString::number(raw, 16).toUpper());
         building = false;
+    } else if (item->column() == 2) {
+        const int index = logicalTexts(s).indexOf(item->text());
+        if (index >= 0)
+            logicalChosen(r, index);
+        return;
     } else if (item->column() == 3) {
         bool ok = false;
         const double p = item->text().toDouble(&ok);

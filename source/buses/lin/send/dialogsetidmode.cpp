@@ -38,7 +38,11 @@ DialogSetIDMode::DialogSetIDMode(QList<DEV_STATE> list, QWidget *parent)
     updateDevChannelList(DevStateList);
 }
 
-DialogSetIDMode::~DialogSetIDMode() = default;
+DialogSetIDMode::~DialogSetIDMode()
+{
+    // The model's callback asks this dialog, which is going.
+    m_model->setEditable({});
+}
 
 void DialogSetIDMode::initTable(int rows)
 {

@@ -11,6 +11,7 @@
 #include "hexfield.h"
 #include "linsendtexts.h"
 #include "linviewentry.h"
+#include "sendlistmodel.h"
 #include "prompter.h"
 #include "threadsendlindata.h"
 #include "threadsendlinlistdata.h"
@@ -65,6 +66,9 @@ FormSendLINMsg::~FormSendLINMsg()
     }
     if (offlineWriter)
         offlineWriter->wait();
+    // The model's callback asks this page, which is going.
+    if (SendListModel *model = listModel())
+        model->setEditable({});
 }
 
 void FormSendLINMsg::setPageNumber(int number)

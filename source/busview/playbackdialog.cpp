@@ -1,13 +1,15 @@
 #include "playbackdialog.h"
 
+#include "fitcontents.h"
 #include "busviewcontroller.h"
 #include "channelboxrefill.h"
 #include "filedialogex.h"
 #include "prompter.h"
-#include "qlabelex.h"
+#include "sendlistdelegates.h"
 #include "threadconvtracefiles.h"
 #include "threadplayback.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,12 +18,16 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QPushButton>
-#include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolTip>
+
+#include <functional>
 
 namespace {
 
@@ -45,6 +51,86 @@ QString stopListText()
     return PlaybackDialog::tr("停止发送");
 }
 
+enum RowColumn { ColSelect, ColName, ColSetting, ColPosition, ColButton };
+// The play position of a row and its number of positions, in its position cell.
+constexpr int kPositionRole = Qt::UserRole;
+constexpr int kFramesRole = Qt::UserRole + 1;
+
+// The play position of a row, painted as a slider: a press or a drag on the
+// cell moves it (seeked), as the slider it stands for would.
+class PositionDelegate : public QStyledItemDelegate
+{
+public:
+    using Seeked = std::function<void(int row, int position)>;
+    PositionDelegate(Seeked seeked, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_seeked(std::move(seeked))
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        const QRect track = trackOf(option.rect);
+        const int frames = index.data(kFramesRole).toInt();
+        const int position = index.data(kPositionRole).toInt();
+        const int x = frames > 0 ? track.left() + int(qint64(track.width()) * qBound(0, position, frames) / frames)
+                                 : track.left();
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        const QRectF groove(track.left(), track.center().y() - 2.5, track.width(), 5);
+        painter->setBrush(QColor(0x50, 0x50, 0x50));
+        painter->drawRoundedRect(groove, 2, 2);
+        painter->setBrush(QColor(0x1A, 0xBC, 0x9C));
+        painter->drawRoundedRect(QRectF(groove.left(), groove.top(), x - groove.left(), groove.height()), 2, 2);
+        painter->setPen(QPen(QColor(0x1A, 0xBC, 0x9C), 2));
+        painter->setBrush(Qt::white);
+        painter->drawEllipse(QPointF(x, track.center().y()), 6, 6);
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        const bool drag = event->type() == QEvent::MouseMove;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_dragRow = -1;
+            return false;
+        }
+        if (!press && !drag)
+            return QStyledItemDelegate::editorEvent(event, model, option, index);
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (press && mouse->button() != Qt::LeftButton)
+            return false;
+        if (drag && (!(mouse->buttons() & Qt::LeftButton) || m_dragRow != index.row()))
+            return false;
+        m_dragRow = index.row();
+        const QRect track = trackOf(option.rect);
+        const int frames = index.data(kFramesRole).toInt();
+        if (frames <= 0 || track.width() <= 0)
+            return true;
+        const int position = int((qint64(qBound(0, mouse->pos().x() - track.left(), track.width())) * frames
+                                  + track.width() / 2)
+                                 / track.width());
+        if (m_seeked)
+            m_seeked(index.row(), position);
+        return true;
+    }
+
+private:
+    static QRect trackOf(const QRect &cell) { return cell.adjusted(10, 0, -10, 0); }
+
+    Seeked m_seeked;
+    int m_dragRow = -1;
+};
+
 } // namespace
 
 PlaybackDialog::PlaybackDialog(QList<DEV_STATE> list, QWidget *parent)
@@ -62,6 +148,19 @@ void PlaybackDialog::setupPlayback(const Widgets &w)
     ui = w;
     ui.table->setFocusPolicy(Qt::NoFocus);
     ui.table->verticalHeader()->setVisible(false);
+    // The cells are painted from their items: a tick, the name, the
+    // settings icon, the play position and the row's button.
+    ui.table->setItemDelegateForColumn(
+        ColPosition, new PositionDelegate([this](int row, int position) { seekRow(row, position); }, ui.table));
+    auto *buttons = new ButtonDelegate(ui.table);
+    connect(buttons, &ButtonDelegate::clicked, this, [this](int row) { pressRowButton(row); });
+    ui.table->setItemDelegateForColumn(ColButton, buttons);
+    connect(ui.table, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column == ColSetting && row >= 0 && row < rowCount())
+            settingClicked(row);
+    });
+    // The file names show whole; the progress column takes what is left.
+    FitContents::fitColumnToItems(ui.table, 1);
     fillDevChannelCombo(DevStateList);
     on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentText());
 
@@ -98,33 +197,89 @@ PlaybackDialog::~PlaybackDialog()
             QFile::remove(cache);
 }
 
-QPushButton *PlaybackDialog::rowButton(int row) const
+QTableWidgetItem *PlaybackDialog::rowCell(int row, int column) const
 {
-    return qobject_cast<QPushButton *>(ui.table->cellWidget(row, 4));
+    return row >= 0 && row < ui.table->rowCount() ? ui.table->item(row, column) : nullptr;
 }
 
-QSlider *PlaybackDialog::rowSlider(int row) const
+QString PlaybackDialog::rowButtonText(int row) const
 {
-    return qobject_cast<QSlider *>(ui.table->cellWidget(row, 3));
+    const QTableWidgetItem *item = rowCell(row, ColButton);
+    return item ? item->text() : QString();
+}
+
+void PlaybackDialog::setRowButtonText(int row, const QString &text)
+{
+    if (QTableWidgetItem *item = rowCell(row, ColButton))
+        item->setText(text);
+}
+
+void PlaybackDialog::pressRowButton(int row)
+{
+    if (rowCell(row, ColButton))
+        listButtonSend(row);
+}
+
+int PlaybackDialog::rowPosition(int row) const
+{
+    const QTableWidgetItem *item = rowCell(row, ColPosition);
+    return item ? item->data(kPositionRole).toInt() : 0;
+}
+
+int PlaybackDialog::rowFrames(int row) const
+{
+    const QTableWidgetItem *item = rowCell(row, ColPosition);
+    return item ? item->data(kFramesRole).toInt() : 0;
+}
+
+void PlaybackDialog::setRowPosition(int row, int position)
+{
+    QTableWidgetItem *item = rowCell(row, ColPosition);
+    if (!item)
+        return;
+    const int frames = item->data(kFramesRole).toInt();
+    position = qBound(0, position, frames);
+    if (item->data(kPositionRole).toInt() == position && item->data(kPositionRole).isValid())
+        return;
+    item->setData(kPositionRole, position);
+    item->setToolTip(QStringLiteral("%1 / %2").arg(position).arg(frames));
+    sliderValueChanged(row);
+}
+
+void PlaybackDialog::setRowFrames(int row, int frames)
+{
+    QTableWidgetItem *item = rowCell(row, ColPosition);
+    if (!item)
+        return;
+    item->setData(kFramesRole, qMax(0, frames));
+    setRowPosition(row, rowPosition(row));
+}
+
+void PlaybackDialog::seekRow(int row, int position)
+{
+    if (!rowCell(row, ColPosition) || row >= rowSeek.size())
+        return;
+    rowSeek[row] = true;
+    setRowPosition(row, position);
+    if (const QTableWidgetItem *item = rowCell(row, ColPosition))
+        QToolTip::showText(QCursor::pos(), item->toolTip(), ui.table);
 }
 
 bool PlaybackDialog::rowChecked(int row) const
 {
-    QWidget *w = ui.table->cellWidget(row, 0);
-    QCheckBox *box = w ? w->findChild<QCheckBox *>() : nullptr;
-    return box && box->isChecked();
+    const QTableWidgetItem *item = rowCell(row, ColSelect);
+    return item && item->checkState() == Qt::Checked;
 }
 
 void PlaybackDialog::setRowChecked(int row, bool checked)
 {
-    QWidget *w = ui.table->cellWidget(row, 0);
-    if (QCheckBox *box = w ? w->findChild<QCheckBox *>() : nullptr)
-        box->setChecked(checked);
+    if (QTableWidgetItem *item = rowCell(row, ColSelect))
+        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 QString PlaybackDialog::rowName(int row) const
 {
-    QTableWidgetItem *item = ui.table->item(row, 1);
+    const QTableWidgetItem *item = rowCell(row, ColName);
     return item ? item->text() : QString();
 }
 
@@ -312,51 +467,37 @@ int PlaybackDialog::appendRow(const QString &name, const QString &cache, int fra
     ui.table->insertRow(row);
     ui.table->setRowHeight(row, 25);
 
-    auto *cell = new QWidget(ui.table);
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *check = new QCheckBox(cell);
-    check->setChecked(true);
-    layout->addWidget(check, 0, Qt::AlignCenter);
-    ui.table->setCellWidget(row, 0, cell);
+    auto *select = new QTableWidgetItem;
+    select->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    select->setCheckState(Qt::Checked);
+    ui.table->setItem(row, ColSelect, select);
 
     auto *item = new QTableWidgetItem(name);
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     item->setToolTip(name);
-    ui.table->setItem(row, 1, item);
+    ui.table->setItem(row, ColName, item);
 
-    auto *setting = new QLabelEx;
-    setting->setPixmap(QPixmap(QStringLiteral(":/image/setting.svg"))
-                           .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    setting->setAlignment(Qt::AlignCenter);
+    static const QIcon settingIcon(QStringLiteral(":/image/setting.svg"));
+    auto *setting = new QTableWidgetItem(settingIcon, QString());
+    setting->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    setting->setTextAlignment(Qt::AlignCenter);
     setting->setToolTip(tr("回放设置"));
-    ui.table->setCellWidget(row, 2, setting);
-    connect(setting, &QLabelEx::clicked, this, [this, row] { settingClicked(row); });
+    ui.table->setItem(row, ColSetting, setting);
 
-    auto *slider = new QSlider(Qt::Horizontal);
-    slider->setRange(0, frames);
-    slider->setValue(0);
-    slider->setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal{height:5px;background:#505050;border-radius:2px;}"
-        "QSlider::sub-page:horizontal{background:#1ABC9C;border-radius:2px;}"
-        "QSlider::handle:horizontal{width:13px;margin:-5px 0;border-radius:6px;background:#FFFFFF;"
-        "border:2px solid #1ABC9C;}"));
-    ui.table->setCellWidget(row, 3, slider);
-    connect(slider, &QSlider::actionTriggered, slider, [slider] { slider->setProperty("seek", true); });
-    connect(slider, &QSlider::valueChanged, this, [this, slider, row](int v) {
-        slider->setToolTip(QStringLiteral("%1 / %2").arg(v).arg(slider->maximum()));
-        if (slider->isSliderDown())
-            QToolTip::showText(QCursor::pos(), slider->toolTip(), slider);
-        sliderValueChanged(row);
-    });
+    auto *position = new QTableWidgetItem;
+    position->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    position->setData(kFramesRole, qMax(0, frames));
+    ui.table->setItem(row, ColPosition, position);
+    rowSeek << false;
+    setRowPosition(row, 0);
 
-    auto *button = new QPushButton(sendText());
-    ui.table->setCellWidget(row, 4, button);
-    connect(button, &QPushButton::clicked, this, [this, row] { listButtonSend(row); });
+    auto *button = new QTableWidgetItem(sendText());
+    button->setFlags(Qt::ItemIsEnabled);
+    ui.table->setItem(row, ColButton, button);
 
     thread->setSendToBusFlag(ui.sendToBus->isChecked());
     connect(thread, &ThreadPlayBack::RetryInitDev, this, &PlaybackDialog::on_RetryInitDev);
-    connect(thread, &ThreadPlayBack::currentProgress, slider, &QSlider::setValue);
+    connect(thread, &ThreadPlayBack::currentProgress, this, [this, row](int v) { setRowPosition(row, v); });
     connect(thread, &ThreadPlayBack::dataSendEnd, this, &PlaybackDialog::dataSendEnded);
     connect(thread, &ThreadPlayBack::dataSendPaused, this, &PlaybackDialog::dataSendPaused);
     connect(thread, &ThreadPlayBack::dataSendFailed, this, &PlaybackDialog::dataSendFailed);
@@ -378,8 +519,7 @@ void PlaybackDialog::listButtonSend(int row)
     // end report follows), else it starts or resumes.
     if (rowPass.at(row) != 0 && !thread->getPauseFlag()) {
         thread->setPauseFlag(true);
-        if (QPushButton *button = rowButton(row))
-            button->setText(sendText());
+        setRowButtonText(row, sendText());
         return;
     }
     startRow(row, 0);
@@ -387,9 +527,8 @@ void PlaybackDialog::listButtonSend(int row)
 
 bool PlaybackDialog::startRow(int row, int listRun)
 {
-    QPushButton *button = rowButton(row);
     ThreadPlayBack *thread = threadList.value(row);
-    if (!button || !thread || closing)
+    if (!rowCell(row, ColButton) || !thread || closing)
         return false;
     if (ui.devAndChannel->currentText().size() < 8) {
         Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
@@ -399,14 +538,12 @@ bool PlaybackDialog::startRow(int row, int listRun)
     thread->setSendToBusFlag(ui.sendToBus->isChecked());
     // The slider is the position: a new pass starts where it stands, a held
     // pass goes on from its own place unless the user moved it.
-    QSlider *slider = rowSlider(row);
-    const bool seeked = slider && slider->property("seek").toBool();
-    if (slider)
-        slider->setProperty("seek", false);
+    const bool seeked = rowSeek.value(row);
+    rowSeek[row] = false;
     if (thread->passActive()) {
         if (thread->getPauseFlag()) {
             if (seeked)
-                thread->setStartIndex(slider->value());
+                thread->setStartIndex(rowPosition(row));
             thread->setPauseFlag(false); // resumes the held pass
         }
         // A pass that plays goes on (a list takes it over).
@@ -423,10 +560,10 @@ bool PlaybackDialog::startRow(int row, int listRun)
             // (it will be dropped): the row is idle now, and the slider
             // still shows where that pass stood, not where to start.
             rowPass[row] = 0;
-            if (slider && !seeked)
-                slider->setValue(0);
+            if (!seeked)
+                setRowPosition(row, 0);
         }
-        thread->setStartIndex(slider ? slider->value() : 0);
+        thread->setStartIndex(rowPosition(row));
         // A new pass plays on the box's channel and keeps it (the box is
         // locked until it has ended).
         thread->setDevChannel(DevState, channelIndex);
@@ -438,7 +575,7 @@ bool PlaybackDialog::startRow(int row, int listRun)
         m_playChannel = channelIndex;
     }
     rowListRun[row] = listRun;
-    button->setText(pauseText());
+    setRowButtonText(row, pauseText());
     updateChannelLock();
     return true;
 }
@@ -452,12 +589,9 @@ void PlaybackDialog::dataSendEnded(int threadMark, int pass)
     const int listRun = rowListRun.at(threadMark);
     rowPass[threadMark] = 0;
     rowListRun[threadMark] = 0;
-    if (QPushButton *b = rowButton(threadMark))
-        b->setText(sendText());
-    if (QSlider *s = rowSlider(threadMark)) {
-        s->setValue(0);
-        s->setProperty("seek", false);
-    }
+    setRowButtonText(threadMark, sendText());
+    setRowPosition(threadMark, 0);
+    rowSeek[threadMark] = false;
     if (ThreadPlayBack *t = threadList.value(threadMark))
         t->setStartIndex(0);
     // Only a pass of the list run still going on moves the list on.
@@ -487,8 +621,8 @@ void PlaybackDialog::dataSendPaused(int threadMark)
     // The button says what a press does now: a report of a pass that was
     // resumed or replaced since leaves it as it is.
     ThreadPlayBack *t = threadList.value(threadMark);
-    if (QPushButton *b = rowButton(threadMark); b && t && (t->getPauseFlag() || rowPass.value(threadMark) == 0))
-        b->setText(sendText());
+    if (rowCell(threadMark, ColButton) && t && (t->getPauseFlag() || rowPass.value(threadMark) == 0))
+        setRowButtonText(threadMark, sendText());
 }
 
 void PlaybackDialog::dataSendFailed(int threadMark, const QString &reason)
@@ -609,12 +743,6 @@ void PlaybackDialog::centreBusy()
 void PlaybackDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const int w = ui.table ? ui.table->width() : 0;
-    if (w >= 800) {
-        const int widths[5] = {40, 325, 45, 300, 80};
-        for (int c = 0; c < 5; ++c)
-            ui.table->setColumnWidth(c, w * widths[c] / 812);
-    }
     if (busy && busy->isVisible())
         centreBusy();
 }

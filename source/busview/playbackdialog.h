@@ -18,8 +18,8 @@ class QCheckBox;
 class QComboBox;
 class QProgressBar;
 class QPushButton;
-class QSlider;
 class QTableWidget;
+class QTableWidgetItem;
 class ThreadConvTraceFiles;
 class ThreadPlayBack;
 
@@ -60,11 +60,19 @@ class PlaybackDialog : public WorkDialog
 public:
     ~PlaybackDialog() override;
 
-    // For tests: the rows' threads and widgets.
+    // The rows, as their cells show them: each row's thread, its button's
+    // text ("发送" / "暂停") and a press of it, its play position of its
+    // positions (a seek moves it as the user does, the next start or resume
+    // goes on from there), its tick.
     ThreadPlayBack *playbackThread(int row) const { return threadList.value(row); }
     int rowCount() const { return threadList.size(); }
-    QPushButton *rowButton(int row) const;
-    QSlider *rowSlider(int row) const;
+    QString rowButtonText(int row) const;
+    void pressRowButton(int row);
+    int rowPosition(int row) const;
+    int rowFrames(int row) const;
+    void setRowPosition(int row, int position);
+    void seekRow(int row, int position);
+    bool rowChecked(int row) const;
     void setRowChecked(int row, bool checked);
     ThreadConvTraceFiles *conversion() const { return convThread; }
     bool hasRunningWork() const override;
@@ -148,8 +156,10 @@ protected:
     // and retry slots; the window deletes `cache` ("" for none) when it
     // closes. Returns the row.
     int appendRow(const QString &name, const QString &cache, int frames, ThreadPlayBack *thread);
-    bool rowChecked(int row) const;
     QString rowName(int row) const;
+    void setRowFrames(int row, int frames);
+    QTableWidgetItem *rowCell(int row, int column) const;
+    void setRowButtonText(int row, const QString &text);
 
     bool endWork() override;
     void resizeEvent(QResizeEvent *event) override;
@@ -186,6 +196,7 @@ private:
     int m_listRun = 0;          // the number of the latest list run
     QList<int> rowPass;         // per row: the pass it plays, 0 when idle
     QList<int> rowListRun;      // per row: the list run of that pass, 0 by hand
+    QList<bool> rowSeek;        // per row: the user moved its position since it last started
     int m_playHandle = 0;       // the device and channel the passes play on
     int m_playChannel = -1;
     bool m_deleteWhenIdle = false;

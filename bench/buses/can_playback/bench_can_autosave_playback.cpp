@@ -53,6 +53,7 @@
 #include <QPixmap>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -317,8 +318,10 @@ int dialogLoad(int frames, const QString &grab)
         dialog->convertFiles({asc});
         while (!added)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        dialog->rowSlider(0)->setValue(frames * 37 / 100);
-        dialog->rowButton(0)->setText(DialogCANPlayback::tr("暂停"));
+        dialog->setRowPosition(0, frames * 37 / 100);
+        // The picture shows a row that plays.
+        if (QTableWidget *table = dialog->findChild<QTableWidget *>())
+            table->item(0, 4)->setText(DialogCANPlayback::tr("暂停"));
         dialog->setRowChecked(1, false);
         spin(300);
         dialog->grab().save(grab);

@@ -161,12 +161,12 @@ int window(const QString &grab)
     QEventLoop loop;
     QObject::connect(dialog, &PlaybackDialog::filesAdded, &loop, &QEventLoop::quit);
     loop.exec();
-    dialog->rowButton(0)->click();
+    dialog->pressRowButton(0);
     spin(1500);
-    dialog->rowButton(0)->click(); // held part-way
+    dialog->pressRowButton(0); // held part-way
     spin(200);
-    std::printf("rows %d, row 0 at %d of %d\n", dialog->rowCount(), dialog->rowSlider(0)->value(),
-                dialog->rowSlider(0)->maximum());
+    std::printf("rows %d, row 0 at %d of %d\n", dialog->rowCount(), dialog->rowPosition(0),
+                dialog->rowFrames(0));
     if (!grab.isEmpty()) {
         dialog->grab().save(grab);
         std::printf("saved %s\n", qPrintable(grab));

@@ -1,4 +1,5 @@
 #include "dialogcanautobaud.h"
+#include "fitcontents.h"
 #include "ui_dialogcanautobaud.h"
 
 #include "prompter.h"
@@ -268,16 +269,13 @@ void DialogCANAutoBaud::reject()
 
 void DialogCANAutoBaud::setColumnWidths()
 {
-    const int w = ui->tableWidget->width();
-    if (w >= 200) {
-        ui->tableWidget->setColumnWidth(0, w * 100 / 580);
-        ui->tableWidget->setColumnWidth(1, w * 360 / 580);
-        ui->tableWidget->setColumnWidth(2, w * 100 / 580);
-    } else {
-        ui->tableWidget->setColumnWidth(0, 100);
-        ui->tableWidget->setColumnWidth(1, 360);
-        ui->tableWidget->setColumnWidth(2, 100);
-    }
+    // The columns fit what they show, once set up; the view's width is
+    // left to the stretched last column.
+    if (ui->tableWidget->property("columnsFitted").toBool())
+        return;
+    ui->tableWidget->setProperty("columnsFitted", true);
+    for (int c = 0; c < 2; ++c)
+        FitContents::fitColumnToItems(ui->tableWidget, c);
 }
 
 void DialogCANAutoBaud::resizeEvent(QResizeEvent *event)

@@ -2,12 +2,14 @@
 #include "ui_dialogcanfiltersetting.h"
 
 #include "channelboxrefill.h"
+#include "fitcontents.h"
 #include "prompter.h"
 #include "toolchannelentries.h"
 
 #include <QCheckBox>
 #include <QDebug>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QResizeEvent>
 
 using CanFilterRules::Rule;
@@ -37,7 +39,11 @@ DialogCANFilterSetting::DialogCANFilterSetting(QList<DEV_STATE> list, QWidget *p
                                                 tr("接收帧ID最小值"), tr("接收帧ID最大值")});
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
-    setColumnWidths();
+    ui->tableWidget->horizontalHeader()->setStretchLastSection(true);
+    // Columns as wide as their titles and identifiers, in either language.
+    FitContents::fitHeaderTitles(ui->tableWidget->horizontalHeader());
+    for (int c = 2; c <= 5; ++c)
+        FitContents::fitColumnTexts(ui->tableWidget, c, {QStringLiteral("0x1FFFFFFF")});
 }
 
 DialogCANFilterSetting::~DialogCANFilterSetting()
@@ -141,18 +147,17 @@ void DialogCANFilterSetting::on_comboBoxDevAndChannel_currentIndexChanged(QStrin
     selectDevChannel(text);
 }
 
-QCheckBox *DialogCANFilterSetting::rowCheckBox(int row) const
+bool DialogCANFilterSetting::rowChecked(int row) const
 {
-    QWidget *cell = ui->tableWidget->cellWidget(row, 0);
-    return cell ? cell->findChild<QCheckBox *>() : nullptr;
+    const QTableWidgetItem *item = ui->tableWidget->item(row, 0);
+    return item && item->checkState() == Qt::Checked;
 }
 
 int DialogCANFilterSetting::checkedRowCount() const
 {
     int n = 0;
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row)
-        if (QCheckBox *box = rowCheckBox(row))
-            n += box->isChecked() ? 1 : 0;
+        n += rowChecked(row) ? 1 : 0;
     return n;
 }
 
@@ -160,8 +165,7 @@ QList<Rule> DialogCANFilterSetting::checkedRules() const
 {
     QList<Rule> rules;
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
-        QCheckBox *box = rowCheckBox(row);
-        if (!box || !box->isChecked())
+        if (!rowChecked(row))
             continue;
         // The rule as added, kept with the row's cells (their texts are for
         // reading only).
@@ -189,13 +193,11 @@ void DialogCANFilterSetting::on_pushButtonAddToList_clicked()
     const int row = t->rowCount();
     t->insertRow(row);
     t->setRowHeight(row, 25);
-    auto *cell = new QWidget;
-    auto *layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QCheckBox(cell);
-    box->setChecked(true);
-    layout->addWidget(box, 0, Qt::AlignCenter);
-    t->setCellWidget(row, 0, cell);
+    // The tick is the cell's own check box: no widget in the row.
+    auto *select = new QTableWidgetItem;
+    select->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    select->setCheckState(Qt::Checked);
+    t->setItem(row, 0, select);
     auto hex = [](int v) { return QStringLiteral("0x") + QString::number(uint32_t(v), 16).toUpper(); };
     const uint32_t count = ui->comboBoxIDNum->currentText().mid(2).toUInt(nullptr, 16);
     const auto ruleCell = [](const QString &text, const QVariant &value) {
@@ -243,18 +245,4 @@ void DialogCANFilterSetting::on_pushButtonSetFilter_clicked()
         Prompter::warning(this, tr("警告"), tr("配置过滤器失败！"));
     if (report.ok())
         Prompter::information(this, tr("提示"), tr("设置过滤器成功，立即生效！"));
-}
-
-void DialogCANFilterSetting::setColumnWidths()
-{
-    const int w = qMax(878, ui->tableWidget->width());
-    ui->tableWidget->setColumnWidth(0, w * 50 / 878);
-    for (int c = 1; c <= 5; ++c)
-        ui->tableWidget->setColumnWidth(c, w * 160 / 878);
-}
-
-void DialogCANFilterSetting::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    setColumnWidths();
 }

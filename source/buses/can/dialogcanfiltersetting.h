@@ -37,7 +37,7 @@ public:
     int checkedRowCount() const;
     // The rules of the ticked rows, top to bottom.
     QList<CanFilterRules::Rule> checkedRules() const;
-    QCheckBox *rowCheckBox(int row) const;
+    bool rowChecked(int row) const;
 
 signals:
     void DevStateChanged(QList<DEV_STATE> DevStateList);
@@ -53,9 +53,6 @@ public slots:
     void on_pushButtonAddToList_clicked();
     void on_pushButtonSetFilter_clicked();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     // Refills the channel box; true when the selected channel stayed.
     bool updateDevChannelList(const QList<DEV_STATE> &list);
@@ -64,7 +61,6 @@ private:
     // Shows the selected channel's stored software filter and notes it.
     void showStoredList();
     void updateIdRange();
-    void setColumnWidths();
     bool extendedSelected() const;
 
     Ui::DialogCANFilterSetting *ui;

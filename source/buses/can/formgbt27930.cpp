@@ -298,22 +298,17 @@ void FormGBT27930::setCellText(QTableWidgetItem *item, const QString &text)
 
 void FormGBT27930::setColumnWidths()
 {
-    QTableWidget *current = table(ui->tabWidget->currentIndex());
-    const int w = current ? current->width() : 0;
-    qDebug() << "allWidth = " << w;
+    // Fixed widths for the message and its fields, never narrower than the
+    // titles (the window's fitting keeps them so in either language); the
+    // last column stretches and a narrow window scrolls sideways.
     for (int tab = 0; tab < Gbt27930::kTabCount; ++tab) {
         QTableWidget *t = table(tab);
-        t->setColumnWidth(0, w * 170 / 2183);
-        t->setColumnWidth(1, w * 170 / 2183);
+        t->setColumnWidth(0, 170);
+        t->setColumnWidth(1, 170);
         for (int c = 2; c < 5; ++c)
-            t->setColumnWidth(c, w * 600 / 2183);
+            t->setColumnWidth(c, 600);
+        FitContents::fitHeaderTitles(t->horizontalHeader());
     }
-}
-
-void FormGBT27930::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    setColumnWidths();
 }
 
 // -------------------------------------------------------------- curves

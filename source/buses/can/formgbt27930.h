@@ -64,7 +64,6 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

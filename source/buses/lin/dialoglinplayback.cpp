@@ -144,8 +144,7 @@ void DialogLINPlayback::settingClicked(int row)
         if (BusViewController::runDialog(&input) != QDialog::Accepted)
             return;
         info.DataFrameSize = input.intValue();
-        if (QSlider *slider = rowSlider(row))
-            slider->setRange(0, info.DataFrameSize);
+        setRowFrames(row, info.DataFrameSize);
         return;
     }
     DialogLINPlaybackSetting dialog(info, nullptr);

@@ -3,6 +3,7 @@
 
 #include "channelboxrefill.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "ldfdecodedwriter.h"
 #include "linldffiltermodel.h"
 #include "linviewentry.h"
@@ -76,6 +77,11 @@ LINLDFViewForm::LINLDFViewForm(QList<DEV_STATE> list, int markNum, QWidget *pare
     treeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     treeView->setUniformRowHeights(true);
     treeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Each column as wide as what it shows takes (never narrower than its
+    // title); the last one stretches and a narrow window scrolls sideways.
+    for (int c = 0; c < 9; ++c)
+        treeView->setColumnWidth(c, TextFit::atLeastTitle(treeView->header(), c, kWidthBase[c]));
+    FitContents::fitHeaderTitles(treeView->header());
 
     // Filling the combo selects its first entry and loads that LDF.
     updateDevChannelCombo(DevStateList);
@@ -436,15 +442,6 @@ void LINLDFViewForm::on_pushButtonUpdateDisplay_clicked(bool checked)
     DataModel->removeRows(0, DataModel->rowCount());
     FrameList.clear();
     UpdateDisplayFlag = checked;
-}
-
-void LINLDFViewForm::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const unsigned w = unsigned(qMax(0, treeView->width()));
-    for (int c = 0; c < 9; ++c)
-        treeView->setColumnWidth(c, TextFit::atLeastTitle(treeView->header(), c,
-                                                          w < 200 ? kWidthBase[c] : int(unsigned(kWidthBase[c]) * w / 1285u)));
 }
 
 void LINLDFViewForm::closeEvent(QCloseEvent *event)

@@ -72,7 +72,6 @@ private slots:
     void on_spinBoxSaveTime_valueChanged(int value);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 

@@ -1,5 +1,6 @@
 #include "dialogpwmlistout.h"
 
+#include "fitcontents.h"
 #include "appsettings.h"
 #include "flowlayout.h"
 #include "podlink.h"
@@ -314,12 +315,13 @@ void DialogPWMListOut::saveTempList()
 
 void DialogPWMListOut::setColumnWidths()
 {
-    const int w = qMax(560, tableWidget->width());
-    tableWidget->setColumnWidth(ColSelect, w / 14);
-    tableWidget->setColumnWidth(ColFrequency, w * 120 / 560);
-    tableWidget->setColumnWidth(ColDuty, w * 120 / 560);
-    for (int c : {ColTime, ColState, ColCount})
-        tableWidget->setColumnWidth(c, w / 7);
+    // The columns fit what they show, once set up; the view's width is
+    // left to the stretched last column.
+    if (tableWidget->property("columnsFitted").toBool())
+        return;
+    tableWidget->setProperty("columnsFitted", true);
+    for (int c = ColSelect; c < ColCount; ++c)
+        FitContents::fitColumnToItems(tableWidget, c);
 }
 
 void DialogPWMListOut::resizeEvent(QResizeEvent *event)

@@ -1,4 +1,5 @@
 #include "formsentview.h"
+#include "fitcontents.h"
 #include "ui_formsentview.h"
 
 #include "busviewcontextmenu.h"
@@ -275,11 +276,13 @@ void FormSentView::adjustSlowTableWidths()
     QTableWidget *table = ui->tableWidgetSent;
     if (table->columnCount() < 4)
         return;
-    const int c = table->width() >= 100 ? table->width() : ui->treeViewSent->width();
-    table->setColumnWidth(0, c / 20);
-    table->setColumnWidth(1, c * 420 / 1000);
-    table->setColumnWidth(2, c * 420 / 1000);
-    table->setColumnWidth(3, c * 60 / 1000);
+    // The columns fit what they show, once set up; the view's width is
+    // left to the stretched last column.
+    if (table->property("columnsFitted").toBool())
+        return;
+    table->setProperty("columnsFitted", true);
+    for (int c = 0; c < 3; ++c)
+        FitContents::fitColumnToItems(table, c);
 }
 
 bool FormSentView::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #include "sifdecodepanel.h"
 
+#include "fitcontents.h"
 #include "dbcdecoder.h"
 #include "sifrecord.h"
 #include "sifsignals.h"
@@ -73,11 +74,13 @@ bool SifDecodePanel::flush()
     return changed;
 }
 
-void SifDecodePanel::setColumnWidths(int width)
+void SifDecodePanel::setColumnWidths(int)
 {
-    m_table->setColumnWidth(ColName, width * 400 / 970);
-    m_table->setColumnWidth(ColRaw, width * 100 / 970);
-    m_table->setColumnWidth(ColPhysical, width * 100 / 970);
-    m_table->setColumnWidth(ColUnit, width * 100 / 970);
-    m_table->setColumnWidth(ColComment, width * 240 / 970);
+    // The columns fit what they show, once set up; the view's width is
+    // left to the stretched last column.
+    if (m_table->property("columnsFitted").toBool())
+        return;
+    m_table->setProperty("columnsFitted", true);
+    for (int c = ColName; c < ColComment; ++c)
+        FitContents::fitColumnToItems(m_table, c);
 }

@@ -625,7 +625,7 @@ void playTrace(QWidget *window, const QString &channel, const QString &trace)
     w->convertFiles({trace});
     QVERIFY(added.wait(30000));
     QCOMPARE(w->rowCount(), 1);
-    w->rowButton(0)->click();
+    w->pressRowButton(0);
 }
 
 void startButtonBench(QWidget *window)

@@ -703,7 +703,7 @@ void TestAppHub::canPlaybackReachesViews()
     QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
     dialog->convertFiles({asc.fileName()});
     QVERIFY(added.wait(10000));
-    dialog->rowButton(0)->click();
+    dialog->pressRowButton(0);
     auto *view = static_cast<TestView *>(w->views(ViewKind::CAN).first());
     QTRY_COMPARE_WITH_TIMEOUT(view->canBatches.size(), 1, 10000);
     QCOMPARE(view->canBatches.first().size(), 2);

@@ -837,7 +837,7 @@ private slots:
         } else {
             auto *p = qobject_cast<FormLINSendLDF *>(page);
             p->addTreeItem(normal);
-            QCOMPARE(p->sendTable()->rowCount(), 3);
+            QCOMPARE(p->sendTable()->model()->rowCount(), 3);
             p->selectSendRow(0);
             p->signalTable()->item(3, 1)->setText(QStringLiteral("A5"));
             p->cycleBox()->click();

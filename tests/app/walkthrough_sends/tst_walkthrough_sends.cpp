@@ -498,7 +498,7 @@ private slots:
         page->messageView()->setCurrentIndex(index);
         emit page->messageView()->doubleClicked(index);
         QCOMPARE(page->sendList().size(), 1);
-        auto *sendTable = page->findChild<QTableWidget *>(QStringLiteral("tableWidgetMessageSend"));
+        auto *sendTable = page->findChild<QTableView *>(QStringLiteral("tableWidgetMessageSend"));
         auto *signalTable = page->findChild<QTableWidget *>(QStringLiteral("tableWidgetMessageSignals"));
         page->on_tableWidgetMessageSend_pressed(sendTable->model()->index(0, 1));
         int speed = -1;
@@ -507,7 +507,7 @@ private slots:
                 speed = r;
         QVERIFY(speed >= 0);
         signalTable->item(speed, 2)->setText(QStringLiteral("3000")); // the physical value
-        QCOMPARE(sendTable->item(0, 5)->text(), QStringLiteral("10")); // the interval of the database
+        QCOMPARE(sendTable->model()->index(0, 5).data().toString(), QStringLiteral("10")); // the interval of the database
         page->findChild<QSpinBox *>(QStringLiteral("spinBoxListSendTimes"))->setValue(-1);
         auto *listSend = page->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"));
         listSend->click();
@@ -621,7 +621,7 @@ private slots:
                     normal = tree->index(k, 0, tree->index(top, 0));
         QVERIFY(normal.isValid());
         page->addTreeItem(normal);
-        QCOMPARE(page->sendTable()->rowCount(), 3);
+        QCOMPARE(page->sendTable()->model()->rowCount(), 3);
         page->selectSendRow(0);
         QCOMPARE(page->signalTable()->item(3, 0)->text(), QStringLiteral("LightThreshold"));
         page->signalTable()->item(3, 1)->setText(QStringLiteral("A5"));

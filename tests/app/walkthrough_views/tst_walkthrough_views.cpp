@@ -490,12 +490,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(added.size(), 1, 20000);
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
-        auto *slider = playback->rowSlider(0);
-        QCOMPARE(slider->maximum(), 20);
+        QCOMPARE(playback->rowFrames(0), 20);
         const QString played = QStringLiteral("|0x6A1|8|A5 5A C3 3C");
-        playback->rowButton(0)->click();
-        QCOMPARE(playback->rowButton(0)->text(), QStringLiteral("Pause"));
-        QTRY_COMPARE_WITH_TIMEOUT(playback->rowButton(0)->text(), QStringLiteral("Send"), 20000);
+        playback->pressRowButton(0);
+        QCOMPARE(playback->rowButtonText(0), QStringLiteral("Pause"));
+        QTRY_COMPARE_WITH_TIMEOUT(playback->rowButtonText(0), QStringLiteral("Send"), 20000);
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(partner->model(), played) == 20, qPrintable(rowsText(partner->model(), played)), 20000);
         QVERIFY2(rowsText(partner->model(), played).contains(QStringLiteral("|Receive|")),
                  qPrintable(rowsText(partner->model(), played)));
@@ -505,8 +504,8 @@ private slots:
         // view of CAN1 shows it again, nothing more reaches CAN2.
         playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->click();
         QVERIFY(!playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->isChecked());
-        playback->rowButton(0)->click();
-        QTRY_COMPARE_WITH_TIMEOUT(playback->rowButton(0)->text(), QStringLiteral("Send"), 20000);
+        playback->pressRowButton(0);
+        QTRY_COMPARE_WITH_TIMEOUT(playback->rowButtonText(0), QStringLiteral("Send"), 20000);
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(own->model(), played) == 40, qPrintable(rowsText(own->model(), played)), 20000);
         QCOMPARE(rowsWith(partner->model(), played), 20);
         playback->close();
@@ -556,10 +555,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(added.size(), 1, 20000);
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
-        playback->rowButton(0)->click();
+        playback->pressRowButton(0);
         const QString played = QStringLiteral("|2A [6A]|B7 ");
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(partner->model(), played) == 10, qPrintable(rowsText(partner->model(), played) + QStringLiteral("\nLIN2 view: ") + someRows(partner->model()) + QStringLiteral("\nLIN1 view: ") + someRows(own->model())), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(playback->rowButton(0)->text(), QStringLiteral("Send"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(playback->rowButtonText(0), QStringLiteral("Send"), 20000);
         // The file's frames in their order, with their recorded 20 ms gaps.
         QList<double> times;
         for (qint64 i = 0; i < partner->model()->getMsgNum(); ++i) {
@@ -579,8 +578,8 @@ private slots:
         // view of LIN1 shows it again, nothing more reaches LIN2.
         playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->click();
         QVERIFY(!playback->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->isChecked());
-        playback->rowButton(0)->click();
-        QTRY_COMPARE_WITH_TIMEOUT(playback->rowButton(0)->text(), QStringLiteral("Send"), 20000);
+        playback->pressRowButton(0);
+        QTRY_COMPARE_WITH_TIMEOUT(playback->rowButtonText(0), QStringLiteral("Send"), 20000);
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(own->model(), played) == 20, qPrintable(rowsText(own->model(), played)), 20000);
         QCOMPARE(rowsWith(partner->model(), played), 10);
         playback->close();

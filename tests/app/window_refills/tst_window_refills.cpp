@@ -362,7 +362,7 @@ private slots:
 
             // The row plays by hand on CAN1: the box is locked.
             podsim::clearCallLog();
-            dialog->rowButton(0)->click();
+            dialog->pressRowButton(0);
             QTRY_VERIFY(sendsOn(0) > 0);
             QVERIFY2(!box->isEnabled(), "the channel box is not locked while the row plays");
             QTest::keyClick(box, Qt::Key_Down);
@@ -372,10 +372,10 @@ private slots:
             QCOMPARE(sendsOn(1), 0);
 
             // A held row keeps it locked too.
-            dialog->rowButton(0)->click();
+            dialog->pressRowButton(0);
             QTRY_VERIFY(dialog->playbackThread(0)->getPauseFlag());
             QVERIFY(!box->isEnabled());
-            dialog->rowButton(0)->click();
+            dialog->pressRowButton(0);
             QVERIFY(!dialog->playbackThread(0)->getPauseFlag());
 
             // A program changes the box all the same: the row ends on CAN1
@@ -389,7 +389,7 @@ private slots:
 
             // A new pass plays on the box's channel now.
             podsim::clearCallLog();
-            dialog->rowButton(0)->click();
+            dialog->pressRowButton(0);
             QTRY_VERIFY(sendsOn(1) > 0);
             QCOMPARE(sendsOn(0), 0);
             QVERIFY(!box->isEnabled());

@@ -38,6 +38,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -90,14 +91,14 @@ void acceptNextDialog()
 struct Page
 {
     FormCANSendDBC page;
-    QTableWidget *send;
+    QTableView *send;
     QTableWidget *sigs;
     QTableView *messages;
 
     explicit Page(const QList<DEV_STATE> &list)
         : page(list)
     {
-        send = child<QTableWidget>(&page, "tableWidgetMessageSend");
+        send = child<QTableView>(&page, "tableWidgetMessageSend");
         sigs = child<QTableWidget>(&page, "tableWidgetMessageSignals");
         messages = page.messageView();
     }
@@ -126,7 +127,22 @@ struct Page
         return -1;
     }
     QTableWidgetItem *cell(const QString &sig, int column) const { return sigs->item(signalRow(sig), column); }
-    QString data(int row) const { return send->item(row, CData)->text(); }
+    QString data(int row) const { return text(row, CData); }
+    // A send cell as it shows, edited as the cell's editor does, and a tick
+    // turned over as a click does.
+    QString text(int row, int column) const { return send->model()->index(row, column).data().toString(); }
+    void edit(int row, int column, const QString &value)
+    {
+        QVERIFY(send->model()->flags(send->model()->index(row, column)) & Qt::ItemIsEditable);
+        QVERIFY(send->model()->setData(send->model()->index(row, column), value, Qt::EditRole));
+    }
+    void tick(int row)
+    {
+        const QModelIndex cell = send->model()->index(row, CCheck);
+        const bool on = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        QVERIFY(send->model()->setData(cell, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
+    }
+    int rows() const { return send->model()->rowCount(); }
     QPushButton *button(const char *name) const { return child<QPushButton>(const_cast<FormCANSendDBC *>(&page), name); }
     QToolButton *tool(const char *name) const { return child<QToolButton>(const_cast<FormCANSendDBC *>(&page), name); }
     QString sendText() const { return button("pushButtonListSend")->text(); }
@@ -286,7 +302,7 @@ void TestCanDbcSendPage::messageListFilterAndAdding()
     QCOMPARE(proxy->rowCount(), 2);
     p.add(1);
     QCOMPARE(p.page.sendList().row(0).msg.ID, 0x80000123u);
-    QCOMPARE(p.send->item(0, CId)->text(), QStringLiteral("0x123x"));
+    QCOMPARE(p.text(0, CId), QStringLiteral("0x123x"));
     // Adding all adds the rows the filter shows, in their order.
     p.page.addAllMessageToSendList();
     QCOMPARE(p.page.sendList().size(), 3);
@@ -362,16 +378,24 @@ void TestCanDbcSendPage::multiplexerAndValueDescriptions()
     // A value description sets the raw value; the data and the key follow.
     p.addByName("EngineData");
     p.press(1);
-    auto *combo = qobject_cast<QComboBox *>(p.sigs->cellWidget(p.signalRow("EngineRunning"), SDesc));
+    // The description is chosen in the cell's editor, which offers the
+    // signal's descriptions; the table holds no widget.
+    QVERIFY(p.sigs->viewport()->findChildren<QWidget *>().isEmpty());
+    QCOMPARE(p.cell("EngineRunning", SDesc)->text(), QStringLiteral("0 - Off"));
+    const QModelIndex desc = p.sigs->model()->index(p.signalRow("EngineRunning"), SDesc);
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(p.sigs->itemDelegateForColumn(SDesc)->createEditor(p.sigs->viewport(), option, desc));
+    auto *combo = qobject_cast<QComboBox *>(editor.get());
     QVERIFY(combo);
-    QCOMPARE(combo->currentText(), QStringLiteral("0 - Off"));
+    QVERIFY(combo->findText(QStringLiteral("1 - On")) >= 0);
     combo->setCurrentIndex(combo->findText(QStringLiteral("1 - On")));
+    p.sigs->itemDelegateForColumn(SDesc)->setModelData(combo, p.sigs->model(), desc);
     QCOMPARE(p.cell("EngineRunning", SRaw)->text(), QStringLiteral("1"));
     QCOMPARE(p.cell("EngineRunning", SPhys)->text(), QStringLiteral("1"));
     QCOMPARE(p.data(1), QStringLiteral("00 00 00 00 01 00 00 00 "));
     // Typing the raw value moves the combo.
     p.cell("EngineRunning", SRaw)->setText(QStringLiteral("0"));
-    QCOMPARE(combo->currentText(), QStringLiteral("0 - Off"));
+    QCOMPARE(p.cell("EngineRunning", SDesc)->text(), QStringLiteral("0 - Off"));
 }
 
 void TestCanDbcSendPage::dataCellAndRowCells()
@@ -380,25 +404,24 @@ void TestCanDbcSendPage::dataCellAndRowCells()
     Page p({d});
     p.addByName("EngineData");
     p.press(0);
-    p.send->item(0, CData)->setText(QStringLiteral("12 34"));
+    p.edit(0, CData, QStringLiteral("12 34"));
     QCOMPARE(p.data(0), QStringLiteral("12 34 00 00 00 00 00 00 "));
     QCOMPARE(p.cell("EngineSpeed", SRaw)->text(), QStringLiteral("3412"));
-    p.send->item(0, CData)->setText(QStringLiteral("1 2 3 4 5 6 7 8 9"));
+    p.edit(0, CData, QStringLiteral("1 2 3 4 5 6 7 8 9"));
     QCOMPARE(p.data(0), QStringLiteral("01 02 03 04 05 06 07 08 "));
     // Interval, comment, E2E and DID go into the row's record.
-    p.send->item(0, CInterval)->setText(QStringLiteral("250"));
+    p.edit(0, CInterval, QStringLiteral("250"));
     QCOMPARE(p.page.sendList().row(0).entry.CANFDMsg.TimeStamp, 250u);
-    p.send->item(0, CDid)->setText(QStringLiteral("1F"));
-    auto *e2e = qobject_cast<QComboBox *>(p.send->cellWidget(0, CE2E));
-    e2e->setCurrentIndex(1);
+    p.edit(0, CDid, QStringLiteral("1F"));
+    p.edit(0, CE2E, QStringLiteral("使能"));
     QCOMPARE(int(p.page.sendList().row(0).entry.E2EEnable), 1);
     QCOMPARE(p.page.sendList().row(0).entry.DID, 0x1Fu);
     // Unticking and editing a signal keep the interval.
-    p.send->cellWidget(0, CCheck)->findChild<QCheckBox *>()->click();
+    p.tick(0);
     p.cell("Gear", SRaw)->setText(QStringLiteral("2"));
     QCOMPARE(p.page.sendList().row(0).entry.CANFDMsg.TimeStamp, 250u);
     QCOMPARE(int(p.page.sendList().row(0).entry.Selected), 0);
-    p.send->item(0, CInterval)->setText(QStringLiteral("abc"));
+    p.edit(0, CInterval, QStringLiteral("abc"));
     QCOMPARE(p.page.sendList().row(0).entry.CANFDMsg.TimeStamp, 0u);
     // The E2E and DID columns show only with an E2E library on the channel,
     // and never for a schedule.
@@ -436,19 +459,19 @@ void TestCanDbcSendPage::listKeptPerDatabase()
         p.addByName("EngineData");
         p.press(2);
         p.cell("EngineSpeed", SRaw)->setText(QStringLiteral("ABC"));
-        p.send->item(1, CComment)->setText(QStringLiteral("body, mux"));
-        p.send->item(2, CInterval)->setText(QStringLiteral("40"));
+        p.edit(1, CComment, QStringLiteral("body, mux"));
+        p.edit(2, CInterval, QStringLiteral("40"));
     } // the page writes its settings when it goes
     {
         Page p({d});
         QCOMPARE(p.page.sendList().size(), 3);
         QCOMPARE(p.data(2), QStringLiteral("BC 0A 00 00 00 00 00 00 "));
-        QCOMPARE(p.send->item(1, CComment)->text(), QStringLiteral("body, mux"));
-        QCOMPARE(p.send->item(2, CInterval)->text(), QStringLiteral("40"));
+        QCOMPARE(p.text(1, CComment), QStringLiteral("body, mux"));
+        QCOMPARE(p.text(2, CInterval), QStringLiteral("40"));
         QCOMPARE(p.data(0), QStringLiteral("00 00 00 00 00 00 00 00 "));
         // Moving rows keeps each row's bytes with it, also in the store.
         for (int r : {0, 1})
-            p.send->cellWidget(r, CCheck)->findChild<QCheckBox *>()->click(); // unticked
+            p.tick(r); // unticked
         p.tool("pushButtonListUp")->click();
         QCOMPARE(p.page.sendList().row(1).msg.CycleTime, 40u);
     }
@@ -461,7 +484,7 @@ void TestCanDbcSendPage::listKeptPerDatabase()
     Page p({d2});
     QCOMPARE(p.page.sendList().size(), 2);
     QCOMPARE(p.data(1), QStringLiteral("BC 0A 00 00 00 00 00 00 "));
-    QCOMPARE(p.send->item(1, CInterval)->text(), QStringLiteral("40"));
+    QCOMPARE(p.text(1, CInterval), QStringLiteral("40"));
     QVERIFY(p.page.databaseNote()->text().contains(QStringLiteral("BodyInfo")));
 }
 
@@ -472,14 +495,14 @@ void TestCanDbcSendPage::listOperationsAndFile()
         p.addByName(n);
     ScriptedPrompter prompter(QMessageBox::No);
     p.tool("pushButtonUnslectAll")->click(); // all unticked
-    p.send->cellWidget(1, CCheck)->findChild<QCheckBox *>()->click();
+    p.tick(1);
     p.tool("pushButtonListDelete")->click();
     QCOMPARE(p.page.sendList().size(), 3); // declined
     prompter.setDefaultAnswer(QMessageBox::Yes);
     p.tool("pushButtonListDelete")->click();
     QCOMPARE(p.page.sendList().size(), 2);
-    QCOMPARE(p.send->rowCount(), 2);
-    QCOMPARE(p.send->item(1, CName)->text(), QStringLiteral("Twin"));
+    QCOMPARE(p.rows(), 2);
+    QCOMPARE(p.text(1, CName), QStringLiteral("Twin"));
 
     // The list file.
     ScriptedFileDialog dialogs;
@@ -499,7 +522,7 @@ void TestCanDbcSendPage::listOperationsAndFile()
 
     p.tool("pushButtonListClear")->click();
     QCOMPARE(p.page.sendList().size(), 0);
-    QCOMPARE(p.send->rowCount(), 0);
+    QCOMPARE(p.rows(), 0);
     p.page.flushSettings();
     QCOMPARE(openSettings()->value("demo/DBCSendList").toString(), QString());
 }
@@ -537,7 +560,7 @@ void TestCanDbcSendPage::sequentialAndParallelSending()
     p.button("pushButtonListSend")->click();
     QCOMPARE(p.sendText(), QStringLiteral("停止发送"));
     QCOMPARE(p.page.listSender()->runningRowEngines(), 0);
-    p.send->cellWidget(1, CCheck)->findChild<QCheckBox *>()->click();
+    p.tick(1);
     QTRY_COMPARE(p.page.listSender()->runningRowEngines(), 1);
     QVERIFY(clock->advance(350'000));
     p.button("pushButtonListSend")->click();
@@ -613,7 +636,7 @@ void TestCanDbcSendPage::standaloneWriteAndReadBack()
 
     p.addByName("EngineData");
     p.addByName("BodyInfo");
-    p.send->cellWidget(1, CCheck)->findChild<QCheckBox *>()->click(); // unticked rows are written too
+    p.tick(1); // unticked rows are written too
     prompter.clear();
     acceptNextDialog();
     p.button("pushButtonWriteToDev")->click();

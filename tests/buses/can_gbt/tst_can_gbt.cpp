@@ -497,8 +497,8 @@ void TestCanGbt::viewTablesAndWidths()
     QCOMPARE(view.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->currentIndex(), 2);
     QVERIFY(!view.stackRunning());
     QCOMPARE(view.voltagePlot()->graphCount(), 1);
-    // Widths from the current table's width.
-    charging->resize(2183, 400);
+    // Fixed widths, whatever the table's width.
+    charging->resize(1200, 400);
     QResizeEvent ev(view.size(), view.size());
     QCoreApplication::sendEvent(&view, &ev);
     QCOMPARE(QList<int>({charging->columnWidth(0), charging->columnWidth(1), charging->columnWidth(2),

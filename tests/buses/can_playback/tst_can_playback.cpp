@@ -30,6 +30,8 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -169,6 +171,7 @@ private slots:
     void dialogRowsAndList();
     void addFilesStaysUsable();
     void dialogSeekAndClose();
+    void rowCellsByMouse();
     void dialogPlaysBlfOntoBus();
 
 private:
@@ -624,7 +627,7 @@ void TestCanPlayback::dialogRowsAndList()
     QCOMPARE(dialog->rowInfo(0).DataFrameSize, 30);
     QCOMPARE(dialog->rowInfo(0).AllIDList, (QList<uint32_t>{0x100, 0x101}));
     QCOMPARE(dialog->rowInfo(1).threadMark, 1);
-    QCOMPARE(dialog->rowSlider(1)->maximum(), 20);
+    QCOMPARE(dialog->rowFrames(1), 20);
     const QString cacheA = dialog->rowInfo(0).DataFileName;
     QVERIFY(QFile::exists(cacheA));
 
@@ -670,8 +673,8 @@ void TestCanPlayback::dialogRowsAndList()
         QCOMPARE(played[1] - before[1], 20);
         QCOMPARE(shown, played[0] + played[1]);
         for (int row = 0; row < 2; ++row) {
-            QCOMPARE(dialog->rowButton(row)->text(), QStringLiteral("发送"));
-            QCOMPARE(dialog->rowSlider(row)->value(), 0);
+            QCOMPARE(dialog->rowButtonText(row), QStringLiteral("发送"));
+            QCOMPARE(dialog->rowPosition(row), 0);
         }
         QVERIFY(combo->isEnabled());
     }
@@ -690,8 +693,8 @@ void TestCanPlayback::dialogRowsAndList()
     QCOMPARE(list->text(), QStringLiteral("列表发送"));
     QVERIFY(dialog->rowThread(0)->wait(10000));
     QVERIFY(dialog->rowThread(1)->wait(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->rowButton(0)->text() == QStringLiteral("发送")
-                                 && dialog->rowButton(1)->text() == QStringLiteral("发送"),
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->rowButtonText(0) == QStringLiteral("发送")
+                                 && dialog->rowButtonText(1) == QStringLiteral("发送"),
                              10000);
     QVERIFY(!dialog->rowThread(0)->isRunning() && !dialog->rowThread(1)->isRunning());
     QCOMPARE(shown, played[0] + played[1]);
@@ -724,10 +727,10 @@ void TestCanPlayback::addFilesStaysUsable()
     QVERIFY(add->isEnabled());
 
     // A row played and paused: files can still be added.
-    dialog->rowButton(0)->click();
-    QCOMPARE(dialog->rowButton(0)->text(), QStringLiteral("暂停"));
-    dialog->rowButton(0)->click();
-    QCOMPARE(dialog->rowButton(0)->text(), QStringLiteral("发送"));
+    dialog->pressRowButton(0);
+    QCOMPARE(dialog->rowButtonText(0), QStringLiteral("暂停"));
+    dialog->pressRowButton(0);
+    QCOMPARE(dialog->rowButtonText(0), QStringLiteral("发送"));
     QVERIFY(add->isEnabled());
     dialog->convertFiles({writeAsc(path(QStringLiteral("third.asc")), 20, 0x300)});
     QVERIFY(added.wait(20000));
@@ -765,19 +768,19 @@ void TestCanPlayback::dialogSeekAndClose()
     // The row is idle again once its end report is handled, which comes
     // after the frames it played.
     QMetaObject::invokeMethod(dialog.data(), "listButtonSend", Q_ARG(int, 0));
-    QCOMPARE(dialog->rowButton(0)->text(), QStringLiteral("暂停"));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButton(0)->text(), QStringLiteral("发送"), 10000); // continuous: plays all 50
+    QCOMPARE(dialog->rowButtonText(0), QStringLiteral("暂停"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButtonText(0), QStringLiteral("发送"), 10000); // continuous: plays all 50
     QCOMPARE(groups.size(), 1);
     QCOMPARE(groups.first().size(), 50);
 
-    dialog->rowSlider(0)->setValue(40);
+    dialog->setRowPosition(0, 40);
     groups.clear();
-    dialog->rowButton(0)->click();
-    QCOMPARE(dialog->rowButton(0)->text(), QStringLiteral("暂停"));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButton(0)->text(), QStringLiteral("发送"), 10000);
+    dialog->pressRowButton(0);
+    QCOMPARE(dialog->rowButtonText(0), QStringLiteral("暂停"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButtonText(0), QStringLiteral("发送"), 10000);
     QCOMPARE(groups.size(), 1);
     QCOMPARE(groups.first().size(), 10); // from record 40 on
-    QCOMPARE(dialog->rowSlider(0)->value(), 0);
+    QCOMPARE(dialog->rowPosition(0), 0);
 
     // Step mode from the row's settings: each press plays the next 10
     // frames, none twice and none left out; a slider moved by the user
@@ -791,18 +794,18 @@ void TestCanPlayback::dialogSeekAndClose()
     BusViewController::setDialogHook(nullptr);
     groups.clear();
     for (int step = 1; step <= 3; ++step) {
-        dialog->rowButton(0)->click();
+        dialog->pressRowButton(0);
         QTRY_COMPARE_WITH_TIMEOUT(groups.size(), step, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButton(0)->text(), QStringLiteral("发送"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButtonText(0), QStringLiteral("发送"), 10000);
         QCOMPARE(groups.last().size(), 10);
-        QCOMPARE(dialog->rowSlider(0)->value(), 10 * step);
+        QCOMPARE(dialog->rowPosition(0), 10 * step);
     }
     for (int i = 1; i < 30; ++i)
         QCOMPARE(recordTime(groups.at(i / 10).at(i % 10)) - recordTime(groups.at((i - 1) / 10).at((i - 1) % 10)),
                  quint64(1000));
-    dialog->rowSlider(0)->triggerAction(QAbstractSlider::SliderPageStepSub); // back by 10
-    QCOMPARE(dialog->rowSlider(0)->value(), 20);
-    dialog->rowButton(0)->click();
+    dialog->seekRow(0, dialog->rowPosition(0) - 10); // back by 10, as a drag does
+    QCOMPARE(dialog->rowPosition(0), 20);
+    dialog->pressRowButton(0);
     QTRY_COMPARE_WITH_TIMEOUT(groups.size(), 4, 10000);
     QCOMPARE(recordTime(groups.at(3).first()), recordTime(groups.at(2).first()));
 
@@ -811,6 +814,51 @@ void TestCanPlayback::dialogSeekAndClose()
     dialog->close();
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
     QVERIFY(!QFile::exists(cache));
+}
+
+void TestCanPlayback::rowCellsByMouse()
+{
+    // The row's cells are painted, not widgets: a click on the tick, a press
+    // on the play position and a click on the button work as they look.
+    ScriptedPrompter prompter;
+    QPointer<DialogCANPlayback> dialog = new DialogCANPlayback({shownDevice()});
+    dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->setChecked(false);
+    QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    dialog->convertFiles({writeAsc(path(QStringLiteral("m.asc")), 50, 0x300)});
+    QVERIFY(added.wait(20000));
+    dialog->resize(900, 400);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+    auto *table = dialog->findChild<QTableWidget *>();
+    QVERIFY(table);
+    QVERIFY(table->viewport()->findChildren<QWidget *>().isEmpty());
+    const auto centre = [table](int column) { return table->visualRect(table->model()->index(0, column)).center(); };
+
+    QStyleOptionViewItem tick;
+    tick.initFrom(table->viewport());
+    tick.rect = table->visualRect(table->model()->index(0, 0));
+    tick.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint box = table->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &tick, table).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box);
+    QTRY_VERIFY(!dialog->rowChecked(0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box);
+    QTRY_VERIFY(dialog->rowChecked(0));
+
+    // Half-way along the position: the pass starts there.
+    QTest::mousePress(table->viewport(), Qt::LeftButton, {}, centre(3));
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, centre(3));
+    QVERIFY2(qAbs(dialog->rowPosition(0) - 25) <= 1, qPrintable(QString::number(dialog->rowPosition(0))));
+    const int from = dialog->rowPosition(0);
+    int played = 0;
+    connect(dialog.data(), qOverload<int, char, QList<CANFD_MSG>>(&DialogCANPlayback::gotNewData), this,
+            [&played](int, char, QList<CANFD_MSG> l) { played += l.size(); });
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre(4));
+    QCOMPARE(dialog->rowButtonText(0), QStringLiteral("暂停"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButtonText(0), QStringLiteral("发送"), 10000);
+    QCOMPARE(played, 50 - from);
+    QCOMPARE(dialog->rowPosition(0), 0);
+    dialog->close();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
 }
 
 void TestCanPlayback::dialogPlaysBlfOntoBus()
@@ -846,8 +894,8 @@ void TestCanPlayback::dialogPlaysBlfOntoBus()
     dialog->settingClicked(0);
     BusViewController::setDialogHook(nullptr);
     QCOMPARE(dialog->rowInfo(0).SendSpeed, 2.0);
-    dialog->rowButton(0)->click();
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButton(0)->text(), QStringLiteral("发送"), 10000);
+    dialog->pressRowButton(0);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButtonText(0), QStringLiteral("发送"), 10000);
     // The pass ends once the adapter holds every frame; they reach the bus
     // at their times, later on a busy machine.
     std::vector<CANFD_MSG> rx;

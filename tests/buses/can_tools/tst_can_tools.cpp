@@ -419,7 +419,8 @@ void TestCanTools::filterDialogHardware()
     QCOMPARE(table->item(0, 4)->text(), QStringLiteral("0x120"));
     QCOMPARE(table->item(0, 5)->text(), QStringLiteral("0x12F"));
     add->click(); // a row that gets unticked takes no slot
-    d.rowCheckBox(1)->setChecked(false);
+    table->item(1, 0)->setCheckState(Qt::Unchecked);
+    QVERIFY(!d.rowChecked(1));
     type->setCurrentIndex(1);
     count->setCurrentText(QStringLiteral("0x00000100"));
     high->setValue(0x1234);

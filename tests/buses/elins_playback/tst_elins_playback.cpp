@@ -763,7 +763,7 @@ private slots:
         dialog->rowThread(0)->setClock([] { return qint64(podsim::nowUs()); },
                                        [](qint64 us) { podsim::advanceUs(us); });
         dialog->listButtonSend(0);
-        QTRY_COMPARE(dialog->rowButton(0)->text(), QStringLiteral("发送"));
+        QTRY_COMPARE(dialog->rowButtonText(0), QStringLiteral("发送"));
         QCOMPARE(frames.count(), 1);
         QCOMPARE(frames.at(0).at(2).value<QList<ELINS_MSG>>().size(), 3);
         // Closing stops the rows, deletes the caches and the window.

@@ -280,14 +280,18 @@ void TestLinLdf::viewColumnWidths()
     view.resize(150, 300);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
-    if (tree->width() < 200) {
-        const int bases[] = {80, 150, 180, 180, 180, 90, 90, 90, 100};
-        for (int c = 0; c < 9; ++c)
-            QCOMPARE(tree->columnWidth(c), bases[c]);
+    // The columns keep their widths whatever the window's (a narrow one
+    // scrolls sideways), each at least its title.
+    const int bases[] = {80, 150, 180, 180, 180, 90, 90, 90, 100};
+    QList<int> narrow;
+    for (int c = 0; c < 8; ++c) {
+        narrow << tree->columnWidth(c);
+        QVERIFY(tree->columnWidth(c) >= bases[c]);
     }
     view.resize(1300, 600);
     QTRY_VERIFY(tree->width() >= 200);
-    QCOMPARE(tree->columnWidth(1), int(150u * unsigned(tree->width()) / 1285u));
+    for (int c = 0; c < 8; ++c)
+        QCOMPARE(tree->columnWidth(c), narrow.at(c));
 }
 
 void TestLinLdf::viewSaving_data()

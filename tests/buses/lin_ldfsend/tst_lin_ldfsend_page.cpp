@@ -24,6 +24,7 @@
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTreeView>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 #include <memory>
@@ -97,20 +98,49 @@ private slots:
             FormLINSendLDF page({d});
             QCOMPARE(page.frameTree()->model()->rowCount(), 6);
             page.addTreeItem(treeItem(page, 4, 0)); // NormalTable: three frames
-            QCOMPARE(page.sendTable()->rowCount(), 3);
-            QCOMPARE(page.sendTable()->item(1, 4)->text(), QStringLiteral("XX")); // master read
-            QCOMPARE(page.sendTable()->item(0, FormLINSendLDF::ColDelay)->text(), QStringLiteral("20"));
+            QCOMPARE(page.sendTable()->model()->rowCount(), 3);
+            QCOMPARE(page.sendTable()->model()->index(1, 4).data().toString(), QStringLiteral("XX")); // master read
+            QCOMPARE(page.sendTable()->model()->index(0, FormLINSendLDF::ColDelay).data().toString(), QStringLiteral("20"));
 
             // LightThreshold of BCM_Command typed as 1FF: cut to FF, packed into B1.
             page.selectSendRow(0);
             QCOMPARE(page.signalTable()->rowCount(), 4);
             page.signalTable()->item(3, 1)->setText(QStringLiteral("1FF"));
             QCOMPARE(page.signalTable()->item(3, 1)->text(), QStringLiteral("FF"));
-            QCOMPARE(page.sendTable()->item(0, 5)->text(), QStringLiteral("FF"));
+            QCOMPARE(page.sendTable()->model()->index(0, 5).data().toString(), QStringLiteral("FF"));
             QCOMPARE(int(page.sendList().at(0).Msg.Data[1]), 0xFF);
             // WiperInterval has a physical range (0.5 s per step from 1.6 s): 3.1 s is raw 3.
             page.signalTable()->item(2, 3)->setText(QStringLiteral("3.1"));
             QCOMPARE(page.signalTable()->item(2, 1)->text(), QStringLiteral("3"));
+            // A signal with logical values: the value is chosen in the cell's
+            // editor, which offers them all; the table holds no widget.
+            {
+                QTableWidget *sigs = page.signalTable();
+                QVERIFY(sigs->viewport()->findChildren<QWidget *>().isEmpty());
+                int logical = -1;
+                for (int r = 0; r < sigs->rowCount() && logical < 0; ++r)
+                    if (sigs->item(r, 2)->text().contains(QStringLiteral(" - ")))
+                        logical = r;
+                QVERIFY(logical >= 0);
+                const QModelIndex cell = sigs->model()->index(logical, 2);
+                QStyleOptionViewItem option;
+                std::unique_ptr<QWidget> editor(
+                    sigs->itemDelegateForColumn(2)->createEditor(sigs->viewport(), option, cell));
+                auto *box = qobject_cast<QComboBox *>(editor.get());
+                QVERIFY(box && box->count() >= 2);
+                sigs->itemDelegateForColumn(2)->setEditorData(box, cell);
+                const int was = box->currentIndex();
+                const auto choose = [&](int index) {
+                    const QString chosen = box->itemText(index);
+                    box->setCurrentIndex(index);
+                    sigs->itemDelegateForColumn(2)->setModelData(box, sigs->model(), cell);
+                    QTRY_COMPARE(sigs->item(logical, 2)->text(), chosen);
+                    const qint64 value = chosen.section(QStringLiteral(" - "), 0, 0).toLongLong();
+                    QTRY_COMPARE(sigs->item(logical, 1)->text().toLongLong(nullptr, 16), value);
+                };
+                choose((was + 1) % box->count());
+                choose(was); // back: the frame sent below is as it was
+            }
 
             // Twice the list: BCM_Command goes out twice and comes back to the views.
             QSignalSpy frames(&page, &LinSendPage::gotNewData);
@@ -129,8 +159,8 @@ private slots:
         }
         // A new page (as after a restart) shows the list with the edit.
         FormLINSendLDF again({d});
-        QCOMPARE(again.sendTable()->rowCount(), 3);
-        QCOMPARE(again.sendTable()->item(0, 5)->text(), QStringLiteral("FF"));
+        QCOMPARE(again.sendTable()->model()->rowCount(), 3);
+        QCOMPARE(again.sendTable()->model()->index(0, 5).data().toString(), QStringLiteral("FF"));
     }
 
     void slaveTable()
@@ -142,9 +172,9 @@ private slots:
         QCOMPARE(page.currentDevice().LINConfig[1].MasterMode, uint8_t(0));
         page.addTreeItem(treeItem(page, 0, 2)); // Light_Sensor
         page.addTreeItem(treeItem(page, 0, 2));
-        QCOMPARE(page.sendTable()->rowCount(), 1);
+        QCOMPARE(page.sendTable()->model()->rowCount(), 1);
         QCOMPARE(prompter.prompts().size(), 1); // the second one is refused with a message
-        QCOMPARE(page.sendTable()->item(0, 4)->text(), QStringLiteral("00"));
+        QCOMPARE(page.sendTable()->model()->index(0, 4).data().toString(), QStringLiteral("00"));
 
         podsim::clearCallLog();
         page.listSendButton()->click();
@@ -201,7 +231,8 @@ private slots:
         const DEV_STATE d = ldfDevice();
         FormLINSendLDF page({d});
         page.addTreeItem(treeItem(page, 4, 0)); // NormalTable: three frames
-        page.sendTable()->cellWidget(2, FormLINSendLDF::ColSelect)->findChild<QCheckBox *>()->setChecked(false);
+        QVERIFY(page.sendTable()->model()->setData(page.sendTable()->model()->index(2, FormLINSendLDF::ColSelect), Qt::Unchecked,
+                                                 Qt::CheckStateRole));
         const QList<LIN_SEND_MSG_INFO> requests = page.offlineRequests();
         QCOMPARE(requests.size(), 2);
         const LinOffline::WriteJob job = LinOffline::prepareWrite(&page, d, 0, 0, 0, requests);

@@ -538,7 +538,7 @@ void TestLinPlayback::windowListOrderWithLoop()
     QCOMPARE(dialog->rowInfo(2).ThreadMark, 2);
     QCOMPARE(dialog->rowInfo(0).DataFrameSize, 30);
     QCOMPARE(dialog->rowInfo(0).AllIDList, (QList<uint8_t>{LinFrames::pid(0x10), LinFrames::pid(0x11)}));
-    QCOMPARE(dialog->rowSlider(1)->maximum(), 30);
+    QCOMPARE(dialog->rowFrames(1), 30);
     dialog->setRowChecked(1, false);
 
     QList<int> order;
@@ -552,8 +552,8 @@ void TestLinPlayback::windowListOrderWithLoop()
     QTRY_VERIFY_WITH_TIMEOUT(order.size() >= 5, 20000);
     list->click();
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->rowThread(0)->isRunning() && !dialog->rowThread(2)->isRunning(), 10000);
-    QTRY_VERIFY(dialog->rowButton(0)->text() == QStringLiteral("发送")
-                && dialog->rowButton(2)->text() == QStringLiteral("发送")); // the end reports are in
+    QTRY_VERIFY(dialog->rowButtonText(0) == QStringLiteral("发送")
+                && dialog->rowButtonText(2) == QStringLiteral("发送")); // the end reports are in
     QCOMPARE(order.mid(0, 5), (QList<int>{0, 2, 0, 2, 0}));
 
     order.clear();
@@ -571,7 +571,7 @@ void TestLinPlayback::windowListOrderWithLoop()
     });
     dialog->settingClicked(3);
     QCOMPARE(dialog->rowInfo(3).DataFrameSize, 250);
-    QCOMPARE(dialog->rowSlider(3)->maximum(), 250);
+    QCOMPARE(dialog->rowFrames(3), 250);
 
     const QString cache = dialog->rowInfo(0).DataFileName;
     QVERIFY(QFile::exists(cache));
@@ -601,9 +601,9 @@ void TestLinPlayback::windowPlaysOntoLin1MasterIntoLin2()
                 shown << l;
             });
     drain(d, 1);
-    dialog->rowButton(0)->click();
-    QCOMPARE(dialog->rowButton(0)->text(), QStringLiteral("暂停"));
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButton(0)->text(), QStringLiteral("发送"), 20000);
+    dialog->pressRowButton(0);
+    QCOMPARE(dialog->rowButtonText(0), QStringLiteral("暂停"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->rowButtonText(0), QStringLiteral("发送"), 20000);
     QTRY_COMPARE(shown.size(), 20);
     const std::vector<LIN_EX_MSG> lin2 = drain(d, 1);
     QCOMPARE(int(lin2.size()), 20);

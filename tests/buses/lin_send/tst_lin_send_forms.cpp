@@ -31,7 +31,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -213,11 +215,11 @@ void TestLinSendForms::pageOffersMasterChannelsAndE2E()
     QCOMPARE(combo->count(), 1); // LIN2 runs as slave
     QCOMPARE(combo->currentText(), QStringLiteral("KQV0503-[53010203][LIN1]-Master"));
     QCOMPARE(page.currentChannel(), 0);
-    QVERIFY(page.findChild<QTableWidget *>("tableWidget")->isColumnHidden(FormSendLINMsg::ColE2E));
+    QVERIFY(page.table()->isColumnHidden(FormSendLINMsg::ColE2E));
     // A channel with an E2E library shows the E2E choice and columns.
     d.LINE2EFileName[0] = QStringLiteral(FERRO_TEST_E2E);
     page.on_DevStateChanged({d});
-    QVERIFY(!page.findChild<QTableWidget *>("tableWidget")->isColumnHidden(FormSendLINMsg::ColE2E));
+    QVERIFY(!page.table()->isColumnHidden(FormSendLINMsg::ColE2E));
     QVERIFY(!child<QComboBox>(&page, "comboBoxEnE2E")->isHidden());
     // A stopped channel leaves the list.
     d.LINChStarted[0] = 0;
@@ -225,7 +227,7 @@ void TestLinSendForms::pageOffersMasterChannelsAndE2E()
     QCOMPARE(combo->count(), 0);
     // A page without any channel shows no E2E choice.
     FormSendLINMsg empty({});
-    QVERIFY(empty.findChild<QTableWidget *>("tableWidget")->isColumnHidden(FormSendLINMsg::ColE2E));
+    QVERIFY(empty.table()->isColumnHidden(FormSendLINMsg::ColE2E));
     QVERIFY(child<QComboBox>(&empty, "comboBoxEnE2E")->isHidden());
     ScriptedPrompter prompter;
     child<QPushButton>(&page, "pushButtonSend")->click();
@@ -291,10 +293,12 @@ void TestLinSendForms::rowAndListSends()
         return n;
     };
     // One row: its send count.
-    auto *table = child<QTableWidget>(&page, "tableWidget");
+    QAbstractItemModel *table = page.table()->model();
+    const auto button = [table](int r) { return table->index(r, FormSendLINMsg::ColSend).data().toString(); };
     page.listButtonSend(0);
-    QCOMPARE(table->item(0, FormSendLINMsg::ColSend)->text(), QStringLiteral("停止"));
-    QVERIFY(clock->runUntil([&] { return table->item(0, FormSendLINMsg::ColSend)->text() == "发送"; }, 10'000'000));
+    QCOMPARE(button(0), QStringLiteral("停止"));
+    QCOMPARE(button(1), QStringLiteral("发送"));
+    QVERIFY(clock->runUntil([&] { return button(0) == "发送"; }, 10'000'000));
     QCOMPARE(countFrames(), 2);
 
     // The selected rows, three times: progress up to 3 × (2 + 1).
@@ -314,7 +318,7 @@ void TestLinSendForms::rowAndListSends()
     listSend->click();
     QCOMPARE(child<QProgressBar>(&page, "progressBar")->maximum(), 0);
     QVERIFY(clock->advance(200'000));
-    table->item(2, FormSendLINMsg::ColSelect)->setCheckState(Qt::Checked);
+    QVERIFY(table->setData(table->index(2, FormSendLINMsg::ColSelect), Qt::Checked, Qt::CheckStateRole));
     child<QPushButton>(&page, "pushButtonUpdateListData")->click();
     QVERIFY(clock->advance(400'000));
     listSend->click();
@@ -351,19 +355,38 @@ void TestLinSendForms::listEditingAndPageFiles()
         child<QSpinBox>(&page, "spinBoxMsgID")->setValue(0x2A);
         page.on_pushButtonAddToList_clicked();
         QCOMPARE(page.allRows().last()[LinListFile::Id], QStringLiteral("2A"));
-        auto *table = child<QTableWidget>(&page, "tableWidget");
-        table->item(0, FormSendLINMsg::ColType)->setText(QStringLiteral("主机读"));
-        QVERIFY(table->item(0, FormSendLINMsg::ColData)->text().isEmpty());
-        table->item(0, FormSendLINMsg::ColType)->setText(QStringLiteral("同步间隔"));
-        QVERIFY(table->item(0, FormSendLINMsg::ColId)->text().isEmpty());
-        table->item(0, FormSendLINMsg::ColType)->setText(QStringLiteral("主机写"));
-        QCOMPARE(table->item(0, FormSendLINMsg::ColId)->text(), QStringLiteral("00"));
-        QCOMPARE(table->item(0, FormSendLINMsg::ColData)->text(), QStringLiteral("00 11 22 33 44 55 66 77"));
-        page.setColumnWidths(600);
-        const int w800 = table->columnWidth(4);
-        page.setColumnWidths(800);
-        QCOMPARE(table->columnWidth(4), w800);
-        QCOMPARE(w800, (800 * 100 / 4) / 115);
+        // The type chosen through the cell's editor, as a user does.
+        QTableView *view = page.table();
+        QAbstractItemModel *table = view->model();
+        const auto text = [table](int column) { return table->index(0, column).data().toString(); };
+        const auto choose = [view, table](const QString &type) {
+            const QModelIndex cell = table->index(0, FormSendLINMsg::ColType);
+            QStyleOptionViewItem option;
+            std::unique_ptr<QWidget> editor(view->itemDelegateForColumn(FormSendLINMsg::ColType)
+                                                ->createEditor(view->viewport(), option, cell));
+            auto *box = qobject_cast<QComboBox *>(editor.get());
+            QVERIFY(box);
+            QCOMPARE(box->count(), 3);
+            box->setCurrentText(type);
+            view->itemDelegateForColumn(FormSendLINMsg::ColType)->setModelData(box, table, cell);
+        };
+        choose(QStringLiteral("主机读"));
+        QVERIFY(text(FormSendLINMsg::ColData).isEmpty());
+        QVERIFY(!(table->flags(table->index(0, FormSendLINMsg::ColData)) & Qt::ItemIsEditable));
+        choose(QStringLiteral("同步间隔"));
+        QVERIFY(text(FormSendLINMsg::ColId).isEmpty());
+        QVERIFY(!(table->flags(table->index(0, FormSendLINMsg::ColId)) & Qt::ItemIsEditable));
+        choose(QStringLiteral("主机写"));
+        QCOMPARE(text(FormSendLINMsg::ColId), QStringLiteral("00"));
+        QCOMPARE(text(FormSendLINMsg::ColData), QStringLiteral("00 11 22 33 44 55 66 77"));
+        QCOMPARE(page.allRows()[0][LinListFile::Type], QStringLiteral("主机写"));
+        // A table of delegates: no widget stands in a cell.
+        QVERIFY(view->viewport()->findChildren<QWidget *>().isEmpty());
+        // Every column shows its title and, for words, every word whole.
+        const QFontMetrics fm(view->font());
+        for (const QString &word : {QStringLiteral("同步间隔"), QStringLiteral("主机写"), QStringLiteral("主机读")})
+            QVERIFY(view->columnWidth(FormSendLINMsg::ColType) >= fm.horizontalAdvance(word));
+        QVERIFY(view->columnWidth(FormSendLINMsg::ColData) >= fm.horizontalAdvance("00 11 22 33 44 55 66 77"));
     }
     // The next page 0 starts with that list; page 1 keeps a file of its own.
     FormSendLINMsg again({d});
@@ -394,7 +417,9 @@ void TestLinSendForms::importAndExport()
     QCOMPARE(page.allRows().size(), 2);
     QCOMPARE(page.allRows()[0][LinListFile::Remark], QStringLiteral("Lamp"));
     QVERIFY(child<QCheckBox>(&page, "checkBoxListDisable")->isChecked()); // locked after an import
-    QCOMPARE(child<QTableWidget>(&page, "tableWidget")->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(page.table()->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!(page.table()->model()->flags(page.table()->model()->index(0, FormSendLINMsg::ColSelect))
+              & Qt::ItemIsUserCheckable));
 
     // Raw LIN data out and in: the delays come back.
     page.setRows({row("1", "主机写", "3C", "01 02", "15"), row("1", "主机读", "21", "", "30")});
@@ -579,9 +604,13 @@ void TestLinSendForms::slaveDialogTable()
     ScriptedPrompter prompter(QMessageBox::Ok);
 
     // Row 0x21 answers three bytes; row 0x22 with length 2 becomes a stream.
-    dialog.cellCombo(0x21, DialogSetIDMode::ColType)->setCurrentIndex(0);
+    // The type chosen as its cell's editor does; the checksum opens for a write.
+    QAbstractItemModel *cells = dialog.table()->model();
+    QVERIFY(!(cells->flags(cells->index(0x21, DialogSetIDMode::ColCheck)) & Qt::ItemIsEditable));
+    QVERIFY(cells->setData(cells->index(0x21, DialogSetIDMode::ColType), QStringLiteral("从机写"), Qt::EditRole));
     QCOMPARE(dialog.rows().at(0x21).data, QStringLiteral("00 11 22 33 44 55 66 77"));
-    QVERIFY(dialog.cellCombo(0x21, DialogSetIDMode::ColCheck)->isEnabled());
+    QVERIFY(cells->flags(cells->index(0x21, DialogSetIDMode::ColCheck)) & Qt::ItemIsEditable);
+    QVERIFY(!(cells->flags(cells->index(0x21, DialogSetIDMode::ColId)) & Qt::ItemIsEditable));
     LinSlaveIdMode::Row r = dialog.rows().at(0x21);
     r.data = "AA BB CC";
     r.checkType = 1;
@@ -617,27 +646,15 @@ void TestLinSendForms::slaveDialogTable()
     child<QPushButton>(&again, "pushButtonSetAllIDMode")->click();
     QCOMPARE(podsim::callCount("LIN_EX_SlaveSetIDMode"), 0);
 
-    // Column widths follow the table's width: 940 pixels give 40, 100, ...,
-    // yet no column is narrower than its title or the boxes in its cells.
-    auto *t = child<QTableWidget>(&again, "tableWidgetSlaveIDList");
-    t->setFixedWidth(469);
-    QResizeEvent small(again.size(), again.size());
-    QApplication::sendEvent(&again, &small);
-    const int before = t->columnWidth(5);
-    t->setFixedWidth(940);
-    QResizeEvent big(again.size(), again.size());
-    QApplication::sendEvent(&again, &big);
-    const QList<int> shares{40, 100, 100, 100, 100, 260, 140};
-    for (int c = 0; c < 7; ++c) {
-        const int width = t->columnWidth(c);
-        int needs = t->horizontalHeader()->sectionSizeHint(c);
-        if (QWidget *cell = t->cellWidget(0, c))
-            needs = qMax(needs, cell->sizeHint().width());
-        QVERIFY2(width >= needs, qPrintable(QString::number(c)));
-        if (needs + 8 < shares.at(c)) // room to spare for the margins
-            QCOMPARE(width, shares.at(c));
-    }
-    QVERIFY(before != 260);
+    // The cells are painted, no widget in any of them; every column shows
+    // its title and the data column a frame's eight bytes whole.
+    QTableView *t = again.table();
+    QVERIFY(t->viewport()->findChildren<QWidget *>().isEmpty());
+    const QFontMetrics fm(t->font());
+    for (int c = 0; c < DialogSetIDMode::ColumnCount; ++c)
+        QVERIFY2(t->columnWidth(c) >= fm.horizontalAdvance(t->model()->headerData(c, Qt::Horizontal).toString()),
+                 qPrintable(QString::number(c)));
+    QVERIFY(t->columnWidth(DialogSetIDMode::ColData) >= fm.horizontalAdvance("00 11 22 33 44 55 66 77"));
 }
 
 void TestLinSendForms::slaveDialogEdges()

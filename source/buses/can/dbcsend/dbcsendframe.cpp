@@ -4,6 +4,7 @@
 #include "channelboxrefill.h"
 #include "canviewentry.h"
 #include "dbcsendlist.h"
+#include "fitcontents.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -124,7 +125,8 @@ DbcSendFrame::DbcSendFrame(QList<DEV_STATE> list, int minSelectorWidth, QWidget 
     });
     connect(tableViewMessages, &QAbstractItemView::entered, this,
             [this] { tableViewMessages->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive); });
-    connect(splitterMsg, &QSplitter::splitterMoved, this, [this] { resizeColumns(); });
+    // The message names show whole; the other columns fit their titles.
+    FitContents::fitColumnToItems(tableViewMessages, 0);
 }
 
 DbcSendFrame::~DbcSendFrame() = default;
@@ -293,20 +295,6 @@ void DbcSendFrame::on_checkBoxLoop_clicked(bool checked)
     spinBoxListSendTimes->setValue(checked ? -1 : 1);
     if (loopDisablesCount())
         spinBoxListSendTimes->setEnabled(!checked);
-}
-
-void DbcSendFrame::resizeColumns()
-{
-    const int w = tableViewMessages->width();
-    const int widths[] = {125, 80, 80, 100};
-    for (int c = 0; c < 4; ++c)
-        tableViewMessages->setColumnWidth(c, w * widths[c] / 385);
-}
-
-void DbcSendFrame::resizeEvent(QResizeEvent *event)
-{
-    CanSendPage::resizeEvent(event);
-    resizeColumns();
 }
 
 void DbcSendFrame::on_RetryInitDev(int DevHandle)

@@ -111,9 +111,6 @@ protected:
     virtual void messageAddedByDoubleClick() {}
     // Loop ticked: also disable the count box.
     virtual bool loopDisablesCount() const { return false; }
-    virtual void resizeColumns();
-
-    void resizeEvent(QResizeEvent *event) override;
     // SendPage: the selector is locked while the page sends.
     QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
 

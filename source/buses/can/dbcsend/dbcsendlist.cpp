@@ -3,6 +3,7 @@
 #include "cansendtexts.h"
 #include "dbccoding.h"
 #include "hexfield.h"
+#include "listactions.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -290,28 +291,39 @@ int List::add(const DBC_MESSAGE &msg)
     return m_rows.size() - 1;
 }
 
+namespace {
+
+// The rows in the order the shared list actions give their ticks (one way
+// of moving checked rows for every list); true when a row moved.
+bool reorderByTicks(QList<Row> &rows, QList<QStringList> (*move)(QList<QStringList>))
+{
+    QList<QStringList> marks;
+    marks.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        marks << QStringList{rows.at(i).msg.IsChecked ? QStringLiteral("1") : QStringLiteral("0"), QString::number(i)};
+    marks = move(std::move(marks));
+    bool moved = false;
+    QList<Row> ordered;
+    ordered.reserve(rows.size());
+    for (int i = 0; i < marks.size(); ++i) {
+        const int from = marks.at(i).at(1).toInt();
+        moved = moved || from != i;
+        ordered << rows.at(from);
+    }
+    rows = std::move(ordered);
+    return moved;
+}
+
+} // namespace
+
 bool List::moveUp()
 {
-    bool moved = false;
-    for (int i = 0; i + 1 < m_rows.size(); ++i) {
-        if (!m_rows.at(i).msg.IsChecked && m_rows.at(i + 1).msg.IsChecked) {
-            m_rows.swapItemsAt(i, i + 1);
-            moved = true;
-        }
-    }
-    return moved;
+    return reorderByTicks(m_rows, ListActions::moveCheckedUp);
 }
 
 bool List::moveDown()
 {
-    bool moved = false;
-    for (int i = m_rows.size() - 1; i >= 1; --i) {
-        if (!m_rows.at(i).msg.IsChecked && m_rows.at(i - 1).msg.IsChecked) {
-            m_rows.swapItemsAt(i, i - 1);
-            moved = true;
-        }
-    }
-    return moved;
+    return reorderByTicks(m_rows, ListActions::moveCheckedDown);
 }
 
 int List::removeChecked()

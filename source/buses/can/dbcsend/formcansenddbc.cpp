@@ -8,8 +8,12 @@
 #include "dbccoding.h"
 #include "dbclistsender.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "hexfield.h"
 #include "prompter.h"
+#include "sendlistdelegates.h"
+#include "sendlistmodel.h"
+#include "sendlisttable.h"
 #include "threadsendcanlistdata.h"
 
 #include <QCheckBox>
@@ -24,6 +28,7 @@
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,7 +39,6 @@ constexpr int kRowHeight = 25;
 constexpr int kSyncDelayMs = 300;
 const QColor kActive(0, 0, 0);
 const QColor kInactive(200, 200, 200);
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
 
 enum SendColumn { CCheck, CName, CId, CDlc, CData, CInterval, CComment, CE2E, CDid, SendColumns };
 enum SignalColumn { SName, SRaw, SPhys, SDesc, SUnit, SFactor, SOffset, SStart, SLength, SMin, SMax, SComment, SignalColumns };
@@ -50,6 +54,21 @@ void setEditable(QTableWidgetItem *item, bool on)
 {
     if (item)
         item->setFlags(on ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+}
+
+// The cells of a send row as the list model keeps them: ticked "1" or "0",
+// E2E "1" (on) or "0".
+QStringList sendFields(const DbcSend::Row &r)
+{
+    return {r.msg.IsChecked ? QStringLiteral("1") : QStringLiteral("0"),
+            r.msg.Name,
+            DbcSend::idText(r.msg.ID),
+            QString::number(r.msg.Length),
+            DbcSend::dataText(r.msg),
+            QString::number(r.msg.CycleTime),
+            r.comment,
+            r.e2e ? QStringLiteral("1") : QStringLiteral("0"),
+            QString::number(r.did, 16).toUpper()};
 }
 
 uint32_t hexNumber(const QString &text)
@@ -133,13 +152,33 @@ void FormCANSendDBC::buildRightPane()
 
     auto *splitter = new QSplitter(Qt::Vertical, rightPane());
     splitter->setObjectName(QStringLiteral("splitter"));
-    tableWidgetMessageSend = new QTableWidget(0, SendColumns, splitter);
+    using Kind = SendListModel::Kind;
+    const auto column = [](const QString &title, Kind kind, int field) {
+        return SendListModel::column(title, kind, field);
+    };
+    QVector<SendListModel::Column> columns{column(tr("选择"), Kind::Select, CCheck),
+                                           column(tr("消息名称"), Kind::Text, CName),
+                                           column(QStringLiteral("ID(Hex)"), Kind::Text, CId),
+                                           column(QStringLiteral("DLC"), Kind::Text, CDlc),
+                                           column(tr("原始数据(Hex)"), Kind::Text, CData),
+                                           column(tr("间隔(ms)"), Kind::Text, CInterval),
+                                           column(tr("注释"), Kind::Text, CComment),
+                                           column(QStringLiteral("E2E"), Kind::Index, CE2E),
+                                           column(QStringLiteral("DID(Hex)"), Kind::Text, CDid)};
+    columns[CE2E].entries = QStringList{tr("禁止"), tr("使能")};
+    m_sendModel = new SendListModel(this);
+    m_sendModel->setColumns(columns);
+    // Name, ID and DLC are the database's.
+    m_sendModel->setEditable([](int, int c) { return c != CName && c != CId && c != CDlc; });
+    tableWidgetMessageSend = new QTableView(splitter);
     tableWidgetMessageSend->setObjectName(QStringLiteral("tableWidgetMessageSend"));
     tableWidgetMessageSend->setStyleSheet(
         QStringLiteral("selection-background-color: rgb(203, 207, 255);\nselection-color: rgb(0, 0, 0);"));
-    tableWidgetMessageSend->setHorizontalHeaderLabels({tr("选择"), tr("消息名称"), QStringLiteral("ID(Hex)"),
-                                                       QStringLiteral("DLC"), tr("原始数据(Hex)"), tr("间隔(ms)"),
-                                                       tr("注释"), QStringLiteral("E2E"), QStringLiteral("DID(Hex)")});
+    tableWidgetMessageSend->setModel(m_sendModel);
+    SendListTable::setUpView(tableWidgetMessageSend, m_sendModel, {});
+    FitContents::fitColumnTexts(tableWidgetMessageSend, CData, {QStringLiteral("00 00 00 00 00 00 00 00 ")});
+    FitContents::fitColumnToItems(tableWidgetMessageSend, CName);
+    FitContents::fitColumnToItems(tableWidgetMessageSend, CComment);
     auto *bottom = new QWidget(splitter);
     auto *bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
@@ -150,6 +189,14 @@ void FormCANSendDBC::buildRightPane()
                                                           tr("值描述"), tr("单位"), tr("变换比例"), tr("变换偏移"),
                                                           tr("起始位"), tr("位宽"), tr("最小值"), tr("最大值"),
                                                           tr("注释")});
+    tableWidgetMessageSignals->setItemDelegateForColumn(SDesc, new ChoiceDelegate(
+                                                                   [this](int row) {
+                                                                       const int m = editedRow();
+                                                                       if (m < 0)
+                                                                           return QStringList();
+                                                                       return m_list.row(m).msg.Signals.value(row).ValueDescs;
+                                                                   },
+                                                                   tableWidgetMessageSignals));
     labelSignalNote = new QLabel(bottom);
     labelSignalNote->setObjectName(QStringLiteral("labelSignalNote"));
     labelSignalNote->setWordWrap(true);
@@ -157,7 +204,8 @@ void FormCANSendDBC::buildRightPane()
     labelSignalNote->hide();
     bottomLayout->addWidget(tableWidgetMessageSignals, 1);
     bottomLayout->addWidget(labelSignalNote);
-    for (QTableWidget *t : {tableWidgetMessageSend, tableWidgetMessageSignals}) {
+    for (QTableView *t : {static_cast<QTableView *>(tableWidgetMessageSend),
+                          static_cast<QTableView *>(tableWidgetMessageSignals)}) {
         t->horizontalHeader()->setStretchLastSection(true);
         t->verticalHeader()->setDefaultSectionSize(kRowHeight);
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -179,9 +227,8 @@ void FormCANSendDBC::buildRightPane()
             &FormCANSendDBC::on_comboBoxListSendMode_currentIndexChanged);
     connect(spinBoxListSendTimes, qOverload<int>(&QSpinBox::valueChanged), this,
             &FormCANSendDBC::on_spinBoxListSendTimes_valueChanged);
-    connect(tableWidgetMessageSend, &QTableWidget::pressed, this, &FormCANSendDBC::on_tableWidgetMessageSend_pressed);
-    connect(tableWidgetMessageSend, &QTableWidget::itemChanged, this,
-            &FormCANSendDBC::on_tableWidgetMessageSend_itemChanged);
+    connect(tableWidgetMessageSend, &QTableView::pressed, this, &FormCANSendDBC::on_tableWidgetMessageSend_pressed);
+    connect(m_sendModel, &SendListModel::cellEdited, this, &FormCANSendDBC::sendCellEdited);
     connect(tableWidgetMessageSignals, &QTableWidget::itemChanged, this,
             &FormCANSendDBC::on_tableWidgetMessageSignals_itemChanged);
 }
@@ -256,8 +303,7 @@ void FormCANSendDBC::emptyPage()
     pressedRow = -1;
     currentMsgIndex = -1;
     clearSignals();
-    const QSignalBlocker block(tableWidgetMessageSend);
-    tableWidgetMessageSend->setRowCount(0);
+    m_sendModel->setRows({});
 }
 
 void FormCANSendDBC::applyE2EColumns()
@@ -283,53 +329,28 @@ void FormCANSendDBC::on_comboBoxListSendMode_currentIndexChanged(int index)
 
 void FormCANSendDBC::addMsgToTable(int row)
 {
-    const DbcSend::Row &r = m_list.row(row);
-    const QSignalBlocker block(tableWidgetMessageSend);
-    tableWidgetMessageSend->insertRow(row);
-    auto *box = new QWidget;
-    auto *boxLayout = new QHBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
-    boxLayout->setAlignment(Qt::AlignCenter);
-    auto *check = new QCheckBox(box);
-    check->setChecked(r.msg.IsChecked);
-    boxLayout->addWidget(check);
-    connect(check, &QCheckBox::clicked, this, [this, row] { listCheckStateChanged(row); });
-    tableWidgetMessageSend->setCellWidget(row, CCheck, box);
-    tableWidgetMessageSend->setItem(row, CName, readOnly(r.msg.Name));
-    tableWidgetMessageSend->setItem(row, CId, readOnly(DbcSend::idText(r.msg.ID)));
-    tableWidgetMessageSend->setItem(row, CDlc, readOnly(QString::number(r.msg.Length)));
-    tableWidgetMessageSend->setItem(row, CData, new QTableWidgetItem(DbcSend::dataText(r.msg)));
-    tableWidgetMessageSend->setItem(row, CInterval, new QTableWidgetItem(QString::number(r.msg.CycleTime)));
-    tableWidgetMessageSend->setItem(row, CComment, new QTableWidgetItem(r.comment));
-    auto *e2e = new QComboBox;
-    e2e->setStyleSheet(QLatin1String(kComboStyle));
-    e2e->addItems({tr("禁止"), tr("使能")});
-    e2e->setCurrentIndex(r.e2e ? 1 : 0);
-    connect(e2e, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, row] { on_E2EStateChanged(row); });
-    tableWidgetMessageSend->setCellWidget(row, CE2E, e2e);
-    tableWidgetMessageSend->setItem(row, CDid, new QTableWidgetItem(QString::number(r.did, 16).toUpper()));
-    tableWidgetMessageSend->setRowHeight(row, kRowHeight);
+    // Rows are added at the end of the list.
+    if (row == m_sendModel->rowCount())
+        m_sendModel->appendRow(sendFields(m_list.row(row)));
+    else
+        rebuildTable();
 }
 
 void FormCANSendDBC::rebuildTable()
 {
-    {
-        const QSignalBlocker block(tableWidgetMessageSend);
-        tableWidgetMessageSend->setRowCount(0);
-    }
-    for (int i = 0; i < m_list.size(); ++i)
-        addMsgToTable(i);
+    QList<QStringList> rows;
+    rows.reserve(m_list.size());
+    for (const DbcSend::Row &r : m_list.rows())
+        rows << sendFields(r);
+    m_sendModel->setRows(std::move(rows));
 }
 
 void FormCANSendDBC::updateMsgToTable(int row)
 {
     qDebug() << "updateMsgToTable msgIndex = " << row;
-    if (row < 0 || row >= m_list.size() || row >= tableWidgetMessageSend->rowCount())
+    if (row < 0 || row >= m_list.size() || row >= m_sendModel->rowCount())
         return;
-    {
-        const QSignalBlocker block(tableWidgetMessageSend);
-        tableWidgetMessageSend->item(row, CData)->setText(DbcSend::dataText(m_list.row(row).msg));
-    }
+    m_sendModel->setField(row, CData, DbcSend::dataText(m_list.row(row).msg));
     storeList();
 }
 
@@ -398,32 +419,23 @@ void FormCANSendDBC::messageAddedByDoubleClick()
 
 void FormCANSendDBC::listCheckStateChanged(int row)
 {
-    auto *box = tableWidgetMessageSend->cellWidget(row, CCheck);
-    auto *check = box ? box->findChild<QCheckBox *>() : nullptr;
-    if (!check)
+    if (row < 0 || row >= m_list.size() || row >= m_sendModel->rowCount())
         return;
-    qDebug() << "ckb->isChecked() = " << (check->isChecked() ? "true" : "false");
-    m_list.setChecked(row, check->isChecked());
+    m_list.setChecked(row, m_sendModel->checked(row));
     updateSendData();
 }
 
 void FormCANSendDBC::on_pushButtonSelectAll_clicked()
 {
     m_list.setAllChecked(true);
-    for (int r = 0; r < tableWidgetMessageSend->rowCount(); ++r) {
-        if (auto *check = tableWidgetMessageSend->cellWidget(r, CCheck)->findChild<QCheckBox *>())
-            check->setChecked(true);
-    }
+    m_sendModel->checkAll();
     updateSendData();
 }
 
 void FormCANSendDBC::on_pushButtonUnslectAll_clicked()
 {
     m_list.invertChecks();
-    for (int r = 0; r < tableWidgetMessageSend->rowCount() && r < m_list.size(); ++r) {
-        if (auto *check = tableWidgetMessageSend->cellWidget(r, CCheck)->findChild<QCheckBox *>())
-            check->setChecked(m_list.row(r).msg.IsChecked);
-    }
+    m_sendModel->invertChecks();
     updateSendData();
 }
 
@@ -466,17 +478,23 @@ void FormCANSendDBC::on_pushButtonListClear_clicked()
     storeList();
 }
 
-void FormCANSendDBC::on_tableWidgetMessageSend_itemChanged(QTableWidgetItem *item)
+void FormCANSendDBC::sendCellEdited(int row, int column)
 {
-    const int row = item->row();
     if (row < 0 || row >= m_list.size())
         return;
-    switch (item->column()) {
+    const QString text = m_sendModel->field(row, column);
+    switch (column) {
+    case CCheck:
+        listCheckStateChanged(row);
+        break;
+    case CE2E:
+        on_E2EStateChanged(row);
+        break;
     case CData:
-        if (!m_list.setDataText(row, item->text())) {
+        if (!m_list.setDataText(row, text)) {
             // Typed data that is no hex bytes is refused with the part and
             // its place; the cell shows the bytes the row keeps.
-            const QString refusal = HexField::refusal(item->text(), row);
+            const QString refusal = HexField::refusal(text, row);
             qWarning().noquote() << "DBC send data refused:" << refusal;
             updateMsgToTable(row);
             Prompter::warning(this, tr("警告"), refusal);
@@ -489,7 +507,7 @@ void FormCANSendDBC::on_tableWidgetMessageSend_itemChanged(QTableWidgetItem *ite
         break;
     case CInterval: {
         bool ok = false;
-        const uint ms = item->text().trimmed().toUInt(&ok);
+        const uint ms = text.trimmed().toUInt(&ok);
         m_list.setInterval(row, ok ? ms : 0);
         if (DevState.CANFDSupport)
             qDebug() << "TimeStamp Changed = " << (ok ? ms : 0);
@@ -498,11 +516,11 @@ void FormCANSendDBC::on_tableWidgetMessageSend_itemChanged(QTableWidgetItem *ite
         break;
     }
     case CComment:
-        m_list.setComment(row, item->text());
+        m_list.setComment(row, text);
         storeList();
         break;
     case CDid:
-        m_list.setDid(row, hexNumber(item->text()));
+        m_list.setDid(row, hexNumber(text));
         updateSendData();
         storeList();
         break;
@@ -513,9 +531,8 @@ void FormCANSendDBC::on_tableWidgetMessageSend_itemChanged(QTableWidgetItem *ite
 
 void FormCANSendDBC::on_E2EStateChanged(int row)
 {
-    auto *combo = qobject_cast<QComboBox *>(tableWidgetMessageSend->cellWidget(row, CE2E));
-    if (combo)
-        m_list.setE2E(row, combo->currentIndex() != 0);
+    if (row >= 0 && row < m_sendModel->rowCount())
+        m_list.setE2E(row, m_sendModel->field(row, CE2E) == QLatin1String("1"));
 }
 
 void FormCANSendDBC::on_toolButtonSave_clicked()
@@ -548,7 +565,7 @@ bool FormCANSendDBC::saveListFile(QString fileName)
 
 int FormCANSendDBC::editedRow() const
 {
-    const int rows = std::min(m_list.size(), tableWidgetMessageSend->rowCount());
+    const int rows = std::min(m_list.size(), m_sendModel->rowCount());
     if (currentMsgIndex >= 0 && currentMsgIndex < rows)
         return currentMsgIndex;
     if (pressedRow >= 0 && pressedRow < rows)
@@ -587,17 +604,8 @@ void FormCANSendDBC::showMsgSignals()
             t->setItem(i, SName, readOnly(s.Name));
             t->setItem(i, SRaw, new QTableWidgetItem);
             t->setItem(i, SPhys, new QTableWidgetItem);
-            if (s.ValueDescs.isEmpty()) {
-                t->setItem(i, SDesc, readOnly(QString()));
-            } else {
-                auto *combo = new QComboBox;
-                combo->setStyleSheet(QLatin1String(kComboStyle));
-                combo->addItems(s.ValueDescs);
-                const QString name = s.Name;
-                connect(combo, qOverload<int>(&QComboBox::currentIndexChanged), this,
-                        [this, name] { sigValueCodingChanged(name); });
-                t->setCellWidget(i, SDesc, combo);
-            }
+            // A signal's value descriptions are chosen in the cell's editor.
+            t->setItem(i, SDesc, readOnly(QString()));
             t->setItem(i, SUnit, readOnly(s.Unit));
             t->setItem(i, SFactor, readOnly(formatGeneral(s.Factor)));
             t->setItem(i, SOffset, readOnly(formatGeneral(s.Offset)));
@@ -637,16 +645,13 @@ void FormCANSendDBC::refreshSignalRows(int skipRow, int skipColumn)
             phys->setText(formatGeneral(physicalValue(s, s.RawValue)));
         setEditable(raw, active);
         setEditable(phys, active);
-        if (auto *combo = qobject_cast<QComboBox *>(tableWidgetMessageSignals->cellWidget(i, SDesc))) {
-            const QSignalBlocker quiet(combo);
+        if (QTableWidgetItem *desc = tableWidgetMessageSignals->item(i, SDesc); desc && !s.ValueDescs.isEmpty()) {
             const int k = findValueDescIndex(s);
-            if (k >= 0 && k < combo->count())
-                combo->setCurrentIndex(k);
-            combo->setEnabled(active);
+            if (k >= 0 && k < s.ValueDescs.size())
+                desc->setText(s.ValueDescs.at(k));
+            setEditable(desc, active);
         }
         for (int c = 0; c < SignalColumns; ++c) {
-            if (c == SDesc)
-                continue;
             if (QTableWidgetItem *item = tableWidgetMessageSignals->item(i, c))
                 item->setForeground(active ? kActive : kInactive);
         }
@@ -655,8 +660,12 @@ void FormCANSendDBC::refreshSignalRows(int skipRow, int skipColumn)
 
 void FormCANSendDBC::on_tableWidgetMessageSignals_itemChanged(QTableWidgetItem *item)
 {
-    if (item->column() == SRaw || item->column() == SPhys)
+    if (item->column() == SRaw || item->column() == SPhys) {
         signalEdited(item);
+    } else if (item->column() == SDesc) {
+        if (const QTableWidgetItem *name = tableWidgetMessageSignals->item(item->row(), SName))
+            sigValueCodingChanged(name->text());
+    }
 }
 
 void FormCANSendDBC::signalEdited(QTableWidgetItem *item)
@@ -728,11 +737,11 @@ void FormCANSendDBC::sigValueCodingChanged(QString sigName)
         return;
     for (int i = 0; i < tableWidgetMessageSignals->rowCount(); ++i) {
         QTableWidgetItem *nameItem = tableWidgetMessageSignals->item(i, SName);
-        auto *combo = qobject_cast<QComboBox *>(tableWidgetMessageSignals->cellWidget(i, SDesc));
-        if (!nameItem || nameItem->text() != sigName || !combo)
+        const QTableWidgetItem *desc = tableWidgetMessageSignals->item(i, SDesc);
+        if (!nameItem || nameItem->text() != sigName || !desc || desc->text().isEmpty())
             continue;
-        const QStringList parts = combo->currentText().split(QStringLiteral(" - "));
-        qDebug() << "pValueCoding->currentText() = " << combo->currentText();
+        const QStringList parts = desc->text().split(QStringLiteral(" - "));
+        qDebug() << "pValueCoding->currentText() = " << desc->text();
         qDebug() << "valueTableList = " << parts;
         bool ok = false;
         const qulonglong value = parts.first().toULongLong(&ok, 10);
@@ -837,18 +846,3 @@ void FormCANSendDBC::on_pushButtonWriteToDev_clicked()
     connect(m_writeJob, &CanOfflineWriteJob::finished, this, [this] { pushButtonWriteToDev->setEnabled(true); });
 }
 
-// ---------------------------------------------------------------- layout
-
-void FormCANSendDBC::resizeColumns()
-{
-    DbcSendFrame::resizeColumns();
-    const int s = tableWidgetMessageSend->width();
-    const int send[] = {35, 200, 128, 50, 250, 80, 100, 80, 80};
-    for (int c = 0; c < SendColumns; ++c)
-        tableWidgetMessageSend->setColumnWidth(c, s * send[c] / 992);
-    tableWidgetMessageSignals->setColumnWidth(0, s * 200 / 992);
-    for (int c = 1; c <= 4; ++c)
-        tableWidgetMessageSignals->setColumnWidth(c, s * 86 / 992);
-    for (int c = 5; c <= 10; ++c)
-        tableWidgetMessageSignals->setColumnWidth(c, s * 56 / 992);
-}

@@ -30,7 +30,9 @@
 class CanOfflineWriteJob;
 class DbcListSender;
 class QSettings;
+class QTableView;
 class QTableWidget;
+class SendListModel;
 class QTableWidgetItem;
 class QToolButton;
 
@@ -64,7 +66,8 @@ public slots:
     void on_E2EStateChanged(int row);
     void sigValueCodingChanged(QString sigName);
     void on_tableWidgetMessageSend_pressed(QModelIndex index);
-    void on_tableWidgetMessageSend_itemChanged(QTableWidgetItem *item);
+    // An edit of a send row's cell (tick, data, interval, comment, E2E, DID).
+    void sendCellEdited(int row, int column);
     void on_tableWidgetMessageSignals_itemChanged(QTableWidgetItem *item);
     void on_pushButtonSelectAll_clicked();
     void on_pushButtonUnslectAll_clicked();
@@ -84,7 +87,6 @@ protected:
     void channelTaken() override;
     void devicesUpdated(const QList<DEV_STATE> &list) override;
     void messageAddedByDoubleClick() override;
-    void resizeColumns() override;
 
 private:
     void buildRightPane();
@@ -114,7 +116,8 @@ private:
     int currentMsgIndex = -1;
     QPointer<CanOfflineWriteJob> m_writeJob;
 
-    QTableWidget *tableWidgetMessageSend = nullptr;
+    SendListModel *m_sendModel = nullptr;
+    QTableView *tableWidgetMessageSend = nullptr;
     QTableWidget *tableWidgetMessageSignals = nullptr;
     QLabel *labelSignalNote = nullptr;
     QList<QToolButton *> m_listButtons; // disabled while sending

@@ -3,6 +3,7 @@
 #include "appsettings.h"
 #include "dbccoding.h"
 #include "dbcsendlist.h"
+#include "fitcontents.h"
 #include "prompter.h"
 #include "sigchangeform.h"
 #include "sigchangelist.h"
@@ -129,6 +130,9 @@ void FormCANSendDBCChanged::buildRightPane()
                                                          tr("原始值(Hex)"), tr("变化方式"), tr("变化公式"),
                                                          tr("间隔(ms)"), tr("注释")});
     treeWidgetMsgSendList->setStyleSheet(QStringLiteral("selection-background-color: rgb(203, 207, 255);"));
+    // Message and signal names show whole; the other columns fit their titles.
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, 0);
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, 1);
     splitterList->addWidget(treeWidgetMsgSendList);
     splitterList->addWidget(buildSignalPanel(splitterList));
     splitterList->setSizes({420, 240});
@@ -217,15 +221,6 @@ QWidget *FormCANSendDBCChanged::buildSignalPanel(QWidget *parent)
     changeLayout->addStretch(1);
     layout->addWidget(groupBox2, 2);
     return panel;
-}
-
-void FormCANSendDBCChanged::resizeColumns()
-{
-    DbcSendFrame::resizeColumns();
-    const int w = treeWidgetMsgSendList->width();
-    const int widths[] = {200, 195, 70, 150, 100, 130, 55, 70};
-    for (int c = 0; c < 8; ++c)
-        treeWidgetMsgSendList->setColumnWidth(c, w * widths[c] / 992);
 }
 
 void FormCANSendDBCChanged::connectValueEditors(bool on)

@@ -85,7 +85,6 @@ protected:
     void devicesUpdated(const QList<DEV_STATE> &list) override;
     void messageAddedByDoubleClick() override;
     bool loopDisablesCount() const override { return true; }
-    void resizeColumns() override;
 
 private:
     void buildRightPane();

@@ -2,24 +2,28 @@
 #include "ui_dialogsetidmode.h"
 
 #include "channelboxrefill.h"
+#include "fitcontents.h"
 #include "linsendcore.h"
 #include "linviewentry.h"
 #include "podlink.h"
 #include "prompter.h"
+#include "sendlistmodel.h"
+#include "sendlisttable.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QResizeEvent>
+#include <QTableView>
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-const QString kComboStyle = QStringLiteral("QComboBox{border-width:0;border-style:outset}");
+const QString kSlaveDefaultData = QStringLiteral("00 11 22 33 44 55 66 77");
+
+// The fields of a row: tick, type (0 slave write, 1 slave read), checksum
+// model, ID, length index (0: one byte), data, response mode (1: once).
+enum Field { FSelect, FType, FCheck, FId, FLength, FData, FMode };
 
 } // namespace
 
@@ -34,100 +38,83 @@ DialogSetIDMode::DialogSetIDMode(QList<DEV_STATE> list, QWidget *parent)
     updateDevChannelList(DevStateList);
 }
 
-DialogSetIDMode::~DialogSetIDMode() = default;
+DialogSetIDMode::~DialogSetIDMode()
+{
+    // The model's callback asks this dialog, which is going.
+    m_model->setEditable({});
+}
 
 void DialogSetIDMode::initTable(int rows)
 {
-    QTableWidget *t = ui->tableWidgetSlaveIDList;
-    t->clear();
-    t->setColumnCount(ColumnCount);
-    t->setHorizontalHeaderLabels({tr("选择"), tr("数据类型"), tr("校验模式"), tr("帧ID(Hex)"), tr("单帧长度"),
-                                  tr("数据(Hex)"), tr("响应模式")});
-    t->setRowCount(rows);
-    for (int r = 0; r < rows; ++r) {
-        t->setRowHeight(r, 20);
-        auto *cell = new QWidget(t);
-        auto *box = new QCheckBox(cell);
-        box->setChecked(true);
-        auto *lay = new QHBoxLayout(cell);
-        lay->setContentsMargins(0, 0, 0, 0);
-        lay->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        lay->addWidget(box);
-        t->setCellWidget(r, ColSelect, cell);
-
-        auto *type = new QComboBox(t);
-        type->setStyleSheet(kComboStyle);
-        type->addItems({tr("从机写"), tr("从机读")});
-        type->setCurrentIndex(1);
-        t->setCellWidget(r, ColType, type);
-        connect(type, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, r] { listMsgTypeChanged(r); });
-
-        auto *check = new QComboBox(t);
-        check->setStyleSheet(kComboStyle);
-        check->addItems({tr("标准校验"), tr("增强校验")});
-        check->setEnabled(false);
-        t->setCellWidget(r, ColCheck, check);
-
-        auto *id = new QTableWidgetItem(QStringLiteral("%1").arg(r, 2, 16, QLatin1Char('0')).toUpper());
-        id->setFlags(id->flags() & ~Qt::ItemIsEditable);
-        t->setItem(r, ColId, id);
-
-        auto *length = new QComboBox(t);
-        length->setStyleSheet(kComboStyle);
-        for (int n = 1; n <= 8; ++n)
-            length->addItem(QString::number(n));
-        length->setCurrentIndex(7);
-        length->setEnabled(false);
-        t->setCellWidget(r, ColLength, length);
-
-        auto *data = new QTableWidgetItem(QString());
-        data->setFlags(data->flags() & ~Qt::ItemIsEditable);
-        t->setItem(r, ColData, data);
-
-        auto *mode = new QComboBox(t);
-        mode->setStyleSheet(kComboStyle);
-        mode->addItems({tr("循环响应"), tr("单次响应")});
-        mode->setEnabled(false);
-        t->setCellWidget(r, ColMode, mode);
-    }
+    using Kind = SendListModel::Kind;
+    const auto column = [](const QString &title, Kind kind, int field, const QStringList &entries = {}) {
+        SendListModel::Column c = SendListModel::column(title, kind, field);
+        c.entries = entries;
+        return c;
+    };
+    QStringList lengths;
+    for (int n = 1; n <= 8; ++n)
+        lengths << QString::number(n);
+    const QVector<SendListModel::Column> columns{
+        column(tr("选择"), Kind::Select, FSelect),
+        column(tr("数据类型"), Kind::Index, FType, {tr("从机写"), tr("从机读")}),
+        column(tr("校验模式"), Kind::Index, FCheck, {tr("标准校验"), tr("增强校验")}),
+        column(tr("帧ID(Hex)"), Kind::Text, FId),
+        column(tr("单帧长度"), Kind::Index, FLength, lengths),
+        column(tr("数据(Hex)"), Kind::Text, FData),
+        column(tr("响应模式"), Kind::Index, FMode, {tr("循环响应"), tr("单次响应")})};
+    m_model = new SendListModel(this);
+    m_model->setColumns(columns);
+    // The ID is the row's; what a slave write sends only for a write.
+    m_model->setEditable([this](int row, int c) {
+        if (c == ColId)
+            return false;
+        if (c == ColCheck || c == ColLength || c == ColData || c == ColMode)
+            return m_model->field(row, FType) == QLatin1String("0");
+        return true;
+    });
+    QList<QStringList> fields;
+    for (int r = 0; r < rows; ++r)
+        fields << QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"),
+                              QStringLiteral("%1").arg(r, 2, 16, QLatin1Char('0')).toUpper(), QStringLiteral("7"),
+                              QString(), QStringLiteral("0")};
+    m_model->setRows(fields);
+    QTableView *t = ui->tableWidgetSlaveIDList;
+    t->setModel(m_model);
+    SendListTable::setUpView(t, m_model, {});
+    t->verticalHeader()->setDefaultSectionSize(20);
+    FitContents::fitColumnTexts(t, ColData, {kSlaveDefaultData});
+    connect(m_model, &SendListModel::cellEdited, this, [this](int row, int c) {
+        if (c == ColType)
+            listMsgTypeChanged(row);
+    });
 }
 
-QCheckBox *DialogSetIDMode::selectBox(int id) const
+QTableView *DialogSetIDMode::table() const
 {
-    QWidget *cell = ui->tableWidgetSlaveIDList->cellWidget(id, ColSelect);
-    return cell ? cell->findChild<QCheckBox *>() : nullptr;
-}
-
-QComboBox *DialogSetIDMode::cellCombo(int id, int column) const
-{
-    return qobject_cast<QComboBox *>(ui->tableWidgetSlaveIDList->cellWidget(id, column));
+    return ui->tableWidgetSlaveIDList;
 }
 
 void DialogSetIDMode::listMsgTypeChanged(int row)
 {
     qDebug() << "row = " << row;
-    QTableWidget *t = ui->tableWidgetSlaveIDList;
-    const bool write = cellCombo(row, ColType)->currentIndex() == 0; // "从机写", "从机读"
-    cellCombo(row, ColCheck)->setEnabled(write);
-    cellCombo(row, ColLength)->setEnabled(write);
-    cellCombo(row, ColMode)->setEnabled(write);
-    QTableWidgetItem *data = t->item(row, ColData);
-    data->setText(write ? QStringLiteral("00 11 22 33 44 55 66 77") : QString());
-    data->setFlags(write ? data->flags() | Qt::ItemIsEditable : data->flags() & ~Qt::ItemIsEditable);
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const bool write = m_model->field(row, FType) == QLatin1String("0"); // "从机写", "从机读"
+    m_model->setField(row, FData, write ? kSlaveDefaultData : QString());
 }
 
 QList<LinSlaveIdMode::Row> DialogSetIDMode::rows() const
 {
     QList<LinSlaveIdMode::Row> out;
-    const QTableWidget *t = ui->tableWidgetSlaveIDList;
-    for (int r = 0; r < t->rowCount(); ++r) {
+    for (int r = 0; r < m_model->rowCount(); ++r) {
         LinSlaveIdMode::Row row;
-        row.checked = selectBox(r)->isChecked();
-        row.slaveWrite = cellCombo(r, ColType)->currentIndex() == 0;
-        row.checkType = cellCombo(r, ColCheck)->currentIndex();
-        row.length = cellCombo(r, ColLength)->currentIndex() + 1;
-        row.data = t->item(r, ColData)->text();
-        row.once = cellCombo(r, ColMode)->currentIndex() == 1;
+        row.checked = m_model->checked(r);
+        row.slaveWrite = m_model->field(r, FType) == QLatin1String("0");
+        row.checkType = m_model->field(r, FCheck).toInt();
+        row.length = m_model->field(r, FLength).toInt() + 1;
+        row.data = m_model->field(r, FData);
+        row.once = m_model->field(r, FMode) == QLatin1String("1");
         out << row;
     }
     return out;
@@ -135,13 +122,14 @@ QList<LinSlaveIdMode::Row> DialogSetIDMode::rows() const
 
 void DialogSetIDMode::setRow(int id, const LinSlaveIdMode::Row &row)
 {
-    selectBox(id)->setChecked(row.checked);
-    // The type first: its change resets the data text.
-    cellCombo(id, ColType)->setCurrentIndex(row.slaveWrite ? 0 : 1);
-    cellCombo(id, ColCheck)->setCurrentIndex(row.checkType & 1);
-    cellCombo(id, ColMode)->setCurrentIndex(row.once ? 1 : 0);
-    ui->tableWidgetSlaveIDList->item(id, ColData)->setText(row.slaveWrite ? row.data : QString());
-    cellCombo(id, ColLength)->setCurrentIndex(std::clamp(row.length, 1, 8) - 1);
+    if (id < 0 || id >= m_model->rowCount())
+        return;
+    m_model->setChecked(id, row.checked);
+    m_model->setField(id, FType, row.slaveWrite ? QStringLiteral("0") : QStringLiteral("1"));
+    m_model->setField(id, FCheck, QString::number(row.checkType & 1));
+    m_model->setField(id, FMode, row.once ? QStringLiteral("1") : QStringLiteral("0"));
+    m_model->setField(id, FData, row.slaveWrite ? row.data : QString());
+    m_model->setField(id, FLength, QString::number(std::clamp(row.length, 1, 8) - 1));
 }
 
 void DialogSetIDMode::setIDModeToTable(const LIN_EX_MSG *records, int count)
@@ -265,14 +253,12 @@ void DialogSetIDMode::on_pushButtonSetAllIDMode_clicked()
 
 void DialogSetIDMode::on_pushButtonSelectAll_clicked()
 {
-    for (int r = 0; r < ui->tableWidgetSlaveIDList->rowCount(); ++r)
-        selectBox(r)->setChecked(true);
+    m_model->checkAll();
 }
 
 void DialogSetIDMode::on_pushButtonUnSelectAll_clicked()
 {
-    for (int r = 0; r < ui->tableWidgetSlaveIDList->rowCount(); ++r)
-        selectBox(r)->setChecked(!selectBox(r)->isChecked());
+    m_model->invertChecks();
 }
 
 void DialogSetIDMode::on_DevStateChanged(QList<DEV_STATE> list)
@@ -280,28 +266,4 @@ void DialogSetIDMode::on_DevStateChanged(QList<DEV_STATE> list)
     DevStateList = list;
     updateDevChannelList(DevStateList);
     selectDevChannel(ui->comboBoxDevAndChannel->currentText());
-}
-
-void DialogSetIDMode::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    const int w = ui->tableWidgetSlaveIDList->width();
-    if (w < 470)
-        return;
-    QTableWidget *t = ui->tableWidgetSlaveIDList;
-    // Shares of the width, never narrower than the title or the boxes in
-    // the column (every row has the same ones).
-    const auto share = [t](int column, int width) {
-        int needs = t->horizontalHeader()->sectionSizeHint(column) + 4;
-        if (t->rowCount() > 0) {
-            if (const QWidget *cell = t->cellWidget(0, column))
-                needs = std::max(needs, cell->sizeHint().width() + 1); // and the grid line
-        }
-        t->setColumnWidth(column, std::max(width, needs));
-    };
-    share(0, w * 20 / 470);
-    for (int c = 1; c <= 4; ++c)
-        share(c, w * 50 / 470);
-    share(5, w * 130 / 470);
-    share(6, w * 70 / 470);
 }

@@ -28,8 +28,8 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
+class QTableView;
+class SendListModel;
 
 namespace Ui {
 class DialogSetIDMode;
@@ -48,8 +48,8 @@ public:
     // The rows as the table shows them (for tests and the write).
     QList<LinSlaveIdMode::Row> rows() const;
     void setRow(int id, const LinSlaveIdMode::Row &row);
-    QCheckBox *selectBox(int id) const;
-    QComboBox *cellCombo(int id, int column) const;
+    // The table of the 64 IDs, its cells painted by delegates.
+    QTableView *table() const;
     const DEV_STATE &currentDevice() const { return CurrentDevState; }
     int currentChannel() const { return CurrentChannel; }
 
@@ -63,9 +63,6 @@ public slots:
     void on_pushButtonSelectAll_clicked();
     void on_pushButtonUnSelectAll_clicked();
     void on_comboBoxDevAndChannel_currentTextChanged(const QString &arg1);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Fills the channel's table of CurrentDevState from the records; returns
@@ -81,6 +78,7 @@ private:
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;
     quint8 CurrentChannel = 0;
+    SendListModel *m_model = nullptr;
 };
 
 #endif // DIALOGSETIDMODE_H

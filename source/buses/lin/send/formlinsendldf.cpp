@@ -6,6 +6,7 @@
 #include "channelboxrefill.h"
 #include "e2eplugin.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "flowlayout.h"
 #include "linlistfile.h"
 #include "linofflinewrite.h"
@@ -13,6 +14,9 @@
 #include "linviewentry.h"
 #include "podlink.h"
 #include "prompter.h"
+#include "sendlistdelegates.h"
+#include "sendlistmodel.h"
+#include "sendlisttable.h"
 #include "threadsendlinlistdata.h"
 
 #include <QCheckBox>
@@ -20,6 +24,7 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +34,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
@@ -42,7 +48,6 @@ using LdfSendList::Category;
 namespace {
 
 const char *const kStyle = "selection-background-color: rgb(203, 207, 255);\nselection-color: rgb(0, 0, 0);";
-const char *const kComboStyle = "QComboBox{border-width:0;border-style:outset}";
 
 QTableWidgetItem *cell(const QString &text, bool editable = false, bool centred = true)
 {
@@ -52,6 +57,15 @@ QTableWidgetItem *cell(const QString &text, bool editable = false, bool centred 
     if (centred)
         item->setTextAlignment(Qt::AlignCenter);
     return item;
+}
+
+// The entries of a signal's logical values: "<value> - <text>".
+QStringList logicalTexts(const LDFDecoder::LIN_SIGNAL &s)
+{
+    QStringList texts;
+    for (const auto &v : s.LogicalValues)
+        texts << QStringLiteral("%1 - %2").arg(qint64(int32_t(v.Value))).arg(v.Text);
+    return texts;
 }
 
 QString hex2(int v)
@@ -68,6 +82,38 @@ void setupTable(QTableWidget *t, const QStringList &titles)
     t->setAlternatingRowColors(true);
     t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->setDefaultSectionSize(25);
+}
+
+// The frames of the send list: the cells of each row as text (ticked "1" or
+// "0", E2E "1" on or "0"), shown centred but for names and publishers.
+class LdfSendModel : public SendListModel
+{
+public:
+    using SendListModel::SendListModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole)
+            return index.column() == FormLINSendLDF::ColName || index.column() == FormLINSendLDF::ColPublisher
+                       ? QVariant()
+                       : QVariant(Qt::AlignCenter);
+        return SendListModel::data(index, role);
+    }
+};
+
+QStringList ldfRowFields(const LDFDecoder::LIN_FRAME &f)
+{
+    QStringList fields;
+    fields.reserve(FormLINSendLDF::ColumnCount);
+    fields << (f.Checked ? QStringLiteral("1") : QStringLiteral("0")) << f.Name << hex2(f.ID & 0x3F)
+           << QString::number(f.Length);
+    const bool sends = LdfSendList::sendsData(f.Msg.MsgType);
+    for (int i = 0; i < 8; ++i)
+        fields << (i >= f.Length ? QStringLiteral("--") : sends ? hex2(f.Msg.Data[i]) : QStringLiteral("XX"));
+    fields << (f.Msg.CheckType ? FormLINSendLDF::tr("增强校验") : FormLINSendLDF::tr("标准校验")) << f.Publisher
+           << QString::number(f.Msg.Timestamp) << (f.E2E ? QStringLiteral("1") : QStringLiteral("0"))
+           << QStringLiteral("%1").arg(f.DID, 4, 16, QLatin1Char('0')).toUpper() << QString::number(f.SendCount);
+    return fields;
 }
 
 } // namespace
@@ -147,20 +193,51 @@ void FormLINSendLDF::buildUi()
     FlowLayout::wrap(buttons);
 
     auto *splitter = new QSplitter(Qt::Vertical, right);
-    tableWidgetSendFrames = new QTableWidget(splitter);
-    setupTable(tableWidgetSendFrames,
-               {tr("选择"), tr("帧名称"), QStringLiteral("ID(Hex)"), tr("长度"), QStringLiteral("B0"), QStringLiteral("B1"),
-                QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B4"), QStringLiteral("B5"),
-                QStringLiteral("B6"), QStringLiteral("B7"), tr("校验模式"), tr("发布者"), tr("延时(ms)"),
-                QStringLiteral("E2E"), QStringLiteral("DID(Hex)"), tr("发送帧数")});
+    {
+        using Kind = SendListModel::Kind;
+        const QStringList titles{tr("选择"), tr("帧名称"), QStringLiteral("ID(Hex)"), tr("长度"), QStringLiteral("B0"),
+                                 QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B4"),
+                                 QStringLiteral("B5"), QStringLiteral("B6"), QStringLiteral("B7"), tr("校验模式"),
+                                 tr("发布者"), tr("延时(ms)"), QStringLiteral("E2E"), QStringLiteral("DID(Hex)"),
+                                 tr("发送帧数")};
+        QVector<SendListModel::Column> columns;
+        for (int c = 0; c < ColumnCount; ++c)
+            columns << SendListModel::column(titles.at(c), c == ColSelect ? Kind::Select
+                                                          : c == ColE2E   ? Kind::Index
+                                                                          : Kind::Text,
+                                             c);
+        columns[ColE2E].entries = QStringList{tr("禁止"), tr("使能")};
+        sendModel = new LdfSendModel(this);
+        sendModel->setColumns(columns);
+        // The delay, the send count and the E2E cells are the row's own; the
+        // rest is the LDF's.
+        sendModel->setEditable([](int, int c) { return c == ColDelay || c == ColCount || c == ColE2E || c == ColDID; });
+    }
+    tableWidgetSendFrames = new QTableView(splitter);
+    tableWidgetSendFrames->setObjectName(QStringLiteral("tableWidgetSendFrames"));
+    tableWidgetSendFrames->setModel(sendModel);
+    SendListTable::setUpView(tableWidgetSendFrames, sendModel, {});
+    tableWidgetSendFrames->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableWidgetSendFrames->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableWidgetSendFrames->setAlternatingRowColors(true);
     tableWidgetSendFrames->setStyleSheet(QString::fromLatin1(kStyle));
-    const int widths[] = {40, 150, 60, 50, 25, 25, 25, 25, 25, 25, 25, 25, 60, 120, 60};
-    for (int c = 0; c < 15; ++c)
-        tableWidgetSendFrames->setColumnWidth(c, widths[c]);
+    // Bytes show two digits; names and publishers as the LDF has them.
+    for (int c = ColB0; c < ColB0 + 8; ++c)
+        FitContents::fitColumnTexts(tableWidgetSendFrames, c, {QStringLiteral("FF"), QStringLiteral("XX")});
+    FitContents::fitColumnTexts(tableWidgetSendFrames, ColCheck, {tr("增强校验"), tr("标准校验")});
+    FitContents::fitColumnToItems(tableWidgetSendFrames, ColName);
+    FitContents::fitColumnToItems(tableWidgetSendFrames, ColPublisher);
     tableWidgetFrameSignals = new QTableWidget(splitter);
     setupTable(tableWidgetFrameSignals,
                {tr("信号名称"), tr("原始值(Hex)"), tr("逻辑值"), tr("物理值"), tr("单位"), tr("值编码")});
     tableWidgetFrameSignals->setStyleSheet(QString::fromLatin1(kStyle));
+    tableWidgetFrameSignals->setItemDelegateForColumn(2, new ChoiceDelegate(
+                                                             [this](int row) {
+                                                                 return row >= 0 && row < CurrentFrame.Signals.size()
+                                                                            ? logicalTexts(CurrentFrame.Signals.at(row))
+                                                                            : QStringList();
+                                                             },
+                                                             tableWidgetFrameSignals));
     const int sigWidths[] = {240, 80, 230, 80, 100};
     for (int c = 0; c < 5; ++c)
         tableWidgetFrameSignals->setColumnWidth(c, sigWidths[c]);
@@ -216,9 +293,9 @@ void FormLINSendLDF::buildUi()
     });
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormLINSendLDF::on_pushButtonListSend_clicked);
     connect(checkBoxCycleSend, &QCheckBox::clicked, this, &FormLINSendLDF::on_checkBoxCycleSend_clicked);
-    connect(tableWidgetSendFrames, &QTableWidget::itemChanged, this, &FormLINSendLDF::sendTableEdited);
-    connect(tableWidgetSendFrames, &QTableWidget::currentCellChanged, this,
-            [this](int row) { selectSendRow(row); });
+    connect(sendModel, &SendListModel::cellEdited, this, &FormLINSendLDF::sendTableEdited);
+    connect(tableWidgetSendFrames->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { selectSendRow(current.row()); });
     connect(tableWidgetFrameSignals, &QTableWidget::itemChanged, this, &FormLINSendLDF::signalEdited);
     connect(tableWidgetFrameSignals, &QTableWidget::currentCellChanged, this, [this](int row) { showCoding(row); });
 }
@@ -429,9 +506,11 @@ bool FormLINSendLDF::workRuns() const
 void FormLINSendLDF::rebuildTable()
 {
     building = true;
-    tableWidgetSendFrames->setRowCount(0);
-    for (const Frame &f : SendFrameList)
-        addRow(f);
+    QList<QStringList> rows;
+    rows.reserve(SendFrameList.size());
+    for (const Frame &f : qAsConst(SendFrameList))
+        rows << ldfRowFields(f);
+    sendModel->setRows(std::move(rows));
     building = false;
     CurrentRow = -1;
     tableWidgetFrameSignals->setRowCount(0);
@@ -442,65 +521,34 @@ void FormLINSendLDF::addRow(const Frame &f)
 {
     const bool old = building;
     building = true;
-    QTableWidget *t = tableWidgetSendFrames;
-    const int r = t->rowCount();
-    t->insertRow(r);
-    auto *holder = new QWidget(t);
-    auto *lay = new QHBoxLayout(holder);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setAlignment(Qt::AlignCenter);
-    auto *box = new QCheckBox(holder);
-    box->setChecked(f.Checked);
-    lay->addWidget(box);
-    t->setCellWidget(r, ColSelect, holder);
-    t->setItem(r, ColName, cell(f.Name, false, false));
-    t->setItem(r, ColId, cell(hex2(f.ID & 0x3F)));
-    t->setItem(r, ColLength, cell(QString::number(f.Length)));
-    setRowBytes(r, f);
-    t->setItem(r, ColCheck, cell(f.Msg.CheckType ? tr("增强校验") : tr("标准校验")));
-    t->setItem(r, ColPublisher, cell(f.Publisher, false, false));
-    t->setItem(r, ColDelay, cell(QString::number(f.Msg.Timestamp), true));
-    auto *e2e = new QComboBox(t);
-    e2e->addItems({tr("禁止"), tr("使能")});
-    e2e->setCurrentIndex(f.E2E ? 1 : 0);
-    e2e->setStyleSheet(QString::fromLatin1(kComboStyle));
-    t->setCellWidget(r, ColE2E, e2e);
-    t->setItem(r, ColDID, cell(QStringLiteral("%1").arg(f.DID, 4, 16, QLatin1Char('0')).toUpper(), true));
-    t->setItem(r, ColCount, cell(QString::number(f.SendCount), true));
+    sendModel->appendRow(ldfRowFields(f));
     building = old;
 }
 
 void FormLINSendLDF::setRowBytes(int r, const Frame &f)
 {
-    const bool sends = LdfSendList::sendsData(f.Msg.MsgType);
-    for (int i = 0; i < 8; ++i) {
-        const QString text = i >= f.Length ? QStringLiteral("--") : sends ? hex2(f.Msg.Data[i]) : QStringLiteral("XX");
-        tableWidgetSendFrames->setItem(r, ColB0 + i, cell(text));
-    }
+    const QStringList fields = ldfRowFields(f);
+    for (int i = 0; i < 8; ++i)
+        sendModel->setField(r, ColB0 + i, fields.at(ColB0 + i));
 }
 
 void FormLINSendLDF::takeTableState()
 {
-    QTableWidget *t = tableWidgetSendFrames;
     const bool e2e = E2EPlugin::exists(e2eFile());
-    for (int r = 0; r < SendFrameList.size() && r < t->rowCount(); ++r) {
+    for (int r = 0; r < SendFrameList.size() && r < sendModel->rowCount(); ++r) {
         Frame &f = SendFrameList[r];
-        if (auto *holder = t->cellWidget(r, ColSelect)) {
-            if (auto *box = holder->findChild<QCheckBox *>())
-                f.Checked = box->isChecked() ? 1 : 0;
-        }
-        auto *combo = qobject_cast<QComboBox *>(t->cellWidget(r, ColE2E));
-        if (combo && combo->currentIndex() != 0 && e2e) {
+        f.Checked = sendModel->checked(r) ? 1 : 0;
+        if (sendModel->field(r, ColE2E) == QLatin1String("1") && e2e) {
             f.E2E = 1;
-            f.DID = t->item(r, ColDID)->text().toUInt(nullptr, 16);
+            f.DID = sendModel->field(r, ColDID).toUInt(nullptr, 16);
         } else {
             f.E2E = 0;
         }
         bool ok = false;
-        const int count = t->item(r, ColCount)->text().toInt(&ok, 0);
+        const int count = sendModel->field(r, ColCount).toInt(&ok, 0);
         if (ok)
             f.SendCount = count;
-        const uint delay = t->item(r, ColDelay)->text().toUInt(&ok);
+        const uint delay = sendModel->field(r, ColDelay).toUInt(&ok);
         if (ok)
             f.Msg.Timestamp = delay;
     }
@@ -512,13 +560,13 @@ void FormLINSendLDF::storeList()
         LdfSendList::save(*Settings, ListKey, SendFrameList);
 }
 
-void FormLINSendLDF::sendTableEdited(QTableWidgetItem *item)
+void FormLINSendLDF::sendTableEdited(int row, int column)
 {
-    if (building || !item)
+    if (building)
         return;
-    if (item->column() == ColDelay || item->column() == ColCount || item->column() == ColDID) {
+    if (column == ColDelay || column == ColCount || column == ColDID) {
         takeTableState();
-        if (item->row() == CurrentRow && CurrentRow < SendFrameList.size()) {
+        if (row == CurrentRow && CurrentRow < SendFrameList.size()) {
             CurrentFrame.Msg.Timestamp = SendFrameList.at(CurrentRow).Msg.Timestamp;
             CurrentFrame.SendCount = SendFrameList.at(CurrentRow).SendCount;
         }
@@ -592,17 +640,9 @@ void FormLINSendLDF::showSignalRow(int r)
     put(1, LdfSendList::rawText(s), editable);
     const int logical = LdfSendList::logicalIndex(s);
     const int range = LdfSendList::rangeIndex(s);
-    t->removeCellWidget(r, 2);
     if (logical >= 0) {
-        auto *combo = new QComboBox(t);
-        for (const auto &v : s.LogicalValues)
-            combo->addItem(QStringLiteral("%1 - %2").arg(qint64(int32_t(v.Value))).arg(v.Text));
-        combo->setCurrentIndex(logical);
-        combo->setStyleSheet(QString::fromLatin1(kComboStyle));
-        combo->setEnabled(editable);
-        connect(combo, qOverload<int>(&QComboBox::activated), this, [this, r](int index) { logicalChosen(r, index); });
-        put(2, QString(), false);
-        t->setCellWidget(r, 2, combo);
+        // Chosen in the cell's editor, which offers the signal's logical values.
+        put(2, logicalTexts(s).value(logical), editable);
     } else {
         put(2, QStringLiteral("--"), false);
     }
@@ -665,6 +705,11 @@ void FormLINSendLDF::signalEdited(QTableWidgetItem *item)
         building = true;
         tableWidgetFrameSignals->item(r, 1)->setText(QString::number(raw, 16).toUpper());
         building = false;
+    } else if (item->column() == 2) {
+        const int index = logicalTexts(s).indexOf(item->text());
+        if (index >= 0)
+            logicalChosen(r, index);
+        return;
     } else if (item->column() == 3) {
         bool ok = false;
         const double p = item->text().toDouble(&ok);
@@ -727,8 +772,8 @@ void FormLINSendLDF::updateFrameListRawValue(bool fromEdit)
                 continue;
             SendFrameList[r] = CurrentFrame;
             setRowBytes(r, CurrentFrame);
-            tableWidgetSendFrames->item(r, ColDelay)->setText(QString::number(CurrentFrame.Msg.Timestamp));
-            tableWidgetSendFrames->item(r, ColCount)->setText(QString::number(CurrentFrame.SendCount));
+            sendModel->setField(r, ColDelay, QString::number(CurrentFrame.Msg.Timestamp));
+            sendModel->setField(r, ColCount, QString::number(CurrentFrame.SendCount));
         }
         building = false;
         storeList();

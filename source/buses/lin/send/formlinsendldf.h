@@ -37,7 +37,9 @@ class QSortFilterProxyModel;
 class QSpinBox;
 class QStandardItemModel;
 class QTableWidget;
+class QTableView;
 class QTableWidgetItem;
+class SendListModel;
 class QToolButton;
 class QThread;
 class QTreeView;
@@ -62,7 +64,7 @@ public:
 
     // Used by the tests and the screenshot tool.
     QTreeView *frameTree() const { return treeViewFrames; }
-    QTableWidget *sendTable() const { return tableWidgetSendFrames; }
+    QTableView *sendTable() const { return tableWidgetSendFrames; }
     QTableWidget *signalTable() const { return tableWidgetFrameSignals; }
     QPushButton *listSendButton() const { return pushButtonListSend; }
     QCheckBox *cycleBox() const { return checkBoxCycleSend; }
@@ -115,7 +117,7 @@ private:
     void showCoding(int row);
     void signalEdited(QTableWidgetItem *item);
     void logicalChosen(int row, int index);
-    void sendTableEdited(QTableWidgetItem *item);
+    void sendTableEdited(int row, int column);
     // The current frame's edited signal values into the list and the
     // settings, then into a running send or the slave table.
     void updateFrameListRawValue(bool fromEdit);
@@ -158,7 +160,8 @@ private:
     QSpinBox *spinBoxListSendTimes = nullptr;
     QCheckBox *checkBoxCycleSend = nullptr;
     QPushButton *pushButtonListSend = nullptr;
-    QTableWidget *tableWidgetSendFrames = nullptr;
+    SendListModel *sendModel = nullptr;
+    QTableView *tableWidgetSendFrames = nullptr;
     QTableWidget *tableWidgetFrameSignals = nullptr;
     QTableWidget *tableWidgetSignalValueCoding = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "channelboxrefill.h"
+#include "fitcontents.h"
 #include "ldfchangelist.h"
 #include "ldfframepane.h"
 #include "linviewentry.h"
@@ -193,7 +194,9 @@ void FormLINSendLDFChanged::buildUi()
     connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
             &FormLINSendLDFChanged::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(framePane, &LdfFramePane::addRequested, this, &FormLINSendLDFChanged::addTreeItem);
-    connect(splitterMain, &QSplitter::splitterMoved, this, [this] { resizeColumns(); });
+    // Frame and signal names show whole; the other columns fit their titles.
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, 0);
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, 1);
     connect(pushButtonListDelete, &QToolButton::clicked, this, &FormLINSendLDFChanged::on_pushButtonListDelete_clicked);
     connect(pushButtonListClear, &QToolButton::clicked, this, &FormLINSendLDFChanged::on_pushButtonListClear_clicked);
     connect(checkBoxCycleSend, &QCheckBox::clicked, this, &FormLINSendLDFChanged::on_checkBoxCycleSend_clicked);
@@ -213,20 +216,6 @@ QTreeView *FormLINSendLDFChanged::frameTree() const
     return framePane->tree();
 }
 
-void FormLINSendLDFChanged::resizeEvent(QResizeEvent *event)
-{
-    LinSendPage::resizeEvent(event);
-    resizeColumns();
-}
-
-void FormLINSendLDFChanged::resizeColumns()
-{
-    const int w = treeWidgetMsgSendList->width();
-    treeWidgetMsgSendList->setColumnWidth(0, w * 190 / 984);
-    const int parts[] = {190, 70, 170, 100, 130, 70, 50};
-    for (int c = 1; c < ColumnCount; ++c)
-        treeWidgetMsgSendList->setColumnWidth(c, w * parts[c - 1] / 992);
-}
 
 // ------------------------------------------------------------ device channel
 

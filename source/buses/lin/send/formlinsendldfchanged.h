@@ -110,7 +110,6 @@ public slots:
     void on_pushButtonListDelete_clicked();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
 
 private:
@@ -136,7 +135,6 @@ private:
     void dropForm(QObject *form);
     void initWaveChart();
     void showWave(int changeType, const LDFDecoder::LIN_CHG_SIGNAL &signal);
-    void resizeColumns();
     void sendFailed(int err);
     void note(const QString &text);
 

@@ -11,6 +11,7 @@
 #include "hexfield.h"
 #include "linsendtexts.h"
 #include "linviewentry.h"
+#include "sendlistmodel.h"
 #include "prompter.h"
 #include "threadsendlindata.h"
 #include "threadsendlinlistdata.h"
@@ -65,6 +66,9 @@ FormSendLINMsg::~FormSendLINMsg()
     }
     if (offlineWriter)
         offlineWriter->wait();
+    // The model's callback asks this page, which is going.
+    if (SendListModel *model = listModel())
+        model->setEditable({});
 }
 
 void FormSendLINMsg::setPageNumber(int number)
@@ -77,9 +81,7 @@ void FormSendLINMsg::setPageNumber(int number)
                                   : QStringLiteral("LINListTempFile_%1.linlist").arg(number));
     if (number > 0) {
         // A page beyond the first starts with its own file (empty when new).
-        fillingTable = true;
-        ui->tableWidget->setRowCount(0);
-        fillingTable = false;
+        setRows({});
         openListFile(listFileName, true);
     }
 }
@@ -197,7 +199,6 @@ bool FormSendLINMsg::hasChannel() const
 
 void FormSendLINMsg::showTheTitle()
 {
-    setColumnWidths(ui->tableWidget->width());
     const QString text = ui->comboBoxDevAndChannel->currentText();
     if (text.size() > 8) {
         quint8 channel = 0;
@@ -266,9 +267,8 @@ void FormSendLINMsg::setListRunning(bool on)
 
 void FormSendLINMsg::endRowSend()
 {
-    if (m_rowRunning >= 0)
-        setRowButton(m_rowRunning, tr("发送"));
     m_rowRunning = -1;
+    showRowSending();
     updateEntryLock();
 }
 

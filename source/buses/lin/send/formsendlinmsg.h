@@ -40,6 +40,7 @@
 #include "threadsendlindata.h"
 #include "threadsendlinlistdata.h"
 
+#include <QAbstractItemView>
 #include <QMutex>
 #include <QPointer>
 #include <QStringList>
@@ -50,8 +51,11 @@
 namespace Ui {
 class FormSendLINMsg;
 }
+class LinSendListModel;
+class SendListModel;
 class QComboBox;
 class QMenu;
+class QTableView;
 class QThread;
 
 class FormSendLINMsg : public LinSendPage
@@ -93,7 +97,8 @@ public:
     QList<QStringList> allRows() const;
     void setRows(const QList<QStringList> &rows);
     void setListEditable(bool editable);
-    void setColumnWidths(int width);
+    QTableView *table() const;
+    SendListModel *listModel() const;
     LIN_SEND_MSG_INFO getSendMsgInfoFromRow(int row) const;
     QList<LIN_SEND_MSG_INFO> getSelectedSendMsgInfoList() const;
     LIN_SEND_MSG_INFO getSendMsgInfoFromForm() const;
@@ -142,7 +147,6 @@ public slots:
     void on_checkBoxListDisable_clicked(bool checked);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     QComboBox *entryBox() const override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -157,7 +161,8 @@ private:
     void onGotError(int err);
     void markDeviceStopped();
     void keepThread(QThread *thread);
-    void setRowButton(int row, const QString &text);
+    // The running row's button shows "停止".
+    void showRowSending();
     QList<LIN_MSG_INFO> selectedEntries() const;
     void restartListSend();
     void setSingleRunning(bool on);
@@ -183,7 +188,9 @@ private:
     std::array<QMutex, LIN_PORT_CHANNELS> channelLocks;
     QMenu *listMenu = nullptr;
     int tabIndex = 0;
-    bool fillingTable = false;
+    LinSendListModel *m_model = nullptr;
+    // The table's edit triggers while the list is not locked.
+    QAbstractItemView::EditTriggers m_editTriggers;
     QList<QPointer<QThread>> allThreads; // every engine started, until it ended
     QPointer<QThread> offlineWriter;
 };

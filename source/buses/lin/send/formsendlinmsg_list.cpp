@@ -8,17 +8,17 @@
 #include "hexfield.h"
 #include "linlistfile.h"
 #include "linsendtexts.h"
+#include "listactions.h"
 #include "prompter.h"
-#include "sendlistdelegates.h"
+#include "sendlistmodel.h"
+#include "sendlisttable.h"
 #include "threadsendlindata.h"
 #include "threadsendlinlistdata.h"
 
 #include <QDebug>
-#include <QHeaderView>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QMenu>
-#include <QResizeEvent>
+#include <QTableView>
 
 #include <algorithm>
 
@@ -55,206 +55,223 @@ QString fileFilterSave()
     return QStringLiteral("LIN List File (*.linlist);;LIN raw data (*.ldat);;Any file (*)");
 }
 
-void setEditable(QTableWidgetItem *item, bool on)
+} // namespace
+
+// The page's rows: the fields of their list-file records, the stored words
+// (source catalogue) in the word fields. The running row's button reads
+// "停止"; a locked list takes neither edits nor ticks.
+class LinSendListModel : public SendListModel
 {
-    if (item)
-        item->setFlags(on ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+public:
+    using SendListModel::SendListModel;
+
+    void setRunningRow(int row)
+    {
+        if (row == m_running)
+            return;
+        const int was = m_running;
+        m_running = row;
+        for (int r : {was, row})
+            if (r >= 0 && r < rowCount())
+                emit dataChanged(index(r, FormSendLINMsg::ColSend), index(r, FormSendLINMsg::ColSend));
+    }
+    int runningRow() const { return m_running; }
+
+    void setLocked(bool on) { m_locked = on; }
+    bool locked() const { return m_locked; }
+
+    int typeOf(int row) const
+    {
+        const int t = LinSendText::typeIndex(field(row, LinListFile::Type));
+        return t < 0 ? int(LinSendText::MasterWrite) : t;
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (index.column() == FormSendLINMsg::ColSend && role == Qt::DisplayRole && index.row() < rowCount())
+            return index.row() == m_running ? m_stopText : m_sendText;
+        return SendListModel::data(index, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = SendListModel::flags(index);
+        if (m_locked)
+            f &= ~(Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
+        return f;
+    }
+
+private:
+    int m_running = -1;
+    bool m_locked = false;
+    const QString m_sendText = FormSendLINMsg::tr("发送");
+    const QString m_stopText = FormSendLINMsg::tr("停止");
+};
+
+namespace {
+
+// A row as the page keeps it: ticked "1" or "0", known words (a frame type
+// of neither catalogue is a master write), no ID for a sync break, data only
+// for a master write. Empty when the record has too few fields.
+QStringList keptRow(const QStringList &fields)
+{
+    QStringList f = LinListFile::normalizedRow(fields);
+    if (f.isEmpty())
+        return f;
+    const QString select = f.at(LinListFile::Select);
+    f[LinListFile::Select] = select.isEmpty() || select == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("1");
+    int type = LinSendText::typeIndex(f.at(LinListFile::Type));
+    if (type < 0)
+        type = LinSendText::MasterWrite;
+    f[LinListFile::Type] = QString::fromUtf8(LinSendText::kTypes[type]);
+    int check = LinSendText::checkIndex(f.at(LinListFile::Check));
+    if (check < 0)
+        check = 1;
+    f[LinListFile::Check] = QString::fromUtf8(LinSendText::kChecks[check]);
+    if (type == LinSendText::SyncBreak)
+        f[LinListFile::Id].clear();
+    QString &data = f[LinListFile::Data];
+    data.remove(QLatin1Char('\r'));
+    data.remove(QLatin1Char('\n'));
+    if (type != LinSendText::MasterWrite)
+        data.clear();
+    f[LinListFile::E2E] = QString::fromUtf8(LinSendText::kE2E[LinSendText::e2eIndex(f.at(LinListFile::E2E)) == 0 ? 0 : 1]);
+    return f;
 }
 
 } // namespace
 
 void FormSendLINMsg::buildTable()
 {
-    QTableWidget *t = ui->tableWidget;
-    t->setColumnCount(ColumnCount);
-    QStringList headers;
-    for (const char *h : kHeaders)
-        headers << LinSendText::tr(h);
-    t->setHorizontalHeaderLabels(headers);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->verticalHeader()->setDefaultSectionSize(25);
-    t->setEditTriggers(QAbstractItemView::DoubleClicked);
-    t->setItemDelegateForColumn(ColType, new ChoiceDelegate([](int) { return LinSendText::types(); }, t));
-    // The type column holds every type's word.
-    FitContents::fitColumnTexts(t, ColType, LinSendText::types());
-    t->setItemDelegateForColumn(ColCheck, new ChoiceDelegate([](int) { return LinSendText::checks(); }, t));
-    t->setItemDelegateForColumn(ColE2E, new ChoiceDelegate([](int) { return LinSendText::e2eStates(); }, t));
-    auto *buttons = new ButtonDelegate(t);
-    t->setItemDelegateForColumn(ColSend, buttons);
-    connect(buttons, &ButtonDelegate::clicked, this, &FormSendLINMsg::listButtonSend);
-    connect(t, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (fillingTable)
-            return;
-        if (item->column() == ColType)
-            listMsgTypeChanged(item->row());
+    using Kind = SendListModel::Kind;
+    QVector<SendListModel::Column> columns;
+    const auto title = [](int c) { return LinSendText::tr(kHeaders[c]); };
+    // A word column: the field keeps the stored word, the cell shows and
+    // offers the words of the language in use (the table built once here).
+    const auto words = [&](int c, int field, const char *const *source, int n, std::function<int(const QString &)> index,
+                           int fallback) {
+        SendListModel::Column col = SendListModel::column(title(c), Kind::Index, field);
+        col.entries = LinSendText::translated(source, n);
+        col.parse = [index, fallback](const QString &f) {
+            const int i = index(f);
+            return i < 0 ? fallback : i;
+        };
+        col.format = [source, n](int i) { return QString::fromUtf8(source[std::clamp(i, 0, n - 1)]); };
+        return col;
+    };
+    columns << SendListModel::column(title(ColSelect), Kind::Select, LinListFile::Select)
+            << words(ColType, LinListFile::Type, LinSendText::kTypes, 3, LinSendText::typeIndex, LinSendText::MasterWrite)
+            << words(ColCheck, LinListFile::Check, LinSendText::kChecks, 2, LinSendText::checkIndex, 1)
+            << SendListModel::column(title(ColId), Kind::Text, LinListFile::Id)
+            << SendListModel::column(title(ColData), Kind::Text, LinListFile::Data)
+            << SendListModel::column(title(ColDelay), Kind::Text, LinListFile::Delay)
+            << SendListModel::column(title(ColCount), Kind::Text, LinListFile::Count)
+            << SendListModel::column(title(ColSend), Kind::Button)
+            << SendListModel::column(title(ColRemark), Kind::Text, LinListFile::Remark)
+            << words(ColE2E, LinListFile::E2E, LinSendText::kE2E, 2,
+                     [](const QString &f) { return LinSendText::e2eIndex(f) == 0 ? 0 : 1; }, 1)
+            << SendListModel::column(title(ColDID), Kind::Text, LinListFile::DID);
+    columns[ColSend].entries = QStringList{tr("发送")};
+
+    m_model = new LinSendListModel(this);
+    m_model->setColumns(columns);
+    // The checksum model and the data belong to a master write; a sync
+    // break has no ID.
+    m_model->setEditable([this](int row, int column) {
+        const int type = m_model->typeOf(row);
+        switch (column) {
+        case ColCheck:
+        case ColData:
+            return type == LinSendText::MasterWrite;
+        case ColId:
+            return type != LinSendText::SyncBreak;
+        default:
+            return true;
+        }
+    });
+    QTableView *t = ui->tableWidget;
+    t->setModel(m_model);
+    SendListTable::setUpView(t, m_model, [this](int row) { listButtonSend(row); });
+    m_editTriggers = t->editTriggers();
+    // Every word a column can show fits it; the data column holds eight bytes.
+    FitContents::fitColumnTexts(t, ColType, columns.at(ColType).entries);
+    FitContents::fitColumnTexts(t, ColCheck, columns.at(ColCheck).entries);
+    FitContents::fitColumnTexts(t, ColE2E, columns.at(ColE2E).entries);
+    FitContents::fitColumnTexts(t, ColData, {kDefaultData});
+    connect(m_model, &SendListModel::cellEdited, this, [this](int row, int column) {
+        if (column == ColType)
+            listMsgTypeChanged(row);
         saveTemp();
     });
 }
 
+QTableView *FormSendLINMsg::table() const
+{
+    return ui->tableWidget;
+}
+
+SendListModel *FormSendLINMsg::listModel() const
+{
+    return m_model;
+}
+
 void FormSendLINMsg::addListRow(const QStringList &fieldsIn)
 {
-    const QStringList f = LinListFile::normalizedRow(fieldsIn);
-    if (f.isEmpty())
-        return;
-    QTableWidget *t = ui->tableWidget;
-    const bool was = fillingTable;
-    fillingTable = true;
-    const int row = t->rowCount();
-    t->insertRow(row);
-    t->setRowHeight(row, 25);
-    auto *select = new QTableWidgetItem;
-    select->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-    select->setCheckState(f.at(LinListFile::Select).isEmpty() || f.at(LinListFile::Select) == QLatin1String("0")
-                              ? Qt::Unchecked
-                              : Qt::Checked);
-    t->setItem(row, ColSelect, select);
-    int type = LinSendText::typeIndex(f.at(LinListFile::Type));
-    if (type < 0)
-        type = LinSendText::MasterWrite;
-    t->setItem(row, ColType, new QTableWidgetItem(LinSendText::tr(LinSendText::kTypes[type])));
-    int check = LinSendText::checkIndex(f.at(LinListFile::Check));
-    if (check < 0)
-        check = 1;
-    auto *checkItem = new QTableWidgetItem(LinSendText::tr(LinSendText::kChecks[check]));
-    setEditable(checkItem, type == LinSendText::MasterWrite);
-    t->setItem(row, ColCheck, checkItem);
-    auto *id = new QTableWidgetItem(type == LinSendText::SyncBreak ? QString() : f.at(LinListFile::Id));
-    setEditable(id, type != LinSendText::SyncBreak);
-    t->setItem(row, ColId, id);
-    QString data = f.at(LinListFile::Data);
-    data.remove(QLatin1Char('\r'));
-    data.remove(QLatin1Char('\n'));
-    auto *dataItem = new QTableWidgetItem(type == LinSendText::MasterWrite ? data : QString());
-    setEditable(dataItem, type == LinSendText::MasterWrite);
-    t->setItem(row, ColData, dataItem);
-    t->setItem(row, ColDelay, new QTableWidgetItem(f.at(LinListFile::Delay)));
-    t->setItem(row, ColCount, new QTableWidgetItem(f.at(LinListFile::Count)));
-    auto *button = new QTableWidgetItem(tr("发送"));
-    button->setFlags(Qt::ItemIsEnabled);
-    t->setItem(row, ColSend, button);
-    t->setItem(row, ColRemark, new QTableWidgetItem(f.at(LinListFile::Remark)));
-    const int e2e = LinSendText::e2eIndex(f.at(LinListFile::E2E)) == 0 ? 0 : 1;
-    t->setItem(row, ColE2E, new QTableWidgetItem(LinSendText::tr(LinSendText::kE2E[e2e])));
-    t->setItem(row, ColDID, new QTableWidgetItem(f.at(LinListFile::DID)));
-    if (ui->checkBoxListDisable->isChecked())
-        setListEditable(false);
-    fillingTable = was;
+    const QStringList f = keptRow(fieldsIn);
+    if (!f.isEmpty())
+        m_model->appendRow(f);
 }
 
 QStringList FormSendLINMsg::rowFields(int row) const
 {
-    const QTableWidget *t = ui->tableWidget;
-    const auto text = [t, row](int col) {
-        const QTableWidgetItem *i = t->item(row, col);
-        return i ? i->text() : QString();
-    };
-    const QTableWidgetItem *select = t->item(row, ColSelect);
-    int type = LinSendText::typeIndex(text(ColType));
-    if (type < 0)
-        type = LinSendText::MasterWrite;
-    int check = LinSendText::checkIndex(text(ColCheck));
-    if (check < 0)
-        check = 1;
-    QString data = text(ColData);
-    data.remove(QLatin1Char('\r'));
-    data.remove(QLatin1Char('\n'));
-    return {select && select->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"),
-            QString::fromUtf8(LinSendText::kTypes[type]),
-            QString::fromUtf8(LinSendText::kChecks[check]),
-            text(ColId),
-            data,
-            text(ColDelay),
-            text(ColCount),
-            text(ColRemark),
-            QString::fromUtf8(LinSendText::kE2E[LinSendText::e2eIndex(text(ColE2E)) == 1 ? 1 : 0]),
-            text(ColDID)};
+    return m_model->row(row);
 }
 
 QList<QStringList> FormSendLINMsg::allRows() const
 {
-    QList<QStringList> rows;
-    for (int r = 0; r < ui->tableWidget->rowCount(); ++r)
-        rows << rowFields(r);
-    return rows;
+    return m_model->rows();
 }
 
 void FormSendLINMsg::setRows(const QList<QStringList> &rows)
 {
-    QTableWidget *t = ui->tableWidget;
-    const bool was = fillingTable;
-    fillingTable = true;
-    t->setUpdatesEnabled(false);
-    t->setRowCount(0);
-    for (const QStringList &r : rows)
-        addListRow(r);
-    t->setUpdatesEnabled(true);
-    fillingTable = was;
+    QList<QStringList> kept;
+    kept.reserve(rows.size());
+    for (const QStringList &r : rows) {
+        QStringList f = keptRow(r);
+        if (!f.isEmpty())
+            kept.append(std::move(f));
+    }
+    m_model->setRows(std::move(kept));
     // A row send that runs keeps its button.
-    if (m_rowRunning >= 0)
-        setRowButton(m_rowRunning, tr("停止"));
+    showRowSending();
 }
 
 void FormSendLINMsg::listMsgTypeChanged(int row)
 {
-    qDebug() << "row = " << row;
-    QTableWidget *t = ui->tableWidget;
-    if (row < 0 || row >= t->rowCount())
+    if (row < 0 || row >= m_model->rowCount())
         return;
-    const int type = LinSendText::typeIndex(t->item(row, ColType)->text());
-    const bool was = fillingTable;
-    fillingTable = true;
-    QTableWidgetItem *id = t->item(row, ColId);
-    QTableWidgetItem *data = t->item(row, ColData);
-    setEditable(t->item(row, ColCheck), type == LinSendText::MasterWrite);
+    const int type = m_model->typeOf(row);
     if (type == LinSendText::SyncBreak) {
-        id->setText(QString());
-        setEditable(id, false);
-        data->setText(QString());
-        setEditable(data, false);
+        m_model->setField(row, LinListFile::Id, QString());
+        m_model->setField(row, LinListFile::Data, QString());
     } else {
-        if (id->text().isEmpty())
-            id->setText(QStringLiteral("00"));
-        setEditable(id, true);
-        data->setText(type == LinSendText::MasterWrite ? kDefaultData : QString());
-        setEditable(data, type == LinSendText::MasterWrite);
+        if (m_model->field(row, LinListFile::Id).isEmpty())
+            m_model->setField(row, LinListFile::Id, QStringLiteral("00"));
+        m_model->setField(row, LinListFile::Data, type == LinSendText::MasterWrite ? kDefaultData : QString());
     }
-    fillingTable = was;
 }
 
 void FormSendLINMsg::setListEditable(bool editable)
 {
-    QTableWidget *t = ui->tableWidget;
-    t->setEditTriggers(editable ? QAbstractItemView::DoubleClicked : QAbstractItemView::NoEditTriggers);
-    const bool was = fillingTable;
-    fillingTable = true;
-    for (int r = 0; r < t->rowCount(); ++r) {
-        QTableWidgetItem *select = t->item(r, ColSelect);
-        if (select)
-            select->setFlags(editable ? select->flags() | Qt::ItemIsUserCheckable
-                                      : select->flags() & ~Qt::ItemIsUserCheckable);
-    }
-    fillingTable = was;
+    QTableView *t = ui->tableWidget;
+    t->setEditTriggers(editable ? m_editTriggers : QAbstractItemView::NoEditTriggers);
+    m_model->setLocked(!editable);
+    t->viewport()->update();
 }
 
 void FormSendLINMsg::on_checkBoxListDisable_clicked(bool checked)
 {
     setListEditable(!checked);
-}
-
-void FormSendLINMsg::setColumnWidths(int width)
-{
-    const int w = std::max(width, 800);
-    const int p[9] = {30, 40, 40, 40, 100, 40, 30, 50, 70};
-    // Shares of the width, never narrower than the column's title.
-    const QHeaderView *header = ui->tableWidget->horizontalHeader();
-    for (int k = 0; k < 9; ++k)
-        ui->tableWidget->setColumnWidth(k, std::max((w * p[k] / 4) / 115, header->sectionSizeHint(k) + 4));
-}
-
-void FormSendLINMsg::resizeEvent(QResizeEvent *event)
-{
-    LinSendPage::resizeEvent(event);
-    setColumnWidths(ui->tableWidget->width());
 }
 
 LIN_SEND_MSG_INFO FormSendLINMsg::getSendMsgInfoFromRow(int row) const
@@ -268,12 +285,9 @@ LIN_SEND_MSG_INFO FormSendLINMsg::getSendMsgInfoFromRow(int row) const
 QList<LIN_SEND_MSG_INFO> FormSendLINMsg::getSelectedSendMsgInfoList() const
 {
     QList<LIN_SEND_MSG_INFO> list;
-    const QTableWidget *t = ui->tableWidget;
-    for (int r = 0; r < t->rowCount(); ++r) {
-        const QTableWidgetItem *select = t->item(r, ColSelect);
-        if (select && select->checkState() == Qt::Checked)
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        if (m_model->checked(r))
             list << getSendMsgInfoFromRow(r);
-    }
     return list;
 }
 
@@ -285,15 +299,10 @@ QList<LIN_MSG_INFO> FormSendLINMsg::selectedEntries() const
     return entries;
 }
 
-void FormSendLINMsg::setRowButton(int row, const QString &text)
+void FormSendLINMsg::showRowSending()
 {
-    if (QTableWidgetItem *i = row >= 0 && row < ui->tableWidget->rowCount() ? ui->tableWidget->item(row, ColSend)
-                                                                           : nullptr) {
-        const bool was = fillingTable;
-        fillingTable = true;
-        i->setText(text);
-        fillingTable = was;
-    }
+    if (m_model)
+        m_model->setRunningRow(m_rowRunning);
 }
 
 void FormSendLINMsg::saveTemp()
@@ -315,23 +324,13 @@ void FormSendLINMsg::on_toolButtonListActions_clicked()
 
 void FormSendLINMsg::ActSelectAll_triggered()
 {
-    const bool was = fillingTable;
-    fillingTable = true;
-    for (int r = 0; r < ui->tableWidget->rowCount(); ++r)
-        ui->tableWidget->item(r, ColSelect)->setCheckState(Qt::Checked);
-    fillingTable = was;
+    m_model->checkAll();
     saveTemp();
 }
 
 void FormSendLINMsg::ActUnSelectAll_triggered()
 {
-    const bool was = fillingTable;
-    fillingTable = true;
-    for (int r = 0; r < ui->tableWidget->rowCount(); ++r) {
-        QTableWidgetItem *i = ui->tableWidget->item(r, ColSelect);
-        i->setCheckState(i->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
-    fillingTable = was;
+    m_model->invertChecks();
     saveTemp();
 }
 
@@ -370,26 +369,14 @@ void FormSendLINMsg::on_addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MS
 
 void FormSendLINMsg::ActMoveUp_triggered()
 {
-    QList<QStringList> rows = allRows();
-    // Every block of selected rows moves up past the unselected row above it.
-    for (int i = 0; i + 1 < rows.size(); ++i) {
-        if (rows[i][LinListFile::Select] != rows[i + 1][LinListFile::Select]
-            && rows[i][LinListFile::Select] == QLatin1String("0"))
-            rows.swapItemsAt(i, i + 1);
-    }
-    setRows(rows);
+    // Every block of ticked rows moves up past the unticked row above it.
+    setRows(ListActions::moveCheckedUp(allRows()));
     saveTemp();
 }
 
 void FormSendLINMsg::ActMoveDown_triggered()
 {
-    QList<QStringList> rows = allRows();
-    for (int i = rows.size() - 1; i >= 1; --i) {
-        if (rows[i - 1][LinListFile::Select] != rows[i][LinListFile::Select]
-            && rows[i][LinListFile::Select] == QLatin1String("0"))
-            rows.swapItemsAt(i - 1, i);
-    }
-    setRows(rows);
+    setRows(ListActions::moveCheckedDown(allRows()));
     saveTemp();
 }
 
@@ -398,11 +385,7 @@ void FormSendLINMsg::ActDelete_triggered()
     if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    QList<QStringList> rows = allRows();
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const QStringList &r) { return r[LinListFile::Select] == QLatin1String("1"); }),
-               rows.end());
-    setRows(rows);
+    setRows(ListActions::removeChecked(allRows()));
     saveTemp();
 }
 
@@ -420,9 +403,7 @@ void FormSendLINMsg::ActClearAll_triggered()
 void FormSendLINMsg::listButtonSend(int row)
 {
     qDebug() << "row = " << row;
-    QTableWidgetItem *button = row >= 0 && row < ui->tableWidget->rowCount() ? ui->tableWidget->item(row, ColSend)
-                                                                           : nullptr;
-    if (!button)
+    if (row < 0 || row >= m_model->rowCount())
         return;
     if (m_rowRunning != row) {
         if (!hasChannel()) {
@@ -452,10 +433,9 @@ void FormSendLINMsg::listButtonSend(int row)
                 m_rowRunning = -1;
             listSendEnded(row);
         });
-        if (m_rowRunning >= 0)
-            setRowButton(m_rowRunning, tr("发送")); // that row's send was stopped above
+        // A row's send that ran was stopped above.
         m_rowRunning = row;
-        setRowButton(row, tr("停止"));
+        showRowSending();
         updateEntryLock();
         t->start();
     } else {
@@ -465,10 +445,9 @@ void FormSendLINMsg::listButtonSend(int row)
     }
 }
 
-void FormSendLINMsg::listSendEnded(int row)
+void FormSendLINMsg::listSendEnded(int)
 {
-    if (m_rowRunning != row)
-        setRowButton(row, tr("发送"));
+    showRowSending();
     updateEntryLock();
     restartListSend();
 }

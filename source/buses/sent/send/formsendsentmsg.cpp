@@ -1,5 +1,6 @@
 #include "formsendsentmsg.h"
 
+#include "fitcontents.h"
 #include "channelboxrefill.h"
 #include "devstate.h"
 #include "filedialogex.h"
@@ -528,31 +529,19 @@ void FormSendSentMsg::resizeEvent(QResizeEvent *event)
     setColumnWidths(tableWidgetFastCh->width());
 }
 
-void FormSendSentMsg::setColumnWidths(int width)
+void FormSendSentMsg::setColumnWidths(int)
 {
-    const int w = std::max(width, 800);
-    QTableView *f = tableWidgetFastCh;
-    f->setColumnWidth(FcSelect, w / 24);
-    if (!f->isColumnHidden(FcTotal)) {
-        f->setColumnWidth(FcTotal, w * 250 / 2160);
-        f->setColumnWidth(FcLow, w * 250 / 2160);
-        f->setColumnWidth(FcStatus, w * 200 / 2160);
-        f->setColumnWidth(FcData, w * 770 / 2160);
-    } else {
-        f->setColumnWidth(FcStatus, w * 400 / 2160);
-        f->setColumnWidth(FcData, w * 1070 / 2160);
-    }
-    f->setColumnWidth(FcSends, w * 160 / 2160);
-    f->setColumnWidth(FcUpdate, w * 160 / 2160);
-    QTableView *s = tableWidgetSlowCh;
-    s->setColumnWidth(ScSelect, w / 24);
-    s->setColumnWidth(ScType, w * 330 / 2160);
-    s->setColumnWidth(ScId, w / 24);
-    s->setColumnWidth(ScData, w * 1050 / 2160);
-    s->setColumnWidth(ScSends, w * 160 / 2160);
-    s->setColumnWidth(ScUpdate, w * 160 / 2160);
     m_fastList->fitColumnMinimums();
     m_slowList->fitColumnMinimums();
+    QTableView *f = tableWidgetFastCh;
+    QTableView *s = tableWidgetSlowCh;
+    // The columns fit what they show, once set up; the view's width is
+    // left to the stretched last column.
+    if (f->property("columnsFitted").toBool())
+        return;
+    f->setProperty("columnsFitted", true);
+    FitContents::fitColumnToItems(f, FcData);
+    FitContents::fitColumnToItems(s, ScData);
 }
 
 bool FormSendSentMsg::channelCheck()

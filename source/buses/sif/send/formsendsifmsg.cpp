@@ -1,4 +1,5 @@
 #include "formsendsifmsg.h"
+#include "fitcontents.h"
 #include "ui_formsendsifmsg.h"
 
 #include "channelboxrefill.h"
@@ -238,22 +239,19 @@ void FormSendSifMsg::resizeEvent(QResizeEvent *event)
     resizeColumns(m_list->view()->width());
 }
 
-void FormSendSifMsg::resizeColumns(int width)
+void FormSendSifMsg::resizeColumns(int)
 {
-    const int w = qMax(width, 800);
     QTableView *raw = m_list->view();
-    raw->setColumnWidth(ColSelect, w / 24);
-    raw->setColumnWidth(ColData, w * 1300 / 2160);
-    raw->setColumnWidth(ColPeriod, w / 12);
-    raw->setColumnWidth(ColCount, w / 12);
-    raw->setColumnWidth(ColSend, w / 12);
     m_list->fitColumnMinimums();
+    // The columns fit what they show, once set up; the view's width is
+    // left to the stretched last column.
+    if (raw->property("columnsFitted").toBool())
+        return;
+    raw->setProperty("columnsFitted", true);
+    FitContents::fitColumnToItems(raw, ColData);
     QTableWidget *dec = ui->tableWidgetDataDecode;
-    dec->setColumnWidth(DecName, w * 800 / 2160);
-    dec->setColumnWidth(DecRaw, w * 266 / 2160);
-    dec->setColumnWidth(DecPhysical, w * 266 / 2160);
-    dec->setColumnWidth(DecUnit, w * 266 / 2160);
-    dec->setColumnWidth(DecComment, w * 500 / 2160);
+    for (int c = DecName; c < DecComment; ++c)
+        FitContents::fitColumnToItems(dec, c);
 }
 
 // ------------------------------------------------------------ single send

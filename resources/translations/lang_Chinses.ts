@@ -10218,14 +10218,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation type="unfinished">相对时间</translation>
     </message>
@@ -10244,10 +10236,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
     </message>
     <message>
         <source>请先启动ELINS总线！</source>
@@ -10846,14 +10834,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation type="unfinished">相对时间</translation>
     </message>
@@ -11383,14 +11363,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation type="unfinished">相对时间</translation>
     </message>
@@ -11409,10 +11381,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
     </message>
     <message>
         <source>请先启动LUMIBUS总线！</source>
@@ -11493,14 +11461,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation type="unfinished">相对时间</translation>
     </message>
@@ -11523,10 +11483,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;MeLiBu Data (*.mlbdat)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
     </message>
     <message>
         <source>请先启动MeLiBu总线！</source>
@@ -16866,6 +16822,21 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>这一行不是报文行（序号不是数字）</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RegisterBusView</name>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
     </message>
 </context>
 <context>

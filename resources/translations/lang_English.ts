@@ -10276,14 +10276,6 @@ File name: </translation>
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation>Relative</translation>
     </message>
@@ -10302,10 +10294,6 @@ File name: </translation>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
     </message>
     <message>
         <source>请先启动ELINS总线！</source>
@@ -10904,14 +10892,6 @@ File name: </translation>
         <translation>Errors:</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation>Relative</translation>
     </message>
@@ -11443,14 +11423,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation>Relative</translation>
     </message>
@@ -11469,10 +11441,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
     </message>
     <message>
         <source>请先启动LUMIBUS总线！</source>
@@ -11553,14 +11521,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Error frames:</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation>Relative</translation>
     </message>
@@ -11583,10 +11543,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;MeLiBu Data (*.mlbdat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;MeLiBu Data (*.mlbdat)</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
     </message>
     <message>
         <source>请先启动MeLiBu总线！</source>
@@ -16952,6 +16908,21 @@ Powered from a USB charger, the adapter starts it by itself!</translation>
     <message>
         <source>这一行不是报文行（序号不是数字）</source>
         <translation>not a frame line (the line number is no number)</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterBusView</name>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
     </message>
 </context>
 <context>

@@ -139,3 +139,10 @@ qint64 ElinsFormatter::traceAbsoluteMs(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return absoluteMs(m);
 }
+
+RecordRowKind ElinsFormatter::recordKind(const char *record) const
+{
+    ELINS_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return kindOf(m);
+}

@@ -212,3 +212,10 @@ qint64 KwpFormatter::traceAbsoluteMs(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return absoluteMs(m);
 }
+
+RecordRowKind KwpFormatter::recordKind(const char *record) const
+{
+    KWP_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return kindOf(m);
+}

@@ -207,3 +207,10 @@ qint64 MelibuFormatter::traceAbsoluteMs(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return absoluteMs(m);
 }
+
+RecordRowKind MelibuFormatter::recordKind(const char *record) const
+{
+    MELIBU2_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return kindOf(m);
+}

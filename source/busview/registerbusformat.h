@@ -12,6 +12,9 @@ class RegisterBusFormat : public TraceRowFormat
 public:
     // Error, sent or received.
     virtual RecordRowKind recordKind(const char *record) const = 0;
+    // Whether `other` writes every row as this one does (an auto-save keeps
+    // its file).
+    virtual bool sameRowTexts(const RegisterBusFormat &other) const = 0;
 };
 
 #endif // REGISTERBUSFORMAT_H

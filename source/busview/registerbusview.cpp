@@ -1,6 +1,7 @@
 #include "registerbusview.h"
 
 #include "dialogautosavesetting.h"
+#include "registerbusmodel.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -43,6 +44,11 @@ void RegisterBusView::start(const QList<DEV_STATE> &DevStateList, QTreeView *tre
     m_autoSaveSetting = new DialogAutoSaveSetting(o, this);
     view->enableAutoSave(this);
     m_contextMenu = new BusViewContextMenu(tree, [this](int row) { return shownRow(row); }, this);
+}
+
+RegisterBusModel *RegisterBusView::busModel() const
+{
+    return static_cast<RegisterBusModel *>(view->model());
 }
 
 void RegisterBusView::popupContextMenu(QPoint pos)
@@ -96,6 +102,24 @@ QString RegisterBusView::traceSaveTitle() const
     return tr("保存文件");
 }
 
+TraceFormat RegisterBusView::traceFormatOf(const QString &fileName) const
+{
+    return m_bus.formatOf(fileName);
+}
+
+TraceLoader RegisterBusView::traceLoader(const QString &fileName, const DEV_STATE &) const
+{
+    return m_bus.loader(fileName);
+}
+
+std::unique_ptr<TraceWriter> RegisterBusView::traceWriter(TraceFormat format, const DEV_STATE &device) const
+{
+    RegisterBusModel *m = busModel();
+    if (!m)
+        return nullptr;
+    return m_bus.writer(format, m->rowFormat(), device.ModelName);
+}
+
 // ------------------------------------------------------------ auto-save
 
 bool RegisterBusView::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
@@ -110,18 +134,23 @@ ThreadAutoSave *RegisterBusView::createAutoSaveThread(const AUTO_SAVE_SETTING &s
 {
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!view->model() || !parseEntryText(view->currentEntry(), &handle, &channel))
+    RegisterBusModel *m = busModel();
+    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
         return nullptr;
-    return createBusAutoSave(setting, channel);
+    auto *thread = new ThreadAutoSaveRegisterBus(view->currentDevState(), channel, setting, m->rowFormat(),
+                                                 m_bus.autoSaveTitle, m_bus.writer);
+    linkAutoSave(thread);
+    return thread;
 }
 
 void RegisterBusView::updateAutoSaveThread(ThreadAutoSave *thread)
 {
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!view->model() || !parseEntryText(view->currentEntry(), &handle, &channel))
+    RegisterBusModel *m = busModel();
+    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
         return;
-    updateBusAutoSave(thread, channel);
+    static_cast<ThreadAutoSaveRegisterBus *>(thread)->setDevChannel(view->currentDevState(), channel, m->rowFormat());
 }
 
 // ------------------------------------------------------------ hub

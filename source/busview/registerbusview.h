@@ -9,6 +9,7 @@
 #include "busviewtracefiles.h"
 #include "devstate.h"
 #include "dialogbusdisplaysetting.h"
+#include "threadautosaveregisterbus.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,7 @@
 
 class DialogAutoSaveSetting;
 class QTreeView;
+class RegisterBusModel;
 
 // What the trace views of the register buses (ELINS, LUMIBUS, MeLiBu, KWP)
 // share: fixed-size records written in chunks of 1000, display settings read
@@ -29,9 +31,10 @@ class QTreeView;
 // clear, counters, saving, opening, auto-save) is its BusViewController's.
 //
 // A bus's form sets up its widgets, then calls start(); it supplies its
-// entries, its table model, how a record counts, its display columns and
-// times, its trace files and its auto-save thread, and relays the batches
-// of the hub (takes(), then showBatch()).
+// entries, its table model (a RegisterBusModel), how a record counts, its
+// display columns and times, its trace files (Bus) and the link of its
+// batches to the auto-save, and relays the batches of the hub (takes(), then
+// showBatch()).
 class RegisterBusView : public QWidget, public BusViewClient, public TraceFileClient, public AutoSaveClient
 {
     Q_OBJECT
@@ -46,6 +49,13 @@ public:
         // The object name of the auto-save options dialog.
         const char *autoSaveDialogName;
         int recordSize;
+        // The title line of the auto-save's display lists.
+        const char *autoSaveTitle;
+        // The bus's trace files: the format a name asks for, the loader of a
+        // file, the writer of a format.
+        TraceFormat (*formatOf)(const QString &fileName);
+        TraceLoader (*loader)(const QString &fileName);
+        ThreadAutoSaveRegisterBus::BusWriter writer;
     };
 
     ~RegisterBusView() override;
@@ -56,6 +66,7 @@ public:
     BusViewTraceFiles *traceFiles() const { return m_traceFiles; }
     DialogAutoSaveSetting *autoSaveDialog() const { return m_autoSaveSetting; }
     BusViewContextMenu *contextMenu() const { return m_contextMenu; }
+    RegisterBusModel *busModel() const;
 
     // BusViewClient
     int recordSizeFor(const DEV_STATE &device) const override;
@@ -66,9 +77,13 @@ public:
 
     // TraceFileClient
     QString traceSaveTitle() const override;
+    TraceFormat traceFormatOf(const QString &fileName) const override;
+    TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const override;
+    std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
 
-    // AutoSaveClient: the bus's auto-save thread with the view's options
-    // dialog; it stops, drained, when the view closes.
+    // AutoSaveClient: ThreadAutoSaveRegisterBus with the view's options
+    // dialog and a snapshot of the model's row format; it stops, drained,
+    // when the view closes.
     bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override;
     ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override;
     void updateAutoSaveThread(ThreadAutoSave *thread) override;
@@ -108,10 +123,9 @@ protected:
     virtual QList<DialogBusDisplaySetting::TimeItem> displayTimes() const = 0;
     // The shown row `row` as the table shows it; empty without a model.
     virtual QStringList shownRow(int row) const = 0;
-    // The bus's auto-save run for `channel` of the shown device; null
-    // without a model. updateBusAutoSave follows the view's entry.
-    virtual ThreadAutoSave *createBusAutoSave(const AUTO_SAVE_SETTING &setting, quint8 channel) = 0;
-    virtual void updateBusAutoSave(ThreadAutoSave *thread, quint8 channel) = 0;
+    // Connects the view's batches to a new auto-save run
+    // (ThreadAutoSaveRegisterBus::takeRecords).
+    virtual void linkAutoSave(ThreadAutoSaveRegisterBus *thread) = 0;
 
     void closeEvent(QCloseEvent *event) override;
 

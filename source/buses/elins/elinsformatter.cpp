@@ -146,3 +146,9 @@ RecordRowKind ElinsFormatter::recordKind(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return kindOf(m);
 }
+
+bool ElinsFormatter::sameRowTexts(const RegisterBusFormat &other) const
+{
+    const auto *o = dynamic_cast<const ElinsFormatter *>(&other);
+    return o && sameTexts(*o);
+}

@@ -6,12 +6,19 @@
 #include "elinsentries.h"
 #include "elinstracefiles.h"
 #include "elinsusermodel.h"
-#include "threadautosaveelins.h"
 
 #include <cstring>
 
+namespace {
+
+const RegisterBusView::Bus kBus = {FormELINSView::kSettingsGroup, "DialogAutoSaveELINSSetting", ElinsCodec::kRecordSize,
+                                    ElinsTraceFiles::kAutoSaveTitle, ElinsTraceFiles::formatOf,
+                                    ElinsTraceFiles::loader, ElinsTraceFiles::createWriter};
+
+} // namespace
+
 FormELINSView::FormELINSView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusView(MarkNum, {kSettingsGroup, "DialogAutoSaveELINSSetting", ElinsCodec::kRecordSize}, parent)
+    : RegisterBusView(MarkNum, kBus, parent)
 {
     Ui::FormELINSView ui;
     ui.setupUi(this);
@@ -82,41 +89,16 @@ QString FormELINSView::startBusFirstText() const
     return tr("请先启动ELINS总线！");
 }
 
-TraceFormat FormELINSView::traceFormatOf(const QString &fileName) const
-{
-    return ElinsTraceFiles::formatOf(fileName);
-}
-
-TraceLoader FormELINSView::traceLoader(const QString &fileName, const DEV_STATE &) const
-{
-    return ElinsTraceFiles::loader(fileName);
-}
-
 void FormELINSView::acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count)
 {
     on_gotNewData(devHandle, char(channel), loadedRecordList<ELINS_MSG>(records, count));
 }
 
-std::unique_ptr<TraceWriter> FormELINSView::traceWriter(TraceFormat format, const DEV_STATE &device) const
-{
-    ElinsUserModel *m = model();
-    if (!m)
-        return nullptr;
-    return ElinsTraceFiles::createWriter(format, m->formatterSnapshot(), device.ModelName);
-}
-
 // ------------------------------------------------------------ auto-save
 
-ThreadAutoSave *FormELINSView::createBusAutoSave(const AUTO_SAVE_SETTING &setting, quint8 channel)
+void FormELINSView::linkAutoSave(ThreadAutoSaveRegisterBus *thread)
 {
-    auto *thread = new ThreadAutoSaveELINS(view->currentDevState(), channel, setting, model()->formatterSnapshot());
-    connect(this, &FormELINSView::gotNewData, thread, &ThreadAutoSaveELINS::on_gotNewData);
-    return thread;
-}
-
-void FormELINSView::updateBusAutoSave(ThreadAutoSave *thread, quint8 channel)
-{
-    static_cast<ThreadAutoSaveELINS *>(thread)->setDevChannel(view->currentDevState(), channel, model()->formatterSnapshot());
+    connect(this, &FormELINSView::gotNewData, thread, &ThreadAutoSaveRegisterBus::takeRecords<ELINS_MSG>);
 }
 
 // ------------------------------------------------------------ hub

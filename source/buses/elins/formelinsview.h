@@ -43,10 +43,7 @@ public:
     QString traceOpenFilter() const override;
     QString traceSaveFilter() const override;
     QString startBusFirstText() const override;
-    TraceFormat traceFormatOf(const QString &fileName) const override;
-    TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const override;
     void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
-    std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
 
 signals:
     // Every batch the view accepts, before anything else is done with it.
@@ -61,9 +58,7 @@ protected:
     QStringList displayColumnTitles(qint32 dataShowFormat) const override;
     QList<DialogBusDisplaySetting::TimeItem> displayTimes() const override;
     QStringList shownRow(int row) const override;
-    // ThreadAutoSaveELINS with a snapshot of the model's formatter.
-    ThreadAutoSave *createBusAutoSave(const AUTO_SAVE_SETTING &setting, quint8 channel) override;
-    void updateBusAutoSave(ThreadAutoSave *thread, quint8 channel) override;
+    void linkAutoSave(ThreadAutoSaveRegisterBus *thread) override;
 };
 
 #endif // FORMELINSVIEW_H

@@ -6,12 +6,19 @@
 #include "kwprecord.h"
 #include "kwptracefiles.h"
 #include "kwpusermodel.h"
-#include "threadautosavekwp.h"
 
 #include <cstring>
 
+namespace {
+
+const RegisterBusView::Bus kBus = {FormKWPView::kSettingsGroup, "DialogAutoSaveKWPSetting", KwpRecord::kSize,
+                                    KwpTraceFiles::kAutoSaveTitle, KwpTraceFiles::formatOf,
+                                    KwpTraceFiles::loader, KwpTraceFiles::createWriter};
+
+} // namespace
+
 FormKWPView::FormKWPView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusView(MarkNum, {kSettingsGroup, "DialogAutoSaveKWPSetting", KwpRecord::kSize}, parent)
+    : RegisterBusView(MarkNum, kBus, parent)
 {
     Ui::FormKWPView ui;
     ui.setupUi(this);
@@ -82,41 +89,16 @@ QString FormKWPView::startBusFirstText() const
     return tr("请先启动KWP总线！");
 }
 
-TraceFormat FormKWPView::traceFormatOf(const QString &fileName) const
-{
-    return KwpTraceFiles::formatOf(fileName);
-}
-
-TraceLoader FormKWPView::traceLoader(const QString &fileName, const DEV_STATE &) const
-{
-    return KwpTraceFiles::loader(fileName);
-}
-
 void FormKWPView::acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count)
 {
     on_gotNewData(devHandle, char(channel), loadedRecordList<KWP_MSG>(records, count));
 }
 
-std::unique_ptr<TraceWriter> FormKWPView::traceWriter(TraceFormat format, const DEV_STATE &device) const
-{
-    KWPUserModel *m = model();
-    if (!m)
-        return nullptr;
-    return KwpTraceFiles::createWriter(format, m->formatterSnapshot(), device.ModelName);
-}
-
 // ------------------------------------------------------------ auto-save
 
-ThreadAutoSave *FormKWPView::createBusAutoSave(const AUTO_SAVE_SETTING &setting, quint8 channel)
+void FormKWPView::linkAutoSave(ThreadAutoSaveRegisterBus *thread)
 {
-    auto *thread = new ThreadAutoSaveKWP(view->currentDevState(), channel, setting, model()->formatterSnapshot());
-    connect(this, &FormKWPView::gotNewData, thread, &ThreadAutoSaveKWP::on_gotNewData);
-    return thread;
-}
-
-void FormKWPView::updateBusAutoSave(ThreadAutoSave *thread, quint8 channel)
-{
-    static_cast<ThreadAutoSaveKWP *>(thread)->setDevChannel(view->currentDevState(), channel, model()->formatterSnapshot());
+    connect(this, &FormKWPView::gotNewData, thread, &ThreadAutoSaveRegisterBus::takeRecords<KWP_MSG>);
 }
 
 // ------------------------------------------------------------ hub

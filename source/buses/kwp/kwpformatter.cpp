@@ -219,3 +219,9 @@ RecordRowKind KwpFormatter::recordKind(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return kindOf(m);
 }
+
+bool KwpFormatter::sameRowTexts(const RegisterBusFormat &other) const
+{
+    const auto *o = dynamic_cast<const KwpFormatter *>(&other);
+    return o && sameTexts(*o);
+}

@@ -76,6 +76,7 @@ public:
 
     // RegisterBusFormat
     RecordRowKind recordKind(const char *record) const override;
+    bool sameRowTexts(const RegisterBusFormat &other) const override;
 
 private:
     BUS_DISPLAY_SETTING m_setting;

@@ -6,12 +6,19 @@
 #include "lumibusentries.h"
 #include "lumibustracefiles.h"
 #include "lumibususermodel.h"
-#include "threadautosavelumibus.h"
 
 #include <cstring>
 
+namespace {
+
+const RegisterBusView::Bus kBus = {FormLUMIBUSView::kSettingsGroup, "DialogAutoSaveLUMIBUSSetting", LumibusCodec::kRecordSize,
+                                    LumibusTraceFiles::kAutoSaveTitle, LumibusTraceFiles::formatOf,
+                                    LumibusTraceFiles::loader, LumibusTraceFiles::createWriter};
+
+} // namespace
+
 FormLUMIBUSView::FormLUMIBUSView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusView(MarkNum, {kSettingsGroup, "DialogAutoSaveLUMIBUSSetting", LumibusCodec::kRecordSize}, parent)
+    : RegisterBusView(MarkNum, kBus, parent)
 {
     Ui::FormLUMIBUSView ui;
     ui.setupUi(this);
@@ -82,41 +89,16 @@ QString FormLUMIBUSView::startBusFirstText() const
     return tr("请先启动LUMIBUS总线！");
 }
 
-TraceFormat FormLUMIBUSView::traceFormatOf(const QString &fileName) const
-{
-    return LumibusTraceFiles::formatOf(fileName);
-}
-
-TraceLoader FormLUMIBUSView::traceLoader(const QString &fileName, const DEV_STATE &) const
-{
-    return LumibusTraceFiles::loader(fileName);
-}
-
 void FormLUMIBUSView::acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count)
 {
     on_gotNewData(devHandle, char(channel), loadedRecordList<LUMIBUS_MSG>(records, count));
 }
 
-std::unique_ptr<TraceWriter> FormLUMIBUSView::traceWriter(TraceFormat format, const DEV_STATE &device) const
-{
-    LumibusUserModel *m = model();
-    if (!m)
-        return nullptr;
-    return LumibusTraceFiles::createWriter(format, m->formatterSnapshot(), device.ModelName);
-}
-
 // ------------------------------------------------------------ auto-save
 
-ThreadAutoSave *FormLUMIBUSView::createBusAutoSave(const AUTO_SAVE_SETTING &setting, quint8 channel)
+void FormLUMIBUSView::linkAutoSave(ThreadAutoSaveRegisterBus *thread)
 {
-    auto *thread = new ThreadAutoSaveLUMIBUS(view->currentDevState(), channel, setting, model()->formatterSnapshot());
-    connect(this, &FormLUMIBUSView::gotNewData, thread, &ThreadAutoSaveLUMIBUS::on_gotNewData);
-    return thread;
-}
-
-void FormLUMIBUSView::updateBusAutoSave(ThreadAutoSave *thread, quint8 channel)
-{
-    static_cast<ThreadAutoSaveLUMIBUS *>(thread)->setDevChannel(view->currentDevState(), channel, model()->formatterSnapshot());
+    connect(this, &FormLUMIBUSView::gotNewData, thread, &ThreadAutoSaveRegisterBus::takeRecords<LUMIBUS_MSG>);
 }
 
 // ------------------------------------------------------------ hub

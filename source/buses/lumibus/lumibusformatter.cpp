@@ -162,3 +162,9 @@ RecordRowKind LumibusFormatter::recordKind(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return kindOf(m);
 }
+
+bool LumibusFormatter::sameRowTexts(const RegisterBusFormat &other) const
+{
+    const auto *o = dynamic_cast<const LumibusFormatter *>(&other);
+    return o && sameTexts(*o);
+}

@@ -6,11 +6,14 @@
 #include "melibuentries.h"
 #include "melibutracefiles.h"
 #include "melibuusermodel.h"
-#include "threadautosavemelibu.h"
 
 #include <cstring>
 
 namespace {
+
+const RegisterBusView::Bus kBus = {FormMeLiBuView::kSettingsGroup, "DialogAutoSaveMeLiBuSetting", MelibuCodec::kRecordSize,
+                                    MelibuTraceFiles::kAutoSaveTitle, MelibuTraceFiles::formatOf,
+                                    MelibuTraceFiles::loader, MelibuTraceFiles::createWriter};
 
 // The bus version of each CAN-port channel of a device, for counting.
 struct Versions
@@ -27,7 +30,7 @@ struct Versions
 } // namespace
 
 FormMeLiBuView::FormMeLiBuView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusView(MarkNum, {kSettingsGroup, "DialogAutoSaveMeLiBuSetting", MelibuCodec::kRecordSize}, parent)
+    : RegisterBusView(MarkNum, kBus, parent)
 {
     Ui::FormMeLiBuView ui;
     ui.setupUi(this);
@@ -99,41 +102,16 @@ QString FormMeLiBuView::startBusFirstText() const
     return tr("请先启动MeLiBu总线！");
 }
 
-TraceFormat FormMeLiBuView::traceFormatOf(const QString &fileName) const
-{
-    return MelibuTraceFiles::formatOf(fileName);
-}
-
-TraceLoader FormMeLiBuView::traceLoader(const QString &fileName, const DEV_STATE &) const
-{
-    return MelibuTraceFiles::loader(fileName);
-}
-
 void FormMeLiBuView::acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count)
 {
     on_gotNewData(devHandle, char(channel), loadedRecordList<MELIBU2_MSG>(records, count));
 }
 
-std::unique_ptr<TraceWriter> FormMeLiBuView::traceWriter(TraceFormat format, const DEV_STATE &device) const
-{
-    MeLiBuUserModel *m = model();
-    if (!m)
-        return nullptr;
-    return MelibuTraceFiles::createWriter(format, m->formatterSnapshot(), device.ModelName);
-}
-
 // ------------------------------------------------------------ auto-save
 
-ThreadAutoSave *FormMeLiBuView::createBusAutoSave(const AUTO_SAVE_SETTING &setting, quint8 channel)
+void FormMeLiBuView::linkAutoSave(ThreadAutoSaveRegisterBus *thread)
 {
-    auto *thread = new ThreadAutoSaveMeLiBu(view->currentDevState(), channel, setting, model()->formatterSnapshot());
-    connect(this, &FormMeLiBuView::gotNewData, thread, &ThreadAutoSaveMeLiBu::on_gotNewData);
-    return thread;
-}
-
-void FormMeLiBuView::updateBusAutoSave(ThreadAutoSave *thread, quint8 channel)
-{
-    static_cast<ThreadAutoSaveMeLiBu *>(thread)->setDevChannel(view->currentDevState(), channel, model()->formatterSnapshot());
+    connect(this, &FormMeLiBuView::gotNewData, thread, &ThreadAutoSaveRegisterBus::takeRecords<MELIBU2_MSG>);
 }
 
 // ------------------------------------------------------------ hub

@@ -214,3 +214,9 @@ RecordRowKind MelibuFormatter::recordKind(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return kindOf(m);
 }
+
+bool MelibuFormatter::sameRowTexts(const RegisterBusFormat &other) const
+{
+    const auto *o = dynamic_cast<const MelibuFormatter *>(&other);
+    return o && sameTexts(*o);
+}

@@ -4849,10 +4849,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>适用于英迪芯(indiemicro)芯片UART-CAN协议</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
 </context>
 <context>
     <name>DialogElmosFlashLoader</name>
@@ -6298,10 +6294,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>适用于络明芯微(Lumissil)芯片UART-CAN协议</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
 </context>
 <context>
     <name>DialogMLXFlashLoader</name>
@@ -6443,10 +6435,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>适用于迈来芯(Melexis)芯片UART-CAN协议</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
     </message>
 </context>
 <context>
@@ -7190,6 +7178,13 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>时间(ms)</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogRegisterBusSetting</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
     </message>
 </context>
 <context>

@@ -4897,10 +4897,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>适用于英迪芯(indiemicro)芯片UART-CAN协议</source>
         <translation>For the UART-CAN protocol of indiemicro chips</translation>
     </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
 </context>
 <context>
     <name>DialogElmosFlashLoader</name>
@@ -6349,10 +6345,6 @@ File name: </translation>
         <source>适用于络明芯微(Lumissil)芯片UART-CAN协议</source>
         <translation>For the UART-CAN protocol of Lumissil chips</translation>
     </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
 </context>
 <context>
     <name>DialogMLXFlashLoader</name>
@@ -6494,10 +6486,6 @@ File name: </translation>
     <message>
         <source>适用于迈来芯(Melexis)芯片UART-CAN协议</source>
         <translation>For the UART-CAN protocol of Melexis chips</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
     </message>
 </context>
 <context>
@@ -7241,6 +7229,13 @@ File name: </translation>
     <message>
         <source>时间(ms)</source>
         <translation>Time(ms)</translation>
+    </message>
+</context>
+<context>
+    <name>DialogRegisterBusSetting</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>

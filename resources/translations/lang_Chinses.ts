@@ -4861,10 +4861,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>适用于英迪芯(indiemicro)芯片UART-CAN协议</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
 </context>
 <context>
     <name>DialogElmosFlashLoader</name>
@@ -6310,10 +6306,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>适用于络明芯微(Lumissil)芯片UART-CAN协议</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
 </context>
 <context>
     <name>DialogMLXFlashLoader</name>
@@ -6455,10 +6447,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>适用于迈来芯(Melexis)芯片UART-CAN协议</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
     </message>
 </context>
 <context>
@@ -7202,6 +7190,13 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>时间(ms)</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DialogRegisterBusSetting</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
     </message>
 </context>
 <context>
@@ -10230,14 +10225,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation type="unfinished">相对时间</translation>
     </message>
@@ -10256,10 +10243,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
     </message>
     <message>
         <source>请先启动ELINS总线！</source>
@@ -10858,14 +10841,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation type="unfinished">相对时间</translation>
     </message>
@@ -11395,14 +11370,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation type="unfinished">相对时间</translation>
     </message>
@@ -11421,10 +11388,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
     </message>
     <message>
         <source>请先启动LUMIBUS总线！</source>
@@ -11505,14 +11468,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">错误帧数：</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation type="unfinished">相对时间</translation>
     </message>
@@ -11535,10 +11490,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;MeLiBu Data (*.mlbdat)</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
     </message>
     <message>
         <source>请先启动MeLiBu总线！</source>
@@ -16878,6 +16829,21 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>这一行不是报文行（序号不是数字）</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RegisterBusView</name>
+    <message>
+        <source>定时保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
     </message>
 </context>
 <context>

@@ -4909,10 +4909,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>适用于英迪芯(indiemicro)芯片UART-CAN协议</source>
         <translation>For the UART-CAN protocol of indiemicro chips</translation>
     </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
 </context>
 <context>
     <name>DialogElmosFlashLoader</name>
@@ -6361,10 +6357,6 @@ File name: </translation>
         <source>适用于络明芯微(Lumissil)芯片UART-CAN协议</source>
         <translation>For the UART-CAN protocol of Lumissil chips</translation>
     </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
 </context>
 <context>
     <name>DialogMLXFlashLoader</name>
@@ -6506,10 +6498,6 @@ File name: </translation>
     <message>
         <source>适用于迈来芯(Melexis)芯片UART-CAN协议</source>
         <translation>For the UART-CAN protocol of Melexis chips</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
     </message>
 </context>
 <context>
@@ -7253,6 +7241,13 @@ File name: </translation>
     <message>
         <source>时间(ms)</source>
         <translation>Time(ms)</translation>
+    </message>
+</context>
+<context>
+    <name>DialogRegisterBusSetting</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>
@@ -10288,14 +10283,6 @@ File name: </translation>
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation>Relative</translation>
     </message>
@@ -10314,10 +10301,6 @@ File name: </translation>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
     </message>
     <message>
         <source>请先启动ELINS总线！</source>
@@ -10916,14 +10899,6 @@ File name: </translation>
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation>Relative</translation>
     </message>
@@ -11455,14 +11430,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation>Relative</translation>
     </message>
@@ -11481,10 +11448,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
     </message>
     <message>
         <source>请先启动LUMIBUS总线！</source>
@@ -11565,14 +11528,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Error Frames:</translation>
     </message>
     <message>
-        <source>定时保存</source>
-        <translation>New File by Time</translation>
-    </message>
-    <message>
-        <source>定量保存</source>
-        <translation>New File by Frame Count</translation>
-    </message>
-    <message>
         <source>相对时间</source>
         <translation>Relative</translation>
     </message>
@@ -11595,10 +11550,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;MeLiBu Data (*.mlbdat)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;MeLiBu Data (*.mlbdat)</translation>
-    </message>
-    <message>
-        <source>保存文件</source>
-        <translation>Save File</translation>
     </message>
     <message>
         <source>请先启动MeLiBu总线！</source>
@@ -16964,6 +16915,21 @@ Power the adapter from a USB charger and it starts the function by itself!</tran
     <message>
         <source>这一行不是报文行（序号不是数字）</source>
         <translation>not a frame line (the line number is no number)</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterBusView</name>
+    <message>
+        <source>定时保存</source>
+        <translation>New File by Time</translation>
+    </message>
+    <message>
+        <source>定量保存</source>
+        <translation>New File by Frame Count</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
     </message>
 </context>
 <context>

@@ -139,3 +139,16 @@ qint64 ElinsFormatter::traceAbsoluteMs(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return absoluteMs(m);
 }
+
+RecordRowKind ElinsFormatter::recordKind(const char *record) const
+{
+    ELINS_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return kindOf(m);
+}
+
+bool ElinsFormatter::sameRowTexts(const RegisterBusFormat &other) const
+{
+    const auto *o = dynamic_cast<const ElinsFormatter *>(&other);
+    return o && sameTexts(*o);
+}

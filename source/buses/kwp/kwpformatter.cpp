@@ -212,3 +212,16 @@ qint64 KwpFormatter::traceAbsoluteMs(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return absoluteMs(m);
 }
+
+RecordRowKind KwpFormatter::recordKind(const char *record) const
+{
+    KWP_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return kindOf(m);
+}
+
+bool KwpFormatter::sameRowTexts(const RegisterBusFormat &other) const
+{
+    const auto *o = dynamic_cast<const KwpFormatter *>(&other);
+    return o && sameTexts(*o);
+}

@@ -36,7 +36,7 @@ TraceFormat formatOf(const QString &fileName);
 // The 256-byte raw header of a model.
 QByteArray rawHeader(const QString &model);
 // A writer of `format` (Csv, Txt, Raw); null for any other.
-std::unique_ptr<TraceWriter> createWriter(TraceFormat format, std::shared_ptr<const KwpFormatter> formatter,
+std::unique_ptr<TraceWriter> createWriter(TraceFormat format, std::shared_ptr<const TraceRowFormat> formatter,
                                           const QString &model);
 // True when the first 256 bytes are a KWP raw header.
 bool isRawHeader(const QByteArray &head);

@@ -11,35 +11,23 @@
 // 7); with index 255 every channel of the device gets channel 0's entry and
 // type; ELINSVer is never changed. validate() refuses a bit rate that is no
 // number, with a message.
+// The form is DialogRegisterBusSetting's; the bus gives its options.
 //
 // GUI thread only.
 
-#include "channelforms.h"
-#include "devstate.h"
+#include "dialogregisterbussetting.h"
 
-#include <QDialog>
-
-class ElinsConfigPanel;
-
-class DialogLUMIBUSSetting : public QDialog
+class DialogLUMIBUSSetting : public DialogRegisterBusSetting
 {
     Q_OBJECT
 
 public:
     DialogLUMIBUSSetting(DEV_STATE DevState, int channel, QWidget *parent = nullptr);
 
-    // False (after a warning) when a field cannot be stored.
-    bool validate();
-    void SyncSettings();
-    DEV_STATE DevState;
-    ElinsConfigPanel *panel() const { return m_panel; }
-
     static ChannelForms::Form channelForm();
 
 private:
-    int sourceChannel() const;
-    int m_channel;
-    ElinsConfigPanel *m_panel = nullptr;
+    static ElinsConfigPanel::Options options();
 };
 
 #endif // DIALOGLUMIBUSSETTING_H

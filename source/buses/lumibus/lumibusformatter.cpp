@@ -155,3 +155,16 @@ qint64 LumibusFormatter::traceAbsoluteMs(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return absoluteMs(m);
 }
+
+RecordRowKind LumibusFormatter::recordKind(const char *record) const
+{
+    LUMIBUS_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return kindOf(m);
+}
+
+bool LumibusFormatter::sameRowTexts(const RegisterBusFormat &other) const
+{
+    const auto *o = dynamic_cast<const LumibusFormatter *>(&other);
+    return o && sameTexts(*o);
+}

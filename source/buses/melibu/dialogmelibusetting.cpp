@@ -1,80 +1,27 @@
 #include "dialogmelibusetting.h"
 
-#include "elinsconfigpanel.h"
-#include "prompter.h"
+namespace {
 
-#include <QDebug>
-#include <QVBoxLayout>
+const DialogRegisterBusSetting::Bus kSettingBus = {"DialogMeLiBuSetting", QSize(428, 174), BUS_MELIBU, "MeLiBu"};
+
+} // namespace
 
 DialogMeLiBuSetting::DialogMeLiBuSetting(DEV_STATE state, int channel, QWidget *parent)
-    : QDialog(parent)
-    , DevState(std::move(state))
-    , m_channel(channel)
+    : DialogRegisterBusSetting(std::move(state), channel, kSettingBus, options(), parent)
 {
-    setObjectName(QStringLiteral("DialogMeLiBuSetting"));
-    if (parent)
-        setWindowFlags(Qt::Widget); // shown inside the channel dialog
-    setWindowTitle(QStringLiteral("Dialog"));
-    resize(428, 174);
+}
+
+ElinsConfigPanel::Options DialogMeLiBuSetting::options()
+{
     ElinsConfigPanel::Options o;
     o.bitRates = QStringList{QStringLiteral("100000"), QStringLiteral("200000"), QStringLiteral("500000"),
                              QStringLiteral("1000000"), QStringLiteral("2000000"), QStringLiteral("5000000")};
     o.versions = QStringList{QStringLiteral("V1.0"), QStringLiteral("V2.0")};
     o.protocolNote = tr("适用于迈来芯(Melexis)芯片UART-CAN协议");
-    m_panel = new ElinsConfigPanel(o, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_panel);
-    m_panel->load(DevState.ELINSConfig[sourceChannel()]);
-}
-
-int DialogMeLiBuSetting::sourceChannel() const
-{
-    const int n = qBound(0, int(DevState.CANChannelNum), int(CAN_PORT_CHANNELS));
-    return (m_channel >= 0 && m_channel < n) ? m_channel : 0;
-}
-
-bool DialogMeLiBuSetting::validate()
-{
-    ELINS_CONFIG probe = DevState.ELINSConfig[sourceChannel()];
-    QString error;
-    if (m_panel->store(&probe, &error))
-        return true;
-    qWarning() << "MeLiBu settings refused:" << error;
-    Prompter::warning(this, tr("警告"), error);
-    return false;
-}
-
-void DialogMeLiBuSetting::SyncSettings()
-{
-    const int i = sourceChannel();
-    if (!m_panel->store(&DevState.ELINSConfig[i], nullptr))
-        return;
-    DevState.CANBusType[i] = BUS_MELIBU;
-    if (m_channel == ALL_CHANNELS) {
-        const int n = qBound(0, int(DevState.CANChannelNum), int(CAN_PORT_CHANNELS));
-        for (int k = 1; k < n; ++k) {
-            DevState.ELINSConfig[k] = DevState.ELINSConfig[0];
-            DevState.CANBusType[k] = DevState.CANBusType[0];
-        }
-    }
+    return o;
 }
 
 ChannelForms::Form DialogMeLiBuSetting::channelForm()
 {
-    ChannelForms::Form f;
-    f.create = [](const DEV_STATE &dev, int channel, QWidget *parent) -> QWidget * {
-        return new DialogMeLiBuSetting(dev, channel, parent);
-    };
-    f.validate = [](QWidget *form) {
-        auto *d = qobject_cast<DialogMeLiBuSetting *>(form);
-        return !d || d->validate();
-    };
-    f.accept = [](QWidget *form, DEV_STATE *dev) {
-        auto *d = qobject_cast<DialogMeLiBuSetting *>(form);
-        if (!d)
-            return;
-        d->SyncSettings();
-        *dev = d->DevState;
-    };
-    return f;
+    return channelFormOf<DialogMeLiBuSetting>();
 }

@@ -1,41 +1,16 @@
 #include "melibuentries.h"
 
+#include "registerbusentries.h"
 #include "viewentry.h"
-
-namespace {
-
-QStringList entries(const QList<DEV_STATE> &devices, bool forSending)
-{
-    QStringList out;
-    for (const DEV_STATE &dev : devices) {
-        const int channels = qBound(0, int(dev.CANChannelNum), int(CAN_PORT_CHANNELS));
-        int listed = 0;
-        for (int ch = 0; ch < channels; ++ch) {
-            if (!dev.CANChStarted[ch] || dev.CANBusType[ch] != BUS_MELIBU)
-                continue;
-            const bool master = dev.ELINSConfig[ch].MasterMode & 1;
-            if (forSending && !master)
-                continue;
-            out << ViewEntry::channelText(dev.ModelName, dev.DevHandle, "MeLiBu", ch)
-                       + (master ? QStringLiteral("-Master") : QStringLiteral("-Slave"));
-            ++listed;
-        }
-        if (!forSending && listed >= 2)
-            out << ViewEntry::allChannelsText(dev.ModelName, dev.DevHandle, "MeLiBu");
-    }
-    return out;
-}
-
-} // namespace
 
 QStringList melibuViewEntries(const QList<DEV_STATE> &devices)
 {
-    return entries(devices, false);
+    return RegisterBusEntries::canPortEntries(devices, BUS_MELIBU, "MeLiBu", "MeLiBu", false);
 }
 
 QStringList melibuSendEntries(const QList<DEV_STATE> &devices)
 {
-    return entries(devices, true);
+    return RegisterBusEntries::canPortEntries(devices, BUS_MELIBU, "MeLiBu", "MeLiBu", true);
 }
 
 bool parseMelibuEntryText(const QString &text, int *handle, quint8 *channel)

@@ -207,3 +207,16 @@ qint64 MelibuFormatter::traceAbsoluteMs(const char *record) const
     std::memcpy(&m, record, sizeof m);
     return absoluteMs(m);
 }
+
+RecordRowKind MelibuFormatter::recordKind(const char *record) const
+{
+    MELIBU2_MSG m;
+    std::memcpy(&m, record, sizeof m);
+    return kindOf(m);
+}
+
+bool MelibuFormatter::sameRowTexts(const RegisterBusFormat &other) const
+{
+    const auto *o = dynamic_cast<const MelibuFormatter *>(&other);
+    return o && sameTexts(*o);
+}

@@ -21,12 +21,12 @@
 #include "busdisplaysetting.h"
 #include "devstate.h"
 #include "podlink_types.h"
-#include "recordtablemodel.h"
+#include "registerbusformat.h"
 #include "tracewriter.h"
 
 #include <QStringList>
 
-class MelibuFormatter : public TraceRowFormat
+class MelibuFormatter : public RegisterBusFormat
 {
 public:
     enum Column {
@@ -75,6 +75,10 @@ public:
     quint64 traceTime(const char *record) const override;
     qint64 traceAbsoluteMs(const char *record) const override;
     quint64 traceFirstTime() const override { return 0; }
+
+    // RegisterBusFormat
+    RecordRowKind recordKind(const char *record) const override;
+    bool sameRowTexts(const RegisterBusFormat &other) const override;
 
 private:
     BUS_DISPLAY_SETTING m_setting;

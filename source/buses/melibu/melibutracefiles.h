@@ -30,7 +30,7 @@ constexpr const char *kAutoSaveTitle = "PODLMELIBU Display List File v1.0";
 
 TraceFormat formatOf(const QString &fileName);
 QByteArray rawHeader(const QString &model);
-std::unique_ptr<TraceWriter> createWriter(TraceFormat format, std::shared_ptr<const MelibuFormatter> formatter,
+std::unique_ptr<TraceWriter> createWriter(TraceFormat format, std::shared_ptr<const TraceRowFormat> formatter,
                                           const QString &model);
 // Reads a ".mlbdat" image or device (header checked first).
 TraceReadReport readRaw(QIODevice &in, const std::function<bool(const char *, int)> &deliver,

@@ -3,6 +3,9 @@
 // dock scans the simulated adapters, channels start through the dock's
 // channel dialog, the windows open from the main window's menus by their
 // English names, and the simulated peers answer.
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (tools/screenshots.sh)
+// the walks save the README's pictures of the states they reach.
 
 #include "appsettings.h"
 #include "batchedlogview.h"
@@ -10,6 +13,7 @@
 #include "dialogcanbootloader.h"
 #include "dialogcanudsbootloader.h"
 #include "dialogfirmwarebrowser.h"
+#include "docpictures.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinuds.h"
 #include "dialoglinudsbootloader.h"
@@ -178,6 +182,8 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
+        if (DocPictures::wanted())
+            w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), handle);
     }
 
@@ -514,6 +520,7 @@ private slots:
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(st.flash.data()) + (b.start - flashStart), b.data.size()),
                      b.data);
         }
+        QVERIFY(DocPictures::save(window, lin ? "linbootloader.png" : "canbootloader.png"));
         window->close();
     }
 

@@ -4,6 +4,9 @@
 // the real channel dialogs, the windows the walkthrough names open from the
 // main window's menus, and what they send arrives where the README says
 // (the peer answers, the other channel receives, the outputs run).
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (tools/screenshots.sh)
+// the walks save the README's pictures of the states they reach.
 
 #include "appsettings.h"
 #include "canformatter.h"
@@ -14,6 +17,7 @@
 #include "dialoglinframe.h"
 #include "dialogsetidmode.h"
 #include "dockwalk.h"
+#include "docpictures.h"
 #include "elinsformatter.h"
 #include "elinsusermodel.h"
 #include "formcansenddbc.h"
@@ -183,6 +187,8 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
+        if (DocPictures::wanted())
+            w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), handle);
     }
 
@@ -522,6 +528,12 @@ private slots:
                                                           QStringLiteral("EngineSpeed")))
                                       .contains(QStringLiteral("3000")),
                                   qPrintable(row), 10000);
+        QVERIFY(DocPictures::save(window, "dbcsend.png"));
+        if (DocPictures::wanted()) {
+            view->parentWidget()->raise();
+            view->findChild<QPushButton *>(QStringLiteral("pushButtonExpanAll"))->click();
+        }
+        QVERIFY(DocPictures::save(view, "dbcsenddecoded.png", 1000));
         listSend->click();
         QTRY_VERIFY(!page->isSending());
         window->close();
@@ -588,6 +600,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!light || light->currentText() != lightBefore, 10000);
         QVERIFY2(light && wiper, "the window's editors were rebuilt during the run");
         QCOMPARE(wiper->currentIndex(), high);
+        QVERIFY(DocPictures::save(dialog, "ldfsend.png"));
         cycle->click();
         QCOMPARE(cycle->text(), QStringLiteral("Run cyclically"));
         QTRY_VERIFY(!dialog->isRunning());
@@ -647,6 +660,7 @@ private slots:
             return command && wiperAnswer && lightAnswer;
         };
         QTRY_VERIFY_WITH_TIMEOUT(onBus(), 10000);
+        QVERIFY(DocPictures::save(window, "ldflistsend.png"));
         page->listSendButton()->click();
         QTRY_COMPARE(page->listSendButton()->text(), idle);
         window->close();
@@ -727,6 +741,9 @@ private slots:
             return write && answer;
         };
         QTRY_VERIFY_WITH_TIMEOUT(answered(), 10000);
+        if (DocPictures::wanted())
+            view->parentWidget()->raise();
+        QVERIFY(DocPictures::save({window, view}, "linsend.png"));
         listSend->click();
         window->close();
         noPrompts();

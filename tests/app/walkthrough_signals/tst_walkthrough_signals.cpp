@@ -4,6 +4,9 @@
 // its signal rows' context menu opens the displays in a CAN curve view, and
 // the demo traffic's values arrive in them. A restart (a new main window on
 // the same configuration folder) brings the windows back.
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (tools/screenshots.sh)
+// the walks save the README's pictures of the states they reach.
 
 #include "appsettings.h"
 #include "candbcviewform.h"
@@ -11,6 +14,7 @@
 #include "curvewidget.h"
 #include "dialogcanaddusersig.h"
 #include "dockwalk.h"
+#include "docpictures.h"
 #include "formboolshow.h"
 #include "formcanshowwave.h"
 #include "formgaugeshow.h"
@@ -111,6 +115,8 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
+        if (DocPictures::wanted())
+            w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), kDemo);
     }
 
@@ -308,6 +314,7 @@ private slots:
         valuesArrive(curveView());
         if (QTest::currentTestFailed())
             return;
+        QVERIFY(DocPictures::save(curveView(), "canwaveview.png", 1500));
 
         session.reset(); // the program ends, the layout is kept
         w = nullptr;
@@ -321,6 +328,7 @@ private slots:
         QCOMPARE(view->gaugeWindows().size(), 1);
         QCOMPARE(view->boolWindows().size(), 1);
         valuesArrive(view);
+        QVERIFY(DocPictures::save(view, "canwaverestored.png", 1500));
     }
     // "新增信号" under the user tree: a signal over the demo ECU's
     // EngineData bytes, defined in the dialog without a database entry,
@@ -349,6 +357,7 @@ private slots:
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxSigLen"))->setValue(16);
             d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxFactor"))->setValue(0.25);
             d->findChild<QLineEdit *>(QStringLiteral("lineEditSigUnit"))->setText(QStringLiteral("rpm"));
+            DocPictures::save(d, "dbcusersignal.png");
             d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
         });
         auto *add = view->findChild<QPushButton *>(QStringLiteral("pushButtonAddNewSig"));

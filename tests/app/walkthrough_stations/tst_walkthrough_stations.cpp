@@ -4,10 +4,14 @@
 // adapters, channels start through the dock and the channel dialog, the
 // windows open from the tool bar's menus, and the simulated peers answer
 // with their true bus timing.
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (tools/screenshots.sh)
+// the walks save the README's pictures of the states they reach.
 
 #include "appsettings.h"
 #include "buttonbenches.h"
 #include "buttonpanels.h"
+#include "docpictures.h"
 #include "chipchannelform.h"
 #include "chiploader.h"
 #include "chiprunkeeper.h"
@@ -150,6 +154,8 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
+        if (DocPictures::wanted())
+            w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), handle);
     }
 
@@ -378,6 +384,7 @@ private slots:
         QVERIFY2(statuses.contains(QStringLiteral("Parameters")), qPrintable(statuses.join(QLatin1String(" > "))));
         QCOMPARE(view->table(0)->item(15, 4)->text(), QStringLiteral("TESTVIN0123456789"));
         QVERIFY(view->findChild<QLabel *>(QStringLiteral("labelTpError"))->text().isEmpty());
+        QVERIFY(DocPictures::save(view, "gbt27930view.png"));
     }
 
     // Stand-alone settings: "Tools" > "CAN Serial Control Configuration" and

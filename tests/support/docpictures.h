@@ -7,8 +7,10 @@
 // server with the variable set to docs/; without it nothing is drawn.
 
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -36,7 +38,13 @@ inline bool save(const QList<QWidget *> &widgets, const QString &name, int settl
     // as it opens on a screen with room.
     for (QWidget *w : widgets) {
         if (w && w->isWindow() && !w->isMaximized()) {
-            const QSize wanted = w->sizeHint().expandedTo(w->size()).boundedTo(QSize(1560, 1000));
+            QSize hint = w->sizeHint();
+            // A window whose contents were put into a scroll area asks for
+            // the area's size, not for the contents'.
+            auto *scroll = w->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+            if (scroll && scroll->widget())
+                hint = scroll->widget()->sizeHint() + (w->size() - scroll->viewport()->size());
+            const QSize wanted = hint.expandedTo(w->size()).boundedTo(QSize(1560, 1000));
             if (wanted != w->size())
                 w->resize(wanted);
         }
@@ -61,6 +69,19 @@ inline bool save(const QList<QWidget *> &widgets, const QString &name, int settl
     }
     p.end();
     return all.save(dir() + QLatin1Char('/') + name);
+}
+
+// A view docked in the main window taken out of it at `size`, as a user
+// drags a view out to see it whole (only when pictures are drawn).
+inline void floatView(QWidget *view, const QSize &size)
+{
+    if (!wanted() || !view)
+        return;
+    if (auto *dock = qobject_cast<QDockWidget *>(view->parentWidget())) {
+        dock->setFloating(true);
+        dock->resize(size);
+        QTest::qWait(300);
+    }
 }
 
 inline bool save(QWidget *w, const QString &name, int settleMs = 400)

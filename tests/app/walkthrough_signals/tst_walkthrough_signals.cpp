@@ -314,6 +314,7 @@ private slots:
         valuesArrive(curveView());
         if (QTest::currentTestFailed())
             return;
+        DocPictures::floatView(curveView(), QSize(1500, 900));
         QVERIFY(DocPictures::save(curveView(), "canwaveview.png", 1500));
 
         session.reset(); // the program ends, the layout is kept
@@ -328,6 +329,7 @@ private slots:
         QCOMPARE(view->gaugeWindows().size(), 1);
         QCOMPARE(view->boolWindows().size(), 1);
         valuesArrive(view);
+        DocPictures::floatView(view, QSize(1500, 900));
         QVERIFY(DocPictures::save(view, "canwaverestored.png", 1500));
     }
     // "新增信号" under the user tree: a signal over the demo ECU's

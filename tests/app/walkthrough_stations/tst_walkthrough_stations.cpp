@@ -384,6 +384,7 @@ private slots:
         QVERIFY2(statuses.contains(QStringLiteral("Parameters")), qPrintable(statuses.join(QLatin1String(" > "))));
         QCOMPARE(view->table(0)->item(15, 4)->text(), QStringLiteral("TESTVIN0123456789"));
         QVERIFY(view->findChild<QLabel *>(QStringLiteral("labelTpError"))->text().isEmpty());
+        DocPictures::floatView(view, QSize(1300, 860));
         QVERIFY(DocPictures::save(view, "gbt27930view.png"));
     }
 

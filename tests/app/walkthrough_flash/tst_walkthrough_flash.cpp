@@ -399,6 +399,7 @@ private slots:
             const std::vector<uint8_t> mem = podsim::udsEcuReadMemory("udsEcu@0x53010203/CAN2", b.start, uint32_t(b.data.size()));
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
         }
+        QVERIFY(DocPictures::save(window, "canudsbootloader.png"));
         window->close();
     }
 
@@ -611,6 +612,10 @@ private slots:
                 table->selectRow(0);
                 d->findChild<QPushButton *>(QStringLiteral("pushButtonDownload"))->click();
                 waitFor([&] { return !browser->isBusy(); }, 20000);
+                if (DocPictures::wanted()) {
+                    d->show();
+                    DocPictures::save(d, "firmwarebrowser.png");
+                }
                 return int(QDialog::Accepted);
             });
             auto *online = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonFirmwareBrowser"));
@@ -628,6 +633,7 @@ private slots:
             log = dialog->findChild<BatchedLogView *>(QStringLiteral("logTextBrowser"))->logText();
             QVERIFY2(log.contains(QStringLiteral("Device reconnected!")), qPrintable(log.right(700)));
             QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x010A0000u);
+            QVERIFY(DocPictures::save(dialog, "firmwareupdate.png"));
         }, &problem);
         QVERIFY2(opened, qPrintable(problem));
         QVERIFY(visited);

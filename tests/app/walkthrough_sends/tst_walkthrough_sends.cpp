@@ -25,6 +25,7 @@
 #include "formsendelinsmsg.h"
 #include "formsendelinsmsgtable.h"
 #include "formlinsendldf.h"
+#include "formlinsendldfchanged.h"
 #include "formsendlinmsg.h"
 #include "formsendlinmsgtable.h"
 #include "formsendmsg.h"
@@ -67,6 +68,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -667,6 +669,73 @@ private slots:
         noPrompts();
     }
 
+    // LDF signal change: LIN1 as master with demo.ldf; "Send Data › Send
+    // LIN Data › LDF List Send (signal change)" takes BCM_Command from the
+    // frame tree, its LightThreshold follows a rectangle pattern, and the
+    // list goes out cyclically: the view shows the threshold at both of the
+    // pattern's levels (raw FA and 00).
+    void ldfChangeSend()
+    {
+        QVERIFY(startProgram(kDemo));
+        startLin(kDemo, 0, true, QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
+        QTRY_VERIFY(firstView<LINViewForm>(w, Hub::ViewKind::LIN));
+        auto *view = firstView<LINViewForm>(w, Hub::ViewKind::LIN);
+        w->LDFListSendChanged_triggered();
+        auto *window = qobject_cast<FormSendLINMsgTable *>(w->heldWindow(Hub::Tool::LDFListSendChanged));
+        QVERIFY(window);
+        window->show();
+        auto *page = dynamic_cast<FormLINSendLDFChanged *>(window->pages().first());
+        QVERIFY(page);
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(page->frameTree()->model());
+        QVERIFY(proxy);
+        const QAbstractItemModel *tree = proxy->sourceModel();
+        QModelIndex command;
+        for (int top = 0; top < tree->rowCount() && !command.isValid(); ++top)
+            for (int k = 0; k < tree->rowCount(tree->index(top, 0)); ++k)
+                if (tree->index(k, 0, tree->index(top, 0)).data().toString().startsWith(QStringLiteral("BCM_Command")))
+                    command = tree->index(k, 0, tree->index(top, 0));
+        QVERIFY(command.isValid());
+        page->addTreeItem(command);
+        QCOMPARE(page->sendList().size(), 1);
+        QTreeWidgetItem *top = page->tree()->topLevelItem(0);
+        QTreeWidgetItem *threshold = nullptr;
+        for (int j = 0; top && j < top->childCount(); ++j)
+            if (top->child(j)->text(FormLINSendLDFChanged::ColSignal) == QStringLiteral("LightThreshold"))
+                threshold = top->child(j);
+        QVERIFY(threshold);
+        page->tree()->setCurrentItem(threshold);
+        page->on_treeWidgetMsgSendList_itemClicked(threshold, FormLINSendLDFChanged::ColSignal);
+        const int square = page->changeTypeBox()->findText(QStringLiteral("Rectangular wave"));
+        QVERIFY2(square >= 0, qPrintable(itemsOf(page->changeTypeBox())));
+        page->changeTypeBox()->setCurrentIndex(square);
+        QVERIFY(page->shownForm());
+        page->cycleBox()->click();
+        const QString idle = page->listSendButton()->text();
+        page->listSendButton()->click();
+        noPrompts();
+        QVERIFY(page->listSendButton()->text() != idle);
+
+        const auto bothLevels = [&] {
+            bool high = false, low = false;
+            for (const QStringList &r : rowsOf(view->model())) {
+                if (!r.value(1 + LINFormatter::ColId).startsWith(QStringLiteral("10 [")))
+                    continue;
+                const QString level = r.value(1 + LINFormatter::ColData).section(QLatin1Char(' '), 1, 1);
+                high = high || level == QStringLiteral("FA");
+                low = low || level == QStringLiteral("00");
+            }
+            return high && low;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(bothLevels(), 15000);
+        if (DocPictures::wanted())
+            window->resize(1500, 760);
+        QVERIFY(DocPictures::save(window, "ldfchangesend.png"));
+        page->listSendButton()->click();
+        QTRY_COMPARE(page->listSendButton()->text(), idle);
+        window->close();
+        noPrompts();
+    }
+
     // LIN send: LIN1 as master and LIN2 as slave of the CAN FD adapter;
     // "Set Slave Responses" makes LIN2 answer ID 0x01 with eight bytes, and
     // the LIN send window sends a list of a master write and a read of 0x01
@@ -701,9 +770,19 @@ private slots:
                          r.checkType = 1;
                          r.data = QStringLiteral("11 22 33 44 55 66 77 88");
                          slave->setRow(0x01, r);
+                         // 0x04 answers the first header only.
+                         LinSlaveIdMode::Row once = slave->rows().at(0x04);
+                         once.checked = true;
+                         once.slaveWrite = true;
+                         once.length = 2;
+                         once.checkType = 1;
+                         once.data = QStringLiteral("A1 B2");
+                         once.once = true;
+                         slave->setRow(0x04, once);
                          prompter->clear();
                          slave->findChild<QPushButton *>(QStringLiteral("pushButtonSetAllIDMode"))->click();
                          QCOMPARE(prompter->texts(), QStringList{QStringLiteral("The slave ID modes are set!")});
+                         QVERIFY(DocPictures::save(slave, "linslave.png"));
                          prompter->clear();
                          set = true;
                          win.widget->close();
@@ -856,6 +935,8 @@ private slots:
             return false;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(readAnswered(), qPrintable(rowsOf(view->model()).value(0).join('|')), 10000);
+        DocPictures::floatView(view, QSize(1300, 360));
+        QVERIFY(DocPictures::save({window, view}, "elinssend.png"));
         window->close();
         noPrompts();
     }

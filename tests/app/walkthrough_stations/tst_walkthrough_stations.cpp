@@ -49,6 +49,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <memory>
@@ -336,6 +337,14 @@ private slots:
             for (int ch : channels)
                 runs << QStringLiteral("LIN%1").arg(ch + 1);
             QTRY_COMPARE_WITH_TIMEOUT(shown(), runs, 10000);
+            if (Hub::Tool(tool) == Hub::Tool::IndieFlashLoader && DocPictures::wanted()) {
+                // The station's rows scrolled to the channels it programmed.
+                station->resize(1500, 640);
+                if (auto *rows = station->findChild<QScrollArea *>(QStringLiteral("scrollArea")))
+                    rows->ensureWidgetVisible(rowOf(station, channels.last()));
+                DocPictures::floatView(view, QSize(1500, 360));
+                QVERIFY(DocPictures::save({station, view}, "chiploaders.png"));
+            }
         }
         prompter->clear();
         station->close();

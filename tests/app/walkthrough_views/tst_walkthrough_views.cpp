@@ -47,6 +47,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -336,6 +337,26 @@ private:
         return v->controller()->currentEntry().contains(channel) ? v : nullptr;
     }
 
+    // A row's settings as a user opens them (the gear in the row's third
+    // cell), drawn as `picture`, and left without a change.
+    void openRowSettings(PlaybackDialog *playback, int row, const char *picture)
+    {
+        auto *table = playback->findChild<QTableWidget *>();
+        QVERIFY(table);
+        auto *gear = qobject_cast<QLabel *>(table->cellWidget(row, 2));
+        QVERIFY(gear);
+        QString title;
+        BusViewController::setDialogHook([&](QDialog *d) {
+            title = d->windowTitle();
+            d->show();
+            DocPictures::save(d, QLatin1String(picture));
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(gear, Qt::LeftButton);
+        BusViewController::setDialogHook({});
+        QVERIFY2(!title.isEmpty(), "the row's settings did not open");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -505,6 +526,9 @@ private slots:
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
         QVERIFY(DocPictures::save(playback, "canplayback.png"));
+        openRowSettings(playback, 0, "canplayback-settings.png");
+        if (QTest::currentTestFailed())
+            return;
         auto *slider = playback->rowSlider(0);
         QCOMPARE(slider->maximum(), 20);
         const QString played = QStringLiteral("|0x6A1|8|A5 5A C3 3C");
@@ -573,6 +597,9 @@ private slots:
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
         QVERIFY(DocPictures::save(playback, "linplayback.png"));
+        openRowSettings(playback, 0, "linplayback-settings.png");
+        if (QTest::currentTestFailed())
+            return;
         playback->rowButton(0)->click();
         const QString played = QStringLiteral("|2A [6A]|B7 ");
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(partner->model(), played) == 10, qPrintable(rowsText(partner->model(), played) + QStringLiteral("\nLIN2 view: ") + someRows(partner->model()) + QStringLiteral("\nLIN1 view: ") + someRows(own->model())), 20000);

@@ -447,13 +447,15 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(readAnswered(), 10000);
-        page->listSendButton()->click();
         if (!screenshotDir().isEmpty()) {
+            // Taken while the list still runs, so the view fills again
+            // after the change of its channel.
             view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(2);
             view->controller()->updateAction()->trigger();
             QTest::qWait(2600);
             QVERIFY(w->grab().save(screenshotDir() + "/ncanview.png"));
         }
+        page->listSendButton()->click();
         window->close();
     }
     // SENT: LIN2 set to SENT, the sensor found by "自动识别" in the dialog

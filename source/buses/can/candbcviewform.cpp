@@ -8,6 +8,7 @@
 #include "csvtext.h"
 #include "dbccoding.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "prompter.h"
 
 #include <QAction>
@@ -107,6 +108,42 @@ QObject *signalHost()
     return nullptr;
 }
 
+// Every text a frame row can show in the columns of fixed forms (number,
+// identifier, length, data, time, direction, type, format, channel), each
+// digit as wide as the widest: the columns are sized by them in the current
+// language. The message name and the comment are the database's.
+QList<QStringList> frameColumnTexts(const CANDBCRowBuilder &builder)
+{
+    QList<QStringList> texts;
+    for (int c = 0; c < CANDBCRowBuilder::ColumnCount; ++c)
+        texts << QStringList();
+    const auto add = [&texts](const QStringList &row) {
+        for (int c = 0; c < row.size() && c < texts.size(); ++c) {
+            if (c != 1 && c != 5 && c != CANDBCRowBuilder::ColumnCount - 1 && !texts[c].contains(row.at(c)))
+                texts[c] << row.at(c);
+        }
+    };
+    for (int d = 0; d < 16; ++d) {
+        for (int kind = 0; kind < 4; ++kind) {
+            CAN_MSG m;
+            std::memset(&m, 0, sizeof m);
+            m.ID = 0x11111111u * quint32(d) & 0x1FFFFFFFu;
+            m.Extended = kind & 1;
+            m.Flags = quint8((kind & 2 ? 0x81 : 0x00) | (3 << 5));
+            m.DataLen = 8;
+            std::memset(m.Data, 0x11 * d, sizeof m.Data);
+            add(builder.frameRow(m, 1, nullptr));
+        }
+    }
+    for (int d = 0; d < 10; ++d) {
+        const QString digit = QString::number(d);
+        texts[0] << digit.repeated(7);
+        // hh:mm.ss.zzz
+        texts[5] << QStringLiteral("%1%1:%1%1.%1%1.%1%1%1").arg(digit);
+    }
+    return texts;
+}
+
 } // namespace
 
 const QColor CANDBCViewForm::kHeaderColor(241, 90, 34);
@@ -143,6 +180,22 @@ CANDBCViewForm::CANDBCViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidg
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     tree->setUniformRowHeights(true);
     tree->setAnimated(false);
+    // Columns of fixed forms as wide as their widest text (the number
+    // column with the tree's indentation); the others share the rest.
+    const QList<QStringList> texts = frameColumnTexts(builder);
+    for (int c = 0; c < texts.size(); ++c) {
+        if (texts.at(c).isEmpty())
+            continue;
+        QStringList padded = texts.at(c);
+        if (c == 0) {
+            const QString indent(qMax(1, tree->indentation() / qMax(1, tree->fontMetrics().horizontalAdvance(QLatin1Char(' ')))),
+                                 QLatin1Char(' '));
+            for (QString &t : padded)
+                t.prepend(indent);
+        }
+        FitContents::fitColumnTexts(tree, c, padded);
+        m_columnNeeds[c] = FitContents::textsWidth(tree, tree->font(), padded);
+    }
 
     // Filling the empty combo box makes its first entry current, which
     // chooses device, channel and decoder.
@@ -384,8 +437,9 @@ void CANDBCViewForm::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int w = ui->treeView->width();
     for (int c = 0; c < CANDBCRowBuilder::ColumnCount; ++c)
-        ui->treeView->setColumnWidth(
-            c, TextFit::atLeastTitle(ui->treeView->header(), c, w * kColumnFactors[c] / 1368)); // titles never cut
+        ui->treeView->setColumnWidth(c, qMax(m_columnNeeds[c], // titles and texts never cut
+                                             TextFit::atLeastTitle(ui->treeView->header(), c,
+                                                                   w * kColumnFactors[c] / 1368)));
 }
 
 void CANDBCViewForm::closeEvent(QCloseEvent *event)

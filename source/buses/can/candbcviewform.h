@@ -164,6 +164,8 @@ private:
     bool RollFlag = true;
     int MsgIdleTimeMs = 2000;
     CANDBCRowBuilder builder;
+    // What each column's widest text needs (0: shares the room by ratio).
+    int m_columnNeeds[CANDBCRowBuilder::ColumnCount] = {};
 
     ReplacingFile *SaveFile = nullptr;
     int SaveMsgCount = 0;

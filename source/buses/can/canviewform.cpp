@@ -11,11 +11,13 @@
 #include "dialogautosavecansetting.h"
 #include "dialogcandisplaysetting.h"
 #include "dialogcanmsgsoftfilter.h"
+#include "fitcontents.h"
 #include "threadautosavecan.h"
 #include "threadprocesscanshowdata.h"
 #include "usermodel.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 
 #include <cstring>
 #include <vector>
@@ -79,7 +81,22 @@ int CANViewForm::recordSizeFor(const DEV_STATE &device) const
 
 RecordTableModel *CANViewForm::createModel(const QString &fileName, const DEV_STATE &device)
 {
+    // The device column holds a device number ("0x" and eight hex digits),
+    // as wide as the widest digits make it, whatever the language's title;
+    // sized once the view shows the new model.
+    QTimer::singleShot(0, this, [this] { fitDeviceColumn(); });
     return new UserModel(fileName, device, displaySettingData);
+}
+
+void CANViewForm::fitDeviceColumn()
+{
+    const int column = columnOf(CANFormatter::ColDevice);
+    if (column < 0 || !ui->treeViewCAN->model())
+        return;
+    QStringList numbers;
+    for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
+        numbers << QStringLiteral("0x") + QString(8, digit);
+    FitContents::fitColumnTexts(ui->treeViewCAN, column, numbers);
 }
 
 ThreadSoftFilterMsg::RecordFilter CANViewForm::filterPass(const DEV_STATE &device) const

@@ -45,6 +45,8 @@ public:
     Q_INVOKABLE int getMarkNum() const { return markNum; }
     BusViewController *controller() const { return view; }
     UserModel *model() const;
+    // The device column as wide as the widest device number.
+    void fitDeviceColumn();
     // Index of a CANFormatter::Column in the shown model; -1 when hidden or
     // when no model is shown.
     int columnOf(int column) const;

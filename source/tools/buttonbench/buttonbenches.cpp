@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace ButtonBench {
 
@@ -31,25 +32,121 @@ void gridShape(Module m, int *rows, int *cols)
     }
 }
 
-// The panels scroll sideways only: the area is as high as the panels, and
-// the window as wide as they are while the screen has room.
-void fitPanels(QDialog *dialog)
+// Columns of the panel grid to try, the module's own shape first.
+QVector<int> columnChoices(Module m)
 {
-    auto *scroll = dialog->findChild<QScrollArea *>(QStringLiteral("scrollAreaPanels"));
-    if (!scroll || !scroll->widget())
-        return;
-    QWidget *panels = scroll->widget();
-    if (QLayout *l = panels->layout())
-        l->activate();
-    scroll->setMinimumHeight(panels->minimumSizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
-    const QSize screen = FitContents::screenRoom(dialog);
-    const int room = screen.isEmpty() ? 1440 : screen.width();
-    const int wanted = panels->sizeHint().width() + dialog->width() - scroll->width();
-    if (wanted > dialog->width())
-        dialog->resize(qMin(wanted, qMax(room, dialog->width())), dialog->height());
+    int rows = 2, cols = 3;
+    gridShape(m, &rows, &cols);
+    QVector<int> choices{cols};
+    for (int c : {3, 2, 6, 1}) {
+        if (!choices.contains(c))
+            choices << c;
+    }
+    return choices;
 }
 
 } // namespace
+
+void ButtonBenchDialog::placePanels(int cols)
+{
+    auto *grid = static_cast<QGridLayout *>(m_panelArea->layout());
+    for (QGroupBox *box : qAsConst(m_boxes))
+        grid->removeWidget(box);
+    // The shown positions fill the grid in their order, without gaps.
+    int at = 0;
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        if (m_engine && !m_engine->shown(i)) {
+            grid->addWidget(m_boxes[i], 0, 0); // hidden: takes no room
+        } else {
+            grid->addWidget(m_boxes[i], at / cols, at % cols);
+            ++at;
+        }
+    }
+}
+
+void ButtonBenchDialog::scalePanels(qreal scale)
+{
+    QFont font = this->font();
+    if (scale < 1.0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    m_panelArea->setFont(font);
+    for (ButtonPanelForm *p : qAsConst(m_panels))
+        p->setScale(scale);
+}
+
+// The panels as the module draws them, in the grid shape that shows them
+// all on the screen; when none does, drawn smaller until they fit. The
+// panel area scrolls up and down only should even the smallest drawing not
+// fit (many adapters on a small screen).
+void ButtonBenchDialog::fitPanels()
+{
+    auto *scroll = m_scroll;
+    QWidget *panels = m_panelArea;
+    const QSize screen = FitContents::screenRoom(this);
+    const QSize room = screen.isEmpty() ? QSize(1440, 900) : screen;
+    // What the window needs besides the panels: its margins, the controls
+    // row and a window frame.
+    QLayout *top = layout();
+    top->activate();
+    const QMargins margins = top->contentsMargins();
+    const int chromeWidth = margins.left() + margins.right() + 2 * scroll->frameWidth() + 16;
+    int chromeHeight = margins.top() + margins.bottom() + 2 * scroll->frameWidth() + 40;
+    if (m_start->isVisibleTo(this))
+        chromeHeight += top->spacing() + qMax(m_start->sizeHint().height(), m_mode->sizeHint().height());
+    const QSize free(room.width() - chromeWidth, room.height() - chromeHeight);
+
+    const QVector<int> shapes = columnChoices(m_module);
+    int bestCols = shapes.first();
+    qreal bestScale = 0;
+    for (const qreal scale : {1.0, 0.9, 0.8, 0.72, 0.64, 0.56, 0.5}) {
+        scalePanels(scale);
+        for (int cols : shapes) {
+            placePanels(cols);
+            panels->layout()->invalidate();
+            panels->layout()->activate();
+            const QSize needs = panels->minimumSizeHint();
+            if (needs.width() <= free.width() && needs.height() <= free.height()) {
+                bestCols = cols;
+                bestScale = scale;
+                break;
+            }
+        }
+        if (bestScale > 0)
+            break;
+    }
+    if (bestScale == 0) {
+        bestScale = 0.5;
+        bestCols = 1;
+    }
+    scalePanels(bestScale);
+    placePanels(bestCols);
+    panels->layout()->invalidate();
+    panels->layout()->activate();
+    const QSize needs = panels->sizeHint().boundedTo(free).expandedTo(panels->minimumSizeHint().boundedTo(free));
+    scroll->setMinimumSize(needs.width() + 2 * scroll->frameWidth(),
+                           qMin(panels->minimumSizeHint().height(), free.height()) + 2 * scroll->frameWidth());
+    top->invalidate();
+    top->activate();
+    const QSize wanted = minimumSizeHint().expandedTo(sizeHint()).boundedTo(room - QSize(16, 40));
+    resize(wanted.expandedTo(minimumSizeHint()));
+    m_fittedNeeds = panels->minimumSizeHint();
+}
+
+bool ButtonBenchDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // A panel whose texts changed (fitted to the language, a mode key's
+    // text) may need more room than it was given: fitted again, once the
+    // change has run to its end.
+    if (watched == m_panelArea && event->type() == QEvent::LayoutRequest && !m_refitPending) {
+        m_refitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refitPending = false;
+            if (m_panelArea->minimumSizeHint() != m_fittedNeeds)
+                fitPanels();
+        });
+    }
+    return WorkDialog::eventFilter(watched, event);
+}
 
 ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevStateList, QWidget *parent)
     : WorkDialog(parent)
@@ -70,7 +167,7 @@ ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevS
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrollAreaPanels"));
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     auto *panels = new QWidget(scroll);
     panels->setObjectName(QStringLiteral("widgetPanels"));
@@ -78,6 +175,8 @@ ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevS
     grid->setObjectName(QStringLiteral("gridLayout_7"));
     grid->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(panels);
+    m_panelArea = panels;
+    panels->installEventFilter(this);
     top->addWidget(scroll, 0, 0);
     int rows = 2, cols = 3;
     gridShape(module, &rows, &cols);
@@ -173,7 +272,7 @@ ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevS
     m_engine->updateDevPanels(DevStateList);
     if (style.backLightOn)
         showLamp(1);
-    fitPanels(this);
+    fitPanels();
 }
 
 ButtonBenchDialog::~ButtonBenchDialog()
@@ -194,6 +293,17 @@ void ButtonBenchDialog::setVariantMode(bool variant)
                            .arg(variant ? QStringLiteral("PAVO") : QLatin1String(moduleDef(m_module).name)));
 }
 
+void ButtonBenchDialog::showEvent(QShowEvent *event)
+{
+    // Fitted again as the window first shows: the texts of its widgets were
+    // fitted to the language since it was built.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        fitPanels();
+    }
+    WorkDialog::showEvent(event);
+}
+
 void ButtonBenchDialog::showPositions()
 {
     for (int i = 0; i < m_boxes.size(); ++i) {
@@ -201,7 +311,7 @@ void ButtonBenchDialog::showPositions()
         if (m_engine->shown(i))
             m_boxes[i]->setTitle(m_engine->title(i));
     }
-    fitPanels(this);
+    fitPanels();
 }
 
 void ButtonBenchDialog::showLamp(int lamp)

@@ -13,6 +13,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QSpinBox;
 
@@ -47,8 +48,13 @@ signals:
 
 protected:
     bool endWork() override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fitPanels();
+    void placePanels(int cols);
+    void scalePanels(qreal scale);
     void showPositions();
     void showLamp(int lamp);
     // The start button and the boxes locked while the test runs.
@@ -58,6 +64,11 @@ private:
     BenchEngine *m_engine = nullptr;
     QVector<ButtonPanelForm *> m_panels;
     QVector<QGroupBox *> m_boxes;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_panelArea = nullptr;
+    bool m_shownOnce = false;
+    bool m_refitPending = false;
+    QSize m_fittedNeeds;
     QLabel *m_lamp = nullptr;
     QComboBox *m_mode = nullptr;
     QComboBox *m_levelList = nullptr;

@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace ButtonBench {
@@ -17,6 +19,34 @@ namespace {
 
 const char kPressed[] = "background-color:rgb(0, 255, 0)";
 const char kReleased[] = "background-color:gray";
+
+// A key may be as narrow as its text (with the frame and the margins of the
+// style): a bench short of room draws its panels narrower, never cutting a
+// key's name.
+void keepTextWidth(QPushButton *b)
+{
+    const QFontMetrics fm = b->fontMetrics();
+    int text = 0;
+    for (const QString &line : b->text().split(QLatin1Char('\n')))
+        text = qMax(text, fm.horizontalAdvance(line));
+    QStyle *style = b->style();
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+    b->setMinimumWidth(text + 2 * frame + 2 * margin + 2);
+}
+
+// A counter as narrow as its widest count in its font (every digit as wide
+// as the widest one).
+void keepCountWidth(QSpinBox *s)
+{
+    const QFontMetrics fm = s->fontMetrics();
+    const QString widest = QString::number(s->maximum());
+    int digit = 0;
+    for (const QChar d : QStringLiteral("0123456789"))
+        digit = qMax(digit, fm.horizontalAdvance(d));
+    s->setMinimumWidth(s->sizeHint().width() + 4 + qMax(0, digit * widest.size() - fm.horizontalAdvance(widest)));
+    s->setMinimumHeight(qMin(s->sizeHint().height(), fm.height() + 6));
+}
 
 } // namespace
 
@@ -62,7 +92,8 @@ ButtonPanelForm::ButtonPanelForm(Module module, QWidget *parent)
                 b->setCheckable(false);
                 b->setFocusPolicy(Qt::NoFocus);
                 b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
-                b->setMinimumHeight(24);
+                b->setMinimumHeight(kKeyHeight);
+                keepTextWidth(b);
                 m_indicators[k] = b;
                 grid->addWidget(b, r++, c);
                 if (key.counter) {
@@ -92,7 +123,41 @@ ButtonPanelForm::ButtonPanelForm(Module module, QWidget *parent)
     connect(m_engine, &PanelEngine::keysChanged, this, &ButtonPanelForm::refresh);
     if (def.linSchedule) {
         QPushButton *mid = m_indicators.value(int(def.keys.size()) - 1);
-        connect(m_engine, &PanelEngine::modeTextChanged, mid, &QPushButton::setText);
+        connect(m_engine, &PanelEngine::modeTextChanged, mid, [mid](const QString &text) {
+            mid->setText(text);
+            keepTextWidth(mid);
+        });
+    }
+}
+
+void ButtonPanelForm::setScale(qreal scale)
+{
+    // The keys follow the font the bench gives the panels: their least
+    // height and the width of their names.
+    for (QPushButton *b : qAsConst(m_indicators)) {
+        if (!b)
+            continue;
+        b->setMinimumHeight(qMax(12, qRound(kKeyHeight * scale)));
+        keepTextWidth(b);
+    }
+    for (QSpinBox *s : qAsConst(m_counters)) {
+        if (s)
+            keepCountWidth(s);
+    }
+}
+
+void ButtonPanelForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        for (QPushButton *b : qAsConst(m_indicators)) {
+            if (b)
+                keepTextWidth(b);
+        }
+        for (QSpinBox *s : qAsConst(m_counters)) {
+            if (s)
+                keepCountWidth(s);
+        }
     }
 }
 

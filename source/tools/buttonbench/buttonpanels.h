@@ -28,6 +28,11 @@ public:
     void setBackLightOn(int on) { m_engine->setBackLightOn(on); }
     void setVariantMode(bool variant) { m_engine->setVariantMode(variant); }
 
+    // The keys' least height for a font `scale` times the usual one (the
+    // bench draws its panels smaller when the screen has no room for them).
+    void setScale(qreal scale);
+    static constexpr int kKeyHeight = 24;
+
     QPushButton *indicator(int key) const { return m_indicators.value(key); }
     QSpinBox *counter(int key) const { return m_counters.value(key); }
     // Style sheets set so far (a key's style changes only with its state).
@@ -40,6 +45,9 @@ signals:
     void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildGeneric();

@@ -12,9 +12,11 @@
 #include "appsettings.h"
 #include "helpers.h"
 #include "dockwalk.h"
+#include "docpictures.h"
 #include "canformatter.h"
 #include "canviewform.h"
 #include "dialogpwm.h"
+#include "dialogpwmlistout.h"
 #include "dialogpwmsniffer.h"
 #include "dialogsentsetting.h"
 #include "elinsusermodel.h"
@@ -137,7 +139,7 @@ private:
         // Wide enough for the dock with its channel names and every column
         // of a view beside it.
         if (!screenshotDir().isEmpty())
-            w->resize(1800, 950);
+            w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), kMulti);
     }
 
@@ -340,11 +342,12 @@ private slots:
             QTest::qWait(1500);
             const QPixmap main = w->grab();
             const QPixmap send = window->grab();
-            QPixmap both(main.width() + send.width(), qMax(main.height(), send.height()));
+            // One below the other: a README page shows 1600 pixels across.
+            QPixmap both(qMax(main.width(), send.width()), main.height() + send.height());
             both.fill(Qt::white);
             QPainter p(&both);
             p.drawPixmap(0, 0, main);
-            p.drawPixmap(main.width(), 0, send);
+            p.drawPixmap(0, main.height(), send);
             p.end();
             QVERIFY(both.save(screenshotDir() + "/ucanview.png"));
             window->close();
@@ -444,13 +447,15 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(readAnswered(), 10000);
-        page->listSendButton()->click();
         if (!screenshotDir().isEmpty()) {
+            // Taken while the list still runs, so the view fills again
+            // after the change of its channel.
             view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(2);
             view->controller()->updateAction()->trigger();
             QTest::qWait(2600);
             QVERIFY(w->grab().save(screenshotDir() + "/ncanview.png"));
         }
+        page->listSendButton()->click();
         window->close();
     }
     // SENT: LIN2 set to SENT, the sensor found by "自动识别" in the dialog
@@ -524,7 +529,7 @@ private slots:
             QTest::qWait(1500);
             QVERIFY(w->grab().save(screenshotDir() + "/melibuview.png"));
             // Wide enough for every control of the window without scrolling.
-            window->resize(1620, 700);
+            window->resize(1560, 700);
             QTest::qWait(300);
             QVERIFY(window->grab().save(screenshotDir() + "/melibusend.png"));
         }
@@ -604,6 +609,46 @@ private slots:
         };
         QTest::qWaitFor(measured, 10000);
         QVERIFY2(measured(), qPrintable(frequency->text() + QLatin1Char(' ') + duty->text()));
+        if (!screenshotDir().isEmpty()) {
+            // A sine on the duty cycle, chosen while the output runs.
+            output->findChild<QComboBox *>(QStringLiteral("comboBoxValueChangeType"))->setCurrentIndex(3);
+            QTest::qWait(2500);
+            QVERIFY(DocPictures::save({output, capture}, "pwm_output_capture.png"));
+        }
+        // "Advanced › PWM List Output" plays three steps on LIN3 once the
+        // output there has stopped, marking the step it plays.
+        output->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
+        QTRY_VERIFY(!output->isRunning());
+        const QList<DialogPWMListOut *> before = w->findChildren<DialogPWMListOut *>();
+        w->PWMListOutLAct_triggered();
+        QList<DialogPWMListOut *> lists = w->findChildren<DialogPWMListOut *>();
+        for (DialogPWMListOut *old : before)
+            lists.removeAll(old);
+        QCOMPARE(lists.size(), 1);
+        DialogPWMListOut *list = lists.first();
+        list->show();
+        auto *listChannels = list->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QTRY_VERIFY(listChannels->findText(QStringLiteral("[55020301][LIN3]"), Qt::MatchContains) >= 0);
+        listChannels->setCurrentIndex(listChannels->findText(QStringLiteral("[55020301][LIN3]"), Qt::MatchContains));
+        QList<PwmListFile::Row> steps;
+        const QList<QPair<int, double>> levels{{1000, 25}, {2000, 50}, {500, 75}};
+        for (const auto &level : levels) {
+            PwmListFile::Row step;
+            step.frequency = level.first;
+            step.duty = level.second;
+            step.time = QStringLiteral("1500");
+            steps << step;
+        }
+        list->setRows(steps);
+        list->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+        QTRY_VERIFY(list->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(list->markedRow() == 1, 10000);
+        QVERIFY(DocPictures::save({list, capture}, "pwm_list.png", 300));
+        // It plays endlessly until stopped.
+        list->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
+        QTRY_VERIFY(!list->isRunning());
+        list->close();
     }
     // The first walkthroughs: CAN1 of the CAN FD + LIN adapter opens a CAN
     // trace view with the demo ECU's traffic; its LIN1 as slave opens a LIN
@@ -664,6 +709,7 @@ private slots:
         } else {
             start(Port::CAN, 0, BUS_CAN, [path](QDialog *d) {
                 d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"))->setText(path);
+                DocPictures::save(d, "dbcchannel.png");
             }, kDemo);
             w->CANDBCView_triggered();
         }
@@ -690,6 +736,15 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(decoded(), 10000);
+        if (DocPictures::wanted()) {
+            // Every message decoded, the signals under them shown.
+            DocPictures::floatView(views.first(), QSize(1500, lin ? 480 : 800));
+            QTest::qWait(1500);
+            auto *expand = views.first()->findChild<QPushButton *>(QStringLiteral("pushButtonExpanAll"));
+            if (expand)
+                expand->click();
+        }
+        QVERIFY(DocPictures::save(views.first(), lin ? "ldfview.png" : "dbcview.png", 800));
     }
 };
 

@@ -3,6 +3,9 @@
 // dock scans the simulated adapters, channels start through the dock's
 // channel dialog, the windows open from the main window's menus by their
 // English names, and the simulated peers answer.
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (tools/screenshots.sh)
+// the walks save the README's pictures of the states they reach.
 
 #include "udsflowtable.h"
 #include "listview.h"
@@ -12,6 +15,7 @@
 #include "dialogcanbootloader.h"
 #include "dialogcanudsbootloader.h"
 #include "dialogfirmwarebrowser.h"
+#include "docpictures.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinuds.h"
 #include "dialoglinudsbootloader.h"
@@ -179,6 +183,8 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
+        if (DocPictures::wanted())
+            w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), handle);
     }
 
@@ -393,6 +399,7 @@ private slots:
             const std::vector<uint8_t> mem = podsim::udsEcuReadMemory("udsEcu@0x53010203/CAN2", b.start, uint32_t(b.data.size()));
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
         }
+        QVERIFY(DocPictures::save(window, "canudsbootloader.png"));
         window->close();
     }
 
@@ -514,6 +521,7 @@ private slots:
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(st.flash.data()) + (b.start - flashStart), b.data.size()),
                      b.data);
         }
+        QVERIFY(DocPictures::save(window, lin ? "linbootloader.png" : "canbootloader.png"));
         window->close();
     }
 
@@ -604,6 +612,10 @@ private slots:
                 table->selectRow(0);
                 d->findChild<QPushButton *>(QStringLiteral("pushButtonDownload"))->click();
                 waitFor([&] { return !browser->isBusy(); }, 20000);
+                if (DocPictures::wanted()) {
+                    d->show();
+                    DocPictures::save(d, "firmwarebrowser.png");
+                }
                 return int(QDialog::Accepted);
             });
             auto *online = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonFirmwareBrowser"));
@@ -621,6 +633,7 @@ private slots:
             log = dialog->findChild<BatchedLogView *>(QStringLiteral("logTextBrowser"))->logText();
             QVERIFY2(log.contains(QStringLiteral("Device reconnected!")), qPrintable(log.right(700)));
             QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x010A0000u);
+            QVERIFY(DocPictures::save(dialog, "firmwareupdate.png"));
         }, &problem);
         QVERIFY2(opened, qPrintable(problem));
         QVERIFY(visited);

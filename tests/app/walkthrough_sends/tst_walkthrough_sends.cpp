@@ -4,6 +4,9 @@
 // the real channel dialogs, the windows the walkthrough names open from the
 // main window's menus, and what they send arrives where the README says
 // (the peer answers, the other channel receives, the outputs run).
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (tools/screenshots.sh)
+// the walks save the README's pictures of the states they reach.
 
 #include "listview.h"
 #include "appsettings.h"
@@ -15,6 +18,7 @@
 #include "dialoglinframe.h"
 #include "dialogsetidmode.h"
 #include "dockwalk.h"
+#include "docpictures.h"
 #include "elinsformatter.h"
 #include "elinsusermodel.h"
 #include "formcansenddbc.h"
@@ -22,6 +26,7 @@
 #include "formsendelinsmsg.h"
 #include "formsendelinsmsgtable.h"
 #include "formlinsendldf.h"
+#include "formlinsendldfchanged.h"
 #include "formsendlinmsg.h"
 #include "formsendlinmsgtable.h"
 #include "formsendmsg.h"
@@ -64,6 +69,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -184,6 +190,8 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
+        if (DocPictures::wanted())
+            w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), handle);
     }
 
@@ -521,6 +529,12 @@ private slots:
                                                           QStringLiteral("EngineSpeed")))
                                       .contains(QStringLiteral("3000")),
                                   qPrintable(row), 10000);
+        QVERIFY(DocPictures::save(window, "dbcsend.png"));
+        if (DocPictures::wanted()) {
+            view->parentWidget()->raise();
+            view->findChild<QPushButton *>(QStringLiteral("pushButtonExpanAll"))->click();
+        }
+        QVERIFY(DocPictures::save(view, "dbcsenddecoded.png", 1000));
         listSend->click();
         QTRY_VERIFY(!page->isSending());
         window->close();
@@ -587,6 +601,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!light || light->currentText() != lightBefore, 10000);
         QVERIFY2(light && wiper, "the window's editors were rebuilt during the run");
         QCOMPARE(wiper->currentIndex(), high);
+        QVERIFY(DocPictures::save(dialog, "ldfsend.png"));
         cycle->click();
         QCOMPARE(cycle->text(), QStringLiteral("Run cyclically"));
         QTRY_VERIFY(!dialog->isRunning());
@@ -646,6 +661,74 @@ private slots:
             return command && wiperAnswer && lightAnswer;
         };
         QTRY_VERIFY_WITH_TIMEOUT(onBus(), 10000);
+        QVERIFY(DocPictures::save(window, "ldflistsend.png"));
+        page->listSendButton()->click();
+        QTRY_COMPARE(page->listSendButton()->text(), idle);
+        window->close();
+        noPrompts();
+    }
+
+    // LDF signal change: LIN1 as master with demo.ldf; "Send Data › Send
+    // LIN Data › LDF List Send (signal change)" takes BCM_Command from the
+    // frame tree, its LightThreshold follows a rectangle pattern, and the
+    // list goes out cyclically: the view shows the threshold at both of the
+    // pattern's levels (raw FA and 00).
+    void ldfChangeSend()
+    {
+        QVERIFY(startProgram(kDemo));
+        startLin(kDemo, 0, true, QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
+        QTRY_VERIFY(firstView<LINViewForm>(w, Hub::ViewKind::LIN));
+        auto *view = firstView<LINViewForm>(w, Hub::ViewKind::LIN);
+        w->LDFListSendChanged_triggered();
+        auto *window = qobject_cast<FormSendLINMsgTable *>(w->heldWindow(Hub::Tool::LDFListSendChanged));
+        QVERIFY(window);
+        window->show();
+        auto *page = dynamic_cast<FormLINSendLDFChanged *>(window->pages().first());
+        QVERIFY(page);
+        auto *proxy = qobject_cast<QSortFilterProxyModel *>(page->frameTree()->model());
+        QVERIFY(proxy);
+        const QAbstractItemModel *tree = proxy->sourceModel();
+        QModelIndex command;
+        for (int top = 0; top < tree->rowCount() && !command.isValid(); ++top)
+            for (int k = 0; k < tree->rowCount(tree->index(top, 0)); ++k)
+                if (tree->index(k, 0, tree->index(top, 0)).data().toString().startsWith(QStringLiteral("BCM_Command")))
+                    command = tree->index(k, 0, tree->index(top, 0));
+        QVERIFY(command.isValid());
+        page->addTreeItem(command);
+        QCOMPARE(page->sendList().size(), 1);
+        QTreeWidgetItem *top = page->tree()->topLevelItem(0);
+        QTreeWidgetItem *threshold = nullptr;
+        for (int j = 0; top && j < top->childCount(); ++j)
+            if (top->child(j)->text(FormLINSendLDFChanged::ColSignal) == QStringLiteral("LightThreshold"))
+                threshold = top->child(j);
+        QVERIFY(threshold);
+        page->tree()->setCurrentItem(threshold);
+        page->on_treeWidgetMsgSendList_itemClicked(threshold, FormLINSendLDFChanged::ColSignal);
+        const int square = page->changeTypeBox()->findText(QStringLiteral("Rectangular wave"));
+        QVERIFY2(square >= 0, qPrintable(itemsOf(page->changeTypeBox())));
+        page->changeTypeBox()->setCurrentIndex(square);
+        QVERIFY(page->shownForm());
+        page->cycleBox()->click();
+        const QString idle = page->listSendButton()->text();
+        page->listSendButton()->click();
+        noPrompts();
+        QVERIFY(page->listSendButton()->text() != idle);
+
+        const auto bothLevels = [&] {
+            bool high = false, low = false;
+            for (const QStringList &r : rowsOf(view->model())) {
+                if (!r.value(1 + LINFormatter::ColId).startsWith(QStringLiteral("10 [")))
+                    continue;
+                const QString level = r.value(1 + LINFormatter::ColData).section(QLatin1Char(' '), 1, 1);
+                high = high || level == QStringLiteral("FA");
+                low = low || level == QStringLiteral("00");
+            }
+            return high && low;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(bothLevels(), 15000);
+        if (DocPictures::wanted())
+            window->resize(1500, 760);
+        QVERIFY(DocPictures::save(window, "ldfchangesend.png"));
         page->listSendButton()->click();
         QTRY_COMPARE(page->listSendButton()->text(), idle);
         window->close();
@@ -686,9 +769,19 @@ private slots:
                          r.checkType = 1;
                          r.data = QStringLiteral("11 22 33 44 55 66 77 88");
                          slave->setRow(0x01, r);
+                         // 0x04 answers the first header only.
+                         LinSlaveIdMode::Row once = slave->rows().at(0x04);
+                         once.checked = true;
+                         once.slaveWrite = true;
+                         once.length = 2;
+                         once.checkType = 1;
+                         once.data = QStringLiteral("A1 B2");
+                         once.once = true;
+                         slave->setRow(0x04, once);
                          prompter->clear();
                          slave->findChild<QPushButton *>(QStringLiteral("pushButtonSetAllIDMode"))->click();
                          QCOMPARE(prompter->texts(), QStringList{QStringLiteral("The slave ID modes are set!")});
+                         QVERIFY(DocPictures::save(slave, "linslave.png"));
                          prompter->clear();
                          set = true;
                          win.widget->close();
@@ -726,6 +819,9 @@ private slots:
             return write && answer;
         };
         QTRY_VERIFY_WITH_TIMEOUT(answered(), 10000);
+        if (DocPictures::wanted())
+            view->parentWidget()->raise();
+        QVERIFY(DocPictures::save({window, view}, "linsend.png"));
         listSend->click();
         window->close();
         noPrompts();
@@ -838,6 +934,8 @@ private slots:
             return false;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(readAnswered(), qPrintable(rowsOf(view->model()).value(0).join('|')), 10000);
+        DocPictures::floatView(view, QSize(1300, 360));
+        QVERIFY(DocPictures::save({window, view}, "elinssend.png"));
         window->close();
         noPrompts();
     }

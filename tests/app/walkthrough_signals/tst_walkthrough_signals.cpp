@@ -4,6 +4,9 @@
 // its signal rows' context menu opens the displays in a CAN curve view, and
 // the demo traffic's values arrive in them. A restart (a new main window on
 // the same configuration folder) brings the windows back.
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (tools/screenshots.sh)
+// the walks save the README's pictures of the states they reach.
 
 #include "appsettings.h"
 #include "candbcviewform.h"
@@ -11,6 +14,7 @@
 #include "curvewidget.h"
 #include "dialogcanaddusersig.h"
 #include "dockwalk.h"
+#include "docpictures.h"
 #include "formboolshow.h"
 #include "formcanshowwave.h"
 #include "formgaugeshow.h"
@@ -48,6 +52,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -55,6 +60,7 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTableWidget>
@@ -111,6 +117,8 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
+        if (DocPictures::wanted())
+            w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), kDemo);
     }
 
@@ -260,6 +268,17 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(view->gaugeWindows().first()->value() > 0, 30000);
     }
 
+    // For a picture: the curve view out of the dock with room, the curve
+    // window maximized in it, as a user arranges them to look at one.
+    void showWhole(QWidget *view, FormWaveShowAll *curves)
+    {
+        if (!DocPictures::wanted())
+            return;
+        DocPictures::floatView(view, QSize(1500, 860));
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(curves->parentWidget()))
+            sub->showMaximized();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -308,6 +327,8 @@ private slots:
         valuesArrive(curveView());
         if (QTest::currentTestFailed())
             return;
+        DocPictures::floatView(curveView(), QSize(1500, 900));
+        QVERIFY(DocPictures::save(curveView(), "canwaveview.png", 1500));
 
         session.reset(); // the program ends, the layout is kept
         w = nullptr;
@@ -321,6 +342,8 @@ private slots:
         QCOMPARE(view->gaugeWindows().size(), 1);
         QCOMPARE(view->boolWindows().size(), 1);
         valuesArrive(view);
+        DocPictures::floatView(view, QSize(1500, 900));
+        QVERIFY(DocPictures::save(view, "canwaverestored.png", 1500));
     }
     // "新增信号" under the user tree: a signal over the demo ECU's
     // EngineData bytes, defined in the dialog without a database entry,
@@ -349,6 +372,7 @@ private slots:
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxSigLen"))->setValue(16);
             d->findChild<QDoubleSpinBox *>(QStringLiteral("doubleSpinBoxFactor"))->setValue(0.25);
             d->findChild<QLineEdit *>(QStringLiteral("lineEditSigUnit"))->setText(QStringLiteral("rpm"));
+            DocPictures::save(d, "dbcusersignal.png");
             d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
         });
         auto *add = view->findChild<QPushButton *>(QStringLiteral("pushButtonAddNewSig"));
@@ -441,6 +465,20 @@ private slots:
             const auto at = std::lower_bound(plotted.begin(), plotted.end(), y - 0.01);
             QVERIFY2(at != plotted.end() && *at <= y + 0.01, qPrintable(QString::number(y)));
         }
+        showWhole(view, imported);
+        QVERIFY(DocPictures::save(view, "curvewindow.png", 1000));
+        // The window's settings, as its gear button opens them.
+        QString settings;
+        QTimer::singleShot(0, [&settings] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            settings = d->windowTitle();
+            DocPictures::save(d, "curvesettings.png");
+            d->reject();
+        });
+        imported->findChild<QPushButton *>(QStringLiteral("pushButtonSetting"))->click();
+        QVERIFY2(!settings.isEmpty(), "the curve settings did not open");
     }
     // LIN1 of the demo adapter as slave with the demo LDF, the body
     // controller driving the schedule; a right click on a signal row of the
@@ -489,6 +527,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(curves->plot()->curve(0).ys.size() > 3, 15000);
         for (int i = 0; i < curves->plot()->curve(0).ys.size(); ++i)
             QVERIFY(curves->plot()->curve(0).ys[i] >= 0 && curves->plot()->curve(0).ys[i] <= 255);
+        showWhole(view, curves);
+        QVERIFY(DocPictures::save(view, "linwaveview.png", 1500));
     }
     // "工具集合" → "批量解析LIN数据": the demo schedule recorded from a LIN
     // view ("保存数据") as raw LIN data and as an ASC trace into one folder;
@@ -536,6 +576,7 @@ private slots:
             d->findChild<QPushButton *>(QStringLiteral("pushButtonSelDecodeLINDataDir"))->click();
             d->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
             finished = QTest::qWaitFor([d] { return !d->isRunning(); }, 30000);
+            DocPictures::save(d, "ldfbatch.png");
             d->close();
         });
         w->DecodeLINDataFileAct_triggered();
@@ -651,6 +692,17 @@ private slots:
         QTRY_COMPARE(curveView()->waveWindows().size(), 1);
         FormWaveShowAll *curves = curveView()->waveWindows().first();
         QTRY_VERIFY_WITH_TIMEOUT(curves->plot()->curve(0).ys.size() >= 40, 20000);
+        if (triangle) {
+            QVERIFY(DocPictures::save(window, "dbcchange.png"));
+            showWhole(curveView(), curves);
+            QVERIFY(DocPictures::save(curveView(), "dbcchangecurve.png", 1000));
+        } else {
+            // The form in its group, under the change type it belongs to.
+            QWidget *group = form;
+            while (group->parentWidget() && !qobject_cast<QGroupBox *>(group))
+                group = group->parentWidget();
+            QVERIFY(DocPictures::save(qobject_cast<QGroupBox *>(group) ? group : form, "sigchangesquare.png"));
+        }
         listSend->click();
         QTRY_VERIFY(!page->isSending());
         const CurveWidget::Curve &curve = curves->plot()->curve(0);
@@ -706,6 +758,16 @@ private slots:
         QVERIFY(view && view->voltagePlot());
         auto *plot = qobject_cast<MultiCurvesPlot *>(view->voltagePlot()->widget());
         QVERIFY(plot);
+        if (DocPictures::wanted()) {
+            // The curves given the room, as a user drags the view's
+            // splitters to look at them.
+            DocPictures::floatView(view, QSize(1500, 960));
+            if (auto *rows = view->findChild<QSplitter *>(QStringLiteral("splitterVertical")))
+                rows->setSizes({820, 100});
+            if (auto *columns = view->findChild<QSplitter *>(QStringLiteral("splitterHorizon")))
+                columns->setSizes({160, 1100, 160, 160});
+            QTest::qWait(300);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(view->voltagePlot()->pointCount(0) >= 20, 60000);
 
         QStringList entries;
@@ -732,6 +794,7 @@ private slots:
         const double maximum = readout.at(3).mid(QStringLiteral("Maximum: ").size()).trimmed().toDouble();
         const double minimum = readout.at(4).mid(QStringLiteral("Minimum: ").size()).trimmed().toDouble();
         QVERIFY2(minimum >= 0 && minimum <= maximum && maximum <= 800, qPrintable(readout.join(" | ")));
+        QVERIFY(DocPictures::save(plot, "scopeplot.png"));
     }
     // UDS flash settings: CAN1 of the first adapter started, "Advanced ›
     // CAN UDS Firmware Update" opened, "More settings" sets the diagnostic
@@ -756,6 +819,7 @@ private slots:
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxResTimeOut"))->setValue(1500);
             d->findChild<QCheckBox *>(QStringLiteral("checkBoxTesterPresentState"))->setChecked(true);
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxTesterPresentTimeMs"))->setValue(2000);
+            DocPictures::save(d, "canudssettings.png");
             d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
         });
         window->findChild<QPushButton *>(QStringLiteral("pushButtonMoreSettings"))->click();
@@ -818,6 +882,7 @@ private slots:
         QVERIFY(page);
         auto *models = page->findChild<QComboBox *>(QStringLiteral("comboBoxCRCType"));
         QVERIFY(models && models->count() > 1);
+        QVERIFY(DocPictures::save(editor, "canudsbootconfig.png"));
 
         bool answered = false;
         QTimer::singleShot(0, [&answered] {
@@ -830,6 +895,7 @@ private slots:
             d->findChild<QLineEdit *>(QStringLiteral("lineEditCRCPoly"))->setText(QStringLiteral("1021"));
             d->findChild<QLineEdit *>(QStringLiteral("lineEditCRCInitValue"))->setText(QStringLiteral("FFFF"));
             d->findChild<QLineEdit *>(QStringLiteral("lineEditCRCXOROutput"))->setText(QStringLiteral("0000"));
+            DocPictures::save(d, "crcsetting.png");
             d->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
         });
         page->findChild<QToolButton *>(QStringLiteral("toolButton"))->click();

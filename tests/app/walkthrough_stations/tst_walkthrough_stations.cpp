@@ -4,10 +4,14 @@
 // adapters, channels start through the dock and the channel dialog, the
 // windows open from the tool bar's menus, and the simulated peers answer
 // with their true bus timing.
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (tools/screenshots.sh)
+// the walks save the README's pictures of the states they reach.
 
 #include "appsettings.h"
 #include "buttonbenches.h"
 #include "buttonpanels.h"
+#include "docpictures.h"
 #include "chipchannelform.h"
 #include "chiploader.h"
 #include "chiprunkeeper.h"
@@ -45,6 +49,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <memory>
@@ -150,6 +155,8 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
+        if (DocPictures::wanted())
+            w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), handle);
     }
 
@@ -330,6 +337,14 @@ private slots:
             for (int ch : channels)
                 runs << QStringLiteral("LIN%1").arg(ch + 1);
             QTRY_COMPARE_WITH_TIMEOUT(shown(), runs, 10000);
+            if (Hub::Tool(tool) == Hub::Tool::IndieFlashLoader && DocPictures::wanted()) {
+                // The station's rows scrolled to the channels it programmed.
+                station->resize(1500, 640);
+                if (auto *rows = station->findChild<QScrollArea *>(QStringLiteral("scrollArea")))
+                    rows->ensureWidgetVisible(rowOf(station, channels.last()));
+                DocPictures::floatView(view, QSize(1500, 360));
+                QVERIFY(DocPictures::save({station, view}, "chiploaders.png"));
+            }
         }
         prompter->clear();
         station->close();
@@ -378,6 +393,8 @@ private slots:
         QVERIFY2(statuses.contains(QStringLiteral("Parameters")), qPrintable(statuses.join(QLatin1String(" > "))));
         QCOMPARE(view->table(0)->item(15, 4)->text(), QStringLiteral("TESTVIN0123456789"));
         QVERIFY(view->findChild<QLabel *>(QStringLiteral("labelTpError"))->text().isEmpty());
+        DocPictures::floatView(view, QSize(1300, 860));
+        QVERIFY(DocPictures::save(view, "gbt27930view.png"));
     }
 
     // Stand-alone settings: "Tools" > "CAN Serial Control Configuration" and

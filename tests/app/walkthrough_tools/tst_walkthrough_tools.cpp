@@ -21,6 +21,7 @@
 #include "dialogcanrelaytype.h"
 #include "dialogcanuds.h"
 #include "dialogmlxflashloader.h"
+#include "docpictures.h"
 #include "formcanuds.h"
 #include "hubregistry.h"
 #include "hubwindows.h"
@@ -51,6 +52,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <memory>
@@ -326,6 +328,9 @@ private slots:
             // The VIN read answered positively.
             const QString log = console->findChild<BatchedLogView *>(QStringLiteral("textBrowser"))->logText();
             QVERIFY2(log.contains(QStringLiteral("RSID=62 DATA=F1 90")), qPrintable(log));
+            if (DocPictures::wanted())
+                window->resize(1560, 900);
+            QVERIFY(DocPictures::save(window, "canuds.png"));
             window->close();
         }
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
@@ -392,6 +397,13 @@ private slots:
         QVERIFY2(endedAtUs >= log.back().endUs,
                  qPrintable(QStringLiteral("the run ended %1 ms before its last frame")
                                 .arg((log.back().endUs - endedAtUs) / 1000.0)));
+        if (DocPictures::wanted()) {
+            // The station's rows scrolled to the channel it programmed.
+            station->resize(1500, 800);
+            if (auto *rows = station->findChild<QScrollArea *>(QStringLiteral("scrollArea")))
+                rows->ensureWidgetVisible(lin5);
+        }
+        QVERIFY(DocPictures::save(station, "mlxstation.png"));
         station->close();
     }
 

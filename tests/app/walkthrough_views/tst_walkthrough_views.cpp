@@ -4,6 +4,9 @@
 // dialogs, views and windows open from the main window's menus, and what the
 // README says the user sees shows in them (the demo traffic, an opened BLF
 // trace, auto-saved files, played-back rows, a periodic frame, the bus load).
+//
+// With FERRO_SCREENSHOT_DIR set and a real X server (tools/screenshots.sh)
+// the walks save the README's pictures of the states they reach.
 
 #include "appsettings.h"
 #include "busviewcontroller.h"
@@ -14,6 +17,7 @@
 #include "dialogcanplayback.h"
 #include "dialoglinplayback.h"
 #include "dockwalk.h"
+#include "docpictures.h"
 #include "formsendmsg.h"
 #include "formsendmsgtable.h"
 #include "helpers.h"
@@ -43,6 +47,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -270,6 +275,8 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
+        if (DocPictures::wanted())
+            w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), kDemo);
     }
 
@@ -330,6 +337,28 @@ private:
         return v->controller()->currentEntry().contains(channel) ? v : nullptr;
     }
 
+    // A row's settings as a user opens them (the gear in the row's third
+    // cell), drawn as `picture`, and left without a change.
+    void openRowSettings(PlaybackDialog *playback, int row, const char *picture)
+    {
+        auto *table = playback->findChild<QTableWidget *>();
+        QVERIFY(table);
+        // The settings icon is painted in the row's third cell.
+        QTableWidgetItem *gear = table->item(row, 2);
+        QVERIFY(gear);
+        const QPoint at = table->visualItemRect(gear).center();
+        QString title;
+        BusViewController::setDialogHook([&](QDialog *d) {
+            title = d->windowTitle();
+            d->show();
+            DocPictures::save(d, QLatin1String(picture));
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        BusViewController::setDialogHook({});
+        QVERIFY2(!title.isEmpty(), "the row's settings did not open");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -373,6 +402,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 20, 20000);
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(view->model(), QStringLiteral("|0x100|8|")) > 0,
                                   qPrintable(someRows(view->model())), 20000);
+        QVERIFY(DocPictures::save(w, "mainwindow.png"));
+        QVERIFY(DocPictures::save(view, "canview.png"));
 
         // The frames held at this moment, saved through the data menu as BLF.
         const QString blf = dir->filePath(QStringLiteral("demo.blf"));
@@ -411,6 +442,8 @@ private slots:
         // length, data, time, direction and type.
         const QString differ = rowsDiffer(reader->model(), 0, view->model(), 0, read);
         QVERIFY2(differ.isEmpty(), qPrintable(differ));
+        reader->parentWidget()->raise();
+        QVERIFY(DocPictures::save(reader, "canview_blf.png"));
     }
 
     // "Auto save" of a running CAN view: the dialog names the view and its
@@ -432,6 +465,10 @@ private slots:
             d->findChild<QComboBox *>(QStringLiteral("comboBoxFileType"))->setCurrentText(QStringLiteral(".blf"));
             d->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(folder);
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(1000000);
+            if (DocPictures::wanted()) {
+                d->show();
+                DocPictures::save(d, "canplayback-autosave.png");
+            }
             QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
             return d->result();
         });
@@ -491,6 +528,10 @@ private slots:
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
         QCOMPARE(playback->rowFrames(0), 20);
+        QVERIFY(DocPictures::save(playback, "canplayback.png"));
+        openRowSettings(playback, 0, "canplayback-settings.png");
+        if (QTest::currentTestFailed())
+            return;
         const QString played = QStringLiteral("|0x6A1|8|A5 5A C3 3C");
         playback->pressRowButton(0);
         QCOMPARE(playback->rowButtonText(0), QStringLiteral("Pause"));
@@ -527,6 +568,7 @@ private slots:
         for (const char *id : {"|10 [", "|20 [", "|21 ["})
             QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(view->model(), QLatin1String(id)) > 0,
                                       qPrintable(QLatin1String(id) + QLatin1Char('\n') + someRows(view->model())), 20000);
+        QVERIFY(DocPictures::save(view, "linview.png"));
     }
 
     // "Send Data › Send LIN Data › Playback" on LIN1 started as master: the
@@ -555,6 +597,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(added.size(), 1, 20000);
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
+        QVERIFY(DocPictures::save(playback, "linplayback.png"));
+        openRowSettings(playback, 0, "linplayback-settings.png");
+        if (QTest::currentTestFailed())
+            return;
         playback->pressRowButton(0);
         const QString played = QStringLiteral("|2A [6A]|B7 ");
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(partner->model(), played) == 10, qPrintable(rowsText(partner->model(), played) + QStringLiteral("\nLIN2 view: ") + someRows(partner->model()) + QStringLiteral("\nLIN1 view: ") + someRows(own->model())), 20000);
@@ -630,6 +676,11 @@ private slots:
         QVERIFY2(period >= 0.015 && period < 0.5, qPrintable(QString::number(period)));
         QVERIFY2(rowsText(partner->model(), frame).contains(QStringLiteral("|Receive|")),
                  qPrintable(rowsText(partner->model(), frame)));
+        if (DocPictures::wanted()) {
+            window->resize(qMin(window->width(), 1560), window->height());
+            view->parentWidget()->raise();
+        }
+        QVERIFY(DocPictures::save({window, view}, "cansend.png"));
         window->close();
         noPrompts();
     }
@@ -654,6 +705,7 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(loaded(), 20000);
+        QVERIFY(DocPictures::save(load, "busload.png", 2500));
 
         const QString csv = dir->filePath(QStringLiteral("load.csv"));
         files->acceptNext({csv});

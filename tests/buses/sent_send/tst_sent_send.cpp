@@ -588,11 +588,12 @@ private slots:
         page->pushButtonSlowChListSend->click();
         QTest::qWait(1500);
         const QPixmap left = window.grab(), right = view.grab();
-        QPixmap both(left.width() + right.width() + 8, std::max(left.height(), right.height()));
+        // One below the other: a README page shows 1600 pixels across.
+        QPixmap both(std::max(left.width(), right.width()), left.height() + right.height() + 8);
         both.fill(Qt::white);
         QPainter p(&both);
         p.drawPixmap(0, 0, left);
-        p.drawPixmap(left.width() + 8, 0, right);
+        p.drawPixmap(0, left.height() + 8, right);
         p.end();
         QVERIFY(both.save(dir + "/sentsend.png"));
         page->stopSend();

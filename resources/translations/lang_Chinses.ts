@@ -10817,6 +10817,342 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>未知电池类型</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>充电机通信协议版本号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高允许充电总电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机辨识结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机所在区域编码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS通信协议版本号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池类型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>整车动力蓄电池系统额定容量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>整车动力蓄电池系统额定总电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池生产厂商名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池组序号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池组生产日期</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池组充电次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电池组产权标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>预留</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>车辆识别码(VIN)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS软件版本号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单体动力蓄电池最高允许充电电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高允许充电电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池标称总能量</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高允许温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>整车动力蓄电池荷电状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>整车动力蓄电池当前电池电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机发送给BMS的时间同步信息</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高输出电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最低输出电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大输出电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小输出电流</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS充电准备就绪标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机充电准备就绪标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压需求</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流需求</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电电压测量值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电电流测量值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高单体动力蓄电池电压及其组号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前荷电状态SOC(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>估算剩余充电时间(min)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压输出值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电流输出值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>累计充电时间(min)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电允许标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高单体动力蓄电池电压所在编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高动力蓄电池温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最高温度检测点编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最低动力蓄电池温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最低动力蓄电池温度检测点编号</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单体动力蓄电池电压过高/过低标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>整车动力蓄电池荷电状态SOC过高/过低标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池充电过电流标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池温度过高标识</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池绝缘状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池组输出连接器连接状态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电允许</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS中止充电原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS中止充电故障原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BMS中止充电错误原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机中止充电原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机中止充电故障原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>充电机中止充电错误原因</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>中止荷电状态SOC(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池单体最低电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池单体最高电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池最低温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池最高温度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输出能量(kW·h)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收SPN2560=0x00的充电机辨识报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收SPN2560=0xAA的充电机辨识报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收充电机的时间同步和充电机最大输出能力报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收充电机完成充电准备报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收充电机充电状态报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收充电机中止充电报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收充电机充电统计报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收BMS和车辆的辨识报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收电池充电参数报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收BMS完成充电准备报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收电池充电总状态报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收电池充电要求报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收BMS中止充电报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>接收BMS充电统计报文超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>#%1单体动力蓄电池电压</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池温度%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>动力蓄电池预留字段%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>FormKWPView</name>

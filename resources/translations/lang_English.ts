@@ -10875,6 +10875,342 @@ File name: </translation>
         <source>未知电池类型</source>
         <translation>Unknown battery type</translation>
     </message>
+    <message>
+        <source>充电机通信协议版本号</source>
+        <translation>Charger protocol version</translation>
+    </message>
+    <message>
+        <source>最高允许充电总电压</source>
+        <translation>Maximum permitted total charging voltage</translation>
+    </message>
+    <message>
+        <source>充电机辨识结果</source>
+        <translation>Charger identification result</translation>
+    </message>
+    <message>
+        <source>充电机编号</source>
+        <translation>Charger number</translation>
+    </message>
+    <message>
+        <source>充电机所在区域编码</source>
+        <translation>Charger location code</translation>
+    </message>
+    <message>
+        <source>BMS通信协议版本号</source>
+        <translation>BMS protocol version</translation>
+    </message>
+    <message>
+        <source>电池类型</source>
+        <translation>Battery type</translation>
+    </message>
+    <message>
+        <source>整车动力蓄电池系统额定容量</source>
+        <translation>Rated capacity of the vehicle traction battery</translation>
+    </message>
+    <message>
+        <source>整车动力蓄电池系统额定总电压</source>
+        <translation>Rated total voltage of the vehicle traction battery</translation>
+    </message>
+    <message>
+        <source>电池生产厂商名称</source>
+        <translation>Battery maker name</translation>
+    </message>
+    <message>
+        <source>电池组序号</source>
+        <translation>Battery pack number</translation>
+    </message>
+    <message>
+        <source>电池组生产日期</source>
+        <translation>Battery pack production date</translation>
+    </message>
+    <message>
+        <source>电池组充电次数</source>
+        <translation>Battery pack charge count</translation>
+    </message>
+    <message>
+        <source>电池组产权标识</source>
+        <translation>Battery pack ownership</translation>
+    </message>
+    <message>
+        <source>预留</source>
+        <translation>Reserved</translation>
+    </message>
+    <message>
+        <source>车辆识别码(VIN)</source>
+        <translation>Vehicle identification number (VIN)</translation>
+    </message>
+    <message>
+        <source>BMS软件版本号</source>
+        <translation>BMS software version</translation>
+    </message>
+    <message>
+        <source>单体动力蓄电池最高允许充电电压</source>
+        <translation>Maximum permitted cell charging voltage</translation>
+    </message>
+    <message>
+        <source>最高允许充电电流</source>
+        <translation>Maximum permitted charging current</translation>
+    </message>
+    <message>
+        <source>动力蓄电池标称总能量</source>
+        <translation>Nominal total energy of the traction battery</translation>
+    </message>
+    <message>
+        <source>最高允许温度</source>
+        <translation>Maximum permitted temperature</translation>
+    </message>
+    <message>
+        <source>整车动力蓄电池荷电状态</source>
+        <translation>State of charge of the vehicle traction battery</translation>
+    </message>
+    <message>
+        <source>整车动力蓄电池当前电池电压</source>
+        <translation>Present voltage of the vehicle traction battery</translation>
+    </message>
+    <message>
+        <source>充电机发送给BMS的时间同步信息</source>
+        <translation>Time synchronisation from charger to BMS</translation>
+    </message>
+    <message>
+        <source>最高输出电压</source>
+        <translation>Maximum output voltage</translation>
+    </message>
+    <message>
+        <source>最低输出电压</source>
+        <translation>Minimum output voltage</translation>
+    </message>
+    <message>
+        <source>最大输出电流</source>
+        <translation>Maximum output current</translation>
+    </message>
+    <message>
+        <source>最小输出电流</source>
+        <translation>Minimum output current</translation>
+    </message>
+    <message>
+        <source>BMS充电准备就绪标识</source>
+        <translation>BMS ready to charge</translation>
+    </message>
+    <message>
+        <source>充电机充电准备就绪标识</source>
+        <translation>Charger ready to charge</translation>
+    </message>
+    <message>
+        <source>电压需求</source>
+        <translation>Voltage demand</translation>
+    </message>
+    <message>
+        <source>电流需求</source>
+        <translation>Current demand</translation>
+    </message>
+    <message>
+        <source>充电模式</source>
+        <translation>Charging mode</translation>
+    </message>
+    <message>
+        <source>充电电压测量值</source>
+        <translation>Measured charging voltage</translation>
+    </message>
+    <message>
+        <source>充电电流测量值</source>
+        <translation>Measured charging current</translation>
+    </message>
+    <message>
+        <source>最高单体动力蓄电池电压及其组号</source>
+        <translation>Highest cell voltage and its group number</translation>
+    </message>
+    <message>
+        <source>当前荷电状态SOC(%)</source>
+        <translation>Present state of charge SOC (%)</translation>
+    </message>
+    <message>
+        <source>估算剩余充电时间(min)</source>
+        <translation>Estimated remaining charging time (min)</translation>
+    </message>
+    <message>
+        <source>电压输出值</source>
+        <translation>Output voltage</translation>
+    </message>
+    <message>
+        <source>电流输出值</source>
+        <translation>Output current</translation>
+    </message>
+    <message>
+        <source>累计充电时间(min)</source>
+        <translation>Total charging time (min)</translation>
+    </message>
+    <message>
+        <source>充电允许标识</source>
+        <translation>Charging permitted flag</translation>
+    </message>
+    <message>
+        <source>最高单体动力蓄电池电压所在编号</source>
+        <translation>Number of the cell with the highest voltage</translation>
+    </message>
+    <message>
+        <source>最高动力蓄电池温度</source>
+        <translation>Highest traction battery temperature</translation>
+    </message>
+    <message>
+        <source>最高温度检测点编号</source>
+        <translation>Number of the hottest measuring point</translation>
+    </message>
+    <message>
+        <source>最低动力蓄电池温度</source>
+        <translation>Lowest traction battery temperature</translation>
+    </message>
+    <message>
+        <source>最低动力蓄电池温度检测点编号</source>
+        <translation>Number of the coldest measuring point</translation>
+    </message>
+    <message>
+        <source>单体动力蓄电池电压过高/过低标识</source>
+        <translation>Cell voltage too high/too low</translation>
+    </message>
+    <message>
+        <source>整车动力蓄电池荷电状态SOC过高/过低标识</source>
+        <translation>Vehicle traction battery SOC too high/too low</translation>
+    </message>
+    <message>
+        <source>动力蓄电池充电过电流标识</source>
+        <translation>Traction battery charging overcurrent</translation>
+    </message>
+    <message>
+        <source>动力蓄电池温度过高标识</source>
+        <translation>Traction battery temperature too high</translation>
+    </message>
+    <message>
+        <source>动力蓄电池绝缘状态</source>
+        <translation>Traction battery insulation state</translation>
+    </message>
+    <message>
+        <source>动力蓄电池组输出连接器连接状态</source>
+        <translation>Traction battery output connector state</translation>
+    </message>
+    <message>
+        <source>充电允许</source>
+        <translation>Charging permitted</translation>
+    </message>
+    <message>
+        <source>BMS中止充电原因</source>
+        <translation>BMS reason for ending charging</translation>
+    </message>
+    <message>
+        <source>BMS中止充电故障原因</source>
+        <translation>BMS fault ending charging</translation>
+    </message>
+    <message>
+        <source>BMS中止充电错误原因</source>
+        <translation>BMS error ending charging</translation>
+    </message>
+    <message>
+        <source>充电机中止充电原因</source>
+        <translation>Charger reason for ending charging</translation>
+    </message>
+    <message>
+        <source>充电机中止充电故障原因</source>
+        <translation>Charger fault ending charging</translation>
+    </message>
+    <message>
+        <source>充电机中止充电错误原因</source>
+        <translation>Charger error ending charging</translation>
+    </message>
+    <message>
+        <source>中止荷电状态SOC(%)</source>
+        <translation>State of charge SOC at the end (%)</translation>
+    </message>
+    <message>
+        <source>动力蓄电池单体最低电压</source>
+        <translation>Lowest cell voltage</translation>
+    </message>
+    <message>
+        <source>动力蓄电池单体最高电压</source>
+        <translation>Highest cell voltage</translation>
+    </message>
+    <message>
+        <source>动力蓄电池最低温度</source>
+        <translation>Lowest traction battery temperature</translation>
+    </message>
+    <message>
+        <source>动力蓄电池最高温度</source>
+        <translation>Highest traction battery temperature</translation>
+    </message>
+    <message>
+        <source>输出能量(kW·h)</source>
+        <translation>Energy delivered (kW·h)</translation>
+    </message>
+    <message>
+        <source>接收SPN2560=0x00的充电机辨识报文超时</source>
+        <translation>Timeout receiving the charger identification with SPN2560=0x00</translation>
+    </message>
+    <message>
+        <source>接收SPN2560=0xAA的充电机辨识报文超时</source>
+        <translation>Timeout receiving the charger identification with SPN2560=0xAA</translation>
+    </message>
+    <message>
+        <source>接收充电机的时间同步和充电机最大输出能力报文超时</source>
+        <translation>Timeout receiving the charger's time synchronisation and maximum output</translation>
+    </message>
+    <message>
+        <source>接收充电机完成充电准备报文超时</source>
+        <translation>Timeout receiving the charger's ready-to-charge message</translation>
+    </message>
+    <message>
+        <source>接收充电机充电状态报文超时</source>
+        <translation>Timeout receiving the charger's charging state</translation>
+    </message>
+    <message>
+        <source>接收充电机中止充电报文超时</source>
+        <translation>Timeout receiving the charger's end-of-charging message</translation>
+    </message>
+    <message>
+        <source>接收充电机充电统计报文超时</source>
+        <translation>Timeout receiving the charger's charging statistics</translation>
+    </message>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>接收BMS和车辆的辨识报文超时</source>
+        <translation>Timeout receiving the BMS and vehicle identification</translation>
+    </message>
+    <message>
+        <source>接收电池充电参数报文超时</source>
+        <translation>Timeout receiving the battery charging parameters</translation>
+    </message>
+    <message>
+        <source>接收BMS完成充电准备报文超时</source>
+        <translation>Timeout receiving the BMS ready-to-charge message</translation>
+    </message>
+    <message>
+        <source>接收电池充电总状态报文超时</source>
+        <translation>Timeout receiving the battery charging state</translation>
+    </message>
+    <message>
+        <source>接收电池充电要求报文超时</source>
+        <translation>Timeout receiving the battery charging demand</translation>
+    </message>
+    <message>
+        <source>接收BMS中止充电报文超时</source>
+        <translation>Timeout receiving the BMS end-of-charging message</translation>
+    </message>
+    <message>
+        <source>接收BMS充电统计报文超时</source>
+        <translation>Timeout receiving the BMS charging statistics</translation>
+    </message>
+    <message>
+        <source>#%1单体动力蓄电池电压</source>
+        <translation>Cell %1 voltage</translation>
+    </message>
+    <message>
+        <source>动力蓄电池温度%1</source>
+        <translation>Traction battery temperature %1</translation>
+    </message>
+    <message>
+        <source>动力蓄电池预留字段%1</source>
+        <translation>Traction battery reserved field %1</translation>
+    </message>
 </context>
 <context>
     <name>FormKWPView</name>

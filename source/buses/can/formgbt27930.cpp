@@ -256,7 +256,7 @@ void FormGBT27930::fillSpnTable(QTableWidget *t, const QList<GBT27930_SPN_ITEM> 
         pgn->setTextAlignment(Qt::AlignCenter);
         auto *spn = new QTableWidgetItem(QString::number(r.SPN));
         spn->setTextAlignment(Qt::AlignCenter);
-        auto *desc = new QTableWidgetItem(r.Description);
+        auto *desc = new QTableWidgetItem(Gbt27930::descriptionText(r));
         desc->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         t->setItem(i, 0, pgn);
         t->setItem(i, 1, spn);

@@ -14,84 +14,84 @@ struct Row
 };
 
 const Row kHandshake[] = {
-    {9728, 2600, "充电机通信协议版本号"}, {9984, 2601, "最高允许充电总电压"},
-    {256, 2560, "充电机辨识结果"},         {256, 2561, "充电机编号"},
-    {256, 2562, "充电机所在区域编码"},     {512, 2565, "BMS通信协议版本号"},
-    {512, 2566, "电池类型"},               {512, 2567, "整车动力蓄电池系统额定容量"},
-    {512, 2568, "整车动力蓄电池系统额定总电压"}, {512, 2569, "电池生产厂商名称"},
-    {512, 2570, "电池组序号"},             {512, 2571, "电池组生产日期"},
-    {512, 2572, "电池组充电次数"},         {512, 2573, "电池组产权标识"},
-    {512, 2574, "预留"},                   {512, 2575, "车辆识别码(VIN)"},
-    {512, 2576, "BMS软件版本号"},
+    {9728, 2600, QT_TRANSLATE_NOOP("FormGBT27930", "充电机通信协议版本号")}, {9984, 2601, QT_TRANSLATE_NOOP("FormGBT27930", "最高允许充电总电压")},
+    {256, 2560, QT_TRANSLATE_NOOP("FormGBT27930", "充电机辨识结果")},         {256, 2561, QT_TRANSLATE_NOOP("FormGBT27930", "充电机编号")},
+    {256, 2562, QT_TRANSLATE_NOOP("FormGBT27930", "充电机所在区域编码")},     {512, 2565, QT_TRANSLATE_NOOP("FormGBT27930", "BMS通信协议版本号")},
+    {512, 2566, QT_TRANSLATE_NOOP("FormGBT27930", "电池类型")},               {512, 2567, QT_TRANSLATE_NOOP("FormGBT27930", "整车动力蓄电池系统额定容量")},
+    {512, 2568, QT_TRANSLATE_NOOP("FormGBT27930", "整车动力蓄电池系统额定总电压")}, {512, 2569, QT_TRANSLATE_NOOP("FormGBT27930", "电池生产厂商名称")},
+    {512, 2570, QT_TRANSLATE_NOOP("FormGBT27930", "电池组序号")},             {512, 2571, QT_TRANSLATE_NOOP("FormGBT27930", "电池组生产日期")},
+    {512, 2572, QT_TRANSLATE_NOOP("FormGBT27930", "电池组充电次数")},         {512, 2573, QT_TRANSLATE_NOOP("FormGBT27930", "电池组产权标识")},
+    {512, 2574, QT_TRANSLATE_NOOP("FormGBT27930", "预留")},                   {512, 2575, QT_TRANSLATE_NOOP("FormGBT27930", "车辆识别码(VIN)")},
+    {512, 2576, QT_TRANSLATE_NOOP("FormGBT27930", "BMS软件版本号")},
 };
 
 const Row kParaConfig[] = {
-    {1536, 2816, "单体动力蓄电池最高允许充电电压"}, {1536, 2817, "最高允许充电电流"},
-    {1536, 2818, "动力蓄电池标称总能量"},           {1536, 2819, "最高允许充电总电压"},
-    {1536, 2820, "最高允许温度"},                   {1536, 2821, "整车动力蓄电池荷电状态"},
-    {1536, 2822, "整车动力蓄电池当前电池电压"},     {1792, 2823, "充电机发送给BMS的时间同步信息"},
-    {2048, 2824, "最高输出电压"},                   {2048, 2825, "最低输出电压"},
-    {2048, 2826, "最大输出电流"},                   {2048, 2827, "最小输出电流"},
-    {2304, 2829, "BMS充电准备就绪标识"},            {2560, 2830, "充电机充电准备就绪标识"},
+    {1536, 2816, QT_TRANSLATE_NOOP("FormGBT27930", "单体动力蓄电池最高允许充电电压")}, {1536, 2817, QT_TRANSLATE_NOOP("FormGBT27930", "最高允许充电电流")},
+    {1536, 2818, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池标称总能量")},           {1536, 2819, QT_TRANSLATE_NOOP("FormGBT27930", "最高允许充电总电压")},
+    {1536, 2820, QT_TRANSLATE_NOOP("FormGBT27930", "最高允许温度")},                   {1536, 2821, QT_TRANSLATE_NOOP("FormGBT27930", "整车动力蓄电池荷电状态")},
+    {1536, 2822, QT_TRANSLATE_NOOP("FormGBT27930", "整车动力蓄电池当前电池电压")},     {1792, 2823, QT_TRANSLATE_NOOP("FormGBT27930", "充电机发送给BMS的时间同步信息")},
+    {2048, 2824, QT_TRANSLATE_NOOP("FormGBT27930", "最高输出电压")},                   {2048, 2825, QT_TRANSLATE_NOOP("FormGBT27930", "最低输出电压")},
+    {2048, 2826, QT_TRANSLATE_NOOP("FormGBT27930", "最大输出电流")},                   {2048, 2827, QT_TRANSLATE_NOOP("FormGBT27930", "最小输出电流")},
+    {2304, 2829, QT_TRANSLATE_NOOP("FormGBT27930", "BMS充电准备就绪标识")},            {2560, 2830, QT_TRANSLATE_NOOP("FormGBT27930", "充电机充电准备就绪标识")},
 };
 
 const Row kCharging[] = {
-    {4096, 3072, "电压需求"},
-    {4096, 3073, "电流需求"},
-    {4096, 3074, "充电模式"},
-    {4352, 3075, "充电电压测量值"},
-    {4352, 3076, "充电电流测量值"},
-    {4352, 3077, "最高单体动力蓄电池电压及其组号"},
-    {4352, 3078, "当前荷电状态SOC(%)"},
-    {4352, 3079, "估算剩余充电时间(min)"},
-    {4608, 3081, "电压输出值"},
-    {4608, 3082, "电流输出值"},
-    {4608, 3083, "累计充电时间(min)"},
-    {4608, 3929, "充电允许标识"},
-    {4864, 3085, "最高单体动力蓄电池电压所在编号"},
-    {4864, 3086, "最高动力蓄电池温度"},
-    {4864, 3087, "最高温度检测点编号"},
-    {4864, 3088, "最低动力蓄电池温度"},
-    {4864, 3089, "最低动力蓄电池温度检测点编号"},
-    {4864, 3090, "单体动力蓄电池电压过高/过低标识"},
-    {4864, 3091, "整车动力蓄电池荷电状态SOC过高/过低标识"},
-    {4864, 3092, "动力蓄电池充电过电流标识"},
-    {4864, 3093, "动力蓄电池温度过高标识"},
-    {4864, 3094, "动力蓄电池绝缘状态"},
-    {4864, 3095, "动力蓄电池组输出连接器连接状态"},
-    {4864, 3096, "充电允许"},
-    {6400, 3511, "BMS中止充电原因"},
-    {6400, 3512, "BMS中止充电故障原因"},
-    {6400, 3513, "BMS中止充电错误原因"},
-    {6656, 3521, "充电机中止充电原因"},
-    {6656, 3522, "充电机中止充电故障原因"},
-    {6656, 3523, "充电机中止充电错误原因"},
+    {4096, 3072, QT_TRANSLATE_NOOP("FormGBT27930", "电压需求")},
+    {4096, 3073, QT_TRANSLATE_NOOP("FormGBT27930", "电流需求")},
+    {4096, 3074, QT_TRANSLATE_NOOP("FormGBT27930", "充电模式")},
+    {4352, 3075, QT_TRANSLATE_NOOP("FormGBT27930", "充电电压测量值")},
+    {4352, 3076, QT_TRANSLATE_NOOP("FormGBT27930", "充电电流测量值")},
+    {4352, 3077, QT_TRANSLATE_NOOP("FormGBT27930", "最高单体动力蓄电池电压及其组号")},
+    {4352, 3078, QT_TRANSLATE_NOOP("FormGBT27930", "当前荷电状态SOC(%)")},
+    {4352, 3079, QT_TRANSLATE_NOOP("FormGBT27930", "估算剩余充电时间(min)")},
+    {4608, 3081, QT_TRANSLATE_NOOP("FormGBT27930", "电压输出值")},
+    {4608, 3082, QT_TRANSLATE_NOOP("FormGBT27930", "电流输出值")},
+    {4608, 3083, QT_TRANSLATE_NOOP("FormGBT27930", "累计充电时间(min)")},
+    {4608, 3929, QT_TRANSLATE_NOOP("FormGBT27930", "充电允许标识")},
+    {4864, 3085, QT_TRANSLATE_NOOP("FormGBT27930", "最高单体动力蓄电池电压所在编号")},
+    {4864, 3086, QT_TRANSLATE_NOOP("FormGBT27930", "最高动力蓄电池温度")},
+    {4864, 3087, QT_TRANSLATE_NOOP("FormGBT27930", "最高温度检测点编号")},
+    {4864, 3088, QT_TRANSLATE_NOOP("FormGBT27930", "最低动力蓄电池温度")},
+    {4864, 3089, QT_TRANSLATE_NOOP("FormGBT27930", "最低动力蓄电池温度检测点编号")},
+    {4864, 3090, QT_TRANSLATE_NOOP("FormGBT27930", "单体动力蓄电池电压过高/过低标识")},
+    {4864, 3091, QT_TRANSLATE_NOOP("FormGBT27930", "整车动力蓄电池荷电状态SOC过高/过低标识")},
+    {4864, 3092, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池充电过电流标识")},
+    {4864, 3093, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池温度过高标识")},
+    {4864, 3094, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池绝缘状态")},
+    {4864, 3095, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池组输出连接器连接状态")},
+    {4864, 3096, QT_TRANSLATE_NOOP("FormGBT27930", "充电允许")},
+    {6400, 3511, QT_TRANSLATE_NOOP("FormGBT27930", "BMS中止充电原因")},
+    {6400, 3512, QT_TRANSLATE_NOOP("FormGBT27930", "BMS中止充电故障原因")},
+    {6400, 3513, QT_TRANSLATE_NOOP("FormGBT27930", "BMS中止充电错误原因")},
+    {6656, 3521, QT_TRANSLATE_NOOP("FormGBT27930", "充电机中止充电原因")},
+    {6656, 3522, QT_TRANSLATE_NOOP("FormGBT27930", "充电机中止充电故障原因")},
+    {6656, 3523, QT_TRANSLATE_NOOP("FormGBT27930", "充电机中止充电错误原因")},
 };
 
 const Row kChargeEnd[] = {
-    {7168, 3601, "中止荷电状态SOC(%)"},   {7168, 3602, "动力蓄电池单体最低电压"},
-    {7168, 3603, "动力蓄电池单体最高电压"}, {7168, 3604, "动力蓄电池最低温度"},
-    {7168, 3605, "动力蓄电池最高温度"},   {7424, 3611, "累计充电时间(min)"},
-    {7424, 3612, "输出能量(kW·h)"},      {7424, 3613, "充电机编号"},
+    {7168, 3601, QT_TRANSLATE_NOOP("FormGBT27930", "中止荷电状态SOC(%)")},   {7168, 3602, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池单体最低电压")},
+    {7168, 3603, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池单体最高电压")}, {7168, 3604, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池最低温度")},
+    {7168, 3605, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池最高温度")},   {7424, 3611, QT_TRANSLATE_NOOP("FormGBT27930", "累计充电时间(min)")},
+    {7424, 3612, QT_TRANSLATE_NOOP("FormGBT27930", "输出能量(kW·h)")},      {7424, 3613, QT_TRANSLATE_NOOP("FormGBT27930", "充电机编号")},
 };
 
 const Row kError[] = {
-    {7680, 3901, "接收SPN2560=0x00的充电机辨识报文超时"},
-    {7680, 3902, "接收SPN2560=0xAA的充电机辨识报文超时"},
-    {7680, 3903, "接收充电机的时间同步和充电机最大输出能力报文超时"},
-    {7680, 3904, "接收充电机完成充电准备报文超时"},
-    {7680, 3905, "接收充电机充电状态报文超时"},
-    {7680, 3906, "接收充电机中止充电报文超时"},
-    {7680, 3907, "接收充电机充电统计报文超时"},
-    {7680, 3908, "其他"},
-    {7936, 3921, "接收BMS和车辆的辨识报文超时"},
-    {7936, 3922, "接收电池充电参数报文超时"},
-    {7936, 3923, "接收BMS完成充电准备报文超时"},
-    {7936, 3924, "接收电池充电总状态报文超时"},
-    {7936, 3925, "接收电池充电要求报文超时"},
-    {7936, 3926, "接收BMS中止充电报文超时"},
-    {7936, 3927, "接收BMS充电统计报文超时"},
-    {7936, 3928, "其他"},
+    {7680, 3901, QT_TRANSLATE_NOOP("FormGBT27930", "接收SPN2560=0x00的充电机辨识报文超时")},
+    {7680, 3902, QT_TRANSLATE_NOOP("FormGBT27930", "接收SPN2560=0xAA的充电机辨识报文超时")},
+    {7680, 3903, QT_TRANSLATE_NOOP("FormGBT27930", "接收充电机的时间同步和充电机最大输出能力报文超时")},
+    {7680, 3904, QT_TRANSLATE_NOOP("FormGBT27930", "接收充电机完成充电准备报文超时")},
+    {7680, 3905, QT_TRANSLATE_NOOP("FormGBT27930", "接收充电机充电状态报文超时")},
+    {7680, 3906, QT_TRANSLATE_NOOP("FormGBT27930", "接收充电机中止充电报文超时")},
+    {7680, 3907, QT_TRANSLATE_NOOP("FormGBT27930", "接收充电机充电统计报文超时")},
+    {7680, 3908, QT_TRANSLATE_NOOP("FormGBT27930", "其他")},
+    {7936, 3921, QT_TRANSLATE_NOOP("FormGBT27930", "接收BMS和车辆的辨识报文超时")},
+    {7936, 3922, QT_TRANSLATE_NOOP("FormGBT27930", "接收电池充电参数报文超时")},
+    {7936, 3923, QT_TRANSLATE_NOOP("FormGBT27930", "接收BMS完成充电准备报文超时")},
+    {7936, 3924, QT_TRANSLATE_NOOP("FormGBT27930", "接收电池充电总状态报文超时")},
+    {7936, 3925, QT_TRANSLATE_NOOP("FormGBT27930", "接收电池充电要求报文超时")},
+    {7936, 3926, QT_TRANSLATE_NOOP("FormGBT27930", "接收BMS中止充电报文超时")},
+    {7936, 3927, QT_TRANSLATE_NOOP("FormGBT27930", "接收BMS充电统计报文超时")},
+    {7936, 3928, QT_TRANSLATE_NOOP("FormGBT27930", "其他")},
 };
 
 template <size_t N>
@@ -102,6 +102,7 @@ void append(QList<GBT27930_SPN_ITEM> &list, const Row (&rows)[N])
         item.PGN = r.pgn;
         item.SPN = r.spn;
         item.Description = QString::fromUtf8(r.description);
+        item.source = r.description;
         list.append(item);
     }
 }
@@ -113,6 +114,8 @@ void appendGenerated(QList<GBT27930_SPN_ITEM> &list, uint32_t pgn, uint32_t firs
         item.PGN = pgn;
         item.SPN = firstSpn + uint32_t(i);
         item.Description = QString::fromUtf8(pattern).arg(i + 1);
+        item.source = pattern;
+        item.number = i + 1;
         list.append(item);
     }
 }
@@ -125,9 +128,9 @@ struct Lists
         append(tabs[Handshake], kHandshake);
         append(tabs[ParaConfig], kParaConfig);
         append(tabs[Charging], kCharging);
-        appendGenerated(tabs[Charging], 5376, 3101, 256, "#%1单体动力蓄电池电压");
-        appendGenerated(tabs[Charging], 5632, 3361, 128, "动力蓄电池温度%1");
-        appendGenerated(tabs[Charging], 5888, 3491, 16, "动力蓄电池预留字段%1");
+        appendGenerated(tabs[Charging], 5376, 3101, 256, QT_TRANSLATE_NOOP("FormGBT27930", "#%1单体动力蓄电池电压"));
+        appendGenerated(tabs[Charging], 5632, 3361, 128, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池温度%1"));
+        appendGenerated(tabs[Charging], 5888, 3491, 16, QT_TRANSLATE_NOOP("FormGBT27930", "动力蓄电池预留字段%1"));
         append(tabs[ChargeEnd], kChargeEnd);
         append(tabs[Error], kError);
     }
@@ -139,6 +142,14 @@ const QList<GBT27930_SPN_ITEM> *spnRowLists()
 {
     static const Lists lists;
     return lists.tabs;
+}
+
+QString descriptionText(const GBT27930_SPN_ITEM &item)
+{
+    if (!item.source)
+        return item.Description;
+    const QString text = QCoreApplication::translate("FormGBT27930", item.source);
+    return item.number > 0 ? text.arg(item.number) : text;
 }
 
 int findSpnRow(const QList<GBT27930_SPN_ITEM> &list, uint32_t pgn, uint32_t spn)

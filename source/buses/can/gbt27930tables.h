@@ -9,7 +9,7 @@
 // fixed rows, then 256 cell voltages of BMV, 128 temperatures of BMT and 16
 // reserved fields of BSP: 430 rows), 3 charge end (8), 4 errors (16). The
 // PGNs are those of GB/T 27930 with the destination byte cleared (CHM is
-// 9728). Descriptions are fixed Chinese texts, shown in every language.
+// 9728). Descriptions are Chinese source texts, shown translated.
 
 #include <QHash>
 #include <QList>
@@ -20,7 +20,9 @@
 struct GBT27930_SPN_ITEM {
     uint32_t PGN = 0;
     uint32_t SPN = 0;
-    QString Description;
+    QString Description;          // the Chinese description
+    const char *source = nullptr; // its source text in "FormGBT27930"
+    int number = 0;               // the %1 of a numbered description
 };
 
 namespace Gbt27930 {
@@ -30,6 +32,9 @@ enum Tab { Handshake = 0, ParaConfig = 1, Charging = 2, ChargeEnd = 3, Error = 4
 
 // The five row lists, in tab order. Built once; every view sees the same.
 const QList<GBT27930_SPN_ITEM> *spnRowLists();
+
+// The row's description in the interface language.
+QString descriptionText(const GBT27930_SPN_ITEM &item);
 
 // Index of the first row of list with that PGN and SPN; -1 when none.
 int findSpnRow(const QList<GBT27930_SPN_ITEM> &list, uint32_t pgn, uint32_t spn);

@@ -1,6 +1,7 @@
 // GB/T 27930 parameter tables, message decoding and the charging view,
 // down to a whole simulated charging session.
 #include "appsettings.h"
+#include "englishui.h"
 #include "formgbt27930.h"
 #include "gbt27930decoder.h"
 #include "gbt27930tables.h"
@@ -128,7 +129,30 @@ private slots:
     void viewDecodesFromTheStack();
     void viewTablesAndWidths();
     void viewFollowsChargingSession();
+    void descriptionsFollowTheLanguage();
 };
+
+void TestCanGbt::descriptionsFollowTheLanguage()
+{
+    const QList<GBT27930_SPN_ITEM> *lists = spnRowLists();
+    QCOMPARE(Gbt27930::descriptionText(lists[2].at(30)), QStringLiteral("#1单体动力蓄电池电压"));
+    QVERIFY(EnglishUi::install());
+    const QRegularExpression cjk(QStringLiteral("[\\x{3000}-\\x{303F}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
+    QStringList chinese;
+    for (int tab = 0; tab < Gbt27930::kTabCount; ++tab) {
+        for (const GBT27930_SPN_ITEM &row : lists[tab]) {
+            const QString text = Gbt27930::descriptionText(row);
+            if (text.isEmpty() || cjk.match(text).hasMatch())
+                chinese << QStringLiteral("SPN %1: %2").arg(row.SPN).arg(text);
+        }
+    }
+    const QString cell = Gbt27930::descriptionText(lists[2].at(30));
+    const QString reserved = Gbt27930::descriptionText(lists[2].last());
+    EnglishUi::uninstall();
+    QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1Char('\n'))));
+    QCOMPARE(cell, QStringLiteral("Cell 1 voltage"));
+    QCOMPARE(reserved, QStringLiteral("Traction battery reserved field 16"));
+}
 
 void TestCanGbt::tables()
 {

@@ -152,6 +152,7 @@ private slots:
     void offlineWriteAndRead();
 
     void listFileRowsAndFiles();
+    void listFileReadsLargeFilesOffTheGuiThread();
     void listFileSequentialCycle();
     void listFileParallelAndControls();
 
@@ -720,6 +721,41 @@ void TestCanSendForms::offlineWriteAndRead()
 }
 
 // ------------------------------------------------------- list-file window
+
+// A large file chosen with "添加文件" is read in a thread of its own: the
+// click returns at once, the row follows with its frames; a window closed
+// while the file is read gets no row and keeps no thread.
+void TestCanSendForms::listFileReadsLargeFilesOffTheGuiThread()
+{
+    const DEV_STATE d = record(0x53000001, true, 1);
+    QList<QStringList> many;
+    for (int i = 0; i < 5000; ++i)
+        many << row(QString::number(i + 1, 16), i % 2 ? "0" : "1");
+    const QString big = dir.filePath("big.canlist");
+    QVERIFY(CanListFile::write(big, {}, many, true));
+    ScriptedPrompter prompter;
+    ScriptedFileDialog dialogs;
+    DialogCANListFileSend w({d});
+    dialogs.acceptNext({big});
+    w.on_pushButtonAddFile_clicked();
+    QPointer<QThread> reader = w.fileReader();
+    QVERIFY(reader);
+    QVERIFY(w.rows().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(w.rows().size(), 1, 30000);
+    QCOMPARE(w.rows().first().MsgNum, 2500);
+    QTRY_VERIFY(reader.isNull());
+
+    dialogs.acceptNext({big});
+    w.on_pushButtonAddFile_clicked();
+    reader = w.fileReader();
+    QVERIFY(reader);
+    w.close();
+    QVERIFY(!w.fileReader());
+    QTRY_VERIFY_WITH_TIMEOUT(reader.isNull(), 30000);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.rows().size(), 1);
+    QVERIFY(prompter.texts().isEmpty());
+}
 
 void TestCanSendForms::listFileRowsAndFiles()
 {

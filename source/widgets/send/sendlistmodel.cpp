@@ -133,15 +133,25 @@ void SendListModel::invertChecks()
         emit dataChanged(index(0, 0), index(m_rows.size() - 1, 0));
 }
 
+namespace {
+
+// As SendListModel::checked, on the row's fields without copying them.
+bool isTicked(const QStringList &fields)
+{
+    return !fields.isEmpty() && !fields.first().isEmpty() && fields.first() != QLatin1String("0");
+}
+
+} // namespace
+
 QVector<QPair<int, int>> SendListModel::checkedBlocks() const
 {
     QVector<QPair<int, int>> blocks;
     const int n = m_rows.size();
     for (int r = 0; r < n; ++r) {
-        if (!checked(r))
+        if (!isTicked(m_rows.at(r)))
             continue;
         const int first = r;
-        while (r + 1 < n && checked(r + 1))
+        while (r + 1 < n && isTicked(m_rows.at(r + 1)))
             ++r;
         blocks.append({first, r});
     }
@@ -226,11 +236,7 @@ int SendListModel::removeChecked()
     }
     // Many blocks: the kept rows closed up in one pass.
     beginResetModel();
-    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(),
-                                [](const QStringList &f) {
-                                    return !f.isEmpty() && !f.first().isEmpty() && f.first() != QLatin1String("0");
-                                }),
-                 m_rows.end());
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), isTicked), m_rows.end());
     endResetModel();
     return removed;
 }

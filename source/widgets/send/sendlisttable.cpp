@@ -346,14 +346,14 @@ void SendListTable::moved()
 
 void SendListTable::moveUp()
 {
-    if (m_model->moveCheckedUp())
-        moved();
+    m_model->moveCheckedUp();
+    moved();
 }
 
 void SendListTable::moveDown()
 {
-    if (m_model->moveCheckedDown())
-        moved();
+    m_model->moveCheckedDown();
+    moved();
 }
 
 void SendListTable::deleteChecked()
@@ -361,8 +361,8 @@ void SendListTable::deleteChecked()
     if (Prompter::question(m_page, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    if (m_model->removeChecked() > 0)
-        moved();
+    m_model->removeChecked();
+    moved();
 }
 
 void SendListTable::clear()

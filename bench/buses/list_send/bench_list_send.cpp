@@ -347,7 +347,12 @@ Driver shownDriver(int kind)
     Driver d = kPages[kind].make();
     d.page->resize(1095, 649);
     d.page->show();
-    QApplication::processEvents();
+    // A page reads its temporary list shortly after it starts: not within
+    // a measured step.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     return d;
 }
 

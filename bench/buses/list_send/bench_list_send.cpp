@@ -347,12 +347,7 @@ Driver shownDriver(int kind)
     Driver d = kPages[kind].make();
     d.page->resize(1095, 649);
     d.page->show();
-    // A page reads its temporary list shortly after it starts: not within
-    // a measured step.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 100)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::processEvents();
     return d;
 }
 

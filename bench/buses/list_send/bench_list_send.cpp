@@ -10,12 +10,19 @@
 //  - Memory/<page>: the heap a list of 1,024 rows (or the page's limit)
 //    adds, in MB (counter heap_mb: bytes in use by the allocator, which the
 //    resident size does not show while freed memory is reused).
+//  - PageImport, PageMoveOne, PageDeleteOne, PageMemory on the CAN, LIN and
+//    KWP send pages through their own public interface: opening a list file
+//    of 1,024 and 100,000 rows (refused = 1 past the page's limit), moving
+//    and deleting the one ticked row in the middle of such a list, and the
+//    heap kept once a list of 1,024 rows replaces one of 100,000.
 #include "benchrss.h"
 #include "formsendelinsmsg.h"
 #include "formsendeucanmsg.h"
 #include "formsendkwpmsg.h"
+#include "formsendlinmsg.h"
 #include "formsendlumibusmsg.h"
 #include "formsendmelibumsg.h"
+#include "formsendmsg.h"
 #include "formsendncanmsg.h"
 #include "formsendsentmsg.h"
 #include "formsendsifmsg.h"
@@ -25,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -233,6 +241,240 @@ void BM_Memory(benchmark::State &state)
     state.counters["heap_mb"] = grown;
 }
 
+// A send page measured through its own interface (the CAN and LIN pages
+// have no SendListTable of their own to hand).
+struct Driver
+{
+    std::unique_ptr<QWidget> page;
+    std::function<bool(const QString &)> open;
+    std::function<int()> rowCount;
+    std::function<void()> moveUp;
+    std::function<void()> removeChecked;
+    // Two rows of the page's own kind saved to `path`, the first ticked.
+    std::function<void(const QString &path)> saveTwo;
+};
+
+Driver canDriver()
+{
+    Driver d;
+    auto *page = new FormSendMsg({});
+    d.page.reset(page);
+    d.open = [page](const QString &path) { return page->openListFile(path); };
+    d.rowCount = [page] { return page->rows().size(); };
+    d.moveUp = [page] { page->ActMoveUp_triggered(); };
+    d.removeChecked = [page] { page->ActDelete_triggered(); };
+    d.saveTwo = [page](const QString &path) {
+        page->on_pushButtonAddToList_clicked();
+        page->on_pushButtonAddToList_clicked();
+        page->setRowChecked(0, true);
+        page->setRowChecked(1, false);
+        page->saveListFile(path, true);
+        page->ActClearAll_triggered();
+    };
+    return d;
+}
+
+Driver linDriver()
+{
+    Driver d;
+    auto *page = new FormSendLINMsg({});
+    d.page.reset(page);
+    d.open = [page](const QString &path) { return page->openListFile(path, true); };
+    d.rowCount = [page] { return page->allRows().size(); };
+    d.moveUp = [page] { page->ActMoveUp_triggered(); };
+    d.removeChecked = [page] { page->ActDelete_triggered(); };
+    d.saveTwo = [page](const QString &path) {
+        page->on_pushButtonAddToList_clicked();
+        QStringList row = page->allRows().value(0);
+        QStringList unticked = row;
+        row[0] = QStringLiteral("1");
+        unticked[0] = QStringLiteral("0");
+        page->setRows({row, unticked});
+        page->saveListFile(path, true);
+        page->setRows({});
+    };
+    return d;
+}
+
+Driver kwpDriver()
+{
+    Driver d;
+    auto *page = new FormSendKWPMsg({});
+    d.page.reset(page);
+    SendListTable *list = page->list();
+    d.open = [list](const QString &path) { return list->openFile(path); };
+    d.rowCount = [list] { return list->rowCount(); };
+    d.moveUp = [list] { list->moveUp(); };
+    d.removeChecked = [list] { list->deleteChecked(); };
+    d.saveTwo = [page, list](const QString &path) {
+        for (QPushButton *b : page->findChildren<QPushButton *>()) {
+            if (b->text() == QStringLiteral("添加到列表")) {
+                b->click();
+                break;
+            }
+        }
+        QStringList row = list->rowFields(0);
+        QStringList unticked = row;
+        row[0] = QStringLiteral("1");
+        unticked[0] = QStringLiteral("0");
+        list->model()->setRows({row, unticked});
+        list->saveFile(path);
+        list->model()->setRows({});
+    };
+    return d;
+}
+
+// Until the page shows `rows` rows (a page that reads off the GUI thread
+// has them once the read is handed back), at most two minutes.
+void awaitRows(const Driver &d, int rows)
+{
+    QElapsedTimer t;
+    t.start();
+    while (d.rowCount() != rows && t.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct PageKind
+{
+    const char *name;
+    Driver (*make)();
+};
+
+const PageKind kPages[] = {{"CAN", canDriver}, {"LIN", linDriver}, {"KWP", kwpDriver}};
+
+Driver shownDriver(int kind)
+{
+    Driver d = kPages[kind].make();
+    d.page->resize(1095, 649);
+    d.page->show();
+    QApplication::processEvents();
+    return d;
+}
+
+// A list file of `count` rows of the page's kind: every other row ticked,
+// or (one) only the row in the middle.
+QString pageFile(const Driver &d, int kind, int count, bool one)
+{
+    const QString path =
+        g_dir->filePath(QStringLiteral("page_%1_%2_%3.list").arg(kPages[kind].name).arg(count).arg(one ? 1 : 2));
+    if (QFile::exists(path))
+        return path;
+    d.saveTwo(path);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QByteArray bytes = f.readAll();
+    f.close();
+    // The two record lines (ticked, unticked), repeated.
+    int end = bytes.size();
+    int second = bytes.lastIndexOf("\r\n", end - 3) + 2;
+    int first = bytes.lastIndexOf("\r\n", second - 3) + 2;
+    const QByteArray lines[2] = {bytes.mid(first, second - first), bytes.mid(second)};
+    bytes.truncate(first);
+    for (int i = 0; i < count; ++i)
+        bytes += lines[one ? (i == count / 2 ? 0 : 1) : i % 2];
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return path;
+}
+
+void BM_PageImport(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const int rows = int(state.range(1));
+    const Driver d = shownDriver(kind);
+    const QString path = pageFile(d, kind, rows, false);
+    const QString empty = pageFile(d, kind, 0, false);
+    bool refused = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.open(empty);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        refused = !d.open(path);
+        if (!refused)
+            awaitRows(d, rows);
+        QApplication::processEvents();
+    }
+    state.SetLabel(kPages[kind].name);
+    state.counters["refused"] = refused ? 1 : 0;
+    state.counters["rows_shown"] = d.rowCount();
+}
+
+void pageOp(benchmark::State &state, bool move)
+{
+    const int kind = int(state.range(0));
+    const int rows = int(state.range(1));
+    const Driver d = shownDriver(kind);
+    const QString path = pageFile(d, kind, rows, true);
+    bool refused = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        refused = !d.open(path);
+        if (!refused)
+            awaitRows(d, rows);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (refused)
+            continue;
+        if (move)
+            d.moveUp();
+        else
+            d.removeChecked();
+        QApplication::processEvents();
+    }
+    state.SetLabel(kPages[kind].name);
+    state.counters["rows"] = refused ? 0 : rows;
+}
+
+void BM_PageMoveOne(benchmark::State &state)
+{
+    pageOp(state, true);
+}
+
+void BM_PageDeleteOne(benchmark::State &state)
+{
+    pageOp(state, false);
+}
+
+void BM_PageMemory(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    double grown = 0;
+    for (auto _ : state) {
+        const Driver d = shownDriver(kind);
+        const QString big = pageFile(d, kind, 100000, false);
+        const QString small = pageFile(d, kind, 1024, false);
+        // From an empty list (the page may start with its temporary list).
+        d.open(pageFile(d, kind, 0, false));
+        awaitRows(d, 0);
+        QApplication::processEvents();
+        const double before = heapInUseMB();
+        for (const QString &path : {big, small}) {
+            const int rows = path == big ? 100000 : 1024;
+            if (d.open(path))
+                awaitRows(d, rows);
+            QApplication::processEvents();
+        }
+        grown = heapInUseMB() - before;
+    }
+    state.SetLabel(kPages[kind].name);
+    state.counters["heap_mb"] = grown;
+}
+
+void pages(benchmark::internal::Benchmark *b)
+{
+    for (int k = 0; k < int(sizeof kPages / sizeof kPages[0]); ++k) {
+        for (int rows : {1024, 100000})
+            b->Args({k, rows});
+    }
+}
+
+void pagesOnly(benchmark::internal::Benchmark *b)
+{
+    for (int k = 0; k < int(sizeof kPages / sizeof kPages[0]); ++k)
+        b->Args({k});
+}
+
 void kinds(benchmark::internal::Benchmark *b)
 {
     for (int k = 0; k < kKindCount; ++k) {
@@ -265,6 +507,10 @@ BENCHMARK(BM_Move)->Apply(kinds)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_Delete)->Apply(kinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_TempSave)->Apply(kindsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Memory)->Apply(kindsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PageImport)->Apply(pages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PageMoveOne)->Apply(pages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PageDeleteOne)->Apply(pages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PageMemory)->Apply(pagesOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -49,6 +49,18 @@ int typeIndexOf(const QString &text)
     return i < 0 ? 2 : i;
 }
 
+TypeTable::TypeTable()
+    : m_names(typeNames())
+    , m_words(KwpListFile::typeWords())
+{
+}
+
+int TypeTable::indexOf(const QString &text) const
+{
+    const int i = m_words.meaning(text);
+    return i < 0 ? 2 : i;
+}
+
 int cellNumber(const QString &text, int cap)
 {
     bool ok = false;

@@ -5,6 +5,7 @@
 // and builds it: data length, channel and result flags, counting, and the
 // record a send-list row stands for. Plain functions, any thread.
 
+#include "filewords.h"
 #include "msgnum.h"
 #include "podlink_types.h"
 
@@ -46,6 +47,23 @@ QStringList typeNames();
 // The type index (0..3) of a type text in either catalogue's words; 2
 // (request) when none matches.
 int typeIndexOf(const QString &text);
+
+// The type names and the words of both catalogues, built once: what a list
+// asks for every row (build it again when the language changes).
+class TypeTable
+{
+public:
+    TypeTable();
+    const QStringList &names() const { return m_names; }
+    // As typeIndexOf.
+    int indexOf(const QString &text) const;
+    // The running language's name of a type text (typeIndexOf's rule).
+    QString nameOf(const QString &text) const { return m_names.value(indexOf(text)); }
+
+private:
+    QStringList m_names;
+    FileWords m_words;
+};
 
 // Reads a cell as an integer with C-style prefixes ("0x" hexadecimal, a
 // leading "0" octal, else decimal); unreadable text gives 0, a negative

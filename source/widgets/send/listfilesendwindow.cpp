@@ -17,10 +17,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QThread>
 
 #include <climits>
 
 namespace {
+
+// A file up to this size is read at once (a few milliseconds); a larger one
+// in a thread of its own where the bus gives the read.
+constexpr qint64 kReadAtOnceBytes = 64 * 1024;
 
 enum Column {
     ColSelect = 0,
@@ -87,6 +92,7 @@ ListFileSendWindow::ListFileSendWindow(QWidget *parent)
 
 ListFileSendWindow::~ListFileSendWindow()
 {
+    abandonFileRead();
     stopAllSend();
     // The senders are children of the window: each waits for its run to end
     // when it is destroyed with the window.
@@ -157,15 +163,66 @@ QString ListFileSendWindow::rowFileName(int row) const
 
 void ListFileSendWindow::addFileToTable(const QString &fileName, int sendTimeMs)
 {
-    const bool delayRow = fileName == delayWord();
     FileRow file;
+    if (fileName == delayWord())
+        file.sender = createDelaySender();
+    else
+        file = loadFileRow(fileName);
+    addFileRow(fileName, file, sendTimeMs);
+}
+
+ListFileSendWindow::FileRead ListFileSendWindow::fileRead(const QString &) const
+{
+    return {};
+}
+
+ListFileSendWindow::FileRow ListFileSendWindow::fileRowFromRead(const QString &fileName, const std::shared_ptr<void> &)
+{
+    return loadFileRow(fileName);
+}
+
+QThread *ListFileSendWindow::fileReader() const
+{
+    return m_fileReader.data();
+}
+
+void ListFileSendWindow::readFileInThread(const QString &fileName, const FileRead &read)
+{
+    abandonFileRead();
+    auto result = std::make_shared<std::shared_ptr<void>>();
+    QThread *thread = QThread::create([read, result] { *result = read(); });
+    thread->setObjectName(QStringLiteral("ListFileReader"));
+    m_fileReader = thread;
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, thread, fileName, result] {
+        if (m_fileReader != thread)
+            return;
+        m_fileReader = nullptr;
+        ui->pushButtonAddFile->setEnabled(true);
+        addFileRow(fileName, fileRowFromRead(fileName, *result), 1000);
+    });
+    // Rows keep the order they were chosen in: one read at a time.
+    ui->pushButtonAddFile->setEnabled(false);
+    thread->start();
+}
+
+void ListFileSendWindow::abandonFileRead()
+{
+    if (!m_fileReader)
+        return;
+    // The read ends on its own and its thread goes; its row is not wanted.
+    disconnect(m_fileReader, &QThread::finished, this, nullptr);
+    m_fileReader = nullptr;
+    ui->pushButtonAddFile->setEnabled(true);
+}
+
+void ListFileSendWindow::addFileRow(const QString &fileName, FileRow file, int sendTimeMs)
+{
+    const bool delayRow = fileName == delayWord();
     int sendMode = 0;
     int sendTimes = 1;
     const QString shortName = delayRow ? delayWord() : QFileInfo(fileName).fileName();
-    if (delayRow) {
-        file.sender = createDelaySender();
-    } else {
-        file = loadFileRow(fileName);
+    if (!delayRow) {
         if (!file.sender)
             return;
         listFileSettings->sync();
@@ -245,7 +302,13 @@ void ListFileSendWindow::on_pushButtonAddFile_clicked()
 {
     FileDialogEx dialog(this, tr("打开列表文件"), QString(), fileFilter());
     const QString name = dialog.getOpenFileName();
-    if (!name.isEmpty())
+    if (name.isEmpty())
+        return;
+    // A large file is read in a thread of its own; a short one at once.
+    const FileRead read = QFileInfo(name).size() > kReadAtOnceBytes ? fileRead(name) : FileRead();
+    if (read)
+        readFileInThread(name, read);
+    else
         addFileToTable(name, 1000);
 }
 
@@ -497,6 +560,7 @@ void ListFileSendWindow::on_RetryInitDev(int DevHandle)
 
 bool ListFileSendWindow::endWork()
 {
+    abandonFileRead();
     stopAllSend();
     return true;
 }

@@ -28,8 +28,10 @@
 
 #include "workdialog.h"
 #include <QList>
+#include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -40,6 +42,7 @@ class QProgressBar;
 class QPushButton;
 class QSettings;
 class QTableWidgetItem;
+class QThread;
 
 // One row's sender as the window drives it: a bus wraps its send thread in
 // a subclass, which forwards the thread's progress and end as these signals.
@@ -100,6 +103,9 @@ public:
     static QString delayWord();
     // The row's send button (a delay row's may be hidden).
     QPushButton *rowButton(int row) const;
+    // The read of a file chosen with "添加文件" that runs in a thread of its
+    // own (null when none): the row follows once it is handed back.
+    QThread *fileReader() const;
 
 signals:
     void RetryInitDev(DEV_STATE DevState);
@@ -139,6 +145,13 @@ protected:
     // Reads a file for the current device and channel; a file that cannot
     // be sent gets its message here and no sender.
     virtual FileRow loadFileRow(const QString &fileName) = 0;
+    // A bus may read a large file in a worker thread: `fileRead` gives the
+    // read (no widgets, no messages; called in the GUI thread, run in the
+    // worker), and fileRowFromRead makes the row of its result in the GUI
+    // thread, with its messages. No read given: loadFileRow, at once.
+    using FileRead = std::function<std::shared_ptr<void>()>;
+    virtual FileRead fileRead(const QString &fileName) const;
+    virtual FileRow fileRowFromRead(const QString &fileName, const std::shared_ptr<void> &read);
     virtual ListFileRowSender *createDelaySender() = 0;
     // List mode: checked rows one after another (else all at once) and the
     // number of passes (below 1: until stopped).
@@ -162,6 +175,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void addFileRow(const QString &fileName, FileRow file, int sendTimeMs);
+    void readFileInThread(const QString &fileName, const FileRead &read);
+    void abandonFileRead();
     void addDevChannelItems(const QList<DEV_STATE> &list);
     void startFirstChecked(int from);
     bool rowRunning(int row) const;
@@ -176,6 +192,7 @@ private:
     int passCount = 0;
     bool m_adding = false;
     bool m_listSending = false;
+    QPointer<QThread> m_fileReader;
 };
 
 #endif // LISTFILESENDWINDOW_H

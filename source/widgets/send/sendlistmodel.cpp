@@ -1,5 +1,17 @@
 #include "sendlistmodel.h"
 
+#include <QPair>
+
+#include <algorithm>
+
+namespace {
+
+// Past this many blocks of ticked rows one reordering (or compaction) of
+// the whole list is cheaper than a step per block.
+constexpr int kMaxBlockSteps = 64;
+
+} // namespace
+
 SendListModel::SendListModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -20,6 +32,19 @@ void SendListModel::setColumns(const QVector<Column> &columns)
     beginResetModel();
     m_columns = columns;
     endResetModel();
+}
+
+void SendListModel::setColumnTexts(const QVector<Column> &columns)
+{
+    if (columns.size() != m_columns.size()) {
+        setColumns(columns);
+        return;
+    }
+    m_columns = columns;
+    if (!m_columns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, m_columns.size() - 1);
+    if (!m_rows.isEmpty() && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(m_rows.size() - 1, m_columns.size() - 1));
 }
 
 QStringList SendListModel::entries(int row, int column) const
@@ -52,6 +77,12 @@ void SendListModel::appendRow(const QStringList &fields)
 void SendListModel::rowChanged(int r)
 {
     emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+}
+
+void SendListModel::refreshRow(int r)
+{
+    if (r >= 0 && r < m_rows.size())
+        rowChanged(r);
 }
 
 void SendListModel::setField(int r, int f, const QString &value)
@@ -100,6 +131,114 @@ void SendListModel::invertChecks()
     }
     if (!m_rows.isEmpty())
         emit dataChanged(index(0, 0), index(m_rows.size() - 1, 0));
+}
+
+namespace {
+
+// As SendListModel::checked, on the row's fields without copying them.
+bool isTicked(const QStringList &fields)
+{
+    return !fields.isEmpty() && !fields.first().isEmpty() && fields.first() != QLatin1String("0");
+}
+
+} // namespace
+
+QVector<QPair<int, int>> SendListModel::checkedBlocks() const
+{
+    QVector<QPair<int, int>> blocks;
+    const int n = m_rows.size();
+    for (int r = 0; r < n; ++r) {
+        if (!isTicked(m_rows.at(r)))
+            continue;
+        const int first = r;
+        while (r + 1 < n && isTicked(m_rows.at(r + 1)))
+            ++r;
+        blocks.append({first, r});
+    }
+    return blocks;
+}
+
+bool SendListModel::moveBlocks(bool up)
+{
+    QVector<QPair<int, int>> blocks = checkedBlocks();
+    const int n = m_rows.size();
+    // A block against its end of the list stays where it is.
+    if (!blocks.isEmpty() && up && blocks.first().first == 0)
+        blocks.removeFirst();
+    if (!blocks.isEmpty() && !up && blocks.last().second == n - 1)
+        blocks.removeLast();
+    if (blocks.isEmpty())
+        return false;
+    if (blocks.size() <= kMaxBlockSteps) {
+        // The unticked row next to each block goes to its other side. Blocks
+        // are separated by unticked rows, so the steps do not overlap.
+        for (const QPair<int, int> &b : qAsConst(blocks)) {
+            const int from = up ? b.first - 1 : b.second + 1;
+            const int to = up ? b.second + 1 : b.first;
+            if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), to))
+                continue;
+            m_rows.move(from, up ? b.second : b.first);
+            endMoveRows();
+        }
+        return true;
+    }
+    // Many blocks: one reordering in place, the views' persistent indexes
+    // following their rows.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    QVector<int> newRow(n);
+    for (int r = 0; r < n; ++r)
+        newRow[r] = r;
+    for (const QPair<int, int> &b : qAsConst(blocks)) {
+        const int other = up ? b.first - 1 : b.second + 1;
+        const int shift = up ? -1 : 1;
+        for (int r = b.first; r <= b.second; ++r)
+            newRow[r] = r + shift;
+        newRow[other] = up ? b.second : b.first;
+        m_rows.move(other, up ? b.second : b.first);
+    }
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before)
+        after.append(index(newRow.value(i.row(), i.row()), i.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
+bool SendListModel::moveCheckedUp()
+{
+    return moveBlocks(true);
+}
+
+bool SendListModel::moveCheckedDown()
+{
+    return moveBlocks(false);
+}
+
+int SendListModel::removeChecked()
+{
+    const QVector<QPair<int, int>> blocks = checkedBlocks();
+    if (blocks.isEmpty())
+        return 0;
+    int removed = 0;
+    for (const QPair<int, int> &b : blocks)
+        removed += b.second - b.first + 1;
+    if (blocks.size() <= kMaxBlockSteps) {
+        // From the bottom up, so the blocks above keep their positions.
+        for (int i = blocks.size() - 1; i >= 0; --i) {
+            const QPair<int, int> &b = blocks.at(i);
+            beginRemoveRows(QModelIndex(), b.first, b.second);
+            m_rows.erase(m_rows.begin() + b.first, m_rows.begin() + b.second + 1);
+            endRemoveRows();
+        }
+        return removed;
+    }
+    // Many blocks: the kept rows closed up in one pass.
+    beginResetModel();
+    m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), isTicked), m_rows.end());
+    endResetModel();
+    return removed;
 }
 
 int SendListModel::rowCount(const QModelIndex &parent) const
@@ -167,7 +306,7 @@ QVariant SendListModel::data(const QModelIndex &index, int role) const
     }
     case Kind::Button:
         if (role == Qt::DisplayRole)
-            return c.entries.value(0);
+            return entries(r, index.column()).value(0);
         return QVariant();
     }
     return QVariant();

@@ -23,8 +23,12 @@
 // a row (editable callback). An edit made through the view emits
 // cellEdited(row, column) after the field changed.
 //
-// Moves and deletes replace the rows in one step; the view repaints only
-// what it shows.
+// Moving the ticked rows up or down and deleting them move and remove rows
+// in place (beginMoveRows / beginRemoveRows, one step per block of ticked
+// rows): the other rows are not copied, and a view keeps its position,
+// selection and current cell with the rows they belong to. A selection of
+// very many separate blocks is reordered or compacted in one pass instead.
+//
 //
 // GUI thread only.
 
@@ -48,7 +52,8 @@ public:
         Kind kind = Kind::Text;
         int field = -1;
         // Index / Choice: the entries offered (fixed ones when `entriesOf` is
-        // not set); Button: entries[0] is the button's text.
+        // not set); Button: entries[0] is the button's text (the row's own
+        // through `entriesOf`).
         QStringList entries;
         std::function<QStringList(int row)> entriesOf;
         // Hex: the largest value (fixed one when `maxOf` is not set).
@@ -68,6 +73,9 @@ public:
     static Column column(const QString &title, Kind kind, int field = -1, int max = 0);
 
     void setColumns(const QVector<Column> &columns);
+    // The same columns with new titles and entries (a language change): the
+    // rows and the views' state stay.
+    void setColumnTexts(const QVector<Column> &columns);
     const QVector<Column> &columns() const { return m_columns; }
     // Whether a cell of a row may be edited (default: every editable kind).
     void setEditable(std::function<bool(int row, int column)> editable) { m_editable = std::move(editable); }
@@ -85,9 +93,18 @@ public:
     void setField(int r, int f, const QString &value);
     bool checked(int r) const;
     void setChecked(int r, bool on);
+    // A row shown again (what its callbacks give changed).
+    void refreshRow(int r);
     // Every row ticked / each tick turned over.
     void checkAll();
     void invertChecks();
+    // Each block of ticked rows moves one place up (down) past the row
+    // above (below) it; a block at the top (bottom) stays. Returns whether
+    // a row moved.
+    bool moveCheckedUp();
+    bool moveCheckedDown();
+    // The ticked rows removed; returns how many.
+    int removeChecked();
 
     // QAbstractTableModel
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -102,6 +119,9 @@ signals:
 
 private:
     void rowChanged(int r);
+    // The ticked blocks as [first, last] pairs, top to bottom.
+    QVector<QPair<int, int>> checkedBlocks() const;
+    bool moveBlocks(bool up);
 
     QVector<Column> m_columns;
     QList<QStringList> m_rows;

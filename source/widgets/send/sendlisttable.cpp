@@ -1,7 +1,6 @@
 #include "sendlisttable.h"
 
 #include "filedialogex.h"
-#include "listactions.h"
 #include "prompter.h"
 #include "sendlistdelegates.h"
 
@@ -338,16 +337,23 @@ void SendListTable::invertSelection()
     m_model->invertChecks();
 }
 
+void SendListTable::moved()
+{
+    ++m_generation;
+    emit rowsReplaced();
+    scheduleTempSave();
+}
+
 void SendListTable::moveUp()
 {
-    replace(ListActions::moveCheckedUp(rows()));
-    scheduleTempSave();
+    m_model->moveCheckedUp();
+    moved();
 }
 
 void SendListTable::moveDown()
 {
-    replace(ListActions::moveCheckedDown(rows()));
-    scheduleTempSave();
+    m_model->moveCheckedDown();
+    moved();
 }
 
 void SendListTable::deleteChecked()
@@ -355,8 +361,8 @@ void SendListTable::deleteChecked()
     if (Prompter::question(m_page, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    replace(ListActions::removeChecked(rows()));
-    scheduleTempSave();
+    m_model->removeChecked();
+    moved();
 }
 
 void SendListTable::clear()

@@ -10,8 +10,9 @@
 //   (rowLimit, 0: none) is refused with one message naming the limit before
 //   the table changes. For a list file the records are counted on its bytes
 //   before any is parsed.
-// - Moves and deletes change the model. The temporary list is written once
-//   edits pause (scheduleTempSave) and at once by saveTemp.
+// - Moves and deletes move and remove the model's rows in place. The
+//   temporary list is written once edits pause (scheduleTempSave) and at
+//   once by saveTemp.
 // - The actions' shortcuts belong to the table and act only while the table
 //   itself has the focus, so keys typed into a cell's editor edit the cell.
 // - Columns are no narrower than their titles and, for choices, their
@@ -138,6 +139,8 @@ signals:
 
 private:
     void replace(QList<QStringList> rows);
+    // After rows moved or were removed in place.
+    void moved();
     bool readOk(const ListFile::Content &content, const QString &fileName);
 
     QPointer<QWidget> m_page;

@@ -41,6 +41,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QThread>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTreeView>
 #include <QtTest>
@@ -122,6 +124,7 @@ void acceptNextDialog()
     });
 }
 
+
 } // namespace
 
 class TestCanSendForms : public QObject
@@ -140,6 +143,7 @@ private slots:
     void pageMovesDeletesAndClears();
     void pageRowsAndSettings();
     void pageImportExport();
+    void pageImportsOffTheGuiThread();
 
     void singleSendAndProgress();
     void sequentialAndParallelLists();
@@ -148,6 +152,7 @@ private slots:
     void offlineWriteAndRead();
 
     void listFileRowsAndFiles();
+    void listFileReadsLargeFilesOffTheGuiThread();
     void listFileSequentialCycle();
     void listFileParallelAndControls();
 
@@ -368,6 +373,66 @@ void TestCanSendForms::pageRowsAndSettings()
     QVERIFY(times->isEnabled());
 }
 
+// A list file of many rows is read in a thread of its own: the menu's import
+// returns at once with the table as it was and the bar showing the read, the
+// rows follow. Closing the window, or deleting the page, while the file is read
+// ends the read: its rows never arrive and no thread is left.
+void TestCanSendForms::pageImportsOffTheGuiThread()
+{
+    const DEV_STATE d = record(0x53000001, true, 1);
+    QList<QStringList> many;
+    for (int i = 0; i < 20000; ++i)
+        many << row(QString::number(i + 1, 16), i == 7 ? "1" : "0");
+    const QString big = dir.filePath("big.canlist");
+    QVERIFY(CanListFile::write(big, {}, many, true));
+    ScriptedPrompter prompter;
+    ScriptedFileDialog dialogs;
+    {
+        FormSendMsg page({d});
+        QVERIFY(started({&page}));
+        page.addRow(row("aa"));
+        dialogs.acceptNext({big});
+        page.ActImport_triggered();
+        const QPointer<QThread> reader = page.listReader();
+        QVERIFY(reader);
+        QCOMPARE(ids(page.rows()), QStringList{"aa"});
+        auto *bar = child<QProgressBar>(&page, "progressBar");
+        QCOMPARE(bar->maximum(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(page.rows().size(), 20000, 30000);
+        QVERIFY(!page.listReader());
+        QTRY_VERIFY(reader.isNull());
+        QCOMPARE(page.rows(), many);
+        QCOMPARE(bar->maximum(), 1);
+        QVERIFY(prompter.texts().isEmpty());
+    }
+    {
+        FormSendMsgTable w({d}, QStringLiteral("CSM_NORMAL"));
+        auto *page = static_cast<FormSendMsg *>(w.pages().first());
+        QVERIFY(started({page}));
+        page->addRow(row("bb"));
+        dialogs.acceptNext({big});
+        page->ActImport_triggered();
+        const QPointer<QThread> reader = page->listReader();
+        QVERIFY(reader);
+        w.close();
+        QVERIFY(!page->listReader());
+        QTRY_VERIFY_WITH_TIMEOUT(reader.isNull(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(ids(page->rows()), QStringList{"bb"});
+        QCOMPARE(ids(CanListFile::read(page->tempListPath()).rows), QStringList{"bb"});
+    }
+    QPointer<QThread> orphan;
+    {
+        FormSendMsg page({d});
+        dialogs.acceptNext({big});
+        page.ActImport_triggered();
+        orphan = page.listReader();
+        QVERIFY(orphan);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(orphan.isNull(), 30000);
+    QVERIFY(prompter.texts().isEmpty());
+}
+
 void TestCanSendForms::pageImportExport()
 {
     const DEV_STATE d = record(0x53000001, true, 1);
@@ -565,7 +630,7 @@ void TestCanSendForms::hardwareSchedule()
     for (int i = 0; i < 70; ++i)
         page.addRow(row(QString::number(i, 16), i == 1 ? "0" : "1", "10", "1"));
     child<QComboBox>(&page, "comboBoxListSendMode")->setCurrentIndex(2);
-    QVERIFY(child<QTableWidget>(&page, "tableWidget")->isColumnHidden(11));
+    QVERIFY(child<QTableView>(&page, "tableWidget")->isColumnHidden(11));
     auto *fail = child<QComboBox>(&page, "comboBoxFailType");
     QCOMPARE(fail->currentIndex(), 1);
     QVERIFY(!fail->isEnabled());
@@ -656,6 +721,41 @@ void TestCanSendForms::offlineWriteAndRead()
 }
 
 // ------------------------------------------------------- list-file window
+
+// A large file chosen with "添加文件" is read in a thread of its own: the
+// click returns at once, the row follows with its frames; a window closed
+// while the file is read gets no row and keeps no thread.
+void TestCanSendForms::listFileReadsLargeFilesOffTheGuiThread()
+{
+    const DEV_STATE d = record(0x53000001, true, 1);
+    QList<QStringList> many;
+    for (int i = 0; i < 5000; ++i)
+        many << row(QString::number(i + 1, 16), i % 2 ? "0" : "1");
+    const QString big = dir.filePath("big.canlist");
+    QVERIFY(CanListFile::write(big, {}, many, true));
+    ScriptedPrompter prompter;
+    ScriptedFileDialog dialogs;
+    DialogCANListFileSend w({d});
+    dialogs.acceptNext({big});
+    w.on_pushButtonAddFile_clicked();
+    QPointer<QThread> reader = w.fileReader();
+    QVERIFY(reader);
+    QVERIFY(w.rows().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(w.rows().size(), 1, 30000);
+    QCOMPARE(w.rows().first().MsgNum, 2500);
+    QTRY_VERIFY(reader.isNull());
+
+    dialogs.acceptNext({big});
+    w.on_pushButtonAddFile_clicked();
+    reader = w.fileReader();
+    QVERIFY(reader);
+    w.close();
+    QVERIFY(!w.fileReader());
+    QTRY_VERIFY_WITH_TIMEOUT(reader.isNull(), 30000);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.rows().size(), 1);
+    QVERIFY(prompter.texts().isEmpty());
+}
 
 void TestCanSendForms::listFileRowsAndFiles()
 {

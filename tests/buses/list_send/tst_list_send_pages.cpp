@@ -365,7 +365,11 @@ private slots:
         const QString tooMany = writeList(p, dir.path(), row, k.limit + 1);
         p.model()->setRows({row});
         prompter.clear();
+        // Refused before any table work: the model is not touched.
+        QSignalSpy resets(p.model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(p.model(), &QAbstractItemModel::rowsInserted);
         QVERIFY(!p.list->openFile(tooMany));
+        QCOMPARE(resets.count() + inserted.count(), 0);
         QCOMPARE(prompter.texts().size(), 1);
         QVERIFY(prompter.texts().first().contains(QString::number(k.limit)));
         QVERIFY(prompter.texts().first().contains(QString::number(k.limit + 1)));

@@ -92,8 +92,10 @@ bool DialogCANListFileSend::sequential() const
     return sendMode->currentIndex() == 0;
 }
 
+namespace {
+
 template <class Msg, class FromRows, class FromRaw>
-QList<Msg> DialogCANListFileSend::loadList(const QString &fileName, FromRows fromRows, FromRaw fromRaw)
+QList<Msg> framesOf(const QString &fileName, FromRows fromRows, FromRaw fromRaw, QStringList *warnings)
 {
     const int max = CanSendPlan::kMaxListRecords;
     bool cut = false;
@@ -103,7 +105,7 @@ QList<Msg> DialogCANListFileSend::loadList(const QString &fileName, FromRows fro
         if (c.status != ListFile::Status::Ok) {
             const QString text = ListFile::refusal(fileName, c.status, c.reason);
             qWarning().noquote() << "CAN list file not sent:" << text;
-            Prompter::warning(this, DialogCANListFileSend::tr("警告"), text);
+            *warnings << text;
             return {};
         }
         // A file with rows of unknown words is not sent at all: the frames
@@ -112,7 +114,7 @@ QList<Msg> DialogCANListFileSend::loadList(const QString &fileName, FromRows fro
         if (!errors.isEmpty()) {
             const QString text = FileLineErrors::report(fileName, errors);
             qWarning().noquote() << "CAN list file not sent:" << text;
-            Prompter::warning(this, DialogCANListFileSend::tr("警告"), text);
+            *warnings << text;
             return {};
         }
         list = fromRows(c.rows, &cut);
@@ -122,33 +124,81 @@ QList<Msg> DialogCANListFileSend::loadList(const QString &fileName, FromRows fro
         list = fromRaw(raw);
     }
     if (cut)
-        Prompter::warning(this, DialogCANListFileSend::tr("警告"),
-                          DialogCANListFileSend::tr("文件中的帧数超过%1帧，只发送前%1帧！").arg(max));
+        *warnings << DialogCANListFileSend::tr("文件中的帧数超过%1帧，只发送前%1帧！").arg(max);
     return list;
+}
+
+} // namespace
+
+DialogCANListFileSend::FileFrames DialogCANListFileSend::readFrames(const QString &fileName, bool canfd)
+{
+    FileFrames f;
+    f.canfd = canfd;
+    if (canfd)
+        f.fd = framesOf<CANFD_MSG>(
+            fileName,
+            [](const QList<QStringList> &rows, bool *cut) { return CanSendPlan::fdFramesFromRows(rows, cut); },
+            [](const CanRawFile::Content &raw) { return CanSendPlan::fdFramesFromRaw(raw); }, &f.warnings);
+    else
+        f.classic = framesOf<CAN_MSG>(
+            fileName,
+            [](const QList<QStringList> &rows, bool *cut) { return CanSendPlan::canFramesFromRows(rows, cut); },
+            [](const CanRawFile::Content &raw) { return CanSendPlan::canFramesFromRaw(raw); }, &f.warnings);
+    return f;
 }
 
 QList<CANFD_MSG> DialogCANListFileSend::loadCANFDMsgList(QString fileName)
 {
-    return loadList<CANFD_MSG>(
-        fileName, [](const QList<QStringList> &rows, bool *cut) { return CanSendPlan::fdFramesFromRows(rows, cut); },
-        [](const CanRawFile::Content &raw) { return CanSendPlan::fdFramesFromRaw(raw); });
+    FileFrames f = readFrames(fileName, true);
+    for (const QString &text : qAsConst(f.warnings))
+        Prompter::warning(this, tr("警告"), text);
+    return f.fd;
 }
 
 QList<CAN_MSG> DialogCANListFileSend::loadCANMsgList(QString fileName)
 {
-    return loadList<CAN_MSG>(
-        fileName, [](const QList<QStringList> &rows, bool *cut) { return CanSendPlan::canFramesFromRows(rows, cut); },
-        [](const CanRawFile::Content &raw) { return CanSendPlan::canFramesFromRaw(raw); });
+    FileFrames f = readFrames(fileName, false);
+    for (const QString &text : qAsConst(f.warnings))
+        Prompter::warning(this, tr("警告"), text);
+    return f.classic;
+}
+
+ListFileSendWindow::FileRead DialogCANListFileSend::fileRead(const QString &fileName) const
+{
+    const bool canfd = DevState.CANFDSupport;
+    return [fileName, canfd] { return std::static_pointer_cast<void>(std::make_shared<FileFrames>(readFrames(fileName, canfd))); };
+}
+
+ListFileSendWindow::FileRow DialogCANListFileSend::fileRowFromRead(const QString &fileName,
+                                                                  const std::shared_ptr<void> &read)
+{
+    if (!read)
+        return loadFileRow(fileName);
+    FileFrames frames = *std::static_pointer_cast<FileFrames>(read);
+    // Read for the device then chosen; another device now reads it again.
+    if (frames.canfd != bool(DevState.CANFDSupport))
+        return loadFileRow(fileName);
+    for (const QString &text : qAsConst(frames.warnings))
+        Prompter::warning(this, tr("警告"), text);
+    return rowOf(std::move(frames));
 }
 
 ListFileSendWindow::FileRow DialogCANListFileSend::loadFileRow(const QString &fileName)
+{
+    FileFrames frames = readFrames(fileName, DevState.CANFDSupport);
+    for (const QString &text : qAsConst(frames.warnings))
+        Prompter::warning(this, tr("警告"), text);
+    return rowOf(std::move(frames));
+}
+
+ListFileSendWindow::FileRow DialogCANListFileSend::rowOf(FileFrames frames)
 {
     using Sender = ThreadSendCANFDListData;
     using Self = DialogCANListFileSend;
     FileRow row;
     Sender *thread = nullptr;
     if (DevState.CANFDSupport) {
-        const QList<CANFD_MSG> list = loadCANFDMsgList(fileName);
+        const QList<CANFD_MSG> list = frames.fd;
         if (list.isEmpty())
             return row;
         row.frames = list.size();
@@ -157,7 +207,7 @@ ListFileSendWindow::FileRow DialogCANListFileSend::loadFileRow(const QString &fi
         connect(thread, qOverload<int, char, QList<CANFD_MSG>>(&Sender::dataSended), this, out);
         connect(thread, qOverload<int, char, QList<CANFD_MSG>>(&Sender::gotNewData), this, out);
     } else {
-        const QList<CAN_MSG> list = loadCANMsgList(fileName);
+        const QList<CAN_MSG> list = frames.classic;
         if (list.isEmpty())
             return row;
         row.frames = list.size();

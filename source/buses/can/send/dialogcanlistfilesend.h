@@ -35,12 +35,24 @@ protected:
     bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     QString fileFilter() const override;
     FileRow loadFileRow(const QString &fileName) override;
+    FileRead fileRead(const QString &fileName) const override;
+    FileRow fileRowFromRead(const QString &fileName, const std::shared_ptr<void> &read) override;
     ListFileRowSender *createDelaySender() override;
     bool sequential() const override;
 
+public:
+    // A file's frames as read, with the messages to show (any thread).
+    struct FileFrames
+    {
+        bool canfd = false; // read for a CAN FD device (fd) or a classic one
+        QList<CANFD_MSG> fd;
+        QList<CAN_MSG> classic;
+        QStringList warnings;
+    };
+    static FileFrames readFrames(const QString &fileName, bool canfd);
+
 private:
-    template <class Msg, class FromRows, class FromRaw>
-    QList<Msg> loadList(const QString &fileName, FromRows fromRows, FromRaw fromRaw);
+    FileRow rowOf(FileFrames frames);
 
     QComboBox *sendMode = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "appsettings.h"
 #include "channelboxrefill.h"
+#include "canlistreader.h"
 #include "canofflineimage.h"
 #include "canofflinewrite.h"
 #include "canrawfile.h"
@@ -17,22 +18,27 @@
 #include "flowlayout.h"
 #include "hexfield.h"
 #include "prompter.h"
-#include "sendlistdelegates.h"
+#include "sendlistmodel.h"
+#include "sendlisttable.h"
 #include "threadsendcanlistdata.h"
 
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
 
-const char kComboStyle[] = "QComboBox{border-width:0;border-style:outset}";
-constexpr int kRowHeight = 25;
+// A list file up to this size (about a thousand rows) is read at once, in a
+// few milliseconds; a larger one in a thread of its own, the bar showing the
+// read.
+constexpr qint64 kReadAtOnceBytes = 64 * 1024;
 
 enum Column {
     ColSelect = 0,
@@ -71,30 +77,20 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
                             ui->horizontalLayout_21})
         FlowLayout::wrap(row);
 
-    QTableWidget *t = ui->tableWidget;
-    t->setColumnCount(ColumnCount);
+    // The rows live in a model shown through delegates: no item or widget
+    // per cell, whatever the list's length.
+    buildWords();
+    m_model = new SendListModel(this);
+    m_model->setColumns(listColumns());
+    QTableView *t = ui->tableWidget;
+    t->setModel(m_model);
+    SendListTable::setUpView(t, m_model, [this](int row) {
+        if (row >= 0 && row < m_model->rowCount())
+            listButtonSend(row);
+    });
     // Identifiers and data bytes show whole at any window width.
     FitContents::fitColumnToItems(t, ColId);
     FitContents::fitColumnToItems(t, ColData);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    // The rows' combo boxes draw without a frame; one style sheet on the
-    // table styles them all (a sheet per box costs a style pass per box).
-    t->setStyleSheet(QString::fromLatin1(kComboStyle));
-    auto fixed = [this](QStringList entries) {
-        return new ChoiceDelegate([entries](int) { return entries; }, this);
-    };
-    t->setItemDelegateForColumn(ColLength, new ChoiceDelegate(
-                                               [this](int) { return CanSendText::dataLengths(DevState.CANFDSupport); }, this));
-    t->setItemDelegateForColumn(ColFrameType, fixed(CanSendText::frameTypes()));
-    t->setItemDelegateForColumn(ColCanType, fixed(CanSendText::canTypes()));
-    t->setItemDelegateForColumn(ColFrameFormat, fixed(CanSendText::frameFormats()));
-    t->setItemDelegateForColumn(ColE2E, fixed(CanSendText::e2eStates()));
-    auto *buttons = new ButtonDelegate(this);
-    connect(buttons, &ButtonDelegate::clicked, this, &FormSendMsg::listButtonSend);
-    t->setItemDelegateForColumn(ColButton, buttons);
-    t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                       | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 
     setDevStateList(DevStateList);
     ui->spinBoxSendTimes->setValue(1);
@@ -122,6 +118,8 @@ FormSendMsg::~FormSendMsg()
             e->wait(6000);
     }
     delete offlineWriteJob; // waits for a write still running
+    // A read still running ends after its step and deletes itself.
+    abandonRead();
 }
 
 void FormSendMsg::setPageNumber(int number)
@@ -334,59 +332,122 @@ void FormSendMsg::showE2EColumns(bool show)
 
 // ------------------------------------------------------------------- rows
 
+void FormSendMsg::buildWords()
+{
+    m_lengths[0] = CanSendText::dataLengths(false);
+    m_lengths[1] = CanSendText::dataLengths(true);
+    m_frameTypes = CanSendText::frameTypes();
+    m_canTypes = CanSendText::canTypes();
+    m_frameFormats = CanSendText::frameFormats();
+    m_e2eStates = CanSendText::e2eStates();
+    m_sendText = CanSendText::send();
+}
+
+QVector<SendListModel::Column> FormSendMsg::listColumns()
+{
+    using Kind = SendListModel::Kind;
+    using namespace CanSendPlan;
+    auto column = [](const QString &title, Kind kind, int field) { return SendListModel::column(title, kind, field); };
+    auto choice = [](const QString &title, int field, const QStringList &entries) {
+        SendListModel::Column c = SendListModel::column(title, Kind::Choice, field);
+        c.entries = entries;
+        return c;
+    };
+    SendListModel::Column length = column(tr("数据长度"), Kind::Choice, FLength);
+    length.entriesOf = [this](int) { return m_lengths[DevState.CANFDSupport ? 1 : 0]; };
+    SendListModel::Column button = column(tr("发送"), Kind::Button, -1);
+    button.entriesOf = [this](int row) { return QStringList{m_buttonTexts.value(row, m_sendText)}; };
+    QVector<SendListModel::Column> columns(ColumnCount);
+    columns[ColSelect] = column(tr("选择"), Kind::Select, FSelect);
+    columns[ColId] = column(QStringLiteral("ID(Hex)"), Kind::Text, FId);
+    columns[ColLength] = length;
+    columns[ColData] = column(tr("数据(Hex)"), Kind::Text, FData);
+    columns[ColFrameType] = choice(tr("帧类型"), FFrameType, m_frameTypes);
+    columns[ColCanType] = choice(tr("CAN类型"), FCanType, m_canTypes);
+    columns[ColFrameFormat] = choice(tr("帧格式"), FFrameFormat, m_frameFormats);
+    columns[ColDelay] = column(tr("延时(ms)"), Kind::Text, FDelay);
+    columns[ColSendCount] = column(tr("发送次数"), Kind::Text, FSendCount);
+    columns[ColButton] = button;
+    columns[ColComment] = column(tr("备注"), Kind::Text, FComment);
+    columns[ColE2E] = choice(QStringLiteral("E2E"), FE2E, m_e2eStates);
+    columns[ColDid] = column(tr("DID(Hex)"), Kind::Text, FDid);
+    return columns;
+}
+
+void FormSendMsg::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_model) {
+        // The word tables and the column titles, once per language.
+        buildWords();
+        const QVector<SendListModel::Column> columns = listColumns();
+        QVector<SendListModel::Column> current = m_model->columns();
+        if (current.size() == columns.size()) {
+            for (int c = 0; c < columns.size(); ++c) {
+                current[c].title = columns.at(c).title;
+                current[c].entries = columns.at(c).entries;
+            }
+        }
+        // Only titles and entries change: the rows and the view stay.
+        m_model->setColumnTexts(current);
+    }
+    CanSendPage::changeEvent(event);
+}
+
 QString FormSendMsg::rowButtonText(int row) const
 {
-    QTableWidgetItem *it = ui->tableWidget->item(row, ColButton);
-    return it ? it->text() : QString();
+    return row >= 0 && row < m_model->rowCount() ? m_buttonTexts.value(row, m_sendText) : QString();
 }
 
 void FormSendMsg::setRowButtonText(int row, const QString &text)
 {
-    if (QTableWidgetItem *it = ui->tableWidget->item(row, ColButton))
-        it->setText(text);
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    if (text == m_sendText)
+        m_buttonTexts.remove(row);
+    else
+        m_buttonTexts.insert(row, text);
+    m_model->refreshRow(row);
+}
+
+int FormSendMsg::rowCount() const
+{
+    return m_model->rowCount();
 }
 
 bool FormSendMsg::isRowChecked(int row) const
 {
-    QTableWidgetItem *it = ui->tableWidget->item(row, ColSelect);
-    return it && it->checkState() == Qt::Checked;
+    return row >= 0 && row < m_model->rowCount() && m_model->field(row, CanSendPlan::FSelect) == QLatin1String("1");
 }
 
 void FormSendMsg::setRowChecked(int row, bool checked)
 {
-    if (QTableWidgetItem *it = ui->tableWidget->item(row, ColSelect))
-        it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    if (row >= 0 && row < m_model->rowCount())
+        m_model->setChecked(row, checked);
 }
 
 QStringList FormSendMsg::rowFields(int r) const
 {
-    QTableWidget *t = ui->tableWidget;
-    auto text = [&](int c) {
-        QTableWidgetItem *it = t->item(r, c);
-        return it ? it->text() : QString();
-    };
-    auto combo = text;
-    QString data = text(ColData);
-    data.remove(QLatin1Char('\r'));
-    data.remove(QLatin1Char('\n'));
-    return {isRowChecked(r) ? QStringLiteral("1") : QStringLiteral("0"),
-            text(ColId),
-            combo(ColLength),
-            data,
-            combo(ColFrameType),
-            combo(ColCanType),
-            combo(ColFrameFormat),
-            text(ColDelay),
-            text(ColSendCount),
-            text(ColComment),
-            combo(ColE2E),
-            text(ColDid)};
+    QStringList f = m_model->row(r);
+    if (f.isEmpty())
+        return {};
+    while (f.size() < CanSendPlan::FDid + 1)
+        f.append(QString());
+    // The select box reads as ticked or not; data without line breaks.
+    f[CanSendPlan::FSelect] = isRowChecked(r) ? QStringLiteral("1") : QStringLiteral("0");
+    QString &data = f[CanSendPlan::FData];
+    if (data.contains(QLatin1Char('\r')) || data.contains(QLatin1Char('\n'))) {
+        data.remove(QLatin1Char('\r'));
+        data.remove(QLatin1Char('\n'));
+    }
+    return f;
 }
 
 QList<QStringList> FormSendMsg::rows() const
 {
     QList<QStringList> out;
-    for (int r = 0; r < ui->tableWidget->rowCount(); ++r)
+    const int n = m_model->rowCount();
+    out.reserve(n);
+    for (int r = 0; r < n; ++r)
         out << rowFields(r);
     return out;
 }
@@ -422,50 +483,47 @@ void FormSendMsg::addRow(QStringList fields)
     const QStringList f = CanListFile::normalizedRow(fields);
     if (f.isEmpty())
         return;
-    QTableWidget *t = ui->tableWidget;
-    const int r = t->rowCount();
-    t->insertRow(r);
-    fillRow(r, f);
+    m_model->appendRow(shownRow(f));
 }
 
-void FormSendMsg::fillRow(int r, const QStringList &f)
+QStringList FormSendMsg::shownRow(QStringList f) const
 {
     using namespace CanSendPlan;
-    QTableWidget *t = ui->tableWidget;
-    auto *select = new QTableWidgetItem;
-    select->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    select->setCheckState(f.at(FSelect).isEmpty() || f.at(FSelect) == QLatin1String("0") ? Qt::Unchecked : Qt::Checked);
-    t->setItem(r, ColSelect, select);
     // A choice that is none of its column's entries shows the first entry;
     // a length that is none selects entry 9 ("12" on CAN FD devices,
     // nothing on classic ones).
-    auto choice = [](const QStringList &entries, const QString &text, int fallback) {
-        return entries.contains(text) ? text : entries.value(fallback);
+    auto choice = [](const QStringList &entries, QString *text, int fallback) {
+        if (!entries.contains(*text))
+            *text = entries.value(fallback);
     };
-    t->setItem(r, ColId, new QTableWidgetItem(f.at(FId)));
-    t->setItem(r, ColLength, new QTableWidgetItem(choice(CanSendText::dataLengths(DevState.CANFDSupport), f.at(FLength), 9)));
-    t->setItem(r, ColData, new QTableWidgetItem(f.at(FData)));
-    t->setItem(r, ColFrameType, new QTableWidgetItem(choice(CanSendText::frameTypes(), f.at(FFrameType), 0)));
-    t->setItem(r, ColCanType, new QTableWidgetItem(choice(CanSendText::canTypes(), f.at(FCanType), 0)));
-    t->setItem(r, ColFrameFormat, new QTableWidgetItem(choice(CanSendText::frameFormats(), f.at(FFrameFormat), 0)));
-    t->setItem(r, ColDelay, new QTableWidgetItem(f.at(FDelay)));
-    t->setItem(r, ColSendCount, new QTableWidgetItem(f.at(FSendCount)));
-    auto *button = new QTableWidgetItem(CanSendText::send());
-    button->setFlags(Qt::ItemIsEnabled);
-    t->setItem(r, ColButton, button);
-    t->setItem(r, ColComment, new QTableWidgetItem(f.at(FComment)));
-    t->setItem(r, ColE2E, new QTableWidgetItem(f.at(FE2E)));
-    t->setItem(r, ColDid, new QTableWidgetItem(f.at(FDid)));
+    f[FSelect] = f.at(FSelect).isEmpty() || f.at(FSelect) == QLatin1String("0") ? QStringLiteral("0")
+                                                                                : QStringLiteral("1");
+    choice(m_lengths[DevState.CANFDSupport ? 1 : 0], &f[FLength], 9);
+    choice(m_frameTypes, &f[FFrameType], 0);
+    choice(m_canTypes, &f[FCanType], 0);
+    choice(m_frameFormats, &f[FFrameFormat], 0);
+    return f;
 }
 
-void FormSendMsg::setRows(const QList<QStringList> &list)
+void FormSendMsg::endRowEngines()
 {
-    // Row engines are bound to row positions; a rebuilt table ends them.
+    // Row engines are bound to row positions; rows moved or replaced end them.
     for (const QPointer<ThreadSendCANListData> &e : qAsConst(rowSendThreads)) {
         if (e)
             e->stopSend();
     }
     rowSendThreads.clear();
+    if (!m_buttonTexts.isEmpty()) {
+        const QList<int> shown = m_buttonTexts.keys();
+        m_buttonTexts.clear();
+        for (int r : shown)
+            m_model->refreshRow(r);
+    }
+}
+
+void FormSendMsg::setRows(const QList<QStringList> &list)
+{
+    endRowEngines();
     QList<QStringList> normalized;
     normalized.reserve(list.size());
     for (const QStringList &f : list) {
@@ -475,15 +533,9 @@ void FormSendMsg::setRows(const QList<QStringList> &list)
         }
         const QStringList row = CanListFile::normalizedRow(f);
         if (!row.isEmpty())
-            normalized << row;
+            normalized << shownRow(row);
     }
-    QTableWidget *t = ui->tableWidget;
-    t->setUpdatesEnabled(false);
-    t->setRowCount(0);
-    t->setRowCount(normalized.size());
-    for (int r = 0; r < normalized.size(); ++r)
-        fillRow(r, normalized.at(r));
-    t->setUpdatesEnabled(true);
+    m_model->setRows(std::move(normalized));
 }
 
 void FormSendMsg::saveTemp()
@@ -534,37 +586,27 @@ void FormSendMsg::on_pushButtonAddToList_clicked()
 
 void FormSendMsg::ActSelectAll_triggered()
 {
-    for (int r = 0; r < ui->tableWidget->rowCount(); ++r)
-        setRowChecked(r, true);
+    m_model->checkAll();
 }
 
 void FormSendMsg::ActUnSelectAll_triggered()
 {
-    for (int r = 0; r < ui->tableWidget->rowCount(); ++r)
-        setRowChecked(r, !isRowChecked(r));
+    m_model->invertChecks();
 }
 
 void FormSendMsg::ActMoveUp_triggered()
 {
-    QList<QStringList> list = rows();
-    // One pass from the top: each selected row moves one place up past an
-    // unselected one; a block of selected rows moves as a block.
-    for (int i = 0; i + 1 < list.size(); ++i) {
-        if (list[i].first() != list[i + 1].first() && list[i].first() == QLatin1String("0"))
-            list.swapItemsAt(i, i + 1);
-    }
-    setRows(list);
+    // Each block of selected rows moves one place up past the unselected
+    // row above it; the rows move in the model, the list is not rebuilt.
+    endRowEngines();
+    m_model->moveCheckedUp();
     saveTemp();
 }
 
 void FormSendMsg::ActMoveDown_triggered()
 {
-    QList<QStringList> list = rows();
-    for (int i = list.size() - 1; i >= 1; --i) {
-        if (list[i].first() != list[i - 1].first() && list[i].first() == QLatin1String("0"))
-            list.swapItemsAt(i, i - 1);
-    }
-    setRows(list);
+    endRowEngines();
+    m_model->moveCheckedDown();
     saveTemp();
 }
 
@@ -573,12 +615,8 @@ void FormSendMsg::ActDelete_triggered()
     if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    QList<QStringList> kept;
-    for (const QStringList &row : rows()) {
-        if (row.first() != QLatin1String("1"))
-            kept << row;
-    }
-    setRows(kept);
+    endRowEngines();
+    m_model->removeChecked();
     saveTemp();
 }
 
@@ -672,22 +710,77 @@ void FormSendMsg::ActImport_triggered()
     if (name.isEmpty())
         return;
     const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix == QLatin1String("canlist")) {
-        const CanListFile::List list = CanListFile::read(name);
-        if (list.status != ListFile::Status::Ok) {
-            // The file and why: its size, its first line, its encoding.
-            const QString text = ListFile::refusal(name, list.status, list.reason);
-            qWarning().noquote() << "CAN list file not read:" << text;
-            Prompter::warning(this, tr("警告"), text);
-            return;
-        }
-        setRows(list.rows);
-        if (list.hasSettings)
-            applySettings(list.settings);
-        reportRefusedRows(name, list.errors);
-    } else if (suffix != QLatin1String("cdat") || !importRawFile(name)) {
+    if (suffix == QLatin1String("canlist"))
+        importListFile(name);
+    else if (suffix != QLatin1String("cdat") || !importRawFile(name))
         Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + name);
+}
+
+void FormSendMsg::importListFile(const QString &path)
+{
+    // A read still running is for a file no longer wanted.
+    abandonRead();
+    // A short file, and one refused for its size before it is read, at once.
+    const qint64 size = QFileInfo(path).size();
+    if (size <= kReadAtOnceBytes || size > ListFile::kMaxFileBytes) {
+        showListFile(path, CanListFile::read(path));
+        return;
     }
+    auto *reader = new CanListReader(path);
+    m_reader = reader;
+    connect(reader, &QThread::finished, this, [this, reader] { listFileRead(reader); });
+    // The bar shows the read going on (it is the sends' while one runs).
+    if (!workRuns()) {
+        m_readShowsProgress = true;
+        ui->progressBar->setMaximum(0);
+        ui->progressBar->setValue(0);
+    }
+    reader->start();
+}
+
+void FormSendMsg::endReadProgress()
+{
+    if (!m_readShowsProgress)
+        return;
+    m_readShowsProgress = false;
+    if (!workRuns()) {
+        ui->progressBar->setMaximum(1);
+        ui->progressBar->setValue(0);
+    }
+}
+
+void FormSendMsg::abandonRead()
+{
+    if (m_reader)
+        m_reader->abandon();
+    m_reader = nullptr;
+    endReadProgress();
+}
+
+void FormSendMsg::listFileRead(CanListReader *reader)
+{
+    if (reader != m_reader)
+        return;
+    m_reader = nullptr;
+    reader->deleteLater();
+    endReadProgress();
+    showListFile(reader->path(), reader->result());
+}
+
+void FormSendMsg::showListFile(const QString &name, const CanListFile::List &list)
+{
+    if (list.status != ListFile::Status::Ok) {
+        // The file and why: its size, its first line, its encoding.
+        const QString text = ListFile::refusal(name, list.status, list.reason);
+        qWarning().noquote() << "CAN list file not read:" << text;
+        Prompter::warning(this, tr("警告"), text);
+        return;
+    }
+    setRows(list.rows);
+    if (list.hasSettings)
+        applySettings(list.settings);
+    reportRefusedRows(name, list.errors);
+    emit listFileImported(name);
 }
 
 void FormSendMsg::ActExport_triggered()
@@ -775,7 +868,7 @@ void FormSendMsg::resizeEvent(QResizeEvent *event)
     if (w < 600)
         return;
     auto width = [w](uint32_t k) { return int(((k * w) / 2) / 365); };
-    QTableWidget *t = ui->tableWidget;
+    QTableView *t = ui->tableWidget;
     t->setColumnWidth(ColSelect, width(30));
     for (int c : {ColId, ColFrameType, ColCanType, ColFrameFormat})
         t->setColumnWidth(c, width(60));
@@ -788,6 +881,8 @@ void FormSendMsg::resizeEvent(QResizeEvent *event)
 void FormSendMsg::closePage()
 {
     qDebug() << "Save list to file";
+    // A list file still being read is not wanted any more.
+    abandonRead();
     saveTemp();
     stopSend();
 }
@@ -796,4 +891,9 @@ void FormSendMsg::closeEvent(QCloseEvent *event)
 {
     closePage();
     CanSendPage::closeEvent(event);
+}
+
+QThread *FormSendMsg::listReader() const
+{
+    return m_reader.data();
 }

@@ -34,8 +34,10 @@
 #include "canlistfile.h"
 #include "cansendmsg.h"
 #include "cansendpage.h"
+#include "sendlistmodel.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
@@ -46,8 +48,10 @@
 namespace Ui {
 class FormSendMsg;
 }
+class CanListReader;
 class QComboBox;
 class QMenu;
+class QThread;
 class ThreadSendCANListData;
 class CanOfflineWriteJob;
 
@@ -81,6 +85,14 @@ public:
     // the running language's words); warns "文件格式错误！" on a wrong magic
     // line and lists the rows refused.
     QList<QStringList> getListFile(QString path);
+    // Replaces the table by a list file's rows (as openListFile; a refused
+    // file is shown), listFileImported following once the rows show. A file
+    // of more than about a thousand rows is read in a thread of its own (the
+    // bar showing the read; the call returns at once); a read still running
+    // is abandoned.
+    void importListFile(const QString &path);
+    // The read running (null when none).
+    QThread *listReader() const;
     bool importRawFile(QString path);
     bool exportRawFile(QString path);
 
@@ -89,6 +101,7 @@ public:
     void setDevStateList(QList<DEV_STATE> list);
 
     QString tempListPath() const { return m_tempListPath; }
+    int rowCount() const;
     // The table as 12-field rows, top to bottom.
     QList<QStringList> rows() const;
     QStringList rowFields(int row) const;
@@ -141,7 +154,11 @@ public slots:
     // An engine stopped on a failure (ThreadSendCANListData::gotError).
     void on_sendError(int err);
 
+signals:
+    void listFileImported(const QString &path);
+
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     QComboBox *entryBox() const override;
     void resizeEvent(QResizeEvent *event) override;
@@ -157,7 +174,16 @@ private:
     bool hardwareMode() const;
     bool e2eFileExists() const;
     void showE2EColumns(bool show);
-    void fillRow(int row, const QStringList &fields);
+    // A normalised row with its choices as the columns offer them.
+    QStringList shownRow(QStringList fields) const;
+    void buildWords();
+    QVector<SendListModel::Column> listColumns();
+    // Ends the row sends (bound to row positions) before rows move or go.
+    void endRowEngines();
+    void listFileRead(CanListReader *reader);
+    void showListFile(const QString &path, const CanListFile::List &list);
+    void abandonRead();
+    void endReadProgress();
     QString rowButtonText(int row) const;
     void setRowButtonText(int row, const QString &text);
     void applySettings(const CanListFile::ListSettings &s);
@@ -198,6 +224,20 @@ private:
     int m_scheduleChannel = 0;
     QElapsedTimer parallelSendTimer;
     QPointer<CanOfflineWriteJob> offlineWriteJob;
+
+    // The rows, and the words their choices offer (built once per language).
+    SendListModel *m_model = nullptr;
+    QStringList m_lengths[2]; // classic, CAN FD devices
+    QStringList m_frameTypes;
+    QStringList m_canTypes;
+    QStringList m_frameFormats;
+    QStringList m_e2eStates;
+    QString m_sendText;
+    // Rows whose send button shows other than "发送" (a row send runs).
+    QHash<int, QString> m_buttonTexts;
+    // The list file being read, and whether the bar shows it.
+    QPointer<CanListReader> m_reader;
+    bool m_readShowsProgress = false;
 };
 
 #endif // FORMSENDMSG_H

@@ -63,7 +63,7 @@ CAN_SEND_MSG FormSendMsg::rowRecord(int row) const
 QList<CAN_SEND_MSG> FormSendMsg::selectedRecords() const
 {
     QList<CAN_SEND_MSG> out;
-    for (int r = 0; r < ui->tableWidget->rowCount(); ++r) {
+    for (int r = 0; r < m_model->rowCount(); ++r) {
         if (isRowChecked(r))
             out << rowRecord(r);
     }
@@ -215,7 +215,7 @@ void FormSendMsg::singleSendEnded(int sendTimeMs)
 void FormSendMsg::listButtonSend(int row)
 {
     qDebug() << "row = " << row;
-    if (row < 0 || row >= ui->tableWidget->rowCount())
+    if (row < 0 || row >= m_model->rowCount())
         return;
     if (!m_rowsRunning.contains(row)) {
         if (!hasChannel(8)) {
@@ -394,7 +394,7 @@ void FormSendMsg::on_pushButtonUpdateListData_clicked()
         // The adapter's table holds the selected rows in order: the k-th
         // selected row is its message k.
         int k = 0;
-        for (int r = 0; r < ui->tableWidget->rowCount() && k < CanSendPlan::kScheduleMax; ++r) {
+        for (int r = 0; r < m_model->rowCount() && k < CanSendPlan::kScheduleMax; ++r) {
             if (isRowChecked(r))
                 CanSchedule::update(hardwareRunning ? m_scheduleDev : DevState,
                                     hardwareRunning ? m_scheduleChannel : CANIndex, k++, rowRecord(r));

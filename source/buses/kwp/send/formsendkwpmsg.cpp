@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDebug>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -165,14 +166,13 @@ void FormSendKWPMsg::buildForm()
             << column(tr("发送数据"), Kind::Button, -1) << column(tr("备注"), Kind::Text, 8);
     columns[ColSend].entries = QStringList{tr("发送数据")};
     SendListTable::Codec codec;
-    codec.normalise = [](QStringList *f) {
+    codec.normalise = [this](QStringList *f) {
         if (f->size() < 8)
             return false;
         while (f->size() < 9)
             f->append(QString());
-        const QStringList types = KwpRecord::typeNames();
         (*f)[0] = KwpListFile::isChecked(*f) ? QStringLiteral("1") : QStringLiteral("0");
-        (*f)[1] = types.value(KwpRecord::typeIndexOf(f->at(1)));
+        (*f)[1] = m_types.nameOf(f->at(1));
         for (int i = 2; i < 6; ++i)
             (*f)[i] = KwpListFile::byteField(KwpRecord::cellNumber(f->at(i)));
         *f = f->mid(0, 9);
@@ -320,12 +320,19 @@ void FormSendKWPMsg::applyTypeRule(int typeIndex, QSpinBox *fmt, QSpinBox *tgt, 
     sid->setEnabled(!init5 && !response);
 }
 
+void FormSendKWPMsg::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_types = KwpRecord::TypeTable();
+    SendPage::changeEvent(event);
+}
+
 bool FormSendKWPMsg::cellEditable(int row, int column) const
 {
     if (column < ColFmt || column > ColSid)
         return true;
     const QStringList f = m_list->rowFields(row);
-    const int type = KwpRecord::typeIndexOf(f.value(1));
+    const int type = m_types.indexOf(f.value(1));
     if (type == 3)
         return false; // a response is read, not built
     if (type == 0)
@@ -368,7 +375,7 @@ void FormSendKWPMsg::setListRows(const QList<QStringList> &rows)
 KWP_MSG FormSendKWPMsg::getListMsg(int row) const
 {
     const QStringList f = m_list->rowFields(row);
-    return KwpRecord::fromRow(KwpRecord::typeIndexOf(f.value(1)), KwpRecord::cellNumber(f.value(2)),
+    return KwpRecord::fromRow(m_types.indexOf(f.value(1)), KwpRecord::cellNumber(f.value(2)),
                               KwpRecord::cellNumber(f.value(3)), KwpRecord::cellNumber(f.value(4)),
                               KwpRecord::cellNumber(f.value(5)), f.value(6), f.value(7));
 }

@@ -26,6 +26,7 @@
 
 #include "channelconfig.h"
 #include "devstate.h"
+#include "kwprecord.h"
 #include "podlink_types.h"
 #include "sendpage.h"
 
@@ -119,6 +120,7 @@ private slots:
 
 protected:
     QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildForm();
@@ -143,6 +145,8 @@ private:
     int m_runHandle = 0;
     int m_runChannel = 0;
     QSet<ThreadSendKWPData *> m_retired;
+    // The type words the rows are read with, built once per language.
+    KwpRecord::TypeTable m_types;
 
     QComboBox *comboBoxDevAndChannel = nullptr;
     QComboBox *comboBoxMsgType = nullptr;

@@ -11,9 +11,9 @@
 
 namespace {
 
-// Pacing of the loop: after every pass, and for every paused channel met.
+// Pacing of the loop: the pause after a pass that read frames; quiet passes
+// back off from it (ReceiveThread::pauseAfterPass).
 constexpr unsigned long kPassSleepMs = 20;
-constexpr unsigned long kPausedChannelSleepMs = 10;
 // Pause between a successful reconnect and asking for the channels again.
 constexpr unsigned long kAfterReconnectSleepMs = 100;
 // How long a read waits for the end of a re-initialisation it overlapped.
@@ -134,6 +134,7 @@ void ThreadGetCANData::run()
     for (;;) {
         refreshState(state, false);
         bool served = false;
+        passRead = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             // After stopGetData() the read under way completes (its batch is
             // emitted); the rest of the pass is skipped.
@@ -145,8 +146,8 @@ void ThreadGetCANData::run()
             if (!isCANPortProtocol(busType))
                 continue;
             if (isChannelPaused(ch)) {
-                // Frames keep queuing in the adapter meanwhile.
-                msleep(kPausedChannelSleepMs);
+                // Frames keep queuing in the adapter meanwhile; the end of
+                // the pause wakes the loop.
                 served = true;
                 continue;
             }
@@ -170,7 +171,7 @@ void ThreadGetCANData::run()
         }
         if (stopRequested() || (!served && mayEnd()))
             break;
-        msleep(kPassSleepMs);
+        pauseAfterPass(passRead, kPassSleepMs);
     }
 
     if (!state.VirtualDevice) {
@@ -220,6 +221,8 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readOtherChannel(DEV_STATE &state
     readerReinit = DeviceRecovery::reinitSerial();
     const int ret = reader(*this, state, ch);
     readerState = nullptr;
+    if (ret != 0)
+        passRead = true; // records, or a failure to recover from
     if (ret >= 0)
         return ReadResult::Served;
     qWarning().noquote() << QStringLiteral("[%1]CAN-port channel %2 (bus type %3): read failed, ret = %4")
@@ -270,6 +273,7 @@ void ThreadGetCANData::catchUpShifts(const DEV_STATE &state, quint64 reinit)
 template <class Msg>
 void ThreadGetCANData::publishShifted(int ch, QList<Msg> records)
 {
+    passRead = true;
     if (readerState)
         catchUpShifts(*readerState, readerReinit);
     if (ch >= 0 && ch < CAN_PORT_CHANNELS) {
@@ -307,6 +311,8 @@ int ThreadGetCANData::readOnce(const DEV_STATE &state, int ch)
     const quint64 reinit = DeviceRecovery::reinitSerial();
     const int ret = state.CANFDSupport ? CANFD_GetMsg(h, uint8_t(ch), canfdBuffer.data(), kBufferRecords)
                                        : CAN_GetMsgWithSize(h, uint8_t(ch), canBuffer.data(), kBufferRecords);
+    if (ret != 0)
+        passRead = true; // records, or a failure to recover from
     if (ret <= 0)
         return ret;
     catchUpShifts(state, reinit);

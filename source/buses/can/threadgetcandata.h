@@ -9,7 +9,8 @@
 
 // The receive thread of a device's CAN ports: one per device handle. It polls
 // every started CAN-port channel in passes (channel 0 first, 20 ms between
-// passes) and emits what each read returned as one batch per read, in the
+// passes that read frames, backing off to 200 ms while every channel is
+// quiet: ReceiveThread::pauseAfterPass) and emits what each read returned as one batch per read, in the
 // order the adapter gave them and unchanged.
 //
 // Classic CAN and CAN FD channels also get:
@@ -127,6 +128,8 @@ private:
     // serial taken before it.
     const DEV_STATE *readerState = nullptr;
     quint64 readerReinit = 0;
+    // The pass under way read records (or met a failed read).
+    bool passRead = false;
 };
 
 #endif // THREADGETCANDATA_H

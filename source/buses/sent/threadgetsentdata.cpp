@@ -12,7 +12,6 @@
 
 namespace {
 constexpr unsigned long kPassSleepMs = 50;
-constexpr unsigned long kPausedChannelSleepMs = 10;
 constexpr unsigned long kAfterReconnectSleepMs = 100;
 std::atomic<int> retryInitIntervalMs{1000};
 
@@ -59,25 +58,25 @@ void ThreadGetSentData::run()
     for (;;) {
         takeDevState(state); // the safe point: a new device list takes effect here
         bool served = false;
+        passRead = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             if (stopRequested())
                 break;
             if (!serves(state, ch))
                 continue;
             served = true;
-            if (isChannelPaused(ch)) {
-                msleep(kPausedChannelSleepMs);
-                continue;
-            }
+            if (isChannelPaused(ch))
+                continue; // the adapter keeps the records; the end of the pause wakes the loop
             if (state.VirtualDevice)
                 continue; // nothing behind it to read
             // A failed reconnect counts as though nothing had been served so
             // far in this pass.
             served = readChannel(state, ch) == ReadResult::Served;
         }
-        msleep(kPassSleepMs);
         if (stopRequested() || (!served && mayEnd()))
             break;
+        // Quiet passes back off; a stop or a new state ends the pause.
+        pauseAfterPass(passRead, kPassSleepMs);
     }
     qDebug() << "ThreadGetSentData End " << devHandle();
 }
@@ -134,6 +133,8 @@ int ThreadGetSentData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
     const int ret = SENT_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
+    if (ret != 0)
+        passRead = true; // records, or a failure to recover from
     if (ret <= 0)
         return ret;
     const int n = std::min(ret, int(kBufferRecords));

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 namespace {
-constexpr unsigned long kPausedChannelSleepMs = 10;
 constexpr unsigned long kAfterReconnectSleepMs = 100;
 
 int channelCount(const DEV_STATE &state)
@@ -45,25 +44,25 @@ void ThreadGetSifData::run()
     for (;;) {
         takeDevState(state); // a new device list takes effect here
         bool served = false;
+        passRead = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             if (stopRequested())
                 break;
             if (!serves(state, ch))
                 continue;
             served = true;
-            if (isChannelPaused(ch)) {
-                msleep(kPausedChannelSleepMs);
-                continue;
-            }
+            if (isChannelPaused(ch))
+                continue; // the adapter keeps the records; the end of the pause wakes the loop
             if (state.VirtualDevice)
                 continue; // the demonstration device has no adapter
             // A failed reconnect counts as though nothing had been served so
             // far in this pass.
             served = readChannel(state, ch) == ReadResult::Served;
         }
-        msleep(kPassSleepMs);
         if (stopRequested() || (!served && mayEnd()))
             break;
+        // Quiet passes back off; a stop or a new state ends the pause.
+        pauseAfterPass(passRead, kPassSleepMs);
     }
     qDebug() << "ThreadGetSifData End " << devHandle();
 }
@@ -106,6 +105,8 @@ int ThreadGetSifData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
     const int ret = SIF_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
+    if (ret != 0)
+        passRead = true; // records, or a failure to recover from
     if (ret <= 0)
         return ret;
     const int n = std::min(ret, int(kBufferRecords));

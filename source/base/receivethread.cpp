@@ -34,6 +34,7 @@ bool ReceiveThread::setDevState(const DEV_STATE &devState)
     }
     m_stop.store(false, std::memory_order_release);
     m_pauseMs = 0;
+    m_passRecords = 0;
     return true;
 }
 
@@ -54,10 +55,12 @@ bool ReceiveThread::sleepUnlessWoken(unsigned long ms)
     return woken;
 }
 
-void ReceiveThread::pauseAfterPass(bool readSomething, unsigned long shortMs)
+void ReceiveThread::pauseAfterPass(unsigned long shortMs)
 {
+    const int records = m_passRecords;
+    m_passRecords = 0;
     shortMs = qMax(1ul, shortMs);
-    if (readSomething || m_pauseMs == 0)
+    if (records < 0 || records >= kBatchRecords || m_pauseMs == 0)
         m_pauseMs = shortMs;
     else
         m_pauseMs = qMax(shortMs, qMin(m_pauseMs * 2, m_longestPause));

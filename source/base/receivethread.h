@@ -37,18 +37,20 @@
 //                 ...
 //                 emit gotNewData(devHandle(), char(ch), batch);
 //             }
-//             pauseAfterPass(readSomething, kPassSleepMs);
+//             pauseAfterPass(kPassSleepMs);   // after countPassRecords(n) per read
 //             if (stopRequested() || (!anyChannelRuns(state) && mayEnd()))
 //                 break;
 //         }
 //     }
 //
 // Pacing: pauseAfterPass() sleeps the pass's own pause after a pass that read
-// records, and twice as long after each pass that read nothing, up to
-// kLongestPauseMs, so that a quiet channel costs a few wake-ups a second; the
-// first records end the back-off. The pause is a wait that a stop, a new
-// device state or a pause flag ends at once (the loop then takes what changed
-// at its safe point without sleeping on).
+// a batch's worth (kBatchRecords or more), and twice as long after each pass
+// that read fewer, up to kLongestPauseMs (the views' refresh period): a quiet
+// channel costs a few wake-ups a second, and a slow one delivers a few batches
+// a second of several records each instead of one record per pass. Traffic
+// ends the back-off. The pause is a wait that a stop, a new device state or a
+// pause flag ends at once (the loop then takes what changed at its safe point
+// without sleeping on).
 //
 // A loop that ends because it serves no channel asks mayEnd() first: a
 // state handed over since the loop took its last one keeps it going (the
@@ -92,8 +94,10 @@ public:
     // Pause flag of one channel (0..31), readable from any thread.
     bool isChannelPaused(int index) const;
 
-    // The longest pause between two passes that read nothing.
+    // The longest pause between two passes that read little or nothing.
     static constexpr unsigned long kLongestPauseMs = 200;
+    // Records a pass reads for the next pause to be the short one.
+    static constexpr int kBatchRecords = 32;
     // The pause the loop took after its last pass, for tests (0: none yet).
     unsigned long lastPauseMs() const { return m_lastPause.load(std::memory_order_relaxed); }
     // Another longest pause, for tests that need a long one (before start()).
@@ -124,13 +128,23 @@ protected:
     // For the loop, at a safe point: when a state newer than the last one
     // taken has arrived, copies it into `state` and returns true.
     bool takeDevState(DEV_STATE &state);
-    // For the loop, after a pass: waits `shortMs` when the pass read records
-    // (or met a failure), else the last pause doubled, at most
-    // the longest pause (and never less than shortMs). Ends at once when a stop
+    // For the loop, after each read: its result (records read, negative for
+    // a failure), tallied for the pass.
+    void countPassRecords(int result)
+    {
+        if (result < 0)
+            m_passRecords = -1;
+        else if (m_passRecords >= 0)
+            m_passRecords += result;
+    }
+    // For the loop, after a pass: waits `shortMs` when the pass read
+    // kBatchRecords records or more (or met a failure), else the last pause
+    // doubled, at most the longest pause (and never less than shortMs); the
+    // tally starts again. Ends at once when a stop
     // is asked, a state is handed over or a pause flag changes; such a wake
     // also ends the back-off. A wake that came during the pass ends the pause
     // before it begins.
-    void pauseAfterPass(bool readSomething, unsigned long shortMs);
+    void pauseAfterPass(unsigned long shortMs);
     // Waits up to ms like pauseAfterPass, without touching the back-off.
     // True when woken before the time was up.
     bool sleepUnlessWoken(unsigned long ms);
@@ -160,6 +174,7 @@ private:
     quint64 m_wakes = 0;                     // guarded by m_wakeMutex: wakes asked
     quint64 m_wakesSeen = 0;                 // guarded by m_wakeMutex: wakes the loop has seen
     unsigned long m_pauseMs = 0;             // loop only: the last pause
+    int m_passRecords = 0;                   // loop only: the pass's tally
     unsigned long m_longestPause = kLongestPauseMs;
     std::atomic<unsigned long> m_lastPause{0};
 };

@@ -134,7 +134,6 @@ void ThreadGetCANData::run()
     for (;;) {
         refreshState(state, false);
         bool served = false;
-        passRead = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             // After stopGetData() the read under way completes (its batch is
             // emitted); the rest of the pass is skipped.
@@ -171,7 +170,7 @@ void ThreadGetCANData::run()
         }
         if (stopRequested() || (!served && mayEnd()))
             break;
-        pauseAfterPass(passRead, kPassSleepMs);
+        pauseAfterPass(kPassSleepMs);
     }
 
     if (!state.VirtualDevice) {
@@ -221,8 +220,8 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readOtherChannel(DEV_STATE &state
     readerReinit = DeviceRecovery::reinitSerial();
     const int ret = reader(*this, state, ch);
     readerState = nullptr;
-    if (ret != 0)
-        passRead = true; // records, or a failure to recover from
+    if (ret < 0)
+        countPassRecords(ret); // its records were counted as they were handed on
     if (ret >= 0)
         return ReadResult::Served;
     qWarning().noquote() << QStringLiteral("[%1]CAN-port channel %2 (bus type %3): read failed, ret = %4")
@@ -273,7 +272,7 @@ void ThreadGetCANData::catchUpShifts(const DEV_STATE &state, quint64 reinit)
 template <class Msg>
 void ThreadGetCANData::publishShifted(int ch, QList<Msg> records)
 {
-    passRead = true;
+    countPassRecords(records.size());
     if (readerState)
         catchUpShifts(*readerState, readerReinit);
     if (ch >= 0 && ch < CAN_PORT_CHANNELS) {
@@ -311,8 +310,7 @@ int ThreadGetCANData::readOnce(const DEV_STATE &state, int ch)
     const quint64 reinit = DeviceRecovery::reinitSerial();
     const int ret = state.CANFDSupport ? CANFD_GetMsg(h, uint8_t(ch), canfdBuffer.data(), kBufferRecords)
                                        : CAN_GetMsgWithSize(h, uint8_t(ch), canBuffer.data(), kBufferRecords);
-    if (ret != 0)
-        passRead = true; // records, or a failure to recover from
+    countPassRecords(ret);
     if (ret <= 0)
         return ret;
     catchUpShifts(state, reinit);

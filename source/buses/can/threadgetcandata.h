@@ -128,8 +128,6 @@ private:
     // serial taken before it.
     const DEV_STATE *readerState = nullptr;
     quint64 readerReinit = 0;
-    // The pass under way read records (or met a failed read).
-    bool passRead = false;
 };
 
 #endif // THREADGETCANDATA_H

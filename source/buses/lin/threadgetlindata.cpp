@@ -63,7 +63,6 @@ void ThreadGetLINData::run()
         // The safe point: a new device list takes effect here.
         refreshShifts(state, takeDevState(state));
         bool served = false;
-        passRead = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             if (stopRequested())
                 break;
@@ -81,7 +80,7 @@ void ThreadGetLINData::run()
         if (stopRequested() || (!served && mayEnd()))
             break;
         // Quiet passes back off; a stop or a new state ends the pause.
-        pauseAfterPass(passRead, kPassSleepMs);
+        pauseAfterPass(kPassSleepMs);
     }
 }
 
@@ -135,8 +134,7 @@ int ThreadGetLINData::readOnce(const DEV_STATE &state, int ch)
     // The buffer's whole room is offered; the library writes no more.
     const quint64 reinit = DeviceRecovery::reinitSerial();
     const int ret = LIN_EX_SlaveGetDataEx(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
-    if (ret != 0)
-        passRead = true; // records, or a failure to recover from
+    countPassRecords(ret);
     if (ret <= 0)
         return ret;
     if ((reinit & 1) || DeviceRecovery::reinitSerial() != reinit) {

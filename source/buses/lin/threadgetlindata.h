@@ -74,8 +74,6 @@ private:
     // Per channel, ms added to the time stamps (loop side only).
     qint64 shiftMs[LIN_PORT_CHANNELS] = {};
     quint64 shiftSerial = 0;
-    // The pass under way read records (or met a failed read).
-    bool passRead = false;
 };
 
 #endif // THREADGETLINDATA_H

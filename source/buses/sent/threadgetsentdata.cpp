@@ -58,7 +58,6 @@ void ThreadGetSentData::run()
     for (;;) {
         takeDevState(state); // the safe point: a new device list takes effect here
         bool served = false;
-        passRead = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             if (stopRequested())
                 break;
@@ -76,7 +75,7 @@ void ThreadGetSentData::run()
         if (stopRequested() || (!served && mayEnd()))
             break;
         // Quiet passes back off; a stop or a new state ends the pause.
-        pauseAfterPass(passRead, kPassSleepMs);
+        pauseAfterPass(kPassSleepMs);
     }
     qDebug() << "ThreadGetSentData End " << devHandle();
 }
@@ -133,8 +132,7 @@ int ThreadGetSentData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
     const int ret = SENT_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
-    if (ret != 0)
-        passRead = true; // records, or a failure to recover from
+    countPassRecords(ret);
     if (ret <= 0)
         return ret;
     const int n = std::min(ret, int(kBufferRecords));

@@ -76,8 +76,6 @@ private:
 
     std::vector<SENT_MSG> buffer;
     QElapsedTimer lastRetryInit;
-    // The pass under way read records (or met a failed read).
-    bool passRead = false;
 };
 
 #endif // THREADGETSENTDATA_H

@@ -44,7 +44,6 @@ void ThreadGetSifData::run()
     for (;;) {
         takeDevState(state); // a new device list takes effect here
         bool served = false;
-        passRead = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             if (stopRequested())
                 break;
@@ -62,7 +61,7 @@ void ThreadGetSifData::run()
         if (stopRequested() || (!served && mayEnd()))
             break;
         // Quiet passes back off; a stop or a new state ends the pause.
-        pauseAfterPass(passRead, kPassSleepMs);
+        pauseAfterPass(kPassSleepMs);
     }
     qDebug() << "ThreadGetSifData End " << devHandle();
 }
@@ -105,8 +104,7 @@ int ThreadGetSifData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
     const int ret = SIF_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
-    if (ret != 0)
-        passRead = true; // records, or a failure to recover from
+    countPassRecords(ret);
     if (ret <= 0)
         return ret;
     const int n = std::min(ret, int(kBufferRecords));

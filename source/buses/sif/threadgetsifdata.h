@@ -57,8 +57,6 @@ private:
     int readOnce(const DEV_STATE &state, int ch);
 
     std::vector<SIF_MSG> buffer;
-    // The pass under way read records (or met a failed read).
-    bool passRead = false;
 };
 
 #endif // THREADGETSIFDATA_H

@@ -442,12 +442,18 @@ void TestCanRx::quietChannelBacksOffAndReadsAgain()
     // Quiet: the pauses grow to the longest.
     QTRY_COMPARE(t.lastPauseMs(), ReceiveThread::kLongestPauseMs);
     QCOMPARE(c.channels.size(), 0);
-    // A frame after the quiet spell is read, and the next passes come soon
-    // again.
+    // A frame after the quiet spell is read; a trickle does not end the
+    // back-off, traffic does.
     const std::vector<CANFD_MSG> frames{fdFrame(0x321, 7)};
     QCOMPARE(podsim::injectCanFd(kFdHandle, 0, frames.data(), 1, true), 1);
     QTRY_COMPARE(c.fdCount(), 1);
     QCOMPARE(c.fd.first().first().ID, 0x321u);
+    QCOMPARE(t.lastPauseMs(), ReceiveThread::kLongestPauseMs);
+    std::vector<CANFD_MSG> burst;
+    for (int i = 0; i < 4 * ReceiveThread::kBatchRecords; ++i)
+        burst.push_back(fdFrame(0x400, i));
+    QCOMPARE(podsim::injectCanFd(kFdHandle, 0, burst.data(), int(burst.size()), true), int(burst.size()));
+    QTRY_COMPARE(c.fdCount(), 1 + int(burst.size()));
     QTRY_VERIFY(t.lastPauseMs() < ReceiveThread::kLongestPauseMs);
     QVERIFY(t.stopAndWait(5000));
 }

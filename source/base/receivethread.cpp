@@ -35,6 +35,7 @@ bool ReceiveThread::setDevState(const DEV_STATE &devState)
     m_stop.store(false, std::memory_order_release);
     m_pauseMs = 0;
     m_passRecords = 0;
+    m_passFull = false;
     return true;
 }
 
@@ -58,8 +59,17 @@ bool ReceiveThread::sleepUnlessWoken(unsigned long ms)
 void ReceiveThread::pauseAfterPass(unsigned long shortMs)
 {
     const int records = m_passRecords;
+    const bool full = m_passFull;
     m_passRecords = 0;
+    m_passFull = false;
     shortMs = qMax(1ul, shortMs);
+    if (full) {
+        // More is waiting in the adapter: read on at once.
+        m_pauseMs = shortMs;
+        m_lastPause.store(0, std::memory_order_relaxed);
+        sleepUnlessWoken(0);
+        return;
+    }
     if (records < 0 || records >= kBatchRecords || m_pauseMs == 0)
         m_pauseMs = shortMs;
     else

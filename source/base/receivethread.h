@@ -129,18 +129,23 @@ protected:
     // taken has arrived, copies it into `state` and returns true.
     bool takeDevState(DEV_STATE &state);
     // For the loop, after each read: its result (records read, negative for
-    // a failure), tallied for the pass.
-    void countPassRecords(int result)
+    // a failure), tallied for the pass. A read that filled its buffer
+    // (`capacity` records) may have left more in the adapter: the next pass
+    // follows without a pause.
+    void countPassRecords(int result, int capacity = 0)
     {
         if (result < 0)
             m_passRecords = -1;
         else if (m_passRecords >= 0)
             m_passRecords += result;
+        if (capacity > 0 && result >= capacity)
+            m_passFull = true;
     }
     // For the loop, after a pass: waits `shortMs` when the pass read
     // kBatchRecords records or more (or met a failure), else the last pause
-    // doubled, at most the longest pause (and never less than shortMs); the
-    // tally starts again. Ends at once when a stop
+    // doubled, at most the longest pause (and never less than shortMs); no
+    // pause at all after a read that filled its buffer. The tally starts
+    // again. Ends at once when a stop
     // is asked, a state is handed over or a pause flag changes; such a wake
     // also ends the back-off. A wake that came during the pass ends the pause
     // before it begins.
@@ -175,6 +180,7 @@ private:
     quint64 m_wakesSeen = 0;                 // guarded by m_wakeMutex: wakes the loop has seen
     unsigned long m_pauseMs = 0;             // loop only: the last pause
     int m_passRecords = 0;                   // loop only: the pass's tally
+    bool m_passFull = false;                 // loop only: a read of the pass filled its buffer
     unsigned long m_longestPause = kLongestPauseMs;
     std::atomic<unsigned long> m_lastPause{0};
 };

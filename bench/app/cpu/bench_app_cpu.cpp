@@ -9,13 +9,18 @@
 //   1. idle, no channel started;
 //   2. twelve views: CAN1, CAN2, LIN1 and LIN2 of the CAN FD and of the
 //      classic adapter (the demo nodes' traffic), and of the multi-protocol
-//      adapter SENT on LIN1, SIF on LIN2, K-line on LIN4 and ELINS on CAN1.
+//      adapter SENT on LIN1, SIF on LIN2, K-line on LIN4 and ELINS on CAN1;
+// or, with "pwm", the capture window of the multi-protocol adapter's LIN4
+// (PWM capture, the window's 10 ms update period):
+//   1. idle, no channel started;
+//   2. the window open, no capture;
+//   3. capturing.
 // The frames come from the simulated adapter: a feeder thread of this tool
 // ("podlink-feed") puts them into the adapter's receive queue, beside the
 // simulator's own scheduler thread ("podlink-sim"). Their CPU time is the
 // simulator's share, reported apart and subtracted from the program's.
 //
-//   bench_app_cpu [seconds per phase] [buses]
+//   bench_app_cpu [seconds per phase] [buses|pwm]
 //
 // Besides the CPU share each phase reports how often the main thread and
 // all of the program's threads were woken (context switches per second).
@@ -26,6 +31,7 @@
 // every bus below 5 % beyond the simulator's share.
 #include "appsettings.h"
 #include "dialogdevicemanage.h"
+#include "dialogpwmsniffer.h"
 #include "helpers.h"
 #include "hubregistry.h"
 #include "mainwindow.h"
@@ -190,6 +196,7 @@ struct Feeder
 
 // The protocol the next channel start chooses (-1: the port's own).
 int g_protocol = -1;
+int g_dialogs = 0; // channel dialogs answered
 
 struct Goal
 {
@@ -274,11 +281,17 @@ bool startChannel(MainWindow &w, const char *device, const char *port, int chann
         std::fprintf(stderr, "no row %s%d of %s in the device dock\n", port, channel, device);
         return false;
     }
+    // The dock may run the dialog after the click returns: the runner takes
+    // the protocol when it runs.
     g_protocol = protocol;
+    g_dialogs = 0;
     button->click();
+    t.restart();
+    while (g_dialogs == 0 && t.elapsed() < 10000)
+        runFor(20);
     g_protocol = -1;
     runFor(300);
-    return true;
+    return g_dialogs > 0;
 }
 
 // The views of a kind each follow an entry of their own: view k the k-th
@@ -321,14 +334,25 @@ bool runAllBuses(MainWindow &w, int seconds)
     QObject::connect(&w, qOverload<int, char, const QList<SIF_MSG> &>(&MainWindow::gotNewData), count);
     QObject::connect(&w, qOverload<int, char, const QList<KWP_MSG> &>(&MainWindow::gotNewData), count);
     QObject::connect(&w, qOverload<int, char, const QList<ELINS_MSG> &>(&MainWindow::gotNewData), count);
-    for (int i = 0; i < 4; ++i) {
-        w.NewCANView_triggered();
-        w.NewLINView_triggered();
+    // Starting a channel opens a view of its bus when there is none; the
+    // rest are opened here: four CAN, four LIN and one view of each further bus.
+    runFor(1000);
+    using K = Hub::ViewKind;
+    const struct
+    {
+        K kind;
+        int count;
+        void (MainWindow::*open)();
+    } wanted[] = {{K::CAN, 4, &MainWindow::NewCANView_triggered},   {K::LIN, 4, &MainWindow::NewLINView_triggered},
+                  {K::SENT, 1, &MainWindow::NewSentView_triggered}, {K::SIF, 1, &MainWindow::NewSifView_triggered},
+                  {K::KWP, 1, &MainWindow::NewKWPView_triggered},   {K::ELINS, 1, &MainWindow::NewELINSView_triggered}};
+    int views = 0;
+    for (const auto &v : wanted) {
+        while (w.views(v.kind).size() < v.count)
+            (w.*v.open)();
+        views += w.views(v.kind).size();
     }
-    w.NewSentView_triggered();
-    w.NewSifView_triggered();
-    w.NewKWPView_triggered();
-    w.NewELINSView_triggered();
+    std::printf("    %d views\n", views);
     runFor(500);
     spreadEntries(w, Hub::ViewKind::CAN);
     spreadEntries(w, Hub::ViewKind::LIN);
@@ -338,6 +362,40 @@ bool runAllBuses(MainWindow &w, int seconds)
     clock.start();
     ok &= measure({"all buses, twelve views", 5.0}, seconds);
     std::printf("    %.0f records/s relayed to the views\n", records * 1000.0 / clock.elapsed());
+    return ok;
+}
+
+bool runPwmCapture(MainWindow &w, int seconds)
+{
+    measure({"idle, no channel started", 0.5}, seconds);
+    if (!startChannel(w, "55020301", "LIN", 4, BUS_PWM))
+        return false;
+    // Starting the channel opens its capture window.
+    DialogPWMSniffer *capture = nullptr;
+    QElapsedTimer t;
+    t.start();
+    while (!capture && t.elapsed() < 10000) {
+        for (DialogPWMSniffer *d : w.findChildren<DialogPWMSniffer *>())
+            if (d->captureIndex() == 3)
+                capture = d;
+        runFor(100);
+    }
+    if (!capture) {
+        for (const DEV_STATE &d : w.devStateList())
+            if (d.DevHandle == int(0x55020301))
+                std::fprintf(stderr, "LIN4: started %d, bus type %d, mode %d\n", int(d.LINChStarted[3]),
+                             int(d.LINChBusType[3]), int(d.PWMConfig[3].Mode));
+        std::fprintf(stderr, "no capture window for LIN4 of 55020301\n");
+        return false;
+    }
+    measure({"PWM capture window open, no capture", 0}, seconds);
+    capture->findChild<QPushButton *>(QStringLiteral("pushButtonPWMCap"))->click();
+    const bool ok = capture->isCapturing();
+    if (!ok)
+        std::fprintf(stderr, "the capture did not start\n");
+    measure({"PWM capture window capturing (10 ms updates)", 0}, seconds);
+    capture->close();
+    runFor(500);
     return ok;
 }
 
@@ -352,7 +410,7 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", homePath + "/.local/share");
     qputenv("XDG_CONFIG_HOME", homePath + "/.config");
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { if (qEnvironmentVariableIsSet("BENCH_LOG")) std::fprintf(stderr, "%s\n", qPrintable(m)); });
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     initConfigDir();
     {
@@ -374,13 +432,23 @@ int main(int argc, char **argv)
     DialogDeviceManage::setChannelDialogRunner(
         [](DialogDeviceManage::ChannelDialog which, const DEV_STATE &dev, int channel, QWidget *) {
             DialogDeviceManage::ChannelDialogResult r;
+            ++g_dialogs;
             r.accepted = true;
             r.devState = dev;
             r.busType = which == DialogDeviceManage::ChannelDialog::Init ? int(BUS_LIN) : int(BUS_CAN);
-            if (g_protocol >= 0 && which != DialogDeviceManage::ChannelDialog::DeviceSetting)
+            if (g_protocol >= 0 && which != DialogDeviceManage::ChannelDialog::DeviceSetting) {
+                // As the protocol's settings dialog records its choice.
                 r.busType = g_protocol;
+                if (which == DialogDeviceManage::ChannelDialog::Init && channel >= 0 && channel < LIN_PORT_CHANNELS)
+                    r.devState.LINChBusType[channel] = uint8_t(g_protocol);
+                if (which == DialogDeviceManage::ChannelDialog::CANChSetting && channel >= 0
+                    && channel < CAN_PORT_CHANNELS)
+                    r.devState.CANBusType[channel] = uint8_t(g_protocol);
+            }
             if (channel >= 0 && channel < LIN_PORT_CHANNELS && r.busType == BUS_SENT)
                 r.devState.SentConfig[channel].MasterMode = 0x01;
+            if (channel >= 0 && channel < LIN_PORT_CHANNELS && r.busType == BUS_PWM)
+                r.devState.PWMConfig[channel].Mode = 0; // capture
             if (channel >= 0 && channel < CAN_PORT_CHANNELS && r.busType == BUS_ELINS)
                 r.devState.ELINSConfig[channel].MasterMode = 1;
             return r;
@@ -400,8 +468,8 @@ int main(int argc, char **argv)
     }
     std::printf("main window 1600x1000 under %s, default scenario, %d s per phase\n",
                 qPrintable(QGuiApplication::platformName()), seconds);
-    if (argc > 2 && std::strcmp(argv[2], "buses") == 0) {
-        const bool ok = runAllBuses(w, seconds);
+    if (argc > 2 && (std::strcmp(argv[2], "buses") == 0 || std::strcmp(argv[2], "pwm") == 0)) {
+        const bool ok = std::strcmp(argv[2], "buses") == 0 ? runAllBuses(w, seconds) : runPwmCapture(w, seconds);
         std::printf("%s\n", ok ? "every goal met" : "a goal was missed");
         w.close();
         runFor(500);

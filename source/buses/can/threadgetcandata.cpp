@@ -11,9 +11,12 @@
 
 namespace {
 
-// Pacing of the loop: the pause after a pass that read frames; quiet passes
-// back off from it (ReceiveThread::pauseAfterPass).
-constexpr unsigned long kPassSleepMs = 20;
+// Pacing of the loop: the pause after a pass that read a batch's worth, as
+// the LIN ports have it: at 20,000 frames/s a batch of a thousand frames, a
+// twentieth of a second of traffic, within the views' refresh period; quiet
+// passes back off from it, a full buffer is read on at once
+// (ReceiveThread::pauseAfterPass).
+constexpr unsigned long kPassSleepMs = 50;
 // Pause between a successful reconnect and asking for the channels again.
 constexpr unsigned long kAfterReconnectSleepMs = 100;
 // How long a read waits for the end of a re-initialisation it overlapped.
@@ -310,7 +313,7 @@ int ThreadGetCANData::readOnce(const DEV_STATE &state, int ch)
     const quint64 reinit = DeviceRecovery::reinitSerial();
     const int ret = state.CANFDSupport ? CANFD_GetMsg(h, uint8_t(ch), canfdBuffer.data(), kBufferRecords)
                                        : CAN_GetMsgWithSize(h, uint8_t(ch), canBuffer.data(), kBufferRecords);
-    countPassRecords(ret);
+    countPassRecords(ret, kBufferRecords);
     if (ret <= 0)
         return ret;
     catchUpShifts(state, reinit);

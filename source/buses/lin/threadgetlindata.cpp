@@ -134,7 +134,7 @@ int ThreadGetLINData::readOnce(const DEV_STATE &state, int ch)
     // The buffer's whole room is offered; the library writes no more.
     const quint64 reinit = DeviceRecovery::reinitSerial();
     const int ret = LIN_EX_SlaveGetDataEx(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
-    countPassRecords(ret);
+    countPassRecords(ret, kBufferRecords);
     if (ret <= 0)
         return ret;
     if ((reinit & 1) || DeviceRecovery::reinitSerial() != reinit) {

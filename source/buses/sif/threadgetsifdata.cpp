@@ -104,7 +104,7 @@ int ThreadGetSifData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
     const int ret = SIF_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
-    countPassRecords(ret);
+    countPassRecords(ret, kBufferRecords);
     if (ret <= 0)
         return ret;
     const int n = std::min(ret, int(kBufferRecords));

@@ -77,10 +77,10 @@ void ThreadGetLINData::run()
             // far in this pass.
             served = readChannel(state, ch) == ReadResult::Served;
         }
-        if (stopRequested() || (!served && mayEnd()))
-            break;
         // Quiet passes back off; a stop or a new state ends the pause.
         pauseAfterPass(kPassSleepMs);
+        if (stopRequested() || (!served && mayEnd()))
+            break;
     }
 }
 

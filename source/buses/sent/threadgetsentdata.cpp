@@ -72,10 +72,10 @@ void ThreadGetSentData::run()
             // far in this pass.
             served = readChannel(state, ch) == ReadResult::Served;
         }
-        if (stopRequested() || (!served && mayEnd()))
-            break;
         // Quiet passes back off; a stop or a new state ends the pause.
         pauseAfterPass(kPassSleepMs);
+        if (stopRequested() || (!served && mayEnd()))
+            break;
     }
     qDebug() << "ThreadGetSentData End " << devHandle();
 }

@@ -56,7 +56,7 @@ bool ReceiveThread::sleepUnlessWoken(unsigned long ms)
     return woken;
 }
 
-void ReceiveThread::pauseAfterPass(unsigned long shortMs)
+void ReceiveThread::pauseAfterPass(unsigned long shortMs, bool backOff)
 {
     const int records = m_passRecords;
     const bool full = m_passFull;
@@ -70,7 +70,7 @@ void ReceiveThread::pauseAfterPass(unsigned long shortMs)
         sleepUnlessWoken(0);
         return;
     }
-    if (records < 0 || records >= kBatchRecords || m_pauseMs == 0)
+    if (!backOff || records < 0 || records >= kBatchRecords || m_pauseMs == 0)
         m_pauseMs = shortMs;
     else
         m_pauseMs = qMax(shortMs, qMin(m_pauseMs * 2, m_longestPause));

@@ -149,7 +149,9 @@ protected:
     // is asked, a state is handed over or a pause flag changes; such a wake
     // also ends the back-off. A wake that came during the pass ends the pause
     // before it begins.
-    void pauseAfterPass(unsigned long shortMs);
+    // With `backOff` false the pause is `shortMs` whatever the pass read (for
+    // channels whose peers answer the program's own requests).
+    void pauseAfterPass(unsigned long shortMs, bool backOff = true);
     // Waits up to ms like pauseAfterPass, without touching the back-off.
     // True when woken before the time was up.
     bool sleepUnlessWoken(unsigned long ms);

@@ -17,6 +17,9 @@ namespace {
 // passes back off from it, a full buffer is read on at once
 // (ReceiveThread::pauseAfterPass).
 constexpr unsigned long kPassSleepMs = 50;
+// The further protocols' channels (master and slave exchanges, whose answers
+// the windows wait for) are read every 20 ms, without backing off.
+constexpr unsigned long kReaderPassSleepMs = 20;
 // Pause between a successful reconnect and asking for the channels again.
 constexpr unsigned long kAfterReconnectSleepMs = 100;
 // How long a read waits for the end of a re-initialisation it overlapped.
@@ -137,6 +140,7 @@ void ThreadGetCANData::run()
     for (;;) {
         refreshState(state, false);
         bool served = false;
+        bool readerRead = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             // After stopGetData() the read under way completes (its batch is
             // emitted); the rest of the pass is skipped.
@@ -159,8 +163,10 @@ void ThreadGetCANData::run()
             } else if (const CanPortReaders::Reader *reader = CanPortReaders::reader(busType)) {
                 // The further protocols are read by their buses' readers;
                 // one without a reader keeps the thread alive unread.
-                if (!state.VirtualDevice)
+                if (!state.VirtualDevice) {
                     result = readOtherChannel(state, ch, *reader);
+                    readerRead = true;
+                }
             }
             if (result == ReadResult::Lost) {
                 // The device did not come back (or a stop came): its other
@@ -173,7 +179,10 @@ void ThreadGetCANData::run()
         }
         if (stopRequested() || (!served && mayEnd()))
             break;
-        pauseAfterPass(kPassSleepMs);
+        if (readerRead)
+            pauseAfterPass(kReaderPassSleepMs, false);
+        else
+            pauseAfterPass(kPassSleepMs);
     }
 
     if (!state.VirtualDevice) {

@@ -16,6 +16,7 @@ ReceiveThread::~ReceiveThread()
     // The loop may still be inside a read: ask it to end and wait for it, so
     // that the object never goes away under a running loop.
     m_stop.store(true, std::memory_order_release);
+    wakeLoop();
     wait();
 }
 
@@ -32,7 +33,51 @@ bool ReceiveThread::setDevState(const DEV_STATE &devState)
         m_restart = false;
     }
     m_stop.store(false, std::memory_order_release);
+    m_pauseMs = 0;
+    m_passRecords = 0;
+    m_passFull = false;
     return true;
+}
+
+void ReceiveThread::wakeLoop()
+{
+    QMutexLocker locker(&m_wakeMutex);
+    ++m_wakes;
+    m_wakeCondition.wakeAll();
+}
+
+bool ReceiveThread::sleepUnlessWoken(unsigned long ms)
+{
+    QMutexLocker locker(&m_wakeMutex);
+    if (m_wakes == m_wakesSeen && !stopRequested())
+        m_wakeCondition.wait(&m_wakeMutex, ms);
+    const bool woken = m_wakes != m_wakesSeen || stopRequested();
+    m_wakesSeen = m_wakes;
+    return woken;
+}
+
+void ReceiveThread::pauseAfterPass(unsigned long shortMs, bool backOff)
+{
+    const int records = m_passRecords;
+    const bool full = m_passFull;
+    m_passRecords = 0;
+    m_passFull = false;
+    shortMs = qMax(1ul, shortMs);
+    if (full) {
+        // More is waiting in the adapter: read on at once.
+        m_pauseMs = shortMs;
+        m_lastPause.store(0, std::memory_order_relaxed);
+        sleepUnlessWoken(0);
+        return;
+    }
+    if (!backOff || records < 0 || records >= kBatchRecords || m_pauseMs == 0)
+        m_pauseMs = shortMs;
+    else
+        m_pauseMs = qMax(shortMs, qMin(m_pauseMs * 2, m_longestPause));
+    m_lastPause.store(m_pauseMs, std::memory_order_relaxed);
+    // Something changed: the next pass looks at once and soon again.
+    if (sleepUnlessWoken(m_pauseMs))
+        m_pauseMs = shortMs;
 }
 
 bool ReceiveThread::mayEnd()
@@ -68,6 +113,7 @@ DEV_STATE ReceiveThread::devState() const
 void ReceiveThread::stopGetData()
 {
     m_stop.store(true, std::memory_order_release);
+    wakeLoop();
     stopReception(devState());
 }
 
@@ -99,10 +145,10 @@ void ReceiveThread::pauseFlagStateChanged(int DevHandle, int Index, bool state)
     if (DevHandle != m_devHandle || Index < 0 || Index > 31)
         return;
     const quint32 bit = 1u << Index;
-    if (state)
-        m_pauseMask.fetch_or(bit, std::memory_order_acq_rel);
-    else
-        m_pauseMask.fetch_and(~bit, std::memory_order_acq_rel);
+    const quint32 was = state ? m_pauseMask.fetch_or(bit, std::memory_order_acq_rel)
+                              : m_pauseMask.fetch_and(~bit, std::memory_order_acq_rel);
+    if (((was & bit) != 0) != state)
+        wakeLoop();
 }
 
 DEV_STATE ReceiveThread::devStateSnapshot()
@@ -136,4 +182,6 @@ void ReceiveThread::storeState(const DEV_STATE &state)
     m_stateSerial.fetch_add(1, std::memory_order_release);
     if (m_ending)
         m_restart = true;
+    locker.unlock();
+    wakeLoop();
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -36,11 +37,20 @@
 //                 ...
 //                 emit gotNewData(devHandle(), char(ch), batch);
 //             }
-//             msleep(...);
+//             pauseAfterPass(kPassSleepMs);   // after countPassRecords(n) per read
 //             if (stopRequested() || (!anyChannelRuns(state) && mayEnd()))
 //                 break;
 //         }
 //     }
+//
+// Pacing: pauseAfterPass() sleeps the pass's own pause after a pass that read
+// a batch's worth (kBatchRecords or more), and twice as long after each pass
+// that read fewer, up to kLongestPauseMs (the views' refresh period): a quiet
+// channel costs a few wake-ups a second, and a slow one delivers a few batches
+// a second of several records each instead of one record per pass. Traffic
+// ends the back-off. The pause is a wait that a stop, a new device state or a
+// pause flag ends at once (the loop then takes what changed at its safe point
+// without sleeping on).
 //
 // A loop that ends because it serves no channel asks mayEnd() first: a
 // state handed over since the loop took its last one keeps it going (the
@@ -84,6 +94,15 @@ public:
     // Pause flag of one channel (0..31), readable from any thread.
     bool isChannelPaused(int index) const;
 
+    // The longest pause between two passes that read little or nothing.
+    static constexpr unsigned long kLongestPauseMs = 200;
+    // Records a pass reads for the next pause to be the short one.
+    static constexpr int kBatchRecords = 32;
+    // The pause the loop took after its last pass, for tests (0: none yet).
+    unsigned long lastPauseMs() const { return m_lastPause.load(std::memory_order_relaxed); }
+    // Another longest pause, for tests that need a long one (before start()).
+    void setLongestPauseMs(unsigned long ms) { m_longestPause = qMax(1ul, ms); }
+
 public slots:
     // Takes the entry with the thread's own handle from the list; a list
     // without it changes nothing.
@@ -109,12 +128,41 @@ protected:
     // For the loop, at a safe point: when a state newer than the last one
     // taken has arrived, copies it into `state` and returns true.
     bool takeDevState(DEV_STATE &state);
+    // For the loop, after each read: its result (records read, negative for
+    // a failure), tallied for the pass. A read that filled its buffer
+    // (`capacity` records) may have left more in the adapter: the next pass
+    // follows without a pause.
+    void countPassRecords(int result, int capacity = 0)
+    {
+        if (result < 0)
+            m_passRecords = -1;
+        else if (m_passRecords >= 0)
+            m_passRecords += result;
+        if (capacity > 0 && result >= capacity)
+            m_passFull = true;
+    }
+    // For the loop, after a pass: waits `shortMs` when the pass read
+    // kBatchRecords records or more (or met a failure), else the last pause
+    // doubled, at most the longest pause (and never less than shortMs); no
+    // pause at all after a read that filled its buffer. The tally starts
+    // again. Ends at once when a stop
+    // is asked, a state is handed over or a pause flag changes; such a wake
+    // also ends the back-off. A wake that came during the pass ends the pause
+    // before it begins.
+    // With `backOff` false the pause is `shortMs` whatever the pass read (for
+    // channels whose peers answer the program's own requests).
+    void pauseAfterPass(unsigned long shortMs, bool backOff = true);
+    // Waits up to ms like pauseAfterPass, without touching the back-off.
+    // True when woken before the time was up.
+    bool sleepUnlessWoken(unsigned long ms);
     // Called by stopGetData() in the caller's thread with the newest state:
     // stop the adapter's reception on the family's channels. Default: nothing.
     virtual void stopReception(const DEV_STATE &state);
 
 private:
     void storeState(const DEV_STATE &state);
+    // Ends the loop's pause (any thread).
+    void wakeLoop();
     // GUI thread, after run() ended: starts again when a state came after
     // mayEnd() and no stop was asked.
     void restartIfWanted();
@@ -128,6 +176,15 @@ private:
     bool m_restart = false;                  // guarded by m_stateMutex: a state came after that
     std::atomic<bool> m_stop{false};
     std::atomic<quint32> m_pauseMask{0};     // bit n: channel n paused
+    QMutex m_wakeMutex;
+    QWaitCondition m_wakeCondition;
+    quint64 m_wakes = 0;                     // guarded by m_wakeMutex: wakes asked
+    quint64 m_wakesSeen = 0;                 // guarded by m_wakeMutex: wakes the loop has seen
+    unsigned long m_pauseMs = 0;             // loop only: the last pause
+    int m_passRecords = 0;                   // loop only: the pass's tally
+    bool m_passFull = false;                 // loop only: a read of the pass filled its buffer
+    unsigned long m_longestPause = kLongestPauseMs;
+    std::atomic<unsigned long> m_lastPause{0};
 };
 
 #endif // RECEIVETHREAD_H

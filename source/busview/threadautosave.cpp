@@ -140,6 +140,7 @@ qint64 ThreadAutoSave::now() const
 void ThreadAutoSave::run()
 {
     m_timerStart = now();
+    m_lastFlush = m_timerStart;
     startNewFile();
     while (m_run.load()) {
         cycle(false);
@@ -200,10 +201,18 @@ void ThreadAutoSave::cycle(bool last)
         }
     }
 
-    if (m_writer && !m_writer->flush()) {
-        failed(m_fileName, m_writer->errorString());
-        m_writer.reset();
-        m_haveFile = false;
+    // What was appended reaches the disk once a second, or as soon as a
+    // flush's worth has gathered, and at the end: a slow bus costs a write a
+    // second, not one per cycle.
+    const bool flushDue = last || m_unflushedBytes >= kFlushBytes || now() - m_lastFlush >= kFlushMs;
+    if (m_writer && flushDue) {
+        m_unflushedBytes = 0;
+        m_lastFlush = now();
+        if (!m_writer->flush()) {
+            failed(m_fileName, m_writer->errorString());
+            m_writer.reset();
+            m_haveFile = false;
+        }
     }
     if (m_setting.SaveType == 0 && !last && now() - m_timerStart > interval) {
         if (m_fileRecords > 0) {
@@ -280,6 +289,7 @@ bool ThreadAutoSave::writeRecords(const char *data, qint64 count)
         done += n;
         m_fileRecords += n;
         m_written += n;
+        m_unflushedBytes += n * size;
         succeeded();
         if (countSplit && m_fileRecords >= qint64(m_setting.SaveMsgMaxNum)) {
             closeFile();

@@ -68,7 +68,9 @@ struct AutoSaveFormat
 //
 // Queue. appendRecords() only copies into the queue under the lock; the
 // writer cycle (every 100 ms) swaps the queue out under the lock and writes
-// outside it, so the view never waits for the disk. The queue is bounded
+// outside it, so the view never waits for the disk. The file is flushed once
+// kFlushMs has passed or kFlushBytes of records have gathered since the last
+// flush, and at every close: a slow bus costs about one write a second. The queue is bounded
 // (64 MiB by default): beyond it the oldest records are dropped, counted
 // and logged.
 //
@@ -157,6 +159,10 @@ private:
     qint64 m_fileSn = 0;
     qint64 m_timerStart = 0;
 
+    static constexpr qint64 kFlushMs = 1000;
+    static constexpr qint64 kFlushBytes = 16 * 1024;
+    qint64 m_lastFlush = 0;     // writer thread
+    qint64 m_unflushedBytes = 0; // writer thread: records appended since the last flush
     int m_cycleMs = 100;
     qint64 m_queueLimit = qint64(64) << 20;
     std::function<qint64()> m_nowMs;

@@ -3,20 +3,35 @@
 //   1. idle: no channel started;
 //   2. one CAN view following CAN1 of the CAN FD adapter at 20,000 frames/s;
 //   3. four CAN views following the same channel;
-//   4. the four views with no new frames.
+//   4. the four views with no new frames;
+// or, with "buses", every bus of the default scenario running with a view
+// each:
+//   1. idle, no channel started;
+//   2. twelve views: CAN1, CAN2, LIN1 and LIN2 of the CAN FD and of the
+//      classic adapter (the demo nodes' traffic), and of the multi-protocol
+//      adapter SENT on LIN1, SIF on LIN2, K-line on LIN4 and ELINS on CAN1;
+// or, with "pwm", the capture window of the multi-protocol adapter's LIN4
+// (PWM capture, the window's 10 ms update period):
+//   1. idle, no channel started;
+//   2. the window open, no capture;
+//   3. capturing.
 // The frames come from the simulated adapter: a feeder thread of this tool
 // ("podlink-feed") puts them into the adapter's receive queue, beside the
 // simulator's own scheduler thread ("podlink-sim"). Their CPU time is the
 // simulator's share, reported apart and subtracted from the program's.
 //
-//   bench_app_cpu [seconds per phase]
+//   bench_app_cpu [seconds per phase] [buses|pwm]
+//
+// Besides the CPU share each phase reports how often the main thread and
+// all of the program's threads were woken (context switches per second).
 //
 // Without an X display (or on the offscreen platform) it runs itself again
 // under xvfb-run -a -s "-screen 0 1600x1000x24". Goals: idle below 0.5 % of
-// a core, one view below 3 % and four views below 10 % beyond the
-// simulator's share.
+// a core, one view below 3 %, four views below 10 % and the twelve views of
+// every bus below 5 % beyond the simulator's share.
 #include "appsettings.h"
 #include "dialogdevicemanage.h"
+#include "dialogpwmsniffer.h"
 #include "helpers.h"
 #include "hubregistry.h"
 #include "mainwindow.h"
@@ -35,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QComboBox>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -55,7 +71,21 @@ struct ThreadTime
 {
     QString name;
     double seconds = 0;
+    qint64 switches = 0; // voluntary and involuntary context switches
 };
+
+qint64 contextSwitches(const QString &tid)
+{
+    QFile f(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 n = 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+            n += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return n;
+}
 
 QMap<long, ThreadTime> threadTimes()
 {
@@ -73,6 +103,7 @@ QMap<long, ThreadTime> threadTimes()
         ThreadTime t;
         t.name = QString::fromLatin1(line.mid(open + 1, close - open - 1));
         t.seconds = (fields.value(11).toDouble() + fields.value(12).toDouble()) / tick;
+        t.switches = contextSwitches(tid);
         out.insert(tid.toLong(), t);
     }
     return out;
@@ -91,8 +122,10 @@ void runFor(int ms)
     loop.exec();
 }
 
-// The start button of a channel row of a device in the dock's tree.
-QPushButton *startButton(MainWindow &w, const QString &device, const QString &channelPrefix)
+// The start button of a channel row of a device in the dock's tree: the
+// first row of the port (channelPrefix "CAN" or "LIN"), or with `channel`
+// (counted from 1) the row that ends with "[channel]".
+QPushButton *startButton(MainWindow &w, const QString &device, const QString &channelPrefix, int channel = 0)
 {
     auto *tree = w.deviceManager()->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
     for (int i = 0; tree && i < tree->topLevelItemCount(); ++i) {
@@ -100,7 +133,8 @@ QPushButton *startButton(MainWindow &w, const QString &device, const QString &ch
         if (!dev->text(0).contains(device))
             continue;
         for (int c = 0; c < dev->childCount(); ++c) {
-            if (dev->child(c)->text(0).startsWith(channelPrefix))
+            const QString text = dev->child(c)->text(0);
+            if (text.startsWith(channelPrefix) && (channel <= 0 || text.endsWith(QStringLiteral("[%1]").arg(channel))))
                 return qobject_cast<QPushButton *>(tree->itemWidget(dev->child(c), 1));
         }
     }
@@ -160,6 +194,10 @@ struct Feeder
     }
 };
 
+// The protocol the next channel start chooses (-1: the port's own).
+int g_protocol = -1;
+int g_dialogs = 0; // channel dialogs answered
+
 struct Goal
 {
     const char *label;
@@ -176,11 +214,20 @@ bool measure(const Goal &goal, int seconds)
     const double elapsed = wall.elapsed() / 1000.0;
     const QMap<long, ThreadTime> after = threadTimes();
     double program = 0, simulator = 0;
+    qint64 programWakes = 0, mainWakes = 0;
     QMap<QString, double> byName;
+    QMap<QString, qint64> wakesByName;
+    const long mainTid = long(getpid());
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const double used = it->seconds - before.value(it.key()).seconds;
+        const qint64 wakes = it->switches - before.value(it.key()).switches;
         (isSimulator(it->name) ? simulator : program) += used;
         byName[it->name] += used;
+        wakesByName[it->name] += wakes;
+        if (!isSimulator(it->name))
+            programWakes += wakes;
+        if (it.key() == mainTid)
+            mainWakes = wakes;
     }
     const double pct = 100.0 * program / elapsed;
     const bool ok = goal.limit <= 0 || pct < goal.limit;
@@ -188,15 +235,17 @@ bool measure(const Goal &goal, int seconds)
                 100.0 * simulator / elapsed);
     if (goal.limit > 0)
         std::printf("  (goal < %.1f %%: %s)", goal.limit, ok ? "met" : "MISSED");
-    std::printf("\n");
+    std::printf("\n    wake-ups/s: main thread %.0f, all threads of the program %.0f\n", mainWakes / elapsed,
+                programWakes / elapsed);
     // The busiest threads of the program, for finding what costs.
     QList<QPair<double, QString>> top;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it)
         if (!isSimulator(it.key()) && it.value() > 0)
             top << qMakePair(it.value(), it.key());
     std::sort(top.begin(), top.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    for (int i = 0; i < top.size() && i < 4; ++i)
-        std::printf("    %-20s %6.2f %%\n", qPrintable(top.at(i).second), 100.0 * top.at(i).first / elapsed);
+    for (int i = 0; i < top.size() && i < 6; ++i)
+        std::printf("    %-20s %6.2f %%  %6.0f wake-ups/s\n", qPrintable(top.at(i).second),
+                    100.0 * top.at(i).first / elapsed, wakesByName.value(top.at(i).second) / elapsed);
     std::fflush(stdout);
     return ok;
 }
@@ -219,6 +268,137 @@ void ensureXServer(int argc, char **argv)
     std::exit(2);
 }
 
+// Starts a channel from its row's start button with a protocol.
+bool startChannel(MainWindow &w, const char *device, const char *port, int channel, int protocol)
+{
+    QPushButton *button = nullptr;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000
+           && !(button = startButton(w, QLatin1String(device), QLatin1String(port), channel)))
+        runFor(100);
+    if (!button) {
+        std::fprintf(stderr, "no row %s%d of %s in the device dock\n", port, channel, device);
+        return false;
+    }
+    // The dock may run the dialog after the click returns: the runner takes
+    // the protocol when it runs.
+    g_protocol = protocol;
+    g_dialogs = 0;
+    button->click();
+    t.restart();
+    while (g_dialogs == 0 && t.elapsed() < 10000)
+        runFor(20);
+    g_protocol = -1;
+    runFor(300);
+    return g_dialogs > 0;
+}
+
+// The views of a kind each follow an entry of their own: view k the k-th
+// entry its list offers.
+void spreadEntries(MainWindow &w, Hub::ViewKind kind)
+{
+    const QList<QWidget *> views = w.views(kind);
+    for (int k = 0; k < views.size(); ++k) {
+        auto *box = views.at(k)->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        if (box && box->count() > 0)
+            box->setCurrentIndex(k % box->count());
+    }
+}
+
+bool runAllBuses(MainWindow &w, int seconds)
+{
+    bool ok = measure({"idle, no channel started", 0.5}, seconds);
+    struct Channel
+    {
+        const char *device;
+        const char *port;
+        int channel;
+        int protocol;
+    };
+    const Channel channels[] = {
+        {"53010203", "CAN", 1, BUS_CAN}, {"53010203", "CAN", 2, BUS_CAN}, {"53010203", "LIN", 1, BUS_LIN},
+        {"53010203", "LIN", 2, BUS_LIN}, {"43010305", "CAN", 1, BUS_CAN}, {"43010305", "CAN", 2, BUS_CAN},
+        {"43010305", "LIN", 1, BUS_LIN}, {"43010305", "LIN", 2, BUS_LIN}, {"55020301", "LIN", 1, BUS_SENT},
+        {"55020301", "LIN", 2, BUS_SIF}, {"55020301", "LIN", 4, BUS_KWP}, {"55020301", "CAN", 1, BUS_ELINS},
+    };
+    for (const Channel &c : channels)
+        ok &= startChannel(w, c.device, c.port, c.channel, c.protocol);
+    // Records the hub relays, for the rate of the phase.
+    static qint64 records = 0;
+    const auto count = [](int, char, const auto &list) { records += list.size(); };
+    QObject::connect(&w, qOverload<int, char, const QList<CANFD_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<CAN_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<LIN_EX_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<SENT_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<SIF_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<KWP_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<ELINS_MSG> &>(&MainWindow::gotNewData), count);
+    // Starting a channel opens a view of its bus when there is none; the
+    // rest are opened here: four CAN, four LIN and one view of each further bus.
+    runFor(1000);
+    using K = Hub::ViewKind;
+    const struct
+    {
+        K kind;
+        int count;
+        void (MainWindow::*open)();
+    } wanted[] = {{K::CAN, 4, &MainWindow::NewCANView_triggered},   {K::LIN, 4, &MainWindow::NewLINView_triggered},
+                  {K::SENT, 1, &MainWindow::NewSentView_triggered}, {K::SIF, 1, &MainWindow::NewSifView_triggered},
+                  {K::KWP, 1, &MainWindow::NewKWPView_triggered},   {K::ELINS, 1, &MainWindow::NewELINSView_triggered}};
+    int views = 0;
+    for (const auto &v : wanted) {
+        while (w.views(v.kind).size() < v.count)
+            (w.*v.open)();
+        views += w.views(v.kind).size();
+    }
+    std::printf("    %d views\n", views);
+    runFor(500);
+    spreadEntries(w, Hub::ViewKind::CAN);
+    spreadEntries(w, Hub::ViewKind::LIN);
+    runFor(2500);
+    records = 0;
+    QElapsedTimer clock;
+    clock.start();
+    ok &= measure({"all buses, twelve views", 5.0}, seconds);
+    std::printf("    %.0f records/s relayed to the views\n", records * 1000.0 / clock.elapsed());
+    return ok;
+}
+
+bool runPwmCapture(MainWindow &w, int seconds)
+{
+    measure({"idle, no channel started", 0.5}, seconds);
+    if (!startChannel(w, "55020301", "LIN", 4, BUS_PWM))
+        return false;
+    // Starting the channel opens its capture window.
+    DialogPWMSniffer *capture = nullptr;
+    QElapsedTimer t;
+    t.start();
+    while (!capture && t.elapsed() < 10000) {
+        for (DialogPWMSniffer *d : w.findChildren<DialogPWMSniffer *>())
+            if (d->captureIndex() == 3)
+                capture = d;
+        runFor(100);
+    }
+    if (!capture) {
+        for (const DEV_STATE &d : w.devStateList())
+            if (d.DevHandle == int(0x55020301))
+                std::fprintf(stderr, "LIN4: started %d, bus type %d, mode %d\n", int(d.LINChStarted[3]),
+                             int(d.LINChBusType[3]), int(d.PWMConfig[3].Mode));
+        std::fprintf(stderr, "no capture window for LIN4 of 55020301\n");
+        return false;
+    }
+    measure({"PWM capture window open, no capture", 0}, seconds);
+    capture->findChild<QPushButton *>(QStringLiteral("pushButtonPWMCap"))->click();
+    const bool ok = capture->isCapturing();
+    if (!ok)
+        std::fprintf(stderr, "the capture did not start\n");
+    measure({"PWM capture window capturing (10 ms updates)", 0}, seconds);
+    capture->close();
+    runFor(500);
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -230,7 +410,7 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", homePath + "/.local/share");
     qputenv("XDG_CONFIG_HOME", homePath + "/.config");
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { if (qEnvironmentVariableIsSet("BENCH_LOG")) std::fprintf(stderr, "%s\n", qPrintable(m)); });
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     initConfigDir();
     {
@@ -247,12 +427,30 @@ int main(int argc, char **argv)
         return QMessageBox::Ok;
     });
     // The channel dialogs a start opens are confirmed with their settings.
+    // The protocol a channel dialog chooses: CAN on the CAN ports, LIN on the
+    // LIN ports, unless a start below asks for another (g_protocol).
     DialogDeviceManage::setChannelDialogRunner(
-        [](DialogDeviceManage::ChannelDialog which, const DEV_STATE &dev, int, QWidget *) {
+        [](DialogDeviceManage::ChannelDialog which, const DEV_STATE &dev, int channel, QWidget *) {
             DialogDeviceManage::ChannelDialogResult r;
+            ++g_dialogs;
             r.accepted = true;
             r.devState = dev;
             r.busType = which == DialogDeviceManage::ChannelDialog::Init ? int(BUS_LIN) : int(BUS_CAN);
+            if (g_protocol >= 0 && which != DialogDeviceManage::ChannelDialog::DeviceSetting) {
+                // As the protocol's settings dialog records its choice.
+                r.busType = g_protocol;
+                if (which == DialogDeviceManage::ChannelDialog::Init && channel >= 0 && channel < LIN_PORT_CHANNELS)
+                    r.devState.LINChBusType[channel] = uint8_t(g_protocol);
+                if (which == DialogDeviceManage::ChannelDialog::CANChSetting && channel >= 0
+                    && channel < CAN_PORT_CHANNELS)
+                    r.devState.CANBusType[channel] = uint8_t(g_protocol);
+            }
+            if (channel >= 0 && channel < LIN_PORT_CHANNELS && r.busType == BUS_SENT)
+                r.devState.SentConfig[channel].MasterMode = 0x01;
+            if (channel >= 0 && channel < LIN_PORT_CHANNELS && r.busType == BUS_PWM)
+                r.devState.PWMConfig[channel].Mode = 0; // capture
+            if (channel >= 0 && channel < CAN_PORT_CHANNELS && r.busType == BUS_ELINS)
+                r.devState.ELINSConfig[channel].MasterMode = 1;
             return r;
         });
 
@@ -270,6 +468,13 @@ int main(int argc, char **argv)
     }
     std::printf("main window 1600x1000 under %s, default scenario, %d s per phase\n",
                 qPrintable(QGuiApplication::platformName()), seconds);
+    if (argc > 2 && (std::strcmp(argv[2], "buses") == 0 || std::strcmp(argv[2], "pwm") == 0)) {
+        const bool ok = std::strcmp(argv[2], "buses") == 0 ? runAllBuses(w, seconds) : runPwmCapture(w, seconds);
+        std::printf("%s\n", ok ? "every goal met" : "a goal was missed");
+        w.close();
+        runFor(500);
+        return 0;
+    }
     Feeder feeder;
     feeder.start();
     bool ok = measure({"idle, no channel started", 0.5}, seconds);

@@ -11,9 +11,15 @@
 
 namespace {
 
-// Pacing of the loop: after every pass, and for every paused channel met.
-constexpr unsigned long kPassSleepMs = 20;
-constexpr unsigned long kPausedChannelSleepMs = 10;
+// Pacing of the loop: the pause after a pass that read a batch's worth, as
+// the LIN ports have it: at 20,000 frames/s a batch of a thousand frames, a
+// twentieth of a second of traffic, within the views' refresh period; quiet
+// passes back off from it, a full buffer is read on at once
+// (ReceiveThread::pauseAfterPass).
+constexpr unsigned long kPassSleepMs = 50;
+// The further protocols' channels (master and slave exchanges, whose answers
+// the windows wait for) are read every 20 ms, without backing off.
+constexpr unsigned long kReaderPassSleepMs = 20;
 // Pause between a successful reconnect and asking for the channels again.
 constexpr unsigned long kAfterReconnectSleepMs = 100;
 // How long a read waits for the end of a re-initialisation it overlapped.
@@ -134,6 +140,7 @@ void ThreadGetCANData::run()
     for (;;) {
         refreshState(state, false);
         bool served = false;
+        bool readerRead = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             // After stopGetData() the read under way completes (its batch is
             // emitted); the rest of the pass is skipped.
@@ -145,8 +152,8 @@ void ThreadGetCANData::run()
             if (!isCANPortProtocol(busType))
                 continue;
             if (isChannelPaused(ch)) {
-                // Frames keep queuing in the adapter meanwhile.
-                msleep(kPausedChannelSleepMs);
+                // Frames keep queuing in the adapter meanwhile; the end of
+                // the pause wakes the loop.
                 served = true;
                 continue;
             }
@@ -156,8 +163,10 @@ void ThreadGetCANData::run()
             } else if (const CanPortReaders::Reader *reader = CanPortReaders::reader(busType)) {
                 // The further protocols are read by their buses' readers;
                 // one without a reader keeps the thread alive unread.
-                if (!state.VirtualDevice)
+                if (!state.VirtualDevice) {
                     result = readOtherChannel(state, ch, *reader);
+                    readerRead = true;
+                }
             }
             if (result == ReadResult::Lost) {
                 // The device did not come back (or a stop came): its other
@@ -170,7 +179,10 @@ void ThreadGetCANData::run()
         }
         if (stopRequested() || (!served && mayEnd()))
             break;
-        msleep(kPassSleepMs);
+        if (readerRead)
+            pauseAfterPass(kReaderPassSleepMs, false);
+        else
+            pauseAfterPass(kPassSleepMs);
     }
 
     if (!state.VirtualDevice) {
@@ -220,6 +232,8 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readOtherChannel(DEV_STATE &state
     readerReinit = DeviceRecovery::reinitSerial();
     const int ret = reader(*this, state, ch);
     readerState = nullptr;
+    if (ret < 0)
+        countPassRecords(ret); // its records were counted as they were handed on
     if (ret >= 0)
         return ReadResult::Served;
     qWarning().noquote() << QStringLiteral("[%1]CAN-port channel %2 (bus type %3): read failed, ret = %4")
@@ -270,6 +284,7 @@ void ThreadGetCANData::catchUpShifts(const DEV_STATE &state, quint64 reinit)
 template <class Msg>
 void ThreadGetCANData::publishShifted(int ch, QList<Msg> records)
 {
+    countPassRecords(records.size());
     if (readerState)
         catchUpShifts(*readerState, readerReinit);
     if (ch >= 0 && ch < CAN_PORT_CHANNELS) {
@@ -307,6 +322,7 @@ int ThreadGetCANData::readOnce(const DEV_STATE &state, int ch)
     const quint64 reinit = DeviceRecovery::reinitSerial();
     const int ret = state.CANFDSupport ? CANFD_GetMsg(h, uint8_t(ch), canfdBuffer.data(), kBufferRecords)
                                        : CAN_GetMsgWithSize(h, uint8_t(ch), canBuffer.data(), kBufferRecords);
+    countPassRecords(ret, kBufferRecords);
     if (ret <= 0)
         return ret;
     catchUpShifts(state, reinit);

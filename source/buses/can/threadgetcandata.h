@@ -8,8 +8,11 @@
 #include <vector>
 
 // The receive thread of a device's CAN ports: one per device handle. It polls
-// every started CAN-port channel in passes (channel 0 first, 20 ms between
-// passes) and emits what each read returned as one batch per read, in the
+// every started CAN-port channel in passes (channel 0 first, 50 ms between
+// passes that read frames, none after a read that filled its buffer, backing
+// off to 200 ms while every channel is quiet: ReceiveThread::pauseAfterPass;
+// a pass that read a channel of a further protocol is followed by 20 ms,
+// without backing off) and emits what each read returned as one batch per read, in the
 // order the adapter gave them and unchanged.
 //
 // Classic CAN and CAN FD channels also get:

@@ -11,7 +11,6 @@
 
 namespace {
 constexpr unsigned long kPassSleepMs = 50;
-constexpr unsigned long kPausedChannelSleepMs = 10;
 constexpr unsigned long kAfterReconnectSleepMs = 100;
 // How long a read waits for the end of a re-initialisation it overlapped.
 constexpr int kReinitWaitMs = 2000;
@@ -71,7 +70,6 @@ void ThreadGetLINData::run()
                 continue;
             if (isChannelPaused(ch)) {
                 // The adapter keeps the frames meanwhile.
-                msleep(kPausedChannelSleepMs);
                 served = true;
                 continue;
             }
@@ -79,7 +77,8 @@ void ThreadGetLINData::run()
             // far in this pass.
             served = readChannel(state, ch) == ReadResult::Served;
         }
-        msleep(kPassSleepMs);
+        // Quiet passes back off; a stop or a new state ends the pause.
+        pauseAfterPass(kPassSleepMs);
         if (stopRequested() || (!served && mayEnd()))
             break;
     }
@@ -135,6 +134,7 @@ int ThreadGetLINData::readOnce(const DEV_STATE &state, int ch)
     // The buffer's whole room is offered; the library writes no more.
     const quint64 reinit = DeviceRecovery::reinitSerial();
     const int ret = LIN_EX_SlaveGetDataEx(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
+    countPassRecords(ret, kBufferRecords);
     if (ret <= 0)
         return ret;
     if ((reinit & 1) || DeviceRecovery::reinitSerial() != reinit) {

@@ -10,7 +10,8 @@
 
 // The receive thread of a device's LIN ports: one per device handle. It polls
 // every started LIN-port channel that runs LIN as slave (a master channel is
-// read by whoever sends on it), in ascending order, then sleeps 50 ms; each
+// read by whoever sends on it), in ascending order, then pauses 50 ms (up to
+// 200 ms while the channels are quiet: ReceiveThread::pauseAfterPass); each
 // read's records become one batch, in the adapter's order, with the channel
 // and the frame kind written into ChannelKind (bits 0..3 the channel, bits
 // 4..6 the kind: MsgType 0..6 is the kind itself; an undirected frame,

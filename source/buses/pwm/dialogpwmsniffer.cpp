@@ -21,7 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QElapsedTimer>
 #include <QSplitter>
+#include <QThread>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -72,6 +74,7 @@ DialogPWMSniffer::DialogPWMSniffer(QList<DEV_STATE> devStateList, QWidget *paren
     connect(comboBoxVbat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogPWMSniffer::on_comboBoxVbat_currentIndexChanged);
     connect(pushButtonSaveData, &QPushButton::clicked, this, &DialogPWMSniffer::on_pushButtonSaveData_clicked);
+    connect(checkBoxSaveAll, &QCheckBox::toggled, this, &DialogPWMSniffer::updateWorkerModes);
 }
 
 DialogPWMSniffer::~DialogPWMSniffer()
@@ -80,6 +83,14 @@ DialogPWMSniffer::~DialogPWMSniffer()
         stopCapture();
     if (m_writer.isOpen())
         stopSaving(false);
+    // A worker that did not end in time (hung in the adapter) is left with
+    // its share: once its call returns it sees the stop and ends without
+    // touching this object.
+    if (m_worker && !stopWorker()) {
+        (void)m_shared.release();
+        QObject::connect(m_worker, &QThread::finished, m_worker, &QObject::deleteLater);
+        m_worker = nullptr;
+    }
 }
 
 void DialogPWMSniffer::buildForm()
@@ -255,8 +266,9 @@ void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
     // What is captured: a device list that changes meanwhile does not move it.
     m_capHandle = handle;
     m_capIndex = PWMIndex;
-    m_captureTimer.start(spinBoxUpdateTime->value(), Qt::CoarseTimer, this);
     m_capturing = true;
+    startWorker(spinBoxUpdateTime->value());
+    m_drawTimer.start(kDrawMs, Qt::CoarseTimer, this);
     pushButtonPWMCap->setText(tr("停止探测"));
     comboBoxDevAndChannel->setEnabled(false);
     comboBoxTimePrec->setEnabled(false);
@@ -264,59 +276,184 @@ void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
 
 void DialogPWMSniffer::stopCapture()
 {
-    PWM_StopCapture(m_capHandle, uint8_t(m_capIndex));
-    m_captureTimer.stop();
+    // The worker ends first: no read follows the adapter's stop, and what it
+    // read by then is shown and saved.
+    if (!stopWorker())
+        qWarning() << "PWM capture: the reading thread did not end in time";
+    m_drawTimer.stop();
     m_capturing = false;
+    takeReadings();
+    PWM_StopCapture(m_capHandle, uint8_t(m_capIndex));
     pushButtonPWMCap->setText(tr("探测PWM"));
     comboBoxDevAndChannel->setEnabled(true);
     comboBoxTimePrec->setEnabled(true);
 }
 
+void DialogPWMSniffer::startWorker(int pollMs)
+{
+    if (m_worker && !stopWorker())
+        return; // the last one still reads: no second one beside it
+    delete m_worker;
+    m_worker = nullptr;
+    m_shared = std::make_unique<CaptureShared>();
+    m_shared->run = true;
+    m_shared->handle = m_capHandle;
+    m_shared->index = m_capIndex;
+    m_shared->pollMs = qMax(1, pollMs);
+    updateWorkerModes();
+    CaptureShared *shared = m_shared.get();
+    m_worker = QThread::create([shared, this] { captureLoop(*shared, this); });
+    m_worker->setObjectName(QStringLiteral("PWMCapture"));
+    m_worker->start();
+}
+
+bool DialogPWMSniffer::stopWorker()
+{
+    if (!m_worker)
+        return true;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->run = false;
+        m_shared->wake.wakeAll();
+    }
+    // A read takes a moment; a thread that hangs in the adapter is not
+    // waited for forever.
+    if (!m_worker->wait(2000))
+        return false;
+    delete m_worker;
+    m_worker = nullptr;
+    return true;
+}
+
+void DialogPWMSniffer::updateWorkerModes()
+{
+    if (!m_shared)
+        return;
+    QMutexLocker lock(&m_shared->mutex);
+    m_shared->saveAll = isSaving() && checkBoxSaveAll->isChecked();
+    m_shared->saveRows = isSaving() && !checkBoxSaveAll->isChecked();
+    m_shared->wake.wakeAll();
+}
+
+void DialogPWMSniffer::captureLoop(CaptureShared &s, QObject *dialog)
+{
+    std::vector<PWM_CAPTURE_SAMPLE> buffer(kSampleCapacity);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextPoll = 0;
+    qint64 nextSamples = 0;
+    const auto tellDialog = [dialog] {
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { static_cast<DialogPWMSniffer *>(dialog)->workerFailed(); }, Qt::QueuedConnection);
+    };
+    // The adapter is called outside the lock: a stop never waits for a read.
+    QMutexLocker lock(&s.mutex);
+    while (s.run) {
+        const qint64 now = clock.elapsed();
+        if (now >= nextPoll) {
+            nextPoll = now + s.pollMs;
+            const int handle = s.handle;
+            const int index = s.index;
+            lock.unlock();
+            uint32_t word = 0;
+            const int r = PWM_ReadCapture(handle, uint8_t(index), &word);
+            lock.relock();
+            if (!s.run)
+                break;
+            if (r != 0) {
+                s.readFailure = r;
+                s.run = false;
+                tellDialog();
+                break;
+            }
+            s.word = word;
+            s.wordNew = true;
+            if (s.saveRows)
+                s.rows.push_back(word);
+        }
+        if (s.saveAll && now >= nextSamples) {
+            nextSamples = now + kSampleReadMs;
+            const int handle = s.handle;
+            const int index = s.index;
+            lock.unlock();
+            const int n = PWM_ReadCaptureSamples(handle, uint8_t(index), buffer.data(), kSampleCapacity);
+            lock.relock();
+            if (!s.run)
+                break;
+            if (n < 0) {
+                s.sampleFailure = n;
+                s.saveAll = false;
+                tellDialog();
+            } else if (s.saveAll) { // else the save ended during the read
+                s.samples.insert(s.samples.end(), buffer.begin(), buffer.begin() + qMin(n, int(kSampleCapacity)));
+            }
+        }
+        const qint64 due = s.saveAll ? qMin(nextPoll, nextSamples) : nextPoll;
+        const qint64 wait = due - clock.elapsed();
+        if (wait > 0 && s.run)
+            s.wake.wait(&s.mutex, ulong(wait));
+    }
+}
+
+void DialogPWMSniffer::takeReadings()
+{
+    if (!m_shared)
+        return;
+    bool haveWord = false;
+    uint32_t word = 0;
+    std::vector<uint32_t> rows;
+    std::vector<PWM_CAPTURE_SAMPLE> samples;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        haveWord = m_shared->wordNew;
+        word = m_shared->word;
+        m_shared->wordNew = false;
+        rows.swap(m_shared->rows);
+        samples.swap(m_shared->samples);
+    }
+    if (haveWord && m_capturing)
+        showCaptureValue(m_capIndex, word);
+    // Rows reach the file while it is open (a stop takes the last ones).
+    if (!m_writer.isOpen() || (rows.empty() && samples.empty()))
+        return;
+    const int step = timePrecision();
+    for (uint32_t w : rows)
+        m_writer.addRow(uint16_t(w & 0xFFFF), uint16_t(w >> 16), step);
+    for (const PWM_CAPTURE_SAMPLE &sample : samples)
+        m_writer.addRow(sample.LowTime, sample.HighTime, step);
+    QString error;
+    if (!m_writer.flush(&error))
+        saveFailed(error);
+}
+
+void DialogPWMSniffer::workerFailed()
+{
+    if (!m_shared)
+        return;
+    int readFailure = 0;
+    int sampleFailure = 0;
+    {
+        QMutexLocker lock(&m_shared->mutex);
+        std::swap(readFailure, m_shared->readFailure);
+        std::swap(sampleFailure, m_shared->sampleFailure);
+    }
+    if (sampleFailure != 0 && isSaving()) {
+        qDebug() << "PWM_ReadCaptureSamples ret =" << sampleFailure;
+        takeReadings();
+        stopSaving(false);
+        Prompter::warning(this, tr("警告"), tr("读取PWM探测数据失败（返回值%1），保存已停止！").arg(sampleFailure));
+    }
+    if (readFailure != 0 && isCapturing()) {
+        qDebug() << "PWM_ReadCapture ret =" << readFailure;
+        stopCapture();
+        Prompter::warning(this, tr("警告"), tr("读取PWM探测数据失败（返回值%1），探测已停止！").arg(readFailure));
+    }
+}
+
 void DialogPWMSniffer::timerEvent(QTimerEvent *event)
 {
-    const int handle = m_capHandle;
-    if (event->timerId() == m_captureTimer.timerId()) {
-        if (comboBoxDevAndChannel->currentText().size() <= 6)
-            return;
-        uint32_t word = 0;
-        const int r = PWM_ReadCapture(handle, uint8_t(m_capIndex), &word);
-        if (r != 0) {
-            qDebug() << "PWM_ReadCapture ret =" << r;
-            stopCapture();
-            Prompter::warning(this, tr("警告"), tr("读取PWM探测数据失败（返回值%1），探测已停止！").arg(r));
-            return;
-        }
-        showCaptureValue(m_capIndex, word);
-        if (isSaving() && !checkBoxSaveAll->isChecked()) {
-            m_writer.addRow(uint16_t(word & 0xFFFF), uint16_t(word >> 16), timePrecision());
-            QString error;
-            if (!m_writer.flush(&error))
-                saveFailed(error);
-        }
-        return;
-    }
-    if (event->timerId() == m_saveTimer.timerId()) {
-        if (!checkBoxSaveAll->isChecked() || !isCapturing())
-            return;
-        const int step = timePrecision();
-        int n = PWM_ReadCaptureSamples(handle, uint8_t(m_capIndex), SampleBuffer.data(), kSampleCapacity);
-        if (n < 0) {
-            qDebug() << "PWM_ReadCaptureSamples ret =" << n;
-            stopSaving(false);
-            Prompter::warning(this, tr("警告"), tr("读取PWM探测数据失败（返回值%1），保存已停止！").arg(n));
-            return;
-        }
-        n = qMin(n, int(kSampleCapacity));
-        if (n == 0)
-            return;
-        for (int i = 0; i < n; ++i)
-            m_writer.addRow(SampleBuffer[size_t(i)].LowTime, SampleBuffer[size_t(i)].HighTime, step);
-        QString error;
-        if (!m_writer.flush(&error)) {
-            saveFailed(error);
-            return;
-        }
-        qDebug() << "ret=" << n << "LowValue=" << SampleBuffer[0].LowTime << " HighValue=" << SampleBuffer[0].HighTime;
+    if (event->timerId() == m_drawTimer.timerId()) {
+        takeReadings();
         return;
     }
     QDialog::timerEvent(event);
@@ -338,6 +475,7 @@ void DialogPWMSniffer::on_pushButtonSaveData_clicked()
     const QString name = dialog.getSaveFileName();
     if (name.isEmpty())
         return;
+    takeReadings(); // what was read before the save is not part of it
     QString error;
     if (!m_writer.open(name, &error)) {
         qDebug() << "Open file error" << name << error;
@@ -350,7 +488,7 @@ void DialogPWMSniffer::on_pushButtonSaveData_clicked()
     lineEditFileName->setText(name);
     lineEditFileName->setEnabled(false);
     discardCaptureBacklog();
-    m_saveTimer.start(10, Qt::CoarseTimer, this);
+    updateWorkerModes();
 }
 
 void DialogPWMSniffer::discardCaptureBacklog()
@@ -374,8 +512,11 @@ void DialogPWMSniffer::discardCaptureBacklog()
 
 void DialogPWMSniffer::stopSaving(bool report)
 {
-    m_saveTimer.stop();
+    // The worker keeps no more; what it read until now still goes into the
+    // file.
     m_saving = false;
+    updateWorkerModes();
+    takeReadings();
     pushButtonSaveData->setText(tr("保存数据"));
     lineEditFileName->setEnabled(true);
     if (!m_writer.isOpen())
@@ -390,8 +531,8 @@ void DialogPWMSniffer::saveFailed(const QString &reason)
 {
     qDebug() << "PWM capture save failed:" << reason;
     m_writer.cancel();
-    m_saveTimer.stop();
     m_saving = false;
+    updateWorkerModes();
     pushButtonSaveData->setText(tr("保存数据"));
     lineEditFileName->setEnabled(true);
     Prompter::warning(this, tr("警告"),

@@ -2,12 +2,16 @@
 #define DIALOGPWMSNIFFER_H
 
 // "PWM监控": measures a PWM signal on one LIN-port channel. While a capture
-// runs the dialog polls the adapter on its capture timer for the last low
-// and high time, shows frequency and duty cycle and draws five periods; it
-// can save the values to a CSV or text file (pwmcapturefile.h), one row per
-// poll or, with "保存全部", every period the adapter measured from the start
-// of the save on (what it held before is read away once when the save
-// starts; then read on a 10 ms save timer, at most 20000 per read).
+// runs a worker thread polls the adapter every update period for the last
+// low and high time; the dialog takes what it read at display rate (at most
+// kDrawMs apart), shows frequency and duty cycle and redraws five periods
+// when the value changed. It can save the values to a CSV or text file
+// (pwmcapturefile.h), one row per poll or, with "保存全部", every period the
+// adapter measured from the start of the save on (what it held before is
+// read away once when the save starts; then the worker reads every 10 ms, at
+// most 20000 per read). The worker never touches a widget; a stop joins it
+// before the adapter's capture is stopped, and what it read by then still
+// reaches the file.
 //
 // Failures are told: a capture the adapter refuses to start, reads that
 // fail (the capture stops), a file that cannot be made, write errors (the
@@ -24,8 +28,11 @@
 #include <QColor>
 #include "workdialog.h"
 #include <QList>
+#include <QMutex>
 #include <QVector>
+#include <QWaitCondition>
 
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -35,6 +42,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QThread;
 
 class DialogPWMSniffer : public WorkDialog
 {
@@ -53,6 +61,11 @@ public:
     // Reads at most spent on the backlog when a save starts.
     static constexpr int kMaxBacklogReads = 32;
     static constexpr uint32_t kLastFirmwareWithoutSave = 0x01080002u;
+    // The display's pace: the dialog takes the worker's readings and redraws
+    // at most this often.
+    static constexpr int kDrawMs = 33;
+    // The worker's pace for the measured periods while every one is saved.
+    static constexpr int kSampleReadMs = 10;
 
     bool isCapturing() const;
     bool isSaving() const;
@@ -83,6 +96,35 @@ private:
     void discardCaptureBacklog();
     void saveFailed(const QString &reason);
 
+    // What the capture worker and the dialog share, under `mutex`.
+    struct CaptureShared
+    {
+        QMutex mutex;
+        QWaitCondition wake;
+        bool run = false;
+        bool saveRows = false; // each poll's word is kept as a row
+        bool saveAll = false;  // the measured periods are read and kept
+        bool discardBacklog = false;
+        int handle = 0;
+        int index = 0;
+        int pollMs = 10;
+        bool wordNew = false;
+        uint32_t word = 0;
+        std::vector<uint32_t> rows;
+        std::vector<PWM_CAPTURE_SAMPLE> samples;
+        int readFailure = 0;   // PWM_ReadCapture's result when it failed
+        int sampleFailure = 0; // PWM_ReadCaptureSamples's result when it failed
+    };
+    static void captureLoop(CaptureShared &shared, QObject *dialog);
+    void startWorker(int pollMs);
+    // Ends the worker and waits for it (bounded); true when it has ended.
+    bool stopWorker();
+    // The save modes the worker follows, from the save state and the box.
+    void updateWorkerModes();
+    // GUI thread: takes what the worker read, shows it, writes it to the file.
+    void takeReadings();
+    void workerFailed();
+
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;
     QVector<double> TraceData[LIN_PORT_CHANNELS];
@@ -93,10 +135,11 @@ private:
     int m_capIndex = 0;
     bool m_capturing = false; // the capture runs (started, not stopped)
     bool m_saving = false;    // the measured periods go to a file
-    QBasicTimer m_captureTimer;
-    QBasicTimer m_saveTimer;
+    QBasicTimer m_drawTimer;
+    std::unique_ptr<CaptureShared> m_shared;
+    QThread *m_worker = nullptr;
     PwmCapture::CaptureWriter m_writer;
-    std::vector<PWM_CAPTURE_SAMPLE> SampleBuffer;
+    std::vector<PWM_CAPTURE_SAMPLE> SampleBuffer; // the backlog read at a save's start
     uint32_t m_lastWord = 0;
     bool m_haveWord = false;
 

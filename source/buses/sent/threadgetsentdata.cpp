@@ -12,7 +12,6 @@
 
 namespace {
 constexpr unsigned long kPassSleepMs = 50;
-constexpr unsigned long kPausedChannelSleepMs = 10;
 constexpr unsigned long kAfterReconnectSleepMs = 100;
 std::atomic<int> retryInitIntervalMs{1000};
 
@@ -65,17 +64,16 @@ void ThreadGetSentData::run()
             if (!serves(state, ch))
                 continue;
             served = true;
-            if (isChannelPaused(ch)) {
-                msleep(kPausedChannelSleepMs);
-                continue;
-            }
+            if (isChannelPaused(ch))
+                continue; // the adapter keeps the records; the end of the pause wakes the loop
             if (state.VirtualDevice)
                 continue; // nothing behind it to read
             // A failed reconnect counts as though nothing had been served so
             // far in this pass.
             served = readChannel(state, ch) == ReadResult::Served;
         }
-        msleep(kPassSleepMs);
+        // Quiet passes back off; a stop or a new state ends the pause.
+        pauseAfterPass(kPassSleepMs);
         if (stopRequested() || (!served && mayEnd()))
             break;
     }
@@ -134,6 +132,7 @@ int ThreadGetSentData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
     const int ret = SENT_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
+    countPassRecords(ret, kBufferRecords);
     if (ret <= 0)
         return ret;
     const int n = std::min(ret, int(kBufferRecords));

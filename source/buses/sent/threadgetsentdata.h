@@ -12,12 +12,13 @@
 // The SENT receive thread of one device: one per device handle. Each pass
 // reads every started LIN-port channel that runs SENT (below the device's
 // SENT channel count, in ascending order) with SENT_GetMsg into a buffer of
-// 10240 records, then sleeps 50 ms, so a channel is drained about 20 times a
-// second. Each read's records become one batch, in the adapter's order, with
+// 10240 records, then pauses 50 ms, so a busy channel is drained about 20
+// times a second (a quiet one, backing off, five times:
+// ReceiveThread::pauseAfterPass). Each read's records become one batch, in the adapter's order, with
 // the channel written into bits 4..6 of MsgType (the other bits kept).
 //
-// A paused channel is not read (its frames wait in the adapter) and costs a
-// 10 ms sleep; the demonstration device is never read, but its started
+// A paused channel is not read (its frames wait in the adapter; the end of
+// the pause wakes the loop); the demonstration device is never read, but its started
 // channels keep the thread running.
 //
 // A read error reconnects the device, shared with its other threads

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 namespace {
-constexpr unsigned long kPausedChannelSleepMs = 10;
 constexpr unsigned long kAfterReconnectSleepMs = 100;
 
 int channelCount(const DEV_STATE &state)
@@ -51,17 +50,16 @@ void ThreadGetSifData::run()
             if (!serves(state, ch))
                 continue;
             served = true;
-            if (isChannelPaused(ch)) {
-                msleep(kPausedChannelSleepMs);
-                continue;
-            }
+            if (isChannelPaused(ch))
+                continue; // the adapter keeps the records; the end of the pause wakes the loop
             if (state.VirtualDevice)
                 continue; // the demonstration device has no adapter
             // A failed reconnect counts as though nothing had been served so
             // far in this pass.
             served = readChannel(state, ch) == ReadResult::Served;
         }
-        msleep(kPassSleepMs);
+        // Quiet passes back off; a stop or a new state ends the pause.
+        pauseAfterPass(kPassSleepMs);
         if (stopRequested() || (!served && mayEnd()))
             break;
     }
@@ -106,6 +104,7 @@ int ThreadGetSifData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
     const int ret = SIF_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
+    countPassRecords(ret, kBufferRecords);
     if (ret <= 0)
         return ret;
     const int n = std::min(ret, int(kBufferRecords));

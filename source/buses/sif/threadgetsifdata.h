@@ -12,7 +12,8 @@
 // each pass it reads every started LIN-port channel that runs SIF, in
 // ascending order (at most 1024 records a read), writes the channel into
 // bits 4-6 of each record's Flags and emits the read as one batch; then it
-// sleeps 200 ms.
+// pauses 200 ms (ReceiveThread::pauseAfterPass: a stop or a new device state
+// ends the pause at once).
 //
 // A read error reconnects the device, shared with its other threads
 // (DeviceRecovery::reconnect, up to 5000 ms, cut short by a stop, which is

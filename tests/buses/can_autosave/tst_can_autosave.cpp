@@ -120,6 +120,7 @@ private slots:
     void emptyRunLeavesEmptyFile();
     void timeSplitOnlyWithFrames();
     void sampling();
+    void slowTrafficGathersBeforeItIsWritten();
     void names();
     void twoViewsAndSecondRunNeverCollide_data();
     void twoViewsAndSecondRunNeverCollide();
@@ -273,6 +274,37 @@ void TestCanAutoSave::sampling()
     const QList<CANFD_MSG> back = readBack(t.files().first());
     QCOMPARE(back.size(), 1 + 15);
     QCOMPARE(back.first().ID, frames.at(9).ID);
+}
+
+void TestCanAutoSave::slowTrafficGathersBeforeItIsWritten()
+{
+    // A frame per cycle: written to the disk once a second (by the test's
+    // clock), all of them in the file at the end.
+    TestClock clock;
+    ThreadAutoSaveCAN t(device(true), 0, setting(dir(QStringLiteral("gather")), QStringLiteral(".cdat"), 1, 1000),
+                        formatter(true));
+    t.setCycleMs(2);
+    t.setClock(clock.fn());
+    t.start();
+    const QList<CANFD_MSG> frames = traffic(30);
+    for (int i = 0; i < 10; ++i) {
+        t.on_gotNewData(kHandle, 0, frames.mid(i, 1));
+        cycles(t, 2);
+    }
+    QCOMPARE(t.files().size(), 1);
+    const QString file = t.files().first();
+    QCOMPARE(QFileInfo(file).size(), qint64(0)); // gathered, not yet written
+    clock.ms += 1000;
+    cycles(t, 2);
+    QCOMPARE(readBack(file).size(), 10);
+    for (int i = 10; i < 30; ++i)
+        t.on_gotNewData(kHandle, 0, frames.mid(i, 1));
+    t.stopSave();
+    QVERIFY(t.wait(10000));
+    const QList<CANFD_MSG> back = readBack(file);
+    QCOMPARE(back.size(), 30);
+    for (int i = 0; i < 30; ++i)
+        QCOMPARE(back.at(i).ID, frames.at(i).ID);
 }
 
 void TestCanAutoSave::names()

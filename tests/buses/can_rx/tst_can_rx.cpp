@@ -163,6 +163,9 @@ private slots:
     void pauseHoldsFramesInTheAdapter();
     void stopEndsTheLoop_data();
     void stopEndsTheLoop();
+    void quietChannelBacksOffAndReadsAgain();
+    void stopOrStateEndsTheBackOff_data();
+    void stopOrStateEndsTheBackOff();
     void reconnectAfterReplug();
     void reconnectFailsDeviceLost();
     void hubStartsThreadForStartedCANChannel();
@@ -427,6 +430,69 @@ void TestCanRx::stopEndsTheLoop()
     QVERIFY(t.wait(10000));
     QVERIFY(!podsim::channelState(podsim::BusKind::Can, kFdHandle, 0).receiving);
     QVERIFY(!podsim::channelState(podsim::BusKind::Can, kFdHandle, 1).receiving);
+    QCOMPARE(c.lost.size(), 0);
+}
+
+void TestCanRx::quietChannelBacksOffAndReadsAgain()
+{
+    DEV_STATE d = startDevice(kFdHandle, true, {0});
+    ThreadGetCANData t(d);
+    Collector c(&t);
+    t.start();
+    // Quiet: the pauses grow to the longest.
+    QTRY_COMPARE(t.lastPauseMs(), ReceiveThread::kLongestPauseMs);
+    QCOMPARE(c.channels.size(), 0);
+    // A frame after the quiet spell is read; a trickle does not end the
+    // back-off, traffic does.
+    const std::vector<CANFD_MSG> frames{fdFrame(0x321, 7)};
+    QCOMPARE(podsim::injectCanFd(kFdHandle, 0, frames.data(), 1, true), 1);
+    QTRY_COMPARE(c.fdCount(), 1);
+    QCOMPARE(c.fd.first().first().ID, 0x321u);
+    QCOMPARE(t.lastPauseMs(), ReceiveThread::kLongestPauseMs);
+    std::vector<CANFD_MSG> burst;
+    for (int i = 0; i < 4 * ReceiveThread::kBatchRecords; ++i)
+        burst.push_back(fdFrame(0x400, i));
+    QCOMPARE(podsim::injectCanFd(kFdHandle, 0, burst.data(), int(burst.size()), true), int(burst.size()));
+    QTRY_COMPARE(c.fdCount(), 1 + int(burst.size()));
+    QTRY_VERIFY(t.lastPauseMs() < ReceiveThread::kLongestPauseMs);
+    QVERIFY(t.stopAndWait(5000));
+}
+
+void TestCanRx::stopOrStateEndsTheBackOff_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("stopGetData") << "stop";
+    QTest::newRow("channel stopped in the device list") << "list";
+    QTest::newRow("pause flag cleared") << "unpause";
+}
+
+void TestCanRx::stopOrStateEndsTheBackOff()
+{
+    QFETCH(QString, how);
+    DEV_STATE d = startDevice(kFdHandle, true, {0});
+    ThreadGetCANData t(d);
+    Collector c(&t);
+    // Pauses far longer than the waits below: only a woken pause ends in time.
+    t.setLongestPauseMs(60000);
+    if (how == "unpause")
+        t.pauseFlagStateChanged(d.DevHandle, 0, true);
+    t.start();
+    QTRY_VERIFY_WITH_TIMEOUT(t.lastPauseMs() >= 2560, 15000);
+    if (how == "stop") {
+        t.stopGetData();
+        QVERIFY(t.wait(1000));
+    } else if (how == "list") {
+        d.CANChStarted[0] = 0;
+        t.on_DevStateChanged({d});
+        QVERIFY(t.wait(1000));
+        QVERIFY(!podsim::channelState(podsim::BusKind::Can, kFdHandle, 0).receiving);
+    } else {
+        const std::vector<CANFD_MSG> frames{fdFrame(0x55, 1)};
+        QCOMPARE(podsim::injectCanFd(kFdHandle, 0, frames.data(), 1, true), 1);
+        t.pauseFlagStateChanged(d.DevHandle, 0, false);
+        QTRY_COMPARE_WITH_TIMEOUT(c.fdCount(), 1, 1000);
+        QVERIFY(t.stopAndWait(1000));
+    }
     QCOMPARE(c.lost.size(), 0);
 }
 

@@ -601,6 +601,15 @@ void TestPwmDialogs::captureLoop()
     QVERIFY(!box->isEnabled());
     QTRY_COMPARE(child<QLabel>(w, "labelFrequency")->text(), QStringLiteral("1.000 KHz"));
     QCOMPARE(child<QLabel>(w, "labelPulse")->text(), QStringLiteral("25.000 %"));
+    {
+        // The adapter is read off the GUI thread: the reads go on while this
+        // thread runs no event.
+        const int reads = podsim::callCount("PWM_ReadCapture");
+        QDeadlineTimer deadline(5000);
+        while (podsim::callCount("PWM_ReadCapture") <= reads + 2 && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        QVERIFY(podsim::callCount("PWM_ReadCapture") > reads + 2);
+    }
     // The output stops: the line holds its idle level.
     child<QPushButton>(&out, "pushButtonStart")->click();
     QTRY_COMPARE(child<QLabel>(w, "labelFrequency")->text(), QStringLiteral("0.0 Hz"));

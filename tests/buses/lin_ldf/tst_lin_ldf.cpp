@@ -694,7 +694,8 @@ void TestLinLdf::dialogMissingLdfAndTeardown()
         stopped.LINChStarted[0] = 0;
         dialog.on_DevStateChanged({stopped});
         QTRY_VERIFY(!dialog.isRunning());
-        QVERIFY(!podsim::channelState(podsim::BusKind::Lin, kHandle, 0).scheduleRunning);
+        // The run's thread stops the adapter's schedule on its way out.
+        QTRY_VERIFY(!podsim::channelState(podsim::BusKind::Lin, kHandle, 0).scheduleRunning);
     }
 }
 

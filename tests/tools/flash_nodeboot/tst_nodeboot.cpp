@@ -1105,7 +1105,9 @@ void TestNodeBoot::closingTheWindowDuringADownload()
     }
     addAdapter(kFd, "PODLCANF");
     const DEV_STATE dev = startCan(kFd, true);
-    const std::string a = addNode(podsim::BusKind::Can, kFd, 3, 256, 0);
+    // Small blocks: the download takes thousands of exchanges, so it is
+    // still on when the close comes, however fast the build.
+    const std::string a = addNode(podsim::BusKind::Can, kFd, 3, 16, 0);
     ScriptedPrompter prompter;
     Prompts prompts;
     prompts.startAddr = QStringLiteral("00000000");

@@ -5,19 +5,27 @@
 #include "channelboxrefill.h"
 #include "filedialogex.h"
 #include "prompter.h"
+#include "sendlistdelegates.h"
+#include "sendlistmodel.h"
+#include "sendlisttable.h"
 
-#include <QCheckBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QProgressBar>
+#include <QHelpEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionProgressBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QThread>
+#include <QToolTip>
 
 #include <climits>
 
@@ -27,16 +35,15 @@ namespace {
 // in a thread of its own where the bus gives the read.
 constexpr qint64 kReadAtOnceBytes = 64 * 1024;
 
-enum Column {
-    ColSelect = 0,
-    ColName = 1,
-    ColCount = 2,
-    ColProgress = 3,
-    ColTime = 4,
-    ColTimes = 5,
-    ColControl = 6,
-    ColButton = 7,
-};
+// The fields of a row: columns 0..6 show fields 0..6 (the select box, name,
+// frames, progress value, send time, send count, control index); the
+// progress maximum is kept beside them.
+constexpr int FProgress = ListFileSendWindow::ColProgress;
+constexpr int FTime = ListFileSendWindow::ColTime;
+constexpr int FTimes = ListFileSendWindow::ColTimes;
+constexpr int FControl = ListFileSendWindow::ColControl;
+constexpr int FMaximum = 7;
+constexpr int kFields = 8;
 
 constexpr int kRowHeight = 25;
 
@@ -62,6 +69,90 @@ QString stopText()
     return ListFileSendWindow::tr("停止");
 }
 
+// A row's progress, painted as a progress bar showing its percentage (the
+// value out of the cell's maximum; below 0 an empty bar without text, as a
+// bar that was reset). The tool tip gives the value and the maximum.
+class ProgressDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static int maximumOf(const QModelIndex &index)
+    {
+        const auto *model = qobject_cast<const SendListModel *>(index.model());
+        return model ? model->maximum(index.row(), index.column()) : 0;
+    }
+
+    static QString percentText(int value, int maximum)
+    {
+        // As a progress bar of 0..maximum words it (no text while busy or reset).
+        if (maximum <= 0 || value < 0)
+            return QString();
+        const int percent = int(qint64(value) * 100 / maximum);
+        return QLocale().toString(percent) + QLatin1Char('%');
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+        const int maximum = maximumOf(index);
+        const int value = index.data(Qt::EditRole).toInt();
+        QStyleOptionProgressBar bar;
+        bar.initFrom(widget);
+        bar.rect = option.rect.adjusted(1, 1, -1, -1);
+        bar.state = QStyle::State_Enabled | QStyle::State_Horizontal;
+        bar.direction = option.direction;
+        bar.fontMetrics = option.fontMetrics;
+        bar.minimum = 0;
+        bar.maximum = maximum;
+        bar.progress = value;
+        bar.textVisible = true;
+        bar.textAlignment = Qt::AlignCenter;
+        bar.text = percentText(value, maximum);
+        style->drawControl(QStyle::CE_ProgressBar, &bar, painter, widget);
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const int value = qMax(0, index.data(Qt::EditRole).toInt());
+        QToolTip::showText(event->globalPos(), QStringLiteral("%1 / %2").arg(value).arg(maximumOf(index)), view,
+                           option.rect);
+        return true;
+    }
+};
+
+// The row's send button; a row whose button text is empty (a delay row of a
+// bus without delay buttons) shows none and takes no click.
+class RowButtonDelegate : public ButtonDelegate
+{
+public:
+    using ButtonDelegate::ButtonDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.data(Qt::DisplayRole).toString().isEmpty())
+            QStyledItemDelegate::paint(painter, option, index);
+        else
+            ButtonDelegate::paint(painter, option, index);
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (index.data(Qt::DisplayRole).toString().isEmpty())
+            return false;
+        return ButtonDelegate::editorEvent(event, model, option, index);
+    }
+};
+
 } // namespace
 
 QString ListFileSendWindow::delayWord()
@@ -84,8 +175,59 @@ ListFileSendWindow::ListFileSendWindow(QWidget *parent)
     qDebug() << "fileDir=" << m_settingsFolder;
     listFileSettings = openSettingsAt(m_settingsFolder + QStringLiteral("/LINListFileSettings.ini"));
 
-    ui->tableWidget->setFocusPolicy(Qt::NoFocus);
-    ui->tableWidget->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    // The rows are painted from the model: a tick, the texts, the progress
+    // as a bar, the control as a choice and the row's button.
+    using Kind = SendListModel::Kind;
+    QVector<SendListModel::Column> columns{
+        SendListModel::column(tr("选择"), Kind::Select, ColSelect),
+        SendListModel::column(tr("文件名称"), Kind::Text, ColName),
+        SendListModel::column(tr("包含帧数"), Kind::Text, ColCount),
+        SendListModel::column(tr("发送进度"), Kind::Text, FProgress),
+        SendListModel::column(tr("发送时间(ms)"), Kind::Text, FTime),
+        SendListModel::column(tr("发送次数"), Kind::Text, FTimes),
+        SendListModel::column(tr("发送控制"), Kind::Index, FControl),
+        SendListModel::column(tr("手动发送"), Kind::Button),
+    };
+    columns[ColProgress].maxOf = [this](int row) { return m_model->field(row, FMaximum).toInt(); };
+    columns[ColControl].entries = QStringList{tr("时间控制"), tr("次数控制")};
+    // Both texts, so the column is wide enough for either.
+    columns[ColButton].entries = QStringList{sendText(), stopText()};
+    columns[ColButton].entriesOf = [this](int row) {
+        const ListFileSendRow item = listItems.value(row);
+        if (item.Delay && !delayRowButton())
+            return QStringList();
+        return QStringList{item.Started ? stopText() : sendText()};
+    };
+    m_model = new SendListModel(this);
+    m_model->setColumns(columns);
+    m_model->setEditable([this](int row, int column) {
+        const bool delay = listItems.value(row).Delay;
+        switch (column) {
+        case ColTime:
+            return !rowCountControl(row);
+        case ColTimes:
+            return !delay && rowCountControl(row);
+        case ColControl:
+            return !delay;
+        default:
+            return false;
+        }
+    });
+    connect(m_model, &SendListModel::cellEdited, this, &ListFileSendWindow::cellEdited);
+
+    QTableView *view = ui->tableWidget;
+    view->setModel(m_model);
+    SendListTable::setUpView(view, m_model, {});
+    view->horizontalHeader()->setStretchLastSection(false);
+    // The row's button may be hidden: its own delegate.
+    QAbstractItemDelegate *plainButtons = view->itemDelegateForColumn(ColButton);
+    auto *buttons = new RowButtonDelegate(view);
+    connect(buttons, &ButtonDelegate::clicked, this, &ListFileSendWindow::listButtonSend);
+    view->setItemDelegateForColumn(ColButton, buttons);
+    delete plainButtons;
+    view->setItemDelegateForColumn(ColProgress, new ProgressDelegate(view));
+    view->setFocusPolicy(Qt::NoFocus);
+    view->verticalHeader()->setDefaultSectionSize(kRowHeight);
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
 }
@@ -94,8 +236,17 @@ ListFileSendWindow::~ListFileSendWindow()
 {
     abandonFileRead();
     stopAllSend();
+    // The model's callbacks read the rows, which go before the children.
+    ui->tableWidget->setModel(nullptr);
+    delete m_model;
+    m_model = nullptr;
     // The senders are children of the window: each waits for its run to end
     // when it is destroyed with the window.
+}
+
+QTableView *ListFileSendWindow::table() const
+{
+    return ui->tableWidget;
 }
 
 void ListFileSendWindow::start(const QList<DEV_STATE> &devices)
@@ -157,8 +308,33 @@ void ListFileSendWindow::on_comboBoxDevAndChannel_currentIndexChanged(QString te
 
 QString ListFileSendWindow::rowFileName(int row) const
 {
-    QTableWidgetItem *it = ui->tableWidget->item(row, ColName);
-    return it ? it->text() : QString();
+    return m_model ? m_model->field(row, ColName) : QString();
+}
+
+bool ListFileSendWindow::rowCountControl(int row) const
+{
+    return m_model && m_model->field(row, FControl) == QLatin1String("1");
+}
+
+void ListFileSendWindow::setRowProgress(int row, int value)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    // As a bar of 0..maximum takes it: a value outside is not shown.
+    const int maximum = m_model->field(row, FMaximum).toInt();
+    if (maximum != 0 && (value < 0 || value > maximum))
+        return;
+    m_model->setField(row, FProgress, QString::number(value));
+}
+
+void ListFileSendWindow::setRowMaximum(int row, int maximum)
+{
+    if (!m_model || row < 0 || row >= m_model->rowCount())
+        return;
+    m_model->setField(row, FMaximum, QString::number(maximum));
+    // A value beyond the new maximum no longer shows.
+    if (m_model->field(row, FProgress).toInt() > maximum)
+        m_model->setField(row, FProgress, QStringLiteral("-1"));
 }
 
 void ListFileSendWindow::addFileToTable(const QString &fileName, int sendTimeMs)
@@ -235,67 +411,31 @@ void ListFileSendWindow::addFileRow(const QString &fileName, FileRow file, int s
     sender->setParent(this);
     connect(sender, &ListFileRowSender::failed, this, &ListFileSendWindow::onSendFailed);
 
-    m_adding = true;
-    QTableWidget *t = ui->tableWidget;
-    const int row = t->rowCount();
-    t->insertRow(row);
-    t->setRowHeight(row, kRowHeight);
-
-    auto *holder = new QWidget(t);
-    auto *box = new QCheckBox(holder);
-    auto *lay = new QHBoxLayout(holder);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setAlignment(Qt::AlignCenter);
-    lay->addWidget(box);
-    box->setChecked(true);
-    t->setCellWidget(row, ColSelect, holder);
-    connect(box, &QCheckBox::clicked, this, [this, row] { checkStateChanged(row); });
-
-    auto readOnly = [](const QString &text) {
-        auto *it = new QTableWidgetItem(text);
-        it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-        return it;
-    };
-    t->setItem(row, ColName, readOnly(shortName));
-    t->setItem(row, ColCount, readOnly(QString::number(file.frames)));
-    auto *bar = new QProgressBar(t);
-    bar->setAlignment(Qt::AlignCenter);
-    bar->setMaximum(sendTimeMs);
-    bar->setValue(0);
-    t->setCellWidget(row, ColProgress, bar);
-    connect(sender, &ListFileRowSender::timeProgress, bar, &QProgressBar::setValue);
-    t->setItem(row, ColTime, new QTableWidgetItem(QString::number(sendTimeMs)));
-    t->setItem(row, ColTimes, new QTableWidgetItem(delayRow ? QString() : QString::number(sendTimes)));
-    auto *control = new QComboBox(t);
-    control->addItems({tr("时间控制"), tr("次数控制")});
-    t->setCellWidget(row, ColControl, control);
-    if (delayRow) {
-        control->setEnabled(false);
-    } else {
-        control->setCurrentIndex(sendMode == 1 ? 1 : 0);
-        connect(control, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, row] { sendControlChanged(row); });
-    }
-    auto *button = new QPushButton(sendText(), t);
-    if (delayRow && !delayRowButton()) {
-        // The table shows every cell widget: the button hides in a holder.
-        auto *empty = new QWidget(t);
-        button->setParent(empty);
-        button->hide();
-        t->setCellWidget(row, ColButton, empty);
-    } else {
-        t->setCellWidget(row, ColButton, button);
-    }
-    connect(button, &QPushButton::clicked, this, [this, row] { listButtonSend(row); });
+    const int row = listItems.size();
+    connect(sender, &ListFileRowSender::timeProgress, this, [this, row](int ms) {
+        if (!listItems.value(row).CountProgress)
+            setRowProgress(row, ms);
+    });
+    connect(sender, &ListFileRowSender::progress, this, [this, row](int frames) {
+        if (listItems.value(row).CountProgress)
+            setRowProgress(row, frames);
+    });
     connect(sender, &ListFileRowSender::ended, this, [this, row] { listSendEnded(row); });
 
     ListFileSendRow item;
     item.MsgNum = file.frames;
     item.FrameTotal = file.frameTotal;
-    item.ProgressBar = bar;
     item.Sender = sender;
+    item.Delay = delayRow;
     listItems.append(item);
+
+    QStringList fields;
+    fields.reserve(kFields);
+    fields << QStringLiteral("1") << shortName << QString::number(file.frames) << QStringLiteral("0")
+           << QString::number(sendTimeMs) << (delayRow ? QString() : QString::number(sendTimes))
+           << QString::number(!delayRow && sendMode == 1 ? 1 : 0) << QString::number(barValue(sendTimeMs));
+    m_model->appendRow(fields);
     sendControlChanged(row);
-    m_adding = false;
 }
 
 void ListFileSendWindow::on_pushButtonAddFile_clicked()
@@ -317,64 +457,42 @@ void ListFileSendWindow::on_pushButtonAddDelay_clicked()
     addFileToTable(delayWord(), 1000);
 }
 
-void ListFileSendWindow::checkStateChanged(int row)
-{
-    if (row < 0 || row >= listItems.size())
-        return;
-    QWidget *w = ui->tableWidget->cellWidget(row, ColSelect);
-    QCheckBox *box = w ? w->findChild<QCheckBox *>() : nullptr;
-    listItems[row].Checked = box && box->isChecked();
-}
-
 void ListFileSendWindow::sendControlChanged(int row)
 {
-    QTableWidget *t = ui->tableWidget;
-    auto *control = qobject_cast<QComboBox *>(t->cellWidget(row, ColControl));
-    QTableWidgetItem *time = t->item(row, ColTime);
-    QTableWidgetItem *times = t->item(row, ColTimes);
-    if (!control || !time || !times)
+    if (!m_model || row < 0 || row >= listItems.size())
         return;
-    const bool adding = m_adding;
-    m_adding = true; // the cell changes below store nothing
-    if (control->currentIndex() == 1) {
-        time->setText(QString());
-        time->setFlags(time->flags() & ~Qt::ItemIsEditable);
-        times->setFlags(times->flags() | Qt::ItemIsEditable);
-        if (times->text().isEmpty())
-            times->setText(QStringLiteral("1"));
+    // The control's other box is cleared and locked; its own gets a value.
+    if (rowCountControl(row)) {
+        m_model->setField(row, FTime, QString());
+        if (m_model->field(row, FTimes).isEmpty())
+            m_model->setField(row, FTimes, QStringLiteral("1"));
     } else {
-        times->setText(QString());
-        times->setFlags(times->flags() & ~Qt::ItemIsEditable);
-        time->setFlags(time->flags() | Qt::ItemIsEditable);
-        if (time->text().isEmpty())
-            time->setText(QStringLiteral("1000"));
+        m_model->setField(row, FTimes, QString());
+        if (m_model->field(row, FTime).isEmpty())
+            m_model->setField(row, FTime, QStringLiteral("1000"));
     }
-    m_adding = adding;
-    if (row < listItems.size() && control->isEnabled()) {
-        listFileSettings->setValue(rowFileName(row) + QStringLiteral("/SendMode"), control->currentIndex());
+    if (!listItems.at(row).Delay) {
+        listFileSettings->setValue(rowFileName(row) + QStringLiteral("/SendMode"), rowCountControl(row) ? 1 : 0);
         listFileSettings->sync();
     }
 }
 
-void ListFileSendWindow::on_tableWidget_itemChanged(QTableWidgetItem *item)
+void ListFileSendWindow::cellEdited(int row, int column)
 {
-    if (m_adding || !item)
-        return;
-    qDebug() << "item txt = " << item->text();
-    const int row = item->row();
     if (row < 0 || row >= listItems.size())
         return;
-    auto *control = qobject_cast<QComboBox *>(ui->tableWidget->cellWidget(row, ColControl));
-    const bool timeControl = !control || control->currentIndex() == 0;
+    const QString text = m_model->field(row, column);
+    qDebug() << "item txt = " << text;
     qint64 value = 0;
-    if (item->column() == ColTime && timeControl) {
-        if (readNumber(item->text(), &value) && value >= 0) {
+    if (column == ColControl) {
+        sendControlChanged(row);
+    } else if (column == ColTime && !rowCountControl(row)) {
+        if (readNumber(text, &value) && value >= 0) {
             listItems[row].Sender->setSendTime(quint64(value));
-            listItems[row].ProgressBar->setMaximum(barValue(value));
-            qDebug() << "pQProgressBar->setMaximum=" << listItems[row].ProgressBar->maximum();
+            setRowMaximum(row, barValue(value));
         }
-    } else if (item->column() == ColTimes && control && control->isEnabled()) {
-        if (!readNumber(item->text(), &value) || value < INT_MIN || value > INT_MAX)
+    } else if (column == ColTimes && !listItems.at(row).Delay) {
+        if (!readNumber(text, &value) || value < INT_MIN || value > INT_MAX)
             value = 0;
         listFileSettings->setValue(rowFileName(row) + QStringLiteral("/SendTimes"), int(value));
         listFileSettings->sync();
@@ -392,14 +510,6 @@ void ListFileSendWindow::setListButton(bool sending)
 {
     m_listSending = sending;
     ui->pushButtonListSend->setText(sending ? tr("停止发送") : tr("列表发送"));
-}
-
-QPushButton *ListFileSendWindow::rowButton(int row) const
-{
-    QWidget *w = ui->tableWidget->cellWidget(row, ColButton);
-    if (auto *button = qobject_cast<QPushButton *>(w))
-        return button;
-    return w ? w->findChild<QPushButton *>() : nullptr;
 }
 
 bool ListFileSendWindow::hasRunningWork() const
@@ -422,7 +532,7 @@ bool ListFileSendWindow::rowRunning(int row) const
 void ListFileSendWindow::startFirstChecked(int from)
 {
     for (int r = from; r < listItems.size(); ++r) {
-        if (listItems.at(r).Checked) {
+        if (m_model->checked(r)) {
             listButtonSend(r);
             return;
         }
@@ -438,60 +548,54 @@ void ListFileSendWindow::listButtonSend(int row)
     qDebug() << "listButtonSend row = " << row;
     if (row < 0 || row >= listItems.size())
         return;
-    QTableWidget *t = ui->tableWidget;
-    QPushButton *button = rowButton(row);
     ListFileSendRow &item = listItems[row];
     ListFileRowSender *sender = item.Sender;
-    if (!button || item.Started) {
+    if (item.Started) {
         sender->stop();
         return;
     }
     if (sender->isSending())
         return; // still ending; its end report restores the row
-    QProgressBar *bar = item.ProgressBar;
-    disconnect(sender, &ListFileRowSender::timeProgress, bar, &QProgressBar::setValue);
-    disconnect(sender, &ListFileRowSender::progress, bar, &QProgressBar::setValue);
-    auto *control = qobject_cast<QComboBox *>(t->cellWidget(row, ColControl));
     int times = -1;
     quint64 ms = ListFileRowSender::kNoTimeLimit;
-    if (!control || control->currentIndex() == 0) {
+    if (!rowCountControl(row)) {
         qint64 v = 0;
-        if (!readNumber(t->item(row, ColTime)->text(), &v) || v < 1) {
-            m_adding = true;
-            t->item(row, ColTime)->setText(QStringLiteral("1000"));
-            m_adding = false;
+        if (!readNumber(m_model->field(row, FTime), &v) || v < 1) {
+            m_model->setField(row, FTime, QStringLiteral("1000"));
             v = 1000;
         }
-        connect(sender, &ListFileRowSender::timeProgress, bar, &QProgressBar::setValue);
-        bar->setMaximum(barValue(v));
+        item.CountProgress = false;
+        setRowMaximum(row, barValue(v));
         ms = quint64(v);
     } else {
         qint64 n = 0;
-        if (!readNumber(t->item(row, ColTimes)->text(), &n) || n < 1 || n > INT_MAX) {
+        if (!readNumber(m_model->field(row, FTimes), &n) || n < 1 || n > INT_MAX) {
             Prompter::warning(this, tr("警告"), tr("发送次数必须大于0！"));
             return;
         }
-        connect(sender, &ListFileRowSender::progress, bar, &QProgressBar::setValue);
-        bar->setMaximum(barValue(qint64(qMax(item.FrameTotal, 1)) * n));
+        item.CountProgress = true;
+        setRowMaximum(row, barValue(qint64(qMax(item.FrameTotal, 1)) * n));
         times = int(n);
     }
     sender->start(times, ms);
     qDebug() << "listButtonSend start";
     item.Started = true;
-    button->setText(stopText());
+    m_model->refreshRow(row);
 }
 
 void ListFileSendWindow::listSendEnded(int row)
 {
-    if (row >= 0 && row < listItems.size())
+    if (!m_model)
+        return; // the window is going
+    if (row >= 0 && row < listItems.size()) {
         listItems[row].Started = false;
-    if (QPushButton *button = rowButton(row))
-        button->setText(sendText());
+        m_model->refreshRow(row);
+    }
     const bool seqList = listSending() && sequential();
     if (seqList)
         startFirstChecked(row + 1);
     for (int r = 0; r < listItems.size(); ++r) {
-        if (r != row && listItems.at(r).Checked && rowRunning(r)) {
+        if (r != row && m_model->checked(r) && rowRunning(r)) {
             qDebug() << "listSendEnded row = " << row;
             return;
         }
@@ -510,15 +614,15 @@ void ListFileSendWindow::on_pushButtonListSend_clicked()
         stopAllSend();
         return;
     }
-    for (const ListFileSendRow &item : qAsConst(listItems))
-        item.ProgressBar->setValue(0);
+    for (int r = 0; r < listItems.size(); ++r)
+        setRowProgress(r, 0);
     passCount = 0;
     setListButton(true);
     if (sequential()) {
         startFirstChecked(0);
     } else {
         for (int r = 0; r < listItems.size(); ++r) {
-            if (listItems.at(r).Checked)
+            if (m_model->checked(r))
                 listButtonSend(r);
         }
     }
@@ -570,6 +674,8 @@ void ListFileSendWindow::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     QHeaderView *h = ui->tableWidget->horizontalHeader();
     ui->tableWidget->resizeColumnsToContents();
+    // A choice as wide as its longest entry, a button as its longest text.
+    SendListTable::fitColumnMinimums(ui->tableWidget, m_model);
     h->setSectionResizeMode(ColName, QHeaderView::Stretch);
     h->setSectionResizeMode(ColProgress, QHeaderView::Stretch);
 }

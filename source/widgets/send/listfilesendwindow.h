@@ -20,6 +20,12 @@
 // controls of its list mode. A row ends when its sender reports the end of
 // its run, so it can be started again at once.
 //
+// The rows live in a SendListModel shown by a table view whose cells are
+// painted by delegates (tick, progress, choice, button): a list of any
+// length costs no widget per cell. Its columns are the Col* of this class;
+// a row's progress is the value of its progress cell (-1: none shown) out
+// of the cell's maximum (SendListModel::maximum).
+//
 // GUI thread only; senders work in their own threads and report through
 // queued signals. Senders live as long as the window; closing the window
 // stops them and hides it.
@@ -38,11 +44,10 @@ namespace Ui {
 class ListFileSendWindow;
 }
 class QBoxLayout;
-class QProgressBar;
-class QPushButton;
 class QSettings;
-class QTableWidgetItem;
+class QTableView;
 class QThread;
+class SendListModel;
 
 // One row's sender as the window drives it: a bus wraps its send thread in
 // a subclass, which forwards the thread's progress and end as these signals.
@@ -76,12 +81,12 @@ signals:
 
 struct ListFileSendRow
 {
-    bool Checked = true;
     int MsgNum = 0;     // frames read from the file (0 for a delay row)
     int FrameTotal = 0; // frames one pass sends (count control's unit)
-    QProgressBar *ProgressBar = nullptr;
     ListFileRowSender *Sender = nullptr;
+    bool Delay = false;   // a delay row (no file)
     bool Started = false; // its send was started and has not reported its end
+    bool CountProgress = false; // its progress counts frames (else ms)
 };
 
 class ListFileSendWindow : public WorkDialog
@@ -89,6 +94,18 @@ class ListFileSendWindow : public WorkDialog
     Q_OBJECT
 
 public:
+    // The table's columns.
+    enum Column {
+        ColSelect = 0,
+        ColName = 1,
+        ColCount = 2,
+        ColProgress = 3,
+        ColTime = 4,
+        ColTimes = 5,
+        ColControl = 6,
+        ColButton = 7,
+    };
+
     ~ListFileSendWindow() override;
 
     // Adds a file row, or a delay row for the word "延时" (delayWord()).
@@ -101,8 +118,9 @@ public:
     const DEV_STATE &currentDevice() const { return DevState; }
     int currentChannel() const { return channelIndex; }
     static QString delayWord();
-    // The row's send button (a delay row's may be hidden).
-    QPushButton *rowButton(int row) const;
+    // The table ("tableWidget") and its rows.
+    QTableView *table() const;
+    SendListModel *model() const { return m_model; }
     // The read of a file chosen with "添加文件" that runs in a thread of its
     // own (null when none): the row follows once it is handed back.
     QThread *fileReader() const;
@@ -113,7 +131,6 @@ signals:
 public slots:
     void listSendEnded(int row);
     void listButtonSend(int row);
-    void checkStateChanged(int row);
     void sendControlChanged(int row);
     void on_RetryInitDev(int DevHandle);
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
@@ -121,7 +138,6 @@ public slots:
     void on_pushButtonListSend_clicked();
     void on_pushButtonAddFile_clicked();
     void on_pushButtonAddDelay_clicked();
-    void on_tableWidget_itemChanged(QTableWidgetItem *item);
 
 protected:
     // What a file row needs: its sender (null: no row) and its counts.
@@ -182,15 +198,19 @@ private:
     void startFirstChecked(int from);
     bool rowRunning(int row) const;
     QString rowFileName(int row) const;
+    bool rowCountControl(int row) const;
+    void cellEdited(int row, int column);
+    void setRowProgress(int row, int value);
+    void setRowMaximum(int row, int maximum);
     void setListButton(bool sending);
     void onSendFailed(const QString &text);
 
     std::unique_ptr<Ui::ListFileSendWindow> ui;
     QList<ListFileSendRow> listItems;
+    SendListModel *m_model = nullptr;
     std::unique_ptr<QSettings> listFileSettings;
     QString m_settingsFolder;
     int passCount = 0;
-    bool m_adding = false;
     bool m_listSending = false;
     QPointer<QThread> m_fileReader;
 };

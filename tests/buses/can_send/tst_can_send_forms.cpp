@@ -17,6 +17,7 @@
 #include "formsendmsg.h"
 #include "formsendmsgtable.h"
 #include "hubregistry.h"
+#include "listview.h"
 #include "mainwindow.h"
 #include "menupick.h"
 #include "scriptedfiledialog.h"
@@ -722,6 +723,38 @@ void TestCanSendForms::offlineWriteAndRead()
 
 // ------------------------------------------------------- list-file window
 
+namespace {
+
+// The list-file window's rows as a user reaches them: through its painted
+// table (no widget in a cell).
+QTableView *shownListTable(DialogCANListFileSend &w)
+{
+    w.resize(1014, 515);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return nullptr;
+    return ListView::view(&w, "tableWidget");
+}
+
+void clickRowButton(DialogCANListFileSend &w, int row)
+{
+    QTableView *v = w.table();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(v->model()->index(row, ListFileSendWindow::ColButton)).center());
+}
+
+int rowProgress(DialogCANListFileSend &w, int row)
+{
+    return w.model()->index(row, ListFileSendWindow::ColProgress).data(Qt::EditRole).toInt();
+}
+
+int rowProgressMaximum(DialogCANListFileSend &w, int row)
+{
+    return w.model()->maximum(row, ListFileSendWindow::ColProgress);
+}
+
+} // namespace
+
 // A large file chosen with "添加文件" is read in a thread of its own: the
 // click returns at once, the row follows with its frames; a window closed
 // while the file is read gets no row and keeps no thread.
@@ -789,14 +822,23 @@ void TestCanSendForms::listFileRowsAndFiles()
     QVERIFY(prompter.texts().first().contains("第一行是“nothing”，应为“QUELLAN CAN List File V1.0”"));
 
     // Count control is stored per file name in the configuration folder.
-    auto *table = child<QTableWidget>(&w, "tableWidget");
-    auto *control = qobject_cast<QComboBox *>(table->cellWidget(0, 6));
-    control->setCurrentIndex(1);
-    table->item(0, 5)->setText("7");
+    QTableView *table = shownListTable(w);
+    QVERIFY(table);
+    QCOMPARE(ListView::rows(table), 4);
+    QCOMPARE(ListView::text(table, 0, 1), QStringLiteral("a.canlist.bak"));
+    QCOMPARE(ListView::text(table, 0, 2), QStringLiteral("3"));
+    QCOMPARE(ListView::text(table, 3, 1), QStringLiteral("延时"));
+    QVERIFY(ListView::ticked(table, 0, 0));
+    QVERIFY(ListView::choose(table, 0, 6, 1));
+    QCOMPARE(ListView::text(table, 0, 6), QStringLiteral("次数控制"));
+    QVERIFY(ListView::edit(table, 0, 5, "7"));
     QSettings s(QDir(configDir).filePath("LINListFileSettings.ini"), QSettings::IniFormat);
     QCOMPARE(s.value("a.canlist.bak/SendMode").toInt(), 1);
     QCOMPARE(s.value("a.canlist.bak/SendTimes").toInt(), 7);
-    QCOMPARE(table->item(0, 4)->text(), QString());
+    QCOMPARE(ListView::text(table, 0, 4), QString());
+    // Every row is painted, the delay row's button too (CAN delays have one).
+    QCOMPARE(ListView::text(table, 3, 7), QStringLiteral("发送"));
+    QVERIFY(table->viewport()->findChildren<QWidget *>().isEmpty());
 }
 
 void TestCanSendForms::listFileSequentialCycle()
@@ -859,23 +901,40 @@ void TestCanSendForms::listFileParallelAndControls()
     QVERIFY(CanListFile::write(dir.filePath("T.canlist"), {}, {row("7", "1", "10")}, true));
     w.addFileToTable(dir.filePath("T.canlist"), 2000);
     w.addFileToTable(dir.filePath("H.canlist"), 1000);
-    auto *table = child<QTableWidget>(&w, "tableWidget");
+    QTableView *table = shownListTable(w);
+    QVERIFY(table);
     // Row 1 under count control: 5 passes of 100 records.
-    qobject_cast<QComboBox *>(table->cellWidget(1, 6))->setCurrentIndex(1);
-    table->item(1, 5)->setText("0");
-    w.listButtonSend(1);
+    QVERIFY(ListView::choose(table, 1, 6, 1));
+    QVERIFY(ListView::edit(table, 1, 5, "0"));
+    clickRowButton(w, 1);
     QCOMPARE(prompter.texts(), QStringList{"发送次数必须大于0！"});
-    table->item(1, 5)->setText("5");
+    QCOMPARE(ListView::text(table, 1, 7), QStringLiteral("发送"));
+    QVERIFY(ListView::edit(table, 1, 5, "5"));
     child<QComboBox>(&w, "comboBoxSendMode")->setCurrentIndex(1);
     auto *listSend = child<QPushButton>(&w, "pushButtonListSend");
     listSend->click();
-    QCOMPARE(w.rows().at(0).ProgressBar->maximum(), 2000);
-    QCOMPARE(w.rows().at(1).ProgressBar->maximum(), 500);
+    QCOMPARE(rowProgressMaximum(w, 0), 2000);
+    QCOMPARE(rowProgressMaximum(w, 1), 500);
+    QCOMPARE(ListView::text(table, 0, 7), QStringLiteral("停止"));
+    QCOMPARE(ListView::text(table, 1, 7), QStringLiteral("停止"));
     const qint64 start = podsim::nowUs();
     QVERIFY(clock->runUntil([&] { return listSend->text() == CanSendText::listSend(); }, 10'000'000));
-    QCOMPARE(w.rows().at(1).ProgressBar->value(), 500);
-    QCOMPARE(w.rows().at(0).ProgressBar->value(), 2000);
+    QCOMPARE(rowProgress(w, 1), 500);
+    QCOMPARE(rowProgress(w, 0), 2000);
+    QCOMPARE(ListView::text(table, 0, 7), QStringLiteral("发送"));
     QVERIFY(podsim::nowUs() - start >= 2'000'000);
+
+    // A row's own button starts it and, clicked again, stops exactly it.
+    clickRowButton(w, 0);
+    QCOMPARE(ListView::text(table, 0, 7), QStringLiteral("停止"));
+    QVERIFY(w.rows().at(0).Sender->isSending());
+    QVERIFY(!w.rows().at(1).Sender->isSending());
+    QVERIFY(clock->advance(100'000));
+    QVERIFY2(rowProgress(w, 0) > 0 && rowProgress(w, 0) < 2000, qPrintable(QString::number(rowProgress(w, 0))));
+    clickRowButton(w, 0);
+    QVERIFY(clock->runUntil([&] { return ListView::text(table, 0, 7) == QStringLiteral("发送"); }, 1'000'000));
+    QVERIFY(!w.rows().at(0).Sender->isSending());
+    QVERIFY(table->viewport()->findChildren<QWidget *>().isEmpty());
 }
 
 // ----------------------------------------------------------- trace view

@@ -15,6 +15,7 @@
 #include "linsimfixture.h"
 #include "linusermodel.h"
 #include "linviewform.h"
+#include "listview.h"
 #include "menupick.h"
 #include "metatypes.h"
 #include "namedchild.h"
@@ -29,12 +30,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -76,9 +76,37 @@ int frameCount(const QSignalSpy &spy)
     return n;
 }
 
-QPushButton *rowButton(DialogLINListFileSend &w, int row)
+// The list-file window's table, shown, with no widget in its cells.
+QTableView *shownTable(DialogLINListFileSend &w)
 {
-    return w.rowButton(row);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return nullptr;
+    return ListView::view(&w, "tableWidget");
+}
+
+// The text of a row's painted button (empty: it has none).
+QString buttonText(DialogLINListFileSend &w, int row)
+{
+    return ListView::text(w.table(), row, ListFileSendWindow::ColButton);
+}
+
+// A click on a row's painted button, as a user makes it.
+void clickButton(DialogLINListFileSend &w, int row)
+{
+    QTableView *v = w.table();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                      v->visualRect(v->model()->index(row, ListFileSendWindow::ColButton)).center());
+}
+
+int progress(DialogLINListFileSend &w, int row)
+{
+    return w.model()->index(row, ListFileSendWindow::ColProgress).data(Qt::EditRole).toInt();
+}
+
+int progressMaximum(DialogLINListFileSend &w, int row)
+{
+    return w.model()->maximum(row, ListFileSendWindow::ColProgress);
 }
 
 } // namespace
@@ -138,16 +166,22 @@ void TestLinListFileSend::countControlOntoTheBus()
     QCOMPARE(w.rows().at(0).MsgNum, 2);
     QCOMPARE(w.rows().at(0).FrameTotal, 3);
 
-    auto *table = child<QTableWidget>(&w, "tableWidget");
-    qobject_cast<QComboBox *>(table->cellWidget(0, 6))->setCurrentIndex(1);
-    table->item(0, 5)->setText("3");
+    QTableView *table = shownTable(w);
+    QVERIFY(table);
+    QCOMPARE(ListView::text(table, 0, 6), QStringLiteral("By time"));
+    QVERIFY(ListView::choose(table, 0, 6, 1));
+    QCOMPARE(ListView::text(table, 0, 6), QStringLiteral("By count"));
+    QVERIFY(ListView::edit(table, 0, 5, "3"));
     QSignalSpy frames(&w, &DialogLINListFileSend::gotNewData);
-    rowButton(w, 0)->click();
-    QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("Stop"));
-    QCOMPARE(w.rows().at(0).ProgressBar->maximum(), 9);
-    QVERIFY(clock->runUntil([&] { return rowButton(w, 0)->text() == QStringLiteral("Send"); }, 10'000'000));
+    QCOMPARE(buttonText(w, 0), QStringLiteral("Send"));
+    clickButton(w, 0);
+    QCOMPARE(buttonText(w, 0), QStringLiteral("Stop"));
+    QCOMPARE(progressMaximum(w, 0), 9);
+    QVERIFY(clock->runUntil([&] { return buttonText(w, 0) == QStringLiteral("Send"); }, 10'000'000));
     QCOMPARE(frameCount(frames), 9);
-    QCOMPARE(w.rows().at(0).ProgressBar->value(), 9);
+    QCOMPARE(progress(w, 0), 9);
+    // The cells are painted: no widget sits in the table.
+    QVERIFY(table->viewport()->findChildren<QWidget *>().isEmpty());
     QCOMPARE(idRuns(frames), (QList<int>{0x10, 0x11, 0x10, 0x11, 0x10, 0x11}));
     // LIN2 heard every frame.
     const std::vector<LIN_EX_MSG> heard = drain(d, 1);
@@ -169,12 +203,21 @@ void TestLinListFileSend::timeControlDelayRowsAndPasses()
     w.addFileToTable(dir.filePath("B.ldat"), 100);
     QCOMPARE(w.rows().size(), 3);
     QCOMPARE(w.rows().at(2).MsgNum, 2);
-    auto *table = child<QTableWidget>(&w, "tableWidget");
+    QTableView *table = shownTable(w);
+    QVERIFY(table);
     // The delay row waits; it has no button of its own and stays timed.
-    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("Delay"));
-    QVERIFY(!rowButton(w, 1)->isVisibleTo(&w));
-    QVERIFY(!table->cellWidget(1, 6)->isEnabled());
-    table->item(1, 4)->setText("500");
+    QCOMPARE(ListView::text(table, 1, 1), QStringLiteral("Delay"));
+    QCOMPARE(buttonText(w, 1), QString());
+    QVERIFY(!(table->model()->flags(table->model()->index(1, 6)) & Qt::ItemIsEditable));
+    QVERIFY(!(table->model()->flags(table->model()->index(1, 5)) & Qt::ItemIsEditable));
+    QVERIFY(ListView::edit(table, 1, 4, "500"));
+    // A click where a delay row's button would be starts nothing.
+    clickButton(w, 1);
+    QVERIFY(!w.rows().at(1).Sender->isSending());
+    // An unticked row is left out of the list; ticked again, it is sent.
+    QVERIFY(ListView::tick(table, 2, 0, false));
+    QVERIFY(!ListView::ticked(table, 2, 0));
+    QVERIFY(ListView::tick(table, 2, 0, true));
 
     child<QSpinBox>(&w, "spinBoxSendTimes")->setValue(2);
     QCOMPARE(QSettings(QDir(w.settingsFolder()).filePath("LINListFileSettings.ini"), QSettings::IniFormat)
@@ -202,9 +245,11 @@ void TestLinListFileSend::timeControlDelayRowsAndPasses()
         }
     }
     QVERIFY2(firstB >= lastA + 500, qPrintable(QStringLiteral("%1 %2").arg(lastA).arg(firstB)));
-    QCOMPARE(w.rows().at(1).ProgressBar->maximum(), 500);
-    for (int r = 0; r < 3; ++r)
-        QCOMPARE(rowButton(w, r)->text(), QStringLiteral("Send"));
+    QCOMPARE(progressMaximum(w, 1), 500);
+    QCOMPARE(progress(w, 1), 500);
+    QCOMPARE(buttonText(w, 0), QStringLiteral("Send"));
+    QCOMPARE(buttonText(w, 2), QStringLiteral("Send"));
+    QVERIFY(table->viewport()->findChildren<QWidget *>().isEmpty());
 }
 
 void TestLinListFileSend::badFilesAndStoredSettings()
@@ -242,21 +287,26 @@ void TestLinListFileSend::badFilesAndStoredSettings()
                                             "Cannot open the file!\nFile name: " + dir.filePath("missing.ldat")}));
 
     // Count control is kept per file name; a count of 0 is refused.
-    auto *table = child<QTableWidget>(&w, "tableWidget");
-    qobject_cast<QComboBox *>(table->cellWidget(0, 6))->setCurrentIndex(1);
-    table->item(0, 5)->setText("0");
-    w.listButtonSend(0);
+    QTableView *table = shownTable(w);
+    QVERIFY(table);
+    QVERIFY(ListView::choose(table, 0, 6, 1));
+    // Under count control the time is cleared and locked, the count open.
+    QCOMPARE(ListView::text(table, 0, 4), QString());
+    QVERIFY(!(table->model()->flags(table->model()->index(0, 4)) & Qt::ItemIsEditable));
+    QVERIFY(table->model()->flags(table->model()->index(0, 5)) & Qt::ItemIsEditable);
+    QVERIFY(ListView::edit(table, 0, 5, "0"));
+    clickButton(w, 0);
     QCOMPARE(prompter.texts().last(), QStringLiteral("The send count must be greater than 0!"));
-    QCOMPARE(rowButton(w, 0)->text(), QStringLiteral("Send"));
-    table->item(0, 5)->setText("4");
+    QCOMPARE(buttonText(w, 0), QStringLiteral("Send"));
+    QVERIFY(ListView::edit(table, 0, 5, "4"));
     QSettings s(QDir(w.settingsFolder()).filePath("LINListFileSettings.ini"), QSettings::IniFormat);
     QCOMPARE(s.value("good.linlist/SendMode").toInt(), 1);
     QCOMPARE(s.value("good.linlist/SendTimes").toInt(), 4);
     // The same file again comes up under count control with its count.
     w.addFileToTable(good, 1000);
-    QCOMPARE(qobject_cast<QComboBox *>(table->cellWidget(1, 6))->currentIndex(), 1);
-    QCOMPARE(table->item(1, 5)->text(), QStringLiteral("4"));
-    QCOMPARE(table->item(1, 4)->text(), QString());
+    QCOMPARE(ListView::text(table, 1, 6), QStringLiteral("By count"));
+    QCOMPARE(ListView::text(table, 1, 5), QStringLiteral("4"));
+    QCOMPARE(ListView::text(table, 1, 4), QString());
 }
 
 void TestLinListFileSend::viewCopiesAndAddsToSendList()
@@ -332,16 +382,16 @@ void TestLinListFileSend::screenshot()
     w.on_pushButtonAddDelay_clicked();
     w.addFileToTable(dir.filePath("seat_trace.ldat"), 3000);
     w.addFileToTable(dir.filePath("wiper.linlist"), 1000);
-    auto *table = child<QTableWidget>(&w, "tableWidget");
-    qobject_cast<QComboBox *>(table->cellWidget(0, 6))->setCurrentIndex(1);
-    table->item(0, 5)->setText("20");
+    QTableView *table = w.table();
+    QVERIFY(ListView::choose(table, 0, 6, 1));
+    QVERIFY(ListView::edit(table, 0, 5, "20"));
     child<QSpinBox>(&w, "spinBoxSendTimes")->setValue(3);
     FitContents::apply(&w); // as the main window opens it
     w.resize(1014, 477);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     child<QPushButton>(&w, "pushButtonListSend")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(rowButton(w, 2)->text() == QStringLiteral("Stop"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(buttonText(w, 2) == QStringLiteral("Stop"), 20000);
     QTest::qWait(1200);
     QVERIFY(w.grab().save(out + "/linlistfilesend.png"));
     w.stopAllSend();

@@ -16,6 +16,7 @@
 #include "dialogcan2pwm.h"
 #include "dialogcanlinkey.h"
 #include "dialoglinframe.h"
+#include "dialoglinlistfilesend.h"
 #include "dialogsetidmode.h"
 #include "dockwalk.h"
 #include "docpictures.h"
@@ -39,6 +40,8 @@
 #include "hubwindows.h"
 #include "keylistframes.h"
 #include "linformatter.h"
+#include "linframes.h"
+#include "linlistfile.h"
 #include "linusermodel.h"
 #include "linviewform.h"
 #include "mainwindow.h"
@@ -52,6 +55,7 @@
 #include "sentusermodel.h"
 #include "testenv.h"
 #include "usermodel.h"
+#include "userpaths.h"
 #include "walkthroughstart.h"
 
 #include <QCheckBox>
@@ -60,6 +64,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -321,6 +326,7 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(written(), 10000);
+        QVERIFY(DocPictures::save(bridge, "can2lin.png"));
 
         convert->click();
         QVERIFY(!bridge->converting());
@@ -377,6 +383,7 @@ private slots:
         QCOMPARE(bridge->findChild<QLabel *>(QStringLiteral("labelFrequency"))->text(), QStringLiteral("22.000 KHz"));
         QCOMPARE(bridge->findChild<QLabel *>(QStringLiteral("labelPulse"))->text(), QStringLiteral("50.000 %"));
         QVERIFY2(bridge->statusText().isEmpty(), qPrintable(bridge->statusText()));
+        QVERIFY(DocPictures::save(bridge, "can2pwm.png"));
         window->close();
         bridge->close();
         noPrompts();
@@ -458,6 +465,8 @@ private slots:
                     QCOMPARE(read.at(i).ID & 0x1FFFFFFFu, frames.at(i).ID);
                     QCOMPARE(hexBytes(read.at(i).Data, 8), hexBytes(frames.at(i).Data, 8));
                 }
+                showUserPaths(keys, {{dir.path(), QStringLiteral("~/lists")}});
+                QVERIFY(DocPictures::save(keys, "keytrigger.png"));
                 visited = true;
                 win.widget->close();
             },
@@ -827,6 +836,72 @@ private slots:
         noPrompts();
     }
 
+    // LIN list-file send: LIN1 of the CAN FD adapter started as master,
+    // "Send Data › Send LIN Data › List File Send" opened; a list file of
+    // door lamps, a delay, a raw LIN trace and a wiper list added through
+    // the window's buttons run three passes ("Loop count") on LIN1, the
+    // first row twenty passes under count control.
+    void linListFileSend()
+    {
+        QTemporaryDir dir;
+        const auto row = [](const QString &id, const QString &data, const QString &delay, const QString &count) {
+            return QStringList{QStringLiteral("1"), QStringLiteral("主机写"), QStringLiteral("增强校验"), id, data, delay,
+                               count, QString(), QStringLiteral("禁止"), QStringLiteral("0")};
+        };
+        QList<QStringList> lamps;
+        for (int i = 0; i < 8; ++i)
+            lamps << row(QString::number(0x10 + i, 16), QStringLiteral("01 02 03 04"), QStringLiteral("20"),
+                         i % 2 ? QStringLiteral("1") : QStringLiteral("2"));
+        const QString lampFile = dir.filePath(QStringLiteral("door_lamps.linlist"));
+        const QString wiperFile = dir.filePath(QStringLiteral("wiper.linlist"));
+        const QString traceFile = dir.filePath(QStringLiteral("seat_trace.ldat"));
+        QVERIFY(LinListFile::write(lampFile, lamps, true));
+        QVERIFY(LinListFile::write(wiperFile, {row(QStringLiteral("22"), QStringLiteral("80 00"), QStringLiteral("50"),
+                                                   QStringLiteral("1"))},
+                                   true));
+        QVector<LIN_EX_MSG> records;
+        for (int i = 0; i < 40; ++i)
+            records << LinFrames::frame(quint8(0x30 + i % 4), 1, 1, LinFrames::bytes({i, 0x55}), 1, 0, quint64(i) * 10);
+        QVERIFY(LinListFile::writeRaw(traceFile, QStringLiteral("KQV0503"), records));
+
+        QVERIFY(startProgram(kDemo));
+        startLin(kDemo, 0, true);
+        w->LINListFileSend_triggered();
+        auto *window = onlyWindow<DialogLINListFileSend>(w);
+        QVERIFY(window);
+        window->show();
+        auto *channels = window->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QTRY_VERIFY2(itemWith(channels, QStringLiteral("[53010203][LIN1]")) >= 0, qPrintable(itemsOf(channels)));
+        channels->setCurrentIndex(itemWith(channels, QStringLiteral("[53010203][LIN1]")));
+        auto *table = window->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+        const auto addFile = [&](const QString &file) {
+            const int before = table->rowCount();
+            files->acceptNext({file});
+            window->findChild<QPushButton *>(QStringLiteral("pushButtonAddFile"))->click();
+            QTRY_COMPARE(table->rowCount(), before + 1);
+        };
+        addFile(lampFile);
+        window->findChild<QPushButton *>(QStringLiteral("pushButtonAddDelay"))->click();
+        QCOMPARE(table->rowCount(), 2);
+        addFile(traceFile);
+        addFile(wiperFile);
+        noPrompts();
+        // The first row by passes: twenty of them.
+        qobject_cast<QComboBox *>(table->cellWidget(0, 6))->setCurrentIndex(1);
+        table->item(0, 5)->setText(QStringLiteral("20"));
+        window->findChild<QSpinBox *>(QStringLiteral("spinBoxSendTimes"))->setValue(3);
+        window->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->click();
+        noPrompts();
+        // The rows go out one after another: the trace's row comes to run.
+        QTRY_VERIFY_WITH_TIMEOUT(window->rowButton(2)->text() == QStringLiteral("Stop"), 20000);
+        QCOMPARE(window->rows().at(0).ProgressBar->value(), window->rows().at(0).ProgressBar->maximum());
+        showUserPaths(window, {{dir.path(), QStringLiteral("~/lists")}});
+        QVERIFY(DocPictures::save(window, "linlistfilesend.png", 800));
+        window->stopAllSend();
+        window->close();
+        noPrompts();
+    }
+
     // SENT send: LIN1 of the multi-protocol adapter as SENT master, LIN2 as
     // SENT slave (the sensor falls silent); "Send Data › Send SENT Data ›
     // Normal Send" sends "1 2 3 4 5 6" three times from LIN1: the SENT view
@@ -881,6 +956,8 @@ private slots:
         for (const QStringList &r : rowsOf(view->model()))
             if (r.contains(QStringLiteral("SENT2")))
                 QVERIFY2(r.value(4) == QStringLiteral("1 2 3 4 5 6"), qPrintable(r.join(QLatin1Char('|'))));
+        DocPictures::floatView(view, QSize(1300, 420));
+        QVERIFY(DocPictures::save({window, view}, "sentsend.png"));
         window->close();
         noPrompts();
     }

@@ -60,6 +60,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -420,6 +421,8 @@ private slots:
             [&](const HubWindows::Window &win) {
                 auto *keys = qobject_cast<DialogCANLINKey *>(win.widget);
                 QVERIFY(keys);
+                if (DocPictures::wanted()) // wide enough for the file names, as a user widens it
+                    keys->resize(qMax(keys->width(), 1400), keys->height());
                 auto *devices = keys->findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"));
                 QVERIFY2(itemWith(devices, QStringLiteral("53010203")) >= 0, qPrintable(itemsOf(devices)));
                 devices->setCurrentIndex(itemWith(devices, QStringLiteral("53010203")));
@@ -465,7 +468,9 @@ private slots:
                     QCOMPARE(read.at(i).ID & 0x1FFFFFFFu, frames.at(i).ID);
                     QCOMPARE(hexBytes(read.at(i).Data, 8), hexBytes(frames.at(i).Data, 8));
                 }
-                showUserPaths(keys, {{dir.path(), QStringLiteral("~/lists")}});
+                if (DocPictures::wanted()) {
+                    showUserPaths(keys, {{dir.path(), QStringLiteral("~/lists")}, {QDir::tempPath(), QStringLiteral("/tmp")}});
+                }
                 QVERIFY(DocPictures::save(keys, "keytrigger.png"));
                 visited = true;
                 win.widget->close();

@@ -544,7 +544,15 @@ private slots:
                     ->logText()
                     .contains(QStringLiteral("01 03 04 01 2C 00 64")));
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
-        QVERIFY(DocPictures::save(tool, "serialtest.png"));
+        if (DocPictures::wanted()) {
+            // The capture stopped (the tool reads the port box for every
+            // exchange), the port shown as a USB serial adapter shows up.
+            tool->findChild<QPushButton *>(QStringLiteral("pushButtonPWMCap"))->click();
+            QTRY_VERIFY(!tool->isCaptureRunning());
+            QTest::qWait(200);
+            showUserPaths(tool, {{port, QStringLiteral("/dev/ttyUSB0")}});
+            QVERIFY(DocPictures::save(tool, "serialtest.png"));
+        }
         tool->close();
         QTRY_VERIFY(!tool->isCaptureRunning());
     }

@@ -424,6 +424,7 @@ private slots:
             const std::vector<uint8_t> mem = podsim::udsEcuReadMemory("udsEcu@0x53010203/CAN2", b.start, uint32_t(b.data.size()));
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
         }
+        showUserPaths(window, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
         QVERIFY(DocPictures::save(window, "canudsbootloader.png"));
         window->close();
     }
@@ -548,6 +549,7 @@ private slots:
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(st.flash.data()) + (b.start - flashStart), b.data.size()),
                      b.data);
         }
+        showUserPaths(window, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
         QVERIFY(DocPictures::save(window, lin ? "linbootloader.png" : "canbootloader.png"));
         window->close();
     }
@@ -641,6 +643,7 @@ private slots:
                 waitFor([&] { return !browser->isBusy(); }, 20000);
                 if (DocPictures::wanted()) {
                     d->show();
+                    showUserPaths(d, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
                     DocPictures::save(d, "firmwarebrowser.png");
                 }
                 return int(QDialog::Accepted);
@@ -660,6 +663,7 @@ private slots:
             log = dialog->findChild<BatchedLogView *>(QStringLiteral("logTextBrowser"))->logText();
             QVERIFY2(log.contains(QStringLiteral("Device reconnected!")), qPrintable(log.right(700)));
             QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x010A0000u);
+            showUserPaths(dialog, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
             QVERIFY(DocPictures::save(dialog, "firmwareupdate.png"));
         }, &problem);
         QVERIFY2(opened, qPrintable(problem));

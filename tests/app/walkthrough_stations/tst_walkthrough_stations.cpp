@@ -377,6 +377,8 @@ private slots:
                 if (auto *rows = station->findChild<QScrollArea *>(QStringLiteral("scrollArea")))
                     rows->ensureWidgetVisible(rowOf(station, channels.last()));
                 DocPictures::floatView(view, QSize(1500, 360));
+                showUserPaths(station, {{dir.path(), QStringLiteral("~/burn")},
+                                        {QStringLiteral(FERRO_EXAMPLES), QStringLiteral("~/ferrolyzer/examples")}});
                 QVERIFY(DocPictures::save({station, view}, "chiploaders.png"));
             }
         }

@@ -35,6 +35,7 @@
 #include "simchipbench.h"
 #include "testenv.h"
 #include "udslistfile.h"
+#include "userpaths.h"
 
 #include "batchedlogview.h"
 #include "walkthroughstart.h"
@@ -419,6 +420,7 @@ private slots:
             station->resize(1500, 800);
             if (auto *rows = station->findChild<QScrollArea *>(QStringLiteral("scrollArea")))
                 rows->ensureWidgetVisible(lin5);
+            showUserPaths(station, {{QStringLiteral(FERRO_EXAMPLES), QStringLiteral("~/ferrolyzer/examples")}});
         }
         QVERIFY(DocPictures::save(station, "mlxstation.png"));
         station->close();

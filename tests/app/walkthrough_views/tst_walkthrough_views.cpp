@@ -18,6 +18,7 @@
 #include "dialoglinplayback.h"
 #include "dockwalk.h"
 #include "docpictures.h"
+#include "userpaths.h"
 #include "formsendmsg.h"
 #include "formsendmsgtable.h"
 #include "helpers.h"
@@ -467,7 +468,9 @@ private slots:
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(1000000);
             if (DocPictures::wanted()) {
                 d->show();
+                showUserPaths(d, {{dir->path(), QStringLiteral("~/traces")}});
                 DocPictures::save(d, "canplayback-autosave.png");
+                d->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(folder); // the shown text only
             }
             QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
             return d->result();
@@ -528,6 +531,11 @@ private slots:
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
         QCOMPARE(playback->rowFrames(0), 20);
+        if (DocPictures::wanted()) {
+            // Wide enough for every column, the trace in a user's folder.
+            playback->resize(qMax(playback->width(), 1300), playback->height());
+            showUserPaths(playback, {{dir->path(), QStringLiteral("~/traces")}});
+        }
         QVERIFY(DocPictures::save(playback, "canplayback.png"));
         openRowSettings(playback, 0, "canplayback-settings.png");
         if (QTest::currentTestFailed())
@@ -597,6 +605,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(added.size(), 1, 20000);
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
+        if (DocPictures::wanted()) {
+            // Wide enough for every column, the trace in a user's folder.
+            playback->resize(qMax(playback->width(), 1300), playback->height());
+            showUserPaths(playback, {{dir->path(), QStringLiteral("~/traces")}});
+        }
         QVERIFY(DocPictures::save(playback, "linplayback.png"));
         openRowSettings(playback, 0, "linplayback-settings.png");
         if (QTest::currentTestFailed())
@@ -705,6 +718,8 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(loaded(), 20000);
+        if (DocPictures::wanted()) // tall enough for both plots, as a user enlarges it
+            load->resize(qMax(load->width(), 1000), qMax(load->height(), 600));
         QVERIFY(DocPictures::save(load, "busload.png", 2500));
 
         const QString csv = dir->filePath(QStringLiteral("load.csv"));

@@ -795,6 +795,8 @@ private slots:
                          prompter->clear();
                          slave->findChild<QPushButton *>(QStringLiteral("pushButtonSetAllIDMode"))->click();
                          QCOMPARE(prompter->texts(), QStringList{QStringLiteral("The slave ID modes are set!")});
+                         if (DocPictures::wanted()) // wide enough for the data column
+                             slave->resize(qMax(slave->width(), 1100), slave->height());
                          QVERIFY(DocPictures::save(slave, "linslave.png"));
                          prompter->clear();
                          set = true;

@@ -404,6 +404,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(view->model(), QStringLiteral("|0x100|8|")) > 0,
                                   qPrintable(someRows(view->model())), 20000);
         QVERIFY(DocPictures::save(w, "mainwindow.png"));
+        DocPictures::floatView(view, QSize(1500, 820)); // taken out whole: every column
         QVERIFY(DocPictures::save(view, "canview.png"));
 
         // The frames held at this moment, saved through the data menu as BLF.
@@ -444,6 +445,7 @@ private slots:
         const QString differ = rowsDiffer(reader->model(), 0, view->model(), 0, read);
         QVERIFY2(differ.isEmpty(), qPrintable(differ));
         reader->parentWidget()->raise();
+        DocPictures::floatView(reader, QSize(1500, 790));
         QVERIFY(DocPictures::save(reader, "canview_blf.png"));
     }
 
@@ -576,6 +578,7 @@ private slots:
         for (const char *id : {"|10 [", "|20 [", "|21 ["})
             QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(view->model(), QLatin1String(id)) > 0,
                                       qPrintable(QLatin1String(id) + QLatin1Char('\n') + someRows(view->model())), 20000);
+        DocPictures::floatView(view, QSize(1500, 820));
         QVERIFY(DocPictures::save(view, "linview.png"));
     }
 

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QPair>
@@ -23,6 +24,10 @@ inline void showUserPaths(QWidget *root, QList<QPair<QString, QString>> more = {
     for (QLineEdit *e : root->findChildren<QLineEdit *>()) {
         const QSignalBlocker quiet(e);
         e->setText(user(e->text()));
+    }
+    for (QLabel *l : root->findChildren<QLabel *>()) {
+        if (l->textFormat() != Qt::RichText && !l->text().isEmpty())
+            l->setText(user(l->text()));
     }
     for (QComboBox *c : root->findChildren<QComboBox *>()) {
         const QSignalBlocker quiet(c);

@@ -2,7 +2,10 @@
 // script runs the test programs whose sources read FERRO_SCREENSHOT_DIR
 // (each the ferro_add_qtest target of its folder that lists the source),
 // and such a program draws the pictures its source names. A picture in
-// docs/ the README does not show is an old one left behind.
+// docs/ the README does not show is an old one left behind. The README's
+// pictures are drawn by the walkthroughs (tests/app/walkthrough_*), which
+// reach each state as a user does: through the device dock, the channel
+// dialog and the main window's menus, in English.
 //
 // Pictures whose drawing test is still to be written are listed in
 // pictures-to-draw.txt beside this test, one a line; a listed picture that
@@ -45,6 +48,7 @@ QStringList readmePictures(const QString &readme)
 struct Drawn
 {
     QMap<QString, QStringList> pictures; // picture -> the programs drawing it
+    QMap<QString, QStringList> sources;  // picture -> the sources drawing it (relative to the root)
     QStringList unbuilt;                 // sources the script would not run
 };
 
@@ -73,8 +77,11 @@ Drawn drawnPictures()
             continue;
         }
         auto pics = picture.globalMatch(text);
-        while (pics.hasNext())
-            drawn.pictures[pics.next().captured(1)] << m.captured(1);
+        while (pics.hasNext()) {
+            const QString name = pics.next().captured(1);
+            drawn.pictures[name] << m.captured(1);
+            drawn.sources[name] << QDir(kRoot).relativeFilePath(path);
+        }
     }
     return drawn;
 }
@@ -100,6 +107,7 @@ class TestReadmePictures : public QObject
 private slots:
     void scriptFindsProgramsAsChecked();
     void everyPictureIsDrawn();
+    void picturesComeFromWalkthroughs();
     void noPictureLeftBehind();
 };
 
@@ -144,6 +152,24 @@ void TestReadmePictures::everyPictureIsDrawn()
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in docs/: ") + missing.join(QLatin1String(", "))));
     QVERIFY2(undrawn.isEmpty(), qPrintable(QStringLiteral("%1 README picture(s) no test draws").arg(undrawn.size())));
     QVERIFY2(nowDrawn.isEmpty(), qPrintable(QStringLiteral("%1 listed picture(s) to take out").arg(nowDrawn.size())));
+}
+
+void TestReadmePictures::picturesComeFromWalkthroughs()
+{
+    // A window built by hand in a component test shows a state no user
+    // reaches that way (its channels, devices and sizes are the test's):
+    // every README picture is saved by a walkthrough.
+    const QStringList shown = readmePictures(readText(kRoot + QStringLiteral("/README.md")));
+    const Drawn drawn = drawnPictures();
+    const QRegularExpression walkthrough(QStringLiteral("^tests/app/walkthrough_[A-Za-z0-9_]+/"));
+    QStringList outside;
+    for (const QString &name : shown) {
+        for (const QString &source : drawn.sources.value(name))
+            if (!walkthrough.match(source).hasMatch())
+                outside << QStringLiteral("%1 (%2)").arg(name, source);
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("README pictures saved outside the walkthroughs: ")
+                                           + outside.join(QLatin1String(", "))));
 }
 
 void TestReadmePictures::noPictureLeftBehind()

@@ -71,6 +71,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -708,8 +709,13 @@ private slots:
             w->NewLDFView_triggered();
         } else {
             start(Port::CAN, 0, BUS_CAN, [path](QDialog *d) {
-                d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"))->setText(path);
-                DocPictures::save(d, "dbcchannel.png");
+                auto *dbc = d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"));
+                if (DocPictures::wanted()) {
+                    // The file shown where a user keeps the examples.
+                    dbc->setText(QStringLiteral("~/ferrolyzer/examples/") + QFileInfo(path).fileName());
+                    DocPictures::save(d, "dbcchannel.png");
+                }
+                dbc->setText(path);
             }, kDemo);
             w->CANDBCView_triggered();
         }

@@ -16,6 +16,7 @@
 #include "dialogcanudsbootloader.h"
 #include "dialogfirmwarebrowser.h"
 #include "docpictures.h"
+#include "userpaths.h"
 #include "dialoglinbootloader.h"
 #include "dialoglinuds.h"
 #include "dialoglinudsbootloader.h"
@@ -284,10 +285,16 @@ private slots:
 
     // LIN UDS diagnostics: LIN1 of the first adapter started as master, the
     // window opened from Send Data > Send LIN Data, frame IDs 3C/3D and the
-    // slave's NAD 01, a request list of a session change and a VIN read:
-    // the slave on LIN2 answers both.
+    // slave's NAD 01, the key library kept in ~/flash chosen in the
+    // settings, a request list of a session change, a VIN read, security
+    // access and tester present: the slave on LIN2 answers every one and
+    // unlocks level 1.
     void linUdsDiagnostics()
     {
+        const QDir flash(QDir::home().filePath(QStringLiteral("flash")));
+        QVERIFY(flash.mkpath(QStringLiteral(".")));
+        const QString seedKey = flash.filePath(QStringLiteral("libpodlink_seedkey.so"));
+        QVERIFY(QFile::copy(QStringLiteral(FERRO_TEST_SEEDKEY), seedKey));
         QVERIFY(startProgram(kDemo));
         startLinMaster(kDemo, 0);
         trigger({QStringLiteral("Send Data"), QStringLiteral("Send LIN Data"), QStringLiteral("LIN UDS Diagnostics")});
@@ -303,22 +310,38 @@ private slots:
         window->findChild<QSpinBox *>(QStringLiteral("spinBoxNAD"))->setValue(0x01);
         FormLINUDS *console = window->console();
         QCOMPARE(console->linIndex(), 0);
+        // The key library, as "More settings" hands it to the console.
+        LIN_UDSSetting setting = console->setting();
+        setting.SeedKeyDll = seedKey;
+        console->on_LINUDSAddrUpdated(setting);
         QVERIFY(ListView::empty(console, "tableWidgetUDSList"));
-        console->addRowFromV2Fields({"1", "Session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
-        console->addRowFromV2Fields({"1", "VIN", "22 F1 90", "0", "0 ", "10"});
+        console->addRowFromV2Fields({"1", "Extended session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
+        console->addRowFromV2Fields({"1", "Read VIN", "22 F1 90", "0", "0 ", "10"});
+        console->addRowFromV2Fields({"1", "Unlock level 1", "27 01", "0", "1 67 02", "10"});
+        console->addRowFromV2Fields({"1", "Tester present", "3E 00", "0", "1 7E 00", "10"});
+        prompter->setDefaultAnswer(QMessageBox::Yes); // the key library's path, shown before it loads
         auto *send = console->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"));
         const QString idle = send->text();
+        QCOMPARE(idle, QStringLiteral("Send list"));
         send->click();
         QTRY_VERIFY_WITH_TIMEOUT(!console->isSending(), 20000);
         QTRY_COMPARE(send->text(), idle); // the end of the send reaches the window queued
         const QString log = console->findChild<BatchedLogView *>(QStringLiteral("textBrowser"))->logText();
-        QVERIFY2(console->passCount() == 1 && console->notPassCount() == 0, qPrintable(log));
+        // The session, the key's answer and tester present as expected.
+        QVERIFY2(console->passCount() == 3,
+                 qPrintable(QStringLiteral("%1 passed, %2 not: %3").arg(console->passCount()).arg(console->notPassCount()).arg(log)));
         QVERIFY2(log.contains(QStringLiteral("RSID=62 DATA=F1 90")), qPrintable(log));
         podsim::UdsEcuState st;
         QVERIFY(podsim::udsEcuState("linUdsSlave@0x53010203/LIN2", &st));
         QCOMPARE(st.session, 3);
+        QCOMPARE(st.unlockedLevel, 1);
+        // At most the key library's path was asked about, once.
+        QVERIFY2(prompter->prompts().size() <= 1, qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+        if (!prompter->prompts().isEmpty())
+            QVERIFY2(prompter->texts().first().contains(seedKey), qPrintable(prompter->texts().first()));
+        showUserPaths(window);
+        QVERIFY(DocPictures::save(window, "linuds.png"));
         window->close();
-        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }
 
     // LIN UDS request lists: LIN1 started as master, the LIN send window
@@ -356,6 +379,8 @@ private slots:
         for (const std::vector<uint8_t> &r : st.responses)
             vinAnswers += r.size() > 3 && r[0] == 0x62 && r[1] == 0xF1 && r[2] == 0x90;
         QCOMPARE(vinAnswers, 2);
+        showUserPaths(window);
+        QVERIFY(DocPictures::save(window, "linudspage.png"));
         page->stopSend();
         window->close();
     }
@@ -399,6 +424,7 @@ private slots:
             const std::vector<uint8_t> mem = podsim::udsEcuReadMemory("udsEcu@0x53010203/CAN2", b.start, uint32_t(b.data.size()));
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
         }
+        showUserPaths(window, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
         QVERIFY(DocPictures::save(window, "canudsbootloader.png"));
         window->close();
     }
@@ -440,6 +466,8 @@ private slots:
         const ImageFile::Block &b = image.blocks.first();
         const std::vector<uint8_t> mem = podsim::udsEcuReadMemory("linUdsSlave@0x53010203/LIN2", b.start, uint32_t(b.data.size()));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
+        showUserPaths(window, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
+        QVERIFY(DocPictures::save(window, "linudsbootloader.png"));
         window->close();
     }
 
@@ -521,6 +549,7 @@ private slots:
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(st.flash.data()) + (b.start - flashStart), b.data.size()),
                      b.data);
         }
+        showUserPaths(window, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
         QVERIFY(DocPictures::save(window, lin ? "linbootloader.png" : "canbootloader.png"));
         window->close();
     }
@@ -614,6 +643,7 @@ private slots:
                 waitFor([&] { return !browser->isBusy(); }, 20000);
                 if (DocPictures::wanted()) {
                     d->show();
+                    showUserPaths(d, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
                     DocPictures::save(d, "firmwarebrowser.png");
                 }
                 return int(QDialog::Accepted);
@@ -633,6 +663,7 @@ private slots:
             log = dialog->findChild<BatchedLogView *>(QStringLiteral("logTextBrowser"))->logText();
             QVERIFY2(log.contains(QStringLiteral("Device reconnected!")), qPrintable(log.right(700)));
             QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x010A0000u);
+            showUserPaths(dialog, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
             QVERIFY(DocPictures::save(dialog, "firmwareupdate.png"));
         }, &problem);
         QVERIFY2(opened, qPrintable(problem));

@@ -16,6 +16,7 @@
 #include "dialogcan2pwm.h"
 #include "dialogcanlinkey.h"
 #include "dialoglinframe.h"
+#include "dialoglinlistfilesend.h"
 #include "dialogsetidmode.h"
 #include "dockwalk.h"
 #include "docpictures.h"
@@ -39,6 +40,8 @@
 #include "hubwindows.h"
 #include "keylistframes.h"
 #include "linformatter.h"
+#include "linframes.h"
+#include "linlistfile.h"
 #include "linusermodel.h"
 #include "linviewform.h"
 #include "mainwindow.h"
@@ -52,14 +55,17 @@
 #include "sentusermodel.h"
 #include "testenv.h"
 #include "usermodel.h"
+#include "userpaths.h"
 #include "walkthroughstart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -321,6 +327,7 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(written(), 10000);
+        QVERIFY(DocPictures::save(bridge, "can2lin.png"));
 
         convert->click();
         QVERIFY(!bridge->converting());
@@ -377,6 +384,7 @@ private slots:
         QCOMPARE(bridge->findChild<QLabel *>(QStringLiteral("labelFrequency"))->text(), QStringLiteral("22.000 KHz"));
         QCOMPARE(bridge->findChild<QLabel *>(QStringLiteral("labelPulse"))->text(), QStringLiteral("50.000 %"));
         QVERIFY2(bridge->statusText().isEmpty(), qPrintable(bridge->statusText()));
+        QVERIFY(DocPictures::save(bridge, "can2pwm.png"));
         window->close();
         bridge->close();
         noPrompts();
@@ -413,6 +421,8 @@ private slots:
             [&](const HubWindows::Window &win) {
                 auto *keys = qobject_cast<DialogCANLINKey *>(win.widget);
                 QVERIFY(keys);
+                if (DocPictures::wanted()) // wide enough for the file names, as a user widens it
+                    keys->resize(qMax(keys->width(), 1400), keys->height());
                 auto *devices = keys->findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"));
                 QVERIFY2(itemWith(devices, QStringLiteral("53010203")) >= 0, qPrintable(itemsOf(devices)));
                 devices->setCurrentIndex(itemWith(devices, QStringLiteral("53010203")));
@@ -458,6 +468,10 @@ private slots:
                     QCOMPARE(read.at(i).ID & 0x1FFFFFFFu, frames.at(i).ID);
                     QCOMPARE(hexBytes(read.at(i).Data, 8), hexBytes(frames.at(i).Data, 8));
                 }
+                if (DocPictures::wanted()) {
+                    showUserPaths(keys, {{dir.path(), QStringLiteral("~/lists")}, {QDir::tempPath(), QStringLiteral("/tmp")}});
+                }
+                QVERIFY(DocPictures::save(keys, "keytrigger.png"));
                 visited = true;
                 win.widget->close();
             },
@@ -781,6 +795,8 @@ private slots:
                          prompter->clear();
                          slave->findChild<QPushButton *>(QStringLiteral("pushButtonSetAllIDMode"))->click();
                          QCOMPARE(prompter->texts(), QStringList{QStringLiteral("The slave ID modes are set!")});
+                         if (DocPictures::wanted()) // wide enough for the data column
+                             slave->resize(qMax(slave->width(), 1100), slave->height());
                          QVERIFY(DocPictures::save(slave, "linslave.png"));
                          prompter->clear();
                          set = true;
@@ -823,6 +839,73 @@ private slots:
             view->parentWidget()->raise();
         QVERIFY(DocPictures::save({window, view}, "linsend.png"));
         listSend->click();
+        window->close();
+        noPrompts();
+    }
+
+    // LIN list-file send: LIN1 of the CAN FD adapter started as master,
+    // "Send Data › Send LIN Data › List File Send" opened; a list file of
+    // door lamps, a delay, a raw LIN trace and a wiper list added through
+    // the window's buttons run three passes ("Loop count") on LIN1, the
+    // first row twenty passes under count control.
+    void linListFileSend()
+    {
+        QTemporaryDir dir;
+        const auto row = [](const QString &id, const QString &data, const QString &delay, const QString &count) {
+            return QStringList{QStringLiteral("1"), QStringLiteral("主机写"), QStringLiteral("增强校验"), id, data, delay,
+                               count, QString(), QStringLiteral("禁止"), QStringLiteral("0")};
+        };
+        QList<QStringList> lamps;
+        for (int i = 0; i < 8; ++i)
+            lamps << row(QString::number(0x10 + i, 16), QStringLiteral("01 02 03 04"), QStringLiteral("20"),
+                         i % 2 ? QStringLiteral("1") : QStringLiteral("2"));
+        const QString lampFile = dir.filePath(QStringLiteral("door_lamps.linlist"));
+        const QString wiperFile = dir.filePath(QStringLiteral("wiper.linlist"));
+        const QString traceFile = dir.filePath(QStringLiteral("seat_trace.ldat"));
+        QVERIFY(LinListFile::write(lampFile, lamps, true));
+        QVERIFY(LinListFile::write(wiperFile, {row(QStringLiteral("22"), QStringLiteral("80 00"), QStringLiteral("50"),
+                                                   QStringLiteral("1"))},
+                                   true));
+        QVector<LIN_EX_MSG> records;
+        for (int i = 0; i < 40; ++i)
+            records << LinFrames::frame(quint8(0x30 + i % 4), 1, 1, LinFrames::bytes({i, 0x55}), 1, 0, quint64(i) * 10);
+        QVERIFY(LinListFile::writeRaw(traceFile, QStringLiteral("KQV0503"), records));
+
+        QVERIFY(startProgram(kDemo));
+        startLin(kDemo, 0, true);
+        w->LINListFileSend_triggered();
+        auto *window = onlyWindow<DialogLINListFileSend>(w);
+        QVERIFY(window);
+        window->show();
+        auto *channels = window->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QTRY_VERIFY2(itemWith(channels, QStringLiteral("[53010203][LIN1]")) >= 0, qPrintable(itemsOf(channels)));
+        channels->setCurrentIndex(itemWith(channels, QStringLiteral("[53010203][LIN1]")));
+        QTableView *table = window->table();
+        const auto addFile = [&](const QString &file) {
+            const int before = ListView::rows(table);
+            files->acceptNext({file});
+            window->findChild<QPushButton *>(QStringLiteral("pushButtonAddFile"))->click();
+            QTRY_COMPARE(ListView::rows(table), before + 1);
+        };
+        addFile(lampFile);
+        window->findChild<QPushButton *>(QStringLiteral("pushButtonAddDelay"))->click();
+        QCOMPARE(ListView::rows(table), 2);
+        addFile(traceFile);
+        addFile(wiperFile);
+        noPrompts();
+        // The first row by passes: twenty of them.
+        QVERIFY(ListView::choose(table, 0, ListFileSendWindow::ColControl, 1));
+        QVERIFY(ListView::edit(table, 0, ListFileSendWindow::ColTimes, QStringLiteral("20")));
+        window->findChild<QSpinBox *>(QStringLiteral("spinBoxSendTimes"))->setValue(3);
+        window->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->click();
+        noPrompts();
+        // The rows go out one after another: the trace's row comes to run.
+        QTRY_VERIFY_WITH_TIMEOUT(ListView::text(table, 2, ListFileSendWindow::ColButton) == QStringLiteral("Stop"), 20000);
+        QCOMPARE(window->model()->index(0, ListFileSendWindow::ColProgress).data(Qt::EditRole).toInt(),
+                 window->model()->maximum(0, ListFileSendWindow::ColProgress));
+        showUserPaths(window, {{dir.path(), QStringLiteral("~/lists")}});
+        QVERIFY(DocPictures::save(window, "linlistfilesend.png", 800));
+        window->stopAllSend();
         window->close();
         noPrompts();
     }
@@ -881,6 +964,8 @@ private slots:
         for (const QStringList &r : rowsOf(view->model()))
             if (r.contains(QStringLiteral("SENT2")))
                 QVERIFY2(r.value(4) == QStringLiteral("1 2 3 4 5 6"), qPrintable(r.join(QLatin1Char('|'))));
+        DocPictures::floatView(view, QSize(1300, 420));
+        QVERIFY(DocPictures::save({window, view}, "sentsend.png"));
         window->close();
         noPrompts();
     }

@@ -15,6 +15,7 @@
 #include "dialogcanaddusersig.h"
 #include "dockwalk.h"
 #include "docpictures.h"
+#include "userpaths.h"
 #include "formboolshow.h"
 #include "formcanshowwave.h"
 #include "formgaugeshow.h"
@@ -576,6 +577,8 @@ private slots:
             d->findChild<QPushButton *>(QStringLiteral("pushButtonSelDecodeLINDataDir"))->click();
             d->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
             finished = QTest::qWaitFor([d] { return !d->isRunning(); }, 30000);
+            showUserPaths(d, {{dir.path(), QStringLiteral("~/lin-data")},
+                              {QStringLiteral(FERRO_EXAMPLES), QStringLiteral("~/ferrolyzer/examples")}});
             DocPictures::save(d, "ldfbatch.png");
             d->close();
         });
@@ -882,7 +885,19 @@ private slots:
         QVERIFY(page);
         auto *models = page->findChild<QComboBox *>(QStringLiteral("comboBoxCRCType"));
         QVERIFY(models && models->count() > 1);
-        QVERIFY(DocPictures::save(editor, "canudsbootconfig.png"));
+        if (DocPictures::wanted()) {
+            // The paths shown as in a user's folder, put back after the
+            // picture: the page reads its image from them.
+            QList<QPair<QLineEdit *, QString>> shown;
+            for (QLineEdit *e : editor->findChildren<QLineEdit *>())
+                shown << qMakePair(e, e->text());
+            showUserPaths(editor, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
+            QVERIFY(DocPictures::save(editor, "canudsbootconfig.png"));
+            for (const auto &e : qAsConst(shown)) {
+                const QSignalBlocker quiet(e.first);
+                e.first->setText(e.second);
+            }
+        }
 
         bool answered = false;
         QTimer::singleShot(0, [&answered] {

@@ -16,6 +16,7 @@
 #include "chiploader.h"
 #include "chiprunkeeper.h"
 #include "chipstation.h"
+#include "dialogelmosflashloader.h"
 #include "dialogserialtest.h"
 #include "formgbt27930.h"
 #include "hubregistry.h"
@@ -31,6 +32,7 @@
 #include "simchipbench.h"
 #include "testenv.h"
 #include "textmovewidget.h"
+#include "userpaths.h"
 
 #include "batchedlogview.h"
 #include "walkthroughstart.h"
@@ -105,6 +107,15 @@ bool choose(QWidget *parent, const char *box, const QString &text)
         return false;
     b->setCurrentIndex(i);
     return true;
+}
+
+// The first item of `box` whose text ends with `tail`, else -1.
+int itemEndingWith(QComboBox *box, const QString &tail)
+{
+    for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).endsWith(tail, Qt::CaseInsensitive))
+            return i;
+    return -1;
 }
 
 QStringList comboTexts(QComboBox *box)
@@ -324,6 +335,29 @@ private slots:
                                     .arg((bus.back().endUs - endedAtUs.value(ch)) / 1000.0)));
         }
         QCOMPARE(readLines(log).size(), 1 + channels.size());
+        if (elmos) {
+            // LIN7's program memory read back into a HEX file.
+            auto *elmosStation = qobject_cast<DialogElmosFlashLoader *>(station);
+            QVERIFY(elmosStation);
+            QComboBox *readFrom = elmosStation->readChannelBox();
+            const int lin7 = itemEndingWith(readFrom, QStringLiteral("[LIN7]"));
+            QVERIFY2(lin7 >= 0, qPrintable(comboTexts(readFrom).join(QLatin1Char('\n'))));
+            readFrom->setCurrentIndex(lin7);
+            const QString back = dir.filePath(QStringLiteral("lin7_program.hex"));
+            elmosStation->readAppFileEdit()->setText(back);
+            prompter->clear();
+            station->findChild<QPushButton *>(QStringLiteral("pushButtonReadUser"))->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!elmosStation->readRunning(), 120000);
+            QVERIFY2(QFile::exists(back), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+            if (DocPictures::wanted()) {
+                // The programmed rows in view.
+                if (auto *rows = station->findChild<QScrollArea *>(QStringLiteral("scrollArea")))
+                    rows->ensureWidgetVisible(rowOf(station, channels.last()));
+                showUserPaths(station, {{dir.path(), QStringLiteral("~/burn")},
+                                        {QStringLiteral(FERRO_EXAMPLES), QStringLiteral("~/ferrolyzer/examples")}});
+                QVERIFY(DocPictures::save(station, "elmosstation.png"));
+            }
+        }
         // The runs' frames reach the LIN view of the bench.
         if (view) {
             const auto shown = [&] {
@@ -343,6 +377,8 @@ private slots:
                 if (auto *rows = station->findChild<QScrollArea *>(QStringLiteral("scrollArea")))
                     rows->ensureWidgetVisible(rowOf(station, channels.last()));
                 DocPictures::floatView(view, QSize(1500, 360));
+                showUserPaths(station, {{dir.path(), QStringLiteral("~/burn")},
+                                        {QStringLiteral(FERRO_EXAMPLES), QStringLiteral("~/ferrolyzer/examples")}});
                 QVERIFY(DocPictures::save({station, view}, "chiploaders.png"));
             }
         }
@@ -510,6 +546,15 @@ private slots:
                     ->logText()
                     .contains(QStringLiteral("01 03 04 01 2C 00 64")));
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+        if (DocPictures::wanted()) {
+            // The capture stopped (the tool reads the port box for every
+            // exchange), the port shown as a USB serial adapter shows up.
+            tool->findChild<QPushButton *>(QStringLiteral("pushButtonPWMCap"))->click();
+            QTRY_VERIFY(!tool->isCaptureRunning());
+            QTest::qWait(200);
+            showUserPaths(tool, {{port, QStringLiteral("/dev/ttyUSB0")}});
+            QVERIFY(DocPictures::save(tool, "serialtest.png"));
+        }
         tool->close();
         QTRY_VERIFY(!tool->isCaptureRunning());
     }

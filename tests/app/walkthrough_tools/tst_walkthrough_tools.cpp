@@ -35,6 +35,7 @@
 #include "simchipbench.h"
 #include "testenv.h"
 #include "udslistfile.h"
+#include "userpaths.h"
 
 #include "batchedlogview.h"
 #include "walkthroughstart.h"
@@ -274,6 +275,14 @@ private slots:
                 if (bench->panel(i) && bench->panel(i)->engine()->devState().DevHandle == int(kDemo))
                     panel = bench->panel(i);
             QVERIFY2(panel, b.opener);
+            const bool generic = qstrcmp(b.variant, "generic") == 0;
+            if (generic) {
+                // The README's picture: the generic bench at "Level-5".
+                auto *level = bench->findChild<QComboBox *>(QStringLiteral("comboBoxLigthLevel"));
+                QVERIFY(level);
+                level->setCurrentIndex(5);
+                QCOMPARE(level->currentText(), QStringLiteral("Level-5"));
+            }
             auto *startButton = bench->findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
             if (startButton && !startButton->isHidden())
                 startButton->click();
@@ -287,6 +296,15 @@ private slots:
                 return n;
             };
             QTRY_VERIFY2_WITH_TIMEOUT(counted() > 0, qPrintable(which), 5000);
+            if (generic && DocPictures::wanted()) {
+                // A moment with a key held down.
+                QTest::qWait(1500);
+                QTRY_VERIFY_WITH_TIMEOUT(keys.look(3) == ButtonBench::PanelDecoder::Pressed
+                                             || keys.look(5) == ButtonBench::PanelDecoder::Pressed
+                                             || keys.look(6) == ButtonBench::PanelDecoder::Pressed,
+                                         10000);
+                QVERIFY(DocPictures::save(bench.data(), "buttonbench.png", 30));
+            }
             bench->close();
             QTRY_VERIFY(bench.isNull());
         }
@@ -402,6 +420,7 @@ private slots:
             station->resize(1500, 800);
             if (auto *rows = station->findChild<QScrollArea *>(QStringLiteral("scrollArea")))
                 rows->ensureWidgetVisible(lin5);
+            showUserPaths(station, {{QStringLiteral(FERRO_EXAMPLES), QStringLiteral("~/ferrolyzer/examples")}});
         }
         QVERIFY(DocPictures::save(station, "mlxstation.png"));
         station->close();

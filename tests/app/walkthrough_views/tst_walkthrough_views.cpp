@@ -18,6 +18,7 @@
 #include "dialoglinplayback.h"
 #include "dockwalk.h"
 #include "docpictures.h"
+#include "userpaths.h"
 #include "formsendmsg.h"
 #include "formsendmsgtable.h"
 #include "helpers.h"
@@ -403,6 +404,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(view->model(), QStringLiteral("|0x100|8|")) > 0,
                                   qPrintable(someRows(view->model())), 20000);
         QVERIFY(DocPictures::save(w, "mainwindow.png"));
+        DocPictures::floatView(view, QSize(1500, 820)); // taken out whole: every column
         QVERIFY(DocPictures::save(view, "canview.png"));
 
         // The frames held at this moment, saved through the data menu as BLF.
@@ -443,6 +445,7 @@ private slots:
         const QString differ = rowsDiffer(reader->model(), 0, view->model(), 0, read);
         QVERIFY2(differ.isEmpty(), qPrintable(differ));
         reader->parentWidget()->raise();
+        DocPictures::floatView(reader, QSize(1500, 790));
         QVERIFY(DocPictures::save(reader, "canview_blf.png"));
     }
 
@@ -467,7 +470,9 @@ private slots:
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(1000000);
             if (DocPictures::wanted()) {
                 d->show();
+                showUserPaths(d, {{dir->path(), QStringLiteral("~/traces")}});
                 DocPictures::save(d, "canplayback-autosave.png");
+                d->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(folder); // the shown text only
             }
             QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
             return d->result();
@@ -528,6 +533,11 @@ private slots:
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
         QCOMPARE(playback->rowFrames(0), 20);
+        if (DocPictures::wanted()) {
+            // Wide enough for every column, the trace in a user's folder.
+            playback->resize(qMax(playback->width(), 1300), playback->height());
+            showUserPaths(playback, {{dir->path(), QStringLiteral("~/traces")}});
+        }
         QVERIFY(DocPictures::save(playback, "canplayback.png"));
         openRowSettings(playback, 0, "canplayback-settings.png");
         if (QTest::currentTestFailed())
@@ -568,6 +578,7 @@ private slots:
         for (const char *id : {"|10 [", "|20 [", "|21 ["})
             QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(view->model(), QLatin1String(id)) > 0,
                                       qPrintable(QLatin1String(id) + QLatin1Char('\n') + someRows(view->model())), 20000);
+        DocPictures::floatView(view, QSize(1500, 820));
         QVERIFY(DocPictures::save(view, "linview.png"));
     }
 
@@ -597,6 +608,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(added.size(), 1, 20000);
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
+        if (DocPictures::wanted()) {
+            // Wide enough for every column, the trace in a user's folder.
+            playback->resize(qMax(playback->width(), 1300), playback->height());
+            showUserPaths(playback, {{dir->path(), QStringLiteral("~/traces")}});
+        }
         QVERIFY(DocPictures::save(playback, "linplayback.png"));
         openRowSettings(playback, 0, "linplayback-settings.png");
         if (QTest::currentTestFailed())
@@ -705,6 +721,8 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(loaded(), 20000);
+        if (DocPictures::wanted()) // tall enough for both plots, as a user enlarges it
+            load->resize(qMax(load->width(), 1000), qMax(load->height(), 600));
         QVERIFY(DocPictures::save(load, "busload.png", 2500));
 
         const QString csv = dir->filePath(QStringLiteral("load.csv"));

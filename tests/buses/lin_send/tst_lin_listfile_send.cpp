@@ -129,7 +129,6 @@ private slots:
     void timeControlDelayRowsAndPasses();
     void badFilesAndStoredSettings();
     void viewCopiesAndAddsToSendList();
-    void screenshot();
 
 private:
     std::unique_ptr<VirtualSendClock> clock;
@@ -356,45 +355,6 @@ void TestLinListFileSend::viewCopiesAndAddsToSendList()
     view.on_treeViewLIN_customContextMenuRequested(QPoint(5, tree->viewport()->height() - 2));
     QVERIFY(offered.isEmpty());
     w.close();
-}
-
-// The picture for the documentation: run with FERRO_SCREENSHOT_DIR set and a
-// real X server (QT_QPA_PLATFORM=xcb under Xvfb).
-void TestLinListFileSend::screenshot()
-{
-    const QString out = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-    if (out.isEmpty())
-        QSKIP("FERRO_SCREENSHOT_DIR not set");
-    clock.reset(); // real time
-    podsim::useVirtualClock(false);
-    const DEV_STATE d = device();
-    DialogLINListFileSend w({d});
-    QList<QStringList> lamp;
-    for (int i = 0; i < 8; ++i)
-        lamp << row("1", QString::number(0x10 + i, 16), "01 02 03 04", "20", i % 2 ? "1" : "2");
-    QVERIFY(LinListFile::write(dir.filePath("door_lamps.linlist"), lamp, true));
-    QVERIFY(LinListFile::write(dir.filePath("wiper.linlist"), {row("1", "22", "80 00", "50", "1")}, true));
-    QVector<LIN_EX_MSG> recs;
-    for (int i = 0; i < 40; ++i)
-        recs << LinFrames::frame(quint8(0x30 + i % 4), 1, 1, LinFrames::bytes({i, 0x55}), 1, 0, quint64(i) * 10);
-    QVERIFY(LinListFile::writeRaw(dir.filePath("seat_trace.ldat"), d.ModelName, recs));
-    w.addFileToTable(dir.filePath("door_lamps.linlist"), 1000);
-    w.on_pushButtonAddDelay_clicked();
-    w.addFileToTable(dir.filePath("seat_trace.ldat"), 3000);
-    w.addFileToTable(dir.filePath("wiper.linlist"), 1000);
-    QTableView *table = w.table();
-    QVERIFY(ListView::choose(table, 0, 6, 1));
-    QVERIFY(ListView::edit(table, 0, 5, "20"));
-    child<QSpinBox>(&w, "spinBoxSendTimes")->setValue(3);
-    FitContents::apply(&w); // as the main window opens it
-    w.resize(1014, 477);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    child<QPushButton>(&w, "pushButtonListSend")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(buttonText(w, 2) == QStringLiteral("Stop"), 20000);
-    QTest::qWait(1200);
-    QVERIFY(w.grab().save(out + "/linlistfilesend.png"));
-    w.stopAllSend();
 }
 
 FERRO_TEST_MAIN(TestLinListFileSend)

@@ -543,62 +543,6 @@ private slots:
         QVERIFY(answer.contains(QStringLiteral("Receive")));
         spcThread.stopAndWait(5000);
     }
-
-    // The picture for the documentation: run with FERRO_SCREENSHOT_DIR set and
-    // a real X server (QT_QPA_PLATFORM=xcb under Xvfb). The default scenario's
-    // multi-protocol adapter, LIN1 SENT master, LIN2 SENT slave: a three-row
-    // list runs endlessly with serial messages; LIN2's view receives them.
-    void screenshot()
-    {
-        const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            QSKIP("FERRO_SCREENSHOT_DIR not set");
-        Q_INIT_RESOURCE(image);
-        QVERIFY(podsim::loadScenarioFile("default"));
-        QCOMPARE(DEV_OpenUsb(kHandle) & 0xFF, 1);
-        DEV_STATE d = device(0x0001, 0x3);
-        d.ModelName = QString::fromStdString(podsim::modelName(quint32(kHandle)));
-        for (int ch = 0; ch < 2; ++ch) {
-            QCOMPARE(SENT_InitChannel(kHandle, uint8_t(ch), &d.SentConfig[ch]), 0);
-            QCOMPARE(SENT_SetTickTime(kHandle, uint8_t(ch), 3.0), 0);
-            d.LINStartTime[ch] = SENT_ReadStartTime(kHandle, uint8_t(ch));
-        }
-        FormSendSentMsgTable window({d}, QStringLiteral("SSM_NORMAL"));
-        FormSendSentMsg *page = window.pages().first();
-        page->setFastRows({{"1", "56", "12", "0000", "1 2 3 4 5 6", "1", QStringLiteral("start")},
-                           {"1", "56", "12", "0001", "8 0 0 7 F F", "1", QStringLiteral("midpoint")},
-                           {"1", "56", "12", "0000", "F F F 0 0 0", "1", QStringLiteral("full scale")}});
-        page->setSlowRows({{"1", "3", "3", "6", "1", "", QStringLiteral("sensor type")},
-                           {"1", "2", "5", "171", "1", "", QStringLiteral("temperature")}});
-        FitContents::apply(&window); // as the main window opens them
-        window.resize(1130, 640);
-        window.show();
-        FormSentView view({d}, 1, nullptr);
-        view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentText(entry(1, 0x00).replace(kModel, d.ModelName));
-        FitContents::apply(&view);
-        view.resize(900, 640);
-        view.show();
-        view.controller()->updateAction()->trigger();
-        ThreadGetSentData thread(d);
-        connect(&thread, &ThreadGetSentData::gotNewData, &view, &FormSentView::on_gotNewData);
-        thread.start();
-        page->checkBoxFastChCycleSendList->setChecked(true);
-        page->pushButtonFastChListSend->click();
-        page->checkBoxSlowChCycleSendList->setChecked(true);
-        page->pushButtonSlowChListSend->click();
-        QTest::qWait(1500);
-        const QPixmap left = window.grab(), right = view.grab();
-        // One below the other: a README page shows 1600 pixels across.
-        QPixmap both(std::max(left.width(), right.width()), left.height() + right.height() + 8);
-        both.fill(Qt::white);
-        QPainter p(&both);
-        p.drawPixmap(0, 0, left);
-        p.drawPixmap(0, left.height() + 8, right);
-        p.end();
-        QVERIFY(both.save(dir + "/sentsend.png"));
-        page->stopSend();
-        thread.stopAndWait(5000);
-    }
 };
 
 FERRO_TEST_MAIN(TestSentSend)

@@ -86,7 +86,6 @@ private slots:
     void goingAwayStopsItsOutputs_data();
     void goingAwayStopsItsOutputs();
     void eightCurvesAndImage();
-    void screenshot();
 };
 
 void TestBridgeCan2Pwm::controlFrameDrivesOutputs()
@@ -307,28 +306,6 @@ void TestBridgeCan2Pwm::eightCurvesAndImage()
     uint8_t back[60] = {};
     QVERIFY(DEV_ReadUserData(int(kDev), 0, back, 60));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(back), 60), QByteArray(reinterpret_cast<char *>(img), 60));
-}
-
-// Picture for the documentation: run with FERRO_SCREENSHOT_DIR set (and a
-// display, e.g. under xvfb-run) to write docs/can2pwm.png.
-void TestBridgeCan2Pwm::screenshot()
-{
-    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("FERRO_SCREENSHOT_DIR not set");
-    ScriptedPrompter prompter;
-    DialogCAN2PWM w({openDevice(kDev, QStringLiteral("KQV0503"))});
-    auto *pwm = w.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannelPWM"));
-    pwm->setCurrentIndex(pwm->findText(QStringLiteral("KQV0503-[53000201][ALL]")));
-    w.findChild<QSpinBox *>(QStringLiteral("spinBoxCANID"))->setValue(0x123);
-    FitContents::apply(&w); // as the main window opens it
-    w.resize(1400, 800);
-    w.show();
-    // Output bits 0 and 1 (LIN1 and LIN2), 22 kHz at 25 %, 12 V.
-    w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0x123, {0x64, 0x30, 0x64, 0x30, 0x19, 0x00, 0x00, 0x00})});
-    QTest::qWait(200);
-    QVERIFY(w.grab().save(dir + QStringLiteral("/can2pwm.png")));
-    w.close();
 }
 
 FERRO_TEST_MAIN(TestBridgeCan2Pwm)

@@ -137,7 +137,6 @@ private slots:
     void relayStarts();
     void relayStopsTheAdapterItStarted();
     void relayLeftRunningShowsInANewWindow();
-    void screenshot();
 };
 
 void TestBridgeDialogs::can2LinTableToImage()
@@ -632,36 +631,6 @@ void TestBridgeDialogs::relayStopsTheAdapterItStarted()
     QCOMPARE(calls.front().handle, (long long)kDev);
     QCOMPARE(calls.front().args, std::string("0"));
     DialogCanRelay::setChooser({});
-}
-
-// Picture for the documentation: run with FERRO_SCREENSHOT_DIR set (and a
-// display, e.g. under xvfb-run) to write docs/can2lin.png.
-void TestBridgeDialogs::screenshot()
-{
-    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("FERRO_SCREENSHOT_DIR not set");
-    Q_INIT_RESOURCE(image); // the icons, as the main window loads them
-    ScriptedPrompter prompter;
-    DialogCAN2LIN w({openDevice()});
-    w.on_pushButtonClear_clicked();
-    const char *rows[][4] = {{"123", "", "10", "AA BB"}, {"124", "01 02", "20", "11 22 33"}, {"321", "", "50", ""}};
-    for (int i = 0; i < 3; ++i) {
-        w.on_pushButtonAddNew_clicked();
-        QVERIFY(ListView::edit(w.table(), i, 4, QString::fromLatin1(rows[i][0]).toInt(nullptr, 16)));
-        QVERIFY(ListView::edit(w.table(), i, 5, QString::fromLatin1(rows[i][1])));
-        QVERIFY(ListView::choose(w.table(), i, 6, i < 2 ? 1 : 0));
-        QVERIFY(ListView::choose(w.table(), i, 7, i == 1 ? 1 : 0));
-        QVERIFY(ListView::edit(w.table(), i, 8, QString::fromLatin1(rows[i][2])));
-        QVERIFY(ListView::edit(w.table(), i, 9, 0x10 + i));
-        QVERIFY(ListView::edit(w.table(), i, 10, QString::fromLatin1(rows[i][3])));
-    }
-    FitContents::apply(&w); // as the main window opens it
-    w.show();
-    w.on_pushButtonConvertOnline_clicked();
-    QTest::qWait(200);
-    QVERIFY(w.grab().save(dir + QStringLiteral("/can2lin.png")));
-    w.close();
 }
 
 FERRO_TEST_MAIN(TestBridgeDialogs)

@@ -127,7 +127,6 @@ private slots:
     void listsReadAsTheSendPagesRead_data();
     void listsReadAsTheSendPagesRead();
     void listsTheKeyCannotTakeAreRefused();
-    void screenshot();
 
 private:
     QTemporaryDir m_dir;
@@ -566,35 +565,6 @@ void TestBridgeKeyTrigger::listsTheKeyCannotTakeAreRefused()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key list file refused")));
     QVERIFY(w.buildCombinationImage().head.isEmpty());
     QVERIFY(prompter.texts().first().contains(QStringLiteral("128")));
-}
-
-// Picture for the documentation: run with FERRO_SCREENSHOT_DIR set (and a
-// display, e.g. under xvfb-run) to write docs/keytrigger.png.
-void TestBridgeKeyTrigger::screenshot()
-{
-    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("FERRO_SCREENSHOT_DIR not set");
-    Q_INIT_RESOURCE(image); // the icons, as the main window loads them
-    ScriptedPrompter prompter;
-    const uint32_t dev = 0x46000106; // four LIN channels, four digital inputs
-    DialogCANLINKey w({openDevice(dev, 4)});
-    setRow(w.singleTable(), 0, 0, 0, 2, canList(3));
-    setRow(w.singleTable(), 4, 4, 1, 1, linList(2));
-    cellCombo(w.singleTable(), 4, 4)->setCurrentIndex(1);
-    w.on_pushButtonWrite_clicked();
-    QTRY_COMPARE(prompter.prompts().size(), 1);
-    DialogCANLINKey r({openDevice(dev, 4)});
-    r.on_pushButtonRead_clicked();
-    FitContents::apply(&r); // as the main window opens it
-    r.resize(1400, 520); // every column in view
-    r.show();
-    QTest::qWait(200);
-    // Read back, the lists are written into the temporary folder, which a
-    // user has as /tmp.
-    showUserPaths(&r, {{QDir::tempPath(), QStringLiteral("/tmp")}});
-    QVERIFY(r.grab().save(dir + QStringLiteral("/keytrigger.png")));
-    r.close();
 }
 
 FERRO_TEST_MAIN(TestBridgeKeyTrigger)

@@ -424,9 +424,7 @@ void TestButtonBenches::linTestCloseJoinsThread()
 }
 
 // The generic bench on the default scenario's CAN FD adapter: its module
-// wakes on the panel's frames, keys light up and counters count. With
-// FERRO_SCREENSHOT_DIR set (under a real X server) the running bench is
-// saved as a picture for the documentation.
+// wakes on the panel's frames, keys light up and counters count.
 void TestButtonBenches::defaultScenarioBench()
 {
     QVERIFY(loadScenarioFile("default"));
@@ -469,16 +467,6 @@ void TestButtonBenches::defaultScenarioBench()
     for (const HeardFrame &f : buttonModuleHeard(node))
         levelHeard = levelHeard || (f.id == 0x1B2 && f.data[3] == 0x28);
     QVERIFY(levelHeard);
-    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        // A moment with a key held down.
-        QTest::qWait(1500);
-        QTRY_VERIFY_WITH_TIMEOUT(dec.look(3) == PanelDecoder::Pressed || dec.look(5) == PanelDecoder::Pressed
-                                     || dec.look(6) == PanelDecoder::Pressed,
-                                 10000);
-        QTest::qWait(30);
-        QVERIFY(bench->grab().save(dir + QStringLiteral("/buttonbench.png")));
-    }
     bench->close();
     QTRY_VERIFY(bench.isNull());
     // No bench, no traffic: the module falls asleep.

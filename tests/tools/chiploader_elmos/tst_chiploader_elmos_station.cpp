@@ -117,7 +117,6 @@ private slots:
     void startAllWithTheExamples();
     void failedReadOutLeavesTheFile();
     void autoProgrammingAndPins();
-    void defaultScenarioScreenshot();
 
 private:
     QTemporaryDir m_dir;
@@ -301,46 +300,6 @@ void TestElmosStation::autoProgrammingAndPins()
     QTRY_VERIFY_WITH_TIMEOUT(!station.keeper()->anyRunning(), 60000);
     QCOMPARE(digitalOutputs(pin) & 0x12, 0x02u);
     QVERIFY(readLines(log).last().endsWith(QStringLiteral("FAILED")));
-}
-
-// The default scenario's chip bench with the example images on LIN7 and
-// LIN8 and LIN7 read back. The picture for the documentation: run with
-// FERRO_SCREENSHOT_DIR set and a real X server (QT_QPA_PLATFORM=xcb under Xvfb).
-void TestElmosStation::defaultScenarioScreenshot()
-{
-    const QString shots = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-    if (shots.isEmpty())
-        QSKIP("FERRO_SCREENSHOT_DIR not set");
-    podsim::reset();
-    std::string error;
-    QVERIFY2(loadScenarioFile(FERRO_SOURCE_DIR "/platform/podlink/scenarios/default.json", &error), error.c_str());
-    SimChipBench::useVirtualTime();
-    QVERIFY((DEV_OpenUsb(int(H)) & 0xFF) != 0);
-    DialogElmosFlashLoader station({SimChipBench::device()});
-    FitContents::apply(&station); // as the main window opens it
-    station.resize(1280, 900);
-    wideBootWindows("elmosDiagChip@0x56020303/LIN7", "elmosBmmChip@0x56020303/LIN8");
-    enableOnly(&station, {6, 7});
-    station.appFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/elmos_app.hex"));
-    station.eepromFileEdit()->setText(QStringLiteral(FERRO_EXAMPLES "/elmos_eeprom.hex"));
-    station.speedBox()->setCurrentIndex(1);
-    child<QLineEdit>(&station, "lineEditPrgLog")->setText(m_dir.filePath(QStringLiteral("burn.csv")));
-    station.show();
-    child<QPushButton>(&station, "pushButtonStartAll")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!station.keeper()->anyRunning(), 120000);
-    QCOMPARE(readLines(m_dir.filePath(QStringLiteral("burn.csv"))).filter(QStringLiteral("SUCCESS")).size(), 2);
-    station.readChannelBox()->setCurrentIndex(6);
-    station.readAppFileEdit()->setText(m_dir.filePath(QStringLiteral("lin7_program.hex")));
-    child<QPushButton>(&station, "pushButtonReadUser")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!station.readRunning(), 120000);
-    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("lin7_program.hex"))));
-    // The programmed rows in view.
-    if (auto *split = station.findChild<QSplitter *>())
-        split->setSizes({520, 60});
-    if (auto *scroll = station.findChild<QScrollArea *>(QStringLiteral("scrollArea")))
-        scroll->ensureWidgetVisible(formOf(&station, 7));
-    QTest::qWait(300);
-    QVERIFY(station.grab().save(shots + "/elmosstation.png"));
 }
 
 QTEST_MAIN(TestElmosStation)

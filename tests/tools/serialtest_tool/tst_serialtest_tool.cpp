@@ -89,7 +89,6 @@ private slots:
     void userRequestsGoAheadOfPolls();
     void typedChangeReachesTheAdapter();
     void againstPymodbus();
-    void screenshots();
 
 private:
     bool startDevice(const QStringList &args = {});
@@ -606,38 +605,6 @@ void TestSerialTestTool::againstPymodbus()
     child<QPushButton>(d, "pushButtonPWMCap")->click();
     waitIdle(d);
     QVERIFY(!log(d, "textBrowserPWMSniffer").contains(QStringLiteral("ERROR")));
-}
-
-// Pictures for the documentation: run with FERRO_SCREENSHOT_DIR set and a
-// real X server (QT_QPA_PLATFORM=xcb under Xvfb).
-void TestSerialTestTool::screenshots()
-{
-    const QString dir = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        QSKIP("FERRO_SCREENSHOT_DIR not set");
-    Q_INIT_RESOURCE(image); // the icons, as the main window loads them
-    QVERIFY(startDevice({QStringLiteral("--capture"), QStringLiteral("300,100")}));
-    DialogSerialTest *d = dialog;
-    FitContents::apply(d); // as the main window opens it
-    d->show();
-    child<QSpinBox>(d, "spinBoxCANWriteIDIndex")->setValue(0x80);
-    child<QSpinBox>(d, "spinBoxCANWriteID")->setValue(0x123);
-    child<QPushButton>(d, "pushButtonCANWrite")->click();
-    waitIdle(d);
-    child<QSpinBox>(d, "spinBoxCANReadIDIndex")->setValue(0x80);
-    child<QPushButton>(d, "pushButtonCANRead")->click();
-    waitIdle(d);
-    child<QComboBox>(d, "comboBoxPWMSnifferTimePrec")->setCurrentText(QStringLiteral("10us"));
-    child<QSpinBox>(d, "spinBoxPWMSnifferUpdateTime")->setValue(200);
-    child<QPushButton>(d, "pushButtonPWMCap")->click();
-    waitIdle(d);
-    QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(d, "labelPWMSnifferFrequency")->text(), QStringLiteral("250.000 Hz"), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(log(d, "textBrowserPWMSniffer").count(QStringLiteral("[OK]")) >= 3, 5000);
-    QTest::qWait(300);
-    // The port as a USB serial adapter shows up.
-    showUserPaths(d, {{pty->port, QStringLiteral("/dev/ttyUSB0")}});
-    QVERIFY(d->grab().save(dir + "/serialtest.png"));
-    d->close();
 }
 
 FERRO_TEST_MAIN(TestSerialTestTool)

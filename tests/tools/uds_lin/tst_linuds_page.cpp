@@ -88,7 +88,6 @@ private slots:
     void listFileRowsAndEdits();
     void badListFiles();
     void sendWindowHostsPages();
-    void defaultScenarioScreenshots();
 
 private:
     std::unique_ptr<FormSendUDSLINMsg> page();
@@ -438,120 +437,6 @@ void TestLinUdsPage::sendWindowHostsPages()
     // Every page keeps its list in the one working file: the last page wins.
     QVERIFY(QFileInfo::exists(first->listFilePath()));
     QCOMPARE(LinUdsListFile::load(first->listFilePath()).rows, second->tableRows());
-}
-
-// The LIN UDS windows on the default scenario's first adapter (LIN1 as
-// master, the LIN UDS slave on LIN2): a DID read, security access, a list
-// run with expected responses in the console, a list run from the send
-// window's UDS page, and the sample flow programming the slave. Pictures
-// for the documentation: run with FERRO_SCREENSHOT_DIR set and a real X
-// server (QT_QPA_PLATFORM=xcb under Xvfb).
-void TestLinUdsPage::defaultScenarioScreenshots()
-{
-    const QString shots = qEnvironmentVariable("FERRO_SCREENSHOT_DIR");
-    if (shots.isEmpty())
-        QSKIP("FERRO_SCREENSHOT_DIR not set");
-    Q_INIT_RESOURCE(image); // the icons, as the main window loads them
-    std::string error;
-    QVERIFY2(loadScenarioFile(FERRO_SOURCE_DIR "/platform/podlink/scenarios/default.json", &error), error.c_str());
-    useVirtualClock(true);
-    const int handle = int(0x53010203);
-    QCOMPARE(DEV_OpenUsb(handle), 1);
-    QCOMPARE(LIN_EX_Init(handle, 0, 19200, 1), 0);
-    DEV_STATE dev = SimLinUdsSlave::device("KQV0503");
-    dev.DevHandle = handle;
-    // The key library lies where a user keeps it: ~/flash.
-    const QDir flash(QDir::home().filePath(QStringLiteral("flash")));
-    QVERIFY(flash.mkpath(QStringLiteral(".")));
-    const QString seedKey = flash.filePath(QStringLiteral("libpodlink_seedkey.so"));
-    QVERIFY(QFile::exists(seedKey) || QFile::copy(QStringLiteral(FERRO_TEST_SEEDKEY), seedKey));
-    SeedKey::approve(seedKey);
-    const std::string slave = "linUdsSlave@0x53010203/LIN2";
-
-    // The console: session, DID read, security access, a list with expected responses.
-    {
-        QSettings(QDir::homePath() + "/quellan/ferrolyzer/configs/FerrolyzerSettings.ini", QSettings::IniFormat)
-            .remove(QStringLiteral("LINSetting"));
-        DialogLINUDS dialog({dev});
-        FitContents::apply(&dialog); // as the main window opens them
-        dialog.resize(1300, 700);
-        dialog.show();
-        child<QSpinBox>(&dialog, "spinBoxNAD")->setValue(0x01);
-        FormLINUDS *console = dialog.console();
-        LIN_UDSSetting s = console->setting();
-        s.SeedKeyDll = seedKey;
-        console->on_LINUDSAddrUpdated(s);
-        QVERIFY(ListView::empty(console, "tableWidgetUDSList"));
-        console->addRowFromV2Fields({"1", "Extended session", "10 03", "0", "1 50 03 00 32 01 F4", "10"});
-        console->addRowFromV2Fields({"1", "Read VIN", "22 F1 90", "0", "0 ", "10"});
-        console->addRowFromV2Fields({"1", "Unlock level 1", "27 01", "0", "1 67 02", "10"});
-        console->addRowFromV2Fields({"1", "Tester present", "3E 00", "0", "1 7E 00", "10"});
-        console->on_pushButtonListSend_clicked();
-        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(console, "pushButtonListSend")->text(), QStringLiteral("Send list"), 20000);
-        QCOMPARE(console->passCount(), 3);
-        UdsEcuState st;
-        QVERIFY(udsEcuState(slave, &st));
-        QCOMPARE(st.unlockedLevel, 1);
-        QTest::qWait(300);
-        showUserPaths(&dialog);
-        QVERIFY(dialog.grab().save(shots + "/linuds.png"));
-    }
-
-    // The LIN send window's UDS page.
-    {
-        FormSendLINMsgTable::PageKind uds;
-        uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
-        FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
-        // The page's key library, as a user chose it before.
-        openSettings()->setValue(QStringLiteral("LINUDSSetting/SeednKeyFile"), seedKey);
-        FormSendLINMsgTable window({dev}, QStringLiteral("LSM_UDS"));
-        FitContents::apply(&window);
-        window.resize(1260, 760);
-        window.show();
-        auto *page = static_cast<FormSendUDSLINMsg *>(window.pages().first());
-        child<QSpinBox>(page, "spinBoxNAD")->setValue(0x01);
-        QVERIFY(ListView::empty(page, "tableWidget"));
-        page->addRowFromFields({"1", "60", "61", "1", "16", "03", "0", "1", "10", "300", "0"});
-        page->addRowFromFields({"1", "60", "61", "1", "34", "F1 90", "0", "1", "10", "300", "0"});
-        page->addRowFromFields({"1", "60", "61", "1", "34", "F1 87", "0", "1", "10", "300", "0"});
-        page->addRowFromFields({"0", "60", "61", "1", "17", "01", "0", "1", "10", "300", "0"});
-        page->addRowFromFields({"1", "60", "61", "1", "62", "00", "1", "0", "10", "300", "20"});
-        child<QSpinBox>(page, "spinBoxListSendTimes")->setValue(2);
-        child<QPushButton>(page, "pushButtonListSend")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(page, "pushButtonListSend")->text(), QStringLiteral("Send list"), 20000);
-        QCOMPARE(child<QLabel>(page, "labelSendStatus")->text(), QStringLiteral("UDS_OK"));
-        QTest::qWait(300);
-        showUserPaths(&window);
-        QVERIFY(window.grab().save(shots + "/linudspage.png"));
-        page->stopSend();
-    }
-
-    // The sample flow programs the slave.
-    {
-        const QDir &dir = flash; // beside the key library
-        const QString examples = QStringLiteral(FERRO_SOURCE_DIR "/examples/");
-        QVERIFY(QFile::copy(examples + "lin_boot_sample.tflash", dir.filePath("lin_boot_sample.tflash")));
-        QVERIFY(QFile::copy(examples + "lin_app.hex", dir.filePath("lin_app.hex")));
-        DialogLINUDSBootloader w({dev});
-        FitContents::apply(&w);
-        w.resize(935, 457);
-        w.show();
-        w.setFlowFile(dir.filePath("lin_boot_sample.tflash"));
-        QList<UDS_BOOT_PARA> steps = w.steps();
-        QCOMPARE(steps.size(), 6);
-        steps[2].GenerateKeyFile = seedKey;
-        w.flowEditor()->UDSBootParaList = steps;
-        w.on_ListHaveUpdate();
-        child<QPushButton>(&w, "pushButtonUpgrate")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(w.exeCount(), 1, 60000);
-        const ImageFile::Result image = ImageFile::readImage(dir.filePath("lin_app.hex"), 1, 0);
-        const ImageFile::Block &b = image.blocks.first();
-        const std::vector<uint8_t> mem = udsEcuReadMemory(slave, b.start, uint32_t(b.data.size()));
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())), b.data);
-        QTest::qWait(300);
-        showUserPaths(&w);
-        QVERIFY(w.grab().save(shots + "/linudsbootloader.png"));
-    }
 }
 
 FERRO_TEST_MAIN(TestLinUdsPage)

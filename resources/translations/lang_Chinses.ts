@@ -16231,6 +16231,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>单位</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>超出帧数据</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MultiCurvesPlot</name>

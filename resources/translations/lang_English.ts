@@ -16305,6 +16305,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>单位</source>
         <translation>Unit</translation>
     </message>
+    <message>
+        <source>超出帧数据</source>
+        <translation>Beyond the frame</translation>
+    </message>
 </context>
 <context>
     <name>MultiCurvesPlot</name>

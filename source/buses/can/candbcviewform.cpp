@@ -1,5 +1,4 @@
 #include "candbcviewform.h"
-#include "textfit.h"
 #include "ui_candbcviewform.h"
 
 #include "candbcfiltermodel.h"
@@ -18,7 +17,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
-#include <QResizeEvent>
+#include <QSet>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTimerEvent>
@@ -31,8 +30,6 @@ const char *const kGrayLight = ":/image/trafficlight_gray_16px.png";
 const char *const kBlueLight = ":/image/trafficlight_blue_16px.png";
 const char *const kGreenLight = ":/image/trafficlight_green_16px.png";
 
-// Column widths, in 1368ths of the tree's width.
-const int kColumnFactors[CANDBCRowBuilder::ColumnCount] = {80, 240, 100, 80, 240, 128, 80, 80, 80, 80, 80};
 // Frame-row columns that can change for a key.
 const int kChangingColumns[] = {1, 3, 4, 5, 10};
 
@@ -180,22 +177,7 @@ CANDBCViewForm::CANDBCViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidg
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     tree->setUniformRowHeights(true);
     tree->setAnimated(false);
-    // Columns of fixed forms as wide as their widest text (the number
-    // column with the tree's indentation); the others share the rest.
-    const QList<QStringList> texts = frameColumnTexts(builder);
-    for (int c = 0; c < texts.size(); ++c) {
-        if (texts.at(c).isEmpty())
-            continue;
-        QStringList padded = texts.at(c);
-        if (c == 0) {
-            const QString indent(qMax(1, tree->indentation() / qMax(1, tree->fontMetrics().horizontalAdvance(QLatin1Char(' ')))),
-                                 QLatin1Char(' '));
-            for (QString &t : padded)
-                t.prepend(indent);
-        }
-        FitContents::fitColumnTexts(tree, c, padded);
-        m_columnNeeds[c] = FitContents::textsWidth(tree, tree->font(), padded);
-    }
+    fitColumns();
 
     // Filling the empty combo box makes its first entry current, which
     // chooses device, channel and decoder.
@@ -275,6 +257,7 @@ void CANDBCViewForm::on_DevStateChanged(QList<DEV_STATE> list)
     const QSharedPointer<DBCDecoder> now = channelDecoder();
     if (CANIndex >= 0 && !DBCDecoder::sameDatabase(now.data(), CurrentDecoder.data()) && !SaveFile) {
         CurrentDecoder = now;
+        fitColumns();
         on_pushButtonClearData_clicked();
     }
 }
@@ -290,6 +273,7 @@ void CANDBCViewForm::on_comboBoxDevAndChannel_currentIndexChanged(const QString 
     setBusLamp(CANIndex >= 0);
     CurrentDecoder = channelDecoder();
     refreshBuilder();
+    fitColumns();
     on_pushButtonClearData_clicked();
 }
 
@@ -432,14 +416,52 @@ void CANDBCViewForm::refreshItems(QList<Item> &items)
     }
 }
 
-void CANDBCViewForm::resizeEvent(QResizeEvent *event)
+void CANDBCViewForm::fitColumns()
 {
-    QWidget::resizeEvent(event);
-    const int w = ui->treeView->width();
-    for (int c = 0; c < CANDBCRowBuilder::ColumnCount; ++c)
-        ui->treeView->setColumnWidth(c, qMax(m_columnNeeds[c], // titles and texts never cut
-                                             TextFit::atLeastTitle(ui->treeView->header(), c,
-                                                                   w * kColumnFactors[c] / 1368)));
+    // Every text a column can show fits it: the frame rows' fixed forms,
+    // the signal tables' titles, and the names, units, value descriptions
+    // and codings of the channel's database; raw and physical values in
+    // their widest forms. The comment column takes the rest of the view.
+    QTreeView *tree = ui->treeView;
+    QList<QStringList> texts = frameColumnTexts(builder);
+    // The number column holds the tree's indentation too: one step for a
+    // frame, two for the rows of its signal table.
+    const QString indent(qMax(1, tree->indentation() / qMax(1, tree->fontMetrics().horizontalAdvance(QLatin1Char(' ')))),
+                         QLatin1Char(' '));
+    for (QString &t : texts[0])
+        t.prepend(indent);
+    const QStringList &titles = builder.signalHeaders();
+    for (int c = 0; c + 1 < texts.size() && c < titles.size(); ++c)
+        texts[c] << (c == 0 ? indent + indent + titles.at(c) : titles.at(c));
+    for (int d = 0; d < 10; ++d) {
+        const QChar digit = QChar(u'0' + d);
+        texts[3] << QStringLiteral("-%1.%2e-308").arg(digit).arg(QString(5, digit))
+                 << QStringLiteral("-0.000") + QString(6, digit);
+    }
+    QSet<int> rawDigits;
+    if (CurrentDecoder) {
+        for (const DBC_MESSAGE &m : qAsConst(CurrentDecoder->Messages)) {
+            texts[1] << m.Name;
+            for (const DBC_SIGNAL &sig : m.Signals) {
+                texts[1] << sig.Name;
+                texts[4] << sig.ValueDescs;
+                texts[5] << sig.Unit;
+                texts[6] << formatGeneral(sig.Factor);
+                texts[7] << formatGeneral(sig.Offset);
+                texts[8] << QString::number(sig.StartBit);
+                texts[9] << QString::number(sig.Length);
+                rawDigits.insert(qBound(1, (int(sig.Length) + 3) / 4, 16));
+            }
+        }
+    }
+    for (int n : qAsConst(rawDigits)) {
+        for (const QChar digit : QStringLiteral("0123456789ABCDEF"))
+            texts[2] << QString(n, digit);
+    }
+    for (int c = 0; c + 1 < texts.size(); ++c) {
+        texts[c].removeDuplicates();
+        FitContents::fitColumnTexts(tree, c, texts.at(c));
+    }
 }
 
 void CANDBCViewForm::closeEvent(QCloseEvent *event)

@@ -111,11 +111,13 @@ private slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void updateDevAndChannelList();
+    // Keeps each column as wide as every text it can show (see the
+    // definition); called whenever the channel's database changes.
+    void fitColumns();
     void setBusLamp(bool on);
     void setMsgLamp(bool active);
     // The database message of a new key, or an empty one.
@@ -164,8 +166,6 @@ private:
     bool RollFlag = true;
     int MsgIdleTimeMs = 2000;
     CANDBCRowBuilder builder;
-    // What each column's widest text needs (0: shares the room by ratio).
-    int m_columnNeeds[CANDBCRowBuilder::ColumnCount] = {};
 
     ReplacingFile *SaveFile = nullptr;
     int SaveMsgCount = 0;

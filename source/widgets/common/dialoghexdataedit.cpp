@@ -1,8 +1,11 @@
 #include "dialoghexdataedit.h"
 #include "ui_dialoghexdataedit.h"
 
+#include "fitcontents.h"
+
+#include <QHeaderView>
+
 #include <QFont>
-#include <QResizeEvent>
 #include <QTableWidgetItem>
 
 #include <algorithm>
@@ -26,6 +29,13 @@ DialogHexDataEdit::DialogHexDataEdit(const unsigned char *initData, int initLen,
 {
     ui->setupUi(this);
     ui->tableWidget->setFocusPolicy(Qt::NoFocus);
+    // The bit columns are as wide as their titles and bits, the byte column
+    // as its title and byte; the byte column takes the rest of the table.
+    QHeaderView *header = ui->tableWidget->horizontalHeader();
+    header->setDefaultSectionSize(header->minimumSectionSize());
+    header->setStretchLastSection(true);
+    for (int c = 0; c <= kByteColumn; ++c)
+        FitContents::fitColumnToItems(ui->tableWidget, c);
 
     QStringList lengths;
     for (int i = 0; i <= 8; ++i)
@@ -136,14 +146,4 @@ void DialogHexDataEdit::on_buttonBox_accepted()
 void DialogHexDataEdit::on_buttonBox_rejected()
 {
     reject();
-}
-
-void DialogHexDataEdit::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    const int w = ui->tableWidget->width();
-    if (w < 600)
-        return;
-    for (int c = 0; c < ui->tableWidget->columnCount(); ++c)
-        ui->tableWidget->setColumnWidth(c, w / 10);
 }

@@ -38,9 +38,6 @@ public:
     // code of that length for the entries of the two lists.
     int dlcIndex = 0;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private slots:
     void on_tableWidget_itemClicked(QTableWidgetItem *item);
     void on_comboBoxDLC_currentIndexChanged(const QString &text);

@@ -1,10 +1,25 @@
 #include "multicheckboxs.h"
 
+#include "fitcontents.h"
+
 #include <QDebug>
 #include <QHeaderView>
 #include <QIcon>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+QStringList MultiCheckBoxs::valueForms()
+{
+    // Six significant digits: the longest fixed and exponent forms, in each
+    // digit (a font's digits need not be of one width).
+    QStringList forms{tr("超出帧数据")};
+    for (int d = 0; d < 10; ++d) {
+        const QChar digit = QChar(u'0' + d);
+        forms << QStringLiteral("-0.000") + QString(6, digit)
+              << QStringLiteral("-%1.%2e-308").arg(digit).arg(QString(5, digit));
+    }
+    return forms;
+}
 
 MultiCheckBoxs::MultiCheckBoxs(QWidget *parent)
     : QWidget(parent)
@@ -24,8 +39,13 @@ MultiCheckBoxs::MultiCheckBoxs(QWidget *parent)
     setWindowTitle(tr("Form"));
     m_tree->setColumnCount(3);
     m_tree->setHeaderLabels({tr("消息/信号名称"), tr("最新值"), tr("单位")});
-    // The columns take the shares resizeEvent gives them.
-    m_tree->header()->setStretchLastSection(false);
+    // Names fit with their indentation, icons and check boxes, measured
+    // again as signals come; the latest value fits every form a value
+    // takes, the units every unit of the signals; the unit column (or the
+    // value column, where units are hidden) takes the rest.
+    m_tree->header()->setStretchLastSection(true);
+    FitContents::fitColumnToItems(m_tree, 0);
+    FitContents::fitColumnTexts(m_tree, 1, valueForms());
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -51,6 +71,10 @@ void MultiCheckBoxs::addSignal(const QString &name, const QString &unit)
         parentRow->setText(0, message);
         parentRow->setIcon(0, QIcon(QStringLiteral(":/image/Frame.png")));
         created = true;
+    }
+    if (!unit.isEmpty() && !m_units.contains(unit)) {
+        m_units << unit;
+        FitContents::fitColumnTexts(m_tree, 2, m_units);
     }
     auto *row = new QTreeWidgetItem(QStringList{signal, QString(), unit});
     row->setCheckState(0, Qt::Checked);
@@ -147,12 +171,4 @@ void MultiCheckBoxs::on_treeWidget_itemChanged(QTreeWidgetItem *item, int column
     const int index = signalRows.indexOf(item);
     emit stateChanged(index, state != Qt::Unchecked);
     qDebug() << "index = " << index;
-}
-
-void MultiCheckBoxs::resizeEvent(QResizeEvent *)
-{
-    const int w = m_tree->width();
-    m_tree->setColumnWidth(0, int(w * 0.65));
-    m_tree->setColumnWidth(1, int(w * 0.15));
-    m_tree->setColumnWidth(2, int(w * 0.10));
 }

@@ -66,13 +66,17 @@ public slots:
     void showNewValue(int idx, QString text);
     void on_treeWidget_itemChanged(QTreeWidgetItem *item, int column);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    // The texts a latest value can show: numbers of six significant
+    // digits in their longest forms, and the note of a value beyond the
+    // frame's data.
+    static QStringList valueForms();
 
 private:
     QVBoxLayout *m_layout;
     QTreeWidget *m_tree;
     QList<QTreeWidgetItem *> signalRows;
+    // The units of the signals added, each once (the unit column fits them).
+    QStringList m_units;
 };
 
 #endif // MULTICHECKBOXS_H

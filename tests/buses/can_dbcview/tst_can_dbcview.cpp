@@ -27,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QHeaderView>
+#include <QStyle>
 #include <QtTest>
 
 #include <cstring>
@@ -384,7 +385,30 @@ void TestCANDBCView::contextMenu()
         return -1;
     };
     QTRY_COMPARE(firstCutColumn(), -1);
+    // Nor a text of the frame or of its signal table (the comment column
+    // takes what is left).
+    const int margin = v.tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v.tree) + 1;
+    const auto firstCutText = [&]() -> QString {
+        const QModelIndex frameRow = v.proxy->index(0, 0);
+        QModelIndexList rows{frameRow};
+        for (int r = 0; r < v.proxy->rowCount(frameRow); ++r)
+            rows << v.proxy->index(r, 0, frameRow);
+        for (const QModelIndex &row : qAsConst(rows)) {
+            for (int c = 0; c + 1 < v.tree->header()->count(); ++c) {
+                const QModelIndex index = row.siblingAtColumn(c);
+                const QString text = index.data().toString();
+                int needs = v.tree->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                if (!index.data(Qt::DecorationRole).isNull())
+                    needs += v.tree->iconSize().isValid() ? v.tree->iconSize().width() + 4 : 20;
+                if (!text.isEmpty() && v.tree->visualRect(index).width() < needs)
+                    return text;
+            }
+        }
+        return QString();
+    };
+    QTRY_COMPARE(firstCutText(), QString());
     v.form.resize(1200, 600);
+    QTRY_COMPARE(firstCutText(), QString());
     QStringList offered;
     QString pick;
     CANDBCViewForm::setMenuHook([&](QMenu *menu) -> QAction * {

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -649,6 +650,56 @@ private slots:
                 if (col.kind == SendListModel::Kind::Index || col.kind == SendListModel::Kind::Choice)
                     QVERIFY2(header->sectionSize(c) >= fm.horizontalAdvance(e) + 20, qPrintable(e));
             }
+        }
+    }
+
+    // The list's own texts (a long remark, the editor's data) show whole
+    // however the page is sized, and the columns keep their titles (the
+    // pages whose columns follow their list).
+    void columnsHoldTheirTexts_data()
+    {
+        QTest::addColumn<int>("kind");
+        const QList<PageKind> kinds = pageKinds();
+        for (int i = 0; i < kinds.size(); ++i) {
+            const QByteArray name = kinds.at(i).name;
+            if (name == "UCAN" || name == "MeLiBu" || name == "ELINS" || name == "LUMIBUS" || name == "KWP")
+                QTest::newRow(name.constData()) << i;
+        }
+    }
+    void columnsHoldTheirTexts()
+    {
+        QFETCH(int, kind);
+        const PageKind k = pageKinds().at(kind);
+        const Page p = k.make();
+        const QString remark = QStringLiteral("a remark long enough to need a column of its own width");
+        p.model()->setRows({editorRow(p, k, remark)});
+        p.page->resize(1095, 649);
+        p.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p.page.get()));
+        QVERIFY(QMetaObject::invokeMethod(p.page.get(), "showTheTitle"));
+        QTableView *view = p.list->view();
+        QHeaderView *header = view->horizontalHeader();
+        const SendListModel *model = p.model();
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const int headerMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const auto firstCut = [&]() -> QString {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (view->isColumnHidden(c))
+                    continue;
+                const SendListModel::Column &col = model->columns().at(c);
+                if (header->sectionSize(c) < QFontMetrics(header->font()).horizontalAdvance(col.title) + headerMargin)
+                    return col.title;
+                if (col.kind == SendListModel::Kind::Select || col.kind == SendListModel::Kind::Button)
+                    continue;
+                const QString text = model->index(0, c).data().toString();
+                if (header->sectionSize(c) < view->fontMetrics().horizontalAdvance(text) + 2 * margin)
+                    return text;
+            }
+            return QString();
+        };
+        for (int width : {700, 1095, 1600}) {
+            p.page->resize(width, 649);
+            QTRY_COMPARE(firstCut(), QString());
         }
     }
 };

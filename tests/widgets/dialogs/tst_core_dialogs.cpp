@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -485,26 +487,34 @@ void TestCoreDialogs::hexEditorCancel()
 
 void TestCoreDialogs::hexEditorResize()
 {
-    DialogHexDataEdit dialog(nullptr, 0, 8, nullptr);
+    const unsigned char bytes[] = {0xDD, 0x00, 0xFF, 0x88};
+    DialogHexDataEdit dialog(bytes, 4, 8, nullptr);
     QTableWidget *table = tableOf(dialog);
-    // Resizes the dialog; its layout gives the table the new width.
-    const auto resizeTo = [&dialog](int width) {
-        dialog.resize(width, 400);
-        QResizeEvent event(dialog.size(), QSize());
-        QApplication::sendEvent(&dialog, &event);
+    QHeaderView *header = table->horizontalHeader();
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    // Every title, bit and byte shows whole at any width; the byte column
+    // takes the rest of a wide table.
+    const auto cut = [&]() -> QString {
+        for (int c = 0; c < table->columnCount(); ++c) {
+            const QString title = table->horizontalHeaderItem(c)->text();
+            if (header->sectionSize(c) < QFontMetrics(header->font()).horizontalAdvance(title) + margin)
+                return title;
+            for (int r = 0; r < table->rowCount(); ++r) {
+                const QTableWidgetItem *item = table->item(r, c);
+                if (table->columnWidth(c) < QFontMetrics(item->font()).horizontalAdvance(item->text()) + 4)
+                    return item->text();
+            }
+        }
+        return QString();
     };
-    resizeTo(500);
-    const int margins = 500 - table->width();
-    for (int c = 0; c < 9; ++c)
-        table->setColumnWidth(c, 100);
-
-    resizeTo(599 + margins);
-    QCOMPARE(table->width(), 599);
-    QCOMPARE(table->columnWidth(0), 100);
-    resizeTo(600 + margins);
-    QCOMPARE(table->width(), 600);
-    for (int c = 0; c < 9; ++c)
-        QCOMPARE(table->columnWidth(c), 60);
+    for (int width : {200, 500, 900}) {
+        dialog.resize(width, 400);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_COMPARE(cut(), QString());
+    }
+    QTRY_COMPARE(header->sectionPosition(8) + header->sectionSize(8), table->viewport()->width());
+    QVERIFY(table->columnWidth(8) > table->columnWidth(0));
 }
 
 // -------------------------------------------------------- offline key dialog

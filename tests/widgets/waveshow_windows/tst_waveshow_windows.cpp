@@ -42,6 +42,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QHeaderView>
+#include <QStyle>
 #include <QtTest>
 
 #include <cstring>
@@ -213,13 +215,48 @@ void TestWaveshowWindows::checkList()
     QCOMPARE(list.signalText(0, 1), QStringLiteral("1.5"));
     QCOMPARE(spy.size(), 0);
 
-    list.resize(400, 300);
+    // Every name (with its indentation, icon and check box), every form of
+    // a value and every unit shows whole, however narrow the list.
+    list.addSignal(QStringLiteral("A rather long message name/and an even longer signal name"), QStringLiteral("km/h"));
+    list.showNewValue(1, QStringLiteral("-1.23457e-308"));
+    list.showNewValue(2, QStringLiteral("-0.000123457"));
+    list.resize(200, 300);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    QCOMPARE(list.treeWidget()->width(), 400);
-    QCOMPARE(list.treeWidget()->columnWidth(0), 260);
-    QCOMPARE(list.treeWidget()->columnWidth(1), 60);
-    QCOMPARE(list.treeWidget()->columnWidth(2), 40);
+    QTreeWidget *tree = list.treeWidget();
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    const auto cutCell = [&]() -> QString {
+        QModelIndexList rows;
+        for (int r = 0; r < tree->model()->rowCount(); ++r) {
+            const QModelIndex top = tree->model()->index(r, 0);
+            rows << top;
+            for (int k = 0; k < tree->model()->rowCount(top); ++k)
+                rows << tree->model()->index(k, 0, top);
+        }
+        for (const QModelIndex &row : qAsConst(rows)) {
+            for (int c = 0; c < 3; ++c) {
+                const QModelIndex index = row.siblingAtColumn(c);
+                const QString text = index.data().toString();
+                if (text.isEmpty())
+                    continue;
+                int needs = tree->fontMetrics().horizontalAdvance(text) + 2 * margin;
+                if (!index.data(Qt::DecorationRole).isNull())
+                    needs += tree->iconSize().isValid() ? tree->iconSize().width() + 4 : 20;
+                if (index.data(Qt::CheckStateRole).isValid())
+                    needs += tree->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+                if (tree->visualRect(index).width() < needs)
+                    return text;
+            }
+        }
+        return QString();
+    };
+    QTRY_COMPARE(cutCell(), QString());
+    const QFontMetrics fm(tree->font());
+    for (const QString &form : {QStringLiteral("-8.88888e-308"), QStringLiteral("-0.000888888")})
+        QVERIFY2(tree->columnWidth(1) >= fm.horizontalAdvance(form) + 2 * margin, qPrintable(form));
+    // The unit column takes the rest of a wide list.
+    list.resize(1200, 300);
+    QTRY_COMPARE(tree->header()->sectionPosition(2) + tree->columnWidth(2), tree->viewport()->width());
 
     list.clearAll();
     list.addSignal(QStringLiteral("X/Y"), QString());

@@ -3,6 +3,7 @@
 #include "elinsentries.h"
 #include "elinslistfile.h"
 #include "elinssendframe.h"
+#include "fitcontents.h"
 #include "helpers.h"
 #include "podlink_elins.h"
 
@@ -17,6 +18,19 @@
 #include <QTableView>
 
 #include <algorithm>
+
+namespace {
+
+// Every value 0..`max` as the list shows it (hexadecimal).
+QStringList hexValues(int max)
+{
+    QStringList out;
+    for (int v = 0; v <= max; ++v)
+        out << QString::number(v, 16).toUpper();
+    return out;
+}
+
+} // namespace
 
 FormSendELINSMsg::FormSendELINSMsg(QList<DEV_STATE> list, QWidget *parent)
     : ScheduleSendPage(std::move(list), parent)
@@ -107,16 +121,26 @@ void FormSendELINSMsg::refillLengths()
     comboBoxDLC->setCurrentIndex(std::max(0, int(lengths.indexOf(chosen))));
 }
 
-void FormSendELINSMsg::setColumnWidths(int tableWidth)
+void FormSendELINSMsg::setColumnWidths(int)
 {
-    const int w = std::max(tableWidth, 800);
-    tableView->setColumnWidth(ColSelect, w / 25);
-    for (int c : {ColCommand, ColDevId})
-        tableView->setColumnWidth(c, w * 70 / 1000);
-    for (int c : {ColRegAddr, ColLength, ColFrameTime, ColSendTimes, ColNote})
-        tableView->setColumnWidth(c, w * 60 / 1000);
-    tableView->setColumnWidth(ColData, w * 430 / 1000);
-    tableView->setColumnWidth(ColSend, w * 80 / 1000);
+    // Every word and number a column can show fits it, and the list's own
+    // data, periods, counts and notes do (measured again as the list
+    // changes); the note column takes the rest of the view. Set up once.
+    if (tableView->property("columnsFitted").toBool())
+        return;
+    tableView->setProperty("columnsFitted", true);
+    QStringList lengths;
+    for (int version = 0; version < 3; ++version) {
+        for (const QString &length : ElinsSendFrame::lengthTextsFor(version))
+            if (!lengths.contains(length))
+                lengths << length;
+    }
+    FitContents::fitColumnTexts(tableView, ColCommand, ElinsSendFrame::commandTexts());
+    FitContents::fitColumnTexts(tableView, ColDevId, hexValues(31));
+    FitContents::fitColumnTexts(tableView, ColRegAddr, hexValues(2047));
+    FitContents::fitColumnTexts(tableView, ColLength, lengths);
+    for (int c : {ColData, ColFrameTime, ColSendTimes, ColNote})
+        FitContents::fitColumnToItems(tableView, c);
 }
 
 // ------------------------------------------------------------ frames

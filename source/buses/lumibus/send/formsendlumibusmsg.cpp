@@ -1,5 +1,6 @@
 #include "formsendlumibusmsg.h"
 
+#include "fitcontents.h"
 #include "helpers.h"
 #include "lumibusentries.h"
 #include "lumibuslistfile.h"
@@ -17,6 +18,19 @@
 #include <QTableView>
 
 #include <algorithm>
+
+namespace {
+
+// Every value 0..`max` as the list shows it (hexadecimal).
+QStringList hexValues(int max)
+{
+    QStringList out;
+    for (int v = 0; v <= max; ++v)
+        out << QString::number(v, 16).toUpper();
+    return out;
+}
+
+} // namespace
 
 FormSendLUMIBUSMsg::FormSendLUMIBUSMsg(QList<DEV_STATE> list, QWidget *parent)
     : ScheduleSendPage(std::move(list), parent)
@@ -92,17 +106,23 @@ bool FormSendLUMIBUSMsg::parseEntry(const QString &text, int *handle, quint8 *ch
     return parseLumibusEntryText(text, handle, channel);
 }
 
-void FormSendLUMIBUSMsg::setColumnWidths(int tableWidth)
+void FormSendLUMIBUSMsg::setColumnWidths(int)
 {
-    const unsigned w = unsigned(std::max(tableWidth, 800));
-    tableView->setColumnWidth(ColSelect, int(w / 25));
-    for (int c : {ColType, ColWr, ColBcon, ColCmd, ColNote, ColSend})
-        tableView->setColumnWidth(c, int(w * 60 / 1000));
-    for (int c : {ColDevId, ColRegAddr, ColLength})
-        tableView->setColumnWidth(c, int(w * 70 / 1000));
-    tableView->setColumnWidth(ColData, int(w / 5));
-    tableView->setColumnWidth(ColFrameTime, int(w * 60 / 1000));
-    tableView->setColumnWidth(ColSendTimes, int(w * 80 / 1000));
+    // Every word and number a column can show fits it, and the list's own
+    // data, periods, counts and notes do (measured again as the list
+    // changes); the note column takes the rest of the view. Set up once.
+    if (tableView->property("columnsFitted").toBool())
+        return;
+    tableView->setProperty("columnsFitted", true);
+    FitContents::fitColumnTexts(tableView, ColType, LumibusSendFrame::typeTexts());
+    FitContents::fitColumnTexts(tableView, ColWr, LumibusSendFrame::wrTexts());
+    FitContents::fitColumnTexts(tableView, ColBcon, LumibusSendFrame::bconTexts());
+    FitContents::fitColumnTexts(tableView, ColCmd, LumibusSendFrame::commandTexts());
+    for (int c : {ColDevId, ColRegAddr})
+        FitContents::fitColumnTexts(tableView, c, hexValues(255));
+    FitContents::fitColumnTexts(tableView, ColLength, LumibusSendFrame::lengthTexts());
+    for (int c : {ColData, ColFrameTime, ColSendTimes, ColNote})
+        FitContents::fitColumnToItems(tableView, c);
 }
 
 // ------------------------------------------------------------ frames

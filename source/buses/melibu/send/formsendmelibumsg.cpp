@@ -2,6 +2,7 @@
 
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "flowlayout.h"
 #include "hexfield.h"
 #include "listactions.h"
@@ -391,21 +392,38 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
     sendStarted(times > 0, ms);
 }
 
-void FormSendMeLiBuMsg::setColumnWidths(int tableWidth)
+void FormSendMeLiBuMsg::setColumnWidths(int)
 {
-    const int w = std::max(tableWidth, 800);
-    tableView->setColumnWidth(ColSelect, w / 25);
-    for (int c : {ColMode, ColRt, ColFunSel, ColInstrSel, ColLength, ColFrameTime, ColSendTimes, ColRemark})
-        tableView->setColumnWidth(c, w * 60 / 1000);
-    for (int c : {ColAddress, ColInstruction, ColSend})
-        tableView->setColumnWidth(c, w * 80 / 1000);
-    tableView->setColumnWidth(ColData, w * 220 / 1000);
+    // Every word and number a column can show under either bus version
+    // fits it, and the list's own instructions, data, periods, counts and
+    // remarks do (measured again as the list changes); the remark column
+    // takes the rest of the view. Set up once.
+    if (tableView->property("columnsFitted").toBool())
+        return;
+    tableView->setProperty("columnsFitted", true);
+    QStringList lengths;
+    for (int version : {0, 1})
+        for (int mode : {0, 1})
+            for (int funSel : {0, 1})
+                for (const QString &length : MelibuCodec::allowedLengthTexts(version, mode, funSel))
+                    if (!lengths.contains(length))
+                        lengths << length;
+    QStringList addresses;
+    for (int v = 0; v <= 255; ++v)
+        addresses << QString::number(v, 16).toUpper();
+    FitContents::fitColumnTexts(tableView, ColMode, {tr("普通"), tr("增强")});
+    FitContents::fitColumnTexts(tableView, ColAddress, addresses);
+    FitContents::fitColumnTexts(tableView, ColRt, {tr("发送"), tr("接收")});
+    FitContents::fitColumnTexts(tableView, ColFunSel, digits(1));
+    FitContents::fitColumnTexts(tableView, ColInstrSel, digits(7));
+    FitContents::fitColumnTexts(tableView, ColLength, lengths);
+    for (int c : {ColInstruction, ColData, ColFrameTime, ColSendTimes, ColRemark})
+        FitContents::fitColumnToItems(tableView, c);
 }
 
 void FormSendMeLiBuMsg::resizeEvent(QResizeEvent *event)
 {
     SendPage::resizeEvent(event);
-    qDebug() << "tableWidth = " << tableView->width();
     setColumnWidths(tableView->width());
 }
 

@@ -90,9 +90,8 @@ public slots:
     void listButtonSend(int row) override;
     void buildIDData();
 
-    // The list's column widths for a table `tableWidth` pixels wide (at
-    // least 800): select 1/25, data 22 %, address, instruction and button
-    // 8 %, the others 6 %.
+    // The list's columns fit every word and number they can show and the
+    // list's own texts; the remark column takes the rest.
     void setColumnWidths(int tableWidth) override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "hexfield.h"
 #include "modalrunner.h"
 #include "podlink_ucan.h"
@@ -196,15 +197,21 @@ void FormSendUCANMsg::on_pushButtonListSend_clicked()
     listSendStarted(passes >= 0, UcanSendRecords::durationMs(list.passUs, passes));
 }
 
-void FormSendUCANMsg::setColumnWidths(int tableWidth)
+void FormSendUCANMsg::setColumnWidths(int)
 {
-    tableView->setColumnWidth(ColData, std::max(tableWidth, 800) / 2);
+    // The columns fit the list's data, periods, counts and remarks
+    // (measured again as the list changes); the remark column takes the
+    // rest of the view. Set up once.
+    if (tableView->property("columnsFitted").toBool())
+        return;
+    tableView->setProperty("columnsFitted", true);
+    for (int c : {ColData, ColFrameTime, ColSendTimes, ColRemark})
+        FitContents::fitColumnToItems(tableView, c);
 }
 
 void FormSendUCANMsg::resizeEvent(QResizeEvent *event)
 {
     SendPage::resizeEvent(event);
-    qDebug() << "tableWidth = " << tableView->width();
     setColumnWidths(tableView->width());
 }
 

@@ -58,8 +58,8 @@ public slots:
     void on_pushButtonListSend_clicked();
     void listButtonSend(int row) override;
 
-    // Column 1 (data) takes half of a table `tableWidth` pixels wide, at
-    // least 400 pixels.
+    // The list's columns fit the list's own texts; the remark column takes
+    // the rest.
     void setColumnWidths(int tableWidth) override;
 
 protected:

@@ -13,8 +13,10 @@
 //  - PageImport, PageMoveOne, PageDeleteOne, PageMemory on the CAN, LIN and
 //    KWP send pages through their own public interface: opening a list file
 //    of 1,024 and 100,000 rows (refused = 1 past the page's limit), moving
-//    and deleting the one ticked row in the middle of such a list, and the
-//    heap kept once a list of 1,024 rows replaces one of 100,000.
+//    and deleting the one ticked row in the middle of such a list (once the
+//    page has settled: its deferred writes of the step before are not the
+//    step's), and the heap kept once a list of 1,024 rows replaces one of
+//    100,000.
 #include "benchrss.h"
 #include "formsendelinsmsg.h"
 #include "formsendeucanmsg.h"
@@ -279,7 +281,11 @@ Driver linDriver()
     Driver d;
     auto *page = new FormSendLINMsg({});
     d.page.reset(page);
-    d.open = [page](const QString &path) { return page->openListFile(path, true); };
+    // As a user's import: a long file is read off the GUI thread.
+    d.open = [page](const QString &path) {
+        page->importListFile(path);
+        return true;
+    };
     d.rowCount = [page] { return page->allRows().size(); };
     d.moveUp = [page] { page->ActMoveUp_triggered(); };
     d.removeChecked = [page] { page->ActDelete_triggered(); };
@@ -331,6 +337,17 @@ void awaitRows(const Driver &d, int rows)
     QElapsedTimer t;
     t.start();
     while (d.rowCount() != rows && t.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The page's deferred work of the step before done (its temporary list
+// written once the edits pause, its views laid out and painted), so that a
+// measured step pays for itself only.
+void settle()
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 700)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
@@ -412,7 +429,7 @@ void pageOp(benchmark::State &state, bool move)
         refused = !d.open(path);
         if (!refused)
             awaitRows(d, rows);
-        QApplication::processEvents();
+        settle();
         state.ResumeTiming();
         if (refused)
             continue;

@@ -39,7 +39,7 @@ namespace {
 // A list file up to this size (about a thousand rows) is read at once, in a
 // few milliseconds; a larger one in a thread of its own, the bar showing the
 // read.
-constexpr qint64 kReadAtOnceBytes = 64 * 1024;
+constexpr qint64 kReadAtOnceBytes = SendListReader::kReadAtOnceBytes;
 
 enum Column {
     ColSelect = 0,

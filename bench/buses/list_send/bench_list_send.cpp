@@ -281,11 +281,7 @@ Driver linDriver()
     Driver d;
     auto *page = new FormSendLINMsg({});
     d.page.reset(page);
-    // As a user's import: a long file is read off the GUI thread.
-    d.open = [page](const QString &path) {
-        page->importListFile(path);
-        return true;
-    };
+    d.open = [page](const QString &path) { return page->openListFile(path, true); };
     d.rowCount = [page] { return page->allRows().size(); };
     d.moveUp = [page] { page->ActMoveUp_triggered(); };
     d.removeChecked = [page] { page->ActDelete_triggered(); };

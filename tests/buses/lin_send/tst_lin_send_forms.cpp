@@ -120,7 +120,6 @@ private slots:
     void rowAndListSends();
     void listEditingAndPageFiles();
     void importAndExport();
-    void importsLongFilesOffTheGuiThread();
     void refusedSendsGiveMessages();
     void closingDuringReconnectDoesNotWait();
     void offlineWriteAndRead();
@@ -405,64 +404,6 @@ void TestLinSendForms::listEditingAndPageFiles()
     again.on_pushButtonAddToList_clicked();
     again.closePage();
     QCOMPARE(LinListFile::read(again.tempListPath()).rows.size(), 1);
-}
-
-// A long list file is read in a thread of its own: the import returns at
-// once with the table as it was and the bar showing the read, the rows
-// follow and are kept in the page's file. Closing the page, or deleting it,
-// while the file is read ends the read: its rows never arrive and no thread
-// is left.
-void TestLinSendForms::importsLongFilesOffTheGuiThread()
-{
-    const DEV_STATE d = device();
-    QList<QStringList> many;
-    for (int i = 0; i < 20000; ++i)
-        many << row(i == 7 ? "1" : "0", "主机写", QString::number(i % 60, 16).toUpper().rightJustified(2, '0'), "01 02");
-    const QString big = dir.filePath("big.linlist");
-    QVERIFY(LinListFile::write(big, many, true));
-    QVERIFY(QFileInfo(big).size() > 64 * 1024);
-    ScriptedPrompter prompter;
-    ScriptedFileDialog dialogs;
-    {
-        FormSendLINMsg page({d});
-        page.setRows({row("1", "主机写", "0A", "01")});
-        dialogs.acceptNext({big});
-        page.ActImport_triggered();
-        const QPointer<QThread> reader = page.listReader();
-        QVERIFY(reader);
-        QCOMPARE(page.allRows().size(), 1);
-        auto *bar = page.findChild<QProgressBar *>("progressBar");
-        QVERIFY(bar);
-        QCOMPARE(bar->maximum(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(page.allRows().size(), 20000, 30000);
-        QVERIFY(!page.listReader());
-        QTRY_VERIFY(reader.isNull());
-        QCOMPARE(page.allRows(), LinListFile::read(big).rows);
-        QCOMPARE(bar->maximum(), 1);
-        QTRY_COMPARE(LinListFile::read(page.tempListPath()).rows.size(), 20000);
-        page.setRows({row("1", "主机写", "0B", "01")});
-        page.closePage();
-        dialogs.acceptNext({big});
-        page.ActImport_triggered();
-        QPointer<QThread> cut = page.listReader();
-        QVERIFY(cut);
-        page.closePage();
-        QVERIFY(!page.listReader());
-        QTRY_VERIFY_WITH_TIMEOUT(cut.isNull(), 30000);
-        QCoreApplication::processEvents();
-        QCOMPARE(page.allRows().size(), 1);
-        QCOMPARE(LinListFile::read(page.tempListPath()).rows.size(), 1);
-    }
-    QPointer<QThread> orphan;
-    {
-        FormSendLINMsg page({d});
-        dialogs.acceptNext({big});
-        page.ActImport_triggered();
-        orphan = page.listReader();
-        QVERIFY(orphan);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(orphan.isNull(), 30000);
-    QVERIFY(prompter.texts().isEmpty());
 }
 
 void TestLinSendForms::importAndExport()

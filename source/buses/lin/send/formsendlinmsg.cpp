@@ -12,7 +12,6 @@
 #include "linsendtexts.h"
 #include "linviewentry.h"
 #include "sendlistmodel.h"
-#include "sendlistreader.h"
 #include "sendlistsaver.h"
 #include "prompter.h"
 #include "threadsendlindata.h"
@@ -69,8 +68,6 @@ FormSendLINMsg::~FormSendLINMsg()
     }
     if (offlineWriter)
         offlineWriter->wait();
-    // A read still running ends after its step and deletes itself.
-    abandonRead();
     // The model's callback asks this page, which is going.
     if (SendListModel *model = listModel())
         model->setEditable({});
@@ -78,9 +75,7 @@ FormSendLINMsg::~FormSendLINMsg()
 
 void FormSendLINMsg::setPageNumber(int number)
 {
-    // A read still running was for the page's list before; a write still
-    // due goes to the file it was meant for.
-    abandonRead();
+    // A write still due goes to the file it was meant for.
     if (m_tempSaver)
         m_tempSaver->flush();
     const QString dir =
@@ -286,8 +281,6 @@ void FormSendLINMsg::endRowSend()
 
 void FormSendLINMsg::closePage()
 {
-    // A list file still being read is not wanted any more.
-    abandonRead();
     saveTemp();
 }
 

@@ -36,7 +36,6 @@
 // queued signals; the page never waits for them while it works, and when it
 // is destroyed it stops them and waits for them to end.
 
-#include "linlistfile.h"
 #include "linmsginfo.h"
 #include "linsendmsg.h"
 #include "linsendpage.h"
@@ -56,7 +55,6 @@ class FormSendLINMsg;
 }
 class LinSendListModel;
 class SendListModel;
-class SendListReader;
 class SendListSaver;
 class QComboBox;
 class QMenu;
@@ -92,11 +90,6 @@ public:
     // quiet, when the file cannot be read or is no LIN list file (the table
     // stays as it was).
     bool openListFile(QString fileName, bool quiet = false);
-    // Replaces the table by the file's rows as a user's import does: a long
-    // file is read in a thread (the bar shows it; listReader is the read
-    // until its rows are shown), a short one at once.
-    void importListFile(const QString &fileName);
-    QThread *listReader() const;
     void importLINDataFile(QString fileName);
     void importMlxListFile(QString fileName);
     void exportLINDataFile(QString fileName);
@@ -169,9 +162,6 @@ private:
     void showE2E(bool on);
     // Writes the temporary list now; after edits once they pause; a write
     // still due now (before a send, on a stop or close).
-    bool showListFile(const QString &fileName, const LinListFile::List &list, bool quiet);
-    void abandonRead();
-    void endReadProgress();
     void saveTemp();
     void scheduleTempSave();
     void flushTempSave();
@@ -211,9 +201,6 @@ private:
     QAbstractItemView::EditTriggers m_editTriggers;
     QList<QPointer<QThread>> allThreads; // every engine started, until it ended
     QPointer<QThread> offlineWriter;
-    // The list file being read, and whether the bar shows it.
-    QPointer<SendListReader> m_reader;
-    bool m_readShowsProgress = false;
 };
 
 #endif // FORMSENDLINMSG_H

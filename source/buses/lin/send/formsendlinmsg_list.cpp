@@ -10,7 +10,6 @@
 #include "linsendtexts.h"
 #include "prompter.h"
 #include "sendlistmodel.h"
-#include "sendlistreader.h"
 #include "sendlistsaver.h"
 #include "sendlisttable.h"
 #include "threadsendlindata.h"
@@ -22,7 +21,6 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -556,67 +554,7 @@ bool FormSendLINMsg::saveListFile(QString fileName, bool quiet)
 
 bool FormSendLINMsg::openListFile(QString fileName, bool quiet)
 {
-    return showListFile(fileName, LinListFile::read(fileName), quiet);
-}
-
-void FormSendLINMsg::importListFile(const QString &fileName)
-{
-    // A read still running is for a file no longer wanted.
-    abandonRead();
-    // A short file, and one refused for its size before it is read, at once.
-    const qint64 size = QFileInfo(fileName).size();
-    if (size <= SendListReader::kReadAtOnceBytes || size > ListFile::kMaxFileBytes) {
-        if (openListFile(fileName))
-            scheduleTempSave();
-        return;
-    }
-    auto result = std::make_shared<LinListFile::List>();
-    auto *reader = new SendListReader(fileName, [result](const QString &path) { *result = LinListFile::read(path); });
-    m_reader = reader;
-    connect(reader, &QThread::finished, this, [this, reader, result] {
-        if (reader != m_reader)
-            return;
-        m_reader = nullptr;
-        reader->deleteLater();
-        endReadProgress();
-        if (showListFile(reader->path(), *result, false))
-            scheduleTempSave();
-    });
-    // The bar shows the read going on (it is the sends' while one runs).
-    if (!workRuns()) {
-        m_readShowsProgress = true;
-        ui->progressBar->setMaximum(0);
-        ui->progressBar->setValue(0);
-    }
-    reader->start();
-}
-
-void FormSendLINMsg::endReadProgress()
-{
-    if (!m_readShowsProgress)
-        return;
-    m_readShowsProgress = false;
-    if (!workRuns()) {
-        ui->progressBar->setMaximum(1);
-        ui->progressBar->setValue(0);
-    }
-}
-
-void FormSendLINMsg::abandonRead()
-{
-    if (m_reader)
-        m_reader->abandon();
-    m_reader = nullptr;
-    endReadProgress();
-}
-
-QThread *FormSendLINMsg::listReader() const
-{
-    return m_reader.data();
-}
-
-bool FormSendLINMsg::showListFile(const QString &fileName, const LinListFile::List &list, bool quiet)
-{
+    const LinListFile::List list = LinListFile::read(fileName);
     if (list.status != ListFile::Status::Ok) {
         // The file and why: missing, unreadable, too large, its first line.
         const QString text = ListFile::refusal(fileName, list.status, list.reason);
@@ -682,7 +620,7 @@ void FormSendLINMsg::ActImport_triggered()
     const QString suffix = QFileInfo(name).suffix().toLower();
     qDebug() << suffix;
     if (suffix == QLatin1String("linlist"))
-        importListFile(name);
+        openListFile(name);
     else if (suffix == QLatin1String("ldat"))
         importLINDataFile(name);
     else if (suffix == QLatin1String("lin"))

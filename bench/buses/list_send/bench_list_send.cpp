@@ -13,8 +13,10 @@
 //  - PageImport, PageMoveOne, PageDeleteOne, PageMemory on the CAN, LIN and
 //    KWP send pages through their own public interface: opening a list file
 //    of 1,024 and 100,000 rows (refused = 1 past the page's limit), moving
-//    and deleting the one ticked row in the middle of such a list, and the
-//    heap kept once a list of 1,024 rows replaces one of 100,000.
+//    and deleting the one ticked row in the middle of such a list (once the
+//    page has settled: its deferred writes of the step before are not the
+//    step's), and the heap kept once a list of 1,024 rows replaces one of
+//    100,000.
 #include "benchrss.h"
 #include "formsendelinsmsg.h"
 #include "formsendeucanmsg.h"
@@ -334,6 +336,17 @@ void awaitRows(const Driver &d, int rows)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// The page's deferred work of the step before done (its temporary list
+// written once the edits pause, its views laid out and painted), so that a
+// measured step pays for itself only.
+void settle()
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 700)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 struct PageKind
 {
     const char *name;
@@ -412,7 +425,7 @@ void pageOp(benchmark::State &state, bool move)
         refused = !d.open(path);
         if (!refused)
             awaitRows(d, rows);
-        QApplication::processEvents();
+        settle();
         state.ResumeTiming();
         if (refused)
             continue;

@@ -138,7 +138,11 @@ namespace {
 // As SendListModel::checked, on the row's fields without copying them.
 bool isTicked(const QStringList &fields)
 {
-    return !fields.isEmpty() && !fields.first().isEmpty() && fields.first() != QLatin1String("0");
+    // Called for every row on each move or delete: no conversion per row.
+    if (fields.isEmpty())
+        return false;
+    const QString &select = fields.first();
+    return !select.isEmpty() && !(select.size() == 1 && select.at(0) == QLatin1Char('0'));
 }
 
 } // namespace

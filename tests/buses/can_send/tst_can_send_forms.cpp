@@ -309,7 +309,7 @@ void TestCanSendForms::pageAddsFramesOfItsChannel()
     QCOMPARE(r[FDelay], QStringLiteral("0"));
     QCOMPARE(r[FSendCount], QStringLiteral("1"));
     QVERIFY(page.isRowChecked(0));
-    QCOMPARE(CanListFile::read(page.tempListPath()).rows.size(), 1);
+    QTRY_COMPARE(CanListFile::read(page.tempListPath()).rows.size(), 1);
 }
 
 void TestCanSendForms::pageMovesDeletesAndClears()
@@ -329,7 +329,16 @@ void TestCanSendForms::pageMovesDeletesAndClears()
     page.setRowChecked(2, false); // (1,1,0)
     page.ActMoveDown_triggered();
     QCOMPARE(ids(page.rows()), (QStringList{"c", "b", "a"}));
-    QCOMPARE(ids(CanListFile::read(page.tempListPath()).rows), (QStringList{"c", "b", "a"}));
+    // The temporary list is written once the edits pause, and a close right
+    // after an edit writes it at once.
+    QTRY_COMPARE(ids(CanListFile::read(page.tempListPath()).rows), (QStringList{"c", "b", "a"}));
+    page.setRowChecked(0, false);
+    page.setRowChecked(1, false);
+    page.setRowChecked(2, true);
+    page.ActMoveUp_triggered();
+    QCOMPARE(ids(page.rows()), (QStringList{"c", "a", "b"}));
+    page.closePage();
+    QCOMPARE(ids(CanListFile::read(page.tempListPath()).rows), (QStringList{"c", "a", "b"}));
 
     // Two equal selected rows go; an unselected equal one stays.
     page.ActClearAll_triggered();
@@ -346,6 +355,21 @@ void TestCanSendForms::pageMovesDeletesAndClears()
     QCOMPARE(page.rows().size(), 1);
     QCOMPARE(prompter.texts(), (QStringList{"确定要清空列表中的所有数据？", "确定要删除选中行消息？", "确定要删除选中行消息？",
                                             "确定要清空列表中的所有数据？"}));
+
+    // A page that goes away right after an edit leaves it written.
+    page.closePage();
+    const QString temp = page.tempListPath();
+    {
+        FormSendMsg gone({record(0x43000001, false, 2)});
+        QVERIFY(started({&gone}));
+        QCOMPARE(gone.tempListPath(), temp);
+        QCOMPARE(gone.rows(), (QList<QStringList>{row("d", "0")}));
+        gone.setRowChecked(0, true);
+        gone.ActDelete_triggered();
+        QVERIFY(gone.rows().isEmpty());
+    }
+    QVERIFY(QFile::exists(temp));
+    QVERIFY(CanListFile::read(temp).rows.isEmpty());
 }
 
 void TestCanSendForms::pageRowsAndSettings()

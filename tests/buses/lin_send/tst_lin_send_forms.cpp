@@ -398,6 +398,12 @@ void TestLinSendForms::listEditingAndPageFiles()
     again.ActClearAll_triggered();
     QCOMPARE(again.allRows().size(), 0);
     QCOMPARE(prompter.texts().last(), QStringLiteral("确定要清空列表中的所有数据？"));
+    // The list is written once the edits pause; a close right after an
+    // edit writes it at once.
+    QTRY_VERIFY(LinListFile::read(again.tempListPath()).rows.isEmpty());
+    again.on_pushButtonAddToList_clicked();
+    again.closePage();
+    QCOMPARE(LinListFile::read(again.tempListPath()).rows.size(), 1);
 }
 
 void TestLinSendForms::importAndExport()

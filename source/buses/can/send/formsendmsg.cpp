@@ -19,6 +19,7 @@
 #include "hexfield.h"
 #include "prompter.h"
 #include "sendlistmodel.h"
+#include "sendlistsaver.h"
 #include "sendlisttable.h"
 #include "threadsendcanlistdata.h"
 
@@ -38,7 +39,7 @@ namespace {
 // A list file up to this size (about a thousand rows) is read at once, in a
 // few milliseconds; a larger one in a thread of its own, the bar showing the
 // read.
-constexpr qint64 kReadAtOnceBytes = 64 * 1024;
+constexpr qint64 kReadAtOnceBytes = SendListReader::kReadAtOnceBytes;
 
 enum Column {
     ColSelect = 0,
@@ -80,6 +81,7 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
     // The rows live in a model shown through delegates: no item or widget
     // per cell, whatever the list's length.
     buildWords();
+    m_tempSaver = std::make_unique<SendListSaver>(this, [this] { saveListFile(m_tempListPath, true); });
     m_model = new SendListModel(this);
     m_model->setColumns(listColumns());
     QTableView *t = ui->tableWidget;
@@ -109,7 +111,8 @@ FormSendMsg::~FormSendMsg()
 {
     // The engines notice a stop at once, unless they are reconnecting the
     // adapter (at most about 5 s); one still busy then ends on its own and
-    // deletes itself (it holds copies of what it uses).
+    // deletes itself (it holds copies of what it uses). An edit not yet
+    // written is written (stopSend).
     stopSend();
     QList<QPointer<ThreadSendCANListData>> engines = rowSendThreads.values();
     engines << singleSendThread << listSendThread;
@@ -124,6 +127,8 @@ FormSendMsg::~FormSendMsg()
 
 void FormSendMsg::setPageNumber(int number)
 {
+    // A write still due goes to the file it was meant for.
+    flushTempSave();
     const QString dir = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer");
     makePath(dir);
     m_tempListPath = dir
@@ -540,7 +545,19 @@ void FormSendMsg::setRows(const QList<QStringList> &list)
 
 void FormSendMsg::saveTemp()
 {
-    saveListFile(m_tempListPath, true);
+    m_tempSaver->writeNow();
+}
+
+void FormSendMsg::scheduleTempSave()
+{
+    // One write of a long list once the edits pause, not one per edit.
+    m_tempSaver->schedule();
+}
+
+void FormSendMsg::flushTempSave()
+{
+    if (m_tempSaver)
+        m_tempSaver->flush();
 }
 
 void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CAN_MSG msg)
@@ -548,7 +565,7 @@ void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CAN_MSG msg)
     if (DevHandle != DevState.DevHandle || uint8_t(index) != CANIndex)
         return;
     addRow(CanSendPlan::rowFromFrame(msg, e2eFileExists()));
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CANFD_MSG msg)
@@ -557,7 +574,7 @@ void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CANFD_MSG msg)
     if (DevHandle != DevState.DevHandle || uint8_t(index) != CANIndex)
         return;
     addRow(CanSendPlan::rowFromFrame(msg, e2eFileExists()));
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendMsg::on_pushButtonAddToList_clicked()
@@ -581,7 +598,7 @@ void FormSendMsg::on_pushButtonAddToList_clicked()
         f << ui->comboBoxEnE2E->currentText()
           << QStringLiteral("%1").arg(ui->spinBoxDID->value(), 4, 16, QLatin1Char('0'));
     addRow(f);
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendMsg::ActSelectAll_triggered()
@@ -600,14 +617,14 @@ void FormSendMsg::ActMoveUp_triggered()
     // row above it; the rows move in the model, the list is not rebuilt.
     endRowEngines();
     m_model->moveCheckedUp();
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendMsg::ActMoveDown_triggered()
 {
     endRowEngines();
     m_model->moveCheckedDown();
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendMsg::ActDelete_triggered()
@@ -617,7 +634,7 @@ void FormSendMsg::ActDelete_triggered()
         return;
     endRowEngines();
     m_model->removeChecked();
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendMsg::ActClearAll_triggered()
@@ -626,7 +643,7 @@ void FormSendMsg::ActClearAll_triggered()
         != QMessageBox::Yes)
         return;
     setRows({});
-    saveTemp();
+    scheduleTempSave();
 }
 
 // ------------------------------------------------------------- list files

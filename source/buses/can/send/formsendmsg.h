@@ -16,8 +16,10 @@
 //
 // Each page keeps its table in a temporary list file of its own (page
 // number 0: "CANListTempFile.canlist", number k: "CANListTempFile_k.canlist",
-// in home + "/quellan/ferrolyzer/"), written by every operation that changes
-// the rows, and read once when the page starts.
+// in home + "/quellan/ferrolyzer/"), written once the operations that change
+// the rows pause (a long list is not written per move or delete), at once
+// before a send starts and when the page stops, closes or goes away, and read
+// once when the page starts.
 //
 // Which send runs (the panel's, the list, the adapter's schedule, each row)
 // is kept in members. Engines carry the device and channel they were
@@ -49,6 +51,7 @@ namespace Ui {
 class FormSendMsg;
 }
 class CanListReader;
+class SendListSaver;
 class QComboBox;
 class QMenu;
 class QThread;
@@ -169,7 +172,11 @@ private:
 
     void buildListMenu();
     void setRows(const QList<QStringList> &rows);
+    // Writes the temporary list now; after edits once they pause; a write
+    // still due now (before a send, on a stop or close).
     void saveTemp();
+    void scheduleTempSave();
+    void flushTempSave();
     bool hasChannel(int minChars = 8) const;
     bool hardwareMode() const;
     bool e2eFileExists() const;
@@ -206,6 +213,7 @@ private:
     int CANIndex = 0;
     QString m_tempListPath;
     bool m_loadedTemp = false;
+    std::unique_ptr<SendListSaver> m_tempSaver;
     QMenu *listMenu = nullptr;
 
     QPointer<ThreadSendCANListData> singleSendThread; // the panel's send

@@ -67,5 +67,5 @@ void FormSendMsg::on_pushButtonOfflineRead_clicked()
         return;
     }
     setRows(list);
-    saveTemp();
+    scheduleTempSave();
 }

@@ -95,6 +95,8 @@ void FormSendMsg::connectReports(Engine *e)
 
 void FormSendMsg::stopSend()
 {
+    // An edit whose write still waits is kept first.
+    flushTempSave();
     // Everything the page started, where it was started: the engines carry
     // their channel, the schedule's is remembered.
     if (singleSendThread)
@@ -154,6 +156,8 @@ bool FormSendMsg::confirmTruncation(int capacity)
 
 void FormSendMsg::on_pushButtonSend_clicked()
 {
+    // A send goes out as the list is kept.
+    flushTempSave();
     if (!hasChannel(8)) {
         Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
         return;
@@ -214,6 +218,8 @@ void FormSendMsg::singleSendEnded(int sendTimeMs)
 
 void FormSendMsg::listButtonSend(int row)
 {
+    // A send goes out as the list is kept.
+    flushTempSave();
     qDebug() << "row = " << row;
     if (row < 0 || row >= m_model->rowCount())
         return;
@@ -265,6 +271,8 @@ void FormSendMsg::setListIdle()
 
 void FormSendMsg::on_pushButtonListSend_clicked()
 {
+    // A send goes out as the list is kept.
+    flushTempSave();
     if (!hasChannel(8)) {
         Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
         return;

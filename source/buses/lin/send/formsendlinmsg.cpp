@@ -12,6 +12,7 @@
 #include "linsendtexts.h"
 #include "linviewentry.h"
 #include "sendlistmodel.h"
+#include "sendlistsaver.h"
 #include "prompter.h"
 #include "threadsendlindata.h"
 #include "threadsendlinlistdata.h"
@@ -31,6 +32,7 @@ FormSendLINMsg::FormSendLINMsg(QList<DEV_STATE> list, QWidget *parent)
     , DevStateList(std::move(list))
 {
     ui->setupUi(this);
+    m_tempSaver = std::make_unique<SendListSaver>(this, [this] { saveListFile(listFileName, true); });
     setPageNumber(0);
     buildTable();
     updateDevChannelList(DevStateList);
@@ -73,6 +75,9 @@ FormSendLINMsg::~FormSendLINMsg()
 
 void FormSendLINMsg::setPageNumber(int number)
 {
+    // A write still due goes to the file it was meant for.
+    if (m_tempSaver)
+        m_tempSaver->flush();
     const QString dir =
         configDir.isEmpty() ? QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/configs/") : configDir;
     makePath(dir);
@@ -224,6 +229,8 @@ void FormSendLINMsg::setDevChannelIndex(int index)
 
 void FormSendLINMsg::stopSend()
 {
+    // An edit whose write still waits is kept first.
+    flushTempSave();
     // Every engine of the page: the panel's, the list's and a row's.
     if (singleSendThread)
         singleSendThread->stopSend();
@@ -274,7 +281,7 @@ void FormSendLINMsg::endRowSend()
 
 void FormSendLINMsg::closePage()
 {
-    saveListFile(listFileName, true);
+    saveTemp();
 }
 
 void FormSendLINMsg::closeEvent(QCloseEvent *event)
@@ -378,6 +385,8 @@ LIN_SEND_MSG_INFO FormSendLINMsg::getSendMsgInfoFromForm() const
 
 void FormSendLINMsg::on_pushButtonSend_clicked()
 {
+    // A send goes out as the list is kept.
+    flushTempSave();
     if (!hasChannel()) {
         Prompter::warning(this, tr("警告"), tr("请先启动LIN总线或将对应通道配置为主机模式！"));
         return;

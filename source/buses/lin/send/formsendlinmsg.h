@@ -16,8 +16,10 @@
 //
 // Each page keeps its table in a temporary list file of its own in the
 // configuration folder (page number 0: "LINListTempFile.linlist", number k:
-// "LINListTempFile_k.linlist"), written after every change of the rows and
-// when the page closes, and read once when the page starts.
+// "LINListTempFile_k.linlist"), written once the changes of the rows pause
+// (a long list is not written per move or delete), at once before a send
+// starts and when the page stops, closes or goes away, and read once when
+// the page starts.
 //
 // The page owns one lock per LIN channel (8) that its list sends hold while
 // they talk to the adapter.
@@ -53,6 +55,7 @@ class FormSendLINMsg;
 }
 class LinSendListModel;
 class SendListModel;
+class SendListSaver;
 class QComboBox;
 class QMenu;
 class QTableView;
@@ -157,7 +160,11 @@ private:
     bool hasChannel() const;
     bool e2eFileExists() const;
     void showE2E(bool on);
+    // Writes the temporary list now; after edits once they pause; a write
+    // still due now (before a send, on a stop or close).
     void saveTemp();
+    void scheduleTempSave();
+    void flushTempSave();
     void onGotError(int err);
     void markDeviceStopped();
     void keepThread(QThread *thread);
@@ -185,6 +192,7 @@ private:
     int m_runHandle = 0;
     int m_runChannel = -1;
     QString listFileName;
+    std::unique_ptr<SendListSaver> m_tempSaver;
     std::array<QMutex, LIN_PORT_CHANNELS> channelLocks;
     QMenu *listMenu = nullptr;
     int tabIndex = 0;

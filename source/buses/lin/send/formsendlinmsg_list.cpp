@@ -8,9 +8,9 @@
 #include "hexfield.h"
 #include "linlistfile.h"
 #include "linsendtexts.h"
-#include "listactions.h"
 #include "prompter.h"
 #include "sendlistmodel.h"
+#include "sendlistsaver.h"
 #include "sendlisttable.h"
 #include "threadsendlindata.h"
 #include "threadsendlinlistdata.h"
@@ -201,7 +201,7 @@ void FormSendLINMsg::buildTable()
     connect(m_model, &SendListModel::cellEdited, this, [this](int row, int column) {
         if (column == ColType)
             listMsgTypeChanged(row);
-        saveTemp();
+        scheduleTempSave();
     });
 }
 
@@ -307,7 +307,19 @@ void FormSendLINMsg::showRowSending()
 
 void FormSendLINMsg::saveTemp()
 {
-    saveListFile(listFileName, true);
+    m_tempSaver->writeNow();
+}
+
+void FormSendLINMsg::scheduleTempSave()
+{
+    // One write of a long list once the edits pause, not one per edit.
+    m_tempSaver->schedule();
+}
+
+void FormSendLINMsg::flushTempSave()
+{
+    if (m_tempSaver)
+        m_tempSaver->flush();
 }
 
 // ------------------------------------------------------------- list commands
@@ -325,13 +337,13 @@ void FormSendLINMsg::on_toolButtonListActions_clicked()
 void FormSendLINMsg::ActSelectAll_triggered()
 {
     m_model->checkAll();
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendLINMsg::ActUnSelectAll_triggered()
 {
     m_model->invertChecks();
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendLINMsg::on_pushButtonAddToList_clicked()
@@ -353,7 +365,7 @@ void FormSendLINMsg::on_pushButtonAddToList_clicked()
         f << QString::fromUtf8(LinSendText::kE2E[std::clamp(ui->comboBoxEnE2E->currentIndex(), 0, 1)])
           << QStringLiteral("%1").arg(ui->spinBoxDID->value(), 4, 16, QLatin1Char('0'));
     addListRow(f);
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendLINMsg::on_addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MSG msg)
@@ -364,20 +376,21 @@ void FormSendLINMsg::on_addMsgToSendList(int DevHandle, char LINIndex, LIN_EX_MS
     msg.Timestamp = uint32_t(ui->spinBoxMsgPeriod->value());
     msg.TimestampHigh = 0;
     addListRow(LinListFile::rowsOfRecords({msg}).value(0));
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendLINMsg::ActMoveUp_triggered()
 {
     // Every block of ticked rows moves up past the unticked row above it.
-    setRows(ListActions::moveCheckedUp(allRows()));
-    saveTemp();
+    // The rows move in the model; the list is not rebuilt.
+    m_model->moveCheckedUp();
+    scheduleTempSave();
 }
 
 void FormSendLINMsg::ActMoveDown_triggered()
 {
-    setRows(ListActions::moveCheckedDown(allRows()));
-    saveTemp();
+    m_model->moveCheckedDown();
+    scheduleTempSave();
 }
 
 void FormSendLINMsg::ActDelete_triggered()
@@ -385,8 +398,8 @@ void FormSendLINMsg::ActDelete_triggered()
     if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    setRows(ListActions::removeChecked(allRows()));
-    saveTemp();
+    m_model->removeChecked();
+    scheduleTempSave();
 }
 
 void FormSendLINMsg::ActClearAll_triggered()
@@ -395,13 +408,15 @@ void FormSendLINMsg::ActClearAll_triggered()
         != QMessageBox::Yes)
         return;
     setRows({});
-    saveTemp();
+    scheduleTempSave();
 }
 
 // --------------------------------------------------------------- row sends
 
 void FormSendLINMsg::listButtonSend(int row)
 {
+    // A send goes out as the list is kept.
+    flushTempSave();
     qDebug() << "row = " << row;
     if (row < 0 || row >= m_model->rowCount())
         return;
@@ -456,6 +471,8 @@ void FormSendLINMsg::listSendEnded(int)
 
 void FormSendLINMsg::on_pushButtonListSend_clicked()
 {
+    // A send goes out as the list is kept.
+    flushTempSave();
     if (!hasChannel()) {
         Prompter::warning(this, tr("警告"), tr("请先启动LIN总线或将对应通道配置为主机模式！"));
         return;
@@ -498,7 +515,7 @@ void FormSendLINMsg::on_pushButtonListSend_clicked()
         ui->progressBar->setValue(0);
         setListRunning(false);
     }
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendLINMsg::on_checkBoxCycleSendList_clicked(bool checked)
@@ -519,7 +536,7 @@ void FormSendLINMsg::on_pushButtonUpdateListData_clicked()
         return;
     if (listSendThread)
         listSendThread->syncData(selectedEntries());
-    saveTemp();
+    scheduleTempSave();
 }
 
 // -------------------------------------------------------------- list files
@@ -613,7 +630,7 @@ void FormSendLINMsg::ActImport_triggered()
     // An imported list is locked against accidental edits.
     ui->checkBoxListDisable->setChecked(true);
     setListEditable(false);
-    saveTemp();
+    scheduleTempSave();
 }
 
 void FormSendLINMsg::ActExport_triggered()

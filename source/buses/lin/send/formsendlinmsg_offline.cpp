@@ -14,7 +14,7 @@ void FormSendLINMsg::on_pushButtonOfflinWrite_clicked()
 {
     if (ui->comboBoxDevAndChannel->currentText().size() <= 10) {
         Prompter::warning(this, tr("警告"), tr("请先启动对应的LIN通道！"));
-        saveTemp();
+        scheduleTempSave();
         return;
     }
     if (offlineWriter)
@@ -29,7 +29,7 @@ void FormSendLINMsg::on_pushButtonOfflinWrite_clicked()
                                                 [this](bool keepState) { offlineWriteFinished(keepState); },
                                                 &cancelled);
     if (cancelled)
-        saveTemp();
+        scheduleTempSave();
     if (!writer)
         return;
     offlineWriter = writer;
@@ -42,7 +42,7 @@ void FormSendLINMsg::offlineWriteFinished(bool keepState)
     ui->pushButtonOfflinWrite->setEnabled(true);
     ui->pushButtonOfflineRead->setEnabled(true);
     if (keepState)
-        saveTemp();
+        scheduleTempSave();
 }
 
 void FormSendLINMsg::on_pushButtonOfflineRead_clicked()
@@ -65,5 +65,5 @@ void FormSendLINMsg::on_pushButtonOfflineRead_clicked()
         return;
     }
     setRows(rows);
-    saveTemp();
+    scheduleTempSave();
 }

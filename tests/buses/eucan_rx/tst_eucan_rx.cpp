@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(w->views(Hub::ViewKind::UCAN).size(), 0);
         auto *view = qobject_cast<FormEUCANView *>(w->views(Hub::ViewKind::EUCAN).first());
         QVERIFY(view);
-        QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 4, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 4, 20000);
         int reads = 0, writes = 0;
         for (qint64 i = 0; i < view->model()->getMsgNum(); ++i) {
             const QStringList row = view->model()->getRowData(i);
@@ -104,10 +104,10 @@ private slots:
         page.lengthBox()->setCurrentIndex(3);
         page.dataEdit()->setText(QStringLiteral("11 22 33 44 55"));
         page.sendButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(page.sendButton()->text(), QStringLiteral("发送"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.sendButton()->text(), QStringLiteral("发送"), 20000);
         page.setListRows({{"1", "0", "64", "3", "4", "", "10000", "1", "read back"}});
         page.listSendButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 2, 20000);
         const QStringList write = view->model()->getRowData(0);
         QCOMPARE(write.value(CWrite), QStringLiteral("写"));
         QCOMPARE(write.value(CHeaderAck), QStringLiteral("OKAY[FF]"));

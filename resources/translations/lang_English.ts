@@ -11149,23 +11149,23 @@ File name: </translation>
     </message>
     <message>
         <source>接收充电机的时间同步和充电机最大输出能力报文超时</source>
-        <translation>Timeout receiving the charger's time synchronisation and maximum output</translation>
+        <translation>Timeout receiving the charger&apos;s time synchronisation and maximum output</translation>
     </message>
     <message>
         <source>接收充电机完成充电准备报文超时</source>
-        <translation>Timeout receiving the charger's ready-to-charge message</translation>
+        <translation>Timeout receiving the charger&apos;s ready-to-charge message</translation>
     </message>
     <message>
         <source>接收充电机充电状态报文超时</source>
-        <translation>Timeout receiving the charger's charging state</translation>
+        <translation>Timeout receiving the charger&apos;s charging state</translation>
     </message>
     <message>
         <source>接收充电机中止充电报文超时</source>
-        <translation>Timeout receiving the charger's end-of-charging message</translation>
+        <translation>Timeout receiving the charger&apos;s end-of-charging message</translation>
     </message>
     <message>
         <source>接收充电机充电统计报文超时</source>
-        <translation>Timeout receiving the charger's charging statistics</translation>
+        <translation>Timeout receiving the charger&apos;s charging statistics</translation>
     </message>
     <message>
         <source>其他</source>

@@ -422,27 +422,8 @@ void DialogCANSerialConfig::initReadSchTable()
 
 void DialogCANSerialConfig::setColumnWidths()
 {
-    // Each column as wide as its title and the widgets in its cells (every
-    // row has the same ones); the data as wide as its texts; the last column
-    // takes the rest.
-    for (QTableWidget *t : {tableWidgetWriteSch, tableWidgetReadSch}) {
-        QHeaderView *header = t->horizontalHeader();
-        header->setStretchLastSection(true);
-        for (int c = 0; c < t->columnCount(); ++c) {
-            if (c == 4) {
-                if (!t->property("dataColumnFitted").toBool()) {
-                    t->setProperty("dataColumnFitted", true);
-                    FitContents::fitColumnToItems(t, c);
-                }
-                continue;
-            }
-            int needs = header->sectionSizeHint(c) + 4;
-            if (t->rowCount() > 0)
-                if (const QWidget *cell = t->cellWidget(0, c))
-                    needs = std::max(needs, cell->sizeHint().width() + 1);
-            t->setColumnWidth(c, needs);
-        }
-    }
+    for (QTableWidget *t : {tableWidgetWriteSch, tableWidgetReadSch})
+        StandaloneForm::fitColumns(t, 4);
 }
 
 void DialogCANSerialConfig::resizeEvent(QResizeEvent *event)

@@ -209,26 +209,7 @@ void DialogSerialConfig::listMsgTypeChanged(int row)
 
 void DialogSerialConfig::setColumnWidths()
 {
-    // Each column as wide as its title and the widgets in its cells (every
-    // row has the same ones); the data as wide as its texts; the last column
-    // takes the rest.
-    QTableWidget *t = tableWidgetSlaveIDList;
-    QHeaderView *header = t->horizontalHeader();
-    header->setStretchLastSection(true);
-    for (int c = 0; c < t->columnCount(); ++c) {
-        if (c == 4) {
-            if (!t->property("dataColumnFitted").toBool()) {
-                t->setProperty("dataColumnFitted", true);
-                FitContents::fitColumnToItems(t, c);
-            }
-            continue;
-        }
-        int needs = header->sectionSizeHint(c) + 4;
-        if (t->rowCount() > 0)
-            if (const QWidget *cell = t->cellWidget(0, c))
-                needs = std::max(needs, cell->sizeHint().width() + 1);
-        t->setColumnWidth(c, needs);
-    }
+    StandaloneForm::fitColumns(tableWidgetSlaveIDList, 4);
 }
 
 void DialogSerialConfig::resizeEvent(QResizeEvent *event)

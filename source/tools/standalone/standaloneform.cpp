@@ -1,10 +1,12 @@
 #include "standaloneform.h"
 
+#include "fitcontents.h"
 #include "prompter.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 
 namespace StandaloneForm {
@@ -120,6 +122,26 @@ void show(QWidget *parent, const ParamStore::Message &msg)
         Prompter::warning(parent, msg.title(), msg.text);
     else
         Prompter::information(parent, msg.title(), msg.text);
+}
+
+void fitColumns(QTableWidget *t, int dataColumn)
+{
+    QHeaderView *header = t->horizontalHeader();
+    header->setStretchLastSection(true);
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (c == dataColumn) {
+            if (!t->property("dataColumnFitted").toBool()) {
+                t->setProperty("dataColumnFitted", true);
+                FitContents::fitColumnToItems(t, c);
+            }
+            continue;
+        }
+        int needs = header->sectionSizeHint(c) + 4;
+        if (t->rowCount() > 0)
+            if (const QWidget *cell = t->cellWidget(0, c))
+                needs = std::max(needs, cell->sizeHint().width() + 1);
+        t->setColumnWidth(c, needs);
+    }
 }
 
 } // namespace StandaloneForm

@@ -41,6 +41,11 @@ void setChecked(QTableWidget *table, int row, bool checked);
 
 QComboBox *rowCombo(const QStringList &items, int current);
 
+// Each column as wide as its title and the widgets in its cells (every row
+// has the same ones); `dataColumn` as wide as its texts (fitted once); the
+// last column takes the rest.
+void fitColumns(QTableWidget *table, int dataColumn);
+
 void show(QWidget *parent, const ParamStore::Message &msg);
 
 } // namespace StandaloneForm

@@ -4221,14 +4221,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>从{%1}文件中获取LIN数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在解析数据并写入{%1}文件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>消息</source>
         <translation type="unfinished">消息</translation>
     </message>
@@ -4241,20 +4233,28 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">取消</translation>
     </message>
     <message>
-        <source>{%1}未能转换：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>{%1}已转换 %2 帧报文，但文件有问题：%3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>转换已取消。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>以下文件未能转换：
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从“%1”文件中获取LIN数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入“%1”文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”未能转换：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”已转换 %2 帧报文，但文件有问题：%3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7877,6 +7877,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>[未应用，已恢复为适配器的设置]</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>无法打开串口</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogSetIDMode</name>
@@ -8585,6 +8589,21 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>高电平</source>
         <translation>高电平</translation>
+    </message>
+</context>
+<context>
+    <name>E2EPlugin</name>
+    <message>
+        <source>找不到E2E库“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法加载E2E库“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E2E库“%1”中没有E2E_Calculate函数</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -16259,23 +16278,31 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>平均值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>游标值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>测量游标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X2―X1：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y2―Y1：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均值：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>游标值：%1，%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -18056,6 +18083,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>ThreadSendLINListData</name>
+    <message>
+        <source>%1，发送的帧不做E2E保护。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ThreadUDSBootloader</name>
     <message>
         <source>执行完毕</source>
@@ -18794,14 +18828,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
 <context>
     <name>UdsStepText</name>
     <message>
-        <source>解锁文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>程序文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>延时：%1 ms</source>
         <translation type="unfinished"></translation>
     </message>
@@ -18815,6 +18841,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>切换波特率：%1 Bps</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>解锁文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序文件：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

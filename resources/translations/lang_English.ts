@@ -4267,14 +4267,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Please choose the LIN data folder!</translation>
     </message>
     <message>
-        <source>从{%1}文件中获取LIN数据...</source>
-        <translation>Reading LIN data from {%1}...</translation>
-    </message>
-    <message>
-        <source>正在解析数据并写入{%1}文件...</source>
-        <translation>Decoding and writing {%1}...</translation>
-    </message>
-    <message>
         <source>消息</source>
         <translation>Message</translation>
     </message>
@@ -4287,14 +4279,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>{%1}未能转换：%2</source>
-        <translation>{%1} was not converted: %2</translation>
-    </message>
-    <message>
-        <source>{%1}已转换 %2 帧报文，但文件有问题：%3</source>
-        <translation>{%1}: %2 frames converted, but the file has a problem: %3</translation>
-    </message>
-    <message>
         <source>转换已取消。</source>
         <translation>Conversion cancelled.</translation>
     </message>
@@ -4303,6 +4287,22 @@ The program relays the frames the adapter receives by the rules of the list, and
 %1</source>
         <translation>These files were not converted:
 %1</translation>
+    </message>
+    <message>
+        <source>从“%1”文件中获取LIN数据...</source>
+        <translation>Reading LIN data from “%1”...</translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入“%1”文件...</source>
+        <translation>Decoding and writing “%1”...</translation>
+    </message>
+    <message>
+        <source>“%1”未能转换：%2</source>
+        <translation>“%1” was not converted: %2</translation>
+    </message>
+    <message>
+        <source>“%1”已转换 %2 帧报文，但文件有问题：%3</source>
+        <translation>“%1”: %2 frames converted, but the file has a problem: %3</translation>
     </message>
 </context>
 <context>
@@ -7928,6 +7928,10 @@ File name: </translation>
         <source>[未应用，已恢复为适配器的设置]</source>
         <translation>[Not applied; the form shows the adapter&apos;s values again]</translation>
     </message>
+    <message>
+        <source>无法打开串口</source>
+        <translation>Cannot open the serial port</translation>
+    </message>
 </context>
 <context>
     <name>DialogSetIDMode</name>
@@ -8637,6 +8641,21 @@ The channel&apos;s data will not be decoded.</translation>
     <message>
         <source>高电平</source>
         <translation>High Level</translation>
+    </message>
+</context>
+<context>
+    <name>E2EPlugin</name>
+    <message>
+        <source>找不到E2E库“%1”</source>
+        <translation>E2E library “%1” not found</translation>
+    </message>
+    <message>
+        <source>无法加载E2E库“%1”：%2</source>
+        <translation>E2E library “%1” cannot be loaded: %2</translation>
+    </message>
+    <message>
+        <source>E2E库“%1”中没有E2E_Calculate函数</source>
+        <translation>E2E library “%1” has no E2E_Calculate function</translation>
     </message>
 </context>
 <context>
@@ -16333,24 +16352,32 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Choose a new colour</translation>
     </message>
     <message>
-        <source>平均值：</source>
-        <translation>Average: </translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation>Maximum: </translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation>Minimum: </translation>
-    </message>
-    <message>
-        <source>游标值：</source>
-        <translation>Cursor: </translation>
-    </message>
-    <message>
         <source>测量游标</source>
         <translation>Measurement cursors</translation>
+    </message>
+    <message>
+        <source>X2―X1：%1</source>
+        <translation>X2―X1: %1</translation>
+    </message>
+    <message>
+        <source>Y2―Y1：%1</source>
+        <translation>Y2―Y1: %1</translation>
+    </message>
+    <message>
+        <source>平均值：%1</source>
+        <translation>Average: %1</translation>
+    </message>
+    <message>
+        <source>最大值：%1</source>
+        <translation>Maximum: %1</translation>
+    </message>
+    <message>
+        <source>最小值：%1</source>
+        <translation>Minimum: %1</translation>
+    </message>
+    <message>
+        <source>游标值：%1，%2</source>
+        <translation>Cursor: %1, %2</translation>
     </message>
 </context>
 <context>
@@ -18160,6 +18187,13 @@ Changed settings cannot be saved.</translation>
     </message>
 </context>
 <context>
+    <name>ThreadSendLINListData</name>
+    <message>
+        <source>%1，发送的帧不做E2E保护。</source>
+        <translation>%1; frames are sent without E2E protection.</translation>
+    </message>
+</context>
+<context>
     <name>ThreadUDSBootloader</name>
     <message>
         <source>执行完毕</source>
@@ -18899,14 +18933,6 @@ Changed settings cannot be saved.</translation>
 <context>
     <name>UdsStepText</name>
     <message>
-        <source>解锁文件：</source>
-        <translation>Key library: </translation>
-    </message>
-    <message>
-        <source>程序文件：</source>
-        <translation>Image File:</translation>
-    </message>
-    <message>
         <source>延时：%1 ms</source>
         <translation>Delay: %1 ms</translation>
     </message>
@@ -18921,6 +18947,14 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>切换波特率：%1 Bps</source>
         <translation>Switch bit rate: %1 Bps</translation>
+    </message>
+    <message>
+        <source>解锁文件：%1</source>
+        <translation>Key library: %1</translation>
+    </message>
+    <message>
+        <source>程序文件：%1</source>
+        <translation>Image File: %1</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "canudssetting.h"
 #include "helpers.h"
+#include "udsanswer.h"
 
 #include <QCoreApplication>
 #include <QTime>
@@ -100,7 +101,7 @@ QList<UdsResultLog::Line> UdsResultLog::add(int reqStatus, int resStatus, const 
     } else {
         res.append({QStringLiteral("RSID=%1 ").arg(byteHex(r.ResData, 0)), Blue});
         QColor color = Green;
-        if (r.CheckResp && r.ResData == r.CheckData) {
+        if (r.CheckResp && UdsAnswer::passesCheck(r.ReqData, r.ResData, r.CheckData)) {
             ++m_counters.passed;
         } else if (r.CheckResp) {
             ++m_counters.notPassed;

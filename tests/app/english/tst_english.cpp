@@ -16,6 +16,8 @@
 #include "formlinshowwave.h"
 #include "formwaveshowall.h"
 #include "multicurvesplot.h"
+#include "udsbootpara.h"
+#include "udssteptext.h"
 #include "sigchangeform.h"
 #include "startup.h"
 #include "dialogautobaudrate.h"
@@ -201,6 +203,7 @@ private slots:
     void signalDisplays();
     void chineseQtTexts();
     void oneNamePerText();
+    void composedTexts();
 };
 
 void TestEnglish::initTestCase()
@@ -463,6 +466,26 @@ void TestEnglish::oneNamePerText()
     QVERIFY2(unified.isEmpty(),
              qPrintable(QStringLiteral("listed in several-names.txt but now with one name (take them out):\n")
                         + unified.join(QLatin1Char('\n'))));
+}
+
+// Texts built from a pattern and values read in English as a whole: the
+// scope's cursor readout and the parameter column of a programming step.
+void TestEnglish::composedTexts()
+{
+    MultiCurvesPlot scope;
+    scope.addNewGraph(QStringLiteral("U"), QStringLiteral("V"), 0, 1);
+    scope.initTracers();
+    QCOMPARE(scope.readoutLines(),
+             (QStringList{"X2―X1: -", "Y2―Y1: -", "Average: -", "Maximum: -", "Minimum: -", "Cursor: -, -"}));
+
+    UDS_BOOT_PARA security;
+    security.ServiceID = UdsStep::Security;
+    security.GenerateKeyFile = QStringLiteral("/keys/ecu_key.so");
+    QCOMPARE(UdsStepText::parameterText(security, true), QStringLiteral("Key library: ecu_key.so"));
+    UDS_BOOT_PARA download;
+    download.ServiceID = UdsStep::Download;
+    download.TxFilePara.AppFileName = QStringLiteral("/images/app.hex");
+    QCOMPARE(UdsStepText::parameterText(download, true), QStringLiteral("Image File: app.hex"));
 }
 
 FERRO_TEST_MAIN(TestEnglish)

@@ -322,6 +322,19 @@ void TestLinUdsWindows::consolePassesSeedWhateverItIs()
     QCOMPARE(console.testCount(), 2);
     QCOMPARE(console.passCount(), 2);
     QCOMPARE(console.notPassCount(), 0);
+
+    // Tester present, due after the row, is not held against the row's
+    // expected bytes: its answer counts as unchecked.
+    s.TesterPresentEnabled = true;
+    s.TesterPresentTimeMs = 0;
+    s.TesterPresentNoResp = false;
+    console.on_LINUDSAddrUpdated(s);
+    console.on_pushButtonReset_clicked();
+    sendPdu("10 03", "50 03 00 32 01 F4");
+    QCOMPARE(console.testCount(), 2);
+    QCOMPARE(console.passCount(), 1);
+    QCOMPARE(console.noCheckCount(), 1);
+    QCOMPARE(console.notPassCount(), 0);
 }
 
 void TestLinUdsWindows::programmingWindowRunsSeries()

@@ -901,10 +901,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>是否要继续写入数据？</source>
         <translation type="unfinished"></translation>
     </message>
@@ -937,6 +933,10 @@
     </message>
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1088,10 +1088,6 @@
         <translation>（右轴）</translation>
     </message>
     <message>
-        <source>选择曲线颜色：</source>
-        <translation>选择曲线颜色：</translation>
-    </message>
-    <message>
         <source>重置视图</source>
         <translation>重置视图</translation>
     </message>
@@ -1130,6 +1126,10 @@
     <message>
         <source>自动 Y 范围（左/右轴）</source>
         <translation>自动 Y 范围（左/右轴）</translation>
+    </message>
+    <message>
+        <source>选择曲线颜色：%1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1356,10 +1356,6 @@
         <translation>消息</translation>
     </message>
     <message>
-        <source>识别到波特率：</source>
-        <translation>识别到波特率：</translation>
-    </message>
-    <message>
         <source>未识别到波特率，可能是以下原因：</source>
         <translation>未识别到波特率，可能是以下原因：</translation>
     </message>
@@ -1390,6 +1386,10 @@
     <message>
         <source>警告</source>
         <translation>警告</translation>
+    </message>
+    <message>
+        <source>识别到波特率：%1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1598,42 +1598,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>               产品型号:------&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               生产日期:------&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               主芯片型号:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               硬件版本号:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               CAN通道数:-----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               LIN通道数:-----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               EEPROM容量:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               外部Flash容量:-&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>               以太网控制:----&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>支持</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1642,16 +1606,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>               VBAT输出通道:--&gt; </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>选择文件：</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>打开设备失败！</source>
@@ -1710,10 +1666,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>失败设备号：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开设备失败！请检查设备连接是否正常！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1763,6 +1715,54 @@
     </message>
     <message>
         <source>在线固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               产品型号:------&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               生产日期:------&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               主芯片型号:----&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               硬件版本号:----&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               CAN通道数:-----&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               LIN通道数:-----&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               EEPROM容量:----&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               外部Flash容量:-&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               以太网控制:----&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>               VBAT输出通道:--&gt; %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>失败设备号：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2286,10 +2286,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>探测到波特率：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation type="unfinished">提示</translation>
     </message>
@@ -2299,6 +2295,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>探测到波特率：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4221,14 +4221,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>从{%1}文件中获取LIN数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在解析数据并写入{%1}文件...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>消息</source>
         <translation type="unfinished">消息</translation>
     </message>
@@ -4241,20 +4233,28 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">取消</translation>
     </message>
     <message>
-        <source>{%1}未能转换：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>{%1}已转换 %2 帧报文，但文件有问题：%3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>转换已取消。</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>以下文件未能转换：
 %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从“%1”文件中获取LIN数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入“%1”文件...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”未能转换：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”已转换 %2 帧报文，但文件有问题：%3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4401,26 +4401,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>确定</translation>
     </message>
     <message>
-        <source>设备序号:</source>
-        <translation>设备序号:</translation>
-    </message>
-    <message>
-        <source>固件名称:</source>
-        <translation>固件名称:</translation>
-    </message>
-    <message>
-        <source>编译日期:</source>
-        <translation>编译日期:</translation>
-    </message>
-    <message>
-        <source>固件版本:</source>
-        <translation>固件版本:</translation>
-    </message>
-    <message>
-        <source>固件功能:</source>
-        <translation>固件功能:</translation>
-    </message>
-    <message>
         <source>虚拟设备仅用于软件功能演示或者数据查看，不能进行真实总线通信，是否继续？</source>
         <translation>虚拟设备仅用于软件功能演示或者数据查看，不能进行真实总线通信，是否继续？</translation>
     </message>
@@ -4506,6 +4486,26 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备%1的连接已断开，它的通道已停止。请检查连接后重新启动通道。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备序号:%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件名称:%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编译日期:%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件版本:%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件功能:%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5617,17 +5617,17 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">警告</translation>
     </message>
     <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>打开文件出错！
-文件名为：</source>
+文件名为：%1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>文件格式错误！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+文件名为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7877,6 +7877,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>[未应用，已恢复为适配器的设置]</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>无法打开串口</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogSetIDMode</name>
@@ -8585,6 +8589,21 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>高电平</source>
         <translation>高电平</translation>
+    </message>
+</context>
+<context>
+    <name>E2EPlugin</name>
+    <message>
+        <source>找不到E2E库“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法加载E2E库“%1”：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>E2E库“%1”中没有E2E_Calculate函数</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -9443,11 +9462,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">警告</translation>
     </message>
     <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9497,6 +9511,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -9859,15 +9878,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>请求：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>响应：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>原始报文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请求：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>响应：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -10674,106 +10693,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>1(达到需求SOC目标值)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2(达到总电压设定值)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3(达到单体电压设定值)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4(充电机主动中止)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(绝缘故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2(输出连接器过温故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3(BMS元件、输出连接器过温)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4(充电连接器故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>5(电池组温度过高故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>6(高压继电器故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>7(监测点2电压检测故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>8(其他故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(电流过大)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2(电压异常)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(达到充电机设定的条件中止)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2(人工中止)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3(故障中止)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4(BMS主动中止)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(充电机过温故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>2(充电连接器故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>3(充电机内部过温故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>4(所需电量不能传送)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>5(充电机急停故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>6(其他故障)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1(电流不匹配)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>停止充电</source>
         <translation type="unfinished"></translation>
     </message>
@@ -11151,6 +11070,106 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>动力蓄电池预留字段%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(达到需求SOC目标值)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(达到总电压设定值)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(达到单体电压设定值)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(充电机主动中止)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(绝缘故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(输出连接器过温故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(BMS元件、输出连接器过温)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(充电连接器故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5(电池组温度过高故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6(高压继电器故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7(监测点2电压检测故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>8(其他故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(电流过大)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(电压异常)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(达到充电机设定的条件中止)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(人工中止)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(故障中止)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(BMS主动中止)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(充电机过温故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2(充电连接器故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3(充电机内部过温故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4(所需电量不能传送)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5(充电机急停故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6(其他故障)：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1(电流不匹配)：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -12500,22 +12519,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件出错！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>列表最多%1行，多出的行没有载入。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -12540,6 +12544,21 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>没有离线LIN配置数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件出错！
+文件名为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -13137,17 +13156,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">警告</translation>
     </message>
     <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -13196,6 +13205,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -13990,7 +14009,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>文件格式错误！
-文件名为：</source>
+文件名为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -14782,15 +14801,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>校验错误 </source>
+        <source>校验错误</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备未应答 </source>
+        <source>设备未应答</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>数据格式错误 </source>
+        <source>数据格式错误</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -15181,10 +15200,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>是否要继续写入数据？</source>
         <translation type="unfinished"></translation>
     </message>
@@ -15217,6 +15232,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -15967,14 +15986,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>有任务正在运行，重启前将停止所有任务。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1；%2。</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
-        <source>打开的 %n 个视图将关闭，其中的数据不会保留；</source>
+        <source>打开的 %n 个视图将关闭，其中的数据不会保留</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>正在运行的 %n 个通道将停止。</source>
+        <source>正在运行的 %n 个通道将停止</source>
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
@@ -16259,23 +16282,31 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>平均值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>游标值：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>测量游标</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X2―X1：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y2―Y1：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平均值：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最大值：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>最小值：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>游标值：%1，%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -16628,10 +16659,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>要求的最低固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>要求的最低固件版本为：v1.6.8
 </source>
         <translation type="unfinished"></translation>
@@ -16644,10 +16671,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -16693,6 +16716,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.5
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前固件版本为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -16921,10 +16953,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>当前固件版本为：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>是否要继续写入数据？</source>
         <translation type="unfinished"></translation>
     </message>
@@ -16972,6 +17000,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>提示</source>
         <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：%1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -18056,6 +18088,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>ThreadSendLINListData</name>
+    <message>
+        <source>%1，发送的帧不做E2E保护。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ThreadUDSBootloader</name>
     <message>
         <source>执行完毕</source>
@@ -18794,14 +18833,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
 <context>
     <name>UdsStepText</name>
     <message>
-        <source>解锁文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>程序文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>延时：%1 ms</source>
         <translation type="unfinished"></translation>
     </message>
@@ -18817,23 +18848,17 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>切换波特率：%1 Bps</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>解锁文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>程序文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>检测到新版本!
-软件版本：</translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>更新时间：</translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>更新说明：</translation>
-    </message>
     <message>
         <source>检查更新</source>
         <translation>检查更新</translation>
@@ -18849,6 +18874,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>不再提示</source>
         <translation>不再提示</translation>
+    </message>
+    <message>
+        <source>检测到新版本!
+软件版本：%1
+更新时间：%2
+更新说明：%3</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

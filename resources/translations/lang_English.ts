@@ -914,10 +914,6 @@ Auto-save has stopped.</translation>
 </translation>
     </message>
     <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
         <source>是否要继续写入数据？</source>
         <translation>Write the data anyway?</translation>
     </message>
@@ -954,6 +950,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
         <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：%1</source>
+        <translation>Current firmware version: %1</translation>
     </message>
 </context>
 <context>
@@ -1104,10 +1104,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation> (right axis)</translation>
     </message>
     <message>
-        <source>选择曲线颜色：</source>
-        <translation>Choose curve color: </translation>
-    </message>
-    <message>
         <source>重置视图</source>
         <translation>Reset View</translation>
     </message>
@@ -1146,6 +1142,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>自动 Y 范围（左/右轴）</source>
         <translation>Auto Y Range (Left/Right Axis)</translation>
+    </message>
+    <message>
+        <source>选择曲线颜色：%1</source>
+        <translation>Choose curve color: %1</translation>
     </message>
 </context>
 <context>
@@ -1354,7 +1354,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>400 ms </source>
-        <translation>400 ms </translation>
+        <translation>400 ms</translation>
     </message>
     <message>
         <source>800 ms</source>
@@ -1389,10 +1389,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Message</translation>
     </message>
     <message>
-        <source>识别到波特率：</source>
-        <translation>Baud rate detected: </translation>
-    </message>
-    <message>
         <source>未识别到波特率，可能是以下原因：</source>
         <translation>No baud rate detected. Possible causes:</translation>
     </message>
@@ -1423,6 +1419,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>警告</source>
         <translation>Warning</translation>
+    </message>
+    <message>
+        <source>识别到波特率：%1</source>
+        <translation>Baud rate detected: %1</translation>
     </message>
 </context>
 <context>
@@ -1631,42 +1631,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Hardware information:</translation>
     </message>
     <message>
-        <source>               产品型号:------&gt; </source>
-        <translation>               Product model:--&gt; </translation>
-    </message>
-    <message>
-        <source>               生产日期:------&gt; </source>
-        <translation>               Production date:&gt; </translation>
-    </message>
-    <message>
-        <source>               主芯片型号:----&gt; </source>
-        <translation>               Main chip:------&gt; </translation>
-    </message>
-    <message>
-        <source>               硬件版本号:----&gt; </source>
-        <translation>               Hardware version&gt; </translation>
-    </message>
-    <message>
-        <source>               CAN通道数:-----&gt; </source>
-        <translation>               CAN channels:---&gt; </translation>
-    </message>
-    <message>
-        <source>               LIN通道数:-----&gt; </source>
-        <translation>               LIN channels:---&gt; </translation>
-    </message>
-    <message>
-        <source>               EEPROM容量:----&gt; </source>
-        <translation>               EEPROM size:----&gt; </translation>
-    </message>
-    <message>
-        <source>               外部Flash容量:-&gt; </source>
-        <translation>               External flash:-&gt; </translation>
-    </message>
-    <message>
-        <source>               以太网控制:----&gt; </source>
-        <translation>               Ethernet:-------&gt; </translation>
-    </message>
-    <message>
         <source>支持</source>
         <translation>supported</translation>
     </message>
@@ -1675,16 +1639,8 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>not supported</translation>
     </message>
     <message>
-        <source>               VBAT输出通道:--&gt; </source>
-        <translation>               VBAT outputs:---&gt; </translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation>Open File</translation>
-    </message>
-    <message>
-        <source>选择文件：</source>
-        <translation>File chosen: </translation>
     </message>
     <message>
         <source>打开设备失败！</source>
@@ -1743,10 +1699,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>---- Batch upgrade done: %1 succeeded, %2 failed ----</translation>
     </message>
     <message>
-        <source>失败设备号：</source>
-        <translation>Failed devices: </translation>
-    </message>
-    <message>
         <source>打开设备失败！请检查设备连接是否正常！</source>
         <translation>Could not open the device! Check its connection!</translation>
     </message>
@@ -1797,6 +1749,54 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>在线固件</source>
         <translation>Online firmware</translation>
+    </message>
+    <message>
+        <source>               产品型号:------&gt; %1</source>
+        <translation>               Product model:--&gt; %1</translation>
+    </message>
+    <message>
+        <source>               生产日期:------&gt; %1</source>
+        <translation>               Production date:&gt; %1</translation>
+    </message>
+    <message>
+        <source>               主芯片型号:----&gt; %1</source>
+        <translation>               Main chip:------&gt; %1</translation>
+    </message>
+    <message>
+        <source>               硬件版本号:----&gt; %1</source>
+        <translation>               Hardware version&gt; %1</translation>
+    </message>
+    <message>
+        <source>               CAN通道数:-----&gt; %1</source>
+        <translation>               CAN channels:---&gt; %1</translation>
+    </message>
+    <message>
+        <source>               LIN通道数:-----&gt; %1</source>
+        <translation>               LIN channels:---&gt; %1</translation>
+    </message>
+    <message>
+        <source>               EEPROM容量:----&gt; %1</source>
+        <translation>               EEPROM size:----&gt; %1</translation>
+    </message>
+    <message>
+        <source>               外部Flash容量:-&gt; %1</source>
+        <translation>               External flash:-&gt; %1</translation>
+    </message>
+    <message>
+        <source>               以太网控制:----&gt; %1</source>
+        <translation>               Ethernet:-------&gt; %1</translation>
+    </message>
+    <message>
+        <source>               VBAT输出通道:--&gt; %1</source>
+        <translation>               VBAT outputs:---&gt; %1</translation>
+    </message>
+    <message>
+        <source>选择文件：%1</source>
+        <translation>File chosen: %1</translation>
+    </message>
+    <message>
+        <source>失败设备号：%1</source>
+        <translation>Failed devices: %1</translation>
     </message>
 </context>
 <context>
@@ -2324,10 +2324,6 @@ Duty = (Pulse / Precision) × 100%</translation>
         <translation>No CAN bit rate detected!</translation>
     </message>
     <message>
-        <source>探测到波特率：</source>
-        <translation>Detected bit rates: </translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
@@ -2338,6 +2334,10 @@ Duty = (Pulse / Precision) × 100%</translation>
     <message>
         <source>失败</source>
         <translation>Failed</translation>
+    </message>
+    <message>
+        <source>探测到波特率：%1</source>
+        <translation>Detected bit rates: %1</translation>
     </message>
 </context>
 <context>
@@ -4267,14 +4267,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Please choose the LIN data folder!</translation>
     </message>
     <message>
-        <source>从{%1}文件中获取LIN数据...</source>
-        <translation>Reading LIN data from {%1}...</translation>
-    </message>
-    <message>
-        <source>正在解析数据并写入{%1}文件...</source>
-        <translation>Decoding and writing {%1}...</translation>
-    </message>
-    <message>
         <source>消息</source>
         <translation>Message</translation>
     </message>
@@ -4287,14 +4279,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>{%1}未能转换：%2</source>
-        <translation>{%1} was not converted: %2</translation>
-    </message>
-    <message>
-        <source>{%1}已转换 %2 帧报文，但文件有问题：%3</source>
-        <translation>{%1}: %2 frames converted, but the file has a problem: %3</translation>
-    </message>
-    <message>
         <source>转换已取消。</source>
         <translation>Conversion cancelled.</translation>
     </message>
@@ -4303,6 +4287,22 @@ The program relays the frames the adapter receives by the rules of the list, and
 %1</source>
         <translation>These files were not converted:
 %1</translation>
+    </message>
+    <message>
+        <source>从“%1”文件中获取LIN数据...</source>
+        <translation>Reading LIN data from “%1”...</translation>
+    </message>
+    <message>
+        <source>正在解析数据并写入“%1”文件...</source>
+        <translation>Decoding and writing “%1”...</translation>
+    </message>
+    <message>
+        <source>“%1”未能转换：%2</source>
+        <translation>“%1” was not converted: %2</translation>
+    </message>
+    <message>
+        <source>“%1”已转换 %2 帧报文，但文件有问题：%3</source>
+        <translation>“%1”: %2 frames converted, but the file has a problem: %3</translation>
     </message>
 </context>
 <context>
@@ -4448,26 +4448,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>OK</translation>
     </message>
     <message>
-        <source>设备序号:</source>
-        <translation>Serial Number: </translation>
-    </message>
-    <message>
-        <source>固件名称:</source>
-        <translation>Firmware Name: </translation>
-    </message>
-    <message>
-        <source>编译日期:</source>
-        <translation>Build Date: </translation>
-    </message>
-    <message>
-        <source>固件版本:</source>
-        <translation>Firmware Version: </translation>
-    </message>
-    <message>
-        <source>固件功能:</source>
-        <translation>Firmware Features: </translation>
-    </message>
-    <message>
         <source>虚拟设备仅用于软件功能演示或者数据查看，不能进行真实总线通信，是否继续？</source>
         <translation>A virtual device only demonstrates the software or shows data; it cannot communicate on a real bus. Continue?</translation>
     </message>
@@ -4554,6 +4534,26 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>设备%1的连接已断开，它的通道已停止。请检查连接后重新启动通道。</source>
         <translation>The connection to device %1 was lost; its channels were stopped. Check the connection and start the channels again.</translation>
+    </message>
+    <message>
+        <source>设备序号:%1</source>
+        <translation>Serial Number: %1</translation>
+    </message>
+    <message>
+        <source>固件名称:%1</source>
+        <translation>Firmware Name: %1</translation>
+    </message>
+    <message>
+        <source>编译日期:%1</source>
+        <translation>Build Date: %1</translation>
+    </message>
+    <message>
+        <source>固件版本:%1</source>
+        <translation>Firmware Version: %1</translation>
+    </message>
+    <message>
+        <source>固件功能:%1</source>
+        <translation>Firmware Features: %1</translation>
     </message>
 </context>
 <context>
@@ -5666,20 +5666,20 @@ How to use it, the adapters it supports and all its functions are described in t
         <translation>Warning</translation>
     </message>
     <message>
+        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
+        <translation>The file holds more than %1 frames: only the first %1 are sent!</translation>
+    </message>
+    <message>
         <source>打开文件出错！
-文件名为：</source>
+文件名为：%1</source>
         <translation>Cannot open the file!
-File name: </translation>
+File name: %1</translation>
     </message>
     <message>
         <source>文件格式错误！
-文件名为：</source>
+文件名为：%1</source>
         <translation>Wrong file format!
-File name: </translation>
-    </message>
-    <message>
-        <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
-        <translation>The file holds more than %1 frames: only the first %1 are sent!</translation>
+File name: %1</translation>
     </message>
 </context>
 <context>
@@ -7306,11 +7306,11 @@ File name: </translation>
     </message>
     <message>
         <source>快速通道1 </source>
-        <translation>Fast Channel 1 </translation>
+        <translation>Fast Channel 1</translation>
     </message>
     <message>
         <source>快速通道2 </source>
-        <translation>Fast Channel 2 </translation>
+        <translation>Fast Channel 2</translation>
     </message>
     <message>
         <source>发送帧颜色：</source>
@@ -7927,6 +7927,10 @@ File name: </translation>
     <message>
         <source>[未应用，已恢复为适配器的设置]</source>
         <translation>[Not applied; the form shows the adapter&apos;s values again]</translation>
+    </message>
+    <message>
+        <source>无法打开串口</source>
+        <translation>Cannot open the serial port</translation>
     </message>
 </context>
 <context>
@@ -8573,11 +8577,11 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>显示图例    </source>
-        <translation>Show legend    </translation>
+        <translation>Show legend</translation>
     </message>
     <message>
         <source>使能拖拽   </source>
-        <translation>Enable dragging   </translation>
+        <translation>Enable dragging</translation>
     </message>
     <message>
         <source>曲线合并显示</source>
@@ -8637,6 +8641,21 @@ The channel&apos;s data will not be decoded.</translation>
     <message>
         <source>高电平</source>
         <translation>High Level</translation>
+    </message>
+</context>
+<context>
+    <name>E2EPlugin</name>
+    <message>
+        <source>找不到E2E库“%1”</source>
+        <translation>E2E library “%1” not found</translation>
+    </message>
+    <message>
+        <source>无法加载E2E库“%1”：%2</source>
+        <translation>E2E library “%1” cannot be loaded: %2</translation>
+    </message>
+    <message>
+        <source>E2E库“%1”中没有E2E_Calculate函数</source>
+        <translation>E2E library “%1” has no E2E_Calculate function</translation>
     </message>
 </context>
 <context>
@@ -9498,12 +9517,6 @@ Do you want to replace it?</translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation>The file could not be written!
-File name: </translation>
-    </message>
-    <message>
         <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
         <translation>Note: these signals share bits; changing one changes the other: %1</translation>
     </message>
@@ -9554,6 +9567,12 @@ File name: </translation>
     <message>
         <source>列表中没有数据，请先将要发送的数据添加到列表！</source>
         <translation>The list is empty: add the frames to send first!</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：%1</source>
+        <translation>The file could not be written!
+File name: %1</translation>
     </message>
 </context>
 <context>
@@ -9917,16 +9936,16 @@ File name: </translation>
         <translation>Request address type</translation>
     </message>
     <message>
-        <source>请求：</source>
-        <translation>Request: </translation>
-    </message>
-    <message>
-        <source>响应：</source>
-        <translation>Response: </translation>
-    </message>
-    <message>
         <source>原始报文</source>
         <translation>Raw message</translation>
+    </message>
+    <message>
+        <source>请求：%1</source>
+        <translation>Request: %1</translation>
+    </message>
+    <message>
+        <source>响应：%1</source>
+        <translation>Response: %1</translation>
     </message>
 </context>
 <context>
@@ -10732,106 +10751,6 @@ File name: </translation>
         <translation>Charging current mismatch</translation>
     </message>
     <message>
-        <source>1(达到需求SOC目标值)：</source>
-        <translation>1 (SOC target reached): </translation>
-    </message>
-    <message>
-        <source>2(达到总电压设定值)：</source>
-        <translation>2 (total voltage setting reached): </translation>
-    </message>
-    <message>
-        <source>3(达到单体电压设定值)：</source>
-        <translation>3 (cell voltage setting reached): </translation>
-    </message>
-    <message>
-        <source>4(充电机主动中止)：</source>
-        <translation>4 (stopped by the charger): </translation>
-    </message>
-    <message>
-        <source>1(绝缘故障)：</source>
-        <translation>1 (insulation fault): </translation>
-    </message>
-    <message>
-        <source>2(输出连接器过温故障)：</source>
-        <translation>2 (output connector over temperature): </translation>
-    </message>
-    <message>
-        <source>3(BMS元件、输出连接器过温)：</source>
-        <translation>3 (BMS part or output connector over temperature): </translation>
-    </message>
-    <message>
-        <source>4(充电连接器故障)：</source>
-        <translation>4 (charging connector fault): </translation>
-    </message>
-    <message>
-        <source>5(电池组温度过高故障)：</source>
-        <translation>5 (battery pack over temperature): </translation>
-    </message>
-    <message>
-        <source>6(高压继电器故障)：</source>
-        <translation>6 (high-voltage relay fault): </translation>
-    </message>
-    <message>
-        <source>7(监测点2电压检测故障)：</source>
-        <translation>7 (check point 2 voltage fault): </translation>
-    </message>
-    <message>
-        <source>8(其他故障)：</source>
-        <translation>8 (other faults): </translation>
-    </message>
-    <message>
-        <source>1(电流过大)：</source>
-        <translation>1 (current too high): </translation>
-    </message>
-    <message>
-        <source>2(电压异常)：</source>
-        <translation>2 (voltage abnormal): </translation>
-    </message>
-    <message>
-        <source>1(达到充电机设定的条件中止)：</source>
-        <translation>1 (stopped at the charger&apos;s set condition): </translation>
-    </message>
-    <message>
-        <source>2(人工中止)：</source>
-        <translation>2 (stopped by hand): </translation>
-    </message>
-    <message>
-        <source>3(故障中止)：</source>
-        <translation>3 (stopped by a fault): </translation>
-    </message>
-    <message>
-        <source>4(BMS主动中止)：</source>
-        <translation>4 (stopped by the BMS): </translation>
-    </message>
-    <message>
-        <source>1(充电机过温故障)：</source>
-        <translation>1 (charger over temperature): </translation>
-    </message>
-    <message>
-        <source>2(充电连接器故障)：</source>
-        <translation>2 (charging connector fault): </translation>
-    </message>
-    <message>
-        <source>3(充电机内部过温故障)：</source>
-        <translation>3 (charger inside over temperature): </translation>
-    </message>
-    <message>
-        <source>4(所需电量不能传送)：</source>
-        <translation>4 (energy cannot be transferred): </translation>
-    </message>
-    <message>
-        <source>5(充电机急停故障)：</source>
-        <translation>5 (charger emergency stop): </translation>
-    </message>
-    <message>
-        <source>6(其他故障)：</source>
-        <translation>6 (other faults): </translation>
-    </message>
-    <message>
-        <source>1(电流不匹配)：</source>
-        <translation>1 (current mismatch): </translation>
-    </message>
-    <message>
         <source>停止充电</source>
         <translation>Charging stopped</translation>
     </message>
@@ -11210,6 +11129,106 @@ File name: </translation>
     <message>
         <source>动力蓄电池预留字段%1</source>
         <translation>Traction battery reserved field %1</translation>
+    </message>
+    <message>
+        <source>1(达到需求SOC目标值)：%1</source>
+        <translation>1 (SOC target reached): %1</translation>
+    </message>
+    <message>
+        <source>2(达到总电压设定值)：%1</source>
+        <translation>2 (total voltage setting reached): %1</translation>
+    </message>
+    <message>
+        <source>3(达到单体电压设定值)：%1</source>
+        <translation>3 (cell voltage setting reached): %1</translation>
+    </message>
+    <message>
+        <source>4(充电机主动中止)：%1</source>
+        <translation>4 (stopped by the charger): %1</translation>
+    </message>
+    <message>
+        <source>1(绝缘故障)：%1</source>
+        <translation>1 (insulation fault): %1</translation>
+    </message>
+    <message>
+        <source>2(输出连接器过温故障)：%1</source>
+        <translation>2 (output connector over temperature): %1</translation>
+    </message>
+    <message>
+        <source>3(BMS元件、输出连接器过温)：%1</source>
+        <translation>3 (BMS part or output connector over temperature): %1</translation>
+    </message>
+    <message>
+        <source>4(充电连接器故障)：%1</source>
+        <translation>4 (charging connector fault): %1</translation>
+    </message>
+    <message>
+        <source>5(电池组温度过高故障)：%1</source>
+        <translation>5 (battery pack over temperature): %1</translation>
+    </message>
+    <message>
+        <source>6(高压继电器故障)：%1</source>
+        <translation>6 (high-voltage relay fault): %1</translation>
+    </message>
+    <message>
+        <source>7(监测点2电压检测故障)：%1</source>
+        <translation>7 (check point 2 voltage fault): %1</translation>
+    </message>
+    <message>
+        <source>8(其他故障)：%1</source>
+        <translation>8 (other faults): %1</translation>
+    </message>
+    <message>
+        <source>1(电流过大)：%1</source>
+        <translation>1 (current too high): %1</translation>
+    </message>
+    <message>
+        <source>2(电压异常)：%1</source>
+        <translation>2 (voltage abnormal): %1</translation>
+    </message>
+    <message>
+        <source>1(达到充电机设定的条件中止)：%1</source>
+        <translation>1 (stopped at the charger&apos;s set condition): %1</translation>
+    </message>
+    <message>
+        <source>2(人工中止)：%1</source>
+        <translation>2 (stopped by hand): %1</translation>
+    </message>
+    <message>
+        <source>3(故障中止)：%1</source>
+        <translation>3 (stopped by a fault): %1</translation>
+    </message>
+    <message>
+        <source>4(BMS主动中止)：%1</source>
+        <translation>4 (stopped by the BMS): %1</translation>
+    </message>
+    <message>
+        <source>1(充电机过温故障)：%1</source>
+        <translation>1 (charger over temperature): %1</translation>
+    </message>
+    <message>
+        <source>2(充电连接器故障)：%1</source>
+        <translation>2 (charging connector fault): %1</translation>
+    </message>
+    <message>
+        <source>3(充电机内部过温故障)：%1</source>
+        <translation>3 (charger inside over temperature): %1</translation>
+    </message>
+    <message>
+        <source>4(所需电量不能传送)：%1</source>
+        <translation>4 (energy cannot be transferred): %1</translation>
+    </message>
+    <message>
+        <source>5(充电机急停故障)：%1</source>
+        <translation>5 (charger emergency stop): %1</translation>
+    </message>
+    <message>
+        <source>6(其他故障)：%1</source>
+        <translation>6 (other faults): %1</translation>
+    </message>
+    <message>
+        <source>1(电流不匹配)：%1</source>
+        <translation>1 (current mismatch): %1</translation>
     </message>
 </context>
 <context>
@@ -12560,26 +12579,8 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Please start the device or configure the channel as master first!</translation>
     </message>
     <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation>The file could not be written!
-File name: </translation>
-    </message>
-    <message>
-        <source>打开文件出错！
-文件名为：</source>
-        <translation>Cannot open the file!
-File name: </translation>
-    </message>
-    <message>
         <source>列表最多%1行，多出的行没有载入。</source>
         <translation>A list holds at most %1 rows; the rows beyond were not loaded.</translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation>Wrong file format!
-File name: </translation>
     </message>
     <message>
         <source>打开列表文件</source>
@@ -12604,6 +12605,24 @@ File name: </translation>
     <message>
         <source>没有离线LIN配置数据！</source>
         <translation>No offline LIN data in the device!</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：%1</source>
+        <translation>The file could not be written!
+File name: %1</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：%1</source>
+        <translation>Wrong file format!
+File name: %1</translation>
+    </message>
+    <message>
+        <source>打开文件出错！
+文件名为：%1</source>
+        <translation>Cannot open the file!
+File name: %1</translation>
     </message>
 </context>
 <context>
@@ -13200,20 +13219,8 @@ File name: </translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>文件写入失败！
-文件名为：</source>
-        <translation>The file could not be written!
-File name: </translation>
-    </message>
-    <message>
         <source>打开列表文件</source>
         <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：</source>
-        <translation>Wrong file format!
-File name: </translation>
     </message>
     <message>
         <source>保存列表文件</source>
@@ -13262,6 +13269,18 @@ File name: </translation>
     <message>
         <source>导出的帧数超过%1帧，只导出前%1帧！</source>
         <translation>More than %1 frames to export: only the first %1 are written!</translation>
+    </message>
+    <message>
+        <source>文件写入失败！
+文件名为：%1</source>
+        <translation>The file could not be written!
+File name: %1</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：%1</source>
+        <translation>Wrong file format!
+File name: %1</translation>
     </message>
 </context>
 <context>
@@ -13935,7 +13954,7 @@ File name: </translation>
     </message>
     <message>
         <source>解锁文件：</source>
-        <translation>Key library: </translation>
+        <translation>Key library:</translation>
     </message>
     <message>
         <source>标准校验</source>
@@ -14055,9 +14074,9 @@ File name: </translation>
     </message>
     <message>
         <source>文件格式错误！
-文件名为：</source>
+文件名为：%1</source>
         <translation>Wrong file format!
-File name: </translation>
+File name: %1</translation>
     </message>
 </context>
 <context>
@@ -14186,11 +14205,11 @@ File name: </translation>
     </message>
     <message>
         <source>最大值：</source>
-        <translation>Maximum: </translation>
+        <translation>Maximum:</translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum: </translation>
+        <translation>Minimum:</translation>
     </message>
     <message>
         <source>在上下限值之间循环变化</source>
@@ -14209,11 +14228,11 @@ File name: </translation>
     </message>
     <message>
         <source>最大值：</source>
-        <translation>Maximum: </translation>
+        <translation>Maximum:</translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum: </translation>
+        <translation>Minimum:</translation>
     </message>
     <message>
         <source>a*q^N,范围内循环变化</source>
@@ -14228,11 +14247,11 @@ File name: </translation>
     <name>FormSigChangeRandom</name>
     <message>
         <source>最大值：</source>
-        <translation>Maximum: </translation>
+        <translation>Maximum:</translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum: </translation>
+        <translation>Minimum:</translation>
     </message>
     <message>
         <source>范围内的随机数</source>
@@ -14259,11 +14278,11 @@ File name: </translation>
     </message>
     <message>
         <source>最大值：</source>
-        <translation>Maximum: </translation>
+        <translation>Maximum:</translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum: </translation>
+        <translation>Minimum:</translation>
     </message>
     <message>
         <source>A*sin(w*N+p)+k</source>
@@ -14309,11 +14328,11 @@ File name: </translation>
     </message>
     <message>
         <source>最大值：</source>
-        <translation>Maximum: </translation>
+        <translation>Maximum:</translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum: </translation>
+        <translation>Minimum:</translation>
     </message>
 </context>
 <context>
@@ -14324,11 +14343,11 @@ File name: </translation>
     </message>
     <message>
         <source>最大值：</source>
-        <translation>Maximum: </translation>
+        <translation>Maximum:</translation>
     </message>
     <message>
         <source>最小值：</source>
-        <translation>Minimum: </translation>
+        <translation>Minimum:</translation>
     </message>
     <message>
         <source>导入</source>
@@ -14848,16 +14867,16 @@ File name: </translation>
         <translation>Wrong type</translation>
     </message>
     <message>
-        <source>校验错误 </source>
-        <translation>Checksum error </translation>
+        <source>校验错误</source>
+        <translation>Checksum error</translation>
     </message>
     <message>
-        <source>设备未应答 </source>
-        <translation>No answer </translation>
+        <source>设备未应答</source>
+        <translation>No answer</translation>
     </message>
     <message>
-        <source>数据格式错误 </source>
-        <translation>Data format error </translation>
+        <source>数据格式错误</source>
+        <translation>Data format error</translation>
     </message>
 </context>
 <context>
@@ -15249,10 +15268,6 @@ File name: </translation>
 </translation>
     </message>
     <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
         <source>是否要继续写入数据？</source>
         <translation>Write the data anyway?</translation>
     </message>
@@ -15289,6 +15304,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
         <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：%1</source>
+        <translation>Current firmware version: %1</translation>
     </message>
 </context>
 <context>
@@ -16039,18 +16058,22 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>有任务正在运行，重启前将停止所有任务。</source>
         <translation>Work is still running; all of it is stopped before the restart.</translation>
     </message>
+    <message>
+        <source>%1；%2。</source>
+        <translation>%1; %2.</translation>
+    </message>
     <message numerus="yes">
-        <source>打开的 %n 个视图将关闭，其中的数据不会保留；</source>
+        <source>打开的 %n 个视图将关闭，其中的数据不会保留</source>
         <translation>
-            <numerusform>The open view will close and its data will not be kept; </numerusform>
-            <numerusform>The %n open views will close and their data will not be kept; </numerusform>
+            <numerusform>The open view will close and its data will not be kept</numerusform>
+            <numerusform>The %n open views will close and their data will not be kept</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>正在运行的 %n 个通道将停止。</source>
+        <source>正在运行的 %n 个通道将停止</source>
         <translation>
-            <numerusform>the running channel will stop.</numerusform>
-            <numerusform>the %n running channels will stop.</numerusform>
+            <numerusform>the running channel will stop</numerusform>
+            <numerusform>the %n running channels will stop</numerusform>
         </translation>
     </message>
 </context>
@@ -16333,24 +16356,32 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>Choose a new colour</translation>
     </message>
     <message>
-        <source>平均值：</source>
-        <translation>Average: </translation>
-    </message>
-    <message>
-        <source>最大值：</source>
-        <translation>Maximum: </translation>
-    </message>
-    <message>
-        <source>最小值：</source>
-        <translation>Minimum: </translation>
-    </message>
-    <message>
-        <source>游标值：</source>
-        <translation>Cursor: </translation>
-    </message>
-    <message>
         <source>测量游标</source>
         <translation>Measurement cursors</translation>
+    </message>
+    <message>
+        <source>X2―X1：%1</source>
+        <translation>X2―X1: %1</translation>
+    </message>
+    <message>
+        <source>Y2―Y1：%1</source>
+        <translation>Y2―Y1: %1</translation>
+    </message>
+    <message>
+        <source>平均值：%1</source>
+        <translation>Average: %1</translation>
+    </message>
+    <message>
+        <source>最大值：%1</source>
+        <translation>Maximum: %1</translation>
+    </message>
+    <message>
+        <source>最小值：%1</source>
+        <translation>Minimum: %1</translation>
+    </message>
+    <message>
+        <source>游标值：%1，%2</source>
+        <translation>Cursor: %1, %2</translation>
     </message>
 </context>
 <context>
@@ -16703,10 +16734,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 </translation>
     </message>
     <message>
-        <source>要求的最低固件版本为：</source>
-        <translation>Lowest firmware version required: </translation>
-    </message>
-    <message>
         <source>要求的最低固件版本为：v1.6.8
 </source>
         <translation>Lowest firmware version required: v1.6.8
@@ -16723,10 +16750,6 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 </source>
         <translation>The firmware is too old for this function to work reliably; please update it first!
 </translation>
-    </message>
-    <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
     </message>
     <message>
         <source>是否要继续写入数据？</source>
@@ -16773,6 +16796,16 @@ Power the adapter from a USB charger and it starts the function by itself!</tran
     <message>
         <source>数据写入失败，写入数据跟读出的数据不一致！</source>
         <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.6.5
+</source>
+        <translation>Lowest firmware version required: v1.6.5
+</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：%1</source>
+        <translation>Current firmware version: %1</translation>
     </message>
 </context>
 <context>
@@ -17006,10 +17039,6 @@ Plug-in libraries are code that the program loads and runs; restore only files f
 </translation>
     </message>
     <message>
-        <source>当前固件版本为：</source>
-        <translation>Current firmware version: </translation>
-    </message>
-    <message>
         <source>是否要继续写入数据？</source>
         <translation>Write the data anyway?</translation>
     </message>
@@ -17058,6 +17087,10 @@ Power the adapter from a USB charger and it starts the function by itself!</tran
     <message>
         <source>提示</source>
         <translation>Notice</translation>
+    </message>
+    <message>
+        <source>当前固件版本为：%1</source>
+        <translation>Current firmware version: %1</translation>
     </message>
 </context>
 <context>
@@ -18160,6 +18193,13 @@ Changed settings cannot be saved.</translation>
     </message>
 </context>
 <context>
+    <name>ThreadSendLINListData</name>
+    <message>
+        <source>%1，发送的帧不做E2E保护。</source>
+        <translation>%1; frames are sent without E2E protection.</translation>
+    </message>
+</context>
+<context>
     <name>ThreadUDSBootloader</name>
     <message>
         <source>执行完毕</source>
@@ -18899,14 +18939,6 @@ Changed settings cannot be saved.</translation>
 <context>
     <name>UdsStepText</name>
     <message>
-        <source>解锁文件：</source>
-        <translation>Key library: </translation>
-    </message>
-    <message>
-        <source>程序文件：</source>
-        <translation>Image File:</translation>
-    </message>
-    <message>
         <source>延时：%1 ms</source>
         <translation>Delay: %1 ms</translation>
     </message>
@@ -18922,23 +18954,17 @@ Changed settings cannot be saved.</translation>
         <source>切换波特率：%1 Bps</source>
         <translation>Switch bit rate: %1 Bps</translation>
     </message>
+    <message>
+        <source>解锁文件：%1</source>
+        <translation>Key library: %1</translation>
+    </message>
+    <message>
+        <source>程序文件：%1</source>
+        <translation>Image File: %1</translation>
+    </message>
 </context>
 <context>
     <name>Update</name>
-    <message>
-        <source>检测到新版本!
-软件版本：</source>
-        <translation>New version available!
-Software version: </translation>
-    </message>
-    <message>
-        <source>更新时间：</source>
-        <translation>Release date: </translation>
-    </message>
-    <message>
-        <source>更新说明：</source>
-        <translation>Release notes: </translation>
-    </message>
     <message>
         <source>检查更新</source>
         <translation>Check for Updates</translation>
@@ -18954,6 +18980,16 @@ Software version: </translation>
     <message>
         <source>不再提示</source>
         <translation>Do not ask again</translation>
+    </message>
+    <message>
+        <source>检测到新版本!
+软件版本：%1
+更新时间：%2
+更新说明：%3</source>
+        <translation>New version available!
+Software version: %1
+Release date: %2
+Release notes: %3</translation>
     </message>
 </context>
 <context>

@@ -590,8 +590,9 @@ void MainWindow::on_LangSwitch()
     QString text = tr("切换语言会重启应用。");
     if (views > 0 || channels > 0)
         text += QLatin1Char('\n')
-            + tr("打开的 %n 个视图将关闭，其中的数据不会保留；", nullptr, views)
-            + tr("正在运行的 %n 个通道将停止。", nullptr, channels);
+            + tr("%1；%2。")
+                  .arg(tr("打开的 %n 个视图将关闭，其中的数据不会保留", nullptr, views),
+                       tr("正在运行的 %n 个通道将停止", nullptr, channels));
     if (working)
         text += QLatin1Char('\n') + tr("有任务正在运行，重启前将停止所有任务。");
     text += QLatin1Char('\n') + tr("是否继续？");

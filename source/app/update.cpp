@@ -154,8 +154,8 @@ int Update::ParseUpdateJSON(const QString &text)
         return 0;
     }
 
-    const QString message = tr("检测到新版本!\n软件版本：") + latestVersion + QLatin1Char('\n') + tr("更新时间：")
-        + updateTime + QLatin1Char('\n') + tr("更新说明：") + releaseNote;
+    const QString message =
+        tr("检测到新版本!\n软件版本：%1\n更新时间：%2\n更新说明：%3").arg(latestVersion, updateTime, releaseNote);
 
     settings->sync();
     if (!settings->value(QLatin1String(kSoftwareUpgradeKey), true).toBool())

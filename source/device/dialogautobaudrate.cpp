@@ -100,7 +100,7 @@ void DialogAutoBaudRate::on_autoBaudRateEnd()
 
     if (FirstMatchBaudRate != 0 && LastMatchBaudRate >= FirstMatchBaudRate) {
         const int result = FirstMatchBaudRate + (LastMatchBaudRate - FirstMatchBaudRate) / 2;
-        Prompter::information(this, tr("消息"), tr("识别到波特率：") + QString::number(result));
+        Prompter::information(this, tr("消息"), tr("识别到波特率：%1").arg(result));
     } else {
         const QString text = tr("未识别到波特率，可能是以下原因：") + QLatin1Char('\n')
                              + tr("1，总线上本身没有数据传输。") + QLatin1Char('\n')

@@ -1282,12 +1282,14 @@ void DialogDeviceManage::showDevInfo()
     };
     const uint32_t version = info.FirmwareVersion;
     QString text;
-    text += tr("设备序号:") + QStringLiteral("%1\n").arg(static_cast<uint32_t>(h), 8, 16, QLatin1Char('0')).toUpper();
-    text += tr("固件名称:") + QStringLiteral("%1\n").arg(field(info.FirmwareName, sizeof info.FirmwareName));
-    text += tr("编译日期:") + QStringLiteral("%1\n").arg(field(info.BuildDate, sizeof info.BuildDate));
-    text += tr("固件版本:")
-        + QStringLiteral("v%1.%2.%3\n").arg((version >> 24) & 0xFF).arg((version >> 16) & 0xFF).arg(version & 0xFFFF);
-    text += tr("固件功能:") + QString::fromLatin1(functionText);
+    text += tr("设备序号:%1").arg(QStringLiteral("%1").arg(static_cast<uint32_t>(h), 8, 16, QLatin1Char('0')).toUpper())
+        + QLatin1Char('\n');
+    text += tr("固件名称:%1").arg(field(info.FirmwareName, sizeof info.FirmwareName)) + QLatin1Char('\n');
+    text += tr("编译日期:%1").arg(field(info.BuildDate, sizeof info.BuildDate)) + QLatin1Char('\n');
+    const QString versionText =
+        QStringLiteral("v%1.%2.%3").arg((version >> 24) & 0xFF).arg((version >> 16) & 0xFF).arg(version & 0xFFFF);
+    text += tr("固件版本:%1").arg(versionText) + QLatin1Char('\n');
+    text += tr("固件功能:%1").arg(QString::fromLatin1(functionText));
     Prompter::information(this, tr("设备信息"), text, QMessageBox::Ok);
 }
 

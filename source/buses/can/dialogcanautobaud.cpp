@@ -210,11 +210,10 @@ void DialogCANAutoBaud::on_detectFinished(int end, int code, int channel)
         Prompter::warning(this, tr("警告"), tr("未探测到任何CAN波特率！"));
         return;
     }
-    QString text = tr("探测到波特率：");
+    QStringList rates;
     for (const CAN_BAUD_PARA &c : qAsConst(FoundList))
-        text += QStringLiteral("%1Kbps,").arg(c.BaudRate / 1000);
-    text.chop(1);
-    Prompter::information(this, tr("提示"), text);
+        rates << QStringLiteral("%1Kbps").arg(c.BaudRate / 1000);
+    Prompter::information(this, tr("提示"), tr("探测到波特率：%1").arg(rates.join(QLatin1Char(','))));
 }
 
 void DialogCANAutoBaud::addDetectResult(const CAN_BAUD_PARA &c, int sjwShown, bool works)

@@ -349,30 +349,30 @@ void Gbt27930Decoder::stopAndErrors(uint32_t pgn, const Msg &m)
     static const char *const kEmergency[4] = {QT_TRANSLATE_NOOP("FormGBT27930", "正常"), QT_TRANSLATE_NOOP("FormGBT27930", "充电机急停"), QT_TRANSLATE_NOOP("FormGBT27930", "不可信状态"), QT_TRANSLATE_NOOP("FormGBT27930", "异常数据")};
     static const char *const kMatch[4] = {QT_TRANSLATE_NOOP("FormGBT27930", "电流匹配"), QT_TRANSLATE_NOOP("FormGBT27930", "充电流不匹配"), QT_TRANSLATE_NOOP("FormGBT27930", "不可信状态"), QT_TRANSLATE_NOOP("FormGBT27930", "异常数据")};
 
-    static const Line kBst3511[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(达到需求SOC目标值)："), 0, 0, kSoc}, {QT_TRANSLATE_NOOP("FormGBT27930", "2(达到总电压设定值)："), 0, 2, kTotalV},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "3(达到单体电压设定值)："), 0, 4, kCellV}, {QT_TRANSLATE_NOOP("FormGBT27930", "4(充电机主动中止)："), 0, 6, kByCharger}};
-    static const Line kBst3512[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(绝缘故障)："), 1, 0, kListN},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "2(输出连接器过温故障)："), 1, 2, kListN},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "3(BMS元件、输出连接器过温)："), 1, 4, kListN},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "4(充电连接器故障)："), 1, 6, kListN},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "5(电池组温度过高故障)："), 2, 0, kListT},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "6(高压继电器故障)："), 2, 2, kListN},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "7(监测点2电压检测故障)："), 2, 4, kListN},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "8(其他故障)："), 2, 6, kListN}};
-    static const Line kBst3513[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(电流过大)："), 3, 0, kCurrentHigh}, {QT_TRANSLATE_NOOP("FormGBT27930", "2(电压异常)："), 3, 2, kVoltage}};
-    static const Line kCst3521[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(达到充电机设定的条件中止)："), 0, 0, kCondition},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "2(人工中止)："), 0, 2, kManual},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "3(故障中止)："), 0, 4, kFault},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "4(BMS主动中止)："), 0, 6, kByBms}};
-    static const Line kCst3522[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(充电机过温故障)："), 1, 0, kChargerHot}, {QT_TRANSLATE_NOOP("FormGBT27930", "2(充电连接器故障)："), 1, 2, kListN},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "3(充电机内部过温故障)："), 1, 4, kInnerHot}, {QT_TRANSLATE_NOOP("FormGBT27930", "4(所需电量不能传送)："), 1, 6, kEnergy},
-                                    {QT_TRANSLATE_NOOP("FormGBT27930", "5(充电机急停故障)："), 2, 0, kEmergency}, {QT_TRANSLATE_NOOP("FormGBT27930", "6(其他故障)："), 2, 2, kListN}};
-    static const Line kCst3523[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(电流不匹配)："), 3, 0, kMatch}, {QT_TRANSLATE_NOOP("FormGBT27930", "2(电压异常)："), 3, 2, kVoltage}};
+    static const Line kBst3511[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(达到需求SOC目标值)：%1"), 0, 0, kSoc}, {QT_TRANSLATE_NOOP("FormGBT27930", "2(达到总电压设定值)：%1"), 0, 2, kTotalV},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "3(达到单体电压设定值)：%1"), 0, 4, kCellV}, {QT_TRANSLATE_NOOP("FormGBT27930", "4(充电机主动中止)：%1"), 0, 6, kByCharger}};
+    static const Line kBst3512[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(绝缘故障)：%1"), 1, 0, kListN},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "2(输出连接器过温故障)：%1"), 1, 2, kListN},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "3(BMS元件、输出连接器过温)：%1"), 1, 4, kListN},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "4(充电连接器故障)：%1"), 1, 6, kListN},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "5(电池组温度过高故障)：%1"), 2, 0, kListT},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "6(高压继电器故障)：%1"), 2, 2, kListN},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "7(监测点2电压检测故障)：%1"), 2, 4, kListN},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "8(其他故障)：%1"), 2, 6, kListN}};
+    static const Line kBst3513[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(电流过大)：%1"), 3, 0, kCurrentHigh}, {QT_TRANSLATE_NOOP("FormGBT27930", "2(电压异常)：%1"), 3, 2, kVoltage}};
+    static const Line kCst3521[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(达到充电机设定的条件中止)：%1"), 0, 0, kCondition},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "2(人工中止)：%1"), 0, 2, kManual},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "3(故障中止)：%1"), 0, 4, kFault},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "4(BMS主动中止)：%1"), 0, 6, kByBms}};
+    static const Line kCst3522[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(充电机过温故障)：%1"), 1, 0, kChargerHot}, {QT_TRANSLATE_NOOP("FormGBT27930", "2(充电连接器故障)：%1"), 1, 2, kListN},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "3(充电机内部过温故障)：%1"), 1, 4, kInnerHot}, {QT_TRANSLATE_NOOP("FormGBT27930", "4(所需电量不能传送)：%1"), 1, 6, kEnergy},
+                                    {QT_TRANSLATE_NOOP("FormGBT27930", "5(充电机急停故障)：%1"), 2, 0, kEmergency}, {QT_TRANSLATE_NOOP("FormGBT27930", "6(其他故障)：%1"), 2, 2, kListN}};
+    static const Line kCst3523[] = {{QT_TRANSLATE_NOOP("FormGBT27930", "1(电流不匹配)：%1"), 3, 0, kMatch}, {QT_TRANSLATE_NOOP("FormGBT27930", "2(电压异常)：%1"), 3, 2, kVoltage}};
 
     auto lines = [&m](const Line *begin, const Line *end) {
         QStringList out;
         for (const Line *l = begin; l != end; ++l)
-            out << tr(l->prefix) + tr(l->texts[m.field(l->byte, l->shift)]);
+            out << tr(l->prefix).arg(tr(l->texts[m.field(l->byte, l->shift)]));
         return out;
     };
 #define LINES(a) lines(a, a + sizeof(a) / sizeof(a[0]))

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QStringList>
 
 #include <cstring>
 
@@ -86,14 +87,14 @@ QString KwpFormatter::typeName(int msgType)
 QString KwpFormatter::eventText(quint8 flags)
 {
     // Bit 4 is the lowest bit of the channel, not an error.
-    QString text;
+    QStringList words;
     if (flags & KwpRecord::kFlagChecksum)
-        text += tr("校验错误 ");
+        words << tr("校验错误");
     if (flags & KwpRecord::kFlagNoAnswer)
-        text += tr("设备未应答 ");
+        words << tr("设备未应答");
     if (flags & KwpRecord::kFlagFormat)
-        text += tr("数据格式错误 ");
-    return text;
+        words << tr("数据格式错误");
+    return words.join(QLatin1Char(' '));
 }
 
 QString KwpFormatter::dataText(const KWP_MSG &m) const

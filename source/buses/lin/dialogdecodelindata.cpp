@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -17,6 +18,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTime>
+
+namespace {
+
+// A file of the run as the log names it: its name within the chosen folder,
+// in the platform's spelling.
+QString shownName(const QString &name)
+{
+    return QDir::toNativeSeparators(name);
+}
+
+} // namespace
 
 DialogDecodeLINData::DialogDecodeLINData(QWidget *parent)
     : QDialog(parent)
@@ -218,16 +230,16 @@ void DialogDecodeLINData::on_pushButtonStart_clicked()
 
 void DialogDecodeLINData::onFileStarted(int index)
 {
-    log(tr("从{%1}文件中获取LIN数据...").arg(LINDataFiles.value(index)));
-    log(tr("正在解析数据并写入{%1}文件...").arg(m_outputs.value(index)));
+    log(tr("从“%1”文件中获取LIN数据...").arg(shownName(LINDataFiles.value(index))));
+    log(tr("正在解析数据并写入“%1”文件...").arg(shownName(m_outputs.value(index))));
 }
 
 void DialogDecodeLINData::onFileFinished(int index, qint64 records, bool ok, const QString &error)
 {
     if (!ok)
-        log(tr("{%1}未能转换：%2").arg(LINDataFiles.value(index), error));
+        log(tr("“%1”未能转换：%2").arg(shownName(LINDataFiles.value(index)), error));
     else if (!error.isEmpty())
-        log(tr("{%1}已转换 %2 帧报文，但文件有问题：%3").arg(LINDataFiles.value(index)).arg(records).arg(error));
+        log(tr("“%1”已转换 %2 帧报文，但文件有问题：%3").arg(shownName(LINDataFiles.value(index))).arg(records).arg(error));
 }
 
 void DialogDecodeLINData::onFinished()

@@ -247,11 +247,16 @@ void ThreadSendLINListData::waitEmpty()
 void ThreadSendLINListData::SendMsg()
 {
     pass = takePass();
+    // No library set: no E2E, nothing to say. A library that cannot be used
+    // is said once, not at every pass or restart.
     QString problem;
     const E2EPlugin::CalculateFn e2e = E2EPlugin::resolve(pass.e2eFile, &problem);
-    if (!e2e)
-        qWarning() << "ThreadSendLINListData resolve E2E_Calculate from" << pass.e2eFile
-                   << "failed! E2E will not work!" << problem;
+    if (!e2e && !problem.isEmpty() && pass.e2eFile != e2eReported) {
+        e2eReported = pass.e2eFile;
+        const QString text = tr("%1，发送的帧不做E2E保护。").arg(problem);
+        qWarning().noquote() << "LIN list send:" << text;
+        emit e2eUnavailable(text);
+    }
     std::vector<uint32_t> cells;
     {
         QMutexLocker lock(&mutex);

@@ -112,6 +112,10 @@ signals:
     void dataSendEnd(int SendedMsgNum, int sendTimeMs);
     void currentProgress(int process);
     void currentTimeProgress(int process);
+    // The channel names an E2E library that cannot be used; the text names
+    // the file and the reason. Once per library; frames then go out without
+    // E2E. Nothing when the channel names no library.
+    void e2eUnavailable(const QString &text);
 
 protected:
     void run() override;
@@ -158,6 +162,7 @@ private:
     std::atomic<uint64_t> CtrSendTimeMs{LinListPlan::kNoLimit};
 
     QMutex *callerLock;
+    QString e2eReported; // the library e2eUnavailable was given for (worker thread)
     SendWaker waker;
     Pass pass; // the current pass's device, channel and settings (thread only)
     std::atomic<bool> restartPending{false};

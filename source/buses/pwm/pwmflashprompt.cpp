@@ -30,7 +30,7 @@ bool firmwareGate(QWidget *parent, uint32_t firmware)
     if (!PwmImage::firmwareTooOld(firmware))
         return true;
     const QString text = tr("当前固件版本太低，可能会导致此功能不正常，请先升级固件！\n") + tr("要求的最低固件版本为：v1.7.1\n")
-                         + tr("当前固件版本为：") + PwmImage::firmwareText(firmware) + QStringLiteral("\n")
+                         + tr("当前固件版本为：%1").arg(PwmImage::firmwareText(firmware)) + QStringLiteral("\n")
                          + tr("是否要继续写入数据？");
     return Prompter::question(parent, tr("提示"), text, QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;

@@ -34,7 +34,7 @@ OfflineStore::Params OfflineStore::can2Pwm()
 {
     Params p;
     p.threshold = 0x01060004u;
-    p.requiredText = tr("要求的最低固件版本为：") + QStringLiteral("v1.6.5\n");
+    p.requiredText = tr("要求的最低固件版本为：v1.6.5\n");
     return p;
 }
 
@@ -83,8 +83,8 @@ OfflineStore::Gate OfflineStore::checkFirmware(uint32_t firmware, const QString 
 
 QString OfflineStore::lowFirmwareText(uint32_t firmware, const Params &p)
 {
-    return tr("当前固件版本太低，可能会导致此功能不正常，请先升级固件！\n") + p.requiredText + tr("当前固件版本为：") +
-           OfflineImage::firmwareText(firmware) + QLatin1Char('\n');
+    return tr("当前固件版本太低，可能会导致此功能不正常，请先升级固件！\n") + p.requiredText
+           + tr("当前固件版本为：%1").arg(OfflineImage::firmwareText(firmware)) + QLatin1Char('\n');
 }
 
 QString OfflineStore::questionLine()

@@ -1,5 +1,7 @@
 #include "e2eplugin.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -16,9 +18,10 @@ CalculateFn resolve(const QString &fileName, QString *problem)
         problem->clear();
     if (fileName.isEmpty())
         return nullptr;
+    const QString shown = QDir::toNativeSeparators(fileName);
     if (!exists(fileName)) {
         if (problem)
-            *problem = QStringLiteral("E2E library not found: %1").arg(fileName);
+            *problem = QCoreApplication::translate("E2EPlugin", "找不到E2E库“%1”").arg(shown);
         return nullptr;
     }
     // The library object only resolves; unloading is never asked for, so the
@@ -26,12 +29,12 @@ CalculateFn resolve(const QString &fileName, QString *problem)
     QLibrary library(fileName);
     if (!library.load()) {
         if (problem)
-            *problem = QStringLiteral("E2E library not loaded: %1").arg(library.errorString());
+            *problem = QCoreApplication::translate("E2EPlugin", "无法加载E2E库“%1”：%2").arg(shown, library.errorString());
         return nullptr;
     }
     auto fn = reinterpret_cast<CalculateFn>(library.resolve("E2E_Calculate"));
     if (!fn && problem)
-        *problem = QStringLiteral("E2E library %1 has no E2E_Calculate").arg(fileName);
+        *problem = QCoreApplication::translate("E2EPlugin", "E2E库“%1”中没有E2E_Calculate函数").arg(shown);
     return fn;
 }
 

@@ -1,6 +1,7 @@
 #include "linudsresultlog.h"
 
 #include "helpers.h"
+#include "udsanswer.h"
 
 #include <QDateTime>
 
@@ -19,8 +20,10 @@ UdsResultLog::Line LinUdsResultLog::add(int status, const LIN_UDS_MSG &msg, bool
     const QString time = QDateTime::fromMSecsSinceEpoch(msg.TimeStamp).toString(QStringLiteral("hh:mm:ss.zzz"));
     line << UdsResultLog::Piece{QStringLiteral("[%1]").arg(time) + (msg.IsRequest ? tr("请求:") : tr("应答:")),
                                 UdsResultLog::Black};
-    if (msg.IsRequest)
+    if (msg.IsRequest) {
         ++m_counters.tests;
+        m_request = msg.Data; // what the following response answers
+    }
     if (status < 0) {
         line << UdsResultLog::Piece{udsResultText(status), UdsResultLog::Red};
         if (!msg.IsRequest && msg.CheckResponse)
@@ -44,7 +47,7 @@ UdsResultLog::Line LinUdsResultLog::add(int status, const LIN_UDS_MSG &msg, bool
         if (requestData == RequestData::Blue)
             dataColour = UdsResultLog::Blue;
     } else if (msg.CheckResponse) {
-        const bool equal = msg.Data == msg.ExpectedResponse;
+        const bool equal = UdsAnswer::passesCheck(m_request, msg.Data, msg.ExpectedResponse);
         ++(equal ? m_counters.passed : m_counters.notPassed);
         dataColour = equal ? UdsResultLog::Green : UdsResultLog::Red;
     } else {

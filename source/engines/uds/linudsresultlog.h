@@ -15,8 +15,10 @@
 // response is green when it equals the expected bytes exactly, else red.
 //
 // Counting (the console): every request is a test; a checked response
-// passes or not by that comparison, a failed wait for a checked one does
-// not pass, an unchecked response counts as unchecked.
+// passes or not by the consoles' check (UdsAnswer::passesCheck against the
+// request logged before it: a seed answer passes whatever the seed), a
+// failed wait for a checked one does not pass, an unchecked response counts
+// as unchecked.
 
 #include "linudsmsg.h"
 #include "udsresultlog.h"
@@ -38,6 +40,7 @@ public:
 
 private:
     UdsResultLog::Counters m_counters;
+    QByteArray m_request; // the last request logged
 };
 
 #endif // LINUDSRESULTLOG_H

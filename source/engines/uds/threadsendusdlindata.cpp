@@ -187,6 +187,10 @@ void ThreadSendUSDLINData::sendTesterPresent(const LIN_UDS_MSG &entry, int *last
     msg.IsRequest = true;
     msg.TimeStamp = epochMs();
     msg.Data = s.TesterPresentPara;
+    // Tester present is no row of the list: its answer is not held against
+    // the row's expected bytes.
+    msg.CheckResponse = false;
+    msg.ExpectedResponse.clear();
     const QByteArray sent = withSuppressBit(msg.Data, s.TesterPresentNoResp);
     *lastStatus = sendRequest(msg, sent);
     if (*lastStatus != 0)

@@ -31,6 +31,23 @@ inline bool startsWith(int n, const QByteArray &answer, const QByteArray &expect
     return n >= 1 && answer.startsWith(expected);
 }
 
+// Whether the answer to `request` passes a console row's check against the
+// expected bytes: it equals them exactly, except in a security access. A
+// seed is random and a key answer carries nothing more, so when the request
+// is 27 xx and the expected bytes are a positive answer (67 ..) of the same
+// level pair (request seed 2n-1 / send key 2n), the answer passes when it is
+// the positive answer to this request: 67 and its sub-function (suppress bit
+// aside), whatever follows. An expected negative answer is compared exactly.
+inline bool passesCheck(const QByteArray &request, const QByteArray &answer, const QByteArray &expected)
+{
+    const auto pairOf = [](uint8_t sub) { return ((sub & 0x7F) + 1) / 2; };
+    if (request.size() >= 2 && byteAt(request, 0) == 0x27 && expected.size() >= 2 && byteAt(expected, 0) == 0x67
+        && pairOf(byteAt(expected, 1)) == pairOf(byteAt(request, 1)))
+        return answer.size() >= 2 && byteAt(answer, 0) == 0x67
+               && (byteAt(answer, 1) & 0x7F) == (byteAt(request, 1) & 0x7F);
+    return answer == expected;
+}
+
 // Bytes as upper-case pairs separated by single blanks, for texts and logs.
 inline QString hexText(const QByteArray &bytes)
 {

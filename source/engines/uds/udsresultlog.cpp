@@ -2,6 +2,7 @@
 
 #include "canudssetting.h"
 #include "helpers.h"
+#include "udsanswer.h"
 
 #include <QCoreApplication>
 #include <QTime>
@@ -16,6 +17,15 @@ namespace {
 QString stamp(const QTime &time)
 {
     return time.toString(QStringLiteral("[hh:mm:ss.zzz]"));
+}
+
+// The black head of a line: the time and the line's label, its pattern
+// "请求：%1" holding the rest of the line (the coloured pieces after it).
+QString head(const QTime &time, const char *labelPattern)
+{
+    const QString pattern = QCoreApplication::translate("FormCANUDS", labelPattern);
+    const int rest = pattern.indexOf(QLatin1String("%1"));
+    return stamp(time) + (rest >= 0 ? pattern.left(rest) : pattern);
 }
 
 QString byteHex(const QByteArray &b, int at)
@@ -80,7 +90,7 @@ QList<UdsResultLog::Line> UdsResultLog::add(int reqStatus, int resStatus, const 
     QList<Line> lines;
     ++m_counters.tests;
     Line req;
-    req.append({stamp(time) + QCoreApplication::translate("FormCANUDS", "请求："), Black});
+    req.append({head(time, QT_TRANSLATE_NOOP("FormCANUDS", "请求：%1")), Black});
     if (reqStatus != 0) {
         req.append({statusText(reqStatus), Red});
         lines.append(req);
@@ -93,14 +103,14 @@ QList<UdsResultLog::Line> UdsResultLog::add(int reqStatus, int resStatus, const 
         return lines;
 
     Line res;
-    res.append({stamp(time) + QCoreApplication::translate("FormCANUDS", "响应："), Black});
+    res.append({head(time, QT_TRANSLATE_NOOP("FormCANUDS", "响应：%1")), Black});
     if (resStatus <= 0) {
         res.append({statusText(resStatus), Red});
         ++m_counters.notPassed;
     } else {
         res.append({QStringLiteral("RSID=%1 ").arg(byteHex(r.ResData, 0)), Blue});
         QColor color = Green;
-        if (r.CheckResp && r.ResData == r.CheckData) {
+        if (r.CheckResp && UdsAnswer::passesCheck(r.ReqData, r.ResData, r.CheckData)) {
             ++m_counters.passed;
         } else if (r.CheckResp) {
             ++m_counters.notPassed;

@@ -12,8 +12,10 @@
 //   [09:15:02.342]响应：RSID=62 DATA=F1 90 31 32
 // Failures show the status text of their code in red. A response that is
 // checked counts as passed when it equals the expected bytes exactly (the
-// SID included), else as not passed (data in red); an unchecked one counts
-// as unchecked; a missing response (status 0 or below) as not passed.
+// SID included; in a security access a positive answer passes whatever its
+// seed, UdsAnswer::passesCheck), else as not passed (data in red); an
+// unchecked one counts as unchecked; a missing response (status 0 or below)
+// as not passed.
 
 #include "udsdata.h"
 

@@ -81,9 +81,9 @@ QString parameterText(const UDS_BOOT_PARA &step, bool fileNameOnly)
 {
     switch (step.ServiceID) {
     case UdsStep::Security:
-        return tr("解锁文件：") + fileNamePart(step.GenerateKeyFile);
+        return tr("解锁文件：%1").arg(fileNamePart(step.GenerateKeyFile));
     case UdsStep::Download:
-        return tr("程序文件：") + fileNamePart(step.TxFilePara.AppFileName);
+        return tr("程序文件：%1").arg(fileNamePart(step.TxFilePara.AppFileName));
     case UdsStep::Delay:
         return tr("延时：%1 ms").arg(step.UDSData.DelayMs);
     case UdsStep::Pause:

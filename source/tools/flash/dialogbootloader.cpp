@@ -175,20 +175,20 @@ void DialogBootloader::showHardwareInfo(const HARDWARE_INFO &info)
 {
     appendLog(tr("硬件信息:"));
     const QColor blue(0, 0, 255);
-    const QList<QPair<QString, QString>> rows = {
-        {tr("               产品型号:------> "), field(info.ProductModel, sizeof info.ProductModel)},
-        {tr("               生产日期:------> "), field(info.ProductionDate, sizeof info.ProductionDate)},
-        {tr("               主芯片型号:----> "), field(info.ChipModel, sizeof info.ChipModel)},
-        {tr("               硬件版本号:----> "), QString::number(info.HardwareVersion)},
-        {tr("               CAN通道数:-----> "), QString::number(info.CANChannels)},
-        {tr("               LIN通道数:-----> "), QString::number(info.LINChannels)},
-        {tr("               EEPROM容量:----> "), QStringLiteral("%1 KByte").arg(info.EEPROMSizeKB)},
-        {tr("               外部Flash容量:-> "), QStringLiteral("%1 MByte").arg(info.FlashSizeMB)},
-        {tr("               以太网控制:----> "), info.EthernetControl ? tr("支持") : tr("不支持")},
-        {tr("               VBAT输出通道:--> "), QString::number(info.VbatOutChannels)},
+    const QStringList rows = {
+        tr("               产品型号:------> %1").arg(field(info.ProductModel, sizeof info.ProductModel)),
+        tr("               生产日期:------> %1").arg(field(info.ProductionDate, sizeof info.ProductionDate)),
+        tr("               主芯片型号:----> %1").arg(field(info.ChipModel, sizeof info.ChipModel)),
+        tr("               硬件版本号:----> %1").arg(info.HardwareVersion),
+        tr("               CAN通道数:-----> %1").arg(info.CANChannels),
+        tr("               LIN通道数:-----> %1").arg(info.LINChannels),
+        tr("               EEPROM容量:----> %1").arg(QStringLiteral("%1 KByte").arg(info.EEPROMSizeKB)),
+        tr("               外部Flash容量:-> %1").arg(QStringLiteral("%1 MByte").arg(info.FlashSizeMB)),
+        tr("               以太网控制:----> %1").arg(info.EthernetControl ? tr("支持") : tr("不支持")),
+        tr("               VBAT输出通道:--> %1").arg(info.VbatOutChannels),
     };
-    for (const auto &row : rows)
-        ui->logTextBrowser->appendLine(row.first + row.second, blue);
+    for (const QString &row : rows)
+        ui->logTextBrowser->appendLine(row, blue);
 }
 
 // ------------------------------------------------------------ catalogue
@@ -276,7 +276,7 @@ void DialogBootloader::on_openFirmwareFilePushButton_clicked()
     if (file.isEmpty())
         return;
     ui->firmwareFileLineEdit->setText(file);
-    appendLog(tr("选择文件：") + file);
+    appendLog(tr("选择文件：%1").arg(file));
 }
 
 void DialogBootloader::on_pushButtonOpenSentModuleFile_clicked()
@@ -286,7 +286,7 @@ void DialogBootloader::on_pushButtonOpenSentModuleFile_clicked()
     if (file.isEmpty())
         return;
     ui->lineEditSentFirmwareFile->setText(file);
-    appendLog(tr("选择文件：") + file);
+    appendLog(tr("选择文件：%1").arg(file));
 }
 
 // --------------------------------------------------------------- actions
@@ -441,7 +441,7 @@ void DialogBootloader::upgradeNextOfBatch()
     }
     appendLog(tr("---- 批量升级完成：成功 %1 台，失败 %2 台 ----").arg(m_batchSucceeded).arg(m_batchFailed.size()));
     if (!m_batchFailed.isEmpty())
-        appendLog(tr("失败设备号：") + m_batchFailed.join(QStringLiteral(", ")));
+        appendLog(tr("失败设备号：%1").arg(m_batchFailed.join(QStringLiteral(", "))));
     m_batch.clear();
     refreshDevHandleList();
 }
@@ -514,5 +514,5 @@ void DialogBootloader::on_pushButtonFirmwareBrowser_clicked()
     if (browser.downloadedFile().isEmpty())
         return;
     ui->firmwareFileLineEdit->setText(browser.downloadedFile());
-    appendLog(tr("选择文件：") + browser.downloadedFile());
+    appendLog(tr("选择文件：%1").arg(browser.downloadedFile()));
 }

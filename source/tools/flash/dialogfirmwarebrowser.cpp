@@ -34,12 +34,12 @@ FtpClient::Options optionsOf(const QUrl &url)
     return o;
 }
 
+// The model's folder on the server: the address's path and the model joined
+// with one separator ("ftp://host", "ftp://host/fw/" and "ftp://host//fw"
+// give "/KQV0503", "/fw/KQV0503" and "/fw/KQV0503").
 QString folderOf(const QUrl &url, const QString &model)
 {
-    QString path = url.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path + QLatin1Char('/') + model;
+    return QDir::cleanPath(QLatin1Char('/') + url.path() + QLatin1Char('/') + model);
 }
 
 } // namespace
@@ -67,9 +67,13 @@ DialogFirmwareBrowser::DialogFirmwareBrowser(const QString &model, const QString
     setWindowTitle(tr("在线固件"));
     resize(560, 320);
     auto *layout = new QVBoxLayout(this);
+    // The folder the list comes from, without the password.
     QUrl shown = m_url;
     shown.setPassword(QString());
-    layout->addWidget(new QLabel(tr("服务器：%1").arg(shown.toString() + QLatin1Char('/') + model), this));
+    shown.setPath(folderOf(m_url, model));
+    auto *server = new QLabel(tr("服务器：%1").arg(shown.toString()), this);
+    server->setObjectName(QStringLiteral("labelServer"));
+    layout->addWidget(server);
     m_table = new QTableWidget(0, 3, this);
     m_table->setObjectName(QStringLiteral("tableWidgetFiles"));
     m_table->setHorizontalHeaderLabels({tr("文件名"), tr("大小"), tr("版本")});

@@ -520,7 +520,8 @@ bool DialogSerialTest::send(Request r, const QByteArray &request, bool quietWhen
         return false;
     case SerialExchange::Start::OpenFailed:
         Prompter::warning(nullptr, tr("警告"), tr("无法打开串口！"));
-        checkReply(page, QByteArray());
+        m_exchangeLog = nullptr; // nothing was sent: the error is a line of its own
+        appendMark(logOf(page), tr("[ERROR-%1]").arg(tr("无法打开串口")), QColor(255, 0, 0));
         return false;
     }
     return false;
@@ -532,11 +533,17 @@ void DialogSerialTest::appendLogLine(BatchedLogView *log, const QByteArray &byte
                           + QTime::currentTime().toString(QStringLiteral("[hh:mm:ss]")),
                       QColor(Qt::black)},
                      {hexText(bytes), transmit ? QColor(128, 0, 128) : QColor(0, 0, 255)}});
+    m_exchangeLog = log;
 }
 
 void DialogSerialTest::appendMark(BatchedLogView *log, const QString &text, const QColor &color)
 {
-    log->appendToLastLine({{text, color}});
+    if (log == m_exchangeLog) {
+        log->appendToLastLine({{text, color}});
+        return;
+    }
+    log->appendLine({{QTime::currentTime().toString(QStringLiteral("[hh:mm:ss]")), QColor(Qt::black)}, {text, color}});
+    m_exchangeLog = log;
 }
 
 bool DialogSerialTest::checkReply(Page page, const QByteArray &reply)
@@ -566,6 +573,7 @@ void DialogSerialTest::onFinished(int tag, const QByteArray &reply)
     m_inFlight = false;
     if (tag >= 0) // else an exchange the window did not start
         handleReply(Request(tag), reply);
+    m_exchangeLog = nullptr; // the exchange's line is complete
     sendQueued();
 }
 
@@ -589,6 +597,7 @@ void DialogSerialTest::sendQueued()
 void DialogSerialTest::closePort()
 {
     m_inFlight = false;
+    m_exchangeLog = nullptr;
     m_queue.clear();
     m_updateWanted = false;
     pollPending = false;

@@ -129,6 +129,8 @@ private:
     // Ends a pending exchange, drops a waiting request and closes the port.
     void closePort();
     void appendLogLine(BatchedLogView *log, const QByteArray &bytes, bool transmit);
+    // A mark ends the line of the exchange under way in that log; any other
+    // mark (a port that does not open, a change not sent) is a line of its own.
     void appendMark(BatchedLogView *log, const QString &text, const QColor &color);
     // The reply check with its mark in the page log; true for "[OK]".
     bool checkReply(Page page, const QByteArray &reply);
@@ -147,6 +149,7 @@ private:
     bool pollPending = false;
     bool m_inFlight = false;    // an exchange the window started is pending
     Request m_inFlightRequest = LinWrite;
+    BatchedLogView *m_exchangeLog = nullptr; // its last line is the exchange under way
     QList<Queued> m_queue;      // user requests waiting for the line, in order
     bool m_outputRunning = false; // the adapter confirmed the start, no stop yet
     uint8_t m_outputNode = 0;   // where the running output was started

@@ -730,7 +730,7 @@ void FormSendUDSLINMsg::ActImport_triggered()
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().compare(QLatin1String("lul"), Qt::CaseInsensitive) != 0) {
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + QDir::toNativeSeparators(path));
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：%1").arg(QDir::toNativeSeparators(path)));
         return;
     }
     const LinUdsListFile::Content c = LinUdsListFile::load(path);

@@ -1250,7 +1250,7 @@ void CurveWidget::mouseDoubleClickEvent(QMouseEvent *event)
     if (!validId(id))
         return;
 
-    const QString title = tr("选择曲线颜色：") + m_curves[size_t(id)].name;
+    const QString title = tr("选择曲线颜色：%1").arg(m_curves[size_t(id)].name);
     const QColor initial = m_curves[size_t(id)].color;
     QPointer<CurveWidget> self(this);
     const QColor chosen = ColorChooser::getColor(initial, this, title);

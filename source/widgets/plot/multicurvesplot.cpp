@@ -17,6 +17,17 @@
 
 namespace {
 
+// A number of the cursor readout.
+QString readoutNumber(double v)
+{
+    return QString::number(v, 'f', 6);
+}
+
+QString noReadoutValue()
+{
+    return QStringLiteral("-");
+}
+
 const QString kKeyPrefix = QStringLiteral("Ferrolyzer/WaveSetting/");
 
 } // namespace
@@ -553,8 +564,12 @@ void MultiCurvesPlot::initTracers()
     m_readout->setBrush(Qt::NoBrush);
     m_readout->setLayer(QStringLiteral("overlay"));
 
-    m_readoutLines = QStringList{QStringLiteral("X2―X1："), QStringLiteral("Y2―Y1："), tr("平均值："), tr("最大值："),
-                                 tr("最小值："), tr("游标值：")};
+    // Each line is one pattern, so that every language has its own
+    // punctuation; a value not known yet reads "-".
+    const QString none = noReadoutValue();
+    m_readoutLines = QStringList{tr("X2―X1：%1").arg(none), tr("Y2―Y1：%1").arg(none), tr("平均值：%1").arg(none),
+                                 tr("最大值：%1").arg(none), tr("最小值：%1").arg(none),
+                                 tr("游标值：%1，%2").arg(none, none)};
     m_readout->setText(m_readoutLines.join(QLatin1Char('\n')));
     m_readout->setVisible(false);
 }
@@ -584,14 +599,14 @@ void MultiCurvesPlot::showTraceData(int index)
         return;
     const double x1 = m_cursor1->x();
     const double x2 = m_cursor2->x();
-    m_readoutLines[0] = QString::asprintf("X2―X1：%.6f ", std::fabs(x1 - x2));
-    m_readoutLines[1] = QString::asprintf("Y2―Y1：%.6f ", std::fabs(m_cursor1->y() - m_cursor2->y()));
+    m_readoutLines[0] = tr("X2―X1：%1").arg(readoutNumber(std::fabs(x1 - x2)));
+    m_readoutLines[1] = tr("Y2―Y1：%1").arg(readoutNumber(std::fabs(m_cursor1->y() - m_cursor2->y())));
     const double lo = qMin(x1, x2);
     const double hi = qMax(x1, x2);
     int count = 0;
     double sum = 0.0;
-    double maxValue = -10000.0;
-    double minValue = 10000.0;
+    double maxValue = 0.0;
+    double minValue = 0.0;
     bool first = true;
     if (index >= 0 && index < graphCount()) {
         const QSharedPointer<QCPGraphDataContainer> data = graph(index)->data();
@@ -610,10 +625,11 @@ void MultiCurvesPlot::showTraceData(int index)
         }
     }
     qDebug() << "DataNum = " << count;
-    if (count > 0)
-        m_readoutLines[2] = tr("平均值：") + QString::asprintf("%.6f ", sum / count);
-    m_readoutLines[3] = tr("最大值：") + QString::asprintf("%.6f ", maxValue);
-    m_readoutLines[4] = tr("最小值：") + QString::asprintf("%.6f ", minValue);
+    // Without a point between the cursors there is no average, maximum or
+    // minimum to show.
+    m_readoutLines[2] = tr("平均值：%1").arg(count > 0 ? readoutNumber(sum / count) : noReadoutValue());
+    m_readoutLines[3] = tr("最大值：%1").arg(count > 0 ? readoutNumber(maxValue) : noReadoutValue());
+    m_readoutLines[4] = tr("最小值：%1").arg(count > 0 ? readoutNumber(minValue) : noReadoutValue());
     refreshReadout();
 }
 
@@ -685,7 +701,7 @@ void MultiCurvesPlot::mouseMoveEvent(QMouseEvent *event)
             timeText = QDateTime::fromMSecsSinceEpoch(qint64(key * 1000.0)).toString(QStringLiteral("hh:mm.ss.zzz"));
         else
             timeText = QString::asprintf("%.6f", key);
-        m_readoutLines[5] = tr("游标值：") + timeText + QLatin1Char(' ') + QString::asprintf("，%.6f ", value);
+        m_readoutLines[5] = tr("游标值：%1，%2").arg(timeText, readoutNumber(value));
         refreshReadout();
     }
     replot(rpQueuedReplot);

@@ -16,6 +16,8 @@
 #include "formlinshowwave.h"
 #include "formwaveshowall.h"
 #include "multicurvesplot.h"
+#include "udsbootpara.h"
+#include "udssteptext.h"
 #include "sigchangeform.h"
 #include "startup.h"
 #include "dialogautobaudrate.h"
@@ -201,6 +203,8 @@ private slots:
     void signalDisplays();
     void chineseQtTexts();
     void oneNamePerText();
+    void punctuationOfEnglishTexts();
+    void composedTexts();
 };
 
 void TestEnglish::initTestCase()
@@ -463,6 +467,91 @@ void TestEnglish::oneNamePerText()
     QVERIFY2(unified.isEmpty(),
              qPrintable(QStringLiteral("listed in several-names.txt but now with one name (take them out):\n")
                         + unified.join(QLatin1Char('\n'))));
+}
+
+// English texts carry English punctuation, and a text is one pattern with
+// its values in it (tr("最大值：%1").arg(v)), not a label glued to a value
+// (tr("最大值：") + v): every English translation of the catalogue is free
+// of full-width and CJK punctuation (：，（）。；！？、 ...), and none ends
+// with a blank, the mark of a text written to have a value appended.
+void TestEnglish::punctuationOfEnglishTexts()
+{
+    QFile ts(QStringLiteral(FERRO_ENGLISH_TS));
+    QVERIFY2(ts.open(QIODevice::ReadOnly), qPrintable(ts.fileName()));
+    static const QRegularExpression fullWidth(QStringLiteral("[\\x{3000}-\\x{303F}\\x{FF01}-\\x{FF65}]"));
+    // List separators (items.join(tr("，"))) stand between two items: their
+    // blank belongs to them.
+    const QSet<QString> separators{QStringLiteral("，"), QStringLiteral("；"), QStringLiteral("、")};
+    QStringList wide, glued;
+    int texts = 0;
+    QXmlStreamReader xml(&ts);
+    QString context;
+    QString source;
+    const auto judge = [&](const QString &translation) {
+        ++texts;
+        const QString where = QStringLiteral("%1: \"%2\" -> \"%3\"").arg(context, source, translation);
+        if (translation.contains(fullWidth))
+            wide << where;
+        if (!separators.contains(source) && !translation.isEmpty()
+            && (translation.endsWith(QLatin1Char(' ')) || translation.endsWith(QLatin1Char('\t'))))
+            glued << where;
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QStringRef type = xml.attributes().value(QLatin1String("type"));
+            if (type == QLatin1String("obsolete") || type == QLatin1String("vanished")) {
+                xml.skipCurrentElement();
+                continue;
+            }
+            // A plural text has one translation per form.
+            QString plain;
+            bool forms = false;
+            while (xml.readNext() != QXmlStreamReader::EndElement || xml.name() != QLatin1String("translation")) {
+                if (xml.isStartElement() && xml.name() == QLatin1String("numerusform")) {
+                    forms = true;
+                    judge(xml.readElementText());
+                } else if (xml.isCharacters()) {
+                    plain += xml.text();
+                }
+                if (xml.atEnd())
+                    break;
+            }
+            if (!forms)
+                judge(plain);
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(texts > 1000);
+    QVERIFY2(wide.isEmpty(), qPrintable(QStringLiteral("full-width punctuation in English:\n") + wide.join(QLatin1Char('\n'))));
+    QVERIFY2(glued.isEmpty(),
+             qPrintable(QStringLiteral("English texts ending with a blank (make them one pattern with %1):\n")
+                        + glued.join(QLatin1Char('\n'))));
+}
+
+// Texts built from a pattern and values read in English as a whole: the
+// scope's cursor readout and the parameter column of a programming step.
+void TestEnglish::composedTexts()
+{
+    MultiCurvesPlot scope;
+    scope.addNewGraph(QStringLiteral("U"), QStringLiteral("V"), 0, 1);
+    scope.initTracers();
+    QCOMPARE(scope.readoutLines(),
+             (QStringList{"X2―X1: -", "Y2―Y1: -", "Average: -", "Maximum: -", "Minimum: -", "Cursor: -, -"}));
+
+    UDS_BOOT_PARA security;
+    security.ServiceID = UdsStep::Security;
+    security.GenerateKeyFile = QStringLiteral("/keys/ecu_key.so");
+    QCOMPARE(UdsStepText::parameterText(security, true), QStringLiteral("Key library: ecu_key.so"));
+    UDS_BOOT_PARA download;
+    download.ServiceID = UdsStep::Download;
+    download.TxFilePara.AppFileName = QStringLiteral("/images/app.hex");
+    QCOMPARE(UdsStepText::parameterText(download, true), QStringLiteral("Image File: app.hex"));
 }
 
 FERRO_TEST_MAIN(TestEnglish)

@@ -327,8 +327,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!console->isSending(), 20000);
         QTRY_COMPARE(send->text(), idle); // the end of the send reaches the window queued
         const QString log = console->findChild<BatchedLogView *>(QStringLiteral("textBrowser"))->logText();
-        // The session, the key's answer and tester present as expected.
-        QVERIFY2(console->passCount() == 3,
+        // The session, the seed's answer (whatever the seed), the key's
+        // answer and tester present as expected.
+        QVERIFY2(console->passCount() == 4 && console->notPassCount() == 0,
                  qPrintable(QStringLiteral("%1 passed, %2 not: %3").arg(console->passCount()).arg(console->notPassCount()).arg(log)));
         QVERIFY2(log.contains(QStringLiteral("RSID=62 DATA=F1 90")), qPrintable(log));
         podsim::UdsEcuState st;

@@ -792,7 +792,7 @@ private slots:
         QCOMPARE(plot->cursorState(), 2);
         const QStringList readout = plot->readoutLines();
         QVERIFY2(readout.size() >= 5, qPrintable(readout.join(" | ")));
-        QVERIFY2(readout.at(0).startsWith(QStringLiteral("X2―X1：")), qPrintable(readout.at(0)));
+        QVERIFY2(readout.at(0).startsWith(QStringLiteral("X2―X1: ")), qPrintable(readout.at(0)));
         QVERIFY2(readout.at(2).startsWith(QStringLiteral("Average: ")), qPrintable(readout.at(2)));
         const double maximum = readout.at(3).mid(QStringLiteral("Maximum: ").size()).trimmed().toDouble();
         const double minimum = readout.at(4).mid(QStringLiteral("Minimum: ").size()).trimmed().toDouble();

@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(cell(bad, F::ColLength, s), QStringLiteral("0"));
         QCOMPARE(cell(bad, F::ColData, s), QString());
         QCOMPARE(cell(bad, F::ColChecksum, s), QString());
-        QCOMPARE(cell(bad, F::ColEvent, s), QStringLiteral("校验错误 "));
+        QCOMPARE(cell(bad, F::ColEvent, s), QStringLiteral("校验错误"));
         QCOMPARE(f.kindOf(bad), RecordRowKind::Error);
         BUS_DISPLAY_SETTING quiet = s;
         quiet.ShowErrFrame = false;
@@ -173,7 +173,7 @@ private slots:
             QCOMPARE(cell(silent, c, s), QString());
         QCOMPARE(cell(silent, F::ColType, s), QStringLiteral("响应数据"));
         QCOMPARE(cell(silent, F::ColChannel, s), QStringLiteral("KWP1"));
-        QCOMPARE(cell(silent, F::ColEvent, s), QStringLiteral("设备未应答 "));
+        QCOMPARE(cell(silent, F::ColEvent, s), QStringLiteral("设备未应答"));
 
         // Initialisations never show a checksum.
         KWP_MSG fast = record(2, 0, 0x81, 0x10, 0xF1, 0x81, {});

@@ -1,5 +1,6 @@
 // The LDF-decoded LIN view, the LDF frame dialog against the simulated
 // adapter, and the batch decode dialog.
+#include "batchedlogview.h"
 #include "dialogdecodelindata.h"
 #include "dialoglinframe.h"
 #include "linfileconverter.h"
@@ -760,6 +761,12 @@ void TestLinLdf::batchDialog()
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), 20000);
     QCOMPARE(prompter.texts(), QStringList{"数据文件解析完毕！"});
     QVERIFY(child<QPushButton>(&dialog, "pushButtonSelLINDataDir")->isEnabled());
+    // The log names each file as it is called, quoted like the program's
+    // other messages.
+    const QString log = child<BatchedLogView>(&dialog, "textBrowser")->logText();
+    QVERIFY2(log.contains("  从“trace.asc”文件中获取LIN数据...\n"), qPrintable(log));
+    QVERIFY2(log.contains("  正在解析数据并写入“trace.csv”文件...\n"), qPrintable(log));
+    QVERIFY2(!log.contains('{') && !log.contains('}'), qPrintable(log));
     QCOMPARE(QDir(data).entryList(QDir::Files), (QStringList{"trace.asc", "trace.csv", "trace.ldat", "trace_2.csv"}));
     QFile asc(data + "/trace.csv");
     QVERIFY(asc.open(QIODevice::ReadOnly));

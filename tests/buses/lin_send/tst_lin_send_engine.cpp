@@ -200,6 +200,8 @@ private slots:
     void listHardwareScheduleUntilStopped();
     void listScheduleStoppingEarly();
     void listSyncDataKeepsE2EState();
+    void listE2EProblemSaidOnce_data();
+    void listE2EProblemSaidOnce();
     void listVirtualDeviceGroupsOfFive();
     void listEmptyWaitsAndRestartIsAsynchronous();
     void listRefusesChannelWithoutBitrate();
@@ -795,6 +797,73 @@ void TestLinSendEngine::listSyncDataKeepsE2EState()
     QVERIFY(counters.size() > 20);
     for (int i = 1; i < counters.size(); ++i)
         QCOMPARE(counters[i], (counters[i - 1] + 1) & 0x0F);
+}
+
+namespace {
+
+QMutex e2eWarningLock;
+QStringList e2eWarnings;
+QtMessageHandler e2eOuterHandler = nullptr;
+
+void keepE2EWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && text.contains(QLatin1String("E2E"))) {
+        QMutexLocker l(&e2eWarningLock);
+        e2eWarnings << text;
+    }
+    if (e2eOuterHandler)
+        e2eOuterHandler(type, context, text);
+}
+
+} // namespace
+
+void TestLinSendEngine::listE2EProblemSaidOnce_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("reason"); // empty: nothing is said
+    QTest::newRow("none set") << QString() << QString();
+    QTest::newRow("missing file") << QStringLiteral("/nonexistent/e2e_lin.so") << QStringLiteral("找不到E2E库");
+    QTest::newRow("no export") << QStringLiteral(FERRO_TEST_E2E_NOEXPORT) << QStringLiteral("没有E2E_Calculate函数");
+}
+
+// The channel's E2E library at a list send: none set, frames go out
+// without E2E and nothing is said; one that cannot be used is said once,
+// naming the file and the reason, not at every pass or restart.
+void TestLinSendEngine::listE2EProblemSaidOnce()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, reason);
+    DEV_STATE d = device();
+    d.LINE2EFileName[0] = library;
+    LIN_MSG_INFO e = entry(1, 0x10, 10, 3, 4);
+    e.E2EEnable = 1;
+    {
+        QMutexLocker l(&e2eWarningLock);
+        e2eWarnings.clear();
+    }
+    e2eOuterHandler = qInstallMessageHandler(keepE2EWarnings);
+    QStringList said;
+    {
+        ThreadSendLINListData t(d, 0, d.LINConfig[0], {e}, 2);
+        QSignalSpy spy(&t, &ThreadSendLINListData::e2eUnavailable);
+        for (int run = 0; run < 2; ++run) {
+            t.startSend();
+            QVERIFY(clock->runUntil([&] { return t.isFinished(); }, 10'000'000));
+        }
+        for (const QList<QVariant> &args : qAsConst(spy))
+            said << args.at(0).toString();
+    }
+    qInstallMessageHandler(e2eOuterHandler);
+    QMutexLocker l(&e2eWarningLock);
+    if (reason.isEmpty()) {
+        QVERIFY2(said.isEmpty(), qPrintable(said.join('\n')));
+        QVERIFY2(e2eWarnings.isEmpty(), qPrintable(e2eWarnings.join('\n')));
+        return;
+    }
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QDir::toNativeSeparators(library)) && said.first().contains(reason),
+             qPrintable(said.first()));
+    QCOMPARE(e2eWarnings.size(), 1);
 }
 
 void TestLinSendEngine::listVirtualDeviceGroupsOfFive()

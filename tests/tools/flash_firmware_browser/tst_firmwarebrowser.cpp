@@ -44,6 +44,8 @@ private slots:
     void clientAgainstLocalServer();
     void clientTimeoutAndLimits();
     void browserHiddenUntilSet();
+    void serverLine_data();
+    void serverLine();
     void browserListsAndDownloads();
 
 private:
@@ -199,6 +201,31 @@ void TestFirmwareBrowser::browserHiddenUntilSet()
     // Only ftp addresses count.
     openSettings()->setValue(QLatin1String(DialogFirmwareBrowser::SettingsKey), QStringLiteral("http://example.invalid/"));
     QVERIFY(!DialogFirmwareBrowser::serverUrl().isValid());
+}
+
+// The window names the folder the list comes from: the address and the
+// model joined by one slash, whatever the address ends with, without the
+// password.
+void TestFirmwareBrowser::serverLine_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("folder with slash") << "ftp://fw.example.invalid/firmware/" << "ftp://fw.example.invalid/firmware/KQV0503";
+    QTest::newRow("folder") << "ftp://fw.example.invalid/firmware" << "ftp://fw.example.invalid/firmware/KQV0503";
+    QTest::newRow("host only") << "ftp://fw.example.invalid" << "ftp://fw.example.invalid/KQV0503";
+    QTest::newRow("host and slash") << "ftp://fw.example.invalid/" << "ftp://fw.example.invalid/KQV0503";
+    QTest::newRow("doubled slashes") << "ftp://user:secret@fw.example.invalid:2121//a//b//"
+                                     << "ftp://user@fw.example.invalid:2121/a/b/KQV0503";
+}
+
+void TestFirmwareBrowser::serverLine()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, shown);
+    openSettings()->setValue(QLatin1String(DialogFirmwareBrowser::SettingsKey), setting);
+    DialogFirmwareBrowser browser(QStringLiteral("KQV0503"), m_dir.path());
+    QCOMPARE(browser.findChild<QLabel *>(QStringLiteral("labelServer"))->text(), QStringLiteral("服务器：") + shown);
+    openSettings()->remove(QLatin1String(DialogFirmwareBrowser::SettingsKey));
 }
 
 void TestFirmwareBrowser::browserListsAndDownloads()

@@ -273,12 +273,18 @@ void TestSerialTestTool::portChanges()
     child<QComboBox>(d, "comboBoxStopBits")->setCurrentIndex(1);
     QVERIFY(!d->exchange()->isOpen());
 
-    // A port that is not there: the warning, and the error mark alone.
-    child<QPushButton>(d, "pushButtonCANClearLog")->click();
+    // A port that is not there: the warning, and each attempt's error on a
+    // line of its own, after the last exchange's line.
     child<QComboBox>(d, "comboBoxSerialPort")->setCurrentText(pty->dir.filePath(QStringLiteral("missing")));
     child<QPushButton>(d, "pushButtonCANRead")->click();
-    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("Cannot open the serial port!")});
-    QCOMPARE(log(d, "textBrowserCAN"), QStringLiteral("[ERROR-Data error]"));
+    child<QPushButton>(d, "pushButtonCANRead")->click();
+    QCOMPARE(prompter.texts(), (QStringList{"Cannot open the serial port!", "Cannot open the serial port!"}));
+    const QStringList lines = log(d, "textBrowserCAN").split(QLatin1Char('\n'));
+    QVERIFY(lines.size() > 2);
+    QVERIFY(lines.at(lines.size() - 3).endsWith(QStringLiteral("[OK]")));
+    const QRegularExpression alone(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\]\\[ERROR-Cannot open the serial port\\]$"));
+    QVERIFY2(alone.match(lines.at(lines.size() - 2)).hasMatch(), qPrintable(lines.join('\n')));
+    QVERIFY2(alone.match(lines.last()).hasMatch(), qPrintable(lines.join('\n')));
     QVERIFY(d->exchange()->isIdle());
 
     // The device end goes away mid-session: the next request fails cleanly.

@@ -668,11 +668,12 @@ void TestCanUds::listSendCountsAndLogs()
     // The library's path was shown before it was loaded.
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.prompts().at(0).text.contains(QStringLiteral("podlink_seedkey")));
-    // Per pass: 10 01, 10 03, the seed (its answer is not 67 02), the key
-    // exchange and the VIN: five tests, four passed, one not.
+    // Per pass: 10 01, 10 03, the seed, the key exchange and the VIN: five
+    // tests, all passed (the row's seed answer 67 01 and a random seed
+    // passes, as the key's answer 67 02 does).
     QCOMPARE(w<QLabel>(console, "labelTestNum")->text(), QStringLiteral("15"));
-    QCOMPARE(w<QLabel>(console, "labelPassNum")->text(), QStringLiteral("12"));
-    QCOMPARE(w<QLabel>(console, "labelNotPassNum")->text(), QStringLiteral("3"));
+    QCOMPARE(w<QLabel>(console, "labelPassNum")->text(), QStringLiteral("15"));
+    QCOMPARE(w<QLabel>(console, "labelNotPassNum")->text(), QStringLiteral("0"));
     QCOMPARE(w<QLabel>(console, "labelNoCheckRespNum")->text(), QStringLiteral("0"));
     const QString log = w<BatchedLogView>(console, "textBrowser")->logText();
     QCOMPARE(log.count(QStringLiteral("请求：SID =22 DATA=F1 90")), 3);

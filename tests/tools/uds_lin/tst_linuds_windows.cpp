@@ -17,6 +17,7 @@
 #include "podlink_sim.h"
 #include "podlink_sim_linuds.h"
 #include "scriptedprompter.h"
+#include "seedkey.h"
 #include "simlinudsslave.h"
 #include "namedchild.h"
 #include "testenv.h"
@@ -69,6 +70,7 @@ private slots:
     void consoleReadsDidAndCounts();
     void consoleListMovesInMemory();
     void consoleRefusesKeyStepWithoutLibrary();
+    void consolePassesSeedWhateverItIs();
     void programmingWindowRunsSeries();
     void programmingWindowProgramsSampleFlow();
     void closeWhileRunningAsksAndStops();
@@ -280,6 +282,59 @@ void TestLinUdsWindows::consoleRefusesKeyStepWithoutLibrary()
     QTRY_VERIFY(child<QPushButton>(&console, "pushButtonSend")->isEnabled());
     QCOMPARE(callCount("LIN_UDS_Request"), 1);
     QCOMPARE(prompter.prompts().size(), 1);
+}
+
+// A checked seed request: a seed is random, so its row passes when the
+// positive answer (67 01 and a seed) comes, not only when the seed is the
+// one written in the row; the key the console then sends passes with its
+// positive answer. A refusal still does not pass.
+void TestLinUdsWindows::consolePassesSeedWhateverItIs()
+{
+    LIN_UDSSetting s;
+    s.NAD = 0x01;
+    s.TimeOutMs = 300;
+    s.SeedKeyDll = QStringLiteral(FERRO_TEST_SEEDKEY);
+    FormLINUDS console(s);
+    console.setDevChannel(device(), 0);
+    ScriptedPrompter prompter(QMessageBox::Yes); // the key library may load
+    auto forget = qScopeGuard([] { SeedKey::forgetApprovals(); }); // the next tests see its path again
+    auto *send = child<QPushButton>(&console, "pushButtonSend");
+    const auto sendPdu = [&](const char *request, const char *expected) {
+        child<QLineEdit>(&console, "lineEditRequestPDU")->setText(QString::fromLatin1(request));
+        child<QComboBox>(&console, "comboBoxCheckResponse")->setCurrentIndex(expected ? 1 : 0);
+        child<QLineEdit>(&console, "lineEditResponsePDU")->setText(QString::fromLatin1(expected ? expected : ""));
+        console.on_pushButtonSend_clicked();
+        QTRY_VERIFY(send->isEnabled());
+    };
+    const char *const rowSeed = "67 01 11 22 33 44";
+    // In the default session the slave refuses (7F 27 7F): not passed.
+    sendPdu("27 01", rowSeed);
+    QCOMPARE(console.notPassCount(), 1);
+    QCOMPARE(console.passCount(), 0);
+    sendPdu("10 03", nullptr);
+    console.on_pushButtonReset_clicked();
+    sendPdu("27 01", rowSeed);
+    UdsEcuState state;
+    QVERIFY(udsEcuState(kSlave, &state));
+    QCOMPARE(state.unlockedLevel, 1);
+    QVERIFY(state.lastSeed != std::vector<uint8_t>({0x11, 0x22, 0x33, 0x44}));
+    // Seed request and answer, key request and answer.
+    QCOMPARE(console.testCount(), 2);
+    QCOMPARE(console.passCount(), 2);
+    QCOMPARE(console.notPassCount(), 0);
+
+    // Tester present, due after the row, is not held against the row's
+    // expected bytes: its answer counts as unchecked.
+    s.TesterPresentEnabled = true;
+    s.TesterPresentTimeMs = 0;
+    s.TesterPresentNoResp = false;
+    console.on_LINUDSAddrUpdated(s);
+    console.on_pushButtonReset_clicked();
+    sendPdu("10 03", "50 03 00 32 01 F4");
+    QCOMPARE(console.testCount(), 2);
+    QCOMPARE(console.passCount(), 1);
+    QCOMPARE(console.noCheckCount(), 1);
+    QCOMPARE(console.notPassCount(), 0);
 }
 
 void TestLinUdsWindows::programmingWindowRunsSeries()

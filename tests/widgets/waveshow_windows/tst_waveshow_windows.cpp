@@ -913,27 +913,25 @@ void TestWaveshowWindows::scopeCursors()
     click(5, 50, Qt::LeftButton);
     click(2, 50, Qt::LeftButton); // cursor 2 left of cursor 1
     QCOMPARE(plot.cursorState(), 2);
-    QCOMPARE(plot.readoutLines().at(0), QStringLiteral("X2―X1：3.000000 "));
-    QCOMPARE(plot.readoutLines().at(2), QStringLiteral("平均值：10.666667 "));
-    QCOMPARE(plot.readoutLines().at(3), QStringLiteral("最大值：20.000000 "));
-    QCOMPARE(plot.readoutLines().at(4), QStringLiteral("最小值：5.000000 "));
+    QCOMPARE(plot.readoutLines().at(0), QStringLiteral("X2―X1：3.000000"));
+    QCOMPARE(plot.readoutLines().at(2), QStringLiteral("平均值：10.666667"));
+    QCOMPARE(plot.readoutLines().at(3), QStringLiteral("最大值：20.000000"));
+    QCOMPARE(plot.readoutLines().at(4), QStringLiteral("最小值：5.000000"));
     click(8, 50, Qt::LeftButton); // a third click hides both
     QCOMPARE(plot.cursorState(), 0);
     QVERIFY(!plot.cursor(0)->isVisible());
 
-    // No point between the cursors.
+    // No point between the cursors: no average, maximum or minimum (none
+    // left over from the cursors before).
     click(7, 50, Qt::LeftButton);
     click(9, 50, Qt::LeftButton);
-    QCOMPARE(plot.readoutLines().at(2), QStringLiteral("平均值：10.666667 "));
-    QCOMPARE(plot.readoutLines().at(3), QStringLiteral("最大值：-10000.000000 "));
-    QCOMPARE(plot.readoutLines().at(4), QStringLiteral("最小值：10000.000000 "));
+    QCOMPARE(plot.readoutLines().mid(2, 3), (QStringList{"平均值：-", "最大值：-", "最小值：-"}));
 
     // The live cursor follows the mouse.
     const QPoint at(int(std::lround(x->coordToPixel(2.5))), int(std::lround(y->coordToPixel(125))));
     QTest::mouseMove(&plot, at);
     QTRY_VERIFY(plot.cursor(2)->isVisible());
-    QVERIFY(plot.readoutLines().at(5).startsWith(QStringLiteral("游标值：2.5")));
-    QVERIFY(plot.readoutLines().at(5).endsWith(QStringLiteral(" ")));
+    QCOMPARE(plot.readoutLines().at(5), QStringLiteral("游标值：2.500000，125.000000"));
     click(1, 1, Qt::RightButton);
     QVERIFY(!plot.cursor(2)->isVisible());
     plot.setTracerEnabled(false);

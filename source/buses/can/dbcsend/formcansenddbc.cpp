@@ -557,7 +557,7 @@ bool FormCANSendDBC::saveListFile(QString fileName)
     if (CanListFile::write(fileName, s, rows, true, &error))
         return true;
     qWarning() << "list file not written:" << fileName << error;
-    Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：") + fileName);
+    Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：%1").arg(fileName));
     return false;
 }
 

@@ -62,8 +62,8 @@ CanOfflineWriteJob *CanOfflineWriteJob::start(QWidget *page, const DEV_STATE &de
         const uint32_t fw = dev.DeviceInfo.FirmwareVersion;
         if (fw <= CanOffline::kLastOldFirmware && dev.ModelName != QLatin1String("KQV0504")) {
             const QString text = tr("当前固件版本太低，可能会导致此功能不正常，请先升级固件！\n")
-                                 + tr("要求的最低固件版本为：v1.6.8\n") + tr("当前固件版本为：")
-                                 + OfflineImage::firmwareText(fw) + QStringLiteral("\n")
+                                 + tr("要求的最低固件版本为：v1.6.8\n")
+                                 + tr("当前固件版本为：%1").arg(OfflineImage::firmwareText(fw)) + QStringLiteral("\n")
                                  + tr("是否要继续写入数据？");
             if (Prompter::question(page, tr("提示"), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
                 return nullptr;

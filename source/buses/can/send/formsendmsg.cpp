@@ -655,7 +655,7 @@ bool FormSendMsg::saveListFile(QString path, bool quiet)
         return true;
     qWarning() << "list file not written:" << path << error;
     if (!quiet)
-        Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：") + path);
+        Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：%1").arg(path));
     return false;
 }
 
@@ -730,7 +730,7 @@ void FormSendMsg::ActImport_triggered()
     if (suffix == QLatin1String("canlist"))
         importListFile(name);
     else if (suffix != QLatin1String("cdat") || !importRawFile(name))
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + name);
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：%1").arg(name));
 }
 
 void FormSendMsg::importListFile(const QString &path)
@@ -809,7 +809,7 @@ void FormSendMsg::ActExport_triggered()
         return;
     const bool ok = format == 1 ? exportRawFile(name) : saveListFile(name, true);
     if (!ok)
-        Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：") + name);
+        Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：%1").arg(name));
 }
 
 // ------------------------------------------------------------ panel rules

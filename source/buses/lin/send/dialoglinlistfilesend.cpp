@@ -146,9 +146,9 @@ ListFileSendWindow::FileRow DialogLINListFileSend::loadFileRow(const QString &fi
     }
     if (file.status != LinListFileRows::Loaded::Ok) {
         Prompter::warning(this, tr("警告"),
-                          (file.status == LinListFileRows::Loaded::CannotOpen ? tr("打开文件出错！\n文件名为：")
-                                                                              : tr("文件格式错误！\n文件名为："))
-                              + fileName);
+                          (file.status == LinListFileRows::Loaded::CannotOpen ? tr("打开文件出错！\n文件名为：%1")
+                                                                              : tr("文件格式错误！\n文件名为：%1"))
+                              .arg(fileName));
         return row;
     }
     if (file.cut)

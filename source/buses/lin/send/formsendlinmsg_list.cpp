@@ -548,7 +548,7 @@ bool FormSendLINMsg::saveListFile(QString fileName, bool quiet)
         return true;
     qWarning() << "saveListFile" << fileName << error;
     if (!quiet)
-        Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：") + fileName);
+        Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：%1").arg(fileName));
     return false;
 }
 
@@ -578,7 +578,7 @@ void FormSendLINMsg::importLINDataFile(QString fileName)
 {
     LinListFile::Raw raw = LinListFile::readRaw(fileName);
     if (!raw.ok) {
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + fileName);
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：%1").arg(fileName));
         return;
     }
     LinListFile::toDelays(raw.records);
@@ -591,7 +591,7 @@ void FormSendLINMsg::importMlxListFile(QString fileName)
 {
     const LinListFile::Mlx mlx = LinListFile::readMlx(fileName);
     if (!mlx.ok) {
-        Prompter::warning(this, tr("警告"), tr("打开文件出错！\n文件名为：") + fileName);
+        Prompter::warning(this, tr("警告"), tr("打开文件出错！\n文件名为：%1").arg(fileName));
         return;
     }
     setRows(mlx.rows);
@@ -607,7 +607,7 @@ void FormSendLINMsg::exportLINDataFile(QString fileName)
     if (!LinListFile::writeRaw(fileName, CurrentDevState.ModelName,
                                LinListFile::exportRecords(getSelectedSendMsgInfoList()), &error)) {
         qWarning() << "exportLINDataFile" << fileName << error;
-        Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：") + fileName);
+        Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：%1").arg(fileName));
     }
 }
 
@@ -626,7 +626,7 @@ void FormSendLINMsg::ActImport_triggered()
     else if (suffix == QLatin1String("lin"))
         importMlxListFile(name);
     else
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：") + name);
+        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：%1").arg(name));
     // An imported list is locked against accidental edits.
     ui->checkBoxListDisable->setChecked(true);
     setListEditable(false);

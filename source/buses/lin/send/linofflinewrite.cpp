@@ -70,7 +70,7 @@ WriteJob prepareWrite(QWidget *parent, const DEV_STATE &dev, int channel, uint8_
         const uint32_t fw = dev.DeviceInfo.FirmwareVersion;
         if (fw <= kLastOldFirmware) {
             const QString text = tr("当前固件版本太低，可能会导致此功能不正常，请先升级固件！\n")
-                                 + tr("要求的最低固件版本为：v1.7.1\n") + tr("当前固件版本为：") + firmwareText(fw)
+                                 + tr("要求的最低固件版本为：v1.7.1\n") + tr("当前固件版本为：%1").arg(firmwareText(fw))
                                  + QStringLiteral("\n") + tr("是否要继续写入数据？");
             if (Prompter::question(parent, tr("提示"), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
                 return job;

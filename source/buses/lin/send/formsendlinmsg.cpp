@@ -68,6 +68,8 @@ FormSendLINMsg::~FormSendLINMsg()
     }
     if (offlineWriter)
         offlineWriter->wait();
+    // A read still running ends after its step and deletes itself.
+    abandonRead();
     // The model's callback asks this page, which is going.
     if (SendListModel *model = listModel())
         model->setEditable({});
@@ -281,6 +283,8 @@ void FormSendLINMsg::endRowSend()
 
 void FormSendLINMsg::closePage()
 {
+    // A list file still being read is not wanted any more.
+    abandonRead();
     saveTemp();
 }
 

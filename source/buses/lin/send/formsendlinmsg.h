@@ -54,9 +54,9 @@
 namespace Ui {
 class FormSendLINMsg;
 }
-class LinListReader;
 class LinSendListModel;
 class SendListModel;
+class SendListReadSlot;
 class SendListSaver;
 class QComboBox;
 class QMenu;
@@ -193,8 +193,6 @@ private:
     // Rows already kept as the page keeps them (LinListFile::pageRow).
     void setPageRows(QList<QStringList> rows);
     void abandonRead();
-    void listFileRead(LinListReader *reader);
-    void endReadProgress();
 
     std::unique_ptr<Ui::FormSendLINMsg> ui;
     QList<DEV_STATE> DevStateList;
@@ -220,8 +218,7 @@ private:
     QAbstractItemView::EditTriggers m_editTriggers;
     QList<QPointer<QThread>> allThreads; // every engine started, until it ended
     QPointer<QThread> offlineWriter;
-    QPointer<LinListReader> m_reader;
-    bool m_readShowsProgress = false;
+    std::unique_ptr<SendListReadSlot> m_reads;
 };
 
 #endif // FORMSENDLINMSG_H

@@ -564,51 +564,21 @@ void FormSendLINMsg::importListFile(const QString &fileName)
             scheduleTempSave();
         return;
     }
-    auto *reader = new LinListReader(fileName);
-    m_reader = reader;
-    connect(reader, &QThread::finished, this, [this, reader] { listFileRead(reader); });
-    // The bar shows the read going on (it is the sends' while one runs).
-    if (!workRuns()) {
-        m_readShowsProgress = true;
-        ui->progressBar->setMaximum(0);
-        ui->progressBar->setValue(0);
-    }
-    reader->start();
+    m_reads->start(new LinListReader(fileName), this, [this](SendListReader *reader) {
+        if (showListFile(reader->path(), static_cast<LinListReader *>(reader)->result(), false))
+            scheduleTempSave();
+    });
 }
 
 QThread *FormSendLINMsg::listReader() const
 {
-    return m_reader.data();
-}
-
-void FormSendLINMsg::endReadProgress()
-{
-    if (!m_readShowsProgress)
-        return;
-    m_readShowsProgress = false;
-    if (!workRuns()) {
-        ui->progressBar->setMaximum(1);
-        ui->progressBar->setValue(0);
-    }
+    return m_reads->running();
 }
 
 void FormSendLINMsg::abandonRead()
 {
-    if (m_reader)
-        m_reader->abandon();
-    m_reader = nullptr;
-    endReadProgress();
-}
-
-void FormSendLINMsg::listFileRead(LinListReader *reader)
-{
-    if (reader != m_reader)
-        return;
-    m_reader = nullptr;
-    reader->deleteLater();
-    endReadProgress();
-    if (showListFile(reader->path(), reader->result(), false))
-        scheduleTempSave();
+    if (m_reads)
+        m_reads->abandon();
 }
 
 void FormSendLINMsg::importLINDataFile(QString fileName)

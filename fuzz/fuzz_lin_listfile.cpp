@@ -1,7 +1,8 @@
 // LIN list files (.linlist): any bytes read without crashing; every row
 // becomes a send request and a list entry; what was read survives writing
 // and reading again unchanged; the record count taken from the bytes
-// matches the parse.
+// matches the parse; a row as the send page keeps it stays a row, is kept
+// so by a second pass unchanged and reads back unchanged.
 #include "linlistfile.h"
 #include "listfile.h"
 
@@ -34,6 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray image = ListFile::compose(LinListFile::magic(), LinListFile::titles(), list.rows, true);
     const LinListFile::List again = LinListFile::fromContent(ListFile::parse(image, LinListFile::magic()));
     if (again.rows != list.rows)
+        abort();
+    QList<QStringList> kept;
+    for (const QStringList &row : list.rows) {
+        const QStringList page = LinListFile::pageRow(row);
+        if (page.size() != LinListFile::FieldCount || LinListFile::pageRow(page) != page)
+            abort();
+        kept << page;
+    }
+    const QByteArray keptImage = ListFile::compose(LinListFile::magic(), LinListFile::titles(), kept, true);
+    const LinListFile::List keptAgain = LinListFile::fromContent(ListFile::parse(keptImage, LinListFile::magic()));
+    QList<QStringList> keptRead;
+    for (const QStringList &row : keptAgain.rows)
+        keptRead << LinListFile::pageRow(row);
+    if (keptRead != kept)
         abort();
     return 0;
 }

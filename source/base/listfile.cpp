@@ -355,7 +355,11 @@ void checkWords(Content *content, const QList<WordField> &fields, bool stored)
                 problem = FileLineErrors::unknownWord(f.column, record.at(f.index), f.words);
                 break;
             }
-            record[f.index] = stored ? f.words.stored(m) : f.words.shown(m);
+            // Written only where it changes: a record already in that form
+            // stays shared, not copied (a long list checks every record).
+            const QString form = stored ? f.words.stored(m) : f.words.shown(m);
+            if (record.at(f.index) != form)
+                record[f.index] = form;
         }
         if (!problem.isEmpty()) {
             content->errors.append({line, problem});
@@ -372,8 +376,11 @@ QList<QStringList> storedWords(QList<QStringList> records, const QList<WordField
 {
     for (QStringList &record : records) {
         for (const WordField &f : fields) {
-            if (f.index < record.size())
-                record[f.index] = f.words.toStored(record.at(f.index));
+            if (f.index >= record.size())
+                continue;
+            const QString stored = f.words.toStored(record.at(f.index));
+            if (record.at(f.index) != stored)
+                record[f.index] = stored;
         }
     }
     return records;

@@ -58,24 +58,19 @@ constexpr int kFramesRole = Qt::UserRole + 1;
 
 // The play position of a row, painted as a slider: a press or a drag on the
 // cell moves it (seeked), as the slider it stands for would.
-class PositionDelegate : public QStyledItemDelegate
+class PositionDelegate : public PaintedCellDelegate
 {
 public:
     using Seeked = std::function<void(int row, int position)>;
     PositionDelegate(Seeked seeked, QObject *parent)
-        : QStyledItemDelegate(parent)
+        : PaintedCellDelegate(parent)
         , m_seeked(std::move(seeked))
     {
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.text.clear();
-        const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+        paintCellBackground(painter, option, index);
         const QRect track = trackOf(option.rect);
         const int frames = index.data(kFramesRole).toInt();
         const int position = index.data(kPositionRole).toInt();

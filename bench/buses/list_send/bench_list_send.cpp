@@ -17,6 +17,10 @@
 //    page has settled: its deferred writes of the step before are not the
 //    step's), and the heap kept once a list of 1,024 rows replaces one of
 //    100,000.
+//  - PageImportRead on the CAN and LIN pages: the menu's import of such a
+//    file (a long one read in the page's reader thread) until the rows show;
+//    counter gui_max_ms: the longest the GUI thread was held in one step
+//    (the import call, or one round of its events).
 #include "benchrss.h"
 #include "formsendelinsmsg.h"
 #include "formsendeucanmsg.h"
@@ -41,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -252,6 +257,8 @@ struct Driver
     std::function<int()> rowCount;
     std::function<void()> moveUp;
     std::function<void()> removeChecked;
+    // The menu's import of a list file (none: the page has no reader).
+    std::function<void(const QString &)> import;
     // Two rows of the page's own kind saved to `path`, the first ticked.
     std::function<void(const QString &path)> saveTwo;
 };
@@ -265,6 +272,7 @@ Driver canDriver()
     d.rowCount = [page] { return page->rows().size(); };
     d.moveUp = [page] { page->ActMoveUp_triggered(); };
     d.removeChecked = [page] { page->ActDelete_triggered(); };
+    d.import = [page](const QString &path) { page->importListFile(path); };
     d.saveTwo = [page](const QString &path) {
         page->on_pushButtonAddToList_clicked();
         page->on_pushButtonAddToList_clicked();
@@ -285,6 +293,7 @@ Driver linDriver()
     d.rowCount = [page] { return page->allRows().size(); };
     d.moveUp = [page] { page->ActMoveUp_triggered(); };
     d.removeChecked = [page] { page->ActDelete_triggered(); };
+    d.import = [page](const QString &path) { page->importListFile(path); };
     d.saveTwo = [page](const QString &path) {
         page->on_pushButtonAddToList_clicked();
         QStringList row = page->allRows().value(0);
@@ -413,6 +422,39 @@ void BM_PageImport(benchmark::State &state)
     state.counters["rows_shown"] = d.rowCount();
 }
 
+void BM_PageImportRead(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const int rows = int(state.range(1));
+    const Driver d = shownDriver(kind);
+    const QString path = pageFile(d, kind, rows, false);
+    const QString empty = pageFile(d, kind, 0, false);
+    qint64 longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.open(empty);
+        settle();
+        state.ResumeTiming();
+        QElapsedTimer step;
+        step.start();
+        d.import(path);
+        longest = std::max(longest, step.nsecsElapsed());
+        QElapsedTimer t;
+        t.start();
+        while (d.rowCount() != rows && t.elapsed() < 120000) {
+            step.restart();
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = std::max(longest, step.nsecsElapsed());
+        }
+        step.restart();
+        QApplication::processEvents();
+        longest = std::max(longest, step.nsecsElapsed());
+    }
+    state.SetLabel(kPages[kind].name);
+    state.counters["rows_shown"] = d.rowCount();
+    state.counters["gui_max_ms"] = double(longest) / 1e6;
+}
+
 void pageOp(benchmark::State &state, bool move)
 {
     const int kind = int(state.range(0));
@@ -482,6 +524,15 @@ void pages(benchmark::internal::Benchmark *b)
     }
 }
 
+void readerPages(benchmark::internal::Benchmark *b)
+{
+    // The CAN and LIN pages.
+    for (int k = 0; k < 2; ++k) {
+        for (int rows : {1024, 100000})
+            b->Args({k, rows});
+    }
+}
+
 void pagesOnly(benchmark::internal::Benchmark *b)
 {
     for (int k = 0; k < int(sizeof kPages / sizeof kPages[0]); ++k)
@@ -521,6 +572,7 @@ BENCHMARK(BM_Delete)->Apply(kinds)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_TempSave)->Apply(kindsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Memory)->Apply(kindsOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PageImport)->Apply(pages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PageImportRead)->Apply(readerPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PageMoveOne)->Apply(pages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_PageDeleteOne)->Apply(pages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_PageMemory)->Apply(pagesOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -72,10 +72,10 @@ QString stopText()
 // A row's progress, painted as a progress bar showing its percentage (the
 // value out of the cell's maximum; below 0 an empty bar without text, as a
 // bar that was reset). The tool tip gives the value and the maximum.
-class ProgressDelegate : public QStyledItemDelegate
+class ProgressDelegate : public PaintedCellDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PaintedCellDelegate::PaintedCellDelegate;
 
     static int maximumOf(const QModelIndex &index)
     {
@@ -94,13 +94,8 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyleOptionViewItem background = option;
-        initStyleOption(&background, index);
-        background.text.clear();
+        QStyle *style = paintCellBackground(painter, option, index);
         const QWidget *widget = option.widget;
-        QStyle *style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
-
         const int maximum = maximumOf(index);
         const int value = index.data(Qt::EditRole).toInt();
         QStyleOptionProgressBar bar;

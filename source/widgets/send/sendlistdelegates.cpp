@@ -95,6 +95,18 @@ void RealDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     model->setData(index, box->value(), Qt::EditRole);
 }
 
+QStyle *PaintedCellDelegate::paintCellBackground(QPainter *painter, const QStyleOptionViewItem &option,
+                                                 const QModelIndex &index) const
+{
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    return style;
+}
+
 ButtonDelegate::ButtonDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {

@@ -10,6 +10,8 @@
 // with the entries the column offers for that row.
 // ButtonDelegate: the cell is drawn as a push button labelled with the
 // item's text; a click emits clicked(row).
+// PaintedCellDelegate: the base of delegates that paint a control of their
+// own (a progress bar, a slider) into the cell over its usual background.
 //
 // GUI thread only.
 
@@ -69,6 +71,21 @@ public:
 private:
     double m_maximum;
     int m_decimals;
+};
+
+class PaintedCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    // The cell as the view paints it (selection, hover, its brush) without
+    // its text; returns the style to paint the rest with (the view's, or
+    // the application's without a widget).
+    QStyle *paintCellBackground(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const;
 };
 
 class ButtonDelegate : public QStyledItemDelegate

@@ -45,6 +45,9 @@ private slots:
     void listFileReadingRules();
     void rowsAsRequests_data();
     void rowsAsRequests();
+    void pageRows_data();
+    void pageRows();
+    void wordsOfEveryFormFound();
     void mlxLines_data();
     void mlxLines();
     void rawLinDataRoundTrip();
@@ -158,6 +161,73 @@ void TestLinSendFiles::rowsAsRequests()
     QCOMPARE(e.E2EEnable, uint8_t(1));
     QCOMPARE(e.DID, 0x12ABu);
     QCOMPARE(LinListFile::entryOf(e).SendCount, int32_t(count));
+}
+
+void TestLinSendFiles::pageRows_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("kept");
+    const QStringList write = row("主机写", "3C", "01 02");
+    QTest::newRow("kept as it is") << write << write;
+    QTest::newRow("select empty, other")
+        << QStringList{"", "主机写", "标准校验", "10", "01", "5", "2", "x", "使能", "1"}
+        << QStringList{"0", "主机写", "标准校验", "10", "01", "5", "2", "x", "使能", "1"};
+    QTest::newRow("select any other text ticks") << QStringList{"yes", "主机写", "增强校验", "10", "01", "5"}
+                                                 << QStringList{"1", "主机写", "增强校验", "10", "01", "5", "1", "",
+                                                                "禁止", "0"};
+    QTest::newRow("English words, blanks")
+        << QStringList{"1", " Master read ", "Classic checksum", "21", "01 02", "10", "1", "", "禁止", "0"}
+        << QStringList{"1", "主机读", "标准校验", "21", "", "10", "1", "", "禁止", "0"};
+    QTest::newRow("unknown words") << QStringList{"1", "?", "?", "10", "05", "10", "1", "", "?", "0"}
+                                   << QStringList{"1", "主机写", "增强校验", "10", "05", "10", "1", "", "使能", "0"};
+    QTest::newRow("sync break: no ID, no data") << row("同步间隔", "3C", "01") << row("同步间隔", "", "");
+    QTest::newRow("line breaks leave the data") << row("主机写", "10", "01\r\n02\n") << row("主机写", "10", "0102");
+    QTest::newRow("five fields: no row") << QStringList{"1", "主机写", "增强校验", "10", "01"} << QStringList();
+}
+
+// A row as the page keeps it, whatever language or tool wrote its words; a
+// second pass keeps it as it is.
+void TestLinSendFiles::pageRows()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, kept);
+    const QStringList page = LinListFile::pageRow(fields);
+    QCOMPARE(page, kept);
+    QCOMPARE(LinListFile::pageRow(page), page);
+}
+
+// Every form each vocabulary knows (source word, catalogue translations,
+// older tools' words) names its meaning through the look-ups rows use, and
+// a word of one vocabulary is none of another's.
+void TestLinSendFiles::wordsOfEveryFormFound()
+{
+    struct Vocabulary
+    {
+        FileWords words;
+        int (*index)(const QString &);
+        int stored;
+    };
+    FileWords::setCatalogueFolder(QString::fromUtf8(FERRO_QM_DIR));
+    QVERIFY(FileWords::cataloguesLoaded());
+    const Vocabulary vocabularies[] = {{ListWords::linType(), LinSendText::typeIndex, 3},
+                                       {ListWords::linCheck(), LinSendText::checkIndex, 2},
+                                       {ListWords::linE2E(), LinSendText::e2eIndex, 2}};
+    for (const Vocabulary &v : vocabularies) {
+        QCOMPARE(v.words.count(), v.stored);
+        for (int m = 0; m < v.words.count(); ++m) {
+            QVERIFY(v.words.forms(m).size() >= 2);
+            for (const QString &form : v.words.forms(m)) {
+                QCOMPARE(v.index(form), m);
+                QCOMPARE(v.index(QLatin1Char(' ') + form + QLatin1Char(' ')), m);
+            }
+        }
+        for (const Vocabulary &other : vocabularies) {
+            if (&other == &v)
+                continue;
+            for (int m = 0; m < other.words.count(); ++m)
+                QCOMPARE(v.index(other.words.stored(m)), -1);
+        }
+    }
 }
 
 void TestLinSendFiles::mlxLines_data()

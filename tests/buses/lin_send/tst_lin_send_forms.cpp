@@ -120,6 +120,7 @@ private slots:
     void rowAndListSends();
     void listEditingAndPageFiles();
     void importAndExport();
+    void pageImportsOffTheGuiThread();
     void refusedSendsGiveMessages();
     void closingDuringReconnectDoesNotWait();
     void offlineWriteAndRead();
@@ -491,6 +492,88 @@ void TestLinSendForms::importAndExport()
     page.ActImport_triggered();
     QVERIFY(prompter.texts().last().startsWith(QStringLiteral("文件格式错误！")));
     QCOMPARE(page.allRows().size(), 2);
+}
+
+// A list file of many rows is read in a thread of its own: the menu's import
+// returns at once with the table as it was and the bar showing the read; the
+// rows follow as the page keeps them (another language's words stored, a
+// line of an unknown word named), and the temporary list with them.
+// Replacing the table, closing the window or deleting the page while the
+// file is read ends the read: its rows never arrive and no thread is left.
+void TestLinSendForms::pageImportsOffTheGuiThread()
+{
+    const DEV_STATE d = device();
+    QList<QStringList> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows << row(i == 7 ? "1" : "0", "主机写", QString::number(i % 64, 16), "01 02");
+    const QString big = dir.filePath("big.linlist");
+    QVERIFY(LinListFile::write(big, rows, true));
+    {
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("1,Master read,Classic checksum,21,01,10,1,,禁止,0\r\n"
+                "1,Master later,增强校验,22,01,10,1,,禁止,0\r\n");
+    }
+    rows << QStringList{"1", "主机读", "标准校验", "21", "", "10", "1", "", "禁止", "0"};
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    {
+        FormSendLINMsg page({d});
+        page.setRows({row("1", "主机写", "aa", "01")});
+        dialogs.acceptNext({big});
+        page.ActImport_triggered();
+        const QPointer<QThread> reader = page.listReader();
+        QVERIFY(reader);
+        QCOMPARE(page.allRows().size(), 1);
+        auto *bar = child<QProgressBar>(&page, "progressBar");
+        QCOMPARE(bar->maximum(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(page.allRows().size(), rows.size(), 30000);
+        QVERIFY(!page.listReader());
+        QTRY_VERIFY(reader.isNull());
+        QCOMPARE(page.allRows(), rows);
+        QCOMPARE(bar->maximum(), 1);
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY(prompter.texts().first().contains(QDir::toNativeSeparators(big)));
+        QVERIFY(prompter.texts().first().contains(QStringLiteral("第 20004 行")));
+        QTRY_COMPARE(LinListFile::read(page.tempListPath()).rows, rows);
+
+        dialogs.acceptNext({big});
+        page.ActImport_triggered();
+        const QPointer<QThread> second = page.listReader();
+        QVERIFY(second);
+        page.ActClearAll_triggered();
+        QVERIFY(!page.listReader());
+        QCOMPARE(bar->maximum(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(second.isNull(), 30000);
+        QCoreApplication::processEvents();
+        QVERIFY(page.allRows().isEmpty());
+    }
+    removeTempLists();
+    {
+        FormSendLINMsgTable w({d}, QStringLiteral("LSM_NORMAL"));
+        auto *page = static_cast<FormSendLINMsg *>(w.pages().first());
+        page->setRows({row("1", "主机写", "bb", "01")});
+        dialogs.acceptNext({big});
+        page->ActImport_triggered();
+        const QPointer<QThread> reader = page->listReader();
+        QVERIFY(reader);
+        w.close();
+        QVERIFY(!page->listReader());
+        QTRY_VERIFY_WITH_TIMEOUT(reader.isNull(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(page->allRows(), QList<QStringList>{row("1", "主机写", "bb", "01")});
+        QCOMPARE(LinListFile::read(page->tempListPath()).rows, QList<QStringList>{row("1", "主机写", "bb", "01")});
+    }
+    QPointer<QThread> orphan;
+    {
+        FormSendLINMsg page({d});
+        dialogs.acceptNext({big});
+        page.ActImport_triggered();
+        orphan = page.listReader();
+        QVERIFY(orphan);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(orphan.isNull(), 30000);
+    QCOMPARE(prompter.texts().size(), 2); // the one refused line, the clearing's question
 }
 
 void TestLinSendForms::refusedSendsGiveMessages()

@@ -71,6 +71,7 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
     , DevStateList(std::move(list))
 {
     ui->setupUi(this);
+    m_reads = std::make_unique<SendListReadSlot>(ui->progressBar, [this] { return workRuns(); });
     setPageNumber(0);
     // The rows of fields and the list's tool row wrap in a narrow window
     // (and in languages with longer words) instead of widening it.
@@ -743,45 +744,15 @@ void FormSendMsg::importListFile(const QString &path)
         showListFile(path, CanListFile::read(path));
         return;
     }
-    auto *reader = new CanListReader(path);
-    m_reader = reader;
-    connect(reader, &QThread::finished, this, [this, reader] { listFileRead(reader); });
-    // The bar shows the read going on (it is the sends' while one runs).
-    if (!workRuns()) {
-        m_readShowsProgress = true;
-        ui->progressBar->setMaximum(0);
-        ui->progressBar->setValue(0);
-    }
-    reader->start();
-}
-
-void FormSendMsg::endReadProgress()
-{
-    if (!m_readShowsProgress)
-        return;
-    m_readShowsProgress = false;
-    if (!workRuns()) {
-        ui->progressBar->setMaximum(1);
-        ui->progressBar->setValue(0);
-    }
+    m_reads->start(new CanListReader(path), this, [this](SendListReader *reader) {
+        showListFile(reader->path(), static_cast<CanListReader *>(reader)->result());
+    });
 }
 
 void FormSendMsg::abandonRead()
 {
-    if (m_reader)
-        m_reader->abandon();
-    m_reader = nullptr;
-    endReadProgress();
-}
-
-void FormSendMsg::listFileRead(CanListReader *reader)
-{
-    if (reader != m_reader)
-        return;
-    m_reader = nullptr;
-    reader->deleteLater();
-    endReadProgress();
-    showListFile(reader->path(), reader->result());
+    if (m_reads)
+        m_reads->abandon();
 }
 
 void FormSendMsg::showListFile(const QString &name, const CanListFile::List &list)
@@ -912,5 +883,5 @@ void FormSendMsg::closeEvent(QCloseEvent *event)
 
 QThread *FormSendMsg::listReader() const
 {
-    return m_reader.data();
+    return m_reads->running();
 }

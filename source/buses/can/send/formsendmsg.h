@@ -50,7 +50,7 @@
 namespace Ui {
 class FormSendMsg;
 }
-class CanListReader;
+class SendListReadSlot;
 class SendListSaver;
 class QComboBox;
 class QMenu;
@@ -187,10 +187,8 @@ private:
     QVector<SendListModel::Column> listColumns();
     // Ends the row sends (bound to row positions) before rows move or go.
     void endRowEngines();
-    void listFileRead(CanListReader *reader);
     void showListFile(const QString &path, const CanListFile::List &list);
     void abandonRead();
-    void endReadProgress();
     QString rowButtonText(int row) const;
     void setRowButtonText(int row, const QString &text);
     void applySettings(const CanListFile::ListSettings &s);
@@ -243,9 +241,8 @@ private:
     QString m_sendText;
     // Rows whose send button shows other than "发送" (a row send runs).
     QHash<int, QString> m_buttonTexts;
-    // The list file being read, and whether the bar shows it.
-    QPointer<CanListReader> m_reader;
-    bool m_readShowsProgress = false;
+    // The list file being read.
+    std::unique_ptr<SendListReadSlot> m_reads;
 };
 
 #endif // FORMSENDMSG_H

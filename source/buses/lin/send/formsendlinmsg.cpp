@@ -12,6 +12,7 @@
 #include "linsendtexts.h"
 #include "linviewentry.h"
 #include "sendlistmodel.h"
+#include "sendlistreader.h"
 #include "sendlistsaver.h"
 #include "prompter.h"
 #include "threadsendlindata.h"
@@ -32,6 +33,7 @@ FormSendLINMsg::FormSendLINMsg(QList<DEV_STATE> list, QWidget *parent)
     , DevStateList(std::move(list))
 {
     ui->setupUi(this);
+    m_reads = std::make_unique<SendListReadSlot>(ui->progressBar, [this] { return workRuns(); });
     m_tempSaver = std::make_unique<SendListSaver>(this, [this] { saveListFile(listFileName, true); });
     setPageNumber(0);
     buildTable();
@@ -68,6 +70,8 @@ FormSendLINMsg::~FormSendLINMsg()
     }
     if (offlineWriter)
         offlineWriter->wait();
+    // A read still running ends after its step and deletes itself.
+    abandonRead();
     // The model's callback asks this page, which is going.
     if (SendListModel *model = listModel())
         model->setEditable({});
@@ -281,6 +285,8 @@ void FormSendLINMsg::endRowSend()
 
 void FormSendLINMsg::closePage()
 {
+    // A list file still being read is not wanted any more.
+    abandonRead();
     saveTemp();
 }
 

@@ -36,6 +36,7 @@
 // queued signals; the page never waits for them while it works, and when it
 // is destroyed it stops them and waits for them to end.
 
+#include "linlistfile.h"
 #include "linmsginfo.h"
 #include "linsendmsg.h"
 #include "linsendpage.h"
@@ -55,6 +56,7 @@ class FormSendLINMsg;
 }
 class LinSendListModel;
 class SendListModel;
+class SendListReadSlot;
 class SendListSaver;
 class QComboBox;
 class QMenu;
@@ -90,6 +92,15 @@ public:
     // quiet, when the file cannot be read or is no LIN list file (the table
     // stays as it was).
     bool openListFile(QString fileName, bool quiet = false);
+    // Replaces the table by a list file's rows as openListFile does (a
+    // refused file is shown). A file of more than about a thousand rows is
+    // read in a thread of its own (the bar showing the read while no send
+    // runs; the call returns at once, the rows follow); a read still
+    // running is abandoned, and so it is when the table is replaced or the
+    // page closes or goes away.
+    void importListFile(const QString &fileName);
+    // The read running (null when none).
+    QThread *listReader() const;
     void importLINDataFile(QString fileName);
     void importMlxListFile(QString fileName);
     void exportLINDataFile(QString fileName);
@@ -176,6 +187,12 @@ private:
     void setListRunning(bool on);
     void endRowSend();
     void offlineWriteFinished(bool keepState);
+    // The rows of a list file read (LinListFile::readPage) shown, or why it
+    // was refused; false when refused.
+    bool showListFile(const QString &fileName, const LinListFile::List &list, bool quiet);
+    // Rows already kept as the page keeps them (LinListFile::pageRow).
+    void setPageRows(QList<QStringList> rows);
+    void abandonRead();
 
     std::unique_ptr<Ui::FormSendLINMsg> ui;
     QList<DEV_STATE> DevStateList;
@@ -201,6 +218,7 @@ private:
     QAbstractItemView::EditTriggers m_editTriggers;
     QList<QPointer<QThread>> allThreads; // every engine started, until it ended
     QPointer<QThread> offlineWriter;
+    std::unique_ptr<SendListReadSlot> m_reads;
 };
 
 #endif // FORMSENDLINMSG_H

@@ -7,6 +7,7 @@
 #include "fitcontents.h"
 #include "hexfield.h"
 #include "linlistfile.h"
+#include "linlistreader.h"
 #include "linsendtexts.h"
 #include "prompter.h"
 #include "sendlistmodel.h"
@@ -108,39 +109,6 @@ private:
     const QString m_stopText = FormSendLINMsg::tr("停止");
 };
 
-namespace {
-
-// A row as the page keeps it: ticked "1" or "0", known words (a frame type
-// of neither catalogue is a master write), no ID for a sync break, data only
-// for a master write. Empty when the record has too few fields.
-QStringList keptRow(const QStringList &fields)
-{
-    QStringList f = LinListFile::normalizedRow(fields);
-    if (f.isEmpty())
-        return f;
-    const QString select = f.at(LinListFile::Select);
-    f[LinListFile::Select] = select.isEmpty() || select == QLatin1String("0") ? QStringLiteral("0") : QStringLiteral("1");
-    int type = LinSendText::typeIndex(f.at(LinListFile::Type));
-    if (type < 0)
-        type = LinSendText::MasterWrite;
-    f[LinListFile::Type] = QString::fromUtf8(LinSendText::kTypes[type]);
-    int check = LinSendText::checkIndex(f.at(LinListFile::Check));
-    if (check < 0)
-        check = 1;
-    f[LinListFile::Check] = QString::fromUtf8(LinSendText::kChecks[check]);
-    if (type == LinSendText::SyncBreak)
-        f[LinListFile::Id].clear();
-    QString &data = f[LinListFile::Data];
-    data.remove(QLatin1Char('\r'));
-    data.remove(QLatin1Char('\n'));
-    if (type != LinSendText::MasterWrite)
-        data.clear();
-    f[LinListFile::E2E] = QString::fromUtf8(LinSendText::kE2E[LinSendText::e2eIndex(f.at(LinListFile::E2E)) == 0 ? 0 : 1]);
-    return f;
-}
-
-} // namespace
-
 void FormSendLINMsg::buildTable()
 {
     using Kind = SendListModel::Kind;
@@ -217,7 +185,7 @@ SendListModel *FormSendLINMsg::listModel() const
 
 void FormSendLINMsg::addListRow(const QStringList &fieldsIn)
 {
-    const QStringList f = keptRow(fieldsIn);
+    const QStringList f = LinListFile::pageRow(fieldsIn);
     if (!f.isEmpty())
         m_model->appendRow(f);
 }
@@ -237,11 +205,18 @@ void FormSendLINMsg::setRows(const QList<QStringList> &rows)
     QList<QStringList> kept;
     kept.reserve(rows.size());
     for (const QStringList &r : rows) {
-        QStringList f = keptRow(r);
+        QStringList f = LinListFile::pageRow(r);
         if (!f.isEmpty())
             kept.append(std::move(f));
     }
-    m_model->setRows(std::move(kept));
+    setPageRows(std::move(kept));
+}
+
+void FormSendLINMsg::setPageRows(QList<QStringList> rows)
+{
+    // A list file still being read is not wanted once the table is replaced.
+    abandonRead();
+    m_model->setRows(std::move(rows));
     // A row send that runs keeps its button.
     showRowSending();
 }
@@ -554,7 +529,11 @@ bool FormSendLINMsg::saveListFile(QString fileName, bool quiet)
 
 bool FormSendLINMsg::openListFile(QString fileName, bool quiet)
 {
-    const LinListFile::List list = LinListFile::read(fileName);
+    return showListFile(fileName, LinListFile::readPage(fileName), quiet);
+}
+
+bool FormSendLINMsg::showListFile(const QString &fileName, const LinListFile::List &list, bool quiet)
+{
     if (list.status != ListFile::Status::Ok) {
         // The file and why: missing, unreadable, too large, its first line.
         const QString text = ListFile::refusal(fileName, list.status, list.reason);
@@ -563,7 +542,7 @@ bool FormSendLINMsg::openListFile(QString fileName, bool quiet)
             Prompter::warning(this, tr("警告"), text);
         return false;
     }
-    setRows(list.rows);
+    setPageRows(list.rows);
     if (list.cut)
         Prompter::warning(this, tr("警告"), tr("列表最多%1行，多出的行没有载入。").arg(LinListFile::kMaxRows));
     if (!list.errors.isEmpty()) {
@@ -572,6 +551,34 @@ bool FormSendLINMsg::openListFile(QString fileName, bool quiet)
         Prompter::warning(this, tr("警告"), text);
     }
     return true;
+}
+
+void FormSendLINMsg::importListFile(const QString &fileName)
+{
+    // A read still running is for a file no longer wanted.
+    abandonRead();
+    // A short file, and one refused for its size before it is read, at once.
+    const qint64 size = QFileInfo(fileName).size();
+    if (size <= SendListReader::kReadAtOnceBytes || size > ListFile::kMaxFileBytes) {
+        if (showListFile(fileName, LinListFile::readPage(fileName), false))
+            scheduleTempSave();
+        return;
+    }
+    m_reads->start(new LinListReader(fileName), this, [this](SendListReader *reader) {
+        if (showListFile(reader->path(), static_cast<LinListReader *>(reader)->result(), false))
+            scheduleTempSave();
+    });
+}
+
+QThread *FormSendLINMsg::listReader() const
+{
+    return m_reads->running();
+}
+
+void FormSendLINMsg::abandonRead()
+{
+    if (m_reads)
+        m_reads->abandon();
 }
 
 void FormSendLINMsg::importLINDataFile(QString fileName)
@@ -620,7 +627,7 @@ void FormSendLINMsg::ActImport_triggered()
     const QString suffix = QFileInfo(name).suffix().toLower();
     qDebug() << suffix;
     if (suffix == QLatin1String("linlist"))
-        openListFile(name);
+        importListFile(name);
     else if (suffix == QLatin1String("ldat"))
         importLINDataFile(name);
     else if (suffix == QLatin1String("lin"))

@@ -132,6 +132,51 @@ List read(const QString &path)
     return fromContent(ListFile::read(path, magic()));
 }
 
+QStringList pageRow(const QStringList &fields)
+{
+    QStringList f = normalizedRow(fields);
+    if (f.isEmpty())
+        return f;
+    // A field is written only where it changes, so a row that is kept as it
+    // stands stays shared with the record it came from.
+    const auto set = [&f](int i, const QString &value) {
+        if (f.at(i) != value)
+            f[i] = value;
+    };
+    const QString &select = f.at(Select);
+    const bool off = select.isEmpty() || select == QLatin1String("0");
+    set(Select, off ? QStringLiteral("0") : QStringLiteral("1"));
+    int type = LinSendText::typeIndex(f.at(Type));
+    if (type < 0)
+        type = LinSendText::MasterWrite;
+    set(Type, LinSendText::storedTypes().at(type));
+    int check = LinSendText::checkIndex(f.at(Check));
+    if (check < 0)
+        check = 1;
+    set(Check, LinSendText::storedChecks().at(check));
+    if (type == LinSendText::SyncBreak && !f.at(Id).isEmpty())
+        f[Id].clear();
+    if (type != LinSendText::MasterWrite) {
+        if (!f.at(Data).isEmpty())
+            f[Data].clear();
+    } else if (f.at(Data).contains(QLatin1Char('\r')) || f.at(Data).contains(QLatin1Char('\n'))) {
+        QString &data = f[Data];
+        data.remove(QLatin1Char('\r'));
+        data.remove(QLatin1Char('\n'));
+    }
+    set(E2E, LinSendText::storedE2E().at(LinSendText::e2eIndex(f.at(E2E)) == 0 ? 0 : 1));
+    return f;
+}
+
+List readPage(const QString &path)
+{
+    List list = read(path);
+    // Every row of a read is normalised: pageRow keeps it a row.
+    for (QStringList &row : list.rows)
+        row = pageRow(row);
+    return list;
+}
+
 bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error)
 {
     return ListFile::write(path, magic(), titles(), ListFile::storedWords(rows, wordFields()), byteOrderMark, error);

@@ -74,6 +74,17 @@ List fromContent(const ListFile::Content &content);
 // list before anything is sent.
 QList<FileLineError> dataErrors(const List &list);
 List read(const QString &path);
+
+// A row as the send page keeps it: ticked "1" or "0", the stored words (a
+// frame type of neither catalogue a master write, a checksum model of
+// neither enhanced, an E2E word other than "禁止" on), no ID for a sync
+// break, data without line breaks and only for a master write. Empty for a
+// record of 5 fields or fewer. A row that is kept so already comes back
+// shared with `fields`, not copied: a long list is not copied row by row.
+QStringList pageRow(const QStringList &fields);
+// The file's rows as the page keeps them (pageRow), read as read() does:
+// the whole read, also from a thread of the page's reader.
+List readPage(const QString &path);
 bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error = nullptr);
 
 // ---------------------------------------------------------------- requests

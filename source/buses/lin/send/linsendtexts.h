@@ -45,11 +45,51 @@ inline QStringList types() { return translated(kTypes, 3); }
 inline QStringList checks() { return translated(kChecks, 2); }
 inline QStringList e2eStates() { return translated(kE2E, 2); }
 
+// The stored forms (source words) of the word lists, each made once: rows
+// and files hold these, so they are looked up on every row of a long list.
+inline QStringList storedForms(const char *const *words, int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; ++i)
+        l << QString::fromUtf8(words[i]);
+    return l;
+}
+
+inline const QStringList &storedTypes()
+{
+    static const QStringList words = storedForms(kTypes, 3);
+    return words;
+}
+inline const QStringList &storedChecks()
+{
+    static const QStringList words = storedForms(kChecks, 2);
+    return words;
+}
+inline const QStringList &storedE2E()
+{
+    static const QStringList words = storedForms(kE2E, 2);
+    return words;
+}
+
 // The index of a frame type, checksum model or E2E word in either
-// catalogue's words (listwords.h), -1 for none.
-inline int typeIndex(const QString &text) { return ListWords::linType().meaning(text); }
-inline int checkIndex(const QString &text) { return ListWords::linCheck().meaning(text); }
-inline int e2eIndex(const QString &text) { return ListWords::linE2E().meaning(text); }
+// catalogue's words (listwords.h), -1 for none. A stored word is found
+// without building the vocabulary (which reads the catalogues): the
+// vocabulary's forms name one meaning each, the stored one among them.
+inline int typeIndex(const QString &text)
+{
+    const int i = storedTypes().indexOf(text);
+    return i >= 0 ? i : ListWords::linType().meaning(text);
+}
+inline int checkIndex(const QString &text)
+{
+    const int i = storedChecks().indexOf(text);
+    return i >= 0 ? i : ListWords::linCheck().meaning(text);
+}
+inline int e2eIndex(const QString &text)
+{
+    const int i = storedE2E().indexOf(text);
+    return i >= 0 ? i : ListWords::linE2E().meaning(text);
+}
 
 // MsgType of a frame-type index and back.
 inline uint8_t msgTypeOf(int typeIndex) { return typeIndex == SyncBreak ? 5 : typeIndex == MasterRead ? 2 : 1; }

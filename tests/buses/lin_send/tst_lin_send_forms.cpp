@@ -118,6 +118,7 @@ private slots:
     void pageOffersMasterChannelsAndE2E();
     void singleSendReachesViewsAndRestores();
     void rowAndListSends();
+    void unusableE2ELibrarySaidOnce();
     void listEditingAndPageFiles();
     void importAndExport();
     void pageImportsOffTheGuiThread();
@@ -331,6 +332,24 @@ void TestLinSendForms::rowAndListSends()
             sawNew = sawNew || m.PID == LinRecord::pidOf(0x30);
     QVERIFY(sawNew);
     QVERIFY(countFrames() > 20);
+}
+
+void TestLinSendForms::unusableE2ELibrarySaidOnce()
+{
+    // A library that is there but exports no E2E function: the list goes
+    // out without E2E, and the page says so once for the send, not per pass.
+    DEV_STATE d = device();
+    d.LINE2EFileName[0] = QStringLiteral(FERRO_TEST_E2E_NOEXPORT);
+    FormSendLINMsg page({d});
+    page.setRows({row("1", "主机写", "10", "01 02")});
+    ScriptedPrompter prompter;
+    child<QSpinBox>(&page, "spinBoxListSendTimes")->setValue(3);
+    auto *listSend = child<QPushButton>(&page, "pushButtonListSend");
+    listSend->click();
+    QVERIFY(clock->runUntil([&] { return listSend->text() == "列表发送"; }, 10'000'000));
+    QTRY_COMPARE(prompter.texts().size(), 1);
+    QVERIFY2(prompter.texts().first().contains(QFileInfo(QStringLiteral(FERRO_TEST_E2E_NOEXPORT)).fileName()),
+             qPrintable(prompter.texts().first()));
 }
 
 void TestLinSendForms::listEditingAndPageFiles()

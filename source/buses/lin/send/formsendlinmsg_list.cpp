@@ -481,6 +481,10 @@ void FormSendLINMsg::on_pushButtonListSend_clicked()
                 &FormSendLINMsg::on_currentProgress);
         connect(t, &ThreadSendLINListData::RetryInitDev, this, &FormSendLINMsg::on_RetryInitDev);
         connect(t, &ThreadSendLINListData::gotError, this, &FormSendLINMsg::onGotError);
+        // The channel's E2E library cannot be used: the frames go out
+        // unprotected, and the user hears it once for this send.
+        connect(t, &ThreadSendLINListData::e2eUnavailable, this,
+                [this](const QString &text) { Prompter::warning(this, tr("警告"), text); });
         t->startSend();
         setListRunning(true);
     } else {

@@ -21,19 +21,18 @@
 
 namespace {
 
-// Every value 0..`max` as the list shows it (hexadecimal).
-QStringList hexValues(int max)
+const ScheduleSendPageOf<ELINS_MSG>::Codec &codec()
 {
-    QStringList out;
-    for (int v = 0; v <= max; ++v)
-        out << QString::number(v, 16).toUpper();
-    return out;
+    static const ScheduleSendPageOf<ELINS_MSG>::Codec c{
+        ElinsListFile::kMagic, ElinsListFile::kExtension, ElinsListFile::titles, ElinsListFile::tempFileName,
+        ElinsSendFrame::dataRefusal, ELINS_MasterStartSch, ELINS_MasterStopSch};
+    return c;
 }
 
 } // namespace
 
 FormSendELINSMsg::FormSendELINSMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ScheduleSendPage(std::move(list), parent)
+    : ScheduleSendPageOf(std::move(list), codec(), parent)
 {
     qDebug() << "FormSendELINSMsg";
     setWindowTitle(tr("发送ELINS数据"));
@@ -165,38 +164,6 @@ ELINS_MSG FormSendELINSMsg::getListRowMsg(int row) const
     return ElinsSendFrame::build(ElinsSendFrame::fromRow(rowFields(row), breakLenOfChannel()));
 }
 
-QString FormSendELINSMsg::recordRefusal(const QStringList &fields, int row) const
-{
-    return ElinsSendFrame::dataRefusal(fields, row);
-}
-
-QByteArray FormSendELINSMsg::editorFrame() const
-{
-    return recordBytes(editorMsg());
-}
-
-QByteArray FormSendELINSMsg::rowFrame(int row) const
-{
-    return recordBytes(getListRowMsg(row));
-}
-
-quint64 FormSendELINSMsg::recordUs(const char *record) const
-{
-    return recordSendUs<ELINS_MSG>(record);
-}
-
-int FormSendELINSMsg::startSchedule(int handle, quint8 channel, const char *records, int count, int passes,
-                                      quint8 readBack)
-{
-    return ELINS_MasterStartSch(handle, channel,
-                                reinterpret_cast<const ELINS_MSG *>(records), count, passes, readBack);
-}
-
-void FormSendELINSMsg::stopSchedule(int handle, quint8 channel)
-{
-    ELINS_MasterStopSch(handle, channel);
-}
-
 // ------------------------------------------------------------ rows
 
 QStringList FormSendELINSMsg::editorRowFields() const
@@ -255,26 +222,6 @@ void FormSendELINSMsg::signalMapperCmdValueChanged(int row)
 }
 
 // ------------------------------------------------------------ list file
-
-QString FormSendELINSMsg::listMagic() const
-{
-    return QString::fromLatin1(ElinsListFile::kMagic);
-}
-
-QStringList FormSendELINSMsg::listTitles() const
-{
-    return ElinsListFile::titles();
-}
-
-QString FormSendELINSMsg::tempListFileName() const
-{
-    return ElinsListFile::tempFileName();
-}
-
-QString FormSendELINSMsg::listExtension() const
-{
-    return QString::fromLatin1(ElinsListFile::kExtension);
-}
 
 QString FormSendELINSMsg::listFilter() const
 {

@@ -31,6 +31,8 @@ public:
         // The refusal of a record whose data is no hex bytes (`row`
         // 0-based, -1 the editor's); empty when it reads.
         QString (*dataRefusal)(const QStringList &fields, int row);
+        // The record of a row's list-file fields after the channel's break.
+        Msg (*rowMsg)(const QStringList &fields, quint8 breakLen);
         // Starts and stops the adapter's schedule.
         int (*start)(int handle, uint8_t channel, const Msg *msgs, int count, int passes, uint8_t readBack);
         int (*stop)(int handle, uint8_t channel);
@@ -38,7 +40,7 @@ public:
 
     // The editor's record (send count 1) and the record of list row `row`.
     virtual Msg editorMsg() const = 0;
-    virtual Msg getListRowMsg(int row) const = 0;
+    Msg getListRowMsg(int row) const { return m_codec.rowMsg(rowFields(row), breakLenOfChannel()); }
 
     QString tempListFileName() const override { return m_codec.tempFileName(); }
 
@@ -66,6 +68,12 @@ protected:
     QString listMagic() const override { return QString::fromLatin1(m_codec.listMagic); }
     QStringList listTitles() const override { return m_codec.listTitles(); }
     QString listExtension() const override { return QString::fromLatin1(m_codec.listExtension); }
+
+    // A row's select field as the rows keep it: "1" when checked, else "0".
+    static QString selectText(const QString &field)
+    {
+        return !field.isEmpty() && field != QLatin1String("0") ? QStringLiteral("1") : QStringLiteral("0");
+    }
 
     // Every value 0..`max` as the list shows it (hexadecimal), for fitting
     // a column.

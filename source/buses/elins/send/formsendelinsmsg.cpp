@@ -25,7 +25,11 @@ const ScheduleSendPageOf<ELINS_MSG>::Codec &codec()
 {
     static const ScheduleSendPageOf<ELINS_MSG>::Codec c{
         ElinsListFile::kMagic, ElinsListFile::kExtension, ElinsListFile::titles, ElinsListFile::tempFileName,
-        ElinsSendFrame::dataRefusal, ELINS_MasterStartSch, ELINS_MasterStopSch};
+        ElinsSendFrame::dataRefusal,
+        [](const QStringList &fields, quint8 breakLen) {
+            return ElinsSendFrame::build(ElinsSendFrame::fromRow(fields, breakLen));
+        },
+        ELINS_MasterStartSch, ELINS_MasterStopSch};
     return c;
 }
 
@@ -159,11 +163,6 @@ ELINS_MSG FormSendELINSMsg::editorMsg() const
     return ElinsSendFrame::build(f);
 }
 
-ELINS_MSG FormSendELINSMsg::getListRowMsg(int row) const
-{
-    return ElinsSendFrame::build(ElinsSendFrame::fromRow(rowFields(row), breakLenOfChannel()));
-}
-
 // ------------------------------------------------------------ rows
 
 QStringList FormSendELINSMsg::editorRowFields() const
@@ -185,8 +184,7 @@ bool FormSendELINSMsg::normaliseRow(QStringList *fields) const
         return false;
     using F = ElinsSendFrame::Field;
     QStringList &f = *fields;
-    f[F::FSelect] = !f.at(F::FSelect).isEmpty() && f.at(F::FSelect) != QLatin1String("0") ? QStringLiteral("1")
-                                                                                            : QStringLiteral("0");
+    f[F::FSelect] = selectText(f.at(F::FSelect));
     const int index = number(f.at(F::FCommand));
     f[F::FCommand] = QString::number(index >= 0 && index < 3 ? index : -1);
     f[F::FDevId] = QString::number(std::clamp(number(f.at(F::FDevId)), 0, 31));

@@ -41,7 +41,6 @@ public:
 
     // ScheduleSendPageOf
     ELINS_MSG editorMsg() const override;
-    ELINS_MSG getListRowMsg(int row) const override;
     // The bus version of the selected channel (0 without one).
     int busVersion() const;
 

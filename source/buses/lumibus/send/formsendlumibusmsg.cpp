@@ -34,7 +34,11 @@ const ScheduleSendPageOf<LUMIBUS_MSG>::Codec &codec()
 {
     static const ScheduleSendPageOf<LUMIBUS_MSG>::Codec c{
         LumibusListFile::kMagic, LumibusListFile::kExtension, LumibusListFile::titles, LumibusListFile::tempFileName,
-        LumibusSendFrame::dataRefusal, startLumibus, LUMIBUS_StopSend};
+        LumibusSendFrame::dataRefusal,
+        [](const QStringList &fields, quint8 breakLen) {
+            return LumibusSendFrame::build(LumibusSendFrame::fromRow(fields, breakLen));
+        },
+        startLumibus, LUMIBUS_StopSend};
     return c;
 }
 
@@ -153,11 +157,6 @@ LUMIBUS_MSG FormSendLUMIBUSMsg::editorMsg() const
     return LumibusSendFrame::build(f);
 }
 
-LUMIBUS_MSG FormSendLUMIBUSMsg::getListRowMsg(int row) const
-{
-    return LumibusSendFrame::build(LumibusSendFrame::fromRow(rowFields(row), breakLenOfChannel()));
-}
-
 // ------------------------------------------------------------ rows
 
 QStringList FormSendLUMIBUSMsg::editorRowFields() const
@@ -182,8 +181,7 @@ bool FormSendLUMIBUSMsg::normaliseRow(QStringList *fields) const
         return false;
     using F = LumibusSendFrame::Field;
     QStringList &f = *fields;
-    f[F::FSelect] = !f.at(F::FSelect).isEmpty() && f.at(F::FSelect) != QLatin1String("0") ? QStringLiteral("1")
-                                                                                            : QStringLiteral("0");
+    f[F::FSelect] = selectText(f.at(F::FSelect));
     auto index = [&f](int field, const QStringList &items) {
         f[field] = QString::number(std::clamp(number(f.at(field)), 0, int(items.size()) - 1));
     };

@@ -43,7 +43,6 @@ public:
 
     // ScheduleSendPageOf
     LUMIBUS_MSG editorMsg() const override;
-    LUMIBUS_MSG getListRowMsg(int row) const override;
 
     QComboBox *typeBox() const { return comboBoxType; }
     QComboBox *wrBox() const { return comboBoxWR; }

@@ -11999,10 +11999,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>手动发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>命令选择：</source>
         <translation type="unfinished"></translation>
     </message>
@@ -12015,28 +12011,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>发送次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧周期(us)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>数据长度：</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
     </message>
     <message>
         <source>选择</source>
@@ -12059,35 +12035,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧周期(us)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
         <source>请先启动EUCAN总线或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>第%1行：%2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -13236,10 +13184,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>手动发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>写读选择：</source>
         <translation type="unfinished"></translation>
     </message>
@@ -13252,32 +13196,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>发送次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧周期(us)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>DLT：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>DLEN：</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
     </message>
     <message>
         <source>选择</source>
@@ -13304,22 +13228,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧周期(us)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>更新数据</source>
         <translation type="unfinished"></translation>
     </message>
@@ -13328,19 +13236,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
         <source>请先启动NCAN总线或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>第%1行：%2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -13738,63 +13634,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>FormSendUCANMsg</name>
     <message>
-        <source>手动发送</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>编辑数据</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧周期(us)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation type="unfinished">发送</translation>
-    </message>
-    <message>
         <source>选择</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>帧周期(us)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
         <source>请先启动UCAN总线或将对应通道配置为主机模式！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>发送数据失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>第%1行：%2</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -18600,6 +18444,61 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>协议说明：</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UcanFamilySendPage</name>
+    <message>
+        <source>手动发送</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -12059,10 +12059,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>HD3 write</translation>
     </message>
     <message>
-        <source>手动发送</source>
-        <translation>Manual send</translation>
-    </message>
-    <message>
         <source>命令选择：</source>
         <translation>Command:</translation>
     </message>
@@ -12075,28 +12071,8 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Slave address (hex):</translation>
     </message>
     <message>
-        <source>发送次数：</source>
-        <translation>Send count:</translation>
-    </message>
-    <message>
-        <source>帧周期(us)：</source>
-        <translation>Frame period (us):</translation>
-    </message>
-    <message>
-        <source>编辑数据</source>
-        <translation>Edit data</translation>
-    </message>
-    <message>
         <source>数据长度：</source>
         <translation>Data length:</translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation>Data (Hex):</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Send</translation>
     </message>
     <message>
         <source>选择</source>
@@ -12119,36 +12095,8 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
         <translation>Data length</translation>
     </message>
     <message>
-        <source>数据(Hex)</source>
-        <translation>Data(Hex)</translation>
-    </message>
-    <message>
-        <source>帧周期(us)</source>
-        <translation>Frame period (us)</translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation>Send count</translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation>Remark</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
         <source>请先启动EUCAN总线或将对应通道配置为主机模式！</source>
         <translation>Start the EUCAN bus first or configure the channel as master!</translation>
-    </message>
-    <message>
-        <source>发送数据失败！</source>
-        <translation>Sending failed!</translation>
-    </message>
-    <message>
-        <source>第%1行：%2</source>
-        <translation>Row %1: %2</translation>
     </message>
     <message>
         <source>请先启动EUCAN总线或将该通道配置为主机模式！</source>
@@ -13301,10 +13249,6 @@ File name: %1</translation>
         <translation>Read data</translation>
     </message>
     <message>
-        <source>手动发送</source>
-        <translation>Manual send</translation>
-    </message>
-    <message>
         <source>写读选择：</source>
         <translation>Write/read:</translation>
     </message>
@@ -13317,32 +13261,12 @@ File name: %1</translation>
         <translation>Command (hex):</translation>
     </message>
     <message>
-        <source>发送次数：</source>
-        <translation>Send count:</translation>
-    </message>
-    <message>
-        <source>帧周期(us)：</source>
-        <translation>Frame period (us):</translation>
-    </message>
-    <message>
-        <source>编辑数据</source>
-        <translation>Edit data</translation>
-    </message>
-    <message>
         <source>DLT：</source>
         <translation>DLT:</translation>
     </message>
     <message>
         <source>DLEN：</source>
         <translation>DLEN:</translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation>Data (Hex):</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Send</translation>
     </message>
     <message>
         <source>选择</source>
@@ -13369,22 +13293,6 @@ File name: %1</translation>
         <translation>DLEN</translation>
     </message>
     <message>
-        <source>数据(Hex)</source>
-        <translation>Data(Hex)</translation>
-    </message>
-    <message>
-        <source>帧周期(us)</source>
-        <translation>Frame period (us)</translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation>Send count</translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation>Remark</translation>
-    </message>
-    <message>
         <source>更新数据</source>
         <translation>Update data</translation>
     </message>
@@ -13393,20 +13301,8 @@ File name: %1</translation>
         <translation>Read</translation>
     </message>
     <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
         <source>请先启动NCAN总线或将对应通道配置为主机模式！</source>
         <translation>Start the NCAN bus first or configure the channel as master!</translation>
-    </message>
-    <message>
-        <source>发送数据失败！</source>
-        <translation>Sending failed!</translation>
-    </message>
-    <message>
-        <source>第%1行：%2</source>
-        <translation>Row %1: %2</translation>
     </message>
     <message>
         <source>请先启动NCAN总线或将该通道配置为主机模式！</source>
@@ -13803,64 +13699,12 @@ File name: %1</translation>
 <context>
     <name>FormSendUCANMsg</name>
     <message>
-        <source>手动发送</source>
-        <translation>Manual send</translation>
-    </message>
-    <message>
-        <source>编辑数据</source>
-        <translation>Edit data</translation>
-    </message>
-    <message>
-        <source>数据(Hex)：</source>
-        <translation>Data (Hex):</translation>
-    </message>
-    <message>
-        <source>发送次数：</source>
-        <translation>Send count:</translation>
-    </message>
-    <message>
-        <source>帧周期(us)：</source>
-        <translation>Frame period (us):</translation>
-    </message>
-    <message>
-        <source>发送</source>
-        <translation>Send</translation>
-    </message>
-    <message>
         <source>选择</source>
         <translation>Use</translation>
     </message>
     <message>
-        <source>数据(Hex)</source>
-        <translation>Data(Hex)</translation>
-    </message>
-    <message>
-        <source>帧周期(us)</source>
-        <translation>Frame period (us)</translation>
-    </message>
-    <message>
-        <source>发送次数</source>
-        <translation>Send count</translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation>Remark</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
         <source>请先启动UCAN总线或将对应通道配置为主机模式！</source>
         <translation>Start the UCAN bus first or set the channel to master mode!</translation>
-    </message>
-    <message>
-        <source>发送数据失败！</source>
-        <translation>Sending failed!</translation>
-    </message>
-    <message>
-        <source>第%1行：%2</source>
-        <translation>Row %1: %2</translation>
     </message>
     <message>
         <source>请先启动UCAN总线或将该通道配置为主机模式！</source>
@@ -18707,6 +18551,61 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>协议说明：</source>
         <translation>Protocol:</translation>
+    </message>
+</context>
+<context>
+    <name>UcanFamilySendPage</name>
+    <message>
+        <source>手动发送</source>
+        <translation>Manual send</translation>
+    </message>
+    <message>
+        <source>发送次数：</source>
+        <translation>Send count:</translation>
+    </message>
+    <message>
+        <source>帧周期(us)：</source>
+        <translation>Frame period (us):</translation>
+    </message>
+    <message>
+        <source>编辑数据</source>
+        <translation>Edit data</translation>
+    </message>
+    <message>
+        <source>数据(Hex)：</source>
+        <translation>Data (Hex):</translation>
+    </message>
+    <message>
+        <source>数据(Hex)</source>
+        <translation>Data(Hex)</translation>
+    </message>
+    <message>
+        <source>帧周期(us)</source>
+        <translation>Frame period (us)</translation>
+    </message>
+    <message>
+        <source>发送次数</source>
+        <translation>Send count</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation>Row %1: %2</translation>
+    </message>
+    <message>
+        <source>发送数据失败！</source>
+        <translation>Sending failed!</translation>
     </message>
 </context>
 <context>

@@ -5,8 +5,6 @@
 
 #include <QCoreApplication>
 
-#include <cstring>
-
 namespace {
 
 QString tr(const char *text)
@@ -22,18 +20,8 @@ QString hex(int v, int digits)
 } // namespace
 
 ElinsFormatter::ElinsFormatter(const BUS_DISPLAY_SETTING &setting, const DEV_STATE &device)
-    : m_setting(setting)
-    , m_model(device.ModelName)
-    , m_handle(device.DevHandle)
+    : RegisterBusFormatOf(setting, device, device.CANStartTime, 4, tr("序号"), columnTitles(setting.DataShowFormat))
 {
-    for (int i = 0; i < 4; ++i)
-        m_startMs[i] = device.CANStartTime[i];
-    m_titles << tr("序号");
-    const QStringList all = columnTitles(setting.DataShowFormat);
-    for (int bit = 0; bit < ColumnCount; ++bit) {
-        if (setting.ShowMask & (1u << bit))
-            m_titles << all.at(bit);
-    }
 }
 
 QStringList ElinsFormatter::columnTitles(qint32 dataShowFormat)
@@ -111,44 +99,4 @@ RecordRowKind ElinsFormatter::kindOf(const ELINS_MSG &m) const
     if (m_setting.ShowErrFrame && ElinsCodec::isError(m))
         return RecordRowKind::Error;
     return ElinsCodec::isSend(m) ? RecordRowKind::Sent : RecordRowKind::Received;
-}
-
-bool ElinsFormatter::sameTexts(const ElinsFormatter &o) const
-{
-    return m_setting == o.m_setting && m_model == o.m_model && m_handle == o.m_handle
-           && std::memcmp(m_startMs, o.m_startMs, sizeof m_startMs) == 0;
-}
-
-QStringList ElinsFormatter::traceCells(const char *record, quint64 first, quint64 prev) const
-{
-    ELINS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return cells(m, first, prev);
-}
-
-quint64 ElinsFormatter::traceTime(const char *record) const
-{
-    ELINS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return ElinsCodec::timeOf(m);
-}
-
-qint64 ElinsFormatter::traceAbsoluteMs(const char *record) const
-{
-    ELINS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return absoluteMs(m);
-}
-
-RecordRowKind ElinsFormatter::recordKind(const char *record) const
-{
-    ELINS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return kindOf(m);
-}
-
-bool ElinsFormatter::sameRowTexts(const RegisterBusFormat &other) const
-{
-    const auto *o = dynamic_cast<const ElinsFormatter *>(&other);
-    return o && sameTexts(*o);
 }

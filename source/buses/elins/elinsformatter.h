@@ -4,7 +4,7 @@
 // Rows of the ELINS trace table: an ELINS_MSG record as cells after the
 // view's display settings (BUS_DISPLAY_SETTING under "ELINSSetting").
 // Immutable once built, so worker threads (saving, auto-save) format with a
-// shared copy.
+// shared copy. The record path is the register buses' (RegisterBusFormatOf).
 //
 // Columns: "序号" always, then by ShowMask bit 0 "命令", 1 "设备ID(Hex)",
 // 2 "地址(Hex)", 3 "长度", 4 "数据(Hex)"/"(Dec)"/"(Bin)"/"(Str)",
@@ -18,13 +18,13 @@
 
 #include "busdisplaysetting.h"
 #include "devstate.h"
+#include "elinscodec.h"
 #include "elinsmsg.h"
-#include "registerbusformat.h"
-#include "tracewriter.h"
+#include "registerbusformatof.h"
 
 #include <QStringList>
 
-class ElinsFormatter : public RegisterBusFormat
+class ElinsFormatter : public RegisterBusFormatOf<ElinsFormatter, ELINS_MSG>
 {
 public:
     enum Column {
@@ -44,41 +44,17 @@ public:
 
     ElinsFormatter(const BUS_DISPLAY_SETTING &setting, const DEV_STATE &device);
 
-    const BUS_DISPLAY_SETTING &setting() const { return m_setting; }
-    QStringList headerList() const { return m_titles; }
     static QStringList columnTitles(qint32 dataShowFormat);
     static int columnIndex(quint32 showMask, Column column);
 
     // Cells of the columns of `mask`, without the running number.
+    using RegisterBusFormatOf::cells;
     QStringList cells(const ELINS_MSG &m, quint32 mask, quint64 first, quint64 prev) const;
-    QStringList cells(const ELINS_MSG &m, quint64 first, quint64 prev) const
-    {
-        return cells(m, m_setting.ShowMask, first, prev);
-    }
     RecordRowKind kindOf(const ELINS_MSG &m) const;
     QString eventText(const ELINS_MSG &m) const;
     QString dataText(const ELINS_MSG &m) const;
     qint64 absoluteMs(const ELINS_MSG &m) const;
-    bool sameTexts(const ElinsFormatter &o) const;
-
-    // TraceRowFormat
-    int traceRecordSize() const override { return int(sizeof(ELINS_MSG)); }
-    QStringList traceHeader() const override { return m_titles; }
-    QStringList traceCells(const char *record, quint64 first, quint64 prev) const override;
-    quint64 traceTime(const char *record) const override;
-    qint64 traceAbsoluteMs(const char *record) const override;
-    quint64 traceFirstTime() const override { return 0; }
-
-    // RegisterBusFormat
-    RecordRowKind recordKind(const char *record) const override;
-    bool sameRowTexts(const RegisterBusFormat &other) const override;
-
-private:
-    BUS_DISPLAY_SETTING m_setting;
-    QString m_model;
-    int m_handle = 0;
-    qint64 m_startMs[4] = {};
-    QStringList m_titles;
+    static quint64 timeOf(const ELINS_MSG &m) { return ElinsCodec::timeOf(m); }
 };
 
 #endif // ELINSFORMATTER_H

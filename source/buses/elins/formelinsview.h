@@ -3,12 +3,11 @@
 
 #include "devstate.h"
 #include "elinsmsg.h"
-#include "registerbusview.h"
+#include "elinsusermodel.h"
+#include "registerbusviewof.h"
 
 #include <QList>
 #include <QString>
-
-class ElinsUserModel;
 
 // The ELINS trace view: its widgets and what is ELINS's own (entry texts,
 // the 88-byte ELINS_MSG record, formatter and model, counting (an error
@@ -21,7 +20,7 @@ class ElinsUserModel;
 // The records come from the CAN-port receive thread, relayed by the hub:
 // frames sent on a master channel show as the adapter reads them back. The
 // view has no filter and no latest-frame table.
-class FormELINSView : public RegisterBusView
+class FormELINSView : public RegisterBusViewOf<FormELINSView, ELINS_MSG, ElinsUserModel, ElinsFormatter>
 {
     Q_OBJECT
 
@@ -31,19 +30,11 @@ public:
     FormELINSView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent = nullptr);
     ~FormELINSView() override;
 
-    ElinsUserModel *model() const;
-
-    // BusViewClient
-    QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
-    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
-    RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
-
     // TraceFileClient: ".elinsdat" opens (header checked, the view emptied only
     // once records arrived); ".csv", ".txt" and ".elinsdat" save.
     QString traceOpenFilter() const override;
     QString traceSaveFilter() const override;
     QString startBusFirstText() const override;
-    void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
 
 signals:
     // Every batch the view accepts, before anything else is done with it.
@@ -55,10 +46,7 @@ public slots:
 
 protected:
     RecordCounter counter(const DEV_STATE &device) const override;
-    QStringList displayColumnTitles(qint32 dataShowFormat) const override;
     QList<DialogBusDisplaySetting::TimeItem> displayTimes() const override;
-    QStringList shownRow(int row) const override;
-    void linkAutoSave(ThreadAutoSaveRegisterBus *thread) override;
 };
 
 #endif // FORMELINSVIEW_H

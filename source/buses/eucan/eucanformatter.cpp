@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <cstring>
-
 namespace {
 
 QString tr(const char *text)
@@ -19,18 +17,6 @@ const quint32 kBits[] = {EucanFormatter::BitBreak,   EucanFormatter::BitMemAddr,
                          EucanFormatter::BitDataAck, EucanFormatter::BitTime,      EucanFormatter::BitChannel,
                          EucanFormatter::BitEvent};
 
-UCAN_RAW_MSG recordAt(const char *record)
-{
-    UCAN_RAW_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return m;
-}
-
-int dataFormat(const BUS_DISPLAY_SETTING &s)
-{
-    return ((s.DataShowFormat % 4) + 4) % 4;
-}
-
 QString hex2(int v)
 {
     return QString::asprintf("%02X", v & 0xFF);
@@ -39,7 +25,7 @@ QString hex2(int v)
 } // namespace
 
 EucanFormatter::EucanFormatter(const BUS_DISPLAY_SETTING &setting)
-    : m_setting(setting)
+    : UcanFamilyFormat(setting)
 {
     m_titles << tr("序号");
     for (quint32 bit : kBits) {
@@ -65,16 +51,7 @@ EucanFormatter::EucanFormatter(const BUS_DISPLAY_SETTING &setting)
 
 int EucanFormatter::columnIndex(quint32 showMask, ColumnBit bit)
 {
-    if (!(showMask & bit))
-        return -1;
-    int index = 1;
-    for (quint32 b : kBits) {
-        if (b == quint32(bit))
-            break;
-        if (showMask & b)
-            index += b == BitHeader ? 2 : 1;
-    }
-    return index;
+    return columnIndexIn(kBits, showMask, bit, BitHeader);
 }
 
 RecordRowKind EucanFormatter::kindOf(const UCAN_RAW_MSG &m)
@@ -119,11 +96,7 @@ QStringList EucanFormatter::cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 f
             else
                 out << (f.hasDataAck ? EucanCodec::ackText(f.dataAck) : QStringLiteral("NACK"));
             break;
-        case BitTime: {
-            const quint64 us = (UcanRecord::stampUs(m) - first) & 0xFFFFFFFFFFull;
-            out << QString::asprintf("%.6f", double(us) / 1000000.0);
-            break;
-        }
+        case BitTime: out << timeText(UcanRecord::stampUs(m), first); break;
         case BitChannel: out << QStringLiteral("EUCAN%1").arg(UcanRecord::channelOf(m) + 1); break;
         case BitEvent:
             switch (f.event) {
@@ -135,19 +108,4 @@ QStringList EucanFormatter::cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 f
         }
     }
     return out;
-}
-
-QStringList EucanFormatter::traceCells(const char *record, quint64 first, quint64) const
-{
-    return cells(recordAt(record), first);
-}
-
-quint64 EucanFormatter::traceTime(const char *record) const
-{
-    return UcanRecord::stampUs(recordAt(record));
-}
-
-qint64 EucanFormatter::traceAbsoluteMs(const char *record) const
-{
-    return qint64(UcanRecord::stampUs(recordAt(record)) / 1000);
 }

@@ -17,12 +17,12 @@
 #include "busdisplaysetting.h"
 #include "eucancodec.h"
 #include "recordtablemodel.h"
-#include "tracewriter.h"
+#include "ucanfamilyformat.h"
 #include "ucanmsg.h"
 
 #include <QStringList>
 
-class EucanFormatter : public TraceRowFormat
+class EucanFormatter : public UcanFamilyFormat
 {
 public:
     enum ColumnBit : quint32 {
@@ -43,32 +43,16 @@ public:
 
     explicit EucanFormatter(const BUS_DISPLAY_SETTING &setting);
 
-    const BUS_DISPLAY_SETTING &setting() const { return m_setting; }
-    QStringList headerList() const { return m_titles; }
     // The index of a column in the header list (the first of the two header
     // columns), -1 when the mask hides it.
     static int columnIndex(quint32 showMask, ColumnBit bit);
 
-    // Cells of the columns of `mask`, without the running number; `first`
-    // is the time stamp of record 0 (µs).
-    QStringList cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 first) const;
-    QStringList cells(const UCAN_RAW_MSG &m, quint64 first) const { return cells(m, m_setting.ShowMask, first); }
+    // UcanFamilyFormat
+    using UcanFamilyFormat::cells;
+    QStringList cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 first) const override;
     static RecordRowKind kindOf(const UCAN_RAW_MSG &m);
     // The frame's bytes "55 12 65" (the first DataLen bytes).
     static QString rawText(const UCAN_RAW_MSG &m);
-    bool sameTexts(const EucanFormatter &o) const { return m_setting == o.m_setting; }
-
-    // TraceRowFormat
-    int traceRecordSize() const override { return UcanRecord::kRecordSize; }
-    QStringList traceHeader() const override { return m_titles; }
-    QStringList traceCells(const char *record, quint64 first, quint64 prev) const override;
-    quint64 traceTime(const char *record) const override;
-    qint64 traceAbsoluteMs(const char *record) const override;
-    quint64 traceFirstTime() const override { return 0; }
-
-private:
-    BUS_DISPLAY_SETTING m_setting;
-    QStringList m_titles;
 };
 
 #endif // EUCANFORMATTER_H

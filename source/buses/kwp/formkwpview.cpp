@@ -18,7 +18,7 @@ const RegisterBusView::Bus kBus = {FormKWPView::kSettingsGroup, "DialogAutoSaveK
 } // namespace
 
 FormKWPView::FormKWPView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusView(MarkNum, kBus, parent)
+    : RegisterBusViewOf(MarkNum, kBus, {kwpViewEntries, parseKwpEntryText}, parent)
 {
     Ui::FormKWPView ui;
     ui.setupUi(this);
@@ -27,26 +27,6 @@ FormKWPView::FormKWPView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
 }
 
 FormKWPView::~FormKWPView() = default;
-
-KWPUserModel *FormKWPView::model() const
-{
-    return static_cast<KWPUserModel *>(view->model());
-}
-
-QStringList FormKWPView::entryTexts(const QList<DEV_STATE> &devices) const
-{
-    return kwpViewEntries(devices);
-}
-
-bool FormKWPView::parseEntryText(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseKwpEntryText(text, handle, channel);
-}
-
-RecordTableModel *FormKWPView::createModel(const QString &fileName, const DEV_STATE &device)
-{
-    return new KWPUserModel(fileName, device, displaySettingData);
-}
 
 RegisterBusView::RecordCounter FormKWPView::counter(const DEV_STATE &) const
 {
@@ -57,19 +37,9 @@ RegisterBusView::RecordCounter FormKWPView::counter(const DEV_STATE &) const
     };
 }
 
-QStringList FormKWPView::displayColumnTitles(qint32 dataShowFormat) const
-{
-    return KwpFormatter::columnTitles(dataShowFormat);
-}
-
 QList<DialogBusDisplaySetting::TimeItem> FormKWPView::displayTimes() const
 {
     return {{tr("相对时间"), 3}, {tr("增量时间"), 1}, {tr("系统时间"), 2}, {tr("原始时间"), 0}};
-}
-
-QStringList FormKWPView::shownRow(int row) const
-{
-    return model() ? model()->getShowRowData(row) : QStringList();
 }
 
 // ------------------------------------------------------------ trace files
@@ -89,26 +59,11 @@ QString FormKWPView::startBusFirstText() const
     return tr("请先启动KWP总线！");
 }
 
-void FormKWPView::acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count)
-{
-    on_gotNewData(devHandle, char(channel), loadedRecordList<KWP_MSG>(records, count));
-}
-
-// ------------------------------------------------------------ auto-save
-
-void FormKWPView::linkAutoSave(ThreadAutoSaveRegisterBus *thread)
-{
-    connect(this, &FormKWPView::gotNewData, thread, &ThreadAutoSaveRegisterBus::takeRecords<KWP_MSG>);
-}
-
 // ------------------------------------------------------------ hub
 
 void FormKWPView::on_gotNewData(int DevHandle, char Index, QList<KWP_MSG> MsgList)
 {
-    if (!takes(DevHandle, Index))
-        return;
-    emit gotNewData(DevHandle, Index, MsgList);
-    showBatch(MsgList);
+    relay(DevHandle, Index, MsgList);
 }
 
 void FormKWPView::on_treeViewKWP_customContextMenuRequested(QPoint pos)

@@ -2,13 +2,12 @@
 #define FORMKWPVIEW_H
 
 #include "devstate.h"
+#include "kwpusermodel.h"
 #include "podlink_types.h"
-#include "registerbusview.h"
+#include "registerbusviewof.h"
 
 #include <QList>
 #include <QString>
-
-class KWPUserModel;
 
 // The KWP2000 trace view: its widgets and what is the K-line's own (entry
 // texts, the 268-byte KWP_MSG record, formatter and model, counting, the
@@ -19,7 +18,7 @@ class KWPUserModel;
 // The K-line has no receive thread: the records are those the KWP send
 // window exchanged, relayed by the hub. A channel in monitor mode therefore
 // shows nothing. The view has no filter and no decoded display.
-class FormKWPView : public RegisterBusView
+class FormKWPView : public RegisterBusViewOf<FormKWPView, KWP_MSG, KWPUserModel, KwpFormatter>
 {
     Q_OBJECT
 
@@ -29,19 +28,11 @@ public:
     FormKWPView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent = nullptr);
     ~FormKWPView() override;
 
-    KWPUserModel *model() const;
-
-    // BusViewClient
-    QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
-    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
-    RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
-
     // TraceFileClient: ".kwpdat" opens (header checked, the view emptied only
     // once records arrived); ".csv", ".txt" and ".kwpdat" save.
     QString traceOpenFilter() const override;
     QString traceSaveFilter() const override;
     QString startBusFirstText() const override;
-    void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
 
 signals:
     // Every batch the view accepts, before anything else is done with it.
@@ -53,10 +44,7 @@ public slots:
 
 protected:
     RecordCounter counter(const DEV_STATE &device) const override;
-    QStringList displayColumnTitles(qint32 dataShowFormat) const override;
     QList<DialogBusDisplaySetting::TimeItem> displayTimes() const override;
-    QStringList shownRow(int row) const override;
-    void linkAutoSave(ThreadAutoSaveRegisterBus *thread) override;
 };
 
 #endif // FORMKWPVIEW_H

@@ -1,12 +1,11 @@
 #include "kwpformatter.h"
 
 #include "kwprecord.h"
+#include "tracecelltext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QStringList>
-
-#include <cstring>
 
 namespace {
 
@@ -37,40 +36,23 @@ QString seconds(quint64 t, quint64 ref)
 } // namespace
 
 KwpFormatter::KwpFormatter(const BUS_DISPLAY_SETTING &setting, const DEV_STATE &device)
-    : m_setting(setting)
-    , m_model(device.ModelName)
-    , m_handle(device.DevHandle)
+    : RegisterBusFormatOf(setting, device, device.LINStartTime, LIN_PORT_CHANNELS, tr("序号"),
+                          columnTitles(setting.DataShowFormat))
 {
-    for (int i = 0; i < LIN_PORT_CHANNELS; ++i)
-        m_startMs[i] = device.LINStartTime[i];
-    m_titles << tr("序号");
-    const QStringList all = columnTitles(setting.DataShowFormat);
-    for (int bit = 0; bit < ColumnCount; ++bit) {
-        if (setting.ShowMask & (1u << bit))
-            m_titles << all.at(bit);
-    }
 }
 
 QStringList KwpFormatter::columnTitles(qint32 dataShowFormat)
 {
-    static const char *const suffix[] = {"(Hex)", "(Dec)", "(Bin)", "(Str)"};
     return {tr("数据类型"),     tr("格式(Hex)"), tr("目标地址(Hex)"),
             tr("源地址(Hex)"),  tr("服务标识(Hex)"), tr("数据长度"),
-            tr("数据") + QLatin1String(suffix[dataFormat(dataShowFormat)]),
+            tr("数据") + TraceText::dataFormatSuffix(dataFormat(dataShowFormat)),
             tr("校验(Hex)"),    tr("时间标识"),  tr("通道"),
             tr("事件")};
 }
 
 int KwpFormatter::columnIndex(quint32 showMask, Column column)
 {
-    if (!(showMask & (1u << column)))
-        return -1;
-    int index = 1;
-    for (int bit = 0; bit < column; ++bit) {
-        if (showMask & (1u << bit))
-            ++index;
-    }
-    return index;
+    return TraceText::columnIndex(showMask, int(column), ColumnCount);
 }
 
 QString KwpFormatter::typeName(int msgType)
@@ -185,44 +167,4 @@ RecordRowKind KwpFormatter::kindOf(const KWP_MSG &m) const
     if (m_setting.ShowErrFrame && KwpRecord::isError(m))
         return RecordRowKind::Error;
     return m.MsgType <= 3 ? RecordRowKind::Sent : RecordRowKind::Received;
-}
-
-bool KwpFormatter::sameTexts(const KwpFormatter &o) const
-{
-    return m_setting == o.m_setting && m_model == o.m_model && m_handle == o.m_handle
-           && std::memcmp(m_startMs, o.m_startMs, sizeof m_startMs) == 0;
-}
-
-QStringList KwpFormatter::traceCells(const char *record, quint64 first, quint64 prev) const
-{
-    KWP_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return cells(m, first, prev);
-}
-
-quint64 KwpFormatter::traceTime(const char *record) const
-{
-    KWP_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return KwpRecord::timeOf(m);
-}
-
-qint64 KwpFormatter::traceAbsoluteMs(const char *record) const
-{
-    KWP_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return absoluteMs(m);
-}
-
-RecordRowKind KwpFormatter::recordKind(const char *record) const
-{
-    KWP_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return kindOf(m);
-}
-
-bool KwpFormatter::sameRowTexts(const RegisterBusFormat &other) const
-{
-    const auto *o = dynamic_cast<const KwpFormatter *>(&other);
-    return o && sameTexts(*o);
 }

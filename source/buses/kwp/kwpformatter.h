@@ -17,13 +17,13 @@
 
 #include "busdisplaysetting.h"
 #include "devstate.h"
+#include "kwprecord.h"
 #include "podlink_types.h"
-#include "registerbusformat.h"
-#include "tracewriter.h"
+#include "registerbusformatof.h"
 
 #include <QStringList>
 
-class KwpFormatter : public RegisterBusFormat
+class KwpFormatter : public RegisterBusFormatOf<KwpFormatter, KWP_MSG>
 {
 public:
     enum Column {
@@ -43,20 +43,14 @@ public:
 
     KwpFormatter(const BUS_DISPLAY_SETTING &setting, const DEV_STATE &device);
 
-    const BUS_DISPLAY_SETTING &setting() const { return m_setting; }
-    // "序号" and the titles of the shown columns.
-    QStringList headerList() const { return m_titles; }
     // The titles of every maskable column, bit order (the settings dialog).
     static QStringList columnTitles(qint32 dataShowFormat);
     // The table column (0 = "序号") of a mask column; -1 when hidden.
     static int columnIndex(quint32 showMask, Column column);
 
     // Cells of the columns of `mask`, without the running number.
+    using RegisterBusFormatOf::cells;
     QStringList cells(const KWP_MSG &m, quint32 mask, quint64 first, quint64 prev) const;
-    QStringList cells(const KWP_MSG &m, quint64 first, quint64 prev) const
-    {
-        return cells(m, m_setting.ShowMask, first, prev);
-    }
     RecordRowKind kindOf(const KWP_MSG &m) const;
     QString timeText(const KWP_MSG &m, quint64 first, quint64 prev) const;
     static QString typeName(int msgType);
@@ -64,26 +58,7 @@ public:
     QString dataText(const KWP_MSG &m) const;
     // ms since the epoch of a record (channel start + time stamp).
     qint64 absoluteMs(const KWP_MSG &m) const;
-    bool sameTexts(const KwpFormatter &o) const;
-
-    // TraceRowFormat
-    int traceRecordSize() const override { return int(sizeof(KWP_MSG)); }
-    QStringList traceHeader() const override { return m_titles; }
-    QStringList traceCells(const char *record, quint64 first, quint64 prev) const override;
-    quint64 traceTime(const char *record) const override;
-    qint64 traceAbsoluteMs(const char *record) const override;
-    quint64 traceFirstTime() const override { return 0; }
-
-    // RegisterBusFormat
-    RecordRowKind recordKind(const char *record) const override;
-    bool sameRowTexts(const RegisterBusFormat &other) const override;
-
-private:
-    BUS_DISPLAY_SETTING m_setting;
-    QString m_model;
-    int m_handle = 0;
-    qint64 m_startMs[LIN_PORT_CHANNELS] = {};
-    QStringList m_titles;
+    static quint64 timeOf(const KWP_MSG &m) { return KwpRecord::timeOf(m); }
 };
 
 #endif // KWPFORMATTER_H

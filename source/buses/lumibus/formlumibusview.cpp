@@ -18,7 +18,7 @@ const RegisterBusView::Bus kBus = {FormLUMIBUSView::kSettingsGroup, "DialogAutoS
 } // namespace
 
 FormLUMIBUSView::FormLUMIBUSView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusView(MarkNum, kBus, parent)
+    : RegisterBusViewOf(MarkNum, kBus, {lumibusViewEntries, parseLumibusEntryText}, parent)
 {
     Ui::FormLUMIBUSView ui;
     ui.setupUi(this);
@@ -27,26 +27,6 @@ FormLUMIBUSView::FormLUMIBUSView(QList<DEV_STATE> DevStateList, int MarkNum, QWi
 }
 
 FormLUMIBUSView::~FormLUMIBUSView() = default;
-
-LumibusUserModel *FormLUMIBUSView::model() const
-{
-    return static_cast<LumibusUserModel *>(view->model());
-}
-
-QStringList FormLUMIBUSView::entryTexts(const QList<DEV_STATE> &devices) const
-{
-    return lumibusViewEntries(devices);
-}
-
-bool FormLUMIBUSView::parseEntryText(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseLumibusEntryText(text, handle, channel);
-}
-
-RecordTableModel *FormLUMIBUSView::createModel(const QString &fileName, const DEV_STATE &device)
-{
-    return new LumibusUserModel(fileName, device, displaySettingData);
-}
 
 RegisterBusView::RecordCounter FormLUMIBUSView::counter(const DEV_STATE &) const
 {
@@ -57,19 +37,9 @@ RegisterBusView::RecordCounter FormLUMIBUSView::counter(const DEV_STATE &) const
     };
 }
 
-QStringList FormLUMIBUSView::displayColumnTitles(qint32 dataShowFormat) const
-{
-    return LumibusFormatter::columnTitles(dataShowFormat);
-}
-
 QList<DialogBusDisplaySetting::TimeItem> FormLUMIBUSView::displayTimes() const
 {
     return {{tr("相对时间"), 0}, {tr("增量时间"), 1}, {tr("系统时间"), 2}, {tr("原始时间"), 3}};
-}
-
-QStringList FormLUMIBUSView::shownRow(int row) const
-{
-    return model() ? model()->getShowRowData(row) : QStringList();
 }
 
 // ------------------------------------------------------------ trace files
@@ -89,26 +59,11 @@ QString FormLUMIBUSView::startBusFirstText() const
     return tr("请先启动LUMIBUS总线！");
 }
 
-void FormLUMIBUSView::acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count)
-{
-    on_gotNewData(devHandle, char(channel), loadedRecordList<LUMIBUS_MSG>(records, count));
-}
-
-// ------------------------------------------------------------ auto-save
-
-void FormLUMIBUSView::linkAutoSave(ThreadAutoSaveRegisterBus *thread)
-{
-    connect(this, &FormLUMIBUSView::gotNewData, thread, &ThreadAutoSaveRegisterBus::takeRecords<LUMIBUS_MSG>);
-}
-
 // ------------------------------------------------------------ hub
 
 void FormLUMIBUSView::on_gotNewData(int DevHandle, char Index, QList<LUMIBUS_MSG> MsgList)
 {
-    if (!takes(DevHandle, Index))
-        return;
-    emit gotNewData(DevHandle, Index, MsgList);
-    showBatch(MsgList);
+    relay(DevHandle, Index, MsgList);
 }
 
 void FormLUMIBUSView::on_treeView_customContextMenuRequested(QPoint pos)

@@ -5,8 +5,6 @@
 
 #include <QCoreApplication>
 
-#include <cstring>
-
 namespace {
 
 QString tr(const char *text)
@@ -22,18 +20,9 @@ QString hex(int v, int digits)
 } // namespace
 
 LumibusFormatter::LumibusFormatter(const BUS_DISPLAY_SETTING &setting, const DEV_STATE &device)
-    : m_setting(setting)
-    , m_model(device.ModelName)
-    , m_handle(device.DevHandle)
+    : RegisterBusFormatOf(setting, device, device.CANStartTime, CAN_PORT_CHANNELS, tr("序号"),
+                          columnTitles(setting.DataShowFormat))
 {
-    for (int i = 0; i < 8; ++i)
-        m_startMs[i] = i < CAN_PORT_CHANNELS ? device.CANStartTime[i] : 0;
-    m_titles << tr("序号");
-    const QStringList all = columnTitles(setting.DataShowFormat);
-    for (int bit = 0; bit < ColumnCount; ++bit) {
-        if (setting.ShowMask & (1u << bit))
-            m_titles << all.at(bit);
-    }
 }
 
 QStringList LumibusFormatter::columnTitles(qint32 dataShowFormat)
@@ -127,44 +116,4 @@ RecordRowKind LumibusFormatter::kindOf(const LUMIBUS_MSG &m) const
     if (m_setting.ShowErrFrame && LumibusCodec::isError(m))
         return RecordRowKind::Error;
     return LumibusCodec::isSend(m) ? RecordRowKind::Sent : RecordRowKind::Received;
-}
-
-bool LumibusFormatter::sameTexts(const LumibusFormatter &o) const
-{
-    return m_setting == o.m_setting && m_model == o.m_model && m_handle == o.m_handle
-           && std::memcmp(m_startMs, o.m_startMs, sizeof m_startMs) == 0;
-}
-
-QStringList LumibusFormatter::traceCells(const char *record, quint64 first, quint64 prev) const
-{
-    LUMIBUS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return cells(m, first, prev);
-}
-
-quint64 LumibusFormatter::traceTime(const char *record) const
-{
-    LUMIBUS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return LumibusCodec::timeOf(m);
-}
-
-qint64 LumibusFormatter::traceAbsoluteMs(const char *record) const
-{
-    LUMIBUS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return absoluteMs(m);
-}
-
-RecordRowKind LumibusFormatter::recordKind(const char *record) const
-{
-    LUMIBUS_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return kindOf(m);
-}
-
-bool LumibusFormatter::sameRowTexts(const RegisterBusFormat &other) const
-{
-    const auto *o = dynamic_cast<const LumibusFormatter *>(&other);
-    return o && sameTexts(*o);
 }

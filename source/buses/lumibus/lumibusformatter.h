@@ -17,13 +17,13 @@
 
 #include "busdisplaysetting.h"
 #include "devstate.h"
+#include "lumibuscodec.h"
 #include "elinsmsg.h"
-#include "registerbusformat.h"
-#include "tracewriter.h"
+#include "registerbusformatof.h"
 
 #include <QStringList>
 
-class LumibusFormatter : public RegisterBusFormat
+class LumibusFormatter : public RegisterBusFormatOf<LumibusFormatter, LUMIBUS_MSG>
 {
 public:
     enum Column {
@@ -45,41 +45,17 @@ public:
 
     LumibusFormatter(const BUS_DISPLAY_SETTING &setting, const DEV_STATE &device);
 
-    const BUS_DISPLAY_SETTING &setting() const { return m_setting; }
-    QStringList headerList() const { return m_titles; }
     static QStringList columnTitles(qint32 dataShowFormat);
     static int columnIndex(quint32 showMask, Column column);
 
     // Cells of the columns of `mask`, without the running number.
+    using RegisterBusFormatOf::cells;
     QStringList cells(const LUMIBUS_MSG &m, quint32 mask, quint64 first, quint64 prev) const;
-    QStringList cells(const LUMIBUS_MSG &m, quint64 first, quint64 prev) const
-    {
-        return cells(m, m_setting.ShowMask, first, prev);
-    }
     RecordRowKind kindOf(const LUMIBUS_MSG &m) const;
     QString eventText(const LUMIBUS_MSG &m) const;
     QString dataText(const LUMIBUS_MSG &m) const;
     qint64 absoluteMs(const LUMIBUS_MSG &m) const;
-    bool sameTexts(const LumibusFormatter &o) const;
-
-    // TraceRowFormat
-    int traceRecordSize() const override { return int(sizeof(LUMIBUS_MSG)); }
-    QStringList traceHeader() const override { return m_titles; }
-    QStringList traceCells(const char *record, quint64 first, quint64 prev) const override;
-    quint64 traceTime(const char *record) const override;
-    qint64 traceAbsoluteMs(const char *record) const override;
-    quint64 traceFirstTime() const override { return 0; }
-
-    // RegisterBusFormat
-    RecordRowKind recordKind(const char *record) const override;
-    bool sameRowTexts(const RegisterBusFormat &other) const override;
-
-private:
-    BUS_DISPLAY_SETTING m_setting;
-    QString m_model;
-    int m_handle = 0;
-    qint64 m_startMs[8] = {};
-    QStringList m_titles;
+    static quint64 timeOf(const LUMIBUS_MSG &m) { return LumibusCodec::timeOf(m); }
 };
 
 #endif // LUMIBUSFORMATTER_H

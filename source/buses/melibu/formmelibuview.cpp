@@ -30,7 +30,7 @@ struct Versions
 } // namespace
 
 FormMeLiBuView::FormMeLiBuView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusView(MarkNum, kBus, parent)
+    : RegisterBusViewOf(MarkNum, kBus, {melibuViewEntries, parseMelibuEntryText}, parent)
 {
     Ui::FormMeLiBuView ui;
     ui.setupUi(this);
@@ -39,26 +39,6 @@ FormMeLiBuView::FormMeLiBuView(QList<DEV_STATE> DevStateList, int MarkNum, QWidg
 }
 
 FormMeLiBuView::~FormMeLiBuView() = default;
-
-MeLiBuUserModel *FormMeLiBuView::model() const
-{
-    return static_cast<MeLiBuUserModel *>(view->model());
-}
-
-QStringList FormMeLiBuView::entryTexts(const QList<DEV_STATE> &devices) const
-{
-    return melibuViewEntries(devices);
-}
-
-bool FormMeLiBuView::parseEntryText(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseMelibuEntryText(text, handle, channel);
-}
-
-RecordTableModel *FormMeLiBuView::createModel(const QString &fileName, const DEV_STATE &device)
-{
-    return new MeLiBuUserModel(fileName, device, displaySettingData);
-}
 
 RegisterBusView::RecordCounter FormMeLiBuView::counter(const DEV_STATE &device) const
 {
@@ -70,19 +50,9 @@ RegisterBusView::RecordCounter FormMeLiBuView::counter(const DEV_STATE &device) 
     };
 }
 
-QStringList FormMeLiBuView::displayColumnTitles(qint32 dataShowFormat) const
-{
-    return MelibuFormatter::columnTitles(dataShowFormat);
-}
-
 QList<DialogBusDisplaySetting::TimeItem> FormMeLiBuView::displayTimes() const
 {
     return {{tr("相对时间"), 0}, {tr("增量时间"), 1}, {tr("系统时间"), 2}, {tr("原始时间"), 3}};
-}
-
-QStringList FormMeLiBuView::shownRow(int row) const
-{
-    return model() ? model()->getShowRowData(row) : QStringList();
 }
 
 // ------------------------------------------------------------ trace files
@@ -102,26 +72,11 @@ QString FormMeLiBuView::startBusFirstText() const
     return tr("请先启动MeLiBu总线！");
 }
 
-void FormMeLiBuView::acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count)
-{
-    on_gotNewData(devHandle, char(channel), loadedRecordList<MELIBU2_MSG>(records, count));
-}
-
-// ------------------------------------------------------------ auto-save
-
-void FormMeLiBuView::linkAutoSave(ThreadAutoSaveRegisterBus *thread)
-{
-    connect(this, &FormMeLiBuView::gotNewData, thread, &ThreadAutoSaveRegisterBus::takeRecords<MELIBU2_MSG>);
-}
-
 // ------------------------------------------------------------ hub
 
 void FormMeLiBuView::on_gotNewData(int DevHandle, char Index, QList<MELIBU2_MSG> MsgList)
 {
-    if (!takes(DevHandle, Index))
-        return;
-    emit gotNewData(DevHandle, Index, MsgList);
-    showBatch(MsgList);
+    relay(DevHandle, Index, MsgList);
 }
 
 void FormMeLiBuView::on_treeViewMeLiBu_customContextMenuRequested(QPoint pos)

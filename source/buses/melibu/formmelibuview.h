@@ -3,12 +3,11 @@
 
 #include "devstate.h"
 #include "melibumsg.h"
-#include "registerbusview.h"
+#include "melibuusermodel.h"
+#include "registerbusviewof.h"
 
 #include <QList>
 #include <QString>
-
-class MeLiBuUserModel;
 
 // The MeLiBu trace view: its widgets and what is MeLiBu's own (entry texts,
 // the 148-byte MELIBU2_MSG record, formatter and model, counting by each
@@ -20,7 +19,7 @@ class MeLiBuUserModel;
 // The records come from the CAN-port receive thread, relayed by the hub: the
 // frames the MeLiBu send window sends show as the adapter reads them back.
 // The view has no filter and no latest-frame table.
-class FormMeLiBuView : public RegisterBusView
+class FormMeLiBuView : public RegisterBusViewOf<FormMeLiBuView, MELIBU2_MSG, MeLiBuUserModel, MelibuFormatter>
 {
     Q_OBJECT
 
@@ -30,19 +29,11 @@ public:
     FormMeLiBuView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent = nullptr);
     ~FormMeLiBuView() override;
 
-    MeLiBuUserModel *model() const;
-
-    // BusViewClient
-    QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
-    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
-    RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
-
     // TraceFileClient: ".mlbdat" opens (header checked, the view emptied only
     // once records arrived); ".csv", ".txt" and ".mlbdat" save.
     QString traceOpenFilter() const override;
     QString traceSaveFilter() const override;
     QString startBusFirstText() const override;
-    void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
 
 signals:
     // Every batch the view accepts, before anything else is done with it.
@@ -54,10 +45,7 @@ public slots:
 
 protected:
     RecordCounter counter(const DEV_STATE &device) const override;
-    QStringList displayColumnTitles(qint32 dataShowFormat) const override;
     QList<DialogBusDisplaySetting::TimeItem> displayTimes() const override;
-    QStringList shownRow(int row) const override;
-    void linkAutoSave(ThreadAutoSaveRegisterBus *thread) override;
 };
 
 #endif // FORMMELIBUVIEW_H

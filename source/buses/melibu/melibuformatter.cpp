@@ -1,6 +1,7 @@
 #include "melibuformatter.h"
 
 #include "melibucodec.h"
+#include "tracecelltext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -31,40 +32,24 @@ QString seconds(quint64 t, quint64 ref)
 } // namespace
 
 MelibuFormatter::MelibuFormatter(const BUS_DISPLAY_SETTING &setting, const DEV_STATE &device)
-    : m_setting(setting)
-    , m_model(device.ModelName)
-    , m_handle(device.DevHandle)
+    : RegisterBusFormatOf(setting, device, device.CANStartTime, CAN_PORT_CHANNELS, tr("序号"),
+                          columnTitles(setting.DataShowFormat))
 {
-    for (int i = 0; i < CAN_PORT_CHANNELS; ++i) {
+    for (int i = 0; i < CAN_PORT_CHANNELS; ++i)
         m_version[i] = quint8(MelibuCodec::versionOf(device, i));
-        m_startMs[i] = device.CANStartTime[i];
-    }
-    m_titles << tr("序号");
-    const QStringList all = columnTitles(setting.DataShowFormat);
-    for (int bit = 0; bit < ColumnCount; ++bit) {
-        if (setting.ShowMask & (1u << bit))
-            m_titles << all.at(bit);
-    }
 }
 
 QStringList MelibuFormatter::columnTitles(qint32 dataShowFormat)
 {
-    static const char *const suffix[] = {"(Hex)", "(Dec)", "(Bin)", "(Str)"};
     const int f = ((dataShowFormat % 4) + 4) % 4;
     return {tr("ID(Hex)"),   tr("模式"),     tr("地址(Hex)"), tr("方向(RT)"), tr("功能(F)"),
-            tr("指令(I)"),   tr("长度"),     tr("数据") + QLatin1String(suffix[f]),
+            tr("指令(I)"),   tr("长度"),     tr("数据") + TraceText::dataFormatSuffix(f),
             tr("校验(Hex)"), tr("应答(Hex)"), tr("时间标识"),  tr("通道"),     tr("事件")};
 }
 
 int MelibuFormatter::columnIndex(quint32 showMask, Column column)
 {
-    if (!(showMask & (1u << column)))
-        return -1;
-    int index = 1;
-    for (int bit = 0; bit < column; ++bit)
-        if (showMask & (1u << bit))
-            ++index;
-    return index;
+    return TraceText::columnIndex(showMask, int(column), ColumnCount);
 }
 
 int MelibuFormatter::versionOf(const MELIBU2_MSG &m) const
@@ -180,43 +165,7 @@ RecordRowKind MelibuFormatter::kindOf(const MELIBU2_MSG &m) const
     return MelibuCodec::isRead(m, versionOf(m)) ? RecordRowKind::Received : RecordRowKind::Sent;
 }
 
-bool MelibuFormatter::sameTexts(const MelibuFormatter &o) const
+bool MelibuFormatter::sameOwnTexts(const MelibuFormatter &o) const
 {
-    return m_setting == o.m_setting && m_model == o.m_model && m_handle == o.m_handle
-           && std::memcmp(m_version, o.m_version, sizeof m_version) == 0
-           && std::memcmp(m_startMs, o.m_startMs, sizeof m_startMs) == 0;
-}
-
-QStringList MelibuFormatter::traceCells(const char *record, quint64 first, quint64 prev) const
-{
-    MELIBU2_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return cells(m, first, prev);
-}
-
-quint64 MelibuFormatter::traceTime(const char *record) const
-{
-    MELIBU2_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return MelibuCodec::timeOf(m);
-}
-
-qint64 MelibuFormatter::traceAbsoluteMs(const char *record) const
-{
-    MELIBU2_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return absoluteMs(m);
-}
-
-RecordRowKind MelibuFormatter::recordKind(const char *record) const
-{
-    MELIBU2_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return kindOf(m);
-}
-
-bool MelibuFormatter::sameRowTexts(const RegisterBusFormat &other) const
-{
-    const auto *o = dynamic_cast<const MelibuFormatter *>(&other);
-    return o && sameTexts(*o);
+    return std::memcmp(m_version, o.m_version, sizeof m_version) == 0;
 }

@@ -20,13 +20,13 @@
 
 #include "busdisplaysetting.h"
 #include "devstate.h"
+#include "melibucodec.h"
 #include "podlink_types.h"
-#include "registerbusformat.h"
-#include "tracewriter.h"
+#include "registerbusformatof.h"
 
 #include <QStringList>
 
-class MelibuFormatter : public RegisterBusFormat
+class MelibuFormatter : public RegisterBusFormatOf<MelibuFormatter, MELIBU2_MSG>
 {
 public:
     enum Column {
@@ -48,45 +48,25 @@ public:
 
     MelibuFormatter(const BUS_DISPLAY_SETTING &setting, const DEV_STATE &device);
 
-    const BUS_DISPLAY_SETTING &setting() const { return m_setting; }
-    QStringList headerList() const { return m_titles; }
     static QStringList columnTitles(qint32 dataShowFormat);
     static int columnIndex(quint32 showMask, Column column);
 
     // The bus version a record is read with (0 V1.0, 1 V2.0).
     int versionOf(const MELIBU2_MSG &m) const;
     // Cells of the columns of `mask`, without the running number.
+    using RegisterBusFormatOf::cells;
     QStringList cells(const MELIBU2_MSG &m, quint32 mask, quint64 first, quint64 prev) const;
-    QStringList cells(const MELIBU2_MSG &m, quint64 first, quint64 prev) const
-    {
-        return cells(m, m_setting.ShowMask, first, prev);
-    }
     RecordRowKind kindOf(const MELIBU2_MSG &m) const;
     QString eventText(const MELIBU2_MSG &m) const;
     QString dataText(const MELIBU2_MSG &m) const;
     QString timeText(const MELIBU2_MSG &m, quint64 first, quint64 prev) const;
     qint64 absoluteMs(const MELIBU2_MSG &m) const;
-    bool sameTexts(const MelibuFormatter &o) const;
-
-    // TraceRowFormat
-    int traceRecordSize() const override { return int(sizeof(MELIBU2_MSG)); }
-    QStringList traceHeader() const override { return m_titles; }
-    QStringList traceCells(const char *record, quint64 first, quint64 prev) const override;
-    quint64 traceTime(const char *record) const override;
-    qint64 traceAbsoluteMs(const char *record) const override;
-    quint64 traceFirstTime() const override { return 0; }
-
-    // RegisterBusFormat
-    RecordRowKind recordKind(const char *record) const override;
-    bool sameRowTexts(const RegisterBusFormat &other) const override;
+    static quint64 timeOf(const MELIBU2_MSG &m) { return MelibuCodec::timeOf(m); }
+    // RegisterBusFormatOf: the channels' bus versions too.
+    bool sameOwnTexts(const MelibuFormatter &o) const;
 
 private:
-    BUS_DISPLAY_SETTING m_setting;
-    QString m_model;
-    int m_handle = 0;
     quint8 m_version[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    qint64 m_startMs[8] = {};
-    QStringList m_titles;
 };
 
 #endif // MELIBUFORMATTER_H

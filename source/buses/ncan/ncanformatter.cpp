@@ -42,18 +42,6 @@ const quint32 kBits[] = {NcanFormatter::BitWrite, NcanFormatter::BitAddr,  NcanF
                          NcanFormatter::BitAck,   NcanFormatter::BitTime,  NcanFormatter::BitChannel,
                          NcanFormatter::BitEvent};
 
-UCAN_RAW_MSG recordAt(const char *record)
-{
-    UCAN_RAW_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return m;
-}
-
-int dataFormat(const BUS_DISPLAY_SETTING &s)
-{
-    return ((s.DataShowFormat % 4) + 4) % 4;
-}
-
 QString eventText(const NCAN_MSG &m)
 {
     static const char *const errors[] = {
@@ -74,7 +62,7 @@ QString eventText(const NCAN_MSG &m)
 } // namespace
 
 NcanFormatter::NcanFormatter(const BUS_DISPLAY_SETTING &setting)
-    : m_setting(setting)
+    : UcanFamilyFormat(setting)
 {
     m_titles << tr("序号");
     for (quint32 bit : kBits) {
@@ -97,16 +85,7 @@ NcanFormatter::NcanFormatter(const BUS_DISPLAY_SETTING &setting)
 
 int NcanFormatter::columnIndex(quint32 showMask, ColumnBit bit)
 {
-    if (!(showMask & bit))
-        return -1;
-    int index = 1;
-    for (quint32 b : kBits) {
-        if (b == quint32(bit))
-            break;
-        if (showMask & b)
-            ++index;
-    }
-    return index;
+    return columnIndexIn(kBits, showMask, bit);
 }
 
 QStringList NcanFormatter::messageCells(const NCAN_MSG &m, int channel, quint32 mask, quint64 first) const
@@ -130,11 +109,7 @@ QStringList NcanFormatter::messageCells(const NCAN_MSG &m, int channel, quint32 
         case BitAck:
             out << (!m.ReadFlag && (m.MsgFlags & 0x04) ? QString::asprintf("%02X", m.AckData) : QString());
             break;
-        case BitTime: {
-            const quint64 us = (NcanRecord::stampUs(m) - first) & 0xFFFFFFFFFFull;
-            out << QString::asprintf("%.6f", double(us) / 1000000.0);
-            break;
-        }
+        case BitTime: out << timeText(NcanRecord::stampUs(m), first); break;
         case BitChannel: out << QStringLiteral("NCAN%1").arg(channel + 1); break;
         case BitEvent: out << eventText(m); break;
         }
@@ -153,19 +128,4 @@ RecordRowKind NcanFormatter::kindOf(const UCAN_RAW_MSG &raw) const
     if (m_setting.ShowErrFrame && m.ErrFlags)
         return RecordRowKind::Error;
     return m.ReadFlag ? RecordRowKind::Received : RecordRowKind::Sent;
-}
-
-QStringList NcanFormatter::traceCells(const char *record, quint64 first, quint64) const
-{
-    return cells(recordAt(record), first);
-}
-
-quint64 NcanFormatter::traceTime(const char *record) const
-{
-    return UcanRecord::stampUs(recordAt(record));
-}
-
-qint64 NcanFormatter::traceAbsoluteMs(const char *record) const
-{
-    return qint64(UcanRecord::stampUs(recordAt(record)) / 1000);
 }

@@ -18,7 +18,7 @@
 #include "busdisplaysetting.h"
 #include "podlink_ncan.h"
 #include "recordtablemodel.h"
-#include "tracewriter.h"
+#include "ucanfamilyformat.h"
 #include "ucanmsg.h"
 
 #include <QStringList>
@@ -32,7 +32,7 @@ quint64 stampUs(const NCAN_MSG &m);
 bool isError(const NCAN_MSG &m);
 } // namespace NcanRecord
 
-class NcanFormatter : public TraceRowFormat
+class NcanFormatter : public UcanFamilyFormat
 {
 public:
     enum ColumnBit : quint32 {
@@ -50,29 +50,13 @@ public:
 
     explicit NcanFormatter(const BUS_DISPLAY_SETTING &setting);
 
-    const BUS_DISPLAY_SETTING &setting() const { return m_setting; }
-    QStringList headerList() const { return m_titles; }
     static int columnIndex(quint32 showMask, ColumnBit bit);
 
-    // Cells of the columns of `mask`, without the running number; `first`
-    // is the time stamp of record 0 (µs).
-    QStringList cells(const UCAN_RAW_MSG &raw, quint32 mask, quint64 first) const;
-    QStringList cells(const UCAN_RAW_MSG &raw, quint64 first) const { return cells(raw, m_setting.ShowMask, first); }
+    // UcanFamilyFormat
+    using UcanFamilyFormat::cells;
+    QStringList cells(const UCAN_RAW_MSG &raw, quint32 mask, quint64 first) const override;
     QStringList messageCells(const NCAN_MSG &m, int channel, quint32 mask, quint64 first) const;
     RecordRowKind kindOf(const UCAN_RAW_MSG &raw) const;
-    bool sameTexts(const NcanFormatter &o) const { return m_setting == o.m_setting; }
-
-    // TraceRowFormat
-    int traceRecordSize() const override { return UcanRecord::kRecordSize; }
-    QStringList traceHeader() const override { return m_titles; }
-    QStringList traceCells(const char *record, quint64 first, quint64 prev) const override;
-    quint64 traceTime(const char *record) const override;
-    qint64 traceAbsoluteMs(const char *record) const override;
-    quint64 traceFirstTime() const override { return 0; }
-
-private:
-    BUS_DISPLAY_SETTING m_setting;
-    QStringList m_titles;
 };
 
 #endif // NCANFORMATTER_H

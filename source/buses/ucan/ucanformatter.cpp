@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <cstring>
-
 namespace {
 
 QString tr(const char *text)
@@ -15,20 +13,13 @@ const quint32 kBits[] = {UcanFormatter::BitBreak,     UcanFormatter::BitLength, 
                          UcanFormatter::BitTime,      UcanFormatter::BitDirection, UcanFormatter::BitChannel,
                          UcanFormatter::BitEvent};
 
-UCAN_RAW_MSG recordAt(const char *record)
-{
-    UCAN_RAW_MSG m;
-    std::memcpy(&m, record, sizeof m);
-    return m;
-}
-
 } // namespace
 
 UcanFormatter::UcanFormatter(const BUS_DISPLAY_SETTING &setting)
-    : m_setting(setting)
+    : UcanFamilyFormat(setting)
 {
     static const char *const suffix[] = {"(Hex)", "(Dec)", "(Bin)", "(Str)"};
-    const int f = ((setting.DataShowFormat % 4) + 4) % 4;
+    const int f = dataFormat(setting);
     m_titles << tr("序号");
     for (quint32 bit : kBits) {
         if (!(setting.ShowMask & bit))
@@ -47,16 +38,7 @@ UcanFormatter::UcanFormatter(const BUS_DISPLAY_SETTING &setting)
 
 int UcanFormatter::columnIndex(quint32 showMask, ColumnBit bit)
 {
-    if (!(showMask & bit))
-        return -1;
-    int index = 1;
-    for (quint32 b : kBits) {
-        if (b == quint32(bit))
-            break;
-        if (showMask & b)
-            ++index;
-    }
-    return index;
+    return columnIndexIn(kBits, showMask, bit);
 }
 
 QString UcanFormatter::dataText(const UCAN_RAW_MSG &m) const
@@ -65,7 +47,7 @@ QString UcanFormatter::dataText(const UCAN_RAW_MSG &m) const
     const int n = UcanRecord::dataLength(m);
     QString s;
     // The format the data title names (the value taken modulo 4).
-    switch (((m_setting.DataShowFormat % 4) + 4) % 4) {
+    switch (dataFormat(m_setting)) {
     case 0:
         s.reserve(n * 3);
         for (int i = 0; i < n; ++i) {
@@ -86,12 +68,6 @@ QString UcanFormatter::dataText(const UCAN_RAW_MSG &m) const
     default:
         return QString();
     }
-}
-
-QString UcanFormatter::timeText(quint64 stamp, quint64 first)
-{
-    const quint64 us = (stamp - first) & 0xFFFFFFFFFFull;
-    return QString::asprintf("%.6f", double(us) / 1000000.0);
 }
 
 RecordRowKind UcanFormatter::kindOf(const UCAN_RAW_MSG &m)
@@ -116,19 +92,4 @@ QStringList UcanFormatter::cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 fi
         }
     }
     return out;
-}
-
-QStringList UcanFormatter::traceCells(const char *record, quint64 first, quint64) const
-{
-    return cells(recordAt(record), first);
-}
-
-quint64 UcanFormatter::traceTime(const char *record) const
-{
-    return UcanRecord::stampUs(recordAt(record));
-}
-
-qint64 UcanFormatter::traceAbsoluteMs(const char *record) const
-{
-    return qint64(UcanRecord::stampUs(recordAt(record)) / 1000);
 }

@@ -20,12 +20,12 @@
 
 #include "busdisplaysetting.h"
 #include "recordtablemodel.h"
-#include "tracewriter.h"
+#include "ucanfamilyformat.h"
 #include "ucanmsg.h"
 
 #include <QStringList>
 
-class UcanFormatter : public TraceRowFormat
+class UcanFormatter : public UcanFamilyFormat
 {
 public:
     enum ColumnBit : quint32 {
@@ -40,31 +40,14 @@ public:
 
     explicit UcanFormatter(const BUS_DISPLAY_SETTING &setting);
 
-    const BUS_DISPLAY_SETTING &setting() const { return m_setting; }
-    QStringList headerList() const { return m_titles; }
     // The index of a column in the header list, -1 when the mask hides it.
     static int columnIndex(quint32 showMask, ColumnBit bit);
 
-    // Cells of the columns of `mask`, without the running number; `first`
-    // is the time stamp of record 0 (µs).
-    QStringList cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 first) const;
-    QStringList cells(const UCAN_RAW_MSG &m, quint64 first) const { return cells(m, m_setting.ShowMask, first); }
+    // UcanFamilyFormat
+    using UcanFamilyFormat::cells;
+    QStringList cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 first) const override;
     QString dataText(const UCAN_RAW_MSG &m) const;
-    static QString timeText(quint64 stamp, quint64 first);
     static RecordRowKind kindOf(const UCAN_RAW_MSG &m);
-    bool sameTexts(const UcanFormatter &o) const { return m_setting == o.m_setting; }
-
-    // TraceRowFormat
-    int traceRecordSize() const override { return UcanRecord::kRecordSize; }
-    QStringList traceHeader() const override { return m_titles; }
-    QStringList traceCells(const char *record, quint64 first, quint64 prev) const override;
-    quint64 traceTime(const char *record) const override;
-    qint64 traceAbsoluteMs(const char *record) const override;
-    quint64 traceFirstTime() const override { return 0; }
-
-private:
-    BUS_DISPLAY_SETTING m_setting;
-    QStringList m_titles;
 };
 
 #endif // UCANFORMATTER_H

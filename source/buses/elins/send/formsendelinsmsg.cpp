@@ -21,19 +21,22 @@
 
 namespace {
 
-// Every value 0..`max` as the list shows it (hexadecimal).
-QStringList hexValues(int max)
+const ScheduleSendPageOf<ELINS_MSG>::Codec &codec()
 {
-    QStringList out;
-    for (int v = 0; v <= max; ++v)
-        out << QString::number(v, 16).toUpper();
-    return out;
+    static const ScheduleSendPageOf<ELINS_MSG>::Codec c{
+        ElinsListFile::kMagic, ElinsListFile::kExtension, ElinsListFile::titles, ElinsListFile::tempFileName,
+        ElinsSendFrame::dataRefusal,
+        [](const QStringList &fields, quint8 breakLen) {
+            return ElinsSendFrame::build(ElinsSendFrame::fromRow(fields, breakLen));
+        },
+        ELINS_MasterStartSch, ELINS_MasterStopSch};
+    return c;
 }
 
 } // namespace
 
 FormSendELINSMsg::FormSendELINSMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ScheduleSendPage(std::move(list), parent)
+    : ScheduleSendPageOf(std::move(list), codec(), parent)
 {
     qDebug() << "FormSendELINSMsg";
     setWindowTitle(tr("发送ELINS数据"));
@@ -160,43 +163,6 @@ ELINS_MSG FormSendELINSMsg::editorMsg() const
     return ElinsSendFrame::build(f);
 }
 
-ELINS_MSG FormSendELINSMsg::getListRowMsg(int row) const
-{
-    return ElinsSendFrame::build(ElinsSendFrame::fromRow(rowFields(row), breakLenOfChannel()));
-}
-
-QString FormSendELINSMsg::recordRefusal(const QStringList &fields, int row) const
-{
-    return ElinsSendFrame::dataRefusal(fields, row);
-}
-
-QByteArray FormSendELINSMsg::editorFrame() const
-{
-    return recordBytes(editorMsg());
-}
-
-QByteArray FormSendELINSMsg::rowFrame(int row) const
-{
-    return recordBytes(getListRowMsg(row));
-}
-
-quint64 FormSendELINSMsg::recordUs(const char *record) const
-{
-    return recordSendUs<ELINS_MSG>(record);
-}
-
-int FormSendELINSMsg::startSchedule(int handle, quint8 channel, const char *records, int count, int passes,
-                                      quint8 readBack)
-{
-    return ELINS_MasterStartSch(handle, channel,
-                                reinterpret_cast<const ELINS_MSG *>(records), count, passes, readBack);
-}
-
-void FormSendELINSMsg::stopSchedule(int handle, quint8 channel)
-{
-    ELINS_MasterStopSch(handle, channel);
-}
-
 // ------------------------------------------------------------ rows
 
 QStringList FormSendELINSMsg::editorRowFields() const
@@ -218,8 +184,7 @@ bool FormSendELINSMsg::normaliseRow(QStringList *fields) const
         return false;
     using F = ElinsSendFrame::Field;
     QStringList &f = *fields;
-    f[F::FSelect] = !f.at(F::FSelect).isEmpty() && f.at(F::FSelect) != QLatin1String("0") ? QStringLiteral("1")
-                                                                                            : QStringLiteral("0");
+    f[F::FSelect] = selectText(f.at(F::FSelect));
     const int index = number(f.at(F::FCommand));
     f[F::FCommand] = QString::number(index >= 0 && index < 3 ? index : -1);
     f[F::FDevId] = QString::number(std::clamp(number(f.at(F::FDevId)), 0, 31));
@@ -255,26 +220,6 @@ void FormSendELINSMsg::signalMapperCmdValueChanged(int row)
 }
 
 // ------------------------------------------------------------ list file
-
-QString FormSendELINSMsg::listMagic() const
-{
-    return QString::fromLatin1(ElinsListFile::kMagic);
-}
-
-QStringList FormSendELINSMsg::listTitles() const
-{
-    return ElinsListFile::titles();
-}
-
-QString FormSendELINSMsg::tempListFileName() const
-{
-    return ElinsListFile::tempFileName();
-}
-
-QString FormSendELINSMsg::listExtension() const
-{
-    return QString::fromLatin1(ElinsListFile::kExtension);
-}
 
 QString FormSendELINSMsg::listFilter() const
 {

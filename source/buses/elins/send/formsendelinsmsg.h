@@ -11,12 +11,13 @@
 //
 // GUI thread only.
 
-#include "schedulesendpage.h"
+#include "elinsmsg.h"
+#include "schedulesendpageof.h"
 
 class QComboBox;
 class QSpinBox;
 
-class FormSendELINSMsg : public ScheduleSendPage
+class FormSendELINSMsg : public ScheduleSendPageOf<ELINS_MSG>
 {
     Q_OBJECT
 
@@ -38,8 +39,8 @@ public:
     explicit FormSendELINSMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~FormSendELINSMsg() override;
 
-    ELINS_MSG editorMsg() const;
-    ELINS_MSG getListRowMsg(int row) const;
+    // ScheduleSendPageOf
+    ELINS_MSG editorMsg() const override;
     // The bus version of the selected channel (0 without one).
     int busVersion() const;
 
@@ -61,21 +62,9 @@ protected:
     bool normaliseRow(QStringList *fields) const override;
     bool listCellEditable(int row, int column) const override;
     void listCellEdited(int row, int column) override;
-    int recordSize() const override { return int(sizeof(ELINS_MSG)); }
-    QByteArray editorFrame() const override;
-    QByteArray rowFrame(int row) const override;
     QStringList editorRowFields() const override;
-    quint64 recordUs(const char *record) const override;
-    int startSchedule(int handle, quint8 channel, const char *records, int count, int passes,
-                      quint8 readBack) override;
-    void stopSchedule(int handle, quint8 channel) override;
     Collect collectRule() const override { return Collect::CheckedOfFirstRows; }
     int editorMaxBytes() const override { return 64; }
-    QString recordRefusal(const QStringList &fields, int row) const override;
-    QString listMagic() const override;
-    QStringList listTitles() const override;
-    QString tempListFileName() const override;
-    QString listExtension() const override;
     QString listFilter() const override;
     QString noChannelText() const override;
     QString noListChannelText() const override;

@@ -19,13 +19,13 @@
 //
 // Every page keeps its list in a temporary list file of its own between runs
 // (EucanListFile::tempFileName) and exports and imports ".eucanlist" files.
+// The sends, rows and list files are the family's (UcanFamilySendPage).
 //
 // GUI thread only.
 
 #include "devstate.h"
 #include "podlink_eucan.h"
-#include "eucansendrecords.h"
-#include "pacedsendpage.h"
+#include "ucanfamilysendpage.h"
 
 #include <QList>
 #include <QStringList>
@@ -33,7 +33,7 @@
 class QComboBox;
 class QSpinBox;
 
-class FormSendEUCANMsg : public PacedSendPage
+class FormSendEUCANMsg : public UcanFamilySendPageOf<EUCAN_MSG>
 {
     Q_OBJECT
 
@@ -55,16 +55,9 @@ public:
     explicit FormSendEUCANMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~FormSendEUCANMsg() override;
 
-    // SendPage
-    void setPageNumber(int number) override;
-
-    // Rows: the 9 fields of the list file; fewer than 8 add nothing.
-    void addRowToTable(const QStringList &fields);
-    int rowLimit() const override { return EucanSendRecords::kMaxListRows; }
-    // The request of the single-send fields.
-    EUCAN_MSG singleMsg() const;
-
-    QString tempListFileName() const override { return m_listTempFileName; }
+    EUCAN_MSG singleMsg() const override;
+    // UcanFamilySendPage (its slot)
+    void on_pushButtonAddToList_clicked() override;
 
     QComboBox *cmdBox() const { return comboBoxCMD; }
     QSpinBox *memAddrBox() const { return spinBoxMemAddr; }
@@ -72,34 +65,18 @@ public:
     QComboBox *lengthBox() const { return comboBoxDLC; }
 
 public slots:
-    void on_pushButtonSend_clicked();
-    void on_pushButtonEiditData_clicked();
-    void on_pushButtonAddToList_clicked();
-    void on_pushButtonListSend_clicked();
     void on_comboBoxCMD_currentIndexChanged(int index);
-    void listButtonSend(int row) override;
-    void signalMapperCmdValueChanged(int row);
 
 protected:
-    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
-    ListFile::Content readListFile(const QString &fileName) const override;
-    void stopAdapterSend(int handle, quint8 channel) override;
-    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
-    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
+    QString startChannelText(bool forList) const override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
-    bool normaliseRow(QStringList *fields) const override;
-    bool listCellEditable(int row, int column) const override;
-    void listCellEdited(int row, int column) override;
+    void normaliseRequestFields(QStringList &fields) const override;
+    bool isReadRow(int row) const override;
 
 private:
-    bool isReadRow(int row) const;
     void buildForm();
-    quint8 breakBits() const;
-    int sendRecords(const EUCAN_MSG *records, int count, int passes);
-
-    QString m_listTempFileName;
 
     QComboBox *comboBoxCMD = nullptr;
     QSpinBox *spinBoxMemAddr = nullptr;

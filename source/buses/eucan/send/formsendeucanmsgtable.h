@@ -10,11 +10,10 @@
 //
 // GUI thread only.
 
-#include "sendpagewindow.h"
+#include "formsendeucanmsg.h"
+#include "sendpagewindowof.h"
 
-class FormSendEUCANMsg;
-
-class FormSendEUCANMsgTable : public SendPageWindow
+class FormSendEUCANMsgTable : public SendPageWindowOf<FormSendEUCANMsg>
 {
     Q_OBJECT
 
@@ -23,12 +22,6 @@ public:
 
     FormSendEUCANMsgTable(QList<DEV_STATE> DevStateList, QString mode, QWidget *parent = nullptr);
     ~FormSendEUCANMsgTable() override;
-
-    QList<FormSendEUCANMsg *> pages() const;
-
-protected:
-    SendPage *createPage(const QList<DEV_STATE> &DevStateList) override;
-    void connectPage(SendPage *page) override;
 };
 
 #endif // FORMSENDEUCANMSGTABLE_H

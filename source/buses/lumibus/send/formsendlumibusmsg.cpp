@@ -21,19 +21,31 @@
 
 namespace {
 
-// Every value 0..`max` as the list shows it (hexadecimal).
-QStringList hexValues(int max)
+int startLumibus(int handle, uint8_t channel, const LUMIBUS_MSG *msgs, int count, int passes, uint8_t readBack)
 {
-    QStringList out;
-    for (int v = 0; v <= max; ++v)
-        out << QString::number(v, 16).toUpper();
-    return out;
+    qDebug() << "Msg.MsgSendTimes=" << (count > 0 ? msgs->MsgSendTimes : 0);
+    const int ret = LUMIBUS_SendMsg(handle, channel, msgs, count, passes, readBack);
+    if (ret != 0)
+        qDebug() << "ret = " << ret;
+    return ret;
+}
+
+const ScheduleSendPageOf<LUMIBUS_MSG>::Codec &codec()
+{
+    static const ScheduleSendPageOf<LUMIBUS_MSG>::Codec c{
+        LumibusListFile::kMagic, LumibusListFile::kExtension, LumibusListFile::titles, LumibusListFile::tempFileName,
+        LumibusSendFrame::dataRefusal,
+        [](const QStringList &fields, quint8 breakLen) {
+            return LumibusSendFrame::build(LumibusSendFrame::fromRow(fields, breakLen));
+        },
+        startLumibus, LUMIBUS_StopSend};
+    return c;
 }
 
 } // namespace
 
 FormSendLUMIBUSMsg::FormSendLUMIBUSMsg(QList<DEV_STATE> list, QWidget *parent)
-    : ScheduleSendPage(std::move(list), parent)
+    : ScheduleSendPageOf(std::move(list), codec(), parent)
 {
     qDebug() << "FormSendLUMIBUSMsg";
     setUpPage(QStringLiteral("FormSendLUMIBUSMsg"), QSize(1205, 667));
@@ -145,47 +157,6 @@ LUMIBUS_MSG FormSendLUMIBUSMsg::editorMsg() const
     return LumibusSendFrame::build(f);
 }
 
-LUMIBUS_MSG FormSendLUMIBUSMsg::getListRowMsg(int row) const
-{
-    return LumibusSendFrame::build(LumibusSendFrame::fromRow(rowFields(row), breakLenOfChannel()));
-}
-
-QString FormSendLUMIBUSMsg::recordRefusal(const QStringList &fields, int row) const
-{
-    return LumibusSendFrame::dataRefusal(fields, row);
-}
-
-QByteArray FormSendLUMIBUSMsg::editorFrame() const
-{
-    return recordBytes(editorMsg());
-}
-
-QByteArray FormSendLUMIBUSMsg::rowFrame(int row) const
-{
-    return recordBytes(getListRowMsg(row));
-}
-
-quint64 FormSendLUMIBUSMsg::recordUs(const char *record) const
-{
-    return recordSendUs<LUMIBUS_MSG>(record);
-}
-
-int FormSendLUMIBUSMsg::startSchedule(int handle, quint8 channel, const char *records, int count, int passes,
-                                      quint8 readBack)
-{
-    qDebug() << "Msg.MsgSendTimes=" << (count > 0 ? reinterpret_cast<const LUMIBUS_MSG *>(records)->MsgSendTimes : 0);
-    const int ret = LUMIBUS_SendMsg(handle, channel,
-                                    reinterpret_cast<const LUMIBUS_MSG *>(records), count, passes, readBack);
-    if (ret != 0)
-        qDebug() << "ret = " << ret;
-    return ret;
-}
-
-void FormSendLUMIBUSMsg::stopSchedule(int handle, quint8 channel)
-{
-    LUMIBUS_StopSend(handle, channel);
-}
-
 // ------------------------------------------------------------ rows
 
 QStringList FormSendLUMIBUSMsg::editorRowFields() const
@@ -210,8 +181,7 @@ bool FormSendLUMIBUSMsg::normaliseRow(QStringList *fields) const
         return false;
     using F = LumibusSendFrame::Field;
     QStringList &f = *fields;
-    f[F::FSelect] = !f.at(F::FSelect).isEmpty() && f.at(F::FSelect) != QLatin1String("0") ? QStringLiteral("1")
-                                                                                            : QStringLiteral("0");
+    f[F::FSelect] = selectText(f.at(F::FSelect));
     auto index = [&f](int field, const QStringList &items) {
         f[field] = QString::number(std::clamp(number(f.at(field)), 0, int(items.size()) - 1));
     };
@@ -228,26 +198,6 @@ bool FormSendLUMIBUSMsg::normaliseRow(QStringList *fields) const
 }
 
 // ------------------------------------------------------------ list file
-
-QString FormSendLUMIBUSMsg::listMagic() const
-{
-    return QString::fromLatin1(LumibusListFile::kMagic);
-}
-
-QStringList FormSendLUMIBUSMsg::listTitles() const
-{
-    return LumibusListFile::titles();
-}
-
-QString FormSendLUMIBUSMsg::tempListFileName() const
-{
-    return LumibusListFile::tempFileName();
-}
-
-QString FormSendLUMIBUSMsg::listExtension() const
-{
-    return QString::fromLatin1(LumibusListFile::kExtension);
-}
 
 QString FormSendLUMIBUSMsg::listFilter() const
 {

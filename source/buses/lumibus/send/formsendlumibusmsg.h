@@ -11,12 +11,12 @@
 // GUI thread only.
 
 #include "elinsmsg.h"
-#include "schedulesendpage.h"
+#include "schedulesendpageof.h"
 
 class QComboBox;
 class QSpinBox;
 
-class FormSendLUMIBUSMsg : public ScheduleSendPage
+class FormSendLUMIBUSMsg : public ScheduleSendPageOf<LUMIBUS_MSG>
 {
     Q_OBJECT
 
@@ -41,8 +41,8 @@ public:
     explicit FormSendLUMIBUSMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~FormSendLUMIBUSMsg() override;
 
-    LUMIBUS_MSG editorMsg() const;
-    LUMIBUS_MSG getListRowMsg(int row) const;
+    // ScheduleSendPageOf
+    LUMIBUS_MSG editorMsg() const override;
 
     QComboBox *typeBox() const { return comboBoxType; }
     QComboBox *wrBox() const { return comboBoxWR; }
@@ -59,21 +59,9 @@ protected:
     void layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3) override;
     QVector<ListColumn> listColumns() const override;
     bool normaliseRow(QStringList *fields) const override;
-    int recordSize() const override { return int(sizeof(LUMIBUS_MSG)); }
-    QByteArray editorFrame() const override;
-    QByteArray rowFrame(int row) const override;
     QStringList editorRowFields() const override;
-    quint64 recordUs(const char *record) const override;
-    int startSchedule(int handle, quint8 channel, const char *records, int count, int passes,
-                      quint8 readBack) override;
-    void stopSchedule(int handle, quint8 channel) override;
     Collect collectRule() const override { return Collect::FirstChecked; }
     int editorMaxBytes() const override { return 128; }
-    QString recordRefusal(const QStringList &fields, int row) const override;
-    QString listMagic() const override;
-    QStringList listTitles() const override;
-    QString tempListFileName() const override;
-    QString listExtension() const override;
     QString listFilter() const override;
     QString noChannelText() const override;
     QString noListChannelText() const override;

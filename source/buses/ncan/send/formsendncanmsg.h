@@ -24,13 +24,13 @@
 //
 // Every page keeps its list in a temporary list file of its own between runs
 // (NcanListFile::tempFileName) and exports and imports ".ncanlist" files.
+// The sends, rows and list files are the family's (UcanFamilySendPage).
 //
 // GUI thread only.
 
 #include "devstate.h"
 #include "podlink_ncan.h"
-#include "ncansendrecords.h"
-#include "pacedsendpage.h"
+#include "ucanfamilysendpage.h"
 
 #include <QList>
 #include <QStringList>
@@ -39,7 +39,7 @@ class QComboBox;
 class QPushButton;
 class QSpinBox;
 
-class FormSendNCANMsg : public PacedSendPage
+class FormSendNCANMsg : public UcanFamilySendPageOf<NCAN_MSG>
 {
     Q_OBJECT
 
@@ -62,52 +62,28 @@ public:
     explicit FormSendNCANMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~FormSendNCANMsg() override;
 
-    // SendPage
-    void setPageNumber(int number) override;
-
-    // Rows: the 10 fields of the list file; fewer than 9 add nothing.
-    void addRowToTable(const QStringList &fields);
-    int rowLimit() const override { return NcanSendRecords::kMaxListRows; }
-    // The request of the single-send fields.
-    NCAN_MSG singleMsg() const;
-
-    QString tempListFileName() const override { return m_listTempFileName; }
+    NCAN_MSG singleMsg() const override;
+    // UcanFamilySendPage (its slot)
+    void on_pushButtonAddToList_clicked() override;
 
     QComboBox *wrBox() const { return comboBoxWR; }
     QSpinBox *cmdBox() const { return spinBoxCMD; }
     QPushButton *updateButton() const { return pushButtonUpdateData; }
 
 public slots:
-    void on_pushButtonSend_clicked();
-    void on_pushButtonEiditData_clicked();
-    void on_pushButtonAddToList_clicked();
-    void on_pushButtonListSend_clicked();
     void on_comboBoxWR_currentIndexChanged(int index);
     void on_pushButtonUpdateData_clicked();
-    void listButtonSend(int row) override;
-    void signalMapperCmdValueChanged(int row);
 
 protected:
-    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
-    ListFile::Content readListFile(const QString &fileName) const override;
-    void stopAdapterSend(int handle, quint8 channel) override;
-    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
-    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
+    QString startChannelText(bool forList) const override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
-    bool normaliseRow(QStringList *fields) const override;
-    bool listCellEditable(int row, int column) const override;
-    void listCellEdited(int row, int column) override;
+    void normaliseRequestFields(QStringList &fields) const override;
+    bool isReadRow(int row) const override;
 
 private:
     void buildForm();
-    bool isReadRow(int row) const;
-    quint8 breakBits() const;
-    int sendRecords(const NCAN_MSG *records, int count, int passes);
-    int sendRecordsTo(int handle, quint8 channel, const NCAN_MSG *records, int count, int passes);
-
-    QString m_listTempFileName;
 
     QComboBox *comboBoxWR = nullptr;
     QSpinBox *spinBoxAddr = nullptr;

@@ -1,12 +1,10 @@
 #include "formsendncanmsgtable.h"
 
-#include "formsendncanmsg.h"
-
 #include <QDebug>
 
 FormSendNCANMsgTable::FormSendNCANMsgTable(QList<DEV_STATE> list, QString mode, QWidget *parent)
-    : SendPageWindow(std::move(list), std::move(mode), QStringLiteral("FormSendNCANMsgTable"),
-                     CloseOrder::CloseThenStop, parent)
+    : SendPageWindowOf(std::move(list), std::move(mode), kMode, QStringLiteral("FormSendNCANMsgTable"),
+                       CloseOrder::CloseThenStop, parent)
 {
     qDebug() << "FormSendNCANMsgTable";
     resize(1130, 679);
@@ -15,22 +13,3 @@ FormSendNCANMsgTable::FormSendNCANMsgTable(QList<DEV_STATE> list, QString mode, 
 }
 
 FormSendNCANMsgTable::~FormSendNCANMsgTable() = default;
-
-QList<FormSendNCANMsg *> FormSendNCANMsgTable::pages() const
-{
-    QList<FormSendNCANMsg *> out;
-    for (SendPage *p : m_pages)
-        out << static_cast<FormSendNCANMsg *>(p);
-    return out;
-}
-
-SendPage *FormSendNCANMsgTable::createPage(const QList<DEV_STATE> &list)
-{
-    if (mode() != QLatin1String(kMode))
-        return nullptr;
-    return new FormSendNCANMsg(list);
-}
-
-void FormSendNCANMsgTable::connectPage(SendPage *)
-{
-}

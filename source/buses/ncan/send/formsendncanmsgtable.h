@@ -10,11 +10,10 @@
 //
 // GUI thread only.
 
-#include "sendpagewindow.h"
+#include "formsendncanmsg.h"
+#include "sendpagewindowof.h"
 
-class FormSendNCANMsg;
-
-class FormSendNCANMsgTable : public SendPageWindow
+class FormSendNCANMsgTable : public SendPageWindowOf<FormSendNCANMsg>
 {
     Q_OBJECT
 
@@ -23,12 +22,6 @@ public:
 
     FormSendNCANMsgTable(QList<DEV_STATE> DevStateList, QString mode, QWidget *parent = nullptr);
     ~FormSendNCANMsgTable() override;
-
-    QList<FormSendNCANMsg *> pages() const;
-
-protected:
-    SendPage *createPage(const QList<DEV_STATE> &DevStateList) override;
-    void connectPage(SendPage *page) override;
 };
 
 #endif // FORMSENDNCANMSGTABLE_H

@@ -19,20 +19,20 @@
 // Every page keeps its list in a temporary list file of its own between
 // runs (page 0 "UCANListTempFile.ucanlist", page k
 // "UCANListTempFile_<k>.ucanlist") and exports and imports ".ucanlist"
-// files; moves and deletes work on the rows in memory.
+// files; moves and deletes work on the rows in memory. The sends, rows and
+// list files are the family's (UcanFamilySendPage).
 //
 // GUI thread only.
 
 #include "devstate.h"
-#include "pacedsendpage.h"
-#include "ucansendrecords.h"
+#include "ucanfamilysendpage.h"
 #include "ucanmsg.h"
 
 #include <QList>
 #include <QStringList>
 
 
-class FormSendUCANMsg : public PacedSendPage
+class FormSendUCANMsg : public UcanFamilySendPageOf<UCAN_RAW_MSG>
 {
     Q_OBJECT
 
@@ -42,45 +42,25 @@ public:
     explicit FormSendUCANMsg(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~FormSendUCANMsg() override;
 
-    // SendPage
-    void setPageNumber(int number) override;
-
-    // Rows: the 5 fields of the list file; fewer than 5 add nothing.
-    void addRowToTable(const QStringList &fields);
-    int rowLimit() const override { return UcanSendRecords::kMaxListRows; }
-
-    QString tempListFileName() const override { return m_listTempFileName; }
+    UCAN_RAW_MSG singleMsg() const override;
+    // UcanFamilySendPage (its slot)
+    void on_pushButtonAddToList_clicked() override;
 
 public slots:
-    void on_pushButtonSend_clicked();
-    void on_pushButtonEiditData_clicked();
-    void on_pushButtonAddToList_clicked();
-    void on_pushButtonListSend_clicked();
-    void listButtonSend(int row) override;
-
     // The list's columns fit the list's own texts; the remark column takes
     // the rest.
     void setColumnWidths(int tableWidth) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
-    ListFile::Content readListFile(const QString &fileName) const override;
-    void stopAdapterSend(int handle, quint8 channel) override;
-    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
-    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     void entrySelected() override;
+    QString startChannelText(bool forList) const override;
     QString listExtension() const override;
     QString listFilter() const override;
     QString wrongListExtensionText() const override;
-    bool normaliseRow(QStringList *fields) const override;
 
 private:
     void buildForm();
-    quint8 breakBits() const;
-    int sendRecords(const UCAN_RAW_MSG *records, int count, int passes);
-
-    QString m_listTempFileName;
 };
 
 #endif // FORMSENDUCANMSG_H

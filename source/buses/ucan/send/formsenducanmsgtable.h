@@ -10,11 +10,10 @@
 //
 // GUI thread only.
 
-#include "sendpagewindow.h"
+#include "formsenducanmsg.h"
+#include "sendpagewindowof.h"
 
-class FormSendUCANMsg;
-
-class FormSendUCANMsgTable : public SendPageWindow
+class FormSendUCANMsgTable : public SendPageWindowOf<FormSendUCANMsg>
 {
     Q_OBJECT
 
@@ -23,12 +22,6 @@ public:
 
     FormSendUCANMsgTable(QList<DEV_STATE> DevStateList, QString mode, QWidget *parent = nullptr);
     ~FormSendUCANMsgTable() override;
-
-    QList<FormSendUCANMsg *> pages() const;
-
-protected:
-    SendPage *createPage(const QList<DEV_STATE> &DevStateList) override;
-    void connectPage(SendPage *page) override;
 };
 
 #endif // FORMSENDUCANMSGTABLE_H

@@ -148,9 +148,8 @@ private slots:
              true},
             {all.at(1),
              [](UcanFamilySendPage *p) {
-                 auto *eucan = static_cast<FormSendEUCANMsg *>(p);
-                 eucan->cmdBox()->setCurrentIndex(1); // "HD4写数据"
-                 eucan->cmdBox()->setCurrentIndex(0); // "HD4读数据"
+                 // The page opens on "HD4读数据": locked as it opens.
+                 QCOMPARE(static_cast<FormSendEUCANMsg *>(p)->cmdBox()->currentIndex(), 0);
              },
              false},
         };
@@ -158,8 +157,8 @@ private slots:
             UcanFamilySendPage *page = pageOf(c.bus);
             QVERIFY2(page, c.bus.name);
             m_prompter.clear();
-            page->dataEdit()->setText(QStringLiteral("01 ZZ"));
             c.chooseRead(page);
+            page->dataEdit()->setText(QStringLiteral("01 ZZ"));
             QVERIFY(!page->dataEdit()->isEnabled());
             page->sendTimesBox()->setValue(1);
             const int before = podsim::callCount(c.bus.call);

@@ -107,6 +107,8 @@ void FormSendEUCANMsg::buildForm()
 
     connect(comboBoxCMD, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FormSendEUCANMsg::on_comboBoxCMD_currentIndexChanged);
+    // The page opens on a read: its data field is locked from the start.
+    on_comboBoxCMD_currentIndexChanged(comboBoxCMD->currentIndex());
 }
 
 void FormSendEUCANMsg::on_comboBoxCMD_currentIndexChanged(int index)

@@ -202,6 +202,8 @@ void FormCANSendDBC::buildRightPane()
     labelSignalNote->setWordWrap(true);
     labelSignalNote->setStyleSheet(QStringLiteral("color: rgb(200, 60, 0);"));
     labelSignalNote->hide();
+    // The signals' names show whole.
+    FitContents::fitColumnToItems(tableWidgetMessageSignals, SName);
     bottomLayout->addWidget(tableWidgetMessageSignals, 1);
     bottomLayout->addWidget(labelSignalNote);
     for (QTableView *t : {static_cast<QTableView *>(tableWidgetMessageSend),
@@ -614,6 +616,7 @@ void FormCANSendDBC::showMsgSignals()
             t->setItem(i, SMin, readOnly(formatGeneral(s.Min)));
             t->setItem(i, SMax, readOnly(formatGeneral(s.Max)));
             t->setItem(i, SComment, readOnly(s.Comment));
+            t->item(i, SComment)->setToolTip(s.Comment);
             t->setRowHeight(i, kRowHeight);
         }
     }

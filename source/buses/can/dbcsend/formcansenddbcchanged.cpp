@@ -130,9 +130,12 @@ void FormCANSendDBCChanged::buildRightPane()
                                                          tr("原始值(Hex)"), tr("变化方式"), tr("变化公式"),
                                                          tr("间隔(ms)"), tr("注释")});
     treeWidgetMsgSendList->setStyleSheet(QStringLiteral("selection-background-color: rgb(203, 207, 255);"));
-    // Message and signal names show whole; the other columns fit their titles.
-    FitContents::fitColumnToItems(treeWidgetMsgSendList, 0);
-    FitContents::fitColumnToItems(treeWidgetMsgSendList, 1);
+    // Message and signal names and the formulas show whole, the change types
+    // in every word they can take; the other columns fit their titles.
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, CName);
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, CSignal);
+    FitContents::fitColumnTexts(treeWidgetMsgSendList, CType, changeTypeNames);
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, CFormula);
     splitterList->addWidget(treeWidgetMsgSendList);
     splitterList->addWidget(buildSignalPanel(splitterList));
     splitterList->setSizes({420, 240});

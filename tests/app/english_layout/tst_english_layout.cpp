@@ -6,7 +6,8 @@
 // it opens with: no window wider or higher than the screen, no controls put
 // behind a scroll bar because the window needs more than the screen, no
 // form scrolling sideways, and every table and plot high enough to read.
-// Every image the sources name is in the resources.
+// Every image the sources name is in the resources. The judging itself is
+// tests/support/layoutcheck.h, shared with the walkthroughs.
 
 #include "dockwalk.h"
 #include "hubwindows.h"
@@ -17,6 +18,7 @@
 #include "testenv.h"
 #include "appsettings.h"
 #include "fitcontents.h"
+#include "layoutcheck.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -57,7 +59,7 @@
 
 namespace {
 
-const QSize kScreen(1600, 1000);
+const QSize kScreen = LayoutCheck::screen();
 
 // The same walk in Chinese judges the windows' sizes and cuts (Chinese
 // texts are then the interface's own).
@@ -67,417 +69,7 @@ constexpr bool kChinese = true;
 constexpr bool kChinese = false;
 #endif
 
-// Han characters, CJK punctuation and the full-width forms.
-const QRegularExpression kCjk(QStringLiteral("[\\x{3000}-\\x{303F}\\x{3400}-\\x{4DBF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]"));
-
-bool hasCjk(const QString &text)
-{
-    return kCjk.match(text).hasMatch();
-}
-
-// "Window/named ancestor/.../Class name" of a widget, for the findings.
-QString pathOf(const QWidget *w, const QWidget *window)
-{
-    QStringList parts;
-    for (const QWidget *p = w; p && p != window; p = p->parentWidget()) {
-        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_"))) {
-            parts.prepend(p->objectName());
-            if (p != w)
-                break;
-        } else if (p == w) {
-            parts.prepend(QLatin1String(p->metaObject()->className()));
-        }
-    }
-    return parts.join(QLatin1Char('/'));
-}
-
-int lineWidth(const QFontMetrics &fm, const QString &text)
-{
-    int width = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        width = qMax(width, fm.horizontalAdvance(line));
-    return width;
-}
-
-QString withoutMnemonic(QString text)
-{
-    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return text;
-}
-
-// An elided text is fine when the widget tells the whole in its tool tip.
-bool elidedWithTip(const QWidget *w, const QString &text)
-{
-    return text.contains(QChar(0x2026)) && !w->toolTip().isEmpty();
-}
-
-void settleSizing(const QWidget *window);
-
-// How much of a widget set on a view's cell its neighbours cover: a cell
-// widget that wants more than its column is laid out wider, under the
-// next cells.
-int coveredInCell(const QWidget *w)
-{
-    const QWidget *viewport = w->parentWidget();
-    auto *view = viewport ? qobject_cast<const QAbstractItemView *>(viewport->parentWidget()) : nullptr;
-    if (!view || view->viewport() != viewport)
-        return 0;
-    const QModelIndex index = view->indexAt(w->geometry().topLeft() + QPoint(1, 1));
-    if (!index.isValid() || view->indexWidget(index) != w)
-        return 0;
-    return qMax(0, w->width() - view->visualRect(index).width());
-}
-
-class LayoutCheck
-{
-public:
-    QStringList found;
-
-    explicit LayoutCheck(const QString &windowName) : m_name(windowName) {}
-
-    void window(QWidget *top)
-    {
-        m_window = top;
-        cjk(top, QStringLiteral("title"), top->windowTitle());
-        const QSize size = top->isWindow() ? top->frameGeometry().size() : top->size();
-        if (size.width() > kScreen.width() || size.height() > kScreen.height())
-            add(top, QStringLiteral("window %1x%2 larger than the screen").arg(size.width()).arg(size.height()));
-        const QSize min = top->minimumSizeHint().expandedTo(top->minimumSize());
-        if (min.width() > kScreen.width() || min.height() > kScreen.height())
-            add(top, QStringLiteral("window needs at least %1x%2").arg(min.width()).arg(min.height()));
-        if (FitContents::scrolled(top))
-            add(top, QStringLiteral("window needs more than the screen: its controls open behind a scroll bar"));
-        scrollBars(top);
-        cells(top);
-        subtree(top);
-        editors(top);
-        // The pages of the tab widgets that are not shown now.
-        for (QTabWidget *tabs : top->findChildren<QTabWidget *>()) {
-            if (!tabs->isVisible())
-                continue;
-            const int current = tabs->currentIndex();
-            for (int i = 0; i < tabs->count(); ++i) {
-                if (i == current || !tabs->isTabEnabled(i))
-                    continue;
-                tabs->setCurrentIndex(i);
-                settleSizing(tabs->widget(i));
-                subtree(tabs->widget(i));
-                editors(tabs->widget(i));
-            }
-            tabs->setCurrentIndex(current);
-            settleSizing(top);
-        }
-    }
-
-    static void settle()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-
-private:
-    QString m_name;
-    QWidget *m_window = nullptr;
-    QSet<QString> m_seen;
-
-    void add(const QWidget *w, const QString &what)
-    {
-        QString line = QStringLiteral("%1: %2: %3").arg(m_name, pathOf(w, m_window), what);
-        line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-        if (!m_seen.contains(line)) {
-            m_seen.insert(line);
-            found << line;
-        }
-    }
-
-    void cjk(const QWidget *w, const QString &what, const QString &text)
-    {
-        if (!kChinese && hasCjk(text))
-            add(w, QStringLiteral("%1 \"%2\" is not English").arg(what, text));
-    }
-
-    // A form that scrolls sideways hides the ends of its rows; a plot or a
-    // table squeezed below a few lines of text shows nothing a user can read.
-    void scrollBars(QWidget *root)
-    {
-        for (QAbstractScrollArea *area : root->findChildren<QAbstractScrollArea *>()) {
-            if (!area->isVisible() || qobject_cast<QAbstractItemView *>(area))
-                continue;
-            if (qobject_cast<QScrollArea *>(area) && area->horizontalScrollBar()->isVisible())
-                add(area, QStringLiteral("controls behind a sideways scroll bar"));
-        }
-        for (QWidget *w : root->findChildren<QWidget *>()) {
-            if (!w->isVisible())
-                continue;
-            const int line = w->fontMetrics().height();
-            if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
-                if (qobject_cast<QHeaderView *>(view) || cellView(view))
-                    continue;
-                const int rows = view->viewport()->height() / qMax(1, line + 4);
-                if (rows < 2)
-                    add(w, QStringLiteral("view shows less than 2 rows (has %1 px)").arg(view->viewport()->height()));
-            } else if (w->inherits("QCustomPlot") && w->height() < 6 * line) {
-                add(w, QStringLiteral("plot has %1 px, needs %2").arg(w->height()).arg(6 * line));
-            }
-        }
-    }
-
-    // The texts of the rows a view shows (its first screenful), each within
-    // its cell: the delegate elides what is wider than the cell.
-    void cells(QWidget *root)
-    {
-        for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
-            auto *table = qobject_cast<QTableView *>(view);
-            auto *tree = qobject_cast<QTreeView *>(view);
-            QHeaderView *header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
-            QAbstractItemModel *model = view->model();
-            if (!view->isVisible() || !header || !model || cellView(view))
-                continue;
-            const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
-            const QRect shown = view->viewport()->rect();
-            int checked = 0;
-            QSet<int> cutColumns;
-            for (QModelIndex row = view->indexAt(QPoint(1, 1)); row.isValid() && checked < 40; ++checked) {
-                const QRect line = view->visualRect(row);
-                if (line.top() > shown.bottom())
-                    break;
-                for (int c = 0; c < header->count(); ++c) {
-                    if (header->isSectionHidden(c))
-                        continue;
-                    const QModelIndex index = row.sibling(row.row(), c);
-                    const QString text = index.data(Qt::DisplayRole).toString();
-                    if (text.isEmpty() || view->indexWidget(index) || text.contains(QLatin1Char('\n')))
-                        continue;
-                    QFont font = view->font();
-                    const QVariant f = index.data(Qt::FontRole);
-                    if (f.canConvert<QFont>())
-                        font = f.value<QFont>();
-                    int needs = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
-                    if (!index.data(Qt::DecorationRole).isNull())
-                        needs += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
-                    if (index.data(Qt::CheckStateRole).isValid())
-                        needs += view->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
-                    QRect cell = view->visualRect(index);
-                    const int has = qMin(cell.right(), shown.right()) - cell.left() + 1;
-                    // One finding a column (the texts are the data's).
-                    if (needs > has && cell.right() <= shown.right()
-                        && index.data(Qt::ToolTipRole).toString().isEmpty() && !cutColumns.contains(c)) {
-                        cutColumns.insert(c);
-                        add(view, QStringLiteral("cells of column \"%1\" cut: needs %2 px, has %3")
-                                      .arg(model->headerData(c, Qt::Horizontal).toString())
-                                      .arg(needs)
-                                      .arg(has));
-                    }
-                }
-                const QModelIndex next = view->indexAt(QPoint(1, line.bottom() + 2));
-                if (next == row)
-                    break;
-                row = next;
-            }
-        }
-    }
-
-    static QAbstractItemView *cellView(const QWidget *w)
-    {
-        const QWidget *viewport = w->parentWidget();
-        auto *view = viewport ? qobject_cast<QAbstractItemView *>(viewport->parentWidget()) : nullptr;
-        return view && view->viewport() == viewport ? view : nullptr;
-    }
-
-    void cut(const QWidget *w, const QString &what, const QString &text, int needs, int has)
-    {
-        if (needs > has && !elidedWithTip(w, text))
-            add(w, QStringLiteral("%1 \"%2\" cut: needs %3 px, has %4").arg(what, text).arg(needs).arg(has));
-    }
-
-    // The editors a view's own delegates open on its first row, one
-    // column at a time (widgets set on cells are part of the subtree).
-    void editors(QWidget *root)
-    {
-        for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
-            QAbstractItemModel *model = view->model();
-            if (!view->isVisible() || !model || model->rowCount(view->rootIndex()) == 0)
-                continue;
-            for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
-                const QModelIndex index = model->index(0, c, view->rootIndex());
-                if (view->indexWidget(index) || !(model->flags(index) & Qt::ItemIsEditable))
-                    continue;
-                QAbstractItemDelegate *delegate = view->itemDelegateForColumn(c);
-                if (!delegate)
-                    delegate = view->itemDelegate();
-                const QMetaObject *kind = delegate ? delegate->metaObject() : nullptr;
-                if (!kind || kind == &QStyledItemDelegate::staticMetaObject || kind == &QItemDelegate::staticMetaObject)
-                    continue; // a plain line edit for free text
-                view->openPersistentEditor(index);
-                settleSizing(view);
-                if (QWidget *editor = view->indexWidget(index))
-                    subtree(editor);
-                view->closePersistentEditor(index);
-            }
-        }
-    }
-
-    void subtree(QWidget *root)
-    {
-        visit(root);
-        for (QWidget *w : root->findChildren<QWidget *>())
-            visit(w);
-    }
-
-    void visit(QWidget *w)
-    {
-        if (!w->isVisible() || w->width() <= 0)
-            return;
-        const QFontMetrics fm = w->fontMetrics();
-        QStyle *style = w->style();
-        if (auto *label = qobject_cast<QLabel *>(w)) {
-            QString text = label->text();
-            cjk(w, QStringLiteral("label"), text);
-            if (label->pixmap(Qt::ReturnByValue).isNull() && !label->wordWrap() && !text.isEmpty()) {
-                int needs = 0;
-                if (Qt::mightBeRichText(text) && label->textFormat() != Qt::PlainText) {
-                    QTextDocument doc;
-                    doc.setDefaultFont(label->font());
-                    doc.setHtml(text);
-                    doc.setDocumentMargin(0);
-                    needs = int(doc.idealWidth());
-                    text = doc.toPlainText();
-                } else {
-                    needs = lineWidth(fm, text);
-                }
-                const int has = label->contentsRect().width() - 2 * label->margin() - label->indent() * 0;
-                cut(w, QStringLiteral("label"), text, needs - 1, has);
-            }
-        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            const QString text = withoutMnemonic(button->text());
-            cjk(w, QStringLiteral("button"), text);
-            if (!text.isEmpty()) {
-                const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-                int has = w->width();
-                if (auto *tool = qobject_cast<QToolButton *>(w)) {
-                    if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->icon().isNull())
-                        cut(w, QStringLiteral("button"), text, tool->sizeHint().width(), has);
-                    return;
-                }
-                if (qobject_cast<QPushButton *>(w)) {
-                    QStyleOptionButton opt;
-                    opt.initFrom(button);
-                    opt.text = button->text();
-                    opt.icon = button->icon();
-                    opt.iconSize = button->iconSize();
-                    has = style->subElementRect(QStyle::SE_PushButtonContents, &opt, w).width();
-                    // The text and the margins of a push button's label.
-                    has -= 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &opt, w) / 2;
-                } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
-                    QStyleOptionButton opt;
-                    opt.initFrom(button);
-                    opt.text = button->text();
-                    const auto element = qobject_cast<QCheckBox *>(w) ? QStyle::SE_CheckBoxContents
-                                                                      : QStyle::SE_RadioButtonContents;
-                    has = style->subElementRect(element, &opt, w).width();
-                }
-                cut(w, QStringLiteral("button"), text, lineWidth(fm, text) + icon, has - coveredInCell(w));
-            }
-        } else if (auto *box = qobject_cast<QGroupBox *>(w)) {
-            cjk(w, QStringLiteral("group"), box->title());
-            const QString title = withoutMnemonic(box->title());
-            const int check = box->isCheckable() ? style->pixelMetric(QStyle::PM_IndicatorWidth) + 6 : 0;
-            if (!title.isEmpty())
-                cut(w, QStringLiteral("group"), title, fm.horizontalAdvance(title) + check + 8, box->width());
-        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            // System font families are the system's data.
-            const bool fonts = qobject_cast<QFontComboBox *>(w)
-                || (combo->count() > 0 && QFontDatabase().families().contains(combo->itemText(0)));
-            if (fonts)
-                return;
-            for (int i = 0; i < combo->count(); ++i)
-                cjk(w, QStringLiteral("combo entry"), combo->itemText(i));
-            const QString text = combo->currentIndex() < 0 ? combo->placeholderText() : combo->currentText();
-            cjk(w, QStringLiteral("combo"), text);
-            if (!text.isEmpty() && !combo->isEditable()) {
-                QStyleOptionComboBox opt;
-                opt.initFrom(combo);
-                opt.editable = false;
-                opt.currentText = text;
-                QRect field = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, w);
-                // Under a style sheet the application's style draws the
-                // arrow and the label: the narrower field shows.
-                if (QApplication::style() != style)
-                    field &= QApplication::style()->subControlRect(QStyle::CC_ComboBox, &opt,
-                                                                   QStyle::SC_ComboBoxEditField, nullptr);
-                const QIcon icon = combo->itemIcon(combo->currentIndex());
-                const int iconWidth = icon.isNull() ? 0 : combo->iconSize().width() + 4;
-                cut(w, QStringLiteral("combo"), text, fm.horizontalAdvance(text) + iconWidth,
-                    field.width() - coveredInCell(w));
-            }
-        } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
-            const QString text = spin->text();
-            cjk(w, QStringLiteral("spin box"), text);
-            if (!text.isEmpty()) {
-                QStyleOptionSpinBox opt;
-                opt.initFrom(spin);
-                opt.frame = spin->hasFrame();
-                opt.buttonSymbols = spin->buttonSymbols();
-                opt.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField;
-                if (spin->buttonSymbols() != QAbstractSpinBox::NoButtons)
-                    opt.subControls |= QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-                const QRect field = style->subControlRect(QStyle::CC_SpinBox, &opt, QStyle::SC_SpinBoxEditField, w);
-                // The line edit's own margins and cursor.
-                cut(w, QStringLiteral("spin box"), text, fm.horizontalAdvance(text) + 4,
-                    field.width() - coveredInCell(w));
-            }
-        } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
-            for (int i = 0; i < tabs->count(); ++i) {
-                const QString text = withoutMnemonic(tabs->tabText(i));
-                cjk(w, QStringLiteral("tab"), text);
-                if (text.isEmpty() || !tabs->isTabVisible(i))
-                    continue;
-                const int icon = tabs->tabIcon(i).isNull() ? 0 : tabs->iconSize().width() + 4;
-                int extra = 0;
-                for (auto side : {QTabBar::LeftSide, QTabBar::RightSide}) {
-                    if (QWidget *b = tabs->tabButton(i, side))
-                        extra += b->width();
-                }
-                const int needs = fm.horizontalAdvance(text) + icon + extra
-                    + style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, w);
-                cut(w, QStringLiteral("tab"), text, needs, tabs->tabRect(i).width());
-            }
-        } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
-            if (header->orientation() != Qt::Horizontal || !header->model())
-                return;
-            const QFontMetrics hfm(header->font());
-            const int margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-            for (int c = 0; c < header->count(); ++c) {
-                if (header->isSectionHidden(c))
-                    continue;
-                const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
-                cjk(w, QStringLiteral("header"), text);
-                if (text.isEmpty())
-                    continue;
-                const QString tip = header->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
-                if (!tip.isEmpty())
-                    continue;
-                const int needs = lineWidth(hfm, text) + margin;
-                if (needs > header->sectionSize(c))
-                    add(w, QStringLiteral("header \"%1\" cut: needs %2 px, has %3")
-                               .arg(text)
-                               .arg(needs)
-                               .arg(header->sectionSize(c)));
-            }
-        }
-    }
-};
-
 std::unique_ptr<QTranslator> g_translator;
-
-// A finding without its measures (they depend on the fonts at hand).
-QString findingKey(QString line)
-{
-    static const QRegularExpression measures(QStringLiteral("(needs|has|least) \\d+(x\\d+| px)?|\\d+x\\d+"));
-    return line.replace(measures, QStringLiteral("#"));
-}
 
 // Findings that are known and being worked on, one a line in
 // known-findings.txt beside this test (known-findings-chinese.txt for the
@@ -487,71 +79,10 @@ QString findingKey(QString line)
 // view when the window is checked.
 QSet<QString> knownFindings(QSet<QString> *dependOnData = nullptr)
 {
-    QSet<QString> known;
-    QFile f(QString::fromUtf8(FERRO_SOURCE_DIR "/../tests/app/english_layout/")
-            + (kChinese ? QStringLiteral("known-findings-chinese.txt") : QStringLiteral("known-findings.txt")));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#'))) {
-                const bool onData = line.startsWith(QLatin1String("? "));
-                known.insert(onData ? line.mid(2) : line);
-                if (onData && dependOnData)
-                    dependOnData->insert(line.mid(2));
-            }
-        }
-    }
-    return known;
-}
-
-// The size a window opens with on a 1600x1000 screen: what it asked for
-// itself, or its size hint within two thirds of the screen (what Qt gives a
-// window that did not size itself), never below its minimum.
-void sizeAsOnTheScreen(QWidget *window)
-{
-    if (window->isMaximized() || window->isFullScreen()) {
-        window->resize(kScreen);
-    } else if (!window->testAttribute(Qt::WA_Resized)) {
-        window->resize(window->sizeHint().boundedTo(kScreen * 2 / 3).expandedTo(window->minimumSizeHint()));
-    }
-    LayoutCheck::settle();
-}
-
-// What the window's sizing decides: the geometry of every widget shown and
-// the sections of every header.
-QVector<int> sizing(const QWidget *window)
-{
-    QVector<int> state;
-    QList<QWidget *> widgets = window->findChildren<QWidget *>();
-    widgets.prepend(const_cast<QWidget *>(window));
-    for (const QWidget *w : qAsConst(widgets)) {
-        if (!w->isVisible())
-            continue;
-        const QRect g = w->geometry();
-        state << g.x() << g.y() << g.width() << g.height();
-        if (auto *header = qobject_cast<const QHeaderView *>(w)) {
-            for (int c = 0; c < header->count(); ++c)
-                state << header->sectionSize(c);
-        }
-    }
-    return state;
-}
-
-// Lets the window size itself to the end: its own timers, the layouts and
-// the widening of what came out too narrow run until nothing changes over
-// a few rounds of events, so that one run checks the same state as the next.
-void settleSizing(const QWidget *window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QVector<int> last = sizing(window);
-    int quiet = 0;
-    while (quiet < 3 && clock.elapsed() < 10000) {
-        QTest::qWait(40);
-        LayoutCheck::settle();
-        const QVector<int> now = sizing(window);
-        quiet = now == last ? quiet + 1 : 0;
-        last = now;
-    }
+    return Layout::readKnown(QString::fromUtf8(FERRO_SOURCE_DIR "/../tests/app/english_layout/")
+                                 + (kChinese ? QStringLiteral("known-findings-chinese.txt")
+                                             : QStringLiteral("known-findings.txt")),
+                             dependOnData);
 }
 
 // Windows whose tables are empty when they open: the buttons a user
@@ -771,7 +302,7 @@ void TestEnglishLayout::elmosStationShowsRows()
     int rows = 0;
     int shown = 0;
     QVERIFY(HubWindows::open(session->main(), e, [&](const HubWindows::Window &w) {
-        sizeAsOnTheScreen(w.widget);
+        Layout::sizeAsOnTheScreen(w.widget);
         auto *scroll = w.widget->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
         QVERIFY(scroll && scroll->widget());
         const QRect viewport(QPoint(0, 0), scroll->viewport()->size());
@@ -808,14 +339,14 @@ void TestEnglishLayout::windows()
             // to the front here.
             w.dock->raise();
         } else {
-            sizeAsOnTheScreen(window);
+            Layout::sizeAsOnTheScreen(window);
         }
         QWidget *checked = w.dock ? static_cast<QWidget *>(w.dock) : window;
         const QString missing = addRows(e.name, window);
         if (!missing.isEmpty())
             found << QStringLiteral("%1: no enabled button %2 to add a row").arg(e.name, missing);
-        settleSizing(checked);
-        LayoutCheck check(e.name);
+        Layout::settleSizing(checked);
+        LayoutCheck check(e.name, kChinese ? LayoutCheck::Chinese : LayoutCheck::English);
         check.window(checked);
         found << check.found;
         if (!w.modal && !w.dock)
@@ -826,7 +357,7 @@ void TestEnglishLayout::windows()
     QStringList fresh;
     QSet<QString> keys;
     for (const QString &f : qAsConst(found)) {
-        const QString key = findingKey(f);
+        const QString key = Layout::findingKey(f);
         keys.insert(key);
         qWarning().noquote() << (known.contains(key) ? "known:" : "finding:") << f;
         if (!known.contains(key))

@@ -20,6 +20,7 @@ class TextMoveWidget : public QWidget
     Q_PROPERTY(bool mouseHoverStop READ mouseHoverStop WRITE setMouseHoverStop)
     Q_PROPERTY(int step READ step WRITE setStep)
     Q_PROPERTY(int interval READ interval WRITE setInterval)
+    Q_PROPERTY(int offset READ offset)
 
 public:
     explicit TextMoveWidget(QWidget *parent = nullptr);

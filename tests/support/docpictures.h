@@ -5,12 +5,18 @@
 // picture shows as a user does. tools/screenshots.sh runs every test program
 // whose source reads the variable FERRO_SCREENSHOT_DIR under a virtual X
 // server with the variable set to docs/; without it nothing is drawn.
+//
+// Every state a picture shows is judged as a reader sees it (the shared
+// layout check, tests/support/layoutcheck.h), whether the picture is drawn
+// or not: a cut text or a squeezed table fails the walkthrough that shows it.
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QSize>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -27,38 +33,47 @@ inline bool wanted()
     return !dir().isEmpty();
 }
 
-// Saves what `widgets` show, one below the other, as `name` in the
-// pictures' folder (after `settleMs` for the windows to draw their data).
-// True when no picture is wanted or it was saved.
+// Sizes the windows among `widgets` as a picture shows them: as large as
+// they ask to be (within what a README page shows), as they open on a
+// screen with room.
+void sizeForPicture(const QList<QWidget *> &widgets);
+
+// Judges what `widgets` show as the picture `name`: prints each finding
+// with the picture's name and returns false when there is one that
+// tests/support/cut-states.txt does not list, or when a finding listed
+// there for the picture no longer shows (the list only shrinks).
+bool judge(const QList<QWidget *> &widgets, const QString &name);
+
+// The pictures whose judging failed since the last call (for the states
+// shown inside a dialog's event loop, where a QVERIFY cannot stop the test:
+// the test's cleanup() checks them).
+QStringList takeFailed();
+
+// Judges what `widgets` show, one below the other, as the picture `name`
+// (after `settleMs` for the windows to draw their data), and saves it in
+// the pictures' folder when pictures are wanted. True when the state shows
+// whole and, if wanted, the picture was saved.
 inline bool save(const QList<QWidget *> &widgets, const QString &name, int settleMs = 400)
 {
-    if (!wanted())
-        return true;
-    // A window as large as it asks to be (within what a README page shows),
-    // as it opens on a screen with room.
-    for (QWidget *w : widgets) {
-        if (w && w->isWindow() && !w->isMaximized()) {
-            QSize hint = w->sizeHint();
-            // A window whose contents were put into a scroll area asks for
-            // the area's size, not for the contents'.
-            auto *scroll = w->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
-            if (scroll && scroll->widget())
-                hint = scroll->widget()->sizeHint() + (w->size() - scroll->viewport()->size());
-            const QSize wanted = hint.expandedTo(w->size()).boundedTo(QSize(1560, 1000));
-            if (wanted != w->size())
-                w->resize(wanted);
-        }
-    }
-    QTest::qWait(settleMs);
-    QList<QPixmap> parts;
-    int width = 0, height = 0;
     for (QWidget *w : widgets) {
         if (!w)
             return false;
-        parts << w->grab();
-        width = qMax(width, parts.last().width());
-        height += parts.last().height();
     }
+    sizeForPicture(widgets);
+    QTest::qWait(settleMs);
+    QList<QPixmap> parts;
+    int width = 0, height = 0;
+    if (wanted()) {
+        for (QWidget *w : widgets) {
+            parts << w->grab();
+            width = qMax(width, parts.last().width());
+            height += parts.last().height();
+        }
+    }
+    if (!judge(widgets, name))
+        return false;
+    if (!wanted())
+        return true;
     QPixmap all(width, height);
     all.fill(Qt::white);
     QPainter p(&all);
@@ -72,10 +87,10 @@ inline bool save(const QList<QWidget *> &widgets, const QString &name, int settl
 }
 
 // A view docked in the main window taken out of it at `size`, as a user
-// drags a view out to see it whole (only when pictures are drawn).
+// drags a view out to see it whole.
 inline void floatView(QWidget *view, const QSize &size)
 {
-    if (!wanted() || !view)
+    if (!view)
         return;
     if (auto *dock = qobject_cast<QDockWidget *>(view->parentWidget())) {
         dock->setFloating(true);

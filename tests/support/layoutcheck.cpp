@@ -46,6 +46,13 @@ bool hasCjk(const QString &text)
     return kCjk.match(text).hasMatch();
 }
 
+// The choice of the interface's language names each language in its own
+// words.
+bool languageName(const QString &text)
+{
+    return text == QStringLiteral("简体中文");
+}
+
 int lineWidth(const QFontMetrics &fm, const QString &text)
 {
     int width = 0;
@@ -166,7 +173,7 @@ private:
 
     void cjk(const QWidget *w, const QString &what, const QString &text)
     {
-        if (!m_chinese && hasCjk(text))
+        if (!m_chinese && hasCjk(text) && !languageName(text))
             add(w, QStringLiteral("%1 \"%2\" is not English").arg(what, text));
     }
 
@@ -437,8 +444,44 @@ private:
                                .arg(text)
                                .arg(needs)
                                .arg(header->sectionSize(c)));
+                // A column that runs past the view's right edge: the view
+                // scrolls sideways and shows the title in part.
+                const int at = header->sectionViewportPosition(c);
+                if (at >= 0 && at < header->width() && at + header->sectionSize(c) > header->width()
+                    && header->width() - at < needs)
+                    add(w, QStringLiteral("header \"%1\" cut by the view's edge: needs %2 px, has %3")
+                               .arg(text)
+                               .arg(needs)
+                               .arg(header->width() - at));
             }
+        } else {
+            moving(w);
         }
+    }
+
+    // A widget painting a text of its own (a `text` property) in a font of
+    // `textSize` pixels, from `offset` (a text moving across its widget):
+    // the whole text in view.
+    void moving(QWidget *w)
+    {
+        const QMetaObject *kind = w->metaObject();
+        const int text = kind->indexOfProperty("text");
+        const int size = kind->indexOfProperty("textSize");
+        if (text < 0 || size < 0 || kind->property(text).userType() != QMetaType::QString)
+            return;
+        const QString shown = w->property("text").toString();
+        if (shown.isEmpty())
+            return;
+        QFont font = w->font();
+        font.setPixelSize(qMax(1, w->property("textSize").toInt()));
+        const int needs = QFontMetrics(font).horizontalAdvance(shown);
+        const QVariant offset = w->property("offset");
+        const int from = offset.isValid() ? offset.toInt() : 0;
+        if (from < 0 || from + needs > w->width())
+            add(w, QStringLiteral("text \"%1\" shown in part: needs %2 px, has %3")
+                       .arg(shown)
+                       .arg(needs)
+                       .arg(qMax(0, qMin(w->width(), from + needs) - qMax(0, from))));
     }
 };
 

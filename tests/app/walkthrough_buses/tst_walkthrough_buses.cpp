@@ -178,6 +178,9 @@ private slots:
         session.reset();
         w = nullptr;
         prompter.reset();
+        // The states judged inside a dialog's event loop.
+        const QStringList cut = DocPictures::takeFailed();
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut: ") + cut.join(QLatin1String(", "))));
     }
 
     // The dock offers the multi-protocol adapter's channels as its model
@@ -710,11 +713,9 @@ private slots:
         } else {
             start(Port::CAN, 0, BUS_CAN, [path](QDialog *d) {
                 auto *dbc = d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"));
-                if (DocPictures::wanted()) {
-                    // The file shown where a user keeps the examples.
-                    dbc->setText(QStringLiteral("~/ferrolyzer/examples/") + QFileInfo(path).fileName());
-                    DocPictures::save(d, "dbcchannel.png");
-                }
+                // The file shown where a user keeps the examples.
+                dbc->setText(QStringLiteral("~/ferrolyzer/examples/") + QFileInfo(path).fileName());
+                DocPictures::save(d, "dbcchannel.png");
                 dbc->setText(path);
             }, kDemo);
             w->CANDBCView_triggered();

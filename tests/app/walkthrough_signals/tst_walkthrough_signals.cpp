@@ -311,6 +311,9 @@ private slots:
         w = nullptr;
         files.reset();
         prompter.reset();
+        // The states judged inside a dialog's event loop.
+        const QStringList cut = DocPictures::takeFailed();
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut: ") + cut.join(QLatin1String(", "))));
     }
 
     // "A right click on a signal row of the DBC view": EngineSpeed and

@@ -386,6 +386,9 @@ private slots:
         files.reset();
         prompter.reset();
         dir.reset();
+        // The states judged inside a dialog's event loop.
+        const QStringList cut = DocPictures::takeFailed();
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut: ") + cut.join(QLatin1String(", "))));
     }
 
     // CAN1 of the CAN FD adapter started from the dock opens a CAN view with
@@ -468,12 +471,10 @@ private slots:
             d->findChild<QComboBox *>(QStringLiteral("comboBoxFileType"))->setCurrentText(QStringLiteral(".blf"));
             d->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(folder);
             d->findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(1000000);
-            if (DocPictures::wanted()) {
-                d->show();
-                showUserPaths(d, {{dir->path(), QStringLiteral("~/traces")}});
-                DocPictures::save(d, "canplayback-autosave.png");
-                d->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(folder); // the shown text only
-            }
+            d->show();
+            showUserPaths(d, {{dir->path(), QStringLiteral("~/traces")}});
+            DocPictures::save(d, "canplayback-autosave.png");
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(folder); // the shown text only
             QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
             return d->result();
         });

@@ -2,7 +2,9 @@
 
 #include "appsettings.h"
 #include "englishui.h"
+#include "fitcontents.h"
 #include "helpers.h"
+#include "layoutcheck.h"
 #include "hubregistry.h"
 #include "metatypes.h"
 
@@ -38,6 +40,9 @@ bool prepareEnglishStart()
     start(true);
     if (!EnglishUi::install())
         return false;
+    // Windows open as on the screen the layout check judges them on (the
+    // offscreen screen is smaller).
+    FitContents::setScreenSize(LayoutCheck::screen());
     Hub::registerBuiltInClasses();
     return true;
 }

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <cmath>
+
 namespace FitContents {
 
 namespace {
@@ -159,11 +161,13 @@ QHeaderView *columnsOf(QAbstractItemView *view);
 
 int textsWidth(const QWidget *view, const QFont &font, const QStringList &texts)
 {
-    const QFontMetrics fm(font);
+    // The text is laid out at its exact advance: a fraction of a pixel
+    // rounded away would elide it.
+    const QFontMetricsF fm(font);
     int widest = 0;
     for (const QString &text : texts) {
         for (const QString &line : text.split(QLatin1Char('\n')))
-            widest = qMax(widest, fm.horizontalAdvance(line));
+            widest = qMax(widest, int(std::ceil(fm.horizontalAdvance(line))));
     }
     if (widest == 0)
         return 0;

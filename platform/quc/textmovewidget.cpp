@@ -22,7 +22,7 @@ void TextMoveWidget::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    m_x = width();
+    m_x = fits() ? 0 : width();
     update();
 }
 
@@ -48,6 +48,13 @@ int TextMoveWidget::textWidth() const
 
 void TextMoveWidget::advance()
 {
+    if (fits()) {
+        if (m_x != 0) {
+            m_x = 0;
+            update();
+        }
+        return;
+    }
     if (m_hoverStop && m_hovered)
         return;
     m_x -= m_step;
@@ -71,3 +78,9 @@ void TextMoveWidget::enterEvent(QEvent *) { m_hovered = true; }
 void TextMoveWidget::leaveEvent(QEvent *) { m_hovered = false; }
 void TextMoveWidget::showEvent(QShowEvent *) { m_timer->start(); }
 void TextMoveWidget::hideEvent(QHideEvent *) { m_timer->stop(); }
+
+void TextMoveWidget::resizeEvent(QResizeEvent *)
+{
+    if (fits())
+        m_x = 0;
+}

@@ -7,9 +7,10 @@
 
 class QTimer;
 
-// A line of text that moves from right to left across its background and
-// comes in again from the right. With mouseHoverStop it halts while the
-// mouse is over it. A text that fits is still moved (a marquee).
+// A line of text on its background. A text wider than the widget moves
+// from right to left across it and comes in again from the right (a
+// marquee); with mouseHoverStop it halts while the mouse is over it. A text
+// that fits stands still, whole, at the left.
 class TextMoveWidget : public QWidget
 {
     Q_OBJECT
@@ -53,9 +54,11 @@ protected:
     void leaveEvent(QEvent *) override;
     void showEvent(QShowEvent *) override;
     void hideEvent(QHideEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
 
 private:
     int textWidth() const;
+    bool fits() const { return textWidth() <= width(); }
 
     QString m_text;
     int m_textSize = 20;

@@ -19,6 +19,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
@@ -28,6 +29,7 @@
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -137,6 +139,13 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+    connect(tree->header(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_model)
+            return;
+        m_model->setColumnRoom(logical, TraceRowDelegate::textRoom(size));
+        if (!m_fitting && logical == m_model->dataColumn() && (QGuiApplication::mouseButtons() & Qt::LeftButton))
+            m_dataWidthByUser = true;
+    });
     m_rowDelegate = new TraceRowDelegate(tree);
     tree->setItemDelegate(m_rowDelegate);
     tree->viewport()->installEventFilter(this);
@@ -523,6 +532,7 @@ void BusViewController::loadShowData(const QString &text)
             m_lastScrollMax = -1; // follow the newest records of the new file at the next tick
             setupLatestTable();
             resetColumnWidths();
+            setColumnRooms();
             showCounters(fileName);
             if (m_autoSave)
                 m_autoSave->entryChanged();
@@ -649,6 +659,9 @@ void BusViewController::resetColumnWidths()
     if (titles == m_widthTitles)
         return;
     m_widthTitles = titles;
+    m_dataWidth = -1;
+    m_dataWidthByUser = false;
+    const int dataColumn = m_model->dataColumn();
     const QStringList samples = m_model->sampleRow();
     const QList<QStringList> words = m_model->columnWords();
     const QFontMetrics headerMetrics(m_w.tree->header()->font());
@@ -660,11 +673,50 @@ void BusViewController::resetColumnWidths()
         const int title = headerMetrics.horizontalAdvance(titles.at(i)) + kHeaderPadding;
         const QStringList texts = QStringList{samples.value(i)} + words.value(i);
         const int cell = FitContents::textsWidth(m_w.tree, m_model->cellFont(), texts) + kCellPadding;
+        if (i == dataColumn) {
+            m_dataWidth = qMax(title, cell);
+            m_dataTitleWidth = title;
+        }
+        const QScopedValueRollback<bool> fitting(m_fitting, true);
         m_w.tree->setColumnWidth(i, qMax(title, cell));
         if (m_w.latestTable && sameLatestColumns)
             m_w.latestTable->setColumnWidth(i, qMax(title, FitContents::textsWidth(m_w.latestTable, bold, texts)
                                                                + kCellPadding));
     }
+    fitDataColumn();
+}
+
+void BusViewController::fitDataColumn()
+{
+    if (!m_model || m_dataWidthByUser || m_dataWidth < 0)
+        return;
+    const int data = m_model->dataColumn();
+    QHeaderView *header = m_w.tree->header();
+    if (data < 0 || data >= header->count() || header->isSectionHidden(data))
+        return;
+    // The last column takes what is left, no less than its own width.
+    int others = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (c != data && !header->isSectionHidden(c))
+            others += c == header->logicalIndex(header->count() - 1) && header->stretchLastSection()
+                ? header->sectionSizeHint(c)
+                : header->sectionSize(c);
+    }
+    const int room = m_w.tree->viewport()->width() - others;
+    const int width = qBound(m_dataTitleWidth, room, m_dataWidth);
+    if (width != header->sectionSize(data)) {
+        const QScopedValueRollback<bool> fitting(m_fitting, true);
+        header->resizeSection(data, width);
+    }
+}
+
+void BusViewController::setColumnRooms()
+{
+    if (!m_model)
+        return;
+    QHeaderView *header = m_w.tree->header();
+    for (int c = 0; c < header->count(); ++c)
+        m_model->setColumnRoom(c, TraceRowDelegate::textRoom(header->sectionSize(c)));
 }
 
 void BusViewController::setViewFont(const QFont &font)
@@ -797,12 +849,16 @@ bool BusViewController::handleToolTip(QWidget *viewport, QEvent *event)
     QRect rect;
     QFont font;
     if (viewport == m_w.tree->viewport()) {
+        // The model tells the whole text of a cell cut to its column.
         const QModelIndex index = m_w.tree->indexAt(help->pos());
-        if (index.isValid()) {
-            text = index.data(Qt::DisplayRole).toString();
-            rect = m_w.tree->visualRect(index);
-            font = m_model ? m_model->cellFont() : m_w.tree->font();
+        const QString tip = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, viewport, m_w.tree->visualRect(index));
+        } else {
+            QToolTip::hideText();
+            event->ignore();
         }
+        return true;
     } else {
         const QModelIndex index = m_w.latestTable->indexAt(help->pos());
         if (index.isValid() && m_delegate) {
@@ -829,6 +885,8 @@ bool BusViewController::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::ToolTip
         && (watched == m_w.tree->viewport() || (m_w.latestTable && watched == m_w.latestTable->viewport())))
         return handleToolTip(static_cast<QWidget *>(watched), event);
+    if (event->type() == QEvent::Resize && watched == m_w.tree->viewport())
+        fitDataColumn();
     if (event->type() == QEvent::Paint && watched == m_w.tree->viewport()) {
         const QRect area = static_cast<QPaintEvent *>(event)->rect();
         if (m_rowDelegate->paintTable(m_w.tree, area))

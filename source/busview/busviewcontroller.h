@@ -241,6 +241,11 @@ private:
     void applyWindow(qint64 value);
     void setupLatestTable();
     void resetColumnWidths();
+    // The data column within the room the other columns leave in the view
+    // (no narrower than its title, no wider than the widest data).
+    void fitDataColumn();
+    // Tells the model the room of every column's cells.
+    void setColumnRooms();
     void fixCounterSizes();
     void showCounters(const QString &fileName);
     void setLight(QLabel *label, const char *image);
@@ -301,6 +306,10 @@ private:
     int m_idleTime = 2000;
     QString m_counterTexts[3];
     QStringList m_widthTitles; // titles the column widths were set for
+    int m_dataWidth = -1;      // what the widest data of the bus needs (-1: no data column)
+    int m_dataTitleWidth = 0;
+    bool m_dataWidthByUser = false; // the user sized the data column
+    bool m_fitting = false;
     QFont m_font;
     bool m_fontSet = false;
     bool m_paused = false;

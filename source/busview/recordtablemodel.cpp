@@ -59,11 +59,27 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
         return m_text[int(rowKind(n))];
     case Qt::SizeHintRole:
         return QSize(16, m_rowHeight);
+    case Qt::ToolTipRole: {
+        const int room = m_room.value(index.column(), -1);
+        if (room < 0)
+            return QVariant();
+        const QString text = cellText(n, index.column());
+        return QFontMetrics(m_font).horizontalAdvance(text) > room ? QVariant(text) : QVariant();
+    }
     case RecordParityRole:
         return int(n & 1);
     default:
         return QVariant();
     }
+}
+
+void RecordTableModel::setColumnRoom(int column, int pixels)
+{
+    if (column < 0)
+        return;
+    while (m_room.size() <= column)
+        m_room.append(-1);
+    m_room[column] = pixels;
 }
 
 RecordTableModel::RowLook RecordTableModel::rowLook(int row) const

@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QFont>
+#include <QVector>
 #include <QStringList>
 #include <QVariant>
 
@@ -62,6 +63,10 @@ public:
     void setCellFont(const QFont &font);
     // Height of a row for the cell font (never below kRowHeight).
     int rowHeight() const { return m_rowHeight; }
+    // The width the text of a cell of `column` has (its column's less the
+    // cell's margins; -1: not known). A longer text is cut with an ellipsis
+    // and its whole text is the cell's tool tip.
+    void setColumnRoom(int column, int pixels);
 
     // What table row `row` shows, read at once (a table painted in one pass
     // asks this for every row rather than four roles for every cell): its
@@ -110,6 +115,7 @@ private:
     QVariant m_back[3];
     QFont m_font;
     int m_rowHeight = kRowHeight;
+    QVector<int> m_room;
 };
 
 #endif // RECORDTABLEMODEL_H

@@ -229,6 +229,11 @@ void TraceRowDelegate::drawWide(QPainter *painter, const QRect &rect, const QPoi
     painter->restore();
 }
 
+int TraceRowDelegate::textRoom(int cellWidth)
+{
+    return cellWidth - 2 * kMargin;
+}
+
 QString TraceRowDelegate::fittedText(const QString &text, int fit)
 {
     if (text.size() <= fit)
@@ -276,7 +281,7 @@ void TraceRowDelegate::paintText(QPainter *painter, const QRect &rect, const QSt
     // Only what can show is drawn: the cell font has a fixed pitch, so the
     // characters that fit are counted rather than laid out; wide characters
     // (CJK) take two cells and are clipped instead.
-    const int width = rect.width() - 2 * kMargin;
+    const int width = textRoom(rect.width());
     if (width <= 0)
         return;
     const int fit = width / m_charWidth;

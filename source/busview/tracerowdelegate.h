@@ -60,6 +60,8 @@ public:
     // A narrow (fixed-pitch) text as a cell of `fit` characters shows it:
     // whole, or cut with an ellipsis as its last character.
     static QString fittedText(const QString &text, int fit);
+    // The width a cell of `cellWidth` pixels gives its text.
+    static int textRoom(int cellWidth);
 
     // Cells drawn from a stamp so far (for tests).
     qint64 stampedCells() const { return m_stamped; }

@@ -444,11 +444,13 @@ private:
                                .arg(text)
                                .arg(needs)
                                .arg(header->sectionSize(c)));
-                // A column that runs past the view's right edge: the view
-                // scrolls sideways and shows the title in part.
+                // The last column takes the rest of the view: one that runs
+                // past the view's right edge shows its title in part (a
+                // view of more columns than its width holds scrolls
+                // sideways from the columns before).
                 const int at = header->sectionViewportPosition(c);
-                if (at >= 0 && at < header->width() && at + header->sectionSize(c) > header->width()
-                    && header->width() - at < needs)
+                if (c == lastShown(header) && at >= 0 && at < header->width()
+                    && at + header->sectionSize(c) > header->width() && header->width() - at < needs)
                     add(w, QStringLiteral("header \"%1\" cut by the view's edge: needs %2 px, has %3")
                                .arg(text)
                                .arg(needs)
@@ -457,6 +459,16 @@ private:
         } else {
             moving(w);
         }
+    }
+
+    static int lastShown(const QHeaderView *header)
+    {
+        for (int v = header->count() - 1; v >= 0; --v) {
+            const int logical = header->logicalIndex(v);
+            if (!header->isSectionHidden(logical))
+                return logical;
+        }
+        return -1;
     }
 
     // A widget painting a text of its own (a `text` property) in a font of

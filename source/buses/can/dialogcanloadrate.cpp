@@ -1,4 +1,6 @@
 #include "dialogcanloadrate.h"
+
+#include <QLabel>
 #include "runningclose.h"
 #include "ui_dialogcanloadrate.h"
 
@@ -10,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QLabel>
 #include <QTextStream>
 #include <QTimerEvent>
 
@@ -20,6 +23,14 @@ DialogCANLoadRate::DialogCANLoadRate(QList<DEV_STATE> list, QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
+    // The values change every tick: their labels keep the room of the
+    // widest, so that a longer value is never cut before the row lays out.
+    for (QLabel *label : {ui->labelLoadRate, ui->labelBusRate}) {
+        int widest = 0;
+        for (double v : {0.00123457, 12.3457, 99999.9})
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(BusLoadMeter::valueText(v)));
+        label->setMinimumWidth(qMax(label->minimumWidth(), widest + 2));
+    }
 
     QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
     ticker->setDateTimeFormat(QStringLiteral("hh:mm:ss"));

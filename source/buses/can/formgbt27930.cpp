@@ -3,6 +3,7 @@
 
 #include "channelboxrefill.h"
 #include "fitcontents.h"
+#include "gbt27930decoder.h"
 #include "gbtcurveplot.h"
 #include "podlink.h"
 #include "prompter.h"
@@ -60,6 +61,16 @@ FormGBT27930::FormGBT27930(QList<DEV_STATE> list, int markNum, QWidget *parent)
     ui->lcdDateTimeBCSResidualChrgTime->display(QStringLiteral("00:00"));
     setupTables();
     setColumnWidths();
+    // Every charging state shows whole and still in the status box.
+    {
+        QFont font = ui->textMoveWidgetStatus->font();
+        font.setPixelSize(ui->textMoveWidgetStatus->textSize());
+        const QFontMetrics fm(font);
+        int widest = 0;
+        for (const QString &text : Gbt27930Decoder::statusTexts())
+            widest = qMax(widest, fm.horizontalAdvance(text));
+        ui->textMoveWidgetStatus->setMinimumWidth(widest + 4);
+    }
     msSinceLastFrame = 2000;
     lampTimerId = startTimer(100, Qt::CoarseTimer);
 }
@@ -298,15 +309,14 @@ void FormGBT27930::setCellText(QTableWidgetItem *item, const QString &text)
 
 void FormGBT27930::setColumnWidths()
 {
-    // Fixed widths for the message and its fields, never narrower than the
-    // titles (the window's fitting keeps them so in either language); the
-    // last column stretches and a narrow window scrolls sideways.
+    // The message, its fields and their raw bytes as wide as the texts the
+    // table holds (measured again as the decoder fills them in), never
+    // narrower than the titles; the explanation takes the rest.
     for (int tab = 0; tab < Gbt27930::kTabCount; ++tab) {
         QTableWidget *t = table(tab);
-        t->setColumnWidth(0, 170);
-        t->setColumnWidth(1, 170);
-        for (int c = 2; c < 5; ++c)
-            t->setColumnWidth(c, 600);
+        t->horizontalHeader()->setStretchLastSection(true);
+        for (int c = 0; c + 1 < t->columnCount(); ++c)
+            FitContents::fitColumnToItems(t, c);
         FitContents::fitHeaderTitles(t->horizontalHeader());
     }
 }

@@ -64,6 +64,11 @@ Gbt27930Decoder::Gbt27930Decoder(Gbt27930Display *display)
 {
 }
 
+QStringList Gbt27930Decoder::statusTexts()
+{
+    return {tr("等待连接"), tr("充电握手"), tr("参数配置"), tr("正在充电"), tr("充电结束"), tr("停止充电")};
+}
+
 QString Gbt27930Decoder::hoursMinutes(int minutes)
 {
     return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));

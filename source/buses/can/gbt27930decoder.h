@@ -54,6 +54,10 @@ public:
 
     explicit Gbt27930Decoder(Gbt27930Display *display);
 
+    // Every charging state the decoder shows (the display's status), in the
+    // current language.
+    static QStringList statusTexts();
+
     void decodeMessage(uint32_t pgn, const uint8_t *data, uint16_t length);
 
     bool stageFlag(int stage) const { return stageFlags[stage]; }

@@ -743,14 +743,12 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(decoded(), 10000);
-        if (DocPictures::wanted()) {
-            // Every message decoded, the signals under them shown.
-            DocPictures::floatView(views.first(), QSize(1500, lin ? 480 : 800));
-            QTest::qWait(1500);
-            auto *expand = views.first()->findChild<QPushButton *>(QStringLiteral("pushButtonExpanAll"));
-            if (expand)
-                expand->click();
-        }
+        // Every message decoded, the signals under them shown.
+        DocPictures::floatView(views.first(), QSize(1500, lin ? 480 : 800));
+        QTest::qWait(1500);
+        auto *expand = views.first()->findChild<QPushButton *>(QStringLiteral("pushButtonExpanAll"));
+        if (expand)
+            expand->click();
         QVERIFY(DocPictures::save(views.first(), lin ? "ldfview.png" : "dbcview.png", 800));
     }
 };

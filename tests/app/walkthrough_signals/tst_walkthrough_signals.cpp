@@ -118,8 +118,7 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
-        if (DocPictures::wanted())
-            w->resize(1560, 950);
+        w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), kDemo);
     }
 
@@ -273,8 +272,6 @@ private:
     // window maximized in it, as a user arranges them to look at one.
     void showWhole(QWidget *view, FormWaveShowAll *curves)
     {
-        if (!DocPictures::wanted())
-            return;
         DocPictures::floatView(view, QSize(1500, 860));
         if (auto *sub = qobject_cast<QMdiSubWindow *>(curves->parentWidget()))
             sub->showMaximized();
@@ -764,16 +761,14 @@ private slots:
         QVERIFY(view && view->voltagePlot());
         auto *plot = qobject_cast<MultiCurvesPlot *>(view->voltagePlot()->widget());
         QVERIFY(plot);
-        if (DocPictures::wanted()) {
-            // The curves given the room, as a user drags the view's
-            // splitters to look at them.
-            DocPictures::floatView(view, QSize(1500, 960));
-            if (auto *rows = view->findChild<QSplitter *>(QStringLiteral("splitterVertical")))
-                rows->setSizes({820, 100});
-            if (auto *columns = view->findChild<QSplitter *>(QStringLiteral("splitterHorizon")))
-                columns->setSizes({160, 1100, 160, 160});
-            QTest::qWait(300);
-        }
+        // The curves given the room, as a user drags the view's
+        // splitters to look at them.
+        DocPictures::floatView(view, QSize(1500, 960));
+        if (auto *rows = view->findChild<QSplitter *>(QStringLiteral("splitterVertical")))
+            rows->setSizes({820, 100});
+        if (auto *columns = view->findChild<QSplitter *>(QStringLiteral("splitterHorizon")))
+            columns->setSizes({160, 1100, 160, 160});
+        QTest::qWait(300);
         QTRY_VERIFY_WITH_TIMEOUT(view->voltagePlot()->pointCount(0) >= 20, 60000);
 
         QStringList entries;
@@ -888,18 +883,16 @@ private slots:
         QVERIFY(page);
         auto *models = page->findChild<QComboBox *>(QStringLiteral("comboBoxCRCType"));
         QVERIFY(models && models->count() > 1);
-        if (DocPictures::wanted()) {
-            // The paths shown as in a user's folder, put back after the
-            // picture: the page reads its image from them.
-            QList<QPair<QLineEdit *, QString>> shown;
-            for (QLineEdit *e : editor->findChildren<QLineEdit *>())
-                shown << qMakePair(e, e->text());
-            showUserPaths(editor, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
-            QVERIFY(DocPictures::save(editor, "canudsbootconfig.png"));
-            for (const auto &e : qAsConst(shown)) {
-                const QSignalBlocker quiet(e.first);
-                e.first->setText(e.second);
-            }
+        // The paths shown as in a user's folder, put back after the
+        // picture: the page reads its image from them.
+        QList<QPair<QLineEdit *, QString>> shown;
+        for (QLineEdit *e : editor->findChildren<QLineEdit *>())
+            shown << qMakePair(e, e->text());
+        showUserPaths(editor, {{dir.path(), QStringLiteral("~/ferrolyzer")}});
+        QVERIFY(DocPictures::save(editor, "canudsbootconfig.png"));
+        for (const auto &e : qAsConst(shown)) {
+            const QSignalBlocker quiet(e.first);
+            e.first->setText(e.second);
         }
 
         bool answered = false;

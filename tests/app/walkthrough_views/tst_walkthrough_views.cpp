@@ -276,8 +276,7 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
-        if (DocPictures::wanted())
-            w->resize(1560, 950);
+        w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), kDemo);
     }
 
@@ -534,11 +533,9 @@ private slots:
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
         QCOMPARE(playback->rowFrames(0), 20);
-        if (DocPictures::wanted()) {
-            // Wide enough for every column, the trace in a user's folder.
-            playback->resize(qMax(playback->width(), 1300), playback->height());
-            showUserPaths(playback, {{dir->path(), QStringLiteral("~/traces")}});
-        }
+        // Wide enough for every column, the trace in a user's folder.
+        playback->resize(qMax(playback->width(), 1300), playback->height());
+        showUserPaths(playback, {{dir->path(), QStringLiteral("~/traces")}});
         QVERIFY(DocPictures::save(playback, "canplayback.png"));
         openRowSettings(playback, 0, "canplayback-settings.png");
         if (QTest::currentTestFailed())
@@ -609,11 +606,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(added.size(), 1, 20000);
         QCOMPARE(playback->rowCount(), 1);
         noPrompts();
-        if (DocPictures::wanted()) {
-            // Wide enough for every column, the trace in a user's folder.
-            playback->resize(qMax(playback->width(), 1300), playback->height());
-            showUserPaths(playback, {{dir->path(), QStringLiteral("~/traces")}});
-        }
+        // Wide enough for every column, the trace in a user's folder.
+        playback->resize(qMax(playback->width(), 1300), playback->height());
+        showUserPaths(playback, {{dir->path(), QStringLiteral("~/traces")}});
         QVERIFY(DocPictures::save(playback, "linplayback.png"));
         openRowSettings(playback, 0, "linplayback-settings.png");
         if (QTest::currentTestFailed())
@@ -693,10 +688,8 @@ private slots:
         QVERIFY2(period >= 0.015 && period < 0.5, qPrintable(QString::number(period)));
         QVERIFY2(rowsText(partner->model(), frame).contains(QStringLiteral("|Receive|")),
                  qPrintable(rowsText(partner->model(), frame)));
-        if (DocPictures::wanted()) {
-            window->resize(qMin(window->width(), 1560), window->height());
-            view->parentWidget()->raise();
-        }
+        window->resize(qMin(window->width(), 1560), window->height());
+        view->parentWidget()->raise();
         QVERIFY(DocPictures::save({window, view}, "cansend.png"));
         window->close();
         noPrompts();
@@ -722,8 +715,8 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(loaded(), 20000);
-        if (DocPictures::wanted()) // tall enough for both plots, as a user enlarges it
-            load->resize(qMax(load->width(), 1000), qMax(load->height(), 600));
+        // Tall enough for both plots, as a user enlarges it.
+        load->resize(qMax(load->width(), 1000), qMax(load->height(), 600));
         QVERIFY(DocPictures::save(load, "busload.png", 2500));
 
         const QString csv = dir->filePath(QStringLiteral("load.csv"));

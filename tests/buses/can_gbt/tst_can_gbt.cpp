@@ -521,14 +521,41 @@ void TestCanGbt::viewTablesAndWidths()
     QCOMPARE(view.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->currentIndex(), 2);
     QVERIFY(!view.stackRunning());
     QCOMPARE(view.voltagePlot()->graphCount(), 1);
-    // Fixed widths, whatever the table's width.
-    charging->resize(1200, 400);
-    QResizeEvent ev(view.size(), view.size());
-    QCoreApplication::sendEvent(&view, &ev);
-    QCOMPARE(QList<int>({charging->columnWidth(0), charging->columnWidth(1), charging->columnWidth(2),
-                         charging->columnWidth(3), charging->columnWidth(4)}),
-             QList<int>({170, 170, 600, 600, 600}));
-    QCOMPARE(view.table(4)->columnWidth(3), 600);
+    // Shown as a user has it: the message, its fields and the raw bytes
+    // hold their texts whole, the explanation takes the rest; every
+    // charging state stands whole and still in the status box.
+    view.resize(1300, 860);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    charging->item(0, 3)->setText(QStringLiteral("64 19 00 00 00 00 00 00")); // as the decoder fills it in
+    QVERIFY(charging->horizontalHeader()->stretchLastSection());
+    const QFontMetrics fm(charging->font());
+    const auto cutCells = [&] {
+        QStringList cut;
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < charging->rowCount(); ++r) {
+                const QTableWidgetItem *item = charging->item(r, c);
+                if (item && fm.horizontalAdvance(item->text()) > charging->columnWidth(c))
+                    cut << item->text();
+            }
+        }
+        return cut;
+    };
+    QTRY_COMPARE(cutCells(), QStringList());
+    auto *status = view.findChild<TextMoveWidget *>(QStringLiteral("textMoveWidgetStatus"));
+    QVERIFY(status);
+    QFont font = status->font();
+    font.setPixelSize(status->textSize());
+    for (const QString &text : Gbt27930Decoder::statusTexts()) {
+        status->setText(text);
+        status->advance();
+        QVERIFY2(QFontMetrics(font).horizontalAdvance(text) <= status->width(), qPrintable(text));
+        QCOMPARE(status->offset(), 0);
+    }
+    // A text longer than the box moves across it.
+    status->setText(QString(60, QLatin1Char('W')));
+    status->advance();
+    QVERIFY(status->offset() > 0);
 }
 
 void TestCanGbt::viewFollowsChargingSession()

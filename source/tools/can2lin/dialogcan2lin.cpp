@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -195,6 +196,11 @@ void DialogCAN2LIN::buildForm()
     connect(m_linBox, &QComboBox::currentTextChanged, this, &DialogCAN2LIN::getLINCurrentDev);
     connect(m_linBox, QOverload<int>::of(&QComboBox::activated), this, [this] { m_linChosen = true; });
     connect(m_canBox, QOverload<int>::of(&QComboBox::activated), this, &DialogCAN2LIN::pairLINWithCAN);
+    // Wide enough for the rules' columns side by side, within the screen.
+    const int margins = outer->contentsMargins().left() + outer->contentsMargins().right();
+    const int columns = m_table->horizontalHeader()->length() + m_table->verticalHeader()->sizeHint().width()
+                        + 2 * m_table->frameWidth() + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins;
+    resize(qBound(width(), columns, qMax(width(), FitContents::screenRoom(this).width())), height());
 }
 
 void DialogCAN2LIN::on_DevStateChanged(QList<DEV_STATE> DevStateList)

@@ -159,8 +159,11 @@ void PlaybackDialog::setupPlayback(const Widgets &w)
         if (column == ColSetting && row >= 0 && row < rowCount())
             settingClicked(row);
     });
-    // The file names show whole; the progress column takes what is left.
+    // The file names show whole; the progress column takes what is left,
+    // so that the row's button keeps its column in view.
     FitContents::fitColumnToItems(ui.table, 1);
+    ui.table->horizontalHeader()->setStretchLastSection(false);
+    ui.table->horizontalHeader()->setSectionResizeMode(ColPosition, QHeaderView::Stretch);
     fillDevChannelCombo(DevStateList);
     on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentText());
 

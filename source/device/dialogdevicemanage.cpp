@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -569,8 +570,18 @@ void DialogDeviceManage::addDevToTreeList()
 
     qDebug() << "ui->treeWidget width = " << tree->width();
     tree->setColumnWidth(0, 190);
-    tree->setColumnWidth(1, 60);
-    tree->setColumnWidth(2, 60);
+    // The button columns as wide as their widest button asks (its icon and
+    // its text in the current language), with the style's margin around the
+    // label (the buttons draw no frame of their own).
+    for (int column = 1; column <= 2; ++column) {
+        int widest = 60;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if (QWidget *button = tree->itemWidget(*it, column))
+                widest = qMax(widest, button->sizeHint().width()
+                                          + button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button));
+        }
+        tree->setColumnWidth(column, widest);
+    }
     // The names take what a wider dock gives; the button columns keep theirs.
     QHeaderView *header = tree->header();
     header->setStretchLastSection(false);

@@ -72,6 +72,7 @@ private slots:
     void cutCellsEndInEllipsis();
     void repeatedCellsLookTheSame();
     void tableInOnePassLooksAsCellByCell();
+    void cutCellTellsItsWholeText();
 };
 
 void TestBusView::appendReadAndCache()
@@ -695,6 +696,28 @@ void TestBusView::tableInOnePassLooksAsCellByCell()
     plain.setModel(&other);
     plain.setItemDelegate(&delegate);
     QVERIFY(!delegate.paintTable(&plain, QRect(0, 0, 10, 10)));
+}
+
+void TestBusView::cutCellTellsItsWholeText()
+{
+    // A cell whose text is wider than the room its column gives (the data
+    // bytes) tells the whole text as its tool tip; a text that fits, and a
+    // column whose room is not known, tell none.
+    SmallTrace model;
+    QFont font(QStringLiteral("Monospace"));
+    font.setStyleHint(QFont::TypeWriter);
+    model.setCellFont(font);
+    model.setRowCount(5);
+    const QFontMetrics fm(model.cellFont());
+    const QString data = model.index(1, 2).data().toString();
+    const int dataWidth = fm.horizontalAdvance(data);
+    model.setColumnRoom(0, 200);
+    model.setColumnRoom(2, dataWidth - 1);
+    QCOMPARE(model.index(1, 2).data(Qt::ToolTipRole).toString(), data);
+    QVERIFY(model.index(1, 0).data(Qt::ToolTipRole).isNull());
+    QVERIFY(model.index(1, 1).data(Qt::ToolTipRole).isNull()); // no room told
+    model.setColumnRoom(2, dataWidth);
+    QVERIFY(model.index(1, 2).data(Qt::ToolTipRole).isNull());
 }
 
 FERRO_TEST_MAIN(TestBusView)

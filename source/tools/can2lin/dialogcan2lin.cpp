@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QStyle>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -197,10 +196,7 @@ void DialogCAN2LIN::buildForm()
     connect(m_linBox, QOverload<int>::of(&QComboBox::activated), this, [this] { m_linChosen = true; });
     connect(m_canBox, QOverload<int>::of(&QComboBox::activated), this, &DialogCAN2LIN::pairLINWithCAN);
     // Wide enough for the rules' columns side by side, within the screen.
-    const int margins = outer->contentsMargins().left() + outer->contentsMargins().right();
-    const int columns = m_table->horizontalHeader()->length() + m_table->verticalHeader()->sizeHint().width()
-                        + 2 * m_table->frameWidth() + m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins;
-    resize(qBound(width(), columns, qMax(width(), FitContents::screenRoom(this).width())), height());
+    FitContents::widenForColumns(this, m_table);
 }
 
 void DialogCAN2LIN::on_DevStateChanged(QList<DEV_STATE> DevStateList)

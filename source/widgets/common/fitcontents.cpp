@@ -329,6 +329,30 @@ void keepColumnShown(QAbstractItemView *view, int logical)
     fitShownWidth(view, logical);
 }
 
+void widenForColumns(QWidget *window, QAbstractItemView *view)
+{
+    QHeaderView *header = view ? columnsOf(view) : nullptr;
+    if (!window || !header)
+        return;
+    int width = header->length() + 2 * view->frameWidth()
+                + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    if (auto *table = qobject_cast<QTableView *>(view); table && !table->verticalHeader()->isHidden())
+        width += table->verticalHeader()->sizeHint().width();
+    // The margins of the layouts the view sits in.
+    for (const QWidget *w = view; w && w != window; w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        if (parent && parent->layout()) {
+            const QMargins m = parent->layout()->contentsMargins();
+            width += m.left() + m.right();
+        }
+        if (auto *frame = qobject_cast<const QFrame *>(parent))
+            width += 2 * frame->frameWidth();
+    }
+    const int room = qMax(window->width(), screenRoom(window).width());
+    if (width > window->width())
+        window->resize(qMin(width, room), window->height());
+}
+
 void fitHeaderTitles(QHeaderView *header)
 {
     if (!header || header->orientation() != Qt::Horizontal || header->property(kHeaderFitted).toBool())

@@ -61,6 +61,11 @@ void fitColumnToItems(QAbstractItemView *view, int logical);
 // opens or closes. In place of fitColumnToItems.
 void keepColumnShown(QAbstractItemView *view, int logical);
 
+// Widens `window` (never beyond the room the screen gives, never
+// narrower) so that `view`, laid out across it, shows its columns side by
+// side at their present widths. For a window sizing itself before it opens.
+void widenForColumns(QWidget *window, QAbstractItemView *view);
+
 // Keeps the sections of `header` no narrower than their titles. A
 // stretched last section still takes the rest of the view, but never less
 // than its title: a narrow view scrolls sideways instead.

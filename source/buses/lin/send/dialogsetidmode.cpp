@@ -36,6 +36,8 @@ DialogSetIDMode::DialogSetIDMode(QList<DEV_STATE> list, QWidget *parent)
     setWindowTitle(tr("设置从机响应数据"));
     initTable(LinSlaveIdMode::kIds);
     updateDevChannelList(DevStateList);
+    // Wide enough for the responses' columns side by side, within the screen.
+    FitContents::widenForColumns(this, table());
 }
 
 DialogSetIDMode::~DialogSetIDMode()

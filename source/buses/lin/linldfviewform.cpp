@@ -1,5 +1,4 @@
 #include "linldfviewform.h"
-#include "textfit.h"
 
 #include "channelboxrefill.h"
 #include "filedialogex.h"
@@ -32,7 +31,6 @@ namespace {
 
 const QColor kSignalColor(83, 38, 31);
 const QColor kChangedColor(0, 0, 255);
-const int kWidthBase[9] = {80, 150, 180, 180, 180, 90, 90, 90, 100};
 
 // The row key of update mode: the PID byte as received and the channel.
 int rowKey(const LIN_EX_MSG &m)
@@ -77,10 +75,12 @@ LINLDFViewForm::LINLDFViewForm(QList<DEV_STATE> list, int markNum, QWidget *pare
     treeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     treeView->setUniformRowHeights(true);
     treeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Each column as wide as what it shows takes (never narrower than its
-    // title); the last one stretches and a narrow window scrolls sideways.
-    for (int c = 0; c < 9; ++c)
-        treeView->setColumnWidth(c, TextFit::atLeastTitle(treeView->header(), c, kWidthBase[c]));
+    // Each column as wide as the texts it holds (measured again as frames
+    // and signals come in), never narrower than its title; the last one
+    // takes the rest.
+    treeView->header()->setStretchLastSection(true);
+    for (int c = 0; c + 1 < DataModel->columnCount(); ++c)
+        FitContents::fitColumnToItems(treeView, c);
     FitContents::fitHeaderTitles(treeView->header());
 
     // Filling the combo selects its first entry and loads that LDF.

@@ -282,11 +282,12 @@ void TestLinLdf::viewColumnWidths()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     // The columns keep their widths whatever the window's (a narrow one
     // scrolls sideways), each at least its title.
-    const int bases[] = {80, 150, 180, 180, 180, 90, 90, 90, 100};
+    const QFontMetrics titles(tree->header()->font());
     QList<int> narrow;
     for (int c = 0; c < 8; ++c) {
         narrow << tree->columnWidth(c);
-        QVERIFY(tree->columnWidth(c) >= bases[c]);
+        const QString title = tree->model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(tree->columnWidth(c) >= titles.horizontalAdvance(title), qPrintable(title));
     }
     view.resize(1300, 600);
     QTRY_VERIFY(tree->width() >= 200);

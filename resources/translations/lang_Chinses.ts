@@ -2003,6 +2003,18 @@
         <source>文件不完整，只读取了前 %1 条完整的规则！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>写入设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增一行</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCAN2PWM</name>

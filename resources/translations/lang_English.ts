@@ -2036,6 +2036,18 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>文件不完整，只读取了前 %1 条完整的规则！</source>
         <translation>The file is incomplete: only the first %1 complete rules were read!</translation>
     </message>
+    <message>
+        <source>写入设备</source>
+        <translation>Write to Device</translation>
+    </message>
+    <message>
+        <source>从设备读出</source>
+        <translation>Read from adapter</translation>
+    </message>
+    <message>
+        <source>新增一行</source>
+        <translation>Add row</translation>
+    </message>
 </context>
 <context>
     <name>DialogCAN2PWM</name>

@@ -7,7 +7,10 @@
 #include "sendlistmodel.h"
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
+#include <QTreeView>
 
 namespace ListView {
 
@@ -63,6 +66,50 @@ inline int rows(const QTableView *v)
 inline bool tick(QTableView *v, int row, int column, bool on)
 {
     return v->model()->setData(v->model()->index(row, column), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+// The title of the first column `view` does not show whole within its
+// width at the start of its rows (it scrolls sideways to it); empty when
+// every column shows side by side.
+inline QString firstColumnOutside(const QAbstractItemView *view)
+{
+    auto *table = qobject_cast<const QTableView *>(view);
+    auto *tree = qobject_cast<const QTreeView *>(view);
+    const QHeaderView *header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+    if (!header)
+        return QStringLiteral("(no columns)");
+    int right = 0;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        right += header->sectionSize(logical);
+        if (right > view->viewport()->width())
+            return view->model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    return QString();
+}
+
+// The text of the first cell among the view's rows (up to `rows`) that
+// its column cuts, without the whole in its tool tip; empty when none.
+inline QString firstCutCell(const QAbstractItemView *view, int rows = 50)
+{
+    const QAbstractItemModel *m = view->model();
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    for (int r = 0; r < qMin(rows, m->rowCount()); ++r) {
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex index = m->index(r, c);
+            const QString text = index.data().toString();
+            if (text.isEmpty() || !index.data(Qt::ToolTipRole).toString().isEmpty())
+                continue;
+            int needs = view->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            if (index.data(Qt::CheckStateRole).isValid())
+                needs += view->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+            if (view->visualRect(index).width() < needs)
+                return text;
+        }
+    }
+    return QString();
 }
 
 } // namespace ListView

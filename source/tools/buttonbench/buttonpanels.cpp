@@ -17,8 +17,21 @@ namespace ButtonBench {
 
 namespace {
 
-const char kPressed[] = "background-color:rgb(0, 255, 0)";
-const char kReleased[] = "background-color:gray";
+// A key's state is its colour, given through its palette: a style sheet
+// would give the key a font of its own, not the one the bench draws its
+// panels in, and a pressed key would show larger than its place.
+const QColor kPressed(0, 255, 0);
+const QColor kReleased(Qt::gray);
+
+void showLook(QPushButton *b, int look)
+{
+    QPalette palette; // an unknown state: the panel's own colours
+    if (look == PanelDecoder::Pressed || look == PanelDecoder::Released) {
+        palette = b->palette();
+        palette.setColor(QPalette::Button, look == PanelDecoder::Pressed ? kPressed : kReleased);
+    }
+    b->setPalette(palette);
+}
 
 // A key may be as narrow as its text (with the frame and the margins of the
 // style): a bench short of room draws its panels narrower, never cutting a
@@ -197,9 +210,7 @@ void ButtonPanelForm::refresh()
         const int look = d.look(k);
         if (look != m_shownLook[k] && m_indicators[k]) {
             m_shownLook[k] = look;
-            m_indicators[k]->setStyleSheet(look == PanelDecoder::Pressed    ? QLatin1String(kPressed)
-                                           : look == PanelDecoder::Released ? QLatin1String(kReleased)
-                                                                            : QLatin1String(""));
+            showLook(m_indicators[k], look);
             ++m_styleChanges;
         }
         const uint32_t n = d.count(k);

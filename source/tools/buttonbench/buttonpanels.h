@@ -1,6 +1,6 @@
 // The nine button panels: a form over a PanelEngine, built from the module's
 // table (indicators above their counters, in the table's columns). A key's
-// style is set only when its state changes.
+// colour is set only when its state changes.
 #ifndef BUTTONPANELS_H
 #define BUTTONPANELS_H
 

@@ -99,6 +99,10 @@ void DialogCAN2LIN::buildForm()
         // The CAN FD types are offered by the rules made for a CAN FD channel.
         const QStringList fdTypes{QStringLiteral("CAN"), QStringLiteral("CANFD"), tr("CANFD加速")};
         columns[CanType].entries = fdTypes; // the widest for the column's width
+        // Every column as wide as its title, its choices or the rules' own
+        // texts, the last one taking the rest: the twelve of them show
+        // side by side on a screen.
+        m_table->horizontalHeader()->setDefaultSectionSize(m_table->horizontalHeader()->minimumSectionSize());
         m_rows = UdsListTable::setUpView(m_table, columns);
         // The model answers for its rows alone (it may be asked while the
         // window goes).
@@ -107,7 +111,16 @@ void DialogCAN2LIN::buildForm()
             return model->field(row, FOffersFd) == QLatin1String("1") ? fdTypes : QStringList(fdTypes.first());
         };
         m_rows->setColumns(columns);
-        for (int c : {int(CanData), int(LinData)})
+        // A choice shows as its word (its editor widens the column while it
+        // is open); the other columns follow the rules' texts.
+        QHeaderView *header = m_table->horizontalHeader();
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns.at(c).entries.isEmpty())
+                continue;
+            header->resizeSection(c, header->minimumSectionSize());
+            FitContents::fitColumnTexts(m_table, c, columns.at(c).entries);
+        }
+        for (int c : {int(CanId), int(CanData), int(Period), int(LinId), int(LinData)})
             FitContents::fitColumnToItems(m_table, c);
         FitContents::fitHeaderTitles(m_table->horizontalHeader());
     }
@@ -137,12 +150,12 @@ void DialogCAN2LIN::buildForm()
         return b;
     };
     m_convert = button("pushButtonConvertOnline", tr("在线转换"), tr("启动在线转换"), ":/image/start.png");
-    auto *write = button("pushButtonWrite", QStringLiteral("..."), tr("将列表数据写入设备"), ":/image/import.png");
-    auto *read = button("pushButtonReadFromChip", QStringLiteral("..."), tr("从设备读出数据"), ":/image/export.png");
-    auto *add = button("pushButtonAddNew", QStringLiteral("..."), tr("新增一行规则"), ":/image/new.png");
-    auto *clear = button("pushButtonClear", QStringLiteral("..."), tr("清空列表"), ":/image/clear2.png");
-    auto *open = button("pushButtonOpenFile", QStringLiteral("..."), tr("打开文件"), ":/image/open_file2.png");
-    auto *save = button("pushButtonSaveFile", QStringLiteral("..."), tr("保存文件"), ":/image/save_file2.png");
+    auto *write = button("pushButtonWrite", tr("写入设备"), tr("将列表数据写入设备"), ":/image/import.png");
+    auto *read = button("pushButtonReadFromChip", tr("从设备读出"), tr("从设备读出数据"), ":/image/export.png");
+    auto *add = button("pushButtonAddNew", tr("新增一行"), tr("新增一行规则"), ":/image/new.png");
+    auto *clear = button("pushButtonClear", tr("清空列表"), tr("清空列表"), ":/image/clear2.png");
+    auto *open = button("pushButtonOpenFile", tr("打开文件"), tr("打开文件"), ":/image/open_file2.png");
+    auto *save = button("pushButtonSaveFile", tr("保存文件"), tr("保存文件"), ":/image/save_file2.png");
     auto *help = new QToolButton(top);
     help->setObjectName(QStringLiteral("toolButtonHelp"));
     help->setToolTip(tr("显示转换规则说明"));
@@ -182,6 +195,8 @@ void DialogCAN2LIN::buildForm()
     connect(m_linBox, &QComboBox::currentTextChanged, this, &DialogCAN2LIN::getLINCurrentDev);
     connect(m_linBox, QOverload<int>::of(&QComboBox::activated), this, [this] { m_linChosen = true; });
     connect(m_canBox, QOverload<int>::of(&QComboBox::activated), this, &DialogCAN2LIN::pairLINWithCAN);
+    // Wide enough for the rules' columns side by side, within the screen.
+    FitContents::widenForColumns(this, m_table);
 }
 
 void DialogCAN2LIN::on_DevStateChanged(QList<DEV_STATE> DevStateList)

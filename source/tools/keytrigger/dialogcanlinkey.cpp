@@ -155,6 +155,14 @@ void DialogCANLINKey::buildForm()
         {tr("组合键值(二进制)"), tr("数据类型"), tr("发送通道"), tr("数据文件"), tr("选择文件")});
     tableWidgetMulKey->verticalHeader()->setDefaultSectionSize(25);
     v2->addWidget(tableWidgetMulKey);
+    // A list file's path may be longer than its column: the whole in its tip.
+    for (QTableWidget *t : {tableWidget, tableWidgetMulKey}) {
+        const int fileColumn = t == tableWidget ? int(SFile) : int(CFile);
+        connect(t, &QTableWidget::itemChanged, this, [fileColumn](QTableWidgetItem *item) {
+            if (item->column() == fileColumn && item->toolTip() != item->text())
+                item->setToolTip(item->text());
+        });
+    }
     auto *group = new QGroupBox(tr("使用引脚配置"), tab2);
     group->setObjectName(QStringLiteral("groupBox"));
     auto *boxes = new QGridLayout(group);

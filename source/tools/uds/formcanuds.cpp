@@ -115,9 +115,8 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
     ui->treeViewService->setContextMenuPolicy(Qt::CustomContextMenu);
     ui->treeViewService->setMouseTracking(true);
     ui->treeViewService->setModel(m_serviceModel);
-    // The services' names show whole (the tree scrolls sideways when its
-    // pane is narrower).
-    FitContents::fitColumnToItems(ui->treeViewService, 0);
+    // The services' names show whole: the tree's pane is never narrower.
+    FitContents::keepColumnShown(ui->treeViewService, 0);
     using Kind = SendListModel::Kind;
     QVector<SendListModel::Column> columns{
         SendListModel::column(tr("选择"), Kind::Select, FSelect), SendListModel::column(tr("名称"), Kind::Text, FName),

@@ -125,9 +125,8 @@ void FormLINUDS::buildForm()
     m_serviceModel = new QStandardItemModel(this);
     m_serviceModel->setHorizontalHeaderLabels({tr("服务列表")});
     m_tree->setModel(m_serviceModel);
-    // The services' names show whole (the tree scrolls sideways when its
-    // pane is narrower).
-    FitContents::fitColumnToItems(m_tree, 0);
+    // The services' names show whole: the tree's pane is never narrower.
+    FitContents::keepColumnShown(m_tree, 0);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->setMouseTracking(true);

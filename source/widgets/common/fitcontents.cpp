@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <cmath>
+
 namespace FitContents {
 
 namespace {
@@ -159,11 +161,13 @@ QHeaderView *columnsOf(QAbstractItemView *view);
 
 int textsWidth(const QWidget *view, const QFont &font, const QStringList &texts)
 {
-    const QFontMetrics fm(font);
+    // The text is laid out at its exact advance: a fraction of a pixel
+    // rounded away would elide it.
+    const QFontMetricsF fm(font);
     int widest = 0;
     for (const QString &text : texts) {
         for (const QString &line : text.split(QLatin1Char('\n')))
-            widest = qMax(widest, fm.horizontalAdvance(line));
+            widest = qMax(widest, int(std::ceil(fm.horizontalAdvance(line))));
     }
     if (widest == 0)
         return 0;
@@ -200,7 +204,7 @@ namespace {
 
 // The widest item of the column, walked through the model's tree (a
 // bound keeps a long one from costing much).
-int itemsNeeds(QAbstractItemView *view, int logical)
+int itemsNeeds(QAbstractItemView *view, int logical, bool shownOnly = false)
 {
     const QAbstractItemModel *model = view->model();
     if (!model)
@@ -230,7 +234,7 @@ int itemsNeeds(QAbstractItemView *view, int logical)
                 needs += depth * indent;
             most = qMax(most, needs);
             const QModelIndex first = model->index(r, 0, parent);
-            if (model->hasChildren(first))
+            if (model->hasChildren(first) && (!shownOnly || !tree || tree->isExpanded(first)))
                 todo.append({first, depth + 1});
         }
     }
@@ -266,6 +270,87 @@ void fitColumnToItems(QAbstractItemView *view, int logical)
     QObject::connect(model, &QAbstractItemModel::rowsInserted, view, refit);
     QObject::connect(model, &QAbstractItemModel::dataChanged, view, refit);
     setTextNeeds(header, logical, itemsNeeds(view, logical));
+}
+
+namespace {
+
+// The least width of a view that shows column `logical` whole: the
+// sections before it, the column's title and the items it shows now (a
+// tree's collapsed branches not), the frame, the rows' header and the room
+// of a scroll bar.
+void fitShownWidth(QAbstractItemView *view, int logical)
+{
+    QHeaderView *header = columnsOf(view);
+    if (!header || logical < 0 || logical >= header->count())
+        return;
+    setTextNeeds(header, logical, itemsNeeds(view, logical, true));
+    int width = 0;
+    for (int visual = 0; visual <= header->visualIndex(logical); ++visual) {
+        const int l = header->logicalIndex(visual);
+        if (header->isSectionHidden(l))
+            continue;
+        width += l == logical ? sectionNeeds(header, l) : header->sectionSize(l);
+    }
+    if (auto *table = qobject_cast<QTableView *>(view); table && !table->verticalHeader()->isHidden())
+        width += table->verticalHeader()->sizeHint().width();
+    width += 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    if (view->minimumWidth() != width)
+        view->setMinimumWidth(width);
+}
+
+} // namespace
+
+void keepColumnShown(QAbstractItemView *view, int logical)
+{
+    QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model || !columnsOf(view))
+        return;
+    QPointer<QObject> guard(view);
+    const QByteArray pending = QByteArrayLiteral("fitContentsShownPending") + QByteArray::number(logical);
+    const auto refit = [guard, logical, pending] {
+        if (!qobject_cast<QAbstractItemView *>(guard.data()) || guard->property(pending.constData()).toBool())
+            return;
+        guard->setProperty(pending.constData(), true);
+        QTimer::singleShot(0, guard.data(), [guard, logical, pending] {
+            if (auto *v = qobject_cast<QAbstractItemView *>(guard.data())) {
+                v->setProperty(pending.constData(), false);
+                fitShownWidth(v, logical);
+            }
+        });
+    };
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, refit);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, view, refit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, view, refit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view, refit);
+    if (auto *tree = qobject_cast<QTreeView *>(view)) {
+        QObject::connect(tree, &QTreeView::expanded, view, refit);
+        QObject::connect(tree, &QTreeView::collapsed, view, refit);
+    }
+    fitShownWidth(view, logical);
+}
+
+void widenForColumns(QWidget *window, QAbstractItemView *view)
+{
+    QHeaderView *header = view ? columnsOf(view) : nullptr;
+    if (!window || !header)
+        return;
+    int width = header->length() + 2 * view->frameWidth()
+                + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    if (auto *table = qobject_cast<QTableView *>(view); table && !table->verticalHeader()->isHidden())
+        width += table->verticalHeader()->sizeHint().width();
+    // The margins of the layouts the view sits in.
+    for (const QWidget *w = view; w && w != window; w = w->parentWidget()) {
+        const QWidget *parent = w->parentWidget();
+        if (parent && parent->layout()) {
+            const QMargins m = parent->layout()->contentsMargins();
+            width += m.left() + m.right();
+        }
+        if (auto *frame = qobject_cast<const QFrame *>(parent))
+            width += 2 * frame->frameWidth();
+    }
+    const int room = qMax(window->width(), screenRoom(window).width());
+    if (width > window->width())
+        window->resize(qMin(width, room), window->height());
 }
 
 void fitHeaderTitles(QHeaderView *header)

@@ -53,6 +53,19 @@ void fitColumnTexts(QAbstractItemView *view, int logical, const QStringList &tex
 // changes. For short lists such as service trees.
 void fitColumnToItems(QAbstractItemView *view, int logical);
 
+// Keeps column `logical` as wide as its title and the items it shows (a
+// tree's open branches, not its closed ones) and `view` at least as wide
+// as its columns up to that one need, so that a pane of a splitter, such
+// as a tree of services beside a form, shows the column whole instead of
+// scrolling it sideways. Measured again when the model changes or a branch
+// opens or closes. In place of fitColumnToItems.
+void keepColumnShown(QAbstractItemView *view, int logical);
+
+// Widens `window` (never beyond the room the screen gives, never
+// narrower) so that `view`, laid out across it, shows its columns side by
+// side at their present widths. For a window sizing itself before it opens.
+void widenForColumns(QWidget *window, QAbstractItemView *view);
+
 // Keeps the sections of `header` no narrower than their titles. A
 // stretched last section still takes the rest of the view, but never less
 // than its title: a narrow view scrolls sideways instead.

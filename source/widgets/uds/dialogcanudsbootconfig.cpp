@@ -2,6 +2,7 @@
 #include "ui_dialogcanudsbootconfig.h"
 
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "formcanudsdelay.h"
 #include "formcanudsdownloadfile.h"
 #include "formcanudsrequest.h"
@@ -37,6 +38,8 @@ DialogCANUDSBootConfig::DialogCANUDSBootConfig(QWidget *parent, const QString &c
     ServiceModel->setHorizontalHeaderLabels({tr("服务列表")});
     ui->treeViewService->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->treeViewService->setModel(ServiceModel);
+    // The services' names show whole: the tree is never narrower.
+    FitContents::keepColumnShown(ui->treeViewService, 0);
     UdsServiceCatalogue::readToModel(ServiceModel,
                                      cataloguePath.isEmpty() ? UdsServiceCatalogue::defaultPath() : cataloguePath);
     // The catalogue reader puts a raw-message entry first; a flow has no such step.

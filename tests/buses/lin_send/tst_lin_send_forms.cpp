@@ -15,6 +15,9 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "englishui.h"
+#include "fitcontents.h"
+#include "listview.h"
 #include "virtualsendclock.h"
 
 #include <QApplication>
@@ -126,6 +129,7 @@ private slots:
     void closingDuringReconnectDoesNotWait();
     void offlineWriteAndRead();
     void slaveDialogTable();
+    void slaveDialogShowsTheModesWhole();
     void slaveDialogEdges();
 
 private:
@@ -697,6 +701,24 @@ void TestLinSendForms::offlineWriteAndRead()
     QTRY_VERIFY(child<QPushButton>(&oldPage, "pushButtonOfflinWrite")->isEnabled());
     QVERIFY(prompter.texts().at(prompter.texts().size() - 2).contains(QStringLiteral("v1.6.8")));
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 1);
+}
+
+// In English, however narrow the dialog, the response modes show whole
+// (the last column keeps their width, the table scrolls sideways).
+void TestLinSendForms::slaveDialogShowsTheModesWhole()
+{
+    QVERIFY(EnglishUi::install());
+    auto restore = qScopeGuard([] { EnglishUi::uninstall(); });
+    DialogSetIDMode dialog({device()});
+    QCOMPARE(dialog.table()->model()->index(0, DialogSetIDMode::ColMode).data().toString(),
+             QStringLiteral("Respond Cyclically"));
+    FitContents::apply(&dialog);
+    for (int width : {500, 900}) {
+        dialog.resize(width, 400);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_COMPARE(ListView::firstCutCell(dialog.table(), 64), QString());
+    }
 }
 
 void TestLinSendForms::slaveDialogTable()

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
@@ -132,6 +133,7 @@ private slots:
     void truncatedImagesKeepTheTable();
     void can2LinStoreAndReadBack();
     void can2LinOnline();
+    void can2LinShowsItsRulesWhole();
     void relayTypeChooser();
     void relayTableAndFiles();
     void relayStarts();
@@ -402,6 +404,30 @@ void TestBridgeDialogs::can2LinOnline()
     QVERIFY(!w.converting());
     QCOMPARE(pauseCan.size(), 2);
     QCOMPARE(pauseCan.last().at(2).toBool(), false);
+}
+
+// On a 1600 px screen the window shows its rules' twelve columns side by
+// side, every cell and title whole, and its buttons say what they do.
+void TestBridgeDialogs::can2LinShowsItsRulesWhole()
+{
+    ScriptedPrompter prompter;
+    DialogCAN2LIN w({openDevice()});
+    w.on_pushButtonClear_clicked();
+    w.on_pushButtonAddNew_clicked();
+    w.on_pushButtonAddNew_clicked();
+    QVERIFY(ListView::edit(w.table(), 0, 5, QStringLiteral("11 22 33 44")));
+    QVERIFY(ListView::edit(w.table(), 1, 10, QStringLiteral("AA BB")));
+    QVERIFY(ListView::edit(w.table(), 1, 4, 0x1FFFFFFF));
+    FitContents::setScreenSize(QSize(1600, 1000));
+    auto restore = qScopeGuard([] { FitContents::setScreenSize(QSize()); });
+    FitContents::apply(&w);
+    w.resize(FitContents::screenRoom(&w).width(), w.height());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(ListView::firstColumnOutside(w.table()), QString());
+    QCOMPARE(ListView::firstCutCell(w.table()), QString());
+    for (const QPushButton *b : w.findChildren<QPushButton *>())
+        QVERIFY2(b->text().contains(QRegularExpression(QStringLiteral("\\w"))), qPrintable(b->objectName()));
 }
 
 void TestBridgeDialogs::relayTypeChooser()

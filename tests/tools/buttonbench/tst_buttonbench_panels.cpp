@@ -3,6 +3,7 @@
 // failed send, the R362 watchdog pin, the input keys and the BH7R_P LIN mode
 // key.
 #include "buttonmodules.h"
+#include "buttonpanels.h"
 #include "paneldecoder.h"
 #include "panelengine.h"
 #include "podlink.h"
@@ -11,6 +12,7 @@
 #include "testenv.h"
 
 #include <QDateTime>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -80,6 +82,7 @@ private slots:
     void failedSendIsRepeatedOnceAfter50ms();
     void r362WatchdogPin();
     void inputKeyCountsPresses();
+    void keysKeepThePanelsFont();
     void bh7rpLinModeKey();
     void fieldsPastTheRecordReadZero();
 };
@@ -493,6 +496,33 @@ void TestButtonPanels::inputKeyCountsPresses()
     QVERIFY(setDigitalInputs(kFd, 0));
     g.inputTick();
     QCOMPARE(g.decoder().count(g.def().dioKey), 1u);
+}
+
+// A key shows its state in the font the bench draws its panels in, pressed
+// and released again and again, and keeps room for its name.
+void TestButtonPanels::keysKeepThePanelsFont()
+{
+    QWidget area;
+    QFont small = area.font();
+    small.setPointSizeF(small.pointSizeF() * 0.6);
+    area.setFont(small);
+    auto *panel = new ButtonPanelForm(Module::GL6Y, &area);
+    panel->setScale(0.6);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    PanelEngine *e = panel->engine();
+    e->SetDevState(device(kFd, true));
+    const int key = e->def().dioKey;
+    QPushButton *b = panel->indicator(key);
+    QVERIFY(b);
+    for (uint32_t reading : {1u, 0u, 1u, 0u, 1u, 0u}) {
+        QVERIFY(setDigitalInputs(kFd, reading));
+        e->inputTick();
+        QCOMPARE(int(e->decoder().look(key)), reading == 0 ? int(PanelDecoder::Pressed) : int(PanelDecoder::Released));
+        QCOMPARE(b->font().pointSizeF(), small.pointSizeF());
+        QVERIFY(b->minimumWidth() > QFontMetrics(b->font()).horizontalAdvance(b->text()));
+    }
+    QCOMPARE(b->palette().color(QPalette::Button), QColor(0, 255, 0));
 }
 
 void TestButtonPanels::bh7rpLinModeKey()

@@ -8,6 +8,7 @@
 #include "dialogcanuds.h"
 #include "dialogudssetting.h"
 #include "formcanuds.h"
+#include "listview.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_uds.h"
@@ -136,6 +137,7 @@ private slots:
 
     // console
     void treeToRequest();
+    void serviceTreeShowsTheNamesWhole();
     void addedRowsAndColumnWidths();
     void isoTpSettingsReachTheAdapter();
     void listSendCountsAndLogs();
@@ -573,6 +575,30 @@ void TestCanUds::treeToRequest()
     tree->setCurrentIndex(QModelIndex());
     QMetaObject::invokeMethod(console, "on_treeViewService_customContextMenuRequested", Q_ARG(QPoint, QPoint()));
     QVERIFY(req->text().isEmpty());
+}
+
+// The tree's pane keeps the services' names whole however far the user
+// drags the splitter towards it, a service's opened branch included.
+void TestCanUds::serviceTreeShowsTheNamesWhole()
+{
+    DialogCANUDS *d = nullptr;
+    FormCANUDS *console = openConsole(&d);
+    auto *tree = w<QTreeView>(console, "treeViewService");
+    d->resize(1200, 700);
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    auto *splitter = w<QSplitter>(console, "splitterMain");
+    splitter->setSizes({40, 1160});
+    QTRY_COMPARE(ListView::firstColumnOutside(tree), QString());
+    int branch = -1;
+    for (int r = 0; r < tree->model()->rowCount() && branch < 0; ++r)
+        if (tree->model()->hasChildren(tree->model()->index(r, 0)))
+            branch = r;
+    QVERIFY(branch >= 0);
+    tree->expand(tree->model()->index(branch, 0));
+    splitter->setSizes({40, 1160});
+    QTRY_COMPARE(ListView::firstColumnOutside(tree), QString());
+    d->hide();
 }
 
 void TestCanUds::addedRowsAndColumnWidths()

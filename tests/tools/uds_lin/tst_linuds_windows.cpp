@@ -27,6 +27,8 @@
 #include "udssteps.h"
 
 #include <QComboBox>
+#include <QTreeView>
+#include <QSplitter>
 #include <QFrame>
 #include <QLabel>
 #include <QTabWidget>
@@ -69,6 +71,7 @@ private slots:
     void settingsDialog();
     void consoleReadsDidAndCounts();
     void consoleListMovesInMemory();
+    void serviceTreeShowsTheNamesWhole();
     void consoleRefusesKeyStepWithoutLibrary();
     void consolePassesSeedWhateverItIs();
     void programmingWindowRunsSeries();
@@ -255,6 +258,21 @@ void TestLinUdsWindows::consoleListMovesInMemory()
     QCOMPARE(console.tableRows().size(), 1);
     // The stored list holds what the table shows.
     QCOMPARE(LinUdsListFile::load(console.listFilePath()).rows, console.tableRows());
+}
+
+// The tree's pane keeps the services' names whole however far the user
+// drags the splitter towards it.
+void TestLinUdsWindows::serviceTreeShowsTheNamesWhole()
+{
+    FormLINUDS console{LIN_UDSSetting()};
+    console.resize(1200, 700);
+    console.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&console));
+    auto *tree = console.findChild<QTreeView *>(QStringLiteral("treeViewService"));
+    auto *splitter = console.findChild<QSplitter *>();
+    QVERIFY(tree && splitter);
+    splitter->setSizes({40, 1160});
+    QTRY_COMPARE(ListView::firstColumnOutside(tree), QString());
 }
 
 // A seed request whose key the console would compute, without a key

@@ -3,6 +3,7 @@
 #include "clickedlabel.h"
 #include "appsettings.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "flatsubwindowstyle.h"
 #include "prompter.h"
 #include "qlabelex.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -117,6 +120,9 @@ private slots:
 
     // Prompter
     void prompterHook();
+
+    // FitContents
+    void itemColumnsHoldTheirTexts();
 };
 
 void TestCoreWidgets::frameWithoutWidget()
@@ -649,6 +655,35 @@ void TestCoreWidgets::prompterHook()
         QCOMPARE(p.last().buttonTexts.value(QMessageBox::Ignore), QStringLiteral("never"));
     }
     QVERIFY(!Prompter::hasHook());
+}
+
+// A column fitted to its items shows each of them unelided, in the
+// program's font at several sizes: the texts are laid out at their exact
+// advance, fractions of a pixel included.
+void TestCoreWidgets::itemColumnsHoldTheirTexts()
+{
+    const QStringList texts{QStringLiteral("Download LIN application"), QStringLiteral("Programming session"),
+                            QStringLiteral("Key library: libpodlink_seedkey.so"), QStringLiteral("Check dependencies"),
+                            QStringLiteral("ReadDataByIdentifier"), QStringLiteral("Image File:lin_app.hex")};
+    for (int points = 9; points <= 14; ++points) {
+        QTableWidget table(texts.size(), 2);
+        table.setFont(QFont(QStringLiteral("DejaVu LGC Sans"), points));
+        for (int r = 0; r < texts.size(); ++r)
+            table.setItem(r, 0, new QTableWidgetItem(texts.at(r)));
+        table.horizontalHeader()->setStretchLastSection(true);
+        FitContents::fitColumnToItems(&table, 0);
+        table.resize(900, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        // What the delegate leaves the text: the cell less the text margins.
+        const int margins = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
+        const QFontMetricsF fm(table.font());
+        for (int r = 0; r < texts.size(); ++r) {
+            const int room = table.visualRect(table.model()->index(r, 0)).width() - margins;
+            QVERIFY2(fm.horizontalAdvance(texts.at(r)) <= room,
+                     qPrintable(QStringLiteral("%1 at %2 pt").arg(texts.at(r)).arg(points)));
+        }
+    }
 }
 
 FERRO_TEST_MAIN(TestCoreWidgets)

@@ -125,8 +125,9 @@ DbcSendFrame::DbcSendFrame(QList<DEV_STATE> list, int minSelectorWidth, QWidget 
     });
     connect(tableViewMessages, &QAbstractItemView::entered, this,
             [this] { tableViewMessages->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive); });
-    // The message names show whole; the other columns fit their titles.
-    FitContents::fitColumnToItems(tableViewMessages, 0);
+    // The names, IDs and senders show whole; the comments take the rest.
+    for (int c = 0; c < 3; ++c)
+        FitContents::fitColumnToItems(tableViewMessages, c);
 }
 
 DbcSendFrame::~DbcSendFrame() = default;
@@ -263,6 +264,8 @@ void DbcSendFrame::loadMessageList()
             item->setEditable(false);
             cells << item;
         }
+        // A comment may be longer than any column: the whole in its tip.
+        cells.last()->setToolTip(m.Comment);
         m_messageModel->appendRow(cells);
     }
 }

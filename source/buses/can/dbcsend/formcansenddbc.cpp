@@ -202,6 +202,14 @@ void FormCANSendDBC::buildRightPane()
     labelSignalNote->setWordWrap(true);
     labelSignalNote->setStyleSheet(QStringLiteral("color: rgb(200, 60, 0);"));
     labelSignalNote->hide();
+    // From their least, the columns widen to their titles and the signals'
+    // names and values, so that the twelve show side by side; the comments
+    // take the rest.
+    QHeaderView *signalHeader = tableWidgetMessageSignals->horizontalHeader();
+    for (int c = 0; c + 1 < SignalColumns; ++c) {
+        signalHeader->resizeSection(c, signalHeader->minimumSectionSize());
+        FitContents::fitColumnToItems(tableWidgetMessageSignals, c);
+    }
     bottomLayout->addWidget(tableWidgetMessageSignals, 1);
     bottomLayout->addWidget(labelSignalNote);
     for (QTableView *t : {static_cast<QTableView *>(tableWidgetMessageSend),
@@ -614,6 +622,7 @@ void FormCANSendDBC::showMsgSignals()
             t->setItem(i, SMin, readOnly(formatGeneral(s.Min)));
             t->setItem(i, SMax, readOnly(formatGeneral(s.Max)));
             t->setItem(i, SComment, readOnly(s.Comment));
+            t->item(i, SComment)->setToolTip(s.Comment);
             t->setRowHeight(i, kRowHeight);
         }
     }

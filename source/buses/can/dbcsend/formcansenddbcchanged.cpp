@@ -130,9 +130,19 @@ void FormCANSendDBCChanged::buildRightPane()
                                                          tr("原始值(Hex)"), tr("变化方式"), tr("变化公式"),
                                                          tr("间隔(ms)"), tr("注释")});
     treeWidgetMsgSendList->setStyleSheet(QStringLiteral("selection-background-color: rgb(203, 207, 255);"));
-    // Message and signal names show whole; the other columns fit their titles.
-    FitContents::fitColumnToItems(treeWidgetMsgSendList, 0);
-    FitContents::fitColumnToItems(treeWidgetMsgSendList, 1);
+    // From their least, the columns widen to their titles and what the
+    // rows show (the change types in every word they can take), so that
+    // they show side by side; the comments take the rest.
+    QHeaderView *listHeader = treeWidgetMsgSendList->header();
+    for (int c = 0; c + 1 < Columns; ++c) {
+        listHeader->resizeSection(c, listHeader->minimumSectionSize());
+        if (c == CType)
+            FitContents::fitColumnTexts(treeWidgetMsgSendList, c, changeTypeNames);
+        else if (c == CRaw) // a classic frame's eight bytes whole
+            FitContents::fitColumnTexts(treeWidgetMsgSendList, c, {QStringLiteral("00 00 00 00 00 00 00 00")});
+        else
+            FitContents::fitColumnToItems(treeWidgetMsgSendList, c);
+    }
     splitterList->addWidget(treeWidgetMsgSendList);
     splitterList->addWidget(buildSignalPanel(splitterList));
     splitterList->setSizes({420, 240});
@@ -343,6 +353,10 @@ void FormCANSendDBCChanged::addSendListItem(const DBC_CHG_MESSAGE &msg)
     top->setText(CRaw, DbcChange::dataBytesText(msg));
     top->setText(CInterval, QString::number(msg.CycleTime));
     top->setText(CComment, msg.Comment);
+    // A CAN FD frame's bytes and a comment may be longer than any column:
+    // the whole in their tips.
+    top->setToolTip(CRaw, top->text(CRaw));
+    top->setToolTip(CComment, msg.Comment);
     for (const DBC_CHG_SIGNAL &s : msg.chgSignals) {
         auto *child = new QTreeWidgetItem(top);
         child->setText(CSignal, s.Name);
@@ -350,6 +364,7 @@ void FormCANSendDBCChanged::addSendListItem(const DBC_CHG_MESSAGE &msg)
         child->setText(CRaw, DbcSend::rawText(s.RawValue));
         child->setText(CType, changeTypeNames.value(0));
         child->setText(CComment, s.Comment);
+        child->setToolTip(CComment, s.Comment);
     }
     treeWidgetMsgSendList->addTopLevelItem(top);
     treeWidgetMsgSendList->expandAll();

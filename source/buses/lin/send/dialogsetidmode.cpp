@@ -36,6 +36,8 @@ DialogSetIDMode::DialogSetIDMode(QList<DEV_STATE> list, QWidget *parent)
     setWindowTitle(tr("设置从机响应数据"));
     initTable(LinSlaveIdMode::kIds);
     updateDevChannelList(DevStateList);
+    // Wide enough for the responses' columns side by side, within the screen.
+    FitContents::widenForColumns(this, table());
 }
 
 DialogSetIDMode::~DialogSetIDMode()
@@ -84,6 +86,11 @@ void DialogSetIDMode::initTable(int rows)
     SendListTable::setUpView(t, m_model, {});
     t->verticalHeader()->setDefaultSectionSize(20);
     FitContents::fitColumnTexts(t, ColData, {kSlaveDefaultData});
+    // The choices keep their words whole, the stretched last column too.
+    for (int c = 0; c < columns.size(); ++c) {
+        if (!columns.at(c).entries.isEmpty())
+            FitContents::fitColumnTexts(t, c, columns.at(c).entries);
+    }
     connect(m_model, &SendListModel::cellEdited, this, [this](int row, int c) {
         if (c == ColType)
             listMsgTypeChanged(row);

@@ -194,9 +194,12 @@ void FormLINSendLDFChanged::buildUi()
     connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
             &FormLINSendLDFChanged::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(framePane, &LdfFramePane::addRequested, this, &FormLINSendLDFChanged::addTreeItem);
-    // Frame and signal names show whole; the other columns fit their titles.
+    // Frame and signal names and the formulas show whole, the change types
+    // in every word they can take; the other columns fit their titles.
     FitContents::fitColumnToItems(treeWidgetMsgSendList, 0);
     FitContents::fitColumnToItems(treeWidgetMsgSendList, 1);
+    FitContents::fitColumnTexts(treeWidgetMsgSendList, 4, ChangeTypeList);
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, 5);
     connect(pushButtonListDelete, &QToolButton::clicked, this, &FormLINSendLDFChanged::on_pushButtonListDelete_clicked);
     connect(pushButtonListClear, &QToolButton::clicked, this, &FormLINSendLDFChanged::on_pushButtonListClear_clicked);
     connect(checkBoxCycleSend, &QCheckBox::clicked, this, &FormLINSendLDFChanged::on_checkBoxCycleSend_clicked);

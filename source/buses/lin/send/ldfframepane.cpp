@@ -1,5 +1,7 @@
 #include "ldfframepane.h"
 
+#include "fitcontents.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,6 +52,9 @@ LdfFramePane::LdfFramePane(QWidget *parent) : QWidget(parent)
     // A double click adds the item; it does not fold it.
     treeViewFrames->setExpandsOnDoubleClick(false);
     treeViewFrames->setStyleSheet(QString::fromLatin1(kStyle));
+    // The frames' names and those of an opened frame's signals show whole:
+    // the pane is never narrower.
+    FitContents::keepColumnShown(treeViewFrames, 0);
     layout->addWidget(treeViewFrames);
 
     connect(lineEditFrameFilterStr, &QLineEdit::textChanged, this, [this](const QString &text) {

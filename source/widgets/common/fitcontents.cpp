@@ -157,6 +157,7 @@ void fitWidth(QWidget *w, int needs)
 
 namespace {
 QHeaderView *columnsOf(QAbstractItemView *view);
+QAbstractItemView *cellView(const QWidget *w);
 } // namespace
 
 int textsWidth(const QWidget *view, const QFont &font, const QStringList &texts)
@@ -329,15 +330,74 @@ void keepColumnShown(QAbstractItemView *view, int logical)
     fitShownWidth(view, logical);
 }
 
+namespace {
+
+// The width a table or tree needs to show every column at least as wide as
+// its title and what it was fitted to, beside the view's own frame, row
+// header and a vertical scroll bar.
+int columnsNeed(const QAbstractItemView *view, const QHeaderView *header)
+{
+    int width = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const QHeaderView::ResizeMode mode = header->sectionResizeMode(i);
+        if (mode == QHeaderView::Stretch || stretchedLast(header, i))
+            width += sectionNeeds(header, i);
+        else if (mode == QHeaderView::ResizeToContents)
+            width += header->sectionSize(i);
+        else
+            width += qMax(header->sectionSize(i), sectionNeeds(header, i));
+    }
+    if (auto *table = qobject_cast<const QTableView *>(view)) {
+        if (!table->verticalHeader()->isHidden())
+            width += table->verticalHeader()->sizeHint().width();
+    }
+    return width + 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+}
+
+// A window opens wide enough for the columns of its tables (within the
+// screen): a table whose columns need more than the window gives it would
+// open scrolled sideways, its last columns out of sight. Weighed once the
+// window shows, when its views have their sizes, over a few rounds of
+// events: the columns widened later and views that share a row with
+// others (splitters) get their part of each widening.
+void widenToColumns(const QPointer<QWidget> &window, const QSize &room, int rounds)
+{
+    if (!window || !window->isVisible() || window->isMaximized() || window->isFullScreen())
+        return;
+    int extra = 0;
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+        if (!view->isVisible() || cellView(view))
+            continue;
+        QHeaderView *header = columnsOf(view);
+        if (!header || header->orientation() != Qt::Horizontal || header->isHidden())
+            continue;
+        extra = qMax(extra, header->length() - view->viewport()->width());
+    }
+    const int width = qMin(window->width() + extra, room.width());
+    if (extra > 0 && width > window->width()) {
+        window->resize(width, window->height());
+        // Kept on the screen it opened on.
+        if (QScreen *on = window->screen()) {
+            const QRect screen = on->availableGeometry();
+            const QRect frame = window->frameGeometry();
+            if (frame.right() > screen.right())
+                window->move(qMax(screen.left(), window->x() - (frame.right() - screen.right())), window->y());
+        }
+    }
+    if (rounds > 1)
+        QTimer::singleShot(0, window.data(), [window, room, rounds] { widenToColumns(window, room, rounds - 1); });
+}
+
+} // namespace
+
 void widenForColumns(QWidget *window, QAbstractItemView *view)
 {
     QHeaderView *header = view ? columnsOf(view) : nullptr;
     if (!window || !header)
         return;
-    int width = header->length() + 2 * view->frameWidth()
-                + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
-    if (auto *table = qobject_cast<QTableView *>(view); table && !table->verticalHeader()->isHidden())
-        width += table->verticalHeader()->sizeHint().width();
+    int width = columnsNeed(view, header);
     // The margins of the layouts the view sits in.
     for (const QWidget *w = view; w && w != window; w = w->parentWidget()) {
         const QWidget *parent = w->parentWidget();
@@ -651,8 +711,11 @@ bool fitScreen(QWidget *window)
     if (!layout || room.isEmpty())
         return false;
     const QSize needs = window->minimumSizeHint().expandedTo(window->minimumSize());
-    if (needs.width() <= room.width() && needs.height() <= room.height())
+    if (needs.width() <= room.width() && needs.height() <= room.height()) {
+        QPointer<QWidget> shown(window);
+        QTimer::singleShot(0, window, [shown, room] { widenToColumns(shown, room, 4); });
         return false;
+    }
 
     // The layout moves to the scrolled page, taking the widgets it manages.
     const QSize wanted = window->sizeHint().expandedTo(needs);

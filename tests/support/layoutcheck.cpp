@@ -455,6 +455,10 @@ private:
                                .arg(text)
                                .arg(needs)
                                .arg(header->width() - at));
+                // A tool window's table whose last column starts past the
+                // view's right edge hides it whole behind a sideways scroll.
+                if (c == lastShown(header) && at >= header->width() && !header->window()->inherits("QMainWindow"))
+                    add(w, QStringLiteral("header \"%1\" beyond the view's edge: starts at #, view has #").arg(text));
             }
         } else {
             moving(w);

@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QHeaderView>
 #include <QIcon>
+#include <QStyle>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -46,7 +48,45 @@ MultiCheckBoxs::MultiCheckBoxs(QWidget *parent)
     m_tree->header()->setStretchLastSection(true);
     FitContents::fitColumnToItems(m_tree, 0);
     FitContents::fitColumnTexts(m_tree, 1, valueForms());
+    // Beside a plot the panel keeps room for every column it shows, so
+    // that the units (or the values) never go out of sight to the right.
+    QHeaderView *header = m_tree->header();
+    const auto later = [this] {
+        if (m_roomPending)
+            return;
+        m_roomPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_roomPending = false;
+            keepColumnsRoom();
+        });
+    };
+    connect(header, &QHeaderView::sectionResized, this, later);
+    connect(header, &QHeaderView::sectionCountChanged, this, later);
     QMetaObject::connectSlotsByName(this);
+}
+
+void MultiCheckBoxs::keepColumnsRoom()
+{
+    const QHeaderView *header = m_tree->header();
+    int last = -1;
+    for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual) {
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            last = header->logicalIndex(visual);
+    }
+    if (last < 0)
+        return;
+    int width = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (c != last && !header->isSectionHidden(c))
+            width += header->sectionSize(c);
+    }
+    QStringList lastTexts = last == 2 ? m_units : last == 1 ? valueForms() : QStringList();
+    lastTexts << m_tree->headerItem()->text(last);
+    width += qMax(header->sectionSizeHint(last), FitContents::textsWidth(m_tree, m_tree->font(), lastTexts));
+    width += 2 * m_tree->frameWidth() + m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree);
+    // Very long names do not take more than half the screen from the plot.
+    const int most = qMax(200, FitContents::screenRoom(this).width() / 2);
+    m_tree->setMinimumWidth(qMin(width, most));
 }
 
 void MultiCheckBoxs::addSignal(const QString &name, const QString &unit)

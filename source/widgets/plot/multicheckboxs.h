@@ -77,6 +77,10 @@ private:
     QList<QTreeWidgetItem *> signalRows;
     // The units of the signals added, each once (the unit column fits them).
     QStringList m_units;
+    // The tree's least width: every column it shows, weighed once the
+    // columns have changed.
+    void keepColumnsRoom();
+    bool m_roomPending = false;
 };
 
 #endif // MULTICHECKBOXS_H

@@ -127,8 +127,12 @@ void SendListTable::fitColumnMinimums(QTableView *view, const SendListModel *mod
         for (const QString &t : qAsConst(texts))
             width = std::max(width, cellFont.horizontalAdvance(t)
                                         + (col.kind == SendListModel::Kind::Button ? cellExtra : comboExtra));
-        if (header->sectionSize(c) < width)
-            header->resizeSection(c, width);
+        // A column the page left at the header's default starts at what it
+        // needs: narrow ticks, bytes and choices leave room for the rest.
+        if (header->sectionSize(c) < width
+            || (header->sectionSize(c) == header->defaultSectionSize() && !header->stretchLastSection())
+            || (header->sectionSize(c) == header->defaultSectionSize() && c + 1 < columns.size()))
+            header->resizeSection(c, std::max(width, header->minimumSectionSize()));
     }
 }
 

@@ -17527,6 +17527,21 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>SignalViewForm</name>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>新增信号</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SignalViewManager</name>
     <message>
         <source>保存文件</source>

@@ -17624,6 +17624,21 @@ Nothing is sent this time.</translation>
     </message>
 </context>
 <context>
+    <name>SignalViewForm</name>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>新增信号</source>
+        <translation>New signal</translation>
+    </message>
+</context>
+<context>
     <name>SignalViewManager</name>
     <message>
         <source>保存文件</source>

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QSplitter>
@@ -19,9 +20,11 @@ namespace {
 
 const char kTreeStyle[] = "selection-background-color: rgb(203, 207, 255);\nselection-color: rgb(0, 0, 0);";
 
-QPushButton *toolButton(QWidget *parent, const char *objectName, const char *icon, const QString &tip)
+// A button that says what it does, with the longer tip.
+QPushButton *toolButton(QWidget *parent, const char *objectName, const char *icon, const QString &text,
+                        const QString &tip)
 {
-    auto *b = new QPushButton(QStringLiteral("..."), parent);
+    auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(objectName));
     b->setIcon(QIcon(QLatin1String(icon)));
     b->setToolTip(tip);
@@ -87,10 +90,11 @@ SignalViewForm SignalViewForm::build(QWidget *owner, const char *databaseTreeNam
     lowerLayout->addWidget(f.userTree);
     auto *buttons = new QHBoxLayout;
     f.pushButtonOpenUserSigFile = toolButton(lower, "pushButtonOpenUserSigFile", ":/image/open_file2.png",
-                                             texts.importTip);
+                                             QCoreApplication::translate("SignalViewForm", "打开文件"), texts.importTip);
     f.pushButtonSaveUserSigFile = toolButton(lower, "pushButtonSaveUserSigFile", ":/image/save_file2.png",
-                                             texts.exportTip);
-    f.pushButtonAddNewSig = toolButton(lower, "pushButtonAddNewSig", ":/image/new.png", texts.newTip);
+                                             QCoreApplication::translate("SignalViewForm", "保存文件"), texts.exportTip);
+    f.pushButtonAddNewSig = toolButton(lower, "pushButtonAddNewSig", ":/image/new.png",
+                                       QCoreApplication::translate("SignalViewForm", "新增信号"), texts.newTip);
     buttons->addWidget(f.pushButtonOpenUserSigFile);
     buttons->addWidget(f.pushButtonSaveUserSigFile);
     buttons->addWidget(f.pushButtonAddNewSig);

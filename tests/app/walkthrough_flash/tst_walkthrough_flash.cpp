@@ -184,8 +184,7 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
-        if (DocPictures::wanted())
-            w->resize(1560, 950);
+        w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), handle);
     }
 

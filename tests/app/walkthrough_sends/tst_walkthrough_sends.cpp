@@ -196,8 +196,7 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
-        if (DocPictures::wanted())
-            w->resize(1560, 950);
+        w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), handle);
     }
 
@@ -421,8 +420,7 @@ private slots:
             [&](const HubWindows::Window &win) {
                 auto *keys = qobject_cast<DialogCANLINKey *>(win.widget);
                 QVERIFY(keys);
-                if (DocPictures::wanted()) // wide enough for the file names, as a user widens it
-                    keys->resize(qMax(keys->width(), 1400), keys->height());
+                keys->resize(qMax(keys->width(), 1400), keys->height());
                 auto *devices = keys->findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"));
                 QVERIFY2(itemWith(devices, QStringLiteral("53010203")) >= 0, qPrintable(itemsOf(devices)));
                 devices->setCurrentIndex(itemWith(devices, QStringLiteral("53010203")));
@@ -544,7 +542,7 @@ private slots:
                                       .contains(QStringLiteral("3000")),
                                   qPrintable(row), 10000);
         QVERIFY(DocPictures::save(window, "dbcsend.png"));
-        if (DocPictures::wanted()) {
+        {
             view->parentWidget()->raise();
             view->findChild<QPushButton *>(QStringLiteral("pushButtonExpanAll"))->click();
         }
@@ -740,8 +738,7 @@ private slots:
             return high && low;
         };
         QTRY_VERIFY_WITH_TIMEOUT(bothLevels(), 15000);
-        if (DocPictures::wanted())
-            window->resize(1500, 760);
+        window->resize(1500, 760);
         QVERIFY(DocPictures::save(window, "ldfchangesend.png"));
         page->listSendButton()->click();
         QTRY_COMPARE(page->listSendButton()->text(), idle);
@@ -795,8 +792,7 @@ private slots:
                          prompter->clear();
                          slave->findChild<QPushButton *>(QStringLiteral("pushButtonSetAllIDMode"))->click();
                          QCOMPARE(prompter->texts(), QStringList{QStringLiteral("The slave ID modes are set!")});
-                         if (DocPictures::wanted()) // wide enough for the data column
-                             slave->resize(qMax(slave->width(), 1100), slave->height());
+                         slave->resize(qMax(slave->width(), 1100), slave->height());
                          QVERIFY(DocPictures::save(slave, "linslave.png"));
                          prompter->clear();
                          set = true;
@@ -835,8 +831,7 @@ private slots:
             return write && answer;
         };
         QTRY_VERIFY_WITH_TIMEOUT(answered(), 10000);
-        if (DocPictures::wanted())
-            view->parentWidget()->raise();
+        view->parentWidget()->raise();
         QVERIFY(DocPictures::save({window, view}, "linsend.png"));
         listSend->click();
         window->close();

@@ -378,6 +378,12 @@ private slots:
         });
         auto *add = view->findChild<QPushButton *>(QStringLiteral("pushButtonAddNewSig"));
         QVERIFY(add);
+        // The buttons under the user tree say what they do.
+        QCOMPARE(add->text(), QStringLiteral("New signal"));
+        QCOMPARE(view->findChild<QPushButton *>(QStringLiteral("pushButtonOpenUserSigFile"))->text(),
+                 QStringLiteral("Open File"));
+        QCOMPARE(view->findChild<QPushButton *>(QStringLiteral("pushButtonSaveUserSigFile"))->text(),
+                 QStringLiteral("Save File"));
         add->click();
         QVERIFY(answered);
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));

@@ -166,8 +166,7 @@ private:
     {
         session = std::make_unique<HubWindows::Session>();
         w = &session->main();
-        if (DocPictures::wanted())
-            w->resize(1560, 950);
+        w->resize(1560, 950);
         return DockWalk::waitForDevice(w->deviceManager(), handle);
     }
 
@@ -371,7 +370,7 @@ private slots:
             for (int ch : channels)
                 runs << QStringLiteral("LIN%1").arg(ch + 1);
             QTRY_COMPARE_WITH_TIMEOUT(shown(), runs, 10000);
-            if (Hub::Tool(tool) == Hub::Tool::IndieFlashLoader && DocPictures::wanted()) {
+            if (Hub::Tool(tool) == Hub::Tool::IndieFlashLoader) {
                 // The station's rows scrolled to the channels it programmed.
                 station->resize(1500, 640);
                 if (auto *rows = station->findChild<QScrollArea *>(QStringLiteral("scrollArea")))

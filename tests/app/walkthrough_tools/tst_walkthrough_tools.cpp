@@ -346,8 +346,7 @@ private slots:
             // The VIN read answered positively.
             const QString log = console->findChild<BatchedLogView *>(QStringLiteral("textBrowser"))->logText();
             QVERIFY2(log.contains(QStringLiteral("RSID=62 DATA=F1 90")), qPrintable(log));
-            if (DocPictures::wanted())
-                window->resize(1560, 900);
+            window->resize(1560, 900);
             QVERIFY(DocPictures::save(window, "canuds.png"));
             window->close();
         }
@@ -415,7 +414,7 @@ private slots:
         QVERIFY2(endedAtUs >= log.back().endUs,
                  qPrintable(QStringLiteral("the run ended %1 ms before its last frame")
                                 .arg((log.back().endUs - endedAtUs) / 1000.0)));
-        if (DocPictures::wanted()) {
+        {
             // The station's rows scrolled to the channel it programmed.
             station->resize(1500, 800);
             if (auto *rows = station->findChild<QScrollArea *>(QStringLiteral("scrollArea")))

@@ -675,7 +675,13 @@ void BusViewController::resetColumnWidths()
         const int cell = FitContents::textsWidth(m_w.tree, m_model->cellFont(), texts) + kCellPadding;
         if (i == dataColumn) {
             m_dataWidth = qMax(title, cell);
-            m_dataTitleWidth = title;
+            // However narrow the view, the data column keeps room for the
+            // eight bytes of a classic frame (or the bus's widest data when
+            // shorter): the columns after it scroll instead.
+            const int eightBytes = FitContents::textsWidth(m_w.tree, m_model->cellFont(),
+                                                           {QStringLiteral("00 00 00 00 00 00 00 00")})
+                                   + kCellPadding;
+            m_dataTitleWidth = qMax(title, qMin(eightBytes, m_dataWidth));
         }
         const QScopedValueRollback<bool> fitting(m_fitting, true);
         m_w.tree->setColumnWidth(i, qMax(title, cell));

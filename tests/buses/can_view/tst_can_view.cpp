@@ -522,6 +522,14 @@ private slots:
         }
         QCOMPARE(tree->header()->sectionResizeMode(0), QHeaderView::Interactive);
 
+        // A narrow view still shows a classic frame's eight bytes; the
+        // columns after the data scroll.
+        const int dataColumn = view.columnOf(CANFormatter::ColData);
+        view.resize(420, 700);
+        QTRY_VERIFY2(tree->columnWidth(dataColumn) > cells.horizontalAdvance(QStringLiteral("00 00 00 00 00 00 00 00")),
+                     qPrintable(QString::number(tree->columnWidth(dataColumn))));
+        view.resize(1152, 700);
+
         // The user's width stays through resizes and new frames.
         const int time = view.columnOf(CANFormatter::ColTime);
         tree->setColumnWidth(time, 300);
@@ -541,7 +549,6 @@ private slots:
         // A cut-off cell: its full text as a tooltip; a cell that fits: none.
         const int data = view.columnOf(CANFormatter::ColData);
         tree->setColumnWidth(data, 20);
-        QTest::qWait(10);
         const QModelIndex cell = view.model()->index(0, data);
         QVERIFY(cell.isValid());
         const QRect rect = tree->visualRect(cell);

@@ -129,9 +129,8 @@ void SendListTable::fitColumnMinimums(QTableView *view, const SendListModel *mod
                                         + (col.kind == SendListModel::Kind::Button ? cellExtra : comboExtra));
         // A column the page left at the header's default starts at what it
         // needs: narrow ticks, bytes and choices leave room for the rest.
-        if (header->sectionSize(c) < width
-            || (header->sectionSize(c) == header->defaultSectionSize() && !header->stretchLastSection())
-            || (header->sectionSize(c) == header->defaultSectionSize() && c + 1 < columns.size()))
+        const bool stretched = header->stretchLastSection() && c + 1 == columns.size();
+        if (header->sectionSize(c) < width || (header->sectionSize(c) == header->defaultSectionSize() && !stretched))
             header->resizeSection(c, std::max(width, header->minimumSectionSize()));
     }
 }

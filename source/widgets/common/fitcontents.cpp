@@ -212,8 +212,12 @@ int itemsNeeds(QAbstractItemView *view, int logical, bool shownOnly = false)
         return 0;
     auto *tree = qobject_cast<QTreeView *>(view);
     const int indent = tree ? tree->indentation() : 0;
-    const int icon = view->iconSize().isValid() ? view->iconSize().width() + 4
-                                                : view->style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
+    // The item layout gives the check box and the icon the same margin on
+    // both sides as the text.
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int icon = (view->iconSize().isValid() ? view->iconSize().width()
+                                                 : view->style()->pixelMetric(QStyle::PM_SmallIconSize))
+                     + margin;
     int most = 0;
     int budget = 5000;
     QList<QPair<QModelIndex, int>> todo{{view->rootIndex(), tree && tree->rootIsDecorated() ? 1 : 0}};
@@ -230,7 +234,7 @@ int itemsNeeds(QAbstractItemView *view, int logical, bool shownOnly = false)
             if (needs > 0 && !index.data(Qt::DecorationRole).isNull())
                 needs += icon;
             if (needs > 0 && index.data(Qt::CheckStateRole).isValid())
-                needs += view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 4;
+                needs += view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + margin;
             if (logical == 0)
                 needs += depth * indent;
             most = qMax(most, needs);

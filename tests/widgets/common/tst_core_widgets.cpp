@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -123,6 +124,7 @@ private slots:
 
     // FitContents
     void itemColumnsHoldTheirTexts();
+    void treeItemsWithChecksAndIconsFit();
 };
 
 void TestCoreWidgets::frameWithoutWidget()
@@ -683,6 +685,38 @@ void TestCoreWidgets::itemColumnsHoldTheirTexts()
             QVERIFY2(fm.horizontalAdvance(texts.at(r)) <= room,
                      qPrintable(QStringLiteral("%1 at %2 pt").arg(texts.at(r)).arg(points)));
         }
+    }
+}
+
+// A tree's first column fitted to its items holds each row whole with its
+// indentation, check box and icon: what the view itself says it needs.
+void TestCoreWidgets::treeItemsWithChecksAndIconsFit()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::darkGreen);
+    for (int points = 9; points <= 14; ++points) {
+        QTreeWidget tree;
+        tree.setFont(QFont(QStringLiteral("DejaVu LGC Sans"), points));
+        tree.setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+        tree.header()->setStretchLastSection(true);
+        FitContents::fitColumnToItems(&tree, 0);
+        auto *top = new QTreeWidgetItem(&tree, {QStringLiteral("EngineData")});
+        top->setIcon(0, QIcon(pixmap));
+        for (const char *name : {"EngineSpeed", "ThrottlePos", "EngineCounter"}) {
+            auto *row = new QTreeWidgetItem(top, {QString::fromLatin1(name)});
+            row->setCheckState(0, Qt::Checked);
+            row->setIcon(0, QIcon(pixmap));
+        }
+        top->setExpanded(true);
+        tree.resize(900, 300);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        const QAbstractItemView &view = tree;
+        QTRY_VERIFY2(tree.header()->sectionSize(0) >= view.sizeHintForColumn(0),
+                     qPrintable(QStringLiteral("%1 px for %2 px at %3 pt")
+                                    .arg(tree.header()->sectionSize(0))
+                                    .arg(view.sizeHintForColumn(0))
+                                    .arg(points)));
     }
 }
 

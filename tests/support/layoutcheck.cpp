@@ -234,10 +234,12 @@ private:
                     if (f.canConvert<QFont>())
                         font = f.value<QFont>();
                     int needs = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+                    // The item layout gives a check box and an icon the
+                    // text's margins on both sides.
                     if (!index.data(Qt::DecorationRole).isNull())
-                        needs += view->iconSize().isValid() ? view->iconSize().width() + 4 : 20;
+                        needs += (view->iconSize().isValid() ? view->iconSize().width() : 16) + 2 * margin;
                     if (index.data(Qt::CheckStateRole).isValid())
-                        needs += view->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 4;
+                        needs += view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 2 * margin;
                     QRect cell = view->visualRect(index);
                     const int has = qMin(cell.right(), shown.right()) - cell.left() + 1;
                     // One finding a column (the texts are the data's).

@@ -17,13 +17,48 @@
 #include <QFileInfo>
 #include <QBrush>
 #include <QColor>
+#include <QComboBox>
+#include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
 
 namespace {
 
 const char *const kFlowFilter = "(*.tflash);;(*.zflash);;All Files (*.*)";
+
+// A sub-function box holds catalogue texts of any length (the request bytes
+// and what they do) and takes what its typed text needs: it asks for room
+// for this many characters and takes the width its row gives; its list
+// shows every entry whole.
+constexpr int kSubFunctionChars = 24;
+
+void fitSubFunctionBox(QComboBox *box)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(kSubFunctionChars);
+    const QFontMetrics fm = box->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = qMax(widest, fm.horizontalAdvance(box->itemText(i)));
+    box->view()->setMinimumWidth(widest + 2 * fm.averageCharWidth() + box->view()->frameWidth() * 2);
+    // A text longer than the box shows from its start.
+    if (QLineEdit *edit = box->lineEdit())
+        edit->setCursorPosition(0);
+}
+
+// A page as the pane shows it: its sub-function box sized as above and its
+// texts fitted (a page sets some of its widgets up, and so polishes them,
+// before it is in the pane).
+void fitPage(QWidget *page)
+{
+    for (QComboBox *box : page->findChildren<QComboBox *>(QStringLiteral("comboBoxSubService")))
+        fitSubFunctionBox(box);
+    FitContents::apply(page);
+}
 
 } // namespace
 
@@ -67,6 +102,13 @@ DialogCANUDSBootConfig::DialogCANUDSBootConfig(QWidget *parent, const QString &c
                  {ui->toolButtonExport, QStyle::SP_DialogSaveButton}};
     for (const auto &i : icons)
         i.button->setIcon(style()->standardIcon(i.icon));
+
+    // The parameter pane is as wide as its page: it never scrolls sideways.
+    // It opens with room for the widest kind of page (a download step's)
+    // and grows when a page needs more.
+    ui->widgetServicePara->installEventFilter(this);
+    reserveParameterWidth();
+    resize(qMax(width(), minimumSizeHint().width()), height());
 
     const int w = width();
     ui->splitter->setSizes({int(w * 0.2), int(w * 0.43), int(w * 0.37)});
@@ -166,7 +208,68 @@ void DialogCANUDSBootConfig::clearParameterArea()
 void DialogCANUDSBootConfig::setParameterForm(QWidget *form)
 {
     clearParameterArea();
+    fitPage(form);
     ui->verticalLayoutServicePara->addWidget(form);
+    fitParameterPane();
+}
+
+void DialogCANUDSBootConfig::fitParameterPane()
+{
+    QScrollArea *area = ui->scrollAreaServicePara;
+    QWidget *page = ui->widgetServicePara;
+    // Room for the vertical scroll bar of a long page.
+    const int bar = area->verticalScrollBar()->sizeHint().width();
+    const int pageNeeds = qMax(page->minimumSizeHint().width(), page->minimumWidth());
+    const int needs = qMin(pageNeeds + bar + 2 * area->frameWidth(), widestPane());
+    if (needs > area->minimumWidth())
+        area->setMinimumWidth(needs);
+}
+
+int DialogCANUDSBootConfig::widestPane() const
+{
+    // What the screen gives the window, less what the other panes need: on
+    // a screen too small for the widest page, the page scrolls.
+    const int others = minimumSizeHint().width() - ui->scrollAreaServicePara->minimumWidth();
+    return FitContents::screenRoom(this).width() - others;
+}
+
+void DialogCANUDSBootConfig::reserveParameterWidth()
+{
+    // The download page of the catalogue's download service (the widest
+    // kind of page), measured as the pane would show it.
+    QString service = QStringLiteral("[34] RequestDownload");
+    QStringList subServices;
+    for (int r = 0; r < ServiceModel->rowCount(); ++r) {
+        const QStandardItem *item = ServiceModel->item(r);
+        if (UdsStepText::serviceId(item->text()) != UdsStep::Download)
+            continue;
+        service = item->text();
+        for (int c = 0; c < item->rowCount(); ++c)
+            subServices << item->child(c)->text();
+    }
+    if (subServices.isEmpty())
+        subServices << QStringLiteral("00");
+    FormCANUDSDownloadFile page(service, subServices, 0);
+    // With every row it can show: an erase request and a check of its own.
+    for (const char *name : {"comboBoxErase", "comboBoxExitTranPara"}) {
+        if (auto *box = page.findChild<QComboBox *>(QLatin1String(name)))
+            box->setCurrentIndex(1);
+    }
+    fitPage(&page);
+    const QMargins m = ui->verticalLayoutServicePara->contentsMargins();
+    const int bar = ui->scrollAreaServicePara->verticalScrollBar()->sizeHint().width();
+    const int needs = page.minimumSizeHint().width() + m.left() + m.right() + bar
+                      + 2 * ui->scrollAreaServicePara->frameWidth();
+    ui->scrollAreaServicePara->setMinimumWidth(qMin(needs, widestPane()));
+}
+
+bool DialogCANUDSBootConfig::eventFilter(QObject *watched, QEvent *event)
+{
+    // A page whose rows change (an image's blocks listed, an erase mode
+    // with its parameters) may need a wider pane.
+    if (watched == ui->widgetServicePara && event->type() == QEvent::LayoutRequest)
+        fitParameterPane();
+    return QDialog::eventFilter(watched, event);
 }
 
 void DialogCANUDSBootConfig::on_treeViewService_clicked(const QModelIndex &index)

@@ -53,6 +53,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void on_treeViewService_clicked(const QModelIndex &index);
@@ -73,6 +74,9 @@ private slots:
 private:
     void clearParameterArea();
     void setParameterForm(QWidget *form);
+    void fitParameterPane();
+    void reserveParameterWidth();
+    int widestPane() const;
     void insertDelayOrPause(uint8_t serviceId, const QString &describe);
     void setRowTexts(int row, const QString &describe, const QString &parameter);
     void markProblem(int row, bool problem);

@@ -324,6 +324,8 @@ void FormCANUDSDownloadFile::on_comboBoxErase_currentTextChanged(const QString &
         if (QWidget *w = ui->horizontalLayoutErasePara->itemAt(i)->widget())
             w->setVisible(show);
     }
+    // What follows the request's bytes, on its own row under them.
+    ui->labelEraseType->setVisible(show);
     static const char *const labels[] = {QT_TR_NOOP("无"), QT_TR_NOOP("+块地址+块长度"),
                                          QT_TR_NOOP("+文件地址+总长度"), ""};
     ui->labelEraseType->setText(mode >= 0 && mode < 3 ? tr(labels[mode]) : QString());

@@ -23,7 +23,12 @@ inline void showUserPaths(QWidget *root, QList<QPair<QString, QString>> more = {
     };
     for (QLineEdit *e : root->findChildren<QLineEdit *>()) {
         const QSignalBlocker quiet(e);
-        e->setText(user(e->text()));
+        const QString shown = user(e->text());
+        if (shown != e->text()) {
+            // Shown from its start, as a field the program filled.
+            e->setText(shown);
+            e->setCursorPosition(0);
+        }
     }
     for (QLabel *l : root->findChildren<QLabel *>()) {
         if (l->textFormat() != Qt::RichText && !l->text().isEmpty())

@@ -115,6 +115,10 @@ void DialogCanRelay::buildForm()
             choice(tr("CAN2_帧类型"), Ide2, {tr("标准帧"), tr("扩展帧")}),
             choice(tr("CAN2_帧格式"), Rtr2, {tr("数据帧"), tr("远程帧")}),
             M::column(tr("CAN2_数据"), Kind::Text, Data2)};
+        // Fourteen columns side by side: the titles take two lines ("CAN1"
+        // over "bus type").
+        for (SendListModel::Column &c : columns)
+            c.title = FitContents::twoLineTitle(c.title);
         m_rows = UdsListTable::setUpView(m_table, columns);
         // The model answers for its rows alone (it may be asked while the
         // window goes).
@@ -124,10 +128,20 @@ void DialogCanRelay::buildForm()
                 return model->field(row, FOffersFd) == QLatin1String("1") ? fdTypes : QStringList(fdTypes.first());
             };
         m_rows->setColumns(columns);
-        m_table->horizontalHeader()->setStretchLastSection(false);
+        QHeaderView *header = m_table->horizontalHeader();
+        header->setStretchLastSection(false);
+        // A choice shows as its text until it is edited (the editor takes
+        // the room it needs over the next cells): its column is as wide as
+        // its longest entry and its title.
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns.at(c).kind != Kind::Index)
+                continue;
+            FitContents::fitColumnTexts(m_table, c, columns.at(c).entries);
+            header->resizeSection(c, FitContents::textsWidth(m_table, m_table->font(), columns.at(c).entries));
+        }
         for (int c : {int(Data1), int(Data2)})
             FitContents::fitColumnToItems(m_table, c);
-        FitContents::fitHeaderTitles(m_table->horizontalHeader());
+        FitContents::fitHeaderTitles(header);
     }
     v->addWidget(m_table);
     auto *row = new QHBoxLayout;

@@ -15,6 +15,7 @@
 
 #include "workdialog.h"
 #include <QList>
+#include <QPair>
 
 #include <functional>
 
@@ -97,6 +98,10 @@ private:
     // devices, when there is one.
     void restoreAdapterRelay();
     bool canFd() const { return m_dev.CANFDSupport != 0; }
+    // The fields whose columns are hidden, of the table's current rule.
+    void showRuleDetail();
+    void setRuleDetail(int field, int index);
+    void makeCurrent(int row);
 
     QTableView *m_table = nullptr;
     UdsListModel *m_rows = nullptr; // the rules in the table
@@ -104,6 +109,9 @@ private:
     QCheckBox *m_filter = nullptr;
     QPushButton *m_convert = nullptr;
     QLabel *m_busy = nullptr;
+    QLabel *m_ruleLabel = nullptr;
+    // The bus types and frame formats of the current rule: field, box.
+    QList<QPair<int, QComboBox *>> m_detail;
 
     DEV_STATE m_dev;
     ThreadCANRelay *m_thread = nullptr;

@@ -4,7 +4,9 @@
 // The CAN relay window: up to 64 relay rules between CAN1 and CAN2 of one
 // adapter, stored as a relay image (run by the adapter) or run by the
 // program (ThreadCANRelay); the adapter's three fixed relays are started
-// from here as well. ".crf" files hold the image bytes.
+// from here as well. ".crf" files hold the image bytes. The table shows a
+// rule's IDs, frame types, data, direction, kind and period; its bus types
+// and frame formats are edited below the table for the current rule.
 //
 // A relay the adapter runs may be left running when the window closes (the
 // user's answer); the program remembers it (AdapterWork::noteRelay), so a

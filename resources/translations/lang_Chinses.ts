@@ -4098,6 +4098,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>新增一行</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>第%1条规则：</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogChipLoader</name>

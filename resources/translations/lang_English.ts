@@ -4144,6 +4144,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>新增一行</source>
         <translation>Add row</translation>
     </message>
+    <message>
+        <source>第%1条规则：</source>
+        <translation>Rule %1:</translation>
+    </message>
 </context>
 <context>
     <name>DialogChipLoader</name>

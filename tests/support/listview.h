@@ -91,13 +91,17 @@ inline QString firstColumnOutside(const QAbstractItemView *view)
 }
 
 // The text of the first cell among the view's rows (up to `rows`) that
-// its column cuts, without the whole in its tool tip; empty when none.
+// its column cuts, without the whole in its tool tip; empty when none. A
+// hidden column shows nothing.
 inline QString firstCutCell(const QAbstractItemView *view, int rows = 50)
 {
     const QAbstractItemModel *m = view->model();
+    auto *table = qobject_cast<const QTableView *>(view);
     const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
     for (int r = 0; r < qMin(rows, m->rowCount()); ++r) {
         for (int c = 0; c < m->columnCount(); ++c) {
+            if (table && table->isColumnHidden(c))
+                continue;
             const QModelIndex index = m->index(r, c);
             const QString text = index.data().toString();
             if (text.isEmpty() || !index.data(Qt::ToolTipRole).toString().isEmpty())

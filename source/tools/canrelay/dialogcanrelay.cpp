@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSaveFile>
@@ -71,6 +72,10 @@ DialogCanRelay::DialogCanRelay(QList<DEV_STATE> DevStateList, QWidget *parent)
 
 DialogCanRelay::~DialogCanRelay()
 {
+    // The rule detail follows the table no longer: the table goes after
+    // this window's own members.
+    m_rows->disconnect(this);
+    m_table->selectionModel()->disconnect(this);
     if (m_thread) {
         m_thread->stop();
         m_thread->wait(5000);
@@ -115,6 +120,10 @@ void DialogCanRelay::buildForm()
             choice(tr("CAN2_帧类型"), Ide2, {tr("标准帧"), tr("扩展帧")}),
             choice(tr("CAN2_帧格式"), Rtr2, {tr("数据帧"), tr("远程帧")}),
             M::column(tr("CAN2_数据"), Kind::Text, Data2)};
+        // Many columns side by side: the titles take two lines ("CAN1" over
+        // "frame type").
+        for (SendListModel::Column &c : columns)
+            c.title = FitContents::twoLineTitle(c.title);
         m_rows = UdsListTable::setUpView(m_table, columns);
         // The model answers for its rows alone (it may be asked while the
         // window goes).
@@ -124,12 +133,64 @@ void DialogCanRelay::buildForm()
                 return model->field(row, FOffersFd) == QLatin1String("1") ? fdTypes : QStringList(fdTypes.first());
             };
         m_rows->setColumns(columns);
-        m_table->horizontalHeader()->setStretchLastSection(false);
+        QHeaderView *header = m_table->horizontalHeader();
+        header->setStretchLastSection(false);
+        // A choice shows as its text until it is edited (the editor takes
+        // the room it needs over the next cells): its column is as wide as
+        // its longest entry and its title.
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns.at(c).kind != Kind::Index)
+                continue;
+            FitContents::fitColumnTexts(m_table, c, columns.at(c).entries);
+            header->resizeSection(c, FitContents::textsWidth(m_table, m_table->font(), columns.at(c).entries));
+        }
         for (int c : {int(Data1), int(Data2)})
             FitContents::fitColumnToItems(m_table, c);
-        FitContents::fitHeaderTitles(m_table->horizontalHeader());
+        for (int c : {int(Id1), int(Id2)})
+            FitContents::fitColumnTexts(m_table, c, {QStringLiteral("1FFFFFFF")});
+        FitContents::fitHeaderTitles(header);
     }
     v->addWidget(m_table);
+    // Seldom changed from their defaults, the bus types and frame formats
+    // are edited for the current rule below the table: the columns that
+    // are looked at, IDs and data above all, stay side by side.
+    {
+        auto *detail = new QHBoxLayout;
+        m_ruleLabel = new QLabel(this);
+        m_ruleLabel->setObjectName(QStringLiteral("labelRuleDetail"));
+        detail->addWidget(m_ruleLabel);
+        const struct
+        {
+            int field;
+            const char *name;
+            QString title;
+        } boxes[] = {{Bus1, "comboBoxCAN1BusType", tr("CAN1_总线类型")},
+                     {Rtr1, "comboBoxCAN1FrameFormat", tr("CAN1_帧格式")},
+                     {Bus2, "comboBoxCAN2BusType", tr("CAN2_总线类型")},
+                     {Rtr2, "comboBoxCAN2FrameFormat", tr("CAN2_帧格式")}};
+        for (const auto &b : boxes) {
+            m_table->setColumnHidden(b.field, true);
+            auto *box = new QComboBox(this);
+            box->setObjectName(QLatin1String(b.name));
+            // Every entry the box can offer, for its width.
+            box->addItems(m_rows->columns().at(b.field).entries);
+            detail->addSpacing(12);
+            detail->addWidget(new QLabel(b.title, this));
+            detail->addWidget(box);
+            const int field = b.field;
+            connect(box, QOverload<int>::of(&QComboBox::activated), this,
+                    [this, field](int index) { setRuleDetail(field, index); });
+            m_detail << qMakePair(field, box);
+        }
+        detail->addStretch(1);
+        v->addLayout(detail);
+        connect(m_table->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &DialogCanRelay::showRuleDetail);
+        connect(m_rows, &QAbstractItemModel::dataChanged, this, &DialogCanRelay::showRuleDetail);
+        connect(m_rows, &QAbstractItemModel::rowsRemoved, this, &DialogCanRelay::showRuleDetail);
+        connect(m_rows, &QAbstractItemModel::modelReset, this, [this] { makeCurrent(0); });
+        showRuleDetail();
+    }
     auto *row = new QHBoxLayout;
     auto *l8 = new QLabel(tr("CAN设备通道："), this);
     l8->setObjectName(QStringLiteral("label_8"));
@@ -261,6 +322,43 @@ QStringList DialogCanRelay::ruleFields(const CAN_RELAY_DATA *r) const
 void DialogCanRelay::addRow(const CAN_RELAY_DATA *r)
 {
     m_rows->appendRow(ruleFields(r));
+    makeCurrent(m_rows->rowCount() - 1);
+}
+
+void DialogCanRelay::makeCurrent(int row)
+{
+    if (row >= 0 && row < m_rows->rowCount())
+        m_table->setCurrentIndex(m_rows->index(row, Id1));
+    showRuleDetail();
+}
+
+void DialogCanRelay::showRuleDetail()
+{
+    const int row = m_table->currentIndex().row();
+    const bool any = row >= 0 && row < m_rows->rowCount();
+    m_ruleLabel->setText(tr("第%1条规则：").arg(any ? QString::number(row + 1) : QStringLiteral("-")));
+    for (const auto &d : qAsConst(m_detail)) {
+        QComboBox *box = d.second;
+        const QStringList entries = any ? m_rows->entries(row, d.first) : QStringList();
+        QStringList shown;
+        for (int i = 0; i < box->count(); ++i)
+            shown << box->itemText(i);
+        const QSignalBlocker quiet(box);
+        if (any && shown != entries) {
+            box->clear();
+            box->addItems(entries);
+        }
+        // A CAN FD type on an adapter without shows no entry (-1).
+        box->setCurrentIndex(any ? fieldNumber(m_rows->row(row), d.first) : -1);
+        box->setEnabled(any);
+    }
+}
+
+void DialogCanRelay::setRuleDetail(int field, int index)
+{
+    const int row = m_table->currentIndex().row();
+    if (row >= 0 && row < m_rows->rowCount() && index >= 0)
+        m_rows->setField(row, field, QString::number(index));
 }
 
 void DialogCanRelay::on_pushButtonAddNew_clicked()

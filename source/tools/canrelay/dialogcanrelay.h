@@ -4,7 +4,9 @@
 // The CAN relay window: up to 64 relay rules between CAN1 and CAN2 of one
 // adapter, stored as a relay image (run by the adapter) or run by the
 // program (ThreadCANRelay); the adapter's three fixed relays are started
-// from here as well. ".crf" files hold the image bytes.
+// from here as well. ".crf" files hold the image bytes. The table shows a
+// rule's IDs, frame types, data, direction, kind and period; its bus types
+// and frame formats are edited below the table for the current rule.
 //
 // A relay the adapter runs may be left running when the window closes (the
 // user's answer); the program remembers it (AdapterWork::noteRelay), so a
@@ -15,6 +17,7 @@
 
 #include "workdialog.h"
 #include <QList>
+#include <QPair>
 
 #include <functional>
 
@@ -97,6 +100,10 @@ private:
     // devices, when there is one.
     void restoreAdapterRelay();
     bool canFd() const { return m_dev.CANFDSupport != 0; }
+    // The fields whose columns are hidden, of the table's current rule.
+    void showRuleDetail();
+    void setRuleDetail(int field, int index);
+    void makeCurrent(int row);
 
     QTableView *m_table = nullptr;
     UdsListModel *m_rows = nullptr; // the rules in the table
@@ -104,6 +111,9 @@ private:
     QCheckBox *m_filter = nullptr;
     QPushButton *m_convert = nullptr;
     QLabel *m_busy = nullptr;
+    QLabel *m_ruleLabel = nullptr;
+    // The bus types and frame formats of the current rule: field, box.
+    QList<QPair<int, QComboBox *>> m_detail;
 
     DEV_STATE m_dev;
     ThreadCANRelay *m_thread = nullptr;

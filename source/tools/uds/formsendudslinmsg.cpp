@@ -233,9 +233,19 @@ void FormSendUDSLINMsg::buildForm()
             SendListModel::column(tr("手动发送"), Kind::Button)};
         columns[ColCheckType].entries = QStringList{tr("标准校验"), tr("增强校验")};
         columns[ColSend].entries = QStringList{tr("发送")};
+        // Thirteen columns side by side: the titles take two lines
+        // ("Response" over "timeout (ms)").
+        for (SendListModel::Column &c : columns)
+            c.title = FitContents::twoLineTitle(c.title);
         m_rows = UdsListTable::setUpView(tableWidget, columns, [this](int row) { listButtonSend(row); });
         m_rows->setCheckField(ColGetResponse, ColGetResponse);
         m_rows->setEditable([](int, int column) { return column != ColStatus; });
+        // The check mode shows as its text until it is edited (the editor
+        // takes the room it needs over the next cells).
+        const QStringList &modes = columns.at(ColCheckType).entries;
+        FitContents::fitColumnTexts(tableWidget, ColCheckType, modes);
+        tableWidget->horizontalHeader()->resizeSection(ColCheckType,
+                                                       FitContents::textsWidth(tableWidget, tableWidget->font(), modes));
     }
     // The service data show whole at any window width.
     FitContents::fitColumnToItems(tableWidget, ColData);

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
@@ -159,6 +160,14 @@ namespace {
 QHeaderView *columnsOf(QAbstractItemView *view);
 QAbstractItemView *cellView(const QWidget *w);
 } // namespace
+
+QString twoLineTitle(const QString &title)
+{
+    const int at = title.indexOf(QRegularExpression(QStringLiteral("[ _]")));
+    if (at <= 0 || at + 1 >= title.size())
+        return title;
+    return title.left(at) + QLatin1Char('\n') + title.mid(at + 1);
+}
 
 int textsWidth(const QWidget *view, const QFont &font, const QStringList &texts)
 {

@@ -4,6 +4,7 @@
 class QAbstractItemView;
 class QFont;
 class QHeaderView;
+class QString;
 class QStringList;
 class QSize;
 class QWidget;
@@ -38,6 +39,11 @@ void setScreenSize(const QSize &size);
 
 // Whether fitScreen put the window's contents into a scroll area.
 bool scrolled(const QWidget *window);
+
+// A column title on two lines, broken at its first space or underscore
+// ("CAN1 bus type" as "CAN1" over "bus type", "CAN1_数据" as "CAN1" over
+// "数据"), for a table of many columns; a title with neither stays as it is.
+QString twoLineTitle(const QString &title);
 
 // The width a cell needs to show the widest of `texts` in `font` whole
 // (the delegate's text margins included).

@@ -6,6 +6,7 @@
 #include "dialogcan2lin.h"
 #include "dialogcanrelay.h"
 #include "dialogcanrelaytype.h"
+#include "bridgeimages.h"
 #include "englishui.h"
 #include "fitcontents.h"
 #include "metatypes.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -135,6 +137,8 @@ private slots:
     void can2LinOnline();
     void can2LinShowsItsRulesWhole();
     void relayTypeChooser();
+    void relayShowsItsRulesWhole();
+    void relayRuleDetail();
     void relayTableAndFiles();
     void relayStarts();
     void relayStopsTheAdapterItStarted();
@@ -428,6 +432,80 @@ void TestBridgeDialogs::can2LinShowsItsRulesWhole()
     QCOMPARE(ListView::firstCutCell(w.table()), QString());
     for (const QPushButton *b : w.findChildren<QPushButton *>())
         QVERIFY2(b->text().contains(QRegularExpression(QStringLiteral("\\w"))), qPrintable(b->objectName()));
+}
+
+// On a 1600 px screen the relay window shows its rules' fourteen columns
+// side by side, every cell and title whole: a rule sending eight bytes of
+// its own on CAN2, one matching eight bytes on CAN1.
+void TestBridgeDialogs::relayShowsItsRulesWhole()
+{
+    ScriptedPrompter prompter;
+    DialogCanRelay w({openDevice()});
+    w.on_pushButtonAddNew_clicked();
+    w.on_pushButtonAddNew_clicked();
+    QVERIFY(ListView::edit(w.table(), 0, 1, 0x1FFFFFFF));
+    QVERIFY(ListView::choose(w.table(), 0, 3, 1));
+    QVERIFY(ListView::choose(w.table(), 0, 6, 2));
+    QVERIFY(ListView::choose(w.table(), 0, 7, 1));
+    QVERIFY(ListView::edit(w.table(), 0, 13, QStringLiteral("11 22 33 44 55 66 77 88")));
+    QVERIFY(ListView::choose(w.table(), 1, 4, 1));
+    QVERIFY(ListView::edit(w.table(), 1, 5, QStringLiteral("AA BB CC DD EE FF 00 11")));
+    QVERIFY(ListView::edit(w.table(), 1, 8, QStringLiteral("10000")));
+    FitContents::setScreenSize(QSize(1600, 1000));
+    auto restore = qScopeGuard([] { FitContents::setScreenSize(QSize()); });
+    FitContents::apply(&w);
+    FitContents::fitScreen(&w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(ListView::firstColumnOutside(w.table()), QString());
+    QCOMPARE(ListView::firstCutCell(w.table()), QString());
+    QVERIFY(w.width() <= FitContents::screenRoom(&w).width());
+}
+
+// The bus types and frame formats are edited below the table for the
+// current rule; the rule's bytes follow.
+void TestBridgeDialogs::relayRuleDetail()
+{
+    ScriptedPrompter prompter;
+    DialogCanRelay w({openDevice()});
+    auto *label = w.findChild<QLabel *>(QStringLiteral("labelRuleDetail"));
+    auto *format2 = w.findChild<QComboBox *>(QStringLiteral("comboBoxCAN2FrameFormat"));
+    auto *bus1 = w.findChild<QComboBox *>(QStringLiteral("comboBoxCAN1BusType"));
+    QVERIFY(label && format2 && bus1);
+    QVERIFY(!format2->isEnabled());
+    w.on_pushButtonAddNew_clicked();
+    w.on_pushButtonAddNew_clicked();
+    // A new rule is the current one.
+    QCOMPARE(label->text(), QStringLiteral("Rule 2:"));
+    QVERIFY(format2->isEnabled());
+    QCOMPARE(format2->currentText(), DialogCanRelay::tr("数据帧"));
+    // A classic adapter offers classic CAN alone.
+    QCOMPARE(bus1->count(), 1);
+    w.table()->setCurrentIndex(w.table()->model()->index(0, 1));
+    QCOMPARE(label->text(), QStringLiteral("Rule 1:"));
+    format2->setCurrentIndex(1);
+    emit format2->activated(1);
+    QCOMPARE(ListView::text(w.table(), 0, 12), DialogCanRelay::tr("远程帧"));
+    BridgeImage::RelayImage img;
+    QCOMPARE(BridgeImage::parseRelay(w.listDataToRaw(), &img), BridgeImage::Parse::Ok);
+    QCOMPARE(img.rules.size(), 2);
+    QCOMPARE(int((img.rules.at(0).CAN2.ID >> 30) & 1), 1);
+    QCOMPARE(int((img.rules.at(1).CAN2.ID >> 30) & 1), 0);
+    QCOMPARE(int((img.rules.at(0).CAN1.ID >> 30) & 1), 0);
+    // The boxes follow the table: another current rule, an edit in the
+    // table, an emptied list.
+    w.table()->setCurrentIndex(w.table()->model()->index(1, 1));
+    QCOMPARE(format2->currentIndex(), 0);
+    QVERIFY(ListView::choose(w.table(), 1, 12, 0));
+    QCOMPARE(format2->currentIndex(), 0);
+    const QByteArray bytes = w.listDataToRaw();
+    w.on_pushButtonClear_clicked();
+    QVERIFY(!format2->isEnabled());
+    QCOMPARE(label->text(), QStringLiteral("Rule -:"));
+    // Rules read back: the first is the current one.
+    w.rawToListData(bytes);
+    QCOMPARE(label->text(), QStringLiteral("Rule 1:"));
+    QCOMPARE(format2->currentIndex(), 1);
 }
 
 void TestBridgeDialogs::relayTypeChooser()

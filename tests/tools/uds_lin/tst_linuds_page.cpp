@@ -88,6 +88,7 @@ private slots:
     void listFileRowsAndEdits();
     void badListFiles();
     void sendWindowHostsPages();
+    void tableShowsItsColumnsWhole();
 
 private:
     std::unique_ptr<FormSendUDSLINMsg> page();
@@ -437,6 +438,32 @@ void TestLinUdsPage::sendWindowHostsPages()
     // Every page keeps its list in the one working file: the last page wins.
     QVERIFY(QFileInfo::exists(first->listFilePath()));
     QCOMPARE(LinUdsListFile::load(first->listFilePath()).rows, second->tableRows());
+}
+
+// In the LIN send window on a 1600 px screen the request table shows its
+// thirteen columns side by side, eight parameter bytes and every title
+// whole.
+void TestLinUdsPage::tableShowsItsColumnsWhole()
+{
+    FormSendLINMsgTable::PageKind uds;
+    uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
+    FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
+    FormSendLINMsgTable window({device()}, QStringLiteral("LSM_UDS"));
+    QCOMPARE(window.pages().size(), 1);
+    auto *page = static_cast<FormSendUDSLINMsg *>(window.pages().first());
+    page->addRowFromFields(row("1", 0x22, QStringLiteral("00 11 22 33 44 55 66 77"), 5000));
+    page->addRowFromFields({"0", "63", "63", "255", "255", "F1 90", "1", "1", "1000", "5000", "5000"});
+    FitContents::setScreenSize(QSize(1600, 1000));
+    auto restore = qScopeGuard([] { FitContents::setScreenSize(QSize()); });
+    FitContents::apply(&window);
+    FitContents::fitScreen(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *table = child<QTableView>(page, "tableWidget");
+    QTRY_COMPARE(ListView::firstColumnOutside(table), QString());
+    QCOMPARE(ListView::firstCutCell(table), QString());
+    QVERIFY(window.width() <= FitContents::screenRoom(&window).width());
+    window.close();
 }
 
 FERRO_TEST_MAIN(TestLinUdsPage)

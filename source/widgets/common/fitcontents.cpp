@@ -738,4 +738,31 @@ bool fitScreen(QWidget *window)
     return true;
 }
 
+QString twoLineTitle(const QString &title)
+{
+    if (title.contains(QLatin1Char('\n')))
+        return title;
+    int best = -1;
+    for (int i = 1; i + 1 < title.size(); ++i) {
+        const bool blank = title.at(i) == QLatin1Char(' ');
+        const bool bracket = title.at(i) == QLatin1Char('(') && title.at(i - 1) != QLatin1Char(' ');
+        if ((blank || bracket) && (best < 0 || qAbs(2 * i - title.size()) < qAbs(2 * best - title.size())))
+            best = i;
+    }
+    if (best < 0)
+        return title;
+    if (title.at(best) == QLatin1Char(' '))
+        return title.left(best) + QLatin1Char('\n') + title.mid(best + 1);
+    return title.left(best) + QLatin1Char('\n') + title.mid(best);
+}
+
+QStringList twoLineTitles(const QStringList &titles)
+{
+    QStringList lines;
+    lines.reserve(titles.size());
+    for (const QString &t : titles)
+        lines << twoLineTitle(t);
+    return lines;
+}
+
 } // namespace FitContents

@@ -6,6 +6,7 @@ class QFont;
 class QHeaderView;
 class QStringList;
 class QSize;
+class QString;
 class QWidget;
 
 // Makes a window's texts fit their widgets, for every language: called by
@@ -70,6 +71,13 @@ void widenForColumns(QWidget *window, QAbstractItemView *view);
 // stretched last section still takes the rest of the view, but never less
 // than its title: a narrow view scrolls sideways instead.
 void fitHeaderTitles(QHeaderView *header);
+
+// A column title on two lines, broken at the blank nearest its middle or
+// before a bracket that follows a word ("ID(Hex)" as "ID" over "(Hex)"):
+// for a table of many columns whose titles are wider than what the columns
+// show. A title without such a place, or already on two lines, stays.
+QString twoLineTitle(const QString &title);
+QStringList twoLineTitles(const QStringList &titles);
 
 } // namespace FitContents
 

@@ -163,6 +163,7 @@ private slots:
 
     void channelsTitlesAndNotes();
     void messageListFilterAndAdding();
+    void commentsInTheNamesTips();
     void signalEditsWriteTheBytes();
     void multiplexerAndValueDescriptions();
     void dataCellAndRowCells();
@@ -312,6 +313,33 @@ void TestCanDbcSendPage::messageListFilterAndAdding()
     p.messages->setCurrentIndex(QModelIndex());
     p.page.addMessageToSendList();
     QCOMPARE(p.page.sendList().size(), 3);
+}
+
+void TestCanDbcSendPage::commentsInTheNamesTips()
+{
+    // The comments are no columns of the message list and the signal table
+    // (they would push the other columns out of their panes): a message's
+    // and a signal's comment is in the tip of its name, and the filter
+    // still finds a message by its comment.
+    db.reset(new DBCDecoder(dbcPath(kDbc + "CM_ BO_ 1024 \"Body state\";\nCM_ SG_ 256 Gear \"Selected gear\";\n",
+                                    QStringLiteral("comments.dbc")),
+                            QStringLiteral("UTF8")));
+    Page p({simDevice()});
+    QSortFilterProxyModel *proxy = p.page.messageProxy();
+    QVERIFY(p.messages->isColumnHidden(3));
+    QCOMPARE(proxy->index(p.rowOf("BodyInfo"), 0).data(Qt::ToolTipRole).toString(), QStringLiteral("BodyInfo\nBody state"));
+    QVERIFY(proxy->index(p.rowOf("EngineData"), 0).data(Qt::ToolTipRole).toString().isEmpty());
+    child<QComboBox>(&p.page, "comboBoxMessageFilterType")->setCurrentIndex(3);
+    child<QLineEdit>(&p.page, "lineEditMessageFilterStr")->setText(QStringLiteral("body st"));
+    QCOMPARE(proxy->rowCount(), 1);
+    QCOMPARE(proxy->index(0, 0).data().toString(), QStringLiteral("BodyInfo"));
+
+    child<QLineEdit>(&p.page, "lineEditMessageFilterStr")->clear();
+    p.addByName("EngineData");
+    p.press(0);
+    QVERIFY(p.sigs->isColumnHidden(p.sigs->columnCount() - 1));
+    QCOMPARE(p.cell("Gear", SName)->toolTip(), QStringLiteral("Gear\nSelected gear"));
+    QVERIFY(p.cell("EngineSpeed", SName)->toolTip().isEmpty());
 }
 
 // -------------------------------------------------------------- editing

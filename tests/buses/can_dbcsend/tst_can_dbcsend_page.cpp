@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -457,6 +458,11 @@ void TestCanDbcSendPage::dataCellAndRowCells()
     d.CANE2EFileName[0] = dbcPath("x", "e2e.so");
     p.page.on_DevStateChanged({d});
     QVERIFY(!p.send->isColumnHidden(CE2E));
+    // The comments, of any length, show last: no column goes out of view
+    // behind a long one.
+    QHeaderView *header = p.send->horizontalHeader();
+    QCOMPARE(header->logicalIndex(header->count() - 1), int(CComment));
+    QVERIFY(header->visualIndex(CE2E) < header->visualIndex(CComment));
     p.mode()->setCurrentIndex(2);
     QVERIFY(p.send->isColumnHidden(CDid));
     auto *fail = child<QComboBox>(&p.page, "comboBoxFailType");

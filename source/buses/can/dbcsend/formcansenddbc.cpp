@@ -185,6 +185,10 @@ void FormCANSendDBC::buildRightPane()
     FitContents::fitColumnTexts(tableWidgetMessageSend, CData, {QStringLiteral("00 00 00 00 00 00 00 00 ")});
     FitContents::fitColumnToItems(tableWidgetMessageSend, CName);
     FitContents::fitColumnToItems(tableWidgetMessageSend, CComment);
+    // The comments show last, whether the E2E columns show or not: a long
+    // comment takes the rest of the row and pushes no column out of view.
+    QHeaderView *sendHeader = tableWidgetMessageSend->horizontalHeader();
+    sendHeader->moveSection(sendHeader->visualIndex(CComment), SendColumns - 1);
     auto *bottom = new QWidget(splitter);
     auto *bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);

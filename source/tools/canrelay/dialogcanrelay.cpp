@@ -120,8 +120,8 @@ void DialogCanRelay::buildForm()
             choice(tr("CAN2_帧类型"), Ide2, {tr("标准帧"), tr("扩展帧")}),
             choice(tr("CAN2_帧格式"), Rtr2, {tr("数据帧"), tr("远程帧")}),
             M::column(tr("CAN2_数据"), Kind::Text, Data2)};
-        // Many columns side by side: the titles take two lines ("CAN1" over
-        // "frame type").
+        // Many columns side by side: the titles take two lines ("CAN1 frame"
+        // over "type").
         for (SendListModel::Column &c : columns)
             c.title = FitContents::twoLineTitle(c.title);
         m_rows = UdsListTable::setUpView(m_table, columns);

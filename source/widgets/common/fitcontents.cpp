@@ -18,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
@@ -160,14 +159,6 @@ namespace {
 QHeaderView *columnsOf(QAbstractItemView *view);
 QAbstractItemView *cellView(const QWidget *w);
 } // namespace
-
-QString twoLineTitle(const QString &title)
-{
-    const int at = title.indexOf(QRegularExpression(QStringLiteral("[ _]")));
-    if (at <= 0 || at + 1 >= title.size())
-        return title;
-    return title.left(at) + QLatin1Char('\n') + title.mid(at + 1);
-}
 
 int textsWidth(const QWidget *view, const QFont &font, const QStringList &texts)
 {
@@ -749,6 +740,33 @@ bool fitScreen(QWidget *window)
     const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
     window->resize((wanted + QSize(bar + 4, bar + 4)).boundedTo(room));
     return true;
+}
+
+QString twoLineTitle(const QString &title)
+{
+    if (title.contains(QLatin1Char('\n')))
+        return title;
+    int best = -1;
+    for (int i = 1; i + 1 < title.size(); ++i) {
+        const bool blank = title.at(i) == QLatin1Char(' ') || title.at(i) == QLatin1Char('_');
+        const bool bracket = title.at(i) == QLatin1Char('(') && title.at(i - 1) != QLatin1Char(' ');
+        if ((blank || bracket) && (best < 0 || qAbs(2 * i - title.size()) < qAbs(2 * best - title.size())))
+            best = i;
+    }
+    if (best < 0)
+        return title;
+    if (title.at(best) != QLatin1Char('('))
+        return title.left(best) + QLatin1Char('\n') + title.mid(best + 1);
+    return title.left(best) + QLatin1Char('\n') + title.mid(best);
+}
+
+QStringList twoLineTitles(const QStringList &titles)
+{
+    QStringList lines;
+    lines.reserve(titles.size());
+    for (const QString &t : titles)
+        lines << twoLineTitle(t);
+    return lines;
 }
 
 } // namespace FitContents

@@ -7,6 +7,7 @@ class QHeaderView;
 class QString;
 class QStringList;
 class QSize;
+class QString;
 class QWidget;
 
 // Makes a window's texts fit their widgets, for every language: called by
@@ -40,11 +41,6 @@ void setScreenSize(const QSize &size);
 // Whether fitScreen put the window's contents into a scroll area.
 bool scrolled(const QWidget *window);
 
-// A column title on two lines, broken at its first space or underscore
-// ("CAN1 bus type" as "CAN1" over "bus type", "CAN1_数据" as "CAN1" over
-// "数据"), for a table of many columns; a title with neither stays as it is.
-QString twoLineTitle(const QString &title);
-
 // The width a cell needs to show the widest of `texts` in `font` whole
 // (the delegate's text margins included).
 int textsWidth(const QWidget *view, const QFont &font, const QStringList &texts);
@@ -76,6 +72,14 @@ void widenForColumns(QWidget *window, QAbstractItemView *view);
 // stretched last section still takes the rest of the view, but never less
 // than its title: a narrow view scrolls sideways instead.
 void fitHeaderTitles(QHeaderView *header);
+
+// A column title on two lines, broken at the blank (or underscore) nearest
+// its middle or before a bracket that follows a word ("ID(Hex)" as "ID"
+// over "(Hex)", "CAN1_数据" as "CAN1" over "数据"):
+// for a table of many columns whose titles are wider than what the columns
+// show. A title without such a place, or already on two lines, stays.
+QString twoLineTitle(const QString &title);
+QStringList twoLineTitles(const QStringList &titles);
 
 } // namespace FitContents
 

@@ -121,8 +121,9 @@ void SendListTable::fitColumnMinimums(QTableView *view, const SendListModel *mod
     for (int c = 0; c < columns.size(); ++c) {
         const SendListModel::Column &col = columns.at(c);
         int width = 0;
-        for (const QString &line : col.title.split(QLatin1Char('\n')))
-            width = std::max(width, headerFont.horizontalAdvance(line) + cellExtra);
+        for (const QString &line : col.title.split(QLatin1Char('\n'))) // a title on two lines
+            width = std::max(width, headerFont.horizontalAdvance(line));
+        width += cellExtra;
         QStringList texts = col.entries;
         if (col.entriesOf && model->rowCount() > 0)
             texts << col.entriesOf(0);

@@ -145,6 +145,7 @@ private slots:
     void cleanup();
 
     void addingAndRows();
+    void commentsInTheNamesTips();
     void cellEdits();
     void panelValueEditors();
     void multiplexerAndDescriptions();
@@ -235,6 +236,26 @@ void TestCanDbcChangePage::addingAndRows()
     QCOMPARE(p.page.sendList().size(), 5);
     p.page.flushSendList();
     QCOMPARE(listFile()->value(p.page.sendListKey() + QStringLiteral("/size")).toInt(), 5);
+}
+
+void TestCanDbcChangePage::commentsInTheNamesTips()
+{
+    // The comments are no column of the tree (they would push the others
+    // out of the pane): a message's comment is in the tip of its name, a
+    // signal's in the tip of its name and in the signal panel.
+    db.reset(new DBCDecoder(dbcPath(kDbc + "CM_ BO_ 256 \"Engine state\";\nCM_ SG_ 256 Gear \"Selected gear\";\n",
+                                    QStringLiteral("comments.dbc")),
+                            QStringLiteral("UTF8")));
+    Page p({simDevice()});
+    QVERIFY(p.tree->isColumnHidden(CComment));
+    p.add(QStringLiteral("EngineData"));
+    QTreeWidgetItem *top = p.tree->topLevelItem(0);
+    QVERIFY(top);
+    QCOMPARE(top->toolTip(CName), QStringLiteral("EngineData\nEngine state"));
+    QCOMPARE(p.sigRow(0, QStringLiteral("Gear"))->toolTip(CSignal), QStringLiteral("Gear\nSelected gear"));
+    QVERIFY(p.sigRow(0, QStringLiteral("EngineSpeed"))->toolTip(CSignal).isEmpty());
+    p.click(p.sigRow(0, QStringLiteral("Gear")));
+    QCOMPARE(child<QLineEdit>(&p.page, "lineEditComments")->text(), QStringLiteral("Selected gear"));
 }
 
 void TestCanDbcChangePage::cellEdits()

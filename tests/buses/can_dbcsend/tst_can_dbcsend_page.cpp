@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -163,6 +164,7 @@ private slots:
 
     void channelsTitlesAndNotes();
     void messageListFilterAndAdding();
+    void commentsInTheNamesTips();
     void signalEditsWriteTheBytes();
     void multiplexerAndValueDescriptions();
     void dataCellAndRowCells();
@@ -314,6 +316,33 @@ void TestCanDbcSendPage::messageListFilterAndAdding()
     QCOMPARE(p.page.sendList().size(), 3);
 }
 
+void TestCanDbcSendPage::commentsInTheNamesTips()
+{
+    // The comments are no columns of the message list and the signal table
+    // (they would push the other columns out of their panes): a message's
+    // and a signal's comment is in the tip of its name, and the filter
+    // still finds a message by its comment.
+    db.reset(new DBCDecoder(dbcPath(kDbc + "CM_ BO_ 1024 \"Body state\";\nCM_ SG_ 256 Gear \"Selected gear\";\n",
+                                    QStringLiteral("comments.dbc")),
+                            QStringLiteral("UTF8")));
+    Page p({simDevice()});
+    QSortFilterProxyModel *proxy = p.page.messageProxy();
+    QVERIFY(p.messages->isColumnHidden(3));
+    QCOMPARE(proxy->index(p.rowOf("BodyInfo"), 0).data(Qt::ToolTipRole).toString(), QStringLiteral("BodyInfo\nBody state"));
+    QVERIFY(proxy->index(p.rowOf("EngineData"), 0).data(Qt::ToolTipRole).toString().isEmpty());
+    child<QComboBox>(&p.page, "comboBoxMessageFilterType")->setCurrentIndex(3);
+    child<QLineEdit>(&p.page, "lineEditMessageFilterStr")->setText(QStringLiteral("body st"));
+    QCOMPARE(proxy->rowCount(), 1);
+    QCOMPARE(proxy->index(0, 0).data().toString(), QStringLiteral("BodyInfo"));
+
+    child<QLineEdit>(&p.page, "lineEditMessageFilterStr")->clear();
+    p.addByName("EngineData");
+    p.press(0);
+    QVERIFY(p.sigs->isColumnHidden(p.sigs->columnCount() - 1));
+    QCOMPARE(p.cell("Gear", SName)->toolTip(), QStringLiteral("Gear\nSelected gear"));
+    QVERIFY(p.cell("EngineSpeed", SName)->toolTip().isEmpty());
+}
+
 // -------------------------------------------------------------- editing
 
 void TestCanDbcSendPage::signalEditsWriteTheBytes()
@@ -429,6 +458,11 @@ void TestCanDbcSendPage::dataCellAndRowCells()
     d.CANE2EFileName[0] = dbcPath("x", "e2e.so");
     p.page.on_DevStateChanged({d});
     QVERIFY(!p.send->isColumnHidden(CE2E));
+    // The comments, of any length, show last: no column goes out of view
+    // behind a long one.
+    QHeaderView *header = p.send->horizontalHeader();
+    QCOMPARE(header->logicalIndex(header->count() - 1), int(CComment));
+    QVERIFY(header->visualIndex(CE2E) < header->visualIndex(CComment));
     p.mode()->setCurrentIndex(2);
     QVERIFY(p.send->isColumnHidden(CDid));
     auto *fail = child<QComboBox>(&p.page, "comboBoxFailType");

@@ -125,6 +125,8 @@ private slots:
     // FitContents
     void itemColumnsHoldTheirTexts();
     void treeItemsWithChecksAndIconsFit();
+    void twoLineTitles_data();
+    void twoLineTitles();
 };
 
 void TestCoreWidgets::frameWithoutWidget()
@@ -718,6 +720,34 @@ void TestCoreWidgets::treeItemsWithChecksAndIconsFit()
                                     .arg(view.sizeHintForColumn(0))
                                     .arg(points)));
     }
+}
+
+void TestCoreWidgets::twoLineTitles_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("lines");
+    QTest::newRow("blank") << "Checksum Mode" << "Checksum\nMode";
+    QTest::newRow("blank nearest the middle") << "Message Name of a frame" << "Message Name\nof a frame";
+    QTest::newRow("blank before a bracket") << "Interval (ms)" << "Interval\n(ms)";
+    QTest::newRow("bracket after a word") << "ID(Hex)" << "ID\n(Hex)";
+    QTest::newRow("bracket nearer the middle") << "Raw Value(Hex)" << "Raw Value\n(Hex)";
+    QTest::newRow("one word") << "Publisher" << "Publisher";
+    QTest::newRow("bracket first") << "(Hex)" << "(Hex)";
+    QTest::newRow("blank at an end") << "Delay " << "Delay ";
+    QTest::newRow("two lines already") << "Frame\ncount" << "Frame\ncount";
+    QTest::newRow("underscore") << QString::fromUtf8("CAN2_数据") << QString::fromUtf8("CAN2\n数据");
+    QTest::newRow("no blank") << QString::fromUtf8("校验模式") << QString::fromUtf8("校验模式");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+// A title broken onto two lines at its middle, never with an empty line or
+// a line starting or ending with a blank.
+void TestCoreWidgets::twoLineTitles()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, lines);
+    QCOMPARE(FitContents::twoLineTitle(title), lines);
+    QCOMPARE(FitContents::twoLineTitles({title, title}), (QStringList{lines, lines}));
 }
 
 FERRO_TEST_MAIN(TestCoreWidgets)

@@ -78,6 +78,9 @@ DbcSendFrame::DbcSendFrame(QList<DEV_STATE> list, int minSelectorWidth, QWidget 
     tableViewMessages->setToolTip(tr("双击添加到发送列表"));
     tableViewMessages->setStyleSheet(QLatin1String(kSelectionStyle));
     tableViewMessages->horizontalHeader()->setStretchLastSection(true);
+    // A selected row leaves the titles as they are (in bold they would be
+    // wider than their columns).
+    tableViewMessages->horizontalHeader()->setHighlightSections(false);
     tableViewMessages->verticalHeader()->setDefaultSectionSize(kRowHeight);
     tableViewMessages->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableViewMessages->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -125,9 +128,13 @@ DbcSendFrame::DbcSendFrame(QList<DEV_STATE> list, int minSelectorWidth, QWidget 
     });
     connect(tableViewMessages, &QAbstractItemView::entered, this,
             [this] { tableViewMessages->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive); });
-    // The names, IDs and senders show whole; the comments take the rest.
-    for (int c = 0; c < 3; ++c)
-        FitContents::fitColumnToItems(tableViewMessages, c);
+    // The names, IDs and senders show whole, the list's pane never
+    // narrower, the sender taking the rest; the comments are in the names'
+    // tips.
+    FitContents::fitColumnToItems(tableViewMessages, 0);
+    FitContents::fitColumnToItems(tableViewMessages, 1);
+    FitContents::keepColumnShown(tableViewMessages, 2);
+    tableViewMessages->setColumnHidden(3, true);
 }
 
 DbcSendFrame::~DbcSendFrame() = default;
@@ -264,8 +271,11 @@ void DbcSendFrame::loadMessageList()
             item->setEditable(false);
             cells << item;
         }
-        // A comment may be longer than any column: the whole in its tip.
+        // The comment is no column of the list (it would push the others
+        // out of a pane beside the send list): it shows in the tip of the
+        // message's name, and the filter finds it.
         cells.last()->setToolTip(m.Comment);
+        cells.first()->setToolTip(DbcSend::nameTip(m.Name, m.Comment));
         m_messageModel->appendRow(cells);
     }
 }

@@ -202,6 +202,11 @@ QString rawText(uint64_t raw)
     return QString::number(raw, 16).toUpper();
 }
 
+QString nameTip(const QString &name, const QString &comment)
+{
+    return comment.isEmpty() ? QString() : name + QLatin1Char('\n') + comment;
+}
+
 MuxState muxState(const DBC_MESSAGE &msg)
 {
     MuxState m;

@@ -78,6 +78,10 @@ uint64_t rawFromText(const QString &text, int length, bool *cut = nullptr);
 double limitPhysical(const DBC_SIGNAL &sig, double value, bool *limited = nullptr);
 // "%X" of a raw value.
 QString rawText(uint64_t raw);
+// The tip of a message's or signal's name cell where its comment is no
+// column of its own: the name and, on the next line, the comment; empty
+// without a comment.
+QString nameTip(const QString &name, const QString &comment);
 
 // The multiplexer of a message: whether it has a switch (its first signal
 // with MuxType 2) and the switch's physical value, truncated toward zero,

@@ -9,6 +9,7 @@
 #include "dbclistsender.h"
 #include "filedialogex.h"
 #include "fitcontents.h"
+#include "flowlayout.h"
 #include "hexfield.h"
 #include "prompter.h"
 #include "sendlistdelegates.h"
@@ -149,6 +150,8 @@ void FormCANSendDBC::buildRightPane()
     addSendControls(row, {tr("顺序发送"), tr("并行发送"), tr("硬件顺序发送"), tr("硬件并行发送")},
                     {pushButtonWriteToDev});
     pane->addLayout(row);
+    // The tools and the send controls go on two lines in a narrow window.
+    FlowLayout::wrap(row);
 
     auto *splitter = new QSplitter(Qt::Vertical, rightPane());
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -156,15 +159,18 @@ void FormCANSendDBC::buildRightPane()
     const auto column = [](const QString &title, Kind kind, int field) {
         return SendListModel::column(title, kind, field);
     };
+    // The titles of both tables on two lines: their columns side by side in
+    // the pane beside the message list.
+    const auto title = FitContents::twoLineTitle;
     QVector<SendListModel::Column> columns{column(tr("选择"), Kind::Select, CCheck),
-                                           column(tr("消息名称"), Kind::Text, CName),
-                                           column(QStringLiteral("ID(Hex)"), Kind::Text, CId),
+                                           column(title(tr("消息名称")), Kind::Text, CName),
+                                           column(title(QStringLiteral("ID(Hex)")), Kind::Text, CId),
                                            column(QStringLiteral("DLC"), Kind::Text, CDlc),
-                                           column(tr("原始数据(Hex)"), Kind::Text, CData),
-                                           column(tr("间隔(ms)"), Kind::Text, CInterval),
+                                           column(title(tr("原始数据(Hex)")), Kind::Text, CData),
+                                           column(title(tr("间隔(ms)")), Kind::Text, CInterval),
                                            column(tr("注释"), Kind::Text, CComment),
                                            column(QStringLiteral("E2E"), Kind::Index, CE2E),
-                                           column(QStringLiteral("DID(Hex)"), Kind::Text, CDid)};
+                                           column(title(QStringLiteral("DID(Hex)")), Kind::Text, CDid)};
     columns[CE2E].entries = QStringList{tr("禁止"), tr("使能")};
     m_sendModel = new SendListModel(this);
     m_sendModel->setColumns(columns);
@@ -179,16 +185,20 @@ void FormCANSendDBC::buildRightPane()
     FitContents::fitColumnTexts(tableWidgetMessageSend, CData, {QStringLiteral("00 00 00 00 00 00 00 00 ")});
     FitContents::fitColumnToItems(tableWidgetMessageSend, CName);
     FitContents::fitColumnToItems(tableWidgetMessageSend, CComment);
+    // The comments show last, whether the E2E columns show or not: a long
+    // comment takes the rest of the row and pushes no column out of view.
+    QHeaderView *sendHeader = tableWidgetMessageSend->horizontalHeader();
+    sendHeader->moveSection(sendHeader->visualIndex(CComment), SendColumns - 1);
     auto *bottom = new QWidget(splitter);
     auto *bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
     tableWidgetMessageSignals = new QTableWidget(0, SignalColumns, bottom);
     tableWidgetMessageSignals->setObjectName(QStringLiteral("tableWidgetMessageSignals"));
     tableWidgetMessageSignals->setStyleSheet(QStringLiteral("selection-background-color: rgb(203, 207, 255);"));
-    tableWidgetMessageSignals->setHorizontalHeaderLabels({tr("信号名称"), tr("原始值(Hex)"), tr("实际值"),
-                                                          tr("值描述"), tr("单位"), tr("变换比例"), tr("变换偏移"),
-                                                          tr("起始位"), tr("位宽"), tr("最小值"), tr("最大值"),
-                                                          tr("注释")});
+    tableWidgetMessageSignals->setHorizontalHeaderLabels(
+        FitContents::twoLineTitles({tr("信号名称"), tr("原始值(Hex)"), tr("实际值"), tr("值描述"), tr("单位"),
+                                    tr("变换比例"), tr("变换偏移"), tr("起始位"), tr("位宽"), tr("最小值"),
+                                    tr("最大值"), tr("注释")}));
     tableWidgetMessageSignals->setItemDelegateForColumn(SDesc, new ChoiceDelegate(
                                                                    [this](int row) {
                                                                        const int m = editedRow();
@@ -203,18 +213,21 @@ void FormCANSendDBC::buildRightPane()
     labelSignalNote->setStyleSheet(QStringLiteral("color: rgb(200, 60, 0);"));
     labelSignalNote->hide();
     // From their least, the columns widen to their titles and the signals'
-    // names and values, so that the twelve show side by side; the comments
-    // take the rest.
+    // names and values, so that they show side by side, the maximum taking
+    // the rest. A signal's comment is in the tip of its name (as a column
+    // it would push the others out of the pane).
     QHeaderView *signalHeader = tableWidgetMessageSignals->horizontalHeader();
     for (int c = 0; c + 1 < SignalColumns; ++c) {
         signalHeader->resizeSection(c, signalHeader->minimumSectionSize());
         FitContents::fitColumnToItems(tableWidgetMessageSignals, c);
     }
+    tableWidgetMessageSignals->setColumnHidden(SComment, true);
     bottomLayout->addWidget(tableWidgetMessageSignals, 1);
     bottomLayout->addWidget(labelSignalNote);
     for (QTableView *t : {static_cast<QTableView *>(tableWidgetMessageSend),
                           static_cast<QTableView *>(tableWidgetMessageSignals)}) {
         t->horizontalHeader()->setStretchLastSection(true);
+        t->horizontalHeader()->setHighlightSections(false); // no wider titles in bold
         t->verticalHeader()->setDefaultSectionSize(kRowHeight);
         t->setSelectionBehavior(QAbstractItemView::SelectRows);
         t->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -610,6 +623,7 @@ void FormCANSendDBC::showMsgSignals()
             const DBC_SIGNAL &s = msg.Signals.at(i);
             auto *t = tableWidgetMessageSignals;
             t->setItem(i, SName, readOnly(s.Name));
+            t->item(i, SName)->setToolTip(DbcSend::nameTip(s.Name, s.Comment));
             t->setItem(i, SRaw, new QTableWidgetItem);
             t->setItem(i, SPhys, new QTableWidgetItem);
             // A signal's value descriptions are chosen in the cell's editor.

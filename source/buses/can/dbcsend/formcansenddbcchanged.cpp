@@ -126,13 +126,18 @@ void FormCANSendDBCChanged::buildRightPane()
     treeWidgetMsgSendList = new QTreeWidget(splitterList);
     treeWidgetMsgSendList->setObjectName(QStringLiteral("treeWidgetMsgSendList"));
     cellEditor = SigChangeList::CellEditor(treeWidgetMsgSendList);
-    SigChangeList::setupListTree(treeWidgetMsgSendList, {tr("消息名称"), tr("信号名称"), tr("实际值"),
-                                                         tr("原始值(Hex)"), tr("变化方式"), tr("变化公式"),
-                                                         tr("间隔(ms)"), tr("注释")});
+    // Titles on two lines: the columns side by side in the pane beside the
+    // message list.
+    SigChangeList::setupListTree(treeWidgetMsgSendList,
+                                 FitContents::twoLineTitles({tr("消息名称"), tr("信号名称"), tr("实际值"),
+                                                             tr("原始值(Hex)"), tr("变化方式"), tr("变化公式"),
+                                                             tr("间隔(ms)"), tr("注释")}));
     treeWidgetMsgSendList->setStyleSheet(QStringLiteral("selection-background-color: rgb(203, 207, 255);"));
     // From their least, the columns widen to their titles and what the
     // rows show (the change types in every word they can take), so that
-    // they show side by side; the comments take the rest.
+    // they show side by side, the interval taking the rest. The comments
+    // are no column (they would push the others out of the pane): they are
+    // in the tips of the names, a signal's also in the signal panel.
     QHeaderView *listHeader = treeWidgetMsgSendList->header();
     for (int c = 0; c + 1 < Columns; ++c) {
         listHeader->resizeSection(c, listHeader->minimumSectionSize());
@@ -143,6 +148,7 @@ void FormCANSendDBCChanged::buildRightPane()
         else
             FitContents::fitColumnToItems(treeWidgetMsgSendList, c);
     }
+    treeWidgetMsgSendList->setColumnHidden(CComment, true);
     splitterList->addWidget(treeWidgetMsgSendList);
     splitterList->addWidget(buildSignalPanel(splitterList));
     splitterList->setSizes({420, 240});
@@ -353,10 +359,11 @@ void FormCANSendDBCChanged::addSendListItem(const DBC_CHG_MESSAGE &msg)
     top->setText(CRaw, DbcChange::dataBytesText(msg));
     top->setText(CInterval, QString::number(msg.CycleTime));
     top->setText(CComment, msg.Comment);
-    // A CAN FD frame's bytes and a comment may be longer than any column:
-    // the whole in their tips.
+    // A CAN FD frame's bytes may be longer than their column: the whole in
+    // their tip. The comments are in the tips of the names.
     top->setToolTip(CRaw, top->text(CRaw));
     top->setToolTip(CComment, msg.Comment);
+    top->setToolTip(CName, DbcSend::nameTip(msg.Name, msg.Comment));
     for (const DBC_CHG_SIGNAL &s : msg.chgSignals) {
         auto *child = new QTreeWidgetItem(top);
         child->setText(CSignal, s.Name);
@@ -365,6 +372,7 @@ void FormCANSendDBCChanged::addSendListItem(const DBC_CHG_MESSAGE &msg)
         child->setText(CType, changeTypeNames.value(0));
         child->setText(CComment, s.Comment);
         child->setToolTip(CComment, s.Comment);
+        child->setToolTip(CSignal, DbcSend::nameTip(s.Name, s.Comment));
     }
     treeWidgetMsgSendList->addTopLevelItem(top);
     treeWidgetMsgSendList->expandAll();

@@ -81,6 +81,7 @@ void setupTable(QTableWidget *t, const QStringList &titles)
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setAlternatingRowColors(true);
     t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setHighlightSections(false); // no wider titles in bold
     t->verticalHeader()->setDefaultSectionSize(25);
 }
 
@@ -195,11 +196,13 @@ void FormLINSendLDF::buildUi()
     auto *splitter = new QSplitter(Qt::Vertical, right);
     {
         using Kind = SendListModel::Kind;
-        const QStringList titles{tr("选择"), tr("帧名称"), QStringLiteral("ID(Hex)"), tr("长度"), QStringLiteral("B0"),
-                                 QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B4"),
-                                 QStringLiteral("B5"), QStringLiteral("B6"), QStringLiteral("B7"), tr("校验模式"),
-                                 tr("发布者"), tr("延时(ms)"), QStringLiteral("E2E"), QStringLiteral("DID(Hex)"),
-                                 tr("发送帧数")};
+        // Titles on two lines: the eighteen columns side by side in the
+        // pane beside the frame tree.
+        const QStringList titles = FitContents::twoLineTitles(
+            {tr("选择"), tr("帧名称"), QStringLiteral("ID(Hex)"), tr("长度"), QStringLiteral("B0"), QStringLiteral("B1"),
+             QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B4"), QStringLiteral("B5"),
+             QStringLiteral("B6"), QStringLiteral("B7"), tr("校验模式"), tr("发布者"), tr("延时(ms)"),
+             QStringLiteral("E2E"), QStringLiteral("DID(Hex)"), tr("发送帧数")});
         QVector<SendListModel::Column> columns;
         for (int c = 0; c < ColumnCount; ++c)
             columns << SendListModel::column(titles.at(c), c == ColSelect ? Kind::Select
@@ -220,6 +223,7 @@ void FormLINSendLDF::buildUi()
     tableWidgetSendFrames->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableWidgetSendFrames->setSelectionMode(QAbstractItemView::SingleSelection);
     tableWidgetSendFrames->setAlternatingRowColors(true);
+    tableWidgetSendFrames->horizontalHeader()->setHighlightSections(false); // no wider titles in bold
     tableWidgetSendFrames->setStyleSheet(QString::fromLatin1(kStyle));
     // Bytes show two digits; names and publishers as the LDF has them.
     for (int c = ColB0; c < ColB0 + 8; ++c)
@@ -248,7 +252,11 @@ void FormLINSendLDF::buildUi()
     tableWidgetSignalValueCoding->setEditTriggers(QAbstractItemView::NoEditTriggers);
     splitter->setSizes({325, 228, 228});
     rightLayout->addWidget(splitter);
-    splitterMain->setSizes({312, 1228});
+    // The frame tree keeps what its names need (it is never narrower); a
+    // wider window widens the list's columns.
+    splitterMain->setStretchFactor(0, 0);
+    splitterMain->setStretchFactor(1, 1);
+    splitterMain->setSizes({250, 1290});
     top->addWidget(splitterMain);
 
     connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this, &FormLINSendLDF::channelChanged);

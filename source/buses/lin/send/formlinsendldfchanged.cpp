@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QSplitter>
 #include <QTextCodec>
 #include <QTimer>
@@ -145,9 +146,12 @@ void FormLINSendLDFChanged::buildUi()
     treeWidgetMsgSendList = new QTreeWidget(splitter);
     treeWidgetMsgSendList->setObjectName(QStringLiteral("treeWidgetMsgSendList"));
     cellEditor = SigChangeList::CellEditor(treeWidgetMsgSendList);
-    SigChangeList::setupListTree(treeWidgetMsgSendList, {tr("消息名称"), tr("信号名称"), tr("实际值"),
-                                                         tr("原始值(Hex)"), tr("变化方式"), tr("变化公式"),
-                                                         tr("校验模式"), tr("间隔(ms)")});
+    // Titles on two lines: the eight columns side by side in the pane
+    // beside the frame tree.
+    SigChangeList::setupListTree(treeWidgetMsgSendList,
+                                 FitContents::twoLineTitles({tr("消息名称"), tr("信号名称"), tr("实际值"),
+                                                             tr("原始值(Hex)"), tr("变化方式"), tr("变化公式"),
+                                                             tr("校验模式"), tr("间隔(ms)")}));
 
     auto *lower = new QWidget(splitter);
     auto *lowerLayout = new QHBoxLayout(lower);
@@ -188,18 +192,31 @@ void FormLINSendLDFChanged::buildUi()
     splitter->addWidget(lower);
     splitter->setSizes({553, 228});
     rightLayout->addWidget(splitter);
-    splitterMain->setSizes({312, 1228});
+    // The frame tree keeps what its names need (it is never narrower); a
+    // wider window widens the list's columns.
+    splitterMain->setStretchFactor(0, 0);
+    splitterMain->setStretchFactor(1, 1);
+    splitterMain->setSizes({250, 1290});
     top->addWidget(splitterMain);
 
     connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
             &FormLINSendLDFChanged::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(framePane, &LdfFramePane::addRequested, this, &FormLINSendLDFChanged::addTreeItem);
-    // Frame and signal names and the formulas show whole, the change types
-    // in every word they can take; the other columns fit their titles.
-    FitContents::fitColumnToItems(treeWidgetMsgSendList, 0);
-    FitContents::fitColumnToItems(treeWidgetMsgSendList, 1);
-    FitContents::fitColumnTexts(treeWidgetMsgSendList, 4, ChangeTypeList);
-    FitContents::fitColumnToItems(treeWidgetMsgSendList, 5);
+    // From their least, the columns widen to their titles and what the
+    // rows show: frame and signal names and the formulas whole, the change
+    // types and checksum modes in every word they can take, a frame's eight
+    // bytes; so that they show side by side.
+    QHeaderView *listHeader = treeWidgetMsgSendList->header();
+    for (int c = 0; c + 1 < ColumnCount; ++c)
+        listHeader->resizeSection(c, listHeader->minimumSectionSize());
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, ColName);
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, ColSignal);
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, ColReal);
+    FitContents::fitColumnTexts(treeWidgetMsgSendList, ColRaw, {QStringLiteral("00 00 00 00 00 00 00 00")});
+    FitContents::fitColumnTexts(treeWidgetMsgSendList, ColType, ChangeTypeList);
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, ColFormula);
+    FitContents::fitColumnTexts(treeWidgetMsgSendList, ColCheck, {tr("增强校验"), tr("标准校验")});
+    FitContents::fitColumnToItems(treeWidgetMsgSendList, ColInterval);
     connect(pushButtonListDelete, &QToolButton::clicked, this, &FormLINSendLDFChanged::on_pushButtonListDelete_clicked);
     connect(pushButtonListClear, &QToolButton::clicked, this, &FormLINSendLDFChanged::on_pushButtonListClear_clicked);
     connect(checkBoxCycleSend, &QCheckBox::clicked, this, &FormLINSendLDFChanged::on_checkBoxCycleSend_clicked);

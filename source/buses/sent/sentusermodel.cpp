@@ -103,6 +103,25 @@ int SentUserModel::dataColumn() const
     return SentFormatter::columnIndex(m_setting.ShowMask, SentFormatter::ColData);
 }
 
+QList<QStringList> SentUserModel::columnWords() const
+{
+    // Every frame type, both directions, the event.
+    const auto tr = [](const char *text) { return QCoreApplication::translate("QObject", text); };
+    QList<QStringList> words;
+    const auto put = [&](int column, const QStringList &texts) {
+        const int at = SentFormatter::columnIndex(m_setting.ShowMask, column);
+        if (at < 0)
+            return;
+        while (words.size() <= at)
+            words << QStringList();
+        words[at] = texts;
+    };
+    put(SentFormatter::ColType, {tr("错误帧"), tr("快速通道帧"), tr("简短串行帧"), tr("增强串行帧")});
+    put(SentFormatter::ColDirection, {tr("发送"), tr("接收")});
+    put(SentFormatter::ColEvent, {tr("校验错误")});
+    return words;
+}
+
 QStringList SentUserModel::sampleRow() const
 {
     // A full fast frame of an F3 format on the last channel with a CRC error,

@@ -106,7 +106,8 @@ int SentUserModel::dataColumn() const
 QList<QStringList> SentUserModel::columnWords() const
 {
     // Every frame type, both directions, the event.
-    const auto tr = [](const char *text) { return QCoreApplication::translate("QObject", text); };
+    // The formatter's texts, as it translates them.
+    const auto shown = [](const char *text) { return QCoreApplication::translate("QObject", text); };
     QList<QStringList> words;
     const auto put = [&](int column, const QStringList &texts) {
         const int at = SentFormatter::columnIndex(m_setting.ShowMask, column);
@@ -116,9 +117,9 @@ QList<QStringList> SentUserModel::columnWords() const
             words << QStringList();
         words[at] = texts;
     };
-    put(SentFormatter::ColType, {tr("错误帧"), tr("快速通道帧"), tr("简短串行帧"), tr("增强串行帧")});
-    put(SentFormatter::ColDirection, {tr("发送"), tr("接收")});
-    put(SentFormatter::ColEvent, {tr("校验错误")});
+    put(SentFormatter::ColType, {shown("错误帧"), shown("快速通道帧"), shown("简短串行帧"), shown("增强串行帧")});
+    put(SentFormatter::ColDirection, {shown("发送"), shown("接收")});
+    put(SentFormatter::ColEvent, {shown("校验错误")});
     return words;
 }
 

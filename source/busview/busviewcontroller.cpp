@@ -127,6 +127,7 @@ bool lastShownColumn(const QHeaderView *header, int logical)
     }
     return false;
 }
+
 // Room around a header title and around a cell's text.
 const int kHeaderPadding = 24;
 const int kCellPadding = 12;

@@ -90,8 +90,9 @@ struct BusViewWidgets
 // and repaints the table only when the window of rows or its records changed;
 // the update tick fades the latest-frame table and repaints it when it
 // changed. Columns start wide enough for their title and a typical value,
-// follow the view's font and can be resized; a cut-off cell shows its text as
-// a tooltip.
+// give way in a view too narrow for them (every title stays whole and in
+// view where the titles fit), follow the view's font and can be resized; a
+// cut-off cell shows its text as a tooltip.
 //
 // Filter. Switching it on asks the bus's dialog, rebuilds the filtered file
 // in the background (SoftFilterControl) and shows it; live frames are written

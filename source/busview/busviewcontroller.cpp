@@ -41,6 +41,8 @@
 #include <QTreeView>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace {
 
 const char *const kGrayLight = ":/image/trafficlight_gray_16px.png";
@@ -62,6 +64,70 @@ QBoxLayout *boxLayoutHolding(QLayout *layout, QWidget *w)
     return nullptr;
 }
 const int kTickMs = 200;
+
+// A column that may give way: from its start width down to its least.
+struct Squeeze
+{
+    int column;
+    int least;
+    int start;
+    // Its width when no column goes more than `beyond` past its least.
+    int width(int beyond) const { return least + qBound(0, beyond, start - least); }
+};
+
+int startSum(const QVector<Squeeze> &columns)
+{
+    int sum = 0;
+    for (const Squeeze &q : columns)
+        sum += q.start;
+    return sum;
+}
+
+int leastSum(const QVector<Squeeze> &columns)
+{
+    int sum = 0;
+    for (const Squeeze &q : columns)
+        sum += q.least;
+    return sum;
+}
+
+int squeezedSum(const QVector<Squeeze> &columns, int beyond)
+{
+    int sum = 0;
+    for (const Squeeze &q : columns)
+        sum += q.width(beyond);
+    return sum;
+}
+
+// The most any of `columns` may go past its least width so that together
+// they take no more than `room`: the widest past its least gives way first.
+// 0 when even their least widths take more.
+int commonBeyond(const QVector<Squeeze> &columns, int room)
+{
+    int low = 0;
+    int high = 0;
+    for (const Squeeze &q : columns)
+        high = qMax(high, q.start - q.least);
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        if (squeezedSum(columns, mid) <= room)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+
+bool lastShownColumn(const QHeaderView *header, int logical)
+{
+    for (int visual = header->count() - 1; visual >= 0; --visual) {
+        const int l = header->logicalIndex(visual);
+        if (!header->isSectionHidden(l))
+            return l == logical;
+    }
+    return false;
+}
+
 // Room around a header title and around a cell's text.
 const int kHeaderPadding = 24;
 const int kCellPadding = 12;
@@ -143,8 +209,16 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
         if (!m_model)
             return;
         m_model->setColumnRoom(logical, TraceRowDelegate::textRoom(size));
-        if (!m_fitting && logical == m_model->dataColumn() && (QGuiApplication::mouseButtons() & Qt::LeftButton))
-            m_dataWidthByUser = true;
+        if (m_fitting)
+            return;
+        if (logical == m_model->dataColumn()) {
+            if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+                m_dataWidthByUser = true;
+        } else if (logical < m_startWidths.size() && !lastShownColumn(m_w.tree->header(), logical)) {
+            // The stretched last column follows the view; any other one
+            // sized from outside keeps its width.
+            m_userColumns.insert(logical);
+        }
     });
     m_rowDelegate = new TraceRowDelegate(tree);
     tree->setItemDelegate(m_rowDelegate);
@@ -523,7 +597,11 @@ void BusViewController::loadShowData(const QString &text)
                 m_model->setCellFont(m_font);
             m_rowDelegate->setCellFont(m_model->cellFont());
         }
-        m_w.tree->setModel(m_model);
+        {
+            // The header's sections come anew with the model: no user's sizing.
+            const QScopedValueRollback<bool> fitting(m_fitting, true);
+            m_w.tree->setModel(m_model);
+        }
         delete oldSelection;
         delete old;
         m_window = Window();
@@ -661,6 +739,10 @@ void BusViewController::resetColumnWidths()
     m_widthTitles = titles;
     m_dataWidth = -1;
     m_dataWidthByUser = false;
+    m_userColumns.clear();
+    m_startWidths = QVector<int>(titles.size(), 0);
+    m_leastWidths = QVector<int>(titles.size(), 0);
+    m_valueWidths = QVector<bool>(titles.size(), false);
     const int dataColumn = m_model->dataColumn();
     const QStringList samples = m_model->sampleRow();
     const QList<QStringList> words = m_model->columnWords();
@@ -683,36 +765,65 @@ void BusViewController::resetColumnWidths()
                                    + kCellPadding;
             m_dataTitleWidth = qMax(title, qMin(eightBytes, m_dataWidth));
         }
+        // Least: the title whole and, in a column whose title is wider than
+        // its values, the widest value (a section is never narrower than
+        // the header's minimum).
+        m_startWidths[i] = qMax(title, cell);
+        m_valueWidths[i] = cell > title;
+        const int least = qMax(FitContents::titleNeeds(m_w.tree->header(), i), m_w.tree->header()->minimumSectionSize());
+        m_leastWidths[i] = qMin(m_startWidths[i], m_valueWidths[i] ? least : qMax(least, cell));
         const QScopedValueRollback<bool> fitting(m_fitting, true);
         m_w.tree->setColumnWidth(i, qMax(title, cell));
         if (m_w.latestTable && sameLatestColumns)
             m_w.latestTable->setColumnWidth(i, qMax(title, FitContents::textsWidth(m_w.latestTable, bold, texts)
                                                                + kCellPadding));
     }
-    fitDataColumn();
+    fitColumns();
 }
 
-void BusViewController::fitDataColumn()
+void BusViewController::fitColumns()
 {
     if (!m_model || m_dataWidthByUser || m_dataWidth < 0)
         return;
     const int data = m_model->dataColumn();
     QHeaderView *header = m_w.tree->header();
-    if (data < 0 || data >= header->count() || header->isSectionHidden(data))
+    if (data < 0 || data >= header->count() || header->isSectionHidden(data) || header->count() != m_startWidths.size())
         return;
-    // The last column takes what is left, no less than its own width.
-    int others = 0;
+    // What stays as it is (the columns the user sized, the last one's
+    // least width) and what gives way: the columns whose width is their
+    // title's with air, then those that hold a wider typical value.
+    int kept = 0;
+    QVector<Squeeze> titled;
+    QVector<Squeeze> valued;
     for (int c = 0; c < header->count(); ++c) {
-        if (c != data && !header->isSectionHidden(c))
-            others += c == header->logicalIndex(header->count() - 1) && header->stretchLastSection()
-                ? header->sectionSizeHint(c)
-                : header->sectionSize(c);
+        if (c == data || header->isSectionHidden(c))
+            continue;
+        if (lastShownColumn(header, c) && header->stretchLastSection())
+            kept += qMax(header->sectionSizeHint(c), m_leastWidths.at(c));
+        else if (m_userColumns.contains(c))
+            kept += header->sectionSize(c);
+        else
+            (m_valueWidths.at(c) ? valued : titled) << Squeeze{c, m_leastWidths.at(c), m_startWidths.at(c)};
     }
-    const int room = m_w.tree->viewport()->width() - others;
-    const int width = qBound(m_dataTitleWidth, room, m_dataWidth);
-    if (width != header->sectionSize(data)) {
-        const QScopedValueRollback<bool> fitting(m_fitting, true);
-        header->resizeSection(data, width);
+    const int room = m_w.tree->viewport()->width() - kept;
+    const int starts = startSum(titled) + startSum(valued);
+    // The data first, down to its floor; then the air beside the titles;
+    // then the typical values, the widest first.
+    const int dataWidth = qBound(m_dataTitleWidth, room - starts, m_dataWidth);
+    int left = room - dataWidth;
+    const int valuedBeyond = commonBeyond(valued, left - leastSum(titled));
+    left -= squeezedSum(valued, valuedBeyond);
+    const int titledBeyond = commonBeyond(titled, left);
+
+    const QScopedValueRollback<bool> fitting(m_fitting, true);
+    if (dataWidth != header->sectionSize(data))
+        header->resizeSection(data, dataWidth);
+    for (const auto &[squeezes, beyond] : {std::pair{&titled, titledBeyond}, std::pair{&valued, valuedBeyond}}) {
+        for (const Squeeze &q : *squeezes) {
+            const int width = q.width(beyond);
+            if (width != header->sectionSize(q.column))
+                header->resizeSection(q.column, width);
+        }
     }
 }
 
@@ -892,7 +1003,7 @@ bool BusViewController::eventFilter(QObject *watched, QEvent *event)
         && (watched == m_w.tree->viewport() || (m_w.latestTable && watched == m_w.latestTable->viewport())))
         return handleToolTip(static_cast<QWidget *>(watched), event);
     if (event->type() == QEvent::Resize && watched == m_w.tree->viewport())
-        fitDataColumn();
+        fitColumns();
     if (event->type() == QEvent::Paint && watched == m_w.tree->viewport()) {
         const QRect area = static_cast<QPaintEvent *>(event)->rect();
         if (m_rowDelegate->paintTable(m_w.tree, area))

@@ -14,8 +14,10 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <map>
@@ -88,8 +90,9 @@ struct BusViewWidgets
 // and repaints the table only when the window of rows or its records changed;
 // the update tick fades the latest-frame table and repaints it when it
 // changed. Columns start wide enough for their title and a typical value,
-// follow the view's font and can be resized; a cut-off cell shows its text as
-// a tooltip.
+// give way in a view too narrow for them (every title stays whole and in
+// view where the titles fit), follow the view's font and can be resized; a
+// cut-off cell shows its text as a tooltip.
 //
 // Filter. Switching it on asks the bus's dialog, rebuilds the filtered file
 // in the background (SoftFilterControl) and shows it; live frames are written
@@ -241,9 +244,14 @@ private:
     void applyWindow(qint64 value);
     void setupLatestTable();
     void resetColumnWidths();
-    // The data column within the room the other columns leave in the view
-    // (no narrower than its title, no wider than the widest data).
-    void fitDataColumn();
+    // The columns within the view's width: the data column takes the room
+    // the other columns leave (no narrower than its floor, no wider than
+    // the widest data); when that is not enough, the other columns give
+    // way down to their titles: first the air beside titles, then the room
+    // of typical values, the widest first. A column the user sized keeps
+    // its width; the last one takes the rest. A cut cell shows its whole
+    // text as a tooltip.
+    void fitColumns();
     // Tells the model the room of every column's cells.
     void setColumnRooms();
     void fixCounterSizes();
@@ -309,6 +317,10 @@ private:
     int m_dataWidth = -1;      // what the widest data of the bus needs (-1: no data column)
     int m_dataTitleWidth = 0;
     bool m_dataWidthByUser = false; // the user sized the data column
+    QVector<int> m_startWidths;     // each column's width for its title and a typical value
+    QVector<int> m_leastWidths;     // each column's least width: its title whole (and its values, when narrower)
+    QVector<bool> m_valueWidths;    // whether a column starts wider than its title for its typical value
+    QSet<int> m_userColumns;        // columns other than the data one the user sized
     bool m_fitting = false;
     QFont m_font;
     bool m_fontSet = false;

@@ -2,6 +2,8 @@
 
 #include "elinscodec.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 
 ElinsFileData::ElinsFileData(const QString &fileName, const DEV_STATE &devState, const BUS_DISPLAY_SETTING &setting)
@@ -21,19 +23,25 @@ int ElinsUserModel::dataColumn() const
 
 QList<QStringList> ElinsUserModel::columnWords() const
 {
-    // The command column holds every command's name.
-    const int at = ElinsFormatter::columnIndex(setting().ShowMask, ElinsFormatter::ColCommand);
-    if (at < 0)
-        return {};
+    // The command column holds every command's name, the direction column
+    // both directions.
+    QList<QStringList> words;
+    const auto put = [&](ElinsFormatter::Column column, const QStringList &texts) {
+        const int at = ElinsFormatter::columnIndex(setting().ShowMask, column);
+        if (at < 0)
+            return;
+        while (words.size() <= at)
+            words << QStringList();
+        words[at] = texts;
+    };
     QStringList names;
     for (int code = 0; code < 8; ++code) {
         if (!names.contains(ElinsCodec::commandName(code)))
             names << ElinsCodec::commandName(code);
     }
-    QList<QStringList> words;
-    while (words.size() < at)
-        words << QStringList();
-    words << names;
+    put(ElinsFormatter::ColCommand, names);
+    put(ElinsFormatter::ColDirection, {QCoreApplication::translate("ElinsFormatter", "发送"),
+                                       QCoreApplication::translate("ElinsFormatter", "接收")});
     return words;
 }
 

@@ -103,6 +103,26 @@ int SentUserModel::dataColumn() const
     return SentFormatter::columnIndex(m_setting.ShowMask, SentFormatter::ColData);
 }
 
+QList<QStringList> SentUserModel::columnWords() const
+{
+    // Every frame type, both directions, the event.
+    // The formatter's texts, as it translates them.
+    const auto shown = [](const char *text) { return QCoreApplication::translate("QObject", text); };
+    QList<QStringList> words;
+    const auto put = [&](int column, const QStringList &texts) {
+        const int at = SentFormatter::columnIndex(m_setting.ShowMask, column);
+        if (at < 0)
+            return;
+        while (words.size() <= at)
+            words << QStringList();
+        words[at] = texts;
+    };
+    put(SentFormatter::ColType, {shown("错误帧"), shown("快速通道帧"), shown("简短串行帧"), shown("增强串行帧")});
+    put(SentFormatter::ColDirection, {shown("发送"), shown("接收")});
+    put(SentFormatter::ColEvent, {shown("校验错误")});
+    return words;
+}
+
 QStringList SentUserModel::sampleRow() const
 {
     // A full fast frame of an F3 format on the last channel with a CRC error,

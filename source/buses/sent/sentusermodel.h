@@ -50,6 +50,7 @@ public:
     void resetTimeBase() override { clearTimeBase(); }
     int dataColumn() const override;
     QStringList sampleRow() const override;
+    QList<QStringList> columnWords() const override;
 
 protected:
     QStringList columnTitles() const override;

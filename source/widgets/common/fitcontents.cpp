@@ -417,6 +417,11 @@ void widenForColumns(QWidget *window, QAbstractItemView *view)
         window->resize(qMin(width, room), window->height());
 }
 
+int titleNeeds(const QHeaderView *header, int logical)
+{
+    return header ? titleWidth(header, logical) : 0;
+}
+
 void fitHeaderTitles(QHeaderView *header)
 {
     if (!header || header->orientation() != Qt::Horizontal || header->property(kHeaderFitted).toBool())

@@ -68,6 +68,11 @@ void keepColumnShown(QAbstractItemView *view, int logical);
 // side at their present widths. For a window sizing itself before it opens.
 void widenForColumns(QWidget *window, QAbstractItemView *view);
 
+// The least width of section `logical` of `header` that shows its title
+// whole (the header's margins, a little air and a sort arrow's room when
+// the view sorts): what fitHeaderTitles keeps.
+int titleNeeds(const QHeaderView *header, int logical);
+
 // Keeps the sections of `header` no narrower than their titles. A
 // stretched last section still takes the rest of the view, but never less
 // than its title: a narrow view scrolls sideways instead.

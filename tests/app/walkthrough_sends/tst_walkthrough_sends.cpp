@@ -959,7 +959,7 @@ private slots:
         for (const QStringList &r : rowsOf(view->model()))
             if (r.contains(QStringLiteral("SENT2")))
                 QVERIFY2(r.value(4) == QStringLiteral("1 2 3 4 5 6"), qPrintable(r.join(QLatin1Char('|'))));
-        DocPictures::floatView(view, QSize(1300, 420));
+        DocPictures::floatView(view, QSize(1560, 420));
         QVERIFY(DocPictures::save({window, view}, "sentsend.png"));
         window->close();
         noPrompts();
@@ -1014,7 +1014,7 @@ private slots:
             return false;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(readAnswered(), qPrintable(rowsOf(view->model()).value(0).join('|')), 10000);
-        DocPictures::floatView(view, QSize(1300, 360));
+        DocPictures::floatView(view, QSize(1560, 360));
         QVERIFY(DocPictures::save({window, view}, "elinssend.png"));
         window->close();
         noPrompts();

@@ -538,13 +538,15 @@ private slots:
         view.controller()->refreshTick();
         QCOMPARE(tree->columnWidth(time), 300);
 
-        // A larger font: taller rows and wider columns.
+        // A larger font: taller rows and, in a view with room for them,
+        // wider columns.
         const int idWidth = tree->columnWidth(view.columnOf(CANFormatter::ColId));
         QFont big = view.font();
         big.setPointSize(big.pointSize() * 2);
         view.setViewFont(big);
         QVERIFY(view.model()->rowHeight() > RecordTableModel::kRowHeight);
-        QVERIFY(tree->columnWidth(view.columnOf(CANFormatter::ColId)) > idWidth);
+        view.resize(3000, 600);
+        QTRY_VERIFY(tree->columnWidth(view.columnOf(CANFormatter::ColId)) > idWidth);
 
         // A cut-off cell: its full text as a tooltip; a cell that fits: none.
         const int data = view.columnOf(CANFormatter::ColData);

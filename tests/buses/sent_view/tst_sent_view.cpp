@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +48,7 @@
 #include "threadsignalspy.h"
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <atomic>
@@ -862,6 +864,82 @@ private slots:
         w->on_DevStartGetData(d); // running: nothing more
         QCOMPARE(w->views(Hub::ViewKind::SENT).size(), 1);
         t->stopAndWait(5000);
+    }
+
+    // A view narrower than its columns' start widths shows every column
+    // with its title whole: the columns give way (the data no further than
+    // its floor, the widest value first); a cut cell tells its text as a
+    // tooltip, a column the user sized keeps its width, and a wide view
+    // gives the columns their start widths again.
+    void columnsGiveWayToShowEveryTitle()
+    {
+        FormSentView view({device(0x1, 0x80, 20)}, 12, nullptr);
+        view.resize(2400, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QList<SENT_MSG> frames = batch(6);
+        frames << serial(3, 0x123);
+        feed(view, frames);
+        view.controller()->refreshTick();
+        auto *tree = view.findChild<QTreeView *>(QStringLiteral("treeViewSent"));
+        QVERIFY(tree);
+        QHeaderView *header = tree->header();
+        const int count = header->count();
+        QCOMPARE(view.model()->getHeaderList().size(), count);
+        QVERIFY(view.model()->getHeaderList().contains(QStringLiteral("FC")));
+        const QFontMetrics titles(header->font());
+        const auto titleOf = [&](int c) { return titles.horizontalAdvance(view.model()->getHeaderList().at(c)); };
+        QVector<int> start;
+        int starts = 0;
+        int least = 0;
+        for (int c = 0; c < count; ++c) {
+            start << header->sectionSize(c);
+            if (c + 1 < count)
+                starts += start.at(c);
+            least += titleOf(c) + 12;
+        }
+        const int type = SentFormatter::columnIndex(view.displaySetting().ShowMask, SentFormatter::ColType);
+        const int direction = SentFormatter::columnIndex(view.displaySetting().ShowMask, SentFormatter::ColDirection);
+        const int data = view.model()->dataColumn();
+        QVERIFY(type > 0 && direction > 0 && data > 0);
+
+        const int frame = view.width() - tree->viewport()->width();
+        const auto checkShown = [&](const char *where) {
+            int at = 0;
+            for (int c = 0; c < count; ++c) {
+                QVERIFY2(header->sectionSize(c) >= titleOf(c), qPrintable(QStringLiteral("%1: column %2").arg(where).arg(c)));
+                at += c + 1 < count ? header->sectionSize(c) : 0;
+            }
+            QVERIFY2(tree->viewport()->width() - at >= titleOf(count - 1),
+                     qPrintable(QStringLiteral("%1: last column at %2 of %3").arg(where).arg(at).arg(tree->viewport()->width())));
+        };
+        view.resize((starts + least) / 2 + frame, 600);
+        QTRY_COMPARE(tree->viewport()->width(), (starts + least) / 2);
+        checkShown("half way");
+        // A frame's nibbles stay in view (the data's floor).
+        QCOMPARE(header->sectionSize(data), start.at(data));
+        // A column of words keeps them whole while others have room to give.
+        const QFontMetrics cells(view.model()->cellFont());
+        for (const QString &word : {QStringLiteral("发送"), QStringLiteral("接收")})
+            QVERIFY(header->sectionSize(direction) > cells.horizontalAdvance(word));
+
+        // Down to the titles: a cut cell's whole text as its tooltip.
+        view.resize(least + 60 + frame, 600);
+        QTRY_COMPARE(tree->viewport()->width(), least + 60);
+        checkShown("titles");
+        const QModelIndex cell = view.model()->index(0, type);
+        QVERIFY(cells.horizontalAdvance(cell.data().toString()) > header->sectionSize(type));
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), cell.data().toString());
+
+        // The user's width stays; a wide view: the start widths again.
+        tree->setColumnWidth(direction, 150);
+        view.resize(2400, 600);
+        QTRY_COMPARE(header->sectionSize(type), start.at(type));
+        QCOMPARE(header->sectionSize(direction), 150);
+        for (int c = 0; c + 1 < count; ++c) {
+            if (c != direction)
+                QCOMPARE(header->sectionSize(c), start.at(c));
+        }
     }
 
     void outOfRangeSettingsAreReported()

@@ -3,6 +3,7 @@
 #include "eucanentries.h"
 #include "eucanlistfile.h"
 #include "eucansendrecords.h"
+#include "fitcontents.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -103,7 +104,9 @@ void FormSendEUCANMsg::buildForm()
     endForm(tr("选择"), {indexColumn(tr("命令"), 1, commandTexts()), hexColumn(tr("存储地址(Hex)"), 2, 255),
              hexColumn(tr("设备地址(Hex)"), 3, 31), choiceColumn(tr("数据长度"), 4, lengthTexts())},
             ColCmd);
-    tableView->setColumnWidth(ColData, 360);
+    // The data column is as wide as the list's data (measured again as the
+    // list changes).
+    FitContents::fitColumnToItems(tableView, ColData);
 
     connect(comboBoxCMD, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &FormSendEUCANMsg::on_comboBoxCMD_currentIndexChanged);

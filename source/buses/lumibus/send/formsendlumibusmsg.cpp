@@ -6,8 +6,11 @@
 #include "lumibuslistfile.h"
 #include "lumibussendframe.h"
 #include "podlink_elins.h"
+#include "sendlistmodel.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QPointer>
 #include <QDebug>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -123,18 +127,51 @@ void FormSendLUMIBUSMsg::setColumnWidths(int)
     // Every word and number a column can show fits it, and the list's own
     // data, periods, counts and notes do (measured again as the list
     // changes); the note column takes the rest of the view. Set up once.
-    if (tableView->property("columnsFitted").toBool())
-        return;
-    tableView->setProperty("columnsFitted", true);
-    FitContents::fitColumnTexts(tableView, ColType, LumibusSendFrame::typeTexts());
-    FitContents::fitColumnTexts(tableView, ColWr, LumibusSendFrame::wrTexts());
-    FitContents::fitColumnTexts(tableView, ColBcon, LumibusSendFrame::bconTexts());
-    FitContents::fitColumnTexts(tableView, ColCmd, LumibusSendFrame::commandTexts());
-    for (int c : {ColDevId, ColRegAddr})
-        FitContents::fitColumnTexts(tableView, c, hexValues(255));
-    FitContents::fitColumnTexts(tableView, ColLength, LumibusSendFrame::lengthTexts());
-    for (int c : {ColData, ColFrameTime, ColSendTimes, ColNote})
-        FitContents::fitColumnToItems(tableView, c);
+    if (!tableView->property("columnsFitted").toBool()) {
+        tableView->setProperty("columnsFitted", true);
+        FitContents::fitColumnTexts(tableView, ColType, LumibusSendFrame::typeTexts());
+        FitContents::fitColumnTexts(tableView, ColWr, LumibusSendFrame::wrTexts());
+        FitContents::fitColumnTexts(tableView, ColBcon, LumibusSendFrame::bconTexts());
+        FitContents::fitColumnTexts(tableView, ColCmd, LumibusSendFrame::commandTexts());
+        for (int c : {ColDevId, ColRegAddr})
+            FitContents::fitColumnTexts(tableView, c, hexValues(255));
+        FitContents::fitColumnTexts(tableView, ColLength, LumibusSendFrame::lengthTexts());
+        for (int c : {ColData, ColFrameTime, ColSendTimes, ColNote})
+            FitContents::fitColumnToItems(tableView, c);
+    }
+
+    // The list's start widths leave air beside every title, more than its
+    // thirteen columns have in a window of the screen's width. Once the
+    // widths are set (just after this call), when the note column has no
+    // room for its title the columns of ticks, numbers and free text give
+    // their air (down to what their titles and contents need); the columns
+    // of choices keep the room of their editors.
+    QPointer<QTableView> table(tableView);
+    QPointer<SendListModel> model(listModel());
+    QTimer::singleShot(0, this, [table, model] {
+        if (!table || !model)
+            return;
+        QHeaderView *header = table->horizontalHeader();
+        const QVector<SendListModel::Column> &columns = model->columns();
+        const int last = columns.size() - 1;
+        if (last < 1 || header->count() != columns.size())
+            return;
+        int before = 0;
+        for (int c = 0; c < last; ++c)
+            before += header->sectionSize(c);
+        if (before + FitContents::titleNeeds(header, last) <= table->viewport()->width())
+            return;
+        for (int c = 0; c < last; ++c) {
+            const SendListModel::Kind kind = columns.at(c).kind;
+            if (kind != SendListModel::Kind::Select && kind != SendListModel::Kind::Text
+                && kind != SendListModel::Kind::Hex)
+                continue;
+            // FitContents widens a column again to the texts it holds.
+            const int title = FitContents::titleNeeds(header, c);
+            if (header->sectionSize(c) > title)
+                header->resizeSection(c, title);
+        }
+    });
 }
 
 // ------------------------------------------------------------ frames

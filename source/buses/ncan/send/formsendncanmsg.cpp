@@ -2,6 +2,7 @@
 
 #include "ncanentries.h"
 #include "ncanlistfile.h"
+#include "fitcontents.h"
 #include "ncansendrecords.h"
 
 #include <QComboBox>
@@ -112,7 +113,9 @@ void FormSendNCANMsg::buildForm()
                  hexColumn(tr("命令(Hex)"), 3, 63), choiceColumn(tr("DLT"), 4, numberTexts(0, 1)),
                  choiceColumn(tr("DLEN"), 5, numberTexts(0, 15))},
                 ColWR);
-    tableView->setColumnWidth(ColData, 360);
+    // The data column is as wide as the list's data (measured again as the
+    // list changes).
+    FitContents::fitColumnToItems(tableView, ColData);
     pushButtonUpdateData = new QPushButton(tr("更新数据"), list.box);
     list.buttons->addWidget(pushButtonUpdateData);
 

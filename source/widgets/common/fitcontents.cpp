@@ -753,7 +753,10 @@ QString twoLineTitle(const QString &title)
         return title;
     int best = -1;
     for (int i = 1; i + 1 < title.size(); ++i) {
-        const bool blank = title.at(i) == QLatin1Char(' ') || title.at(i) == QLatin1Char('_');
+        // An underscore joins the words of a field's name ("FRM_TYPE"), not
+        // a name and its words in another script ("CAN2_数据").
+        const bool blank = title.at(i) == QLatin1Char(' ')
+                           || (title.at(i) == QLatin1Char('_') && title.at(i + 1).unicode() > 0x7f);
         const bool bracket = title.at(i) == QLatin1Char('(') && title.at(i - 1) != QLatin1Char(' ');
         if ((blank || bracket) && (best < 0 || qAbs(2 * i - title.size()) < qAbs(2 * best - title.size())))
             best = i;

@@ -3,6 +3,7 @@
 #include "channelboxrefill.h"
 #include "dialoghexdataedit.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "helpers.h"
 #include "listactions.h"
 #include "modalrunner.h"
@@ -264,7 +265,14 @@ ListSendPage::ListGroup ListSendPage::buildListGroup(const QVector<ListColumn> &
     ListGroup g;
     g.box = new QGroupBox(tr("列表发送"), this);
     auto *lv = new QVBoxLayout(g.box);
-    auto newTable = [this, &g, &columns] {
+    // Lists of many columns side by side in a window of the screen's
+    // width: their titles take two lines ("Frame period" over "(us)").
+    QVector<ListColumn> shown = columns;
+    if (shown.size() >= 10) {
+        for (ListColumn &c : shown)
+            c.title = FitContents::twoLineTitle(c.title);
+    }
+    auto newTable = [this, &g, &shown] {
         SendListTable::Codec codec;
         codec.normalise = [this](QStringList *fields) { return normaliseRow(fields); };
         codec.write = [this](const QString &fileName, const QList<QStringList> &rows, QString *error) {
@@ -274,7 +282,7 @@ ListSendPage::ListGroup ListSendPage::buildListGroup(const QVector<ListColumn> &
         codec.extension = listExtension();
         codec.filter = listFilter();
         codec.wrongExtensionText = wrongListExtensionText();
-        m_list = new SendListTable(this, g.box, columns, codec, rowLimit(), QStringLiteral("tableWidget"));
+        m_list = new SendListTable(this, g.box, shown, codec, rowLimit(), QStringLiteral("tableWidget"));
         m_model = m_list->model();
         tableView = m_list->view();
         m_list->setEditable([this](int row, int column) { return listCellEditable(row, column); });

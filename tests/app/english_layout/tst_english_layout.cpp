@@ -102,14 +102,25 @@ const QHash<QString, QStringList> &rowAdders()
 }
 
 // Presses the window's "add" buttons; returns what is missing.
+// Every shown "Add to list" button besides (the form's row as it opens, so
+// a list shows the widest row a user adds at once).
 QString addRows(const QString &entry, QWidget *window)
 {
     QStringList missing;
+    QSet<QAbstractButton *> pressed;
     for (const QString &name : rowAdders().value(entry)) {
         auto *button = window->findChild<QAbstractButton *>(name);
-        if (!button || !button->isEnabled())
+        if (!button || !button->isEnabled()) {
             missing << name;
-        else
+        } else {
+            pressed.insert(button);
+            button->click();
+        }
+    }
+    const QString add = kChinese ? QString::fromUtf8("添加到列表") : QStringLiteral("Add to list");
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (!pressed.contains(button) && button->isVisibleTo(window) && button->isEnabled()
+            && button->text().remove(QLatin1Char('&')) == add)
             button->click();
     }
     return missing.join(QLatin1String(", "));

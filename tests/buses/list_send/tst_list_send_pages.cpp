@@ -621,7 +621,7 @@ private slots:
         }
     }
 
-    // Headers no narrower than their titles, choice columns as wide as their
+    // Headers no narrower than their titles' lines, choice columns as wide as their
     // longest entry, in English too.
     void columnsFitTitlesAndEntries_data() { pages_data(); }
     void columnsFitTitlesAndEntries()
@@ -644,7 +644,9 @@ private slots:
             if (p.list->view()->isColumnHidden(c))
                 continue;
             const SendListModel::Column &col = model->columns().at(c);
-            const int need = fm.horizontalAdvance(col.title);
+            int need = 0; // a title may take two lines
+            for (const QString &line : col.title.split(QLatin1Char('\n')))
+                need = qMax(need, fm.horizontalAdvance(line));
             QVERIFY2(header->sectionSize(c) >= need, qPrintable(col.title));
             for (const QString &e : model->entries(0, c)) {
                 if (col.kind == SendListModel::Kind::Index || col.kind == SendListModel::Kind::Choice)
@@ -687,8 +689,10 @@ private slots:
                 if (view->isColumnHidden(c))
                     continue;
                 const SendListModel::Column &col = model->columns().at(c);
-                if (header->sectionSize(c) < QFontMetrics(header->font()).horizontalAdvance(col.title) + headerMargin)
-                    return col.title;
+                for (const QString &line : col.title.split(QLatin1Char('\n'))) {
+                    if (header->sectionSize(c) < QFontMetrics(header->font()).horizontalAdvance(line) + headerMargin)
+                        return col.title;
+                }
                 if (col.kind == SendListModel::Kind::Select || col.kind == SendListModel::Kind::Button)
                     continue;
                 const QString text = model->index(0, c).data().toString();

@@ -736,6 +736,7 @@ void TestCoreWidgets::twoLineTitles_data()
     QTest::newRow("blank at an end") << "Delay " << "Delay ";
     QTest::newRow("two lines already") << "Frame\ncount" << "Frame\ncount";
     QTest::newRow("underscore") << QString::fromUtf8("CAN2_数据") << QString::fromUtf8("CAN2\n数据");
+    QTest::newRow("field name") << "FRM_TYPE" << "FRM_TYPE";
     QTest::newRow("no blank") << QString::fromUtf8("校验模式") << QString::fromUtf8("校验模式");
     QTest::newRow("empty") << QString() << QString();
 }

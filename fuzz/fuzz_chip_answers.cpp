@@ -51,7 +51,8 @@ public:
             return 0;
         if ((k & 3) == 1)
             return -101 + (k >> 2) % 3;
-        const size_t n = std::min<size_t>(next(), m_size - m_pos);
+        const size_t wanted = next(); // before what is left is measured
+        const size_t n = std::min<size_t>(wanted, m_size - m_pos);
         answer->append(reinterpret_cast<const char *>(m_data + m_pos), int(n));
         m_pos += n;
         return answer->size();

@@ -3,13 +3,14 @@
 // against a database, and the pattern steps of what was restored.
 #include "dbcchange.h"
 
+#include "fuzzscratch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 
 #include <cstddef>
 #include <cstdint>
-#include <unistd.h>
 
 namespace {
 
@@ -28,9 +29,7 @@ const DBCDecoder &database()
 
 QString scratchFile()
 {
-    static const QString path = (QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/")
-                                                                           : QDir::tempPath() + QLatin1Char('/'))
-                                + QStringLiteral("fuzz_dbcchangelist_%1.ini").arg(getpid());
+    static const QString path = fuzzScratchFile(QStringLiteral("dbcchangelist.ini"));
     return path;
 }
 

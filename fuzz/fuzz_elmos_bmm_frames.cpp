@@ -65,7 +65,9 @@ public:
         b.push_back(0x00);
         if (k & 1)
             b.insert(b.end(), m_last.constData(), m_last.constData() + m_last.size());
-        const size_t n = std::min<size_t>(size_t(next()), m_size - m_pos);
+        // The count is read before what is left is measured.
+        const size_t wanted = next();
+        const size_t n = std::min<size_t>(wanted, m_size - m_pos);
         b.insert(b.end(), m_data + m_pos, m_data + m_pos + n);
         m_pos += n;
         const int count = std::min<int>(int(b.size()), capacity);

@@ -3,6 +3,8 @@
 // an LDF, and the pattern steps of what was restored.
 #include "ldfchangelist.h"
 
+#include "fuzzscratch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -10,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unistd.h>
 
 namespace {
 
@@ -22,9 +23,7 @@ const LDFDecoder &ldf()
 
 QString scratchFile()
 {
-    static const QString path = (QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/")
-                                                                           : QDir::tempPath() + QLatin1Char('/'))
-                                + QStringLiteral("fuzz_ldfchangelist_%1.ini").arg(getpid());
+    static const QString path = fuzzScratchFile(QStringLiteral("ldfchangelist.ini"));
     return path;
 }
 

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSettings>
+#include "fuzzscratch.h"
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -54,8 +55,6 @@ bool sameDisplay(const S &a, const S &b)
 struct Setup
 {
     std::unique_ptr<QGuiApplication> app;
-    // In memory-backed storage where there is one.
-    std::unique_ptr<QTemporaryDir> dir;
     Setup()
     {
         // As in the program: values the settings store keeps as
@@ -66,9 +65,6 @@ struct Setup
         static char *argv[] = {name, nullptr};
         app = std::make_unique<QGuiApplication>(argc, argv);
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-        dir = std::make_unique<QTemporaryDir>(QDir(QStringLiteral("/dev/shm")).exists()
-                                                  ? QStringLiteral("/dev/shm/fuzz_ini-XXXXXX")
-                                                  : QDir::tempPath() + QStringLiteral("/fuzz_ini-XXXXXX"));
     }
 };
 
@@ -77,11 +73,13 @@ struct Setup
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Never destroyed: the application object must outlive every static of
-    // Qt's that its destruction would touch.
-    static Setup &setup = *new Setup;
+    // Qt's that its destruction would touch. Held by a pointer the compiler
+    // keeps, so that the leak check sees it reachable.
+    static Setup *volatile setup = new Setup;
+    (void)setup;
     // A new folder every time: the settings store caches files by name.
     static quint64 serial = 0;
-    const QString folder = setup.dir->path() + QStringLiteral("/r%1/").arg(++serial);
+    const QString folder = fuzzScratchFolder().path() + QStringLiteral("/r%1/").arg(++serial);
     QDir().mkpath(folder);
     configDir = folder;
     const QString path = folder + QLatin1String(kMainSettingsFile);

@@ -60,9 +60,19 @@ public:
     }
 };
 
+// Every loader a test makes; those it did not delete itself go at the end of
+// the test function.
+QList<QPointer<Elmos_LIN_Loader>> &madeLoaders()
+{
+    static QList<QPointer<Elmos_LIN_Loader>> made;
+    return made;
+}
+
 Elmos_LIN_Loader *loaderOn(int channel, const QString &app = QString(), uint8_t nad = 1)
 {
-    return new Elmos_LIN_Loader(SimChipBench::device(), uint8_t(channel), 19200, 0x000D0101, nad, app, {});
+    auto *l = new Elmos_LIN_Loader(SimChipBench::device(), uint8_t(channel), 19200, 0x000D0101, nad, app, {});
+    madeLoaders() << l;
+    return l;
 }
 
 } // namespace
@@ -73,6 +83,16 @@ class TestElmosLoader : public QObject
 
 private slots:
     void init() { QVERIFY(ElmosTestKit::setUp()); }
+    void cleanup()
+    {
+        for (const QPointer<Elmos_LIN_Loader> &l : madeLoaders()) {
+            if (l) {
+                l->wait(30000);
+                delete l.data();
+            }
+        }
+        madeLoaders().clear();
+    }
     void cleanupTestCase() { SimChipBench::tearDown(); }
 
     void pidAndChecksums();

@@ -21,7 +21,6 @@ constexpr unsigned long kPassSleepMs = 50;
 // the windows wait for) are read every 20 ms, without backing off.
 constexpr unsigned long kReaderPassSleepMs = 20;
 // Pause between a successful reconnect and asking for the channels again.
-constexpr unsigned long kAfterReconnectSleepMs = 100;
 // How long a read waits for the end of a re-initialisation it overlapped.
 constexpr int kReinitWaitMs = 2000;
 
@@ -73,7 +72,7 @@ uint32_t ThreadGetCANData::filterKey(const CAN_MSG &msg)
 }
 
 ThreadGetCANData::ThreadGetCANData(DEV_STATE DevState)
-    : ReceiveThread(DevState)
+    : DeviceReceiveThread(DevState)
     , canfdBuffer(kBufferRecords)
     , canBuffer(kBufferRecords)
 {
@@ -203,18 +202,11 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readCANChannel(DEV_STATE &state, 
     if (state.VirtualDevice)
         return ReadResult::Served;
 
-    const int h = state.DevHandle;
     const int ret = readOnce(state, ch);
     if (ret >= 0)
         return ReadResult::Served;
 
-    if (state.CANFDSupport)
-        qDebug() << "CANFD_GetMsg ret = " << ret;
-    else
-        qWarning().noquote() << QStringLiteral("[%1]CAN_GetMsgWithSize ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0'))
-                             << ret;
-
-    if (recoverAfterFailedRead(state) == ReadResult::Lost)
+    if (recover(state, state.CANFDSupport ? "CANFD_GetMsg" : "CAN_GetMsgWithSize", ret) == ReadResult::Lost)
         return ReadResult::Lost;
     if (state.VirtualDevice || !state.CANChStarted[ch] || state.CANBusType[ch] != BUS_CAN || stopRequested())
         return ReadResult::Served;
@@ -236,36 +228,17 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readOtherChannel(DEV_STATE &state
         countPassRecords(ret); // its records were counted as they were handed on
     if (ret >= 0)
         return ReadResult::Served;
-    qWarning().noquote() << QStringLiteral("[%1]CAN-port channel %2 (bus type %3): read failed, ret = %4")
-                                .arg(uint32_t(state.DevHandle), 8, 16, QLatin1Char('0'))
+    qWarning().noquote() << QStringLiteral("CAN-port channel %1 (bus type %2): read failed")
                                 .arg(ch + 1)
-                                .arg(int(state.CANBusType[ch]))
-                                .arg(ret);
+                                .arg(int(state.CANBusType[ch]));
     // The next pass reads again.
-    return recoverAfterFailedRead(state);
+    return recover(state, "CAN-port reader", ret);
 }
 
-ThreadGetCANData::ReadResult ThreadGetCANData::recoverAfterFailedRead(DEV_STATE &state)
+ThreadGetCANData::ReadResult ThreadGetCANData::recover(DEV_STATE &state, const char *call, int ret)
 {
-    const int h = state.DevHandle;
-    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(h, DeviceService::DefaultRetryConnectTimeOutMs,
-                                                                   [this] { return stopRequested(); });
-    if (!back.answered) {
-        // A stop asked meanwhile is no loss.
-        if (stopRequested())
-            return ReadResult::Lost;
-        qWarning().noquote() << QStringLiteral("ThreadGetCANData: device %1 lost, reconnect failed")
-                                    .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
-        emit DevConnectLost(h);
+    if (recoverAfterFailedRead(state.DevHandle, call, ret) == Recovery::Lost)
         return ReadResult::Lost;
-    }
-    if (state.CANFDSupport)
-        qDebug() << "ThreadGetCANData DialogDeviceManage::RetryConnectDev ret=true";
-    // Of the threads that noticed the loss, one asks for the channels.
-    if (back.askInit) {
-        msleep(kAfterReconnectSleepMs);
-        emit RetryInitDev(h);
-    }
     // The reconnect took a while: take any newer device state (a safe point
     // like the top of a pass).
     refreshState(state, false);

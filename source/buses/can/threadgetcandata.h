@@ -2,7 +2,7 @@
 #define THREADGETCANDATA_H
 
 #include "canportreaders.h"
-#include "receivethread.h"
+#include "devicereceivethread.h"
 
 #include <cstdint>
 #include <vector>
@@ -46,7 +46,7 @@
 // re-initialisation the channel's shift is added to the time field of each
 // record the reader hands on (MeLiBu: FrameTimeUs, the others TimeStamp,
 // with TimeStampHigh; 40-bit µs counts, as CAN's).
-class ThreadGetCANData : public ReceiveThread, private CanPortBatchSink
+class ThreadGetCANData : public DeviceReceiveThread, private CanPortBatchSink
 {
     Q_OBJECT
 
@@ -69,8 +69,6 @@ signals:
     void gotNewData(int DevHandle, char CANIndex, QList<UCAN_RAW_MSG> MsgList);
     void gotNewData(int DevHandle, char CANIndex, QList<ELINS_MSG> MsgList);
     void gotNewData(int DevHandle, char CANIndex, QList<LUMIBUS_MSG> MsgList);
-    // Reconnecting the device after a read error failed.
-    void DevConnectLost(int DevHandle);
 
 protected:
     void run() override;
@@ -108,7 +106,7 @@ private:
     ReadResult readOtherChannel(DEV_STATE &state, int ch, const CanPortReaders::Reader &reader);
     // After a failed read: the shared reconnect, then any newer state. Lost
     // when the device did not answer (DevConnectLost emitted) or a stop came.
-    ReadResult recoverAfterFailedRead(DEV_STATE &state);
+    ReadResult recover(DEV_STATE &state, const char *call, int ret);
     // A read that overlapped a re-initialisation (`reinit`: the serial taken
     // before it) may hold records stamped from the channel's new start: waits
     // for its end and looks the shifts up again.

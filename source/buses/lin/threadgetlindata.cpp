@@ -11,7 +11,6 @@
 
 namespace {
 constexpr unsigned long kPassSleepMs = 50;
-constexpr unsigned long kAfterReconnectSleepMs = 100;
 // How long a read waits for the end of a re-initialisation it overlapped.
 constexpr int kReinitWaitMs = 2000;
 
@@ -22,7 +21,7 @@ int channelCount(const DEV_STATE &state)
 } // namespace
 
 ThreadGetLINData::ThreadGetLINData(DEV_STATE DevState)
-    : ReceiveThread(DevState)
+    : DeviceReceiveThread(DevState)
     , buffer(kBufferRecords)
 {
 }
@@ -91,24 +90,8 @@ ThreadGetLINData::ReadResult ThreadGetLINData::readChannel(DEV_STATE &state, int
     if (ret >= 0)
         return ReadResult::Served;
 
-    qWarning().noquote() << QStringLiteral("[%1]LIN_EX_SlaveGetData ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0'))
-                         << ret;
-    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(h, DeviceService::DefaultRetryConnectTimeOutMs,
-                                                                   [this] { return stopRequested(); });
-    if (!back.answered) {
-        // A stop asked meanwhile is no loss.
-        if (stopRequested())
-            return ReadResult::Lost;
-        qWarning().noquote() << QStringLiteral("ThreadGetLINData: device %1 lost, reconnect failed")
-                                    .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
-        emit DevConnectLost(h);
+    if (recoverAfterFailedRead(h, "LIN_EX_SlaveGetData", ret) == Recovery::Lost)
         return ReadResult::Lost;
-    }
-    // Of the threads that noticed the loss, one asks for the channels.
-    if (back.askInit) {
-        msleep(kAfterReconnectSleepMs);
-        emit RetryInitDev(h);
-    }
     // The reconnect took a while: take a newer device state before reading
     // the channel again.
     refreshShifts(state, takeDevState(state));

@@ -2,7 +2,7 @@
 #define THREADGETLINDATA_H
 
 #include "podlink_types.h"
-#include "receivethread.h"
+#include "devicereceivethread.h"
 
 #include <QList>
 
@@ -33,7 +33,7 @@
 // channel counts as served: it keeps its frames in the adapter) unless a
 // newer state arrived meanwhile (ReceiveThread::mayEnd), or after
 // stopGetData(). The demonstration device is never read.
-class ThreadGetLINData : public ReceiveThread
+class ThreadGetLINData : public DeviceReceiveThread
 {
     Q_OBJECT
 
@@ -50,8 +50,6 @@ public:
 
 signals:
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
-    // Reconnecting the device after a read error failed.
-    void DevConnectLost(int DevHandle);
 
 public slots:
     // Channels 0..7 of the own device; other handles and indexes change

@@ -12,7 +12,6 @@
 
 namespace {
 constexpr unsigned long kPassSleepMs = 50;
-constexpr unsigned long kAfterReconnectSleepMs = 100;
 std::atomic<int> retryInitIntervalMs{1000};
 
 int channelCount(const DEV_STATE &state)
@@ -22,7 +21,7 @@ int channelCount(const DEV_STATE &state)
 } // namespace
 
 ThreadGetSentData::ThreadGetSentData(DEV_STATE DevState, QObject *parent)
-    : ReceiveThread(DevState, parent)
+    : DeviceReceiveThread(DevState, parent)
     , buffer(kBufferRecords)
 {
 }
@@ -80,7 +79,7 @@ void ThreadGetSentData::run()
     qDebug() << "ThreadGetSentData End " << devHandle();
 }
 
-void ThreadGetSentData::askRetryInit(int h, int readResult)
+void ThreadGetSentData::askRetryInit(int h)
 {
     const int interval = retryInitIntervalMs.load();
     if (lastRetryInit.isValid() && lastRetryInit.elapsed() < interval) {
@@ -90,7 +89,6 @@ void ThreadGetSentData::askRetryInit(int h, int readResult)
     }
     lastRetryInit.start();
     emit RetryInitDev(h);
-    qDebug() << "RetryInitDev ret=" << readResult;
 }
 
 ThreadGetSentData::ReadResult ThreadGetSentData::readChannel(DEV_STATE &state, int ch)
@@ -100,23 +98,8 @@ ThreadGetSentData::ReadResult ThreadGetSentData::readChannel(DEV_STATE &state, i
     if (ret >= 0)
         return ReadResult::Served;
 
-    qWarning().noquote() << QStringLiteral("[%1]SENT_GetMsg ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0')) << ret;
-    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(h, DeviceService::DefaultRetryConnectTimeOutMs,
-                                                                   [this] { return stopRequested(); });
-    if (!back.answered) {
-        // A stop asked meanwhile is no loss.
-        if (stopRequested())
-            return ReadResult::Lost;
-        qWarning().noquote() << QStringLiteral("ThreadGetSentData: device %1 lost, reconnect failed")
-                                    .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
-        emit DevConnectLost(h);
+    if (recoverAfterFailedRead(h, "SENT_GetMsg", ret) == Recovery::Lost)
         return ReadResult::Lost;
-    }
-    // Of the threads that noticed the loss, one asks for the channels.
-    if (back.askInit) {
-        msleep(kAfterReconnectSleepMs);
-        askRetryInit(h, ret);
-    }
     // The reconnect took a while: take a newer device state before reading
     // the channel again.
     takeDevState(state);

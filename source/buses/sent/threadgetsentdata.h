@@ -1,7 +1,7 @@
 #ifndef THREADGETSENTDATA_H
 #define THREADGETSENTDATA_H
 
-#include "receivethread.h"
+#include "devicereceivethread.h"
 #include "sentmsg.h"
 
 #include <QElapsedTimer>
@@ -35,7 +35,7 @@
 // state arrived meanwhile: ReceiveThread::mayEnd), or after
 // stopGetData() (which makes no adapter call). The device state is a copy
 // the GUI thread replaces under the base's lock (ReceiveThread).
-class ThreadGetSentData : public ReceiveThread
+class ThreadGetSentData : public DeviceReceiveThread
 {
     Q_OBJECT
 
@@ -57,8 +57,6 @@ public:
 
 signals:
     void gotNewData(int DevHandle, char SentIndex, QList<SENT_MSG> SentMsgList);
-    // Reconnecting the device after a read error failed.
-    void DevConnectLost(int DevHandle);
 
 public slots:
     // Channels 0..7 of the own device; other handles and indexes change nothing.
@@ -73,7 +71,7 @@ private:
     static bool serves(const DEV_STATE &state, int ch);
     ReadResult readChannel(DEV_STATE &state, int ch);
     int readOnce(const DEV_STATE &state, int ch);
-    void askRetryInit(int handle, int readResult);
+    void askRetryInit(int handle) override;
 
     std::vector<SENT_MSG> buffer;
     QElapsedTimer lastRetryInit;

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 namespace {
-constexpr unsigned long kAfterReconnectSleepMs = 100;
 
 int channelCount(const DEV_STATE &state)
 {
@@ -20,7 +19,7 @@ int channelCount(const DEV_STATE &state)
 } // namespace
 
 ThreadGetSifData::ThreadGetSifData(DEV_STATE DevState, QObject *parent)
-    : ReceiveThread(DevState, parent)
+    : DeviceReceiveThread(DevState, parent)
     , buffer(kBufferRecords)
 {
 }
@@ -73,24 +72,10 @@ ThreadGetSifData::ReadResult ThreadGetSifData::readChannel(DEV_STATE &state, int
     if (ret >= 0)
         return ReadResult::Served;
 
-    qWarning().noquote() << QStringLiteral("[%1]SIF_GetMsg ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0')) << ret;
-    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(h, DeviceService::DefaultRetryConnectTimeOutMs,
-                                                                   [this] { return stopRequested(); });
-    if (!back.answered) {
-        // A stop asked meanwhile is no loss.
-        if (stopRequested())
-            return ReadResult::Lost;
-        qWarning().noquote() << QStringLiteral("ThreadGetSifData: device %1 lost, reconnect failed")
-                                    .arg(uint32_t(h), 8, 16, QLatin1Char('0'));
-        emit DevConnectLost(h);
+    if (recoverAfterFailedRead(h, "SIF_GetMsg", ret) == Recovery::Lost)
         return ReadResult::Lost;
-    }
-    // Of the threads that noticed the loss, one asks for the channels.
-    if (back.askInit) {
-        msleep(kAfterReconnectSleepMs);
-        emit RetryInitDev(h);
-        qDebug() << "RetryInitDev ret=" << ret;
-    }
+    // The reconnect took a while: take a newer device state before reading
+    // the channel again.
     takeDevState(state);
     if (!serves(state, ch) || stopRequested())
         return ReadResult::Served;

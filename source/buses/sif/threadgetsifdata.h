@@ -2,7 +2,7 @@
 #define THREADGETSIFDATA_H
 
 #include "sifmsg.h"
-#include "receivethread.h"
+#include "devicereceivethread.h"
 
 #include <QList>
 
@@ -28,7 +28,7 @@
 // stopGetData() (the main window asks and waits at shutdown). The device
 // state is the base class's locked copy; the demonstration device is never
 // read.
-class ThreadGetSifData : public ReceiveThread
+class ThreadGetSifData : public DeviceReceiveThread
 {
     Q_OBJECT
 
@@ -45,8 +45,6 @@ public:
 
 signals:
     void gotNewData(int DevHandle, char Index, QList<SIF_MSG> MsgList);
-    // Reconnecting the device after a read error failed.
-    void DevConnectLost(int DevHandle);
 
 protected:
     void run() override;

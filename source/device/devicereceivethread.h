@@ -1,0 +1,48 @@
+#ifndef DEVICERECEIVETHREAD_H
+#define DEVICERECEIVETHREAD_H
+
+#include "receivethread.h"
+
+// The receive threads of an adapter's port families (CAN port, LIN port,
+// SENT, SIF) on one path after a failed read: the adapter is reconnected,
+// shared with its other threads (DeviceRecovery::reconnect, for up to
+// DeviceService::DefaultRetryConnectTimeOutMs, cut short by a stop, which
+// is no loss). When it answers, the one thread that is to ask emits
+// RetryInitDev(DevHandle) after a short pause, so that the dock initialises
+// the started channels again; when it does not, DevConnectLost(DevHandle)
+// tells the dock that the device is lost.
+//
+// A family's loop calls recoverAfterFailedRead() where a read failed and,
+// when the adapter is back, takes the newest device state before it reads
+// again (the reconnect took a while).
+class DeviceReceiveThread : public ReceiveThread
+{
+    Q_OBJECT
+
+public:
+    using ReceiveThread::ReceiveThread;
+
+    // The pause between an answered reconnect and the request for the
+    // channels.
+    static constexpr unsigned long kAfterReconnectSleepMs = 100;
+
+signals:
+    // Reconnecting the device after a read error failed.
+    void DevConnectLost(int DevHandle);
+
+protected:
+    // Whether the adapter answered again after a failed read.
+    enum class Recovery { Back, Lost };
+
+    // After `call` failed with `ret` on the device `handle` (logged with
+    // both): reconnects, asks for the channels where this thread is the one
+    // to ask (askRetryInit), or announces the loss unless a stop was asked.
+    Recovery recoverAfterFailedRead(int handle, const char *call, int ret);
+
+    // Asks for the device's channels to be initialised again. A family that
+    // limits how often overrides it (and then tells DeviceRecovery when it
+    // does not ask).
+    virtual void askRetryInit(int handle);
+};
+
+#endif // DEVICERECEIVETHREAD_H

@@ -12,44 +12,32 @@
 #include <QDebug>
 #include <QDir>
 #include <QPushButton>
-#include <QTableWidget>
+#include "sendlistmodel.h"
 
 void DialogPWMListOut::ActSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r)
-        tableWidget->item(r, ColSelect)->setCheckState(Qt::Checked);
+    m_model->checkAll();
+    saveTempList();
 }
 
 void DialogPWMListOut::ActUnSelectAll_triggered()
 {
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        QTableWidgetItem *item = tableWidget->item(r, ColSelect);
-        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
+    m_model->invertChecks();
+    saveTempList();
 }
 
 void DialogPWMListOut::ActMoveUp_triggered()
 {
-    // Each ticked row whose upper neighbour is unticked moves up one place; a
-    // block of ticked rows moves as a whole.
-    QList<PwmListFile::Row> list = rows();
-    for (int i = 0; i + 1 < list.size(); ++i) {
-        if (!list.at(i).checked && list.at(i + 1).checked)
-            list.swapItemsAt(i, i + 1);
-    }
-    setRows(list);
-    saveTempList();
+    // Each block of ticked rows moves up one place past the row above it,
+    // in place.
+    if (m_model->moveCheckedUp())
+        saveTempList();
 }
 
 void DialogPWMListOut::ActMoveDown_triggered()
 {
-    QList<PwmListFile::Row> list = rows();
-    for (int i = list.size() - 1; i >= 1; --i) {
-        if (!list.at(i).checked && list.at(i - 1).checked)
-            list.swapItemsAt(i, i - 1);
-    }
-    setRows(list);
-    saveTempList();
+    if (m_model->moveCheckedDown())
+        saveTempList();
 }
 
 void DialogPWMListOut::ActDelete_triggered()
@@ -57,11 +45,8 @@ void DialogPWMListOut::ActDelete_triggered()
     if (Prompter::question(this, tr("提示"), tr("确定要删除选中行消息？"), QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
-    QList<PwmListFile::Row> kept;
-    for (const PwmListFile::Row &r : rows())
-        if (!r.checked)
-            kept << r;
-    setRows(kept);
+    m_model->removeChecked();
+    m_markedRow = -1;
     saveTempList();
 }
 

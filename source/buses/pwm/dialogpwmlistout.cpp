@@ -1,26 +1,25 @@
 #include "dialogpwmlistout.h"
 
-#include "fitcontents.h"
 #include "appsettings.h"
 #include "flowlayout.h"
 #include "podlink.h"
 #include "prompter.h"
 #include "pwmmodel.h"
+#include "sendlistmodel.h"
+#include "sendlisttable.h"
 #include "threadsendpwmlist.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,30 +51,34 @@ const QIcon &light(bool green)
     return icons[green ? 1 : 0];
 }
 
-// Frequency and duty cells: spin boxes with the columns' ranges, borderless.
-class StepDelegate : public QStyledItemDelegate
+// The fields of a row: the tick, the frequency, the duty, the time cell as
+// typed, whether the row is the one being played ("1"), and how often it
+// was played.
+enum Field { FieldCheck, FieldFrequency, FieldDuty, FieldTime, FieldPlaying, FieldCount };
+
+// The steps as rows of the shared list model; the state column shows the
+// light of the step being played.
+class StepModel : public SendListModel
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using SendListModel::SendListModel;
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QVariant data(const QModelIndex &index, int role) const override
     {
-        if (index.column() == DialogPWMListOut::ColFrequency) {
-            auto *box = new QSpinBox(parent);
-            box->setRange(1, 100000);
-            box->setStyleSheet(QStringLiteral("QSpinBox{border-width:0;border-style:outset}"));
-            return box;
+        if (index.column() == DialogPWMListOut::ColState) {
+            if (role == Qt::DecorationRole && index.row() < rowCount())
+                return light(field(index.row(), FieldPlaying) == QLatin1String("1"));
+            return QVariant();
         }
-        if (index.column() == DialogPWMListOut::ColDuty) {
-            auto *box = new QDoubleSpinBox(parent);
-            box->setRange(0, 100);
-            box->setDecimals(2);
-            box->setStyleSheet(QStringLiteral("QDoubleSpinBox{border-width:0;border-style:outset}"));
-            return box;
-        }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        return SendListModel::data(index, role);
     }
 };
+
+QStringList fieldsOfRow(const PwmListFile::Row &row)
+{
+    return {row.checked ? QStringLiteral("1") : QStringLiteral("0"), QString::number(row.frequency),
+            PwmListFile::dutyText(row.duty), row.time, QStringLiteral("0"), QStringLiteral("0")};
+}
 
 } // namespace
 
@@ -102,9 +105,9 @@ DialogPWMListOut::DialogPWMListOut(QList<DEV_STATE> devStateList, QWidget *paren
     connect(pushButtonStart, &QPushButton::clicked, this, &DialogPWMListOut::on_pushButtonStart_clicked);
     connect(pushButtonWriteDev, &QPushButton::clicked, this, &DialogPWMListOut::on_pushButtonWriteDev_clicked);
     connect(pushButtonAddNew, &QPushButton::clicked, this, &DialogPWMListOut::on_pushButtonAddNew_clicked);
-    connect(tableWidget, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (!m_filling && item->column() <= ColTime)
-            pwmValueChanged(item->row());
+    connect(m_model, &SendListModel::cellEdited, this, [this](int row, int column) {
+        if (column <= ColTime)
+            pwmValueChanged(row);
     });
 }
 
@@ -119,13 +122,23 @@ void DialogPWMListOut::buildForm()
     setWindowTitle(tr("PWM列表输出"));
     resize(1070, 606);
     auto *top = new QVBoxLayout(this);
-    tableWidget = named(new QTableWidget(0, ColumnCount), "tableWidget");
-    tableWidget->setHorizontalHeaderLabels(
-        {tr("选择"), tr("输出频率(Hz)"), tr("占空比值(%)"), tr("输出时间(ms)"), tr("发送状态"), tr("执行次数")});
-    tableWidget->setItemDelegate(new StepDelegate(tableWidget));
-    tableWidget->verticalHeader()->setDefaultSectionSize(25);
-    tableWidget->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                                 | QAbstractItemView::AnyKeyPressed);
+    // Up to PwmListFile::kMaxRows rows: a model and delegates, no item per
+    // cell.
+    m_model = new StepModel(this);
+    auto real = SendListModel::column(tr("占空比值(%)"), SendListModel::Kind::Real, FieldDuty, 100);
+    real.decimals = 2;
+    m_model->setColumns({
+        SendListModel::column(tr("选择"), SendListModel::Kind::Select, FieldCheck),
+        SendListModel::column(tr("输出频率(Hz)"), SendListModel::Kind::Number, FieldFrequency, 100000),
+        real,
+        SendListModel::column(tr("输出时间(ms)"), SendListModel::Kind::Text, FieldTime),
+        SendListModel::column(tr("发送状态"), SendListModel::Kind::Text, FieldPlaying),
+        SendListModel::column(tr("执行次数"), SendListModel::Kind::Text, FieldCount),
+    });
+    m_model->setEditable([](int, int column) { return column <= ColTime; });
+    tableWidget = named(new QTableView, "tableWidget");
+    tableWidget->setModel(m_model);
+    SendListTable::setUpView(tableWidget, m_model, nullptr);
     top->addWidget(tableWidget, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -243,55 +256,26 @@ void DialogPWMListOut::on_comboBoxDevAndChannel_currentIndexChanged(const QStrin
 
 void DialogPWMListOut::addListRow(const PwmListFile::Row &row)
 {
-    const bool filling = m_filling;
-    m_filling = true;
-    const int r = tableWidget->rowCount();
-    tableWidget->insertRow(r);
-    auto *check = new QTableWidgetItem;
-    check->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-    check->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
-    tableWidget->setItem(r, ColSelect, check);
-    auto *freq = new QTableWidgetItem;
-    freq->setData(Qt::EditRole, row.frequency);
-    tableWidget->setItem(r, ColFrequency, freq);
-    auto *duty = new QTableWidgetItem;
-    duty->setData(Qt::EditRole, row.duty);
-    tableWidget->setItem(r, ColDuty, duty);
-    tableWidget->setItem(r, ColTime, new QTableWidgetItem(row.time));
-    auto *state = new QTableWidgetItem;
-    state->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    state->setIcon(light(false));
-    tableWidget->setItem(r, ColState, state);
-    auto *count = new QTableWidgetItem(QStringLiteral("0"));
-    count->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    tableWidget->setItem(r, ColCount, count);
-    m_filling = filling;
+    m_model->appendRow(fieldsOfRow(row));
 }
 
 QList<PwmListFile::Row> DialogPWMListOut::rows() const
 {
     QList<PwmListFile::Row> list;
-    list.reserve(tableWidget->rowCount());
-    for (int r = 0; r < tableWidget->rowCount(); ++r) {
-        PwmListFile::Row row;
-        row.checked = tableWidget->item(r, ColSelect)->checkState() == Qt::Checked;
-        row.frequency = tableWidget->item(r, ColFrequency)->data(Qt::EditRole).toInt();
-        row.duty = tableWidget->item(r, ColDuty)->data(Qt::EditRole).toDouble();
-        row.time = tableWidget->item(r, ColTime)->text();
-        list << row;
-    }
+    const QList<QStringList> &fields = m_model->rows();
+    list.reserve(fields.size());
+    for (const QStringList &f : fields)
+        list << PwmListFile::rowOf(f);
     return list;
 }
 
 void DialogPWMListOut::setRows(const QList<PwmListFile::Row> &list)
 {
-    m_filling = true;
-    tableWidget->setUpdatesEnabled(false);
-    tableWidget->setRowCount(0);
+    QList<QStringList> fields;
+    fields.reserve(list.size());
     for (const PwmListFile::Row &r : list)
-        addListRow(r);
-    tableWidget->setUpdatesEnabled(true);
-    m_filling = false;
+        fields << fieldsOfRow(r);
+    m_model->setRows(std::move(fields));
     m_markedRow = -1;
 }
 
@@ -317,11 +301,10 @@ void DialogPWMListOut::setColumnWidths()
 {
     // The columns fit what they show, once set up; the view's width is
     // left to the stretched last column.
-    if (tableWidget->property("columnsFitted").toBool())
+    if (m_columnsFitted)
         return;
-    tableWidget->setProperty("columnsFitted", true);
-    for (int c = ColSelect; c < ColCount; ++c)
-        FitContents::fitColumnToItems(tableWidget, c);
+    m_columnsFitted = true;
+    SendListTable::fitColumnMinimums(tableWidget, m_model);
 }
 
 void DialogPWMListOut::resizeEvent(QResizeEvent *event)
@@ -448,13 +431,13 @@ void DialogPWMListOut::on_pushButtonStart_clicked()
 
 void DialogPWMListOut::markRow(int row, int loopCount)
 {
-    if (m_markedRow >= 0 && m_markedRow < tableWidget->rowCount() && m_markedRow != row)
-        tableWidget->item(m_markedRow, ColState)->setIcon(light(false));
+    if (m_markedRow >= 0 && m_markedRow < m_model->rowCount() && m_markedRow != row)
+        m_model->setField(m_markedRow, FieldPlaying, QStringLiteral("0"));
     m_markedRow = -1;
-    if (row < 0 || row >= tableWidget->rowCount())
+    if (row < 0 || row >= m_model->rowCount())
         return;
-    tableWidget->item(row, ColState)->setIcon(light(true));
-    tableWidget->item(row, ColCount)->setText(QString::number(loopCount));
+    m_model->setField(row, FieldPlaying, QStringLiteral("1"));
+    m_model->setField(row, FieldCount, QString::number(loopCount));
     m_markedRow = row;
 }
 

@@ -9,7 +9,8 @@
 // imported from ".pwmlist" files, and stored in the adapter as a stand-alone
 // list ("写入设备").
 //
-// The rows live in the table; reordering and deleting work on them in memory
+// The rows live in the shared list model (SendListModel: no widget or item
+// per cell), shown by a table view; moves and deletes work on them in place
 // and then save the temporary file. Every run has a thread of its own: a
 // start waits (a bounded time) for the previous run to end, and the signals
 // of an earlier run are not heard. A run ended by the adapter says why.
@@ -29,8 +30,8 @@ class QComboBox;
 class QMenu;
 class QPushButton;
 class QSpinBox;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
+class SendListModel;
 class QThread;
 class QToolButton;
 class ThreadSendPWMList;
@@ -112,13 +113,14 @@ private:
     QList<int> m_stepRows;
     ThreadSendPWMList *m_thread = nullptr;
     QPointer<QThread> m_flashWriter;
-    bool m_filling = false;
+    bool m_columnsFitted = false;
     bool m_tempWriteFailureShown = false;
     int m_markedRow = -1;
     int m_runId = 0;
     bool m_running = false; // a list run was started and has not ended
 
-    QTableWidget *tableWidget = nullptr;
+    SendListModel *m_model = nullptr;
+    QTableView *tableWidget = nullptr;
     QComboBox *comboBoxDevAndChannel = nullptr;
     QComboBox *comboBoxPower = nullptr;
     QComboBox *comboBoxPolarity = nullptr;

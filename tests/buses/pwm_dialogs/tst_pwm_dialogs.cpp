@@ -31,7 +31,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -792,12 +792,16 @@ void TestPwmDialogs::listPlayTwice()
     QVERIFY(!child<QComboBox>(&w, "comboBoxPower")->isEnabled());
     QVERIFY(session.clock->runUntil([&] { return !w.isRunning(); }, 10000000));
     QCOMPARE(podsim::callCount("PWM_SetFrequency"), 6);
-    auto *table = child<QTableWidget>(&w, "tableWidget");
+    auto *table = child<QTableView>(&w, "tableWidget");
+    const auto cell = [table](int row, int column) { return table->model()->index(row, column).data().toString(); };
     // The mark stays on the last step; pass counts land on their rows.
     QCOMPARE(w.markedRow(), 3);
-    QCOMPARE(table->item(0, DialogPWMListOut::ColCount)->text(), QStringLiteral("2"));
-    QCOMPARE(table->item(1, DialogPWMListOut::ColCount)->text(), QStringLiteral("0"));
-    QCOMPARE(table->item(3, DialogPWMListOut::ColCount)->text(), QStringLiteral("2"));
+    QCOMPARE(cell(0, DialogPWMListOut::ColCount), QStringLiteral("2"));
+    QCOMPARE(cell(1, DialogPWMListOut::ColCount), QStringLiteral("0"));
+    QCOMPARE(cell(3, DialogPWMListOut::ColCount), QStringLiteral("2"));
+    // The light of the played step, and of no other.
+    QVERIFY(table->model()->index(3, DialogPWMListOut::ColState).data(Qt::DecorationRole).isValid());
+    QCOMPARE(table->model()->index(3, DialogPWMListOut::ColState).data().toString(), QString());
     QVERIFY(!podsim::pwmOutput(k0505, 2).running);
     QVERIFY(child<QComboBox>(&w, "comboBoxPower")->isEnabled());
     QVERIFY(prompter.prompts().isEmpty());
@@ -846,7 +850,7 @@ void TestPwmDialogs::listFilesAndActions()
     QFile::remove(configDir + QStringLiteral("PWMChangeList.pwmlist"));
     const DEV_STATE d = openDevice(k0503, "PODLCANF", 2, 2, 0x01080004);
     DialogPWMListOut w({d});
-    auto *table = child<QTableWidget>(&w, "tableWidget");
+    auto *table = child<QTableView>(&w, "tableWidget");
     child<QPushButton>(&w, "pushButtonAddNew")->click();
     QCOMPARE(w.rows(), (QList<PwmListFile::Row>{{true, 1000, 50, "1000"}}));
     // The temporary list follows the table.
@@ -855,7 +859,7 @@ void TestPwmDialogs::listFilesAndActions()
                                        {false, 400, 4, "40"}};
     w.setRows(rows);
     // Edits reach the temporary list.
-    table->item(0, DialogPWMListOut::ColTime)->setText(QStringLiteral("10,5"));
+    QVERIFY(table->model()->setData(table->model()->index(0, DialogPWMListOut::ColTime), QStringLiteral("10,5")));
     QCOMPARE(PwmListFile::read(w.tempListFile()).rows.first().time, QStringLiteral("10,5"));
     w.ActMoveUp_triggered();
     QCOMPARE(w.rows().at(0), rows.at(1));

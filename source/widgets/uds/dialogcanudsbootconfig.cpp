@@ -12,6 +12,7 @@
 #include "udsservicecatalogue.h"
 #include "udsflowtable.h"
 #include "udssteptext.h"
+#include "writeback.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -145,6 +146,21 @@ bool DialogCANUDSBootConfig::saveUDSBootParaToFile(const QList<UDS_BOOT_PARA> &l
 UdsFlowFile::ReadResult DialogCANUDSBootConfig::readFlowFile(const QString &fileName)
 {
     return UdsFlowFile::read(fileName, UdsFlowFile::SubServiceLookup::fromModel(*ServiceModel));
+}
+
+QString DialogCANUDSBootConfig::writeBack(QWidget *owner, const QList<UDS_BOOT_PARA> &steps, const QString &path)
+{
+    const WriteBack::Kind flow{tr("流程文件"), tr("保存文件"), QStringLiteral("(*.tflash)"), &UdsFlowFile::isOwnFlowFile};
+    const QString target = WriteBack::target(owner, path, flow);
+    if (target.isEmpty())
+        return QString();
+    QString error;
+    if (!saveUDSBootParaToFile(steps, target, &error)) {
+        qWarning().noquote() << "Flow not written back to" << target << error;
+        Prompter::warning(owner, tr("警告"), tr("流程文件保存失败：%1").arg(target) + QStringLiteral("\n") + error);
+        return QString();
+    }
+    return target;
 }
 
 void DialogCANUDSBootConfig::on_toolButtonExport_clicked()

@@ -8,15 +8,11 @@
 
 namespace {
 
-// Empty when `path` is a file that opens for reading, else why not.
-QString unusable(const QString &path)
+// A file that is there and opens for reading.
+bool flowFileUsable(const QString &path)
 {
-    if (!QFileInfo(path).isFile())
-        return QStringLiteral("missing");
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return f.errorString();
-    return QString();
+    return QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly);
 }
 
 } // namespace
@@ -37,11 +33,11 @@ UdsFlowCheck::Fault UdsFlowCheck::firstFault(const QList<UDS_BOOT_PARA> &steps)
                 f.text = tr("未设置程序文件");
                 return f;
             }
-            const QString why = unusable(f.file);
-            if (!why.isEmpty()) {
+            if (!QFileInfo(f.file).isFile()) {
                 f.text = tr("找不到程序文件：%1").arg(f.file);
                 return f;
             }
+            // Read as the download step reads it (an unreadable file too).
             UdsDownload::Plan plan;
             const ImageFile::Result parsed = UdsDownload::plan(s.TxFilePara, &plan);
             if (!parsed.ok()) {
@@ -54,14 +50,14 @@ UdsFlowCheck::Fault UdsFlowCheck::firstFault(const QList<UDS_BOOT_PARA> &steps)
             // Without a library the step can still pass (an ECU unlocked
             // already answers what the step expects); a named one must be there.
             f.file = s.GenerateKeyFile;
-            if (!f.file.isEmpty() && !unusable(f.file).isEmpty()) {
+            if (!f.file.isEmpty() && !flowFileUsable(f.file)) {
                 f.text = tr("找不到解锁文件：%1").arg(f.file);
                 return f;
             }
             break;
         case UdsStep::SendMsg:
             f.file = s.SubService;
-            if (!f.file.isEmpty() && !unusable(f.file).isEmpty()) {
+            if (!f.file.isEmpty() && !flowFileUsable(f.file)) {
                 f.text = tr("找不到数据文件：%1").arg(f.file);
                 return f;
             }

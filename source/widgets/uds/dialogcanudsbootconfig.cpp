@@ -30,6 +30,9 @@
 namespace {
 
 const char *const kFlowFilter = "(*.tflash);;(*.zflash);;All Files (*.*)";
+// Flows are written in this program's format only: a ".zflash" name would
+// be read back through the other tool's value maps and mean another flow.
+const char *const kExportFilter = "(*.tflash);;All Files (*.*)";
 
 // A sub-function box holds catalogue texts of any length (the request bytes
 // and what they do) and takes what its typed text needs: it asks for room
@@ -165,8 +168,9 @@ QString DialogCANUDSBootConfig::writeBack(QWidget *owner, const QList<UDS_BOOT_P
 
 void DialogCANUDSBootConfig::on_toolButtonExport_clicked()
 {
-    FileDialogEx dialog(this, tr("保存文件"), QString(), QLatin1String(kFlowFilter));
-    const QString name = dialog.getSaveFileName();
+    FileDialogEx dialog(this, tr("保存文件"), QString(), QLatin1String(kExportFilter));
+    int format = 0;
+    const QString name = dialog.getSaveFileNameAs(&format);
     if (name.isEmpty())
         return;
     QString error;

@@ -621,10 +621,15 @@ void TestCanUdsBoot::editorFileButtons()
     general.SubService = QStringLiteral("03 - extendedSession");
     editor.setUDSParaList({general});
 
+    // Exported in this program's format only: a ".zflash" name (which
+    // would be read back through the other tool's maps) gets ".tflash".
     const QString path = m_dir.filePath(QStringLiteral("flow"));
-    files.acceptNext({path}, QStringLiteral("(*.zflash)"));
+    files.acceptNext({path + QStringLiteral(".zflash")}, QStringLiteral("All Files (*.*)"));
     child<QToolButton>(&editor, "toolButtonExport")->click();
-    QVERIFY(QFileInfo::exists(path + QStringLiteral(".zflash")));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".zflash")));
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".zflash.tflash")));
+    QVERIFY(files.requests().last().filter.contains(QLatin1String("tflash")));
+    QVERIFY(!files.requests().last().filter.contains(QLatin1String("zflash")));
 
     // An import that cannot be parsed leaves the editor as it was.
     const QString bad = m_dir.filePath(QStringLiteral("bad.tflash"));
@@ -640,7 +645,7 @@ void TestCanUdsBoot::editorFileButtons()
     child<QToolButton>(&editor, "toolButtonImport")->click();
     QCOMPARE(editor.UDSBootParaList.size(), 1);
 
-    files.acceptNext({path + QStringLiteral(".zflash")});
+    files.acceptNext({path + QStringLiteral(".zflash.tflash")});
     child<QToolButton>(&editor, "toolButtonImport")->click();
     QCOMPARE(editor.UDSBootParaList.size(), 1);
     QCOMPARE(editor.UDSBootParaList.at(0).SubService, QStringLiteral("03 - extendedSession"));

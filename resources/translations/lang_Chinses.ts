@@ -3670,6 +3670,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>暂停</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>流程文件</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCANUDSBootloader</name>
@@ -3771,10 +3775,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>升级刷写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>流程文件保存失败：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6305,10 +6305,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>[%1]升级刷写完毕</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>流程文件保存失败：%1</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -17961,6 +17957,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>安全访问：发送密钥请求“%1”不含密钥。密钥由解锁算法库根据种子计算并自动发送：请发送请求种子“%2”，并校验响应“%3”。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安全访问：已收到种子，未发送密钥。要由解锁算法库计算并自动发送密钥，请求种子时须校验响应“%1”（响应PDU填“%1”，校验响应选“是”）。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ThreadSendLINListData</name>
@@ -18638,6 +18642,29 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>UdsFlowCheck</name>
+    <message>
+        <source>未设置程序文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到程序文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件解析错误[%1]：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到解锁文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到数据文件：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>UdsFlowFile</name>
     <message>
         <source>未知的步骤类型“%1”</source>
@@ -18817,6 +18844,30 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UserFlash</name>
     <message>
         <source>正在写入数据...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WriteBack</name>
+    <message>
+        <source>保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件%1不是%2，是否用当前内容替换它？
+选择“另存为”可保存为新文件，“不保存”则保留原文件不变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不保存</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3716,6 +3716,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>暂停</source>
         <translation>Pause</translation>
     </message>
+    <message>
+        <source>流程文件</source>
+        <translation>flow file</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANUDSBootloader</name>
@@ -3818,10 +3822,6 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>升级刷写</source>
         <translation>The flash programming</translation>
-    </message>
-    <message>
-        <source>流程文件保存失败：%1</source>
-        <translation>The flow file could not be saved: %1</translation>
     </message>
 </context>
 <context>
@@ -6357,10 +6357,6 @@ File name: %1</translation>
     <message>
         <source>[%1]升级刷写完毕</source>
         <translation>[%1] Programming finished</translation>
-    </message>
-    <message>
-        <source>流程文件保存失败：%1</source>
-        <translation>The flow file could not be saved: %1</translation>
     </message>
     <message>
         <source>升级刷写</source>
@@ -18066,6 +18062,14 @@ Changed settings cannot be saved.</translation>
         <source>安全访问：种子全为0，ECU已经解锁，不发送密钥。</source>
         <translation>Security access: the seed is all zeros, the ECU is unlocked already; no key sent.</translation>
     </message>
+    <message>
+        <source>安全访问：发送密钥请求“%1”不含密钥。密钥由解锁算法库根据种子计算并自动发送：请发送请求种子“%2”，并校验响应“%3”。</source>
+        <translation>Security access: the send-key request “%1” carries no key. The key library computes the key from the seed and sends it by itself: send the seed request “%2” with the response “%3” checked.</translation>
+    </message>
+    <message>
+        <source>安全访问：已收到种子，未发送密钥。要由解锁算法库计算并自动发送密钥，请求种子时须校验响应“%1”（响应PDU填“%1”，校验响应选“是”）。</source>
+        <translation>Security access: seed received, no key sent. To have the key library compute the key and send it by itself, the seed request checks the response “%1” (Response PDU “%1”, Check response “Yes”).</translation>
+    </message>
 </context>
 <context>
     <name>ThreadSendLINListData</name>
@@ -18744,6 +18748,29 @@ Changed settings cannot be saved.</translation>
     </message>
 </context>
 <context>
+    <name>UdsFlowCheck</name>
+    <message>
+        <source>未设置程序文件</source>
+        <translation>No program file set</translation>
+    </message>
+    <message>
+        <source>找不到程序文件：%1</source>
+        <translation>Program file not found: %1</translation>
+    </message>
+    <message>
+        <source>文件解析错误[%1]：%2</source>
+        <translation>File parse error [%1]: %2</translation>
+    </message>
+    <message>
+        <source>找不到解锁文件：%1</source>
+        <translation>Key library not found: %1</translation>
+    </message>
+    <message>
+        <source>找不到数据文件：%1</source>
+        <translation>Data file not found: %1</translation>
+    </message>
+</context>
+<context>
     <name>UdsFlowFile</name>
     <message>
         <source>未知的步骤类型“%1”</source>
@@ -18927,6 +18954,31 @@ Release notes: %3</translation>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>
+    </message>
+</context>
+<context>
+    <name>WriteBack</name>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>文件%1不是%2，是否用当前内容替换它？
+选择“另存为”可保存为新文件，“不保存”则保留原文件不变。</source>
+        <translation>The file %1 is no %2. Replace it with the current content?
+“Save as...” saves to a new file, “Don&apos;t save” leaves the file as it is.</translation>
+    </message>
+    <message>
+        <source>另存为...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t save</translation>
     </message>
 </context>
 </TS>

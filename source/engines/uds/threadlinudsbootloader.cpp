@@ -6,6 +6,7 @@
 #include "udsanswer.h"
 #include "udsdownload.h"
 #include "udsflashclock.h"
+#include "udsflowcheck.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -190,6 +191,14 @@ void ThreadLINUDSBootloader::sendTesterPresent(const LIN_UDS_ADDR &stepAddr)
 
 void ThreadLINUDSBootloader::run()
 {
+    // Every file the flow names is checked before the adapter hears a word
+    // (the channel is not even set up): a missing image fails the flow
+    // before its sessions and unlocking.
+    if (const UdsFlowCheck::Fault fault = UdsFlowCheck::firstFault(m_steps)) {
+        qWarning().noquote() << "LIN UDS flow refused before its first request:" << fault.text;
+        report(fault.step, 0, fault.text);
+        return;
+    }
     m_lastTesterPresentMs = nowMs();
     const uint8_t ch = m_linIndex;
     const uint32_t configured = ch < LIN_PORT_CHANNELS ? m_devState.LINConfig[ch].Baudrate : 19200;

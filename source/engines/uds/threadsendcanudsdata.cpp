@@ -8,10 +8,12 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -22,6 +24,15 @@ constexpr int kTesterPresentMax = 16;    // bytes of the tester-present PDU sent
 constexpr int kNothingRead = -108;       // resStatus when nothing was read
 constexpr int kKeyFirstReadMs = 1000;    // first read of the key exchange
 constexpr int kKeyPendingSleepMs = 100;  // pause after a pending answer of the key exchange
+
+// Request bytes as the console shows them: "27 02".
+QString hexPdu(std::initializer_list<uint8_t> bytes)
+{
+    QStringList parts;
+    for (const uint8_t b : bytes)
+        parts << QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(QLatin1Char(' '));
+}
 
 QMutex gClockM;
 ThreadSendCANUDSData::Clock gClock;
@@ -268,6 +279,16 @@ void ThreadSendCANUDSData::securityAccessRequest(Run &r, UDS_DATA rec)
     const int n = waitResponse(r, 0x27, false, &accepted);
     rec.ResData = n > 0 ? QByteArray(reinterpret_cast<const char *>(r.buffer.data()), n) : QByteArray();
     emit CANUDSResult(0, n, rec);
+    // A send-key request typed without its key: the ECU refuses it, and the
+    // log says how the key comes about.
+    if (rec.ReqData.size() == 2 && !(uint8_t(rec.ReqData.at(1)) & 1) && (uint8_t(rec.ReqData.at(1)) & 0x7F) >= 2) {
+        const uint8_t keySub = uint8_t(rec.ReqData.at(1)) & 0x7F;
+        emit CANUDSNotice(tr("安全访问：发送密钥请求“%1”不含密钥。密钥由解锁算法库根据种子计算并自动发送："
+                             "请发送请求种子“%2”，并校验响应“%3”。")
+                              .arg(hexPdu({0x27, keySub}), hexPdu({0x27, uint8_t(keySub - 1)}),
+                                   hexPdu({0x67, keySub})));
+        return;
+    }
     keyStep(r, rec, n);
 }
 
@@ -278,13 +299,20 @@ void ThreadSendCANUDSData::keyStep(Run &r, UDS_DATA rec, int n)
     if (n <= 1 || rec.ReqData.size() < 2 || uint8_t(rec.ResData.at(0)) != 0x67)
         return;
     const uint8_t sub = uint8_t(rec.ReqData.at(1));
-    if (!(sub & 1) || !rec.CheckResp || rec.CheckData.size() < 2)
+    if (!(sub & 1))
         return;
-    if ((uint8_t(rec.CheckData.at(1)) & 0x7F) != ((sub & 0x7F) + 1))
+    const QByteArray seed = rec.ResData.mid(2, int(SeedKey::MaxKeySize));
+    const uint8_t keySub = uint8_t((sub & 0x7F) + 1);
+    if (!rec.CheckResp || rec.CheckData.size() < 2 || (uint8_t(rec.CheckData.at(1)) & 0x7F) != keySub) {
+        // A seed the window was not asked to answer: it says what would.
+        if (!seed.isEmpty() && seed.count('\0') != seed.size())
+            emit CANUDSNotice(tr("安全访问：已收到种子，未发送密钥。要由解锁算法库计算并自动发送密钥，"
+                                 "请求种子时须校验响应“%1”（响应PDU填“%1”，校验响应选“是”）。")
+                                  .arg(hexPdu({0x67, keySub})));
         return;
+    }
 
     const QString path = m_setting.DllFileSetting;
-    const QByteArray seed = rec.ResData.mid(2, int(SeedKey::MaxKeySize));
     // A seed of zeros: the ECU is unlocked already and expects no key.
     if (!seed.isEmpty() && seed.count('\0') == seed.size()) {
         qDebug() << "seed is zero: already unlocked, no key sent";

@@ -5,6 +5,7 @@
 #include "udsanswer.h"
 #include "udsdownload.h"
 #include "udsflashclock.h"
+#include "udsflowcheck.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -195,6 +196,13 @@ void ThreadUDSBootloader::run()
 {
     const int n = m_steps.size();
     qDebug().noquote() << "UDSAddr.MaxDLC=" << m_setting.ReqMaxDLC;
+    // Every file the flow names is checked before the adapter hears a word:
+    // a missing image fails the flow before its sessions and unlocking.
+    if (const UdsFlowCheck::Fault fault = UdsFlowCheck::firstFault(m_steps)) {
+        qWarning().noquote() << "UDS flow refused before its first request:" << fault.text;
+        report(fault.step, 0, fault.text);
+        return;
+    }
     // Every run starts at the configured rate: a rate a link-control step
     // left behind is undone. A channel already at its rate is not touched,
     // so its reception and time base go on undisturbed.

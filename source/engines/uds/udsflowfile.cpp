@@ -645,6 +645,17 @@ ReadResult read(const QString &path, const SubServiceLookup &lookup)
     return parse(file.read(kMaxFlowFileBytes), path, lookup);
 }
 
+bool isOwnFlowFile(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".zflash"), Qt::CaseInsensitive))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFlowFileBytes)
+        return false;
+    QDomDocument doc;
+    return doc.setContent(file.read(kMaxFlowFileBytes)) && doc.documentElement().tagName() == QLatin1String("flow");
+}
+
 QString errorText(const ReadResult &result, const QString &path)
 {
     switch (result.status) {

@@ -100,6 +100,11 @@ ReadResult read(const QString &path, const SubServiceLookup &lookup);
 // The same on file contents.
 ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLookup &lookup);
 
+// Whether the file at `path` is a flow this program writes: well-formed XML
+// whose root is "flow", under a name that is no ".zflash" (that format is
+// only read). What may be written over without asking (WriteBack).
+bool isOwnFlowFile(const QString &path);
+
 // The translated text of a failed read, for messages.
 QString errorText(const ReadResult &result, const QString &path);
 

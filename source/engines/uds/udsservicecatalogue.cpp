@@ -68,9 +68,12 @@ Result parse(const QByteArray &bytesIn)
         if (usableArray(so.value(QLatin1String("subitems")), &subs)) {
             for (const QJsonValue &bv : qAsConst(subs)) {
                 const QJsonObject bo = bv.toObject();
+                const QJsonValue check = bo.value(QLatin1String("check"));
                 s.subItems.append(SubService{bo.value(QLatin1String("number")).toString(),
                                              bo.value(QLatin1String("data")).toString(),
-                                             bo.value(QLatin1String("desc")).toString()});
+                                             bo.value(QLatin1String("desc")).toString(),
+                                             bo.value(QLatin1String("response")).toString().simplified().toUpper(),
+                                             check.isBool() && check.toBool()});
             }
         }
         r.services.append(s);
@@ -141,8 +144,14 @@ Result readToModel(QStandardItemModel *model, const QString &path)
     }
     for (const Service &s : r.services) {
         auto *row = new QStandardItem(serviceIcon, serviceText(s));
-        for (const SubService &sub : s.subItems)
-            row->appendRow(new QStandardItem(subIcon, subServiceText(sub)));
+        for (const SubService &sub : s.subItems) {
+            auto *item = new QStandardItem(subIcon, subServiceText(sub));
+            if (!sub.response.isEmpty()) {
+                item->setData(sub.response, ResponseRole);
+                item->setData(sub.check, CheckRole);
+            }
+            row->appendRow(item);
+        }
         model->appendRow(row);
     }
     return r;
@@ -167,6 +176,11 @@ TreeChoice choiceOf(const QModelIndex &index)
         c.name = text.mid(5);
     }
     c.response = QStringLiteral("%1").arg(sid.toUInt(nullptr, 16) + 0x40, 2, 16, QLatin1Char('0')).toUpper();
+    const QString carried = index.data(ResponseRole).toString();
+    if (!carried.isEmpty()) {
+        c.response = carried;
+        c.check = index.data(CheckRole).toBool();
+    }
     return c;
 }
 

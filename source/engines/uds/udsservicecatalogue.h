@@ -8,6 +8,12 @@
 //   { "services": [ { "enable": true, "id": "0x22", "name": "ReadDataByIdentifier",
 //                     "subitems": [ { "number": "0xF1", "data": "90", "desc": "VIN" } ] } ] }
 //
+// A sub-service may also carry the answer a console expects and whether it
+// checks it: { "number": "0x01", "desc": "Request seed", "response": "67 02",
+// "check": true }. A seed request that checks the answer of its send-key
+// step (67 02 for 27 01) is what makes the CAN console compute the key and
+// send it by itself, so the catalogue's seed entries carry that check.
+//
 // Only services whose "enable" is the JSON value true are listed. Texts are
 // read as JSON strings (anything else reads as empty); "services" and
 // "subitems" count only when they are non-empty arrays whose first element
@@ -29,7 +35,13 @@ struct SubService
     QString number;
     QString data;
     QString desc;
+    QString response;   // expected answer ("67 02"); empty: the service's positive SID
+    bool check = false; // the console checks the answer ("check": true)
 };
+
+// Item data of a sub-service row that carries them.
+constexpr int ResponseRole = 0x0100 + 1; // Qt::UserRole + 1: the expected answer
+constexpr int CheckRole = 0x0100 + 2;    // Qt::UserRole + 2: true when it is checked
 
 struct Service
 {
@@ -74,13 +86,15 @@ Result readToModel(QStandardItemModel *model, const QString &path = defaultPath(
 // editor: the row "原始报文" (or no row) clears it; a service gives its ID as
 // the request, a sub-service the ID and the sub-service's text before
 // " - "; the expected positive response is the ID + 0x40; the name is the
-// text after the ID, or after " - ".
+// text after the ID, or after " - ". A sub-service that carries its answer
+// gives that answer, and `check` when it is to be checked.
 struct TreeChoice
 {
     bool raw = true;
     QString request;
     QString response;
     QString name;
+    bool check = false;
 };
 TreeChoice choiceOf(const QModelIndex &index);
 

@@ -302,12 +302,12 @@ void DialogCANUDSBootloader::on_ListHaveUpdate()
     for (const UDS_BOOT_PARA &step : m_editor->UDSBootParaList)
         addUDSParaToList(step);
     setFlowProblem(QString());
+    // Written back only to a flow file; any other file is replaced or saved
+    // beside only as the user says. A new name becomes the flow file.
     const QString file = ui->lineEditFileName->text();
-    QString error;
-    if (QFileInfo(file).isFile() && !m_editor->saveUDSBootParaToFile(m_steps, file, &error)) {
-        qWarning().noquote() << "Flow not written back to" << file << error;
-        Prompter::warning(this, tr("警告"), tr("流程文件保存失败：%1").arg(file) + QStringLiteral("\n") + error);
-    }
+    const QString written = m_editor->writeBack(this, m_steps, file);
+    if (!written.isEmpty() && written != file)
+        ui->lineEditFileName->setText(written);
 }
 
 // -------------------------------------------------------------------- run

@@ -257,12 +257,12 @@ void DialogLINUDSBootloader::on_ListHaveUpdate()
     for (const UDS_BOOT_PARA &step : m_editor->UDSBootParaList)
         addUDSParaToList(step);
     setFlowProblem(QString());
+    // Written back only to a flow file; any other file is replaced or saved
+    // beside only as the user says. A new name becomes the flow file.
     const QString file = m_flowName->text();
-    QString error;
-    if (QFileInfo(file).isFile() && !m_editor->saveUDSBootParaToFile(m_steps, file, &error)) {
-        qWarning().noquote() << "Flow not written back to" << file << error;
-        Prompter::warning(this, tr("警告"), tr("流程文件保存失败：%1").arg(file) + QStringLiteral("\n") + error);
-    }
+    const QString written = m_editor->writeBack(this, m_steps, file);
+    if (!written.isEmpty() && written != file)
+        m_flowName->setText(written);
 }
 
 // ------------------------------------------------------------------- run

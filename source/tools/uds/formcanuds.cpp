@@ -205,6 +205,11 @@ void FormCANUDS::takeService(const QModelIndex &index)
     ui->lineEditRequestPDU->setText(c.request);
     ui->lineEditResponsePDU->setText(c.response);
     m_serviceName = c.name;
+    // An entry that carries a checked answer (the seed requests: the answer
+    // of their send-key step, which arms the key step) turns the check on;
+    // other entries leave the box as the user set it.
+    if (c.check)
+        ui->comboBoxCheckResponse->setCurrentIndex(1);
 }
 
 void FormCANUDS::on_treeViewService_doubleClicked(const QModelIndex &index)

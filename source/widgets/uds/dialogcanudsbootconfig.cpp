@@ -12,6 +12,7 @@
 #include "udsservicecatalogue.h"
 #include "udsflowtable.h"
 #include "udssteptext.h"
+#include "writeback.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -29,6 +30,9 @@
 namespace {
 
 const char *const kFlowFilter = "(*.tflash);;(*.zflash);;All Files (*.*)";
+// Flows are written in this program's format only: a ".zflash" name would
+// be read back through the other tool's value maps and mean another flow.
+const char *const kExportFilter = "(*.tflash);;All Files (*.*)";
 
 // A sub-function box holds catalogue texts of any length (the request bytes
 // and what they do) and takes what its typed text needs: it asks for room
@@ -147,10 +151,26 @@ UdsFlowFile::ReadResult DialogCANUDSBootConfig::readFlowFile(const QString &file
     return UdsFlowFile::read(fileName, UdsFlowFile::SubServiceLookup::fromModel(*ServiceModel));
 }
 
+QString DialogCANUDSBootConfig::writeBack(QWidget *owner, const QList<UDS_BOOT_PARA> &steps, const QString &path)
+{
+    const WriteBack::Kind flow{tr("流程文件"), tr("保存文件"), QStringLiteral("(*.tflash)"), &UdsFlowFile::isOwnFlowFile};
+    const QString target = WriteBack::target(owner, path, flow);
+    if (target.isEmpty())
+        return QString();
+    QString error;
+    if (!saveUDSBootParaToFile(steps, target, &error)) {
+        qWarning().noquote() << "Flow not written back to" << target << error;
+        Prompter::warning(owner, tr("警告"), tr("流程文件保存失败：%1").arg(target) + QStringLiteral("\n") + error);
+        return QString();
+    }
+    return target;
+}
+
 void DialogCANUDSBootConfig::on_toolButtonExport_clicked()
 {
-    FileDialogEx dialog(this, tr("保存文件"), QString(), QLatin1String(kFlowFilter));
-    const QString name = dialog.getSaveFileName();
+    FileDialogEx dialog(this, tr("保存文件"), QString(), QLatin1String(kExportFilter));
+    int format = 0;
+    const QString name = dialog.getSaveFileNameAs(&format);
     if (name.isEmpty())
         return;
     QString error;

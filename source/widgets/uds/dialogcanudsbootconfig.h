@@ -45,6 +45,11 @@ public:
     bool saveUDSBootParaToFile(const QList<UDS_BOOT_PARA> &list, const QString &fileName, QString *error = nullptr);
     // The same with the outcome (unreadable file, no XML, steps with problems).
     UdsFlowFile::ReadResult readFlowFile(const QString &fileName);
+    // An executor's write-back of the flow it applied to the file it names
+    // (WriteBack): written to `path` when that file is a flow of this
+    // program, else only where the user says (replace it, or another name).
+    // Returns the name written, "" when nothing was; a failed write is shown.
+    QString writeBack(QWidget *owner, const QList<UDS_BOOT_PARA> &steps, const QString &path);
 
     QList<UDS_BOOT_PARA> UDSBootParaList;
 

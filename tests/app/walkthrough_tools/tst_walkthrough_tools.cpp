@@ -31,6 +31,7 @@
 #include "podlink_sim_button.h"
 #include "podlink_sim_chips.h"
 #include "podlink_sim_uds.h"
+#include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "simchipbench.h"
 #include "testenv.h"
@@ -40,6 +41,8 @@
 #include "batchedlogview.h"
 #include "walkthroughstart.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPointer>
@@ -52,6 +55,9 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QScrollArea>
 #include <QtTest>
@@ -311,10 +317,14 @@ private slots:
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }
 
-    // CAN UDS diagnostics: CAN1 of the first adapter started from the dock,
-    // the diagnostic window opened from the main window on its default
-    // settings, a request list of a session change and a VIN read sent: the
-    // ECU on CAN2 answers both.
+    // CAN UDS diagnostics as the README tells it: CAN1 of the first adapter
+    // started from the dock, the window opened, the simulator's key library
+    // chosen under "More settings", then "03 - Extended diagnostic session"
+    // and "01 - Request seed" clicked in the tree and sent with "Send now".
+    // The seed request brings the check that arms the key step: the window
+    // computes the key with the library it was given and sends it, and the
+    // ECU on CAN2 answers 67 02 (the simulator's call log judges). A send-key request alone gets the ECU's refusal and a
+    // word on what the key step needs.
     void udsDiagnostics()
     {
         QVERIFY(startProgram(kDemo));
@@ -327,29 +337,94 @@ private slots:
             QTRY_COMPARE(window->servedHandle(), int(kDemo));
             QCOMPARE(window->servedChannel(), 0);
             FormCANUDS *console = window->console();
-            const auto row = [](const char *name, const char *pdu, const char *expected) {
-                UdsListFile::Row r;
-                r.name = QString::fromLatin1(name);
-                r.pdu = QString::fromLatin1(pdu);
-                r.check = true;
-                r.expected = QString::fromLatin1(expected);
-                r.delay = QStringLiteral("0");
-                return r;
+            const auto button = [](QWidget *in, const QString &text) -> QAbstractButton * {
+                for (QAbstractButton *b : in->findChildren<QAbstractButton *>())
+                    if (b->text().remove(QLatin1Char('&')).trimmed() == text && b->isVisible())
+                        return b;
+                return nullptr;
             };
-            UdsListFile::Row vin = row("VIN", "22 F1 90", "");
-            vin.check = false;
-            console->setTableRows({row("extended", "10 03", "50 03 00 32 01 F4"), vin});
-            console->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->click();
+
+            // "More settings": the key library beside the program, "OK".
+            ScriptedFileDialog files;
+            files.acceptNext({QStringLiteral(FERRO_TEST_SEEDKEY)});
+            bool settingsDone = false;
+            QTimer::singleShot(0, [&] {
+                QWidget *settings = QApplication::activeModalWidget();
+                QVERIFY(settings);
+                settings->findChild<QToolButton *>(QStringLiteral("toolButtonOpenFile"))->click();
+                QCOMPARE(settings->findChild<QLineEdit *>(QStringLiteral("lineEditSecureUnlockDll"))->text(),
+                         QStringLiteral(FERRO_TEST_SEEDKEY));
+                QAbstractButton *ok = button(settings, QStringLiteral("OK"));
+                QVERIFY(ok);
+                ok->click();
+                settingsDone = true;
+            });
+            QAbstractButton *more = button(window, QStringLiteral("More settings"));
+            QVERIFY(more);
+            more->click();
+            QVERIFY(settingsDone);
+
+            auto *tree = console->findChild<QTreeView *>(QStringLiteral("treeViewService"));
+            const auto clickEntry = [tree](const QString &service, const QString &entry) {
+                const QAbstractItemModel *m = tree->model();
+                for (int r = 0; r < m->rowCount(); ++r) {
+                    const QModelIndex parent = m->index(r, 0);
+                    if (parent.data().toString() != service)
+                        continue;
+                    for (int c = 0; c < m->rowCount(parent); ++c) {
+                        const QModelIndex child = m->index(c, 0, parent);
+                        if (child.data().toString() != entry)
+                            continue;
+                        tree->expand(parent);
+                        tree->scrollTo(child);
+                        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(child).center());
+                        return true;
+                    }
+                }
+                return false;
+            };
+            QAbstractButton *sendNow = button(console, QStringLiteral("Send now"));
+            QVERIFY(sendNow);
+            podsim::clearCallLog();
+            QVERIFY(clickEntry(QStringLiteral("[10] DiagnosticSessionControl"),
+                               QStringLiteral("03 - Extended diagnostic session")));
+            sendNow->click();
             QTRY_VERIFY_WITH_TIMEOUT(!console->isSending(), 20000);
-            QCOMPARE(console->findChild<QLabel *>(QStringLiteral("labelNotPassNum"))->text(), QStringLiteral("0"));
-            QCOMPARE(console->findChild<QLabel *>(QStringLiteral("labelPassNum"))->text(), QStringLiteral("1"));
-            // The VIN read answered positively.
+            QVERIFY(clickEntry(QStringLiteral("[27] SecurityAccess"), QStringLiteral("01 - Request seed")));
+            // The entry brings the answer of the key step, checked.
+            QCOMPARE(console->findChild<QLineEdit *>(QStringLiteral("lineEditResponsePDU"))->text(),
+                     QStringLiteral("67 02"));
+            QCOMPARE(console->findChild<QComboBox *>(QStringLiteral("comboBoxCheckResponse"))->currentText(),
+                     QStringLiteral("Yes"));
+            sendNow->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!console->isSending(), 20000);
+
+            // What reached the adapter: the session, the seed request and the
+            // key request with the key the ECU computes from its seed.
+            QStringList sent;
+            for (const podsim::CallRecord &c : podsim::callLog("CAN_UDS_Request"))
+                if (c.handle == qint64(kDemo))
+                    sent << QString::fromLatin1(
+                        QByteArray(reinterpret_cast<const char *>(c.bytes.data()), int(c.bytes.size())).toHex(' ').toUpper());
+            QCOMPARE(sent.size(), 3);
+            QCOMPARE(sent.at(0), QStringLiteral("10 03"));
+            QCOMPARE(sent.at(1), QStringLiteral("27 01"));
+            QVERIFY2(sent.at(2).startsWith(QStringLiteral("27 02 ")) && sent.at(2).size() == 17, qPrintable(sent.at(2)));
             const QString log = console->findChild<BatchedLogView *>(QStringLiteral("textBrowser"))->logText();
-            QVERIFY2(log.contains(QStringLiteral("RSID=62 DATA=F1 90")), qPrintable(log));
+            QVERIFY2(log.contains(QStringLiteral("RSID=67 DATA=02")), qPrintable(log));
+            QVERIFY(!log.contains(QStringLiteral("7F 27")));
             window->resize(1560, 900);
             QVERIFY(DocPictures::save(window, "canuds.png"));
+
+            // "02 - Send key" alone: no key, the ECU's refusal, and a word.
+            QVERIFY(clickEntry(QStringLiteral("[27] SecurityAccess"), QStringLiteral("02 - Send key")));
+            sendNow->click();
+            QTRY_VERIFY_WITH_TIMEOUT(!console->isSending(), 20000);
+            const QString after = console->findChild<BatchedLogView *>(QStringLiteral("textBrowser"))->logText();
+            QVERIFY2(after.contains(QStringLiteral("send the seed request \u201c27 01\u201d")), qPrintable(after));
             window->close();
         }
+        // Choosing the library was the consent to load it: no question.
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }
 

@@ -336,6 +336,37 @@ void TestUdsEngine::catalogueFromFile()
     QVERIFY(rows.contains(QStringLiteral("[22] ReadDataByIdentifier")));
     QVERIFY(rows.contains(QStringLiteral("  F1 90 - VIN")));
     QVERIFY(rows.contains(QStringLiteral("[27] SecurityAccess")));
+    // Its seed requests bring the checked answer of their key steps (what
+    // arms the console's key step); the key entries bring nothing of theirs.
+    const struct
+    {
+        const char *entry;
+        const char *request;
+        const char *response;
+        bool check;
+    } seeds[] = {{"01 - Request seed", "27 01", "67 02", true},
+                 {"11 - Request seed (programming)", "27 11", "67 12", true},
+                 {"02 - Send key", "27 02", "67", false}};
+    const QList<QStandardItem *> security = shipped.findItems(QStringLiteral("[27] SecurityAccess"));
+    QCOMPARE(security.size(), 1);
+    for (const auto &s : seeds) {
+        QModelIndex entry;
+        for (int i = 0; i < security.first()->rowCount(); ++i)
+            if (security.first()->child(i)->text() == QLatin1String(s.entry))
+                entry = security.first()->child(i)->index();
+        QVERIFY2(entry.isValid(), s.entry);
+        const UdsServiceCatalogue::TreeChoice c = UdsServiceCatalogue::choiceOf(entry);
+        QCOMPARE(c.request, QString::fromLatin1(s.request));
+        QCOMPARE(c.response, QString::fromLatin1(s.response));
+        QCOMPARE(c.check, s.check);
+    }
+    // "check" counts only as the JSON value true; the answer is read as hex text.
+    const UdsServiceCatalogue::Result own = UdsServiceCatalogue::parse(
+        R"({"services":[{"enable":true,"id":"27","name":"S","subitems":[
+            {"number":"01","desc":"a","response":"67  02 ","check":"true"},{"number":"03","desc":"b","response":"67 04","check":true}]}]})");
+    QCOMPARE(own.services.first().subItems.at(0).response, QStringLiteral("67 02"));
+    QVERIFY(!own.services.first().subItems.at(0).check);
+    QVERIFY(own.services.first().subItems.at(1).check);
 }
 
 void TestUdsEngine::listFileRoundTrip()

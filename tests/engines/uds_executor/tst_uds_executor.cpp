@@ -99,6 +99,7 @@ private slots:
     void suppressBit();
     void securityAccess_data();
     void securityAccess();
+    void keyRequestWithoutKeySaysWhatItNeeds();
     void keyExchangeWaitsThroughPending();
     void alreadyUnlockedSendsNoKey();
     void testerPresent_data();
@@ -274,8 +275,12 @@ void TestUdsExecutor::securityAccess_data()
     const QString ok = QStringLiteral(FERRO_TEST_SEEDKEY);
     QTest::newRow("unlocks") << ok << true << "27 01" << "67 02" << true << "67 02" << "";
     QTest::newRow("level 3") << ok << true << "27 03" << "67 04" << true << "67 04" << "";
-    QTest::newRow("expected answer of the seed itself") << ok << true << "27 01" << "67 01" << true << "" << "";
-    QTest::newRow("check off") << ok << true << "27 01" << "67 02" << false << "" << "";
+    // A seed the window was not asked to answer: no key, and a word on the
+    // check that would have armed the key step.
+    QTest::newRow("expected answer of the seed itself") << ok << true << "27 01" << "67 01" << true << ""
+                                                        << "校验响应“67 02”";
+    QTest::newRow("check off") << ok << true << "27 01" << "67 02" << false << "" << "校验响应“67 02”";
+    QTest::newRow("check off, level 3") << ok << true << "27 03" << "67" << false << "" << "校验响应“67 04”";
     QTest::newRow("ZEVKey") << QStringLiteral(FERRO_TEST_SEEDKEY_ZEV) << true << "27 01" << "67 02" << true << "67 02"
                             << "";
     QTest::newRow("no key: no key request") << QStringLiteral(FERRO_TEST_SEEDKEY_NOKEY) << true << "27 01" << "67 02"
@@ -322,6 +327,19 @@ void TestUdsExecutor::securityAccess()
         QVERIFY2(c->notices.isEmpty(), qPrintable(c->notices.join('\n')));
     else
         QVERIFY2(c->notices.join('\n').contains(notice), qPrintable(c->notices.join('\n')));
+}
+
+void TestUdsExecutor::keyRequestWithoutKeySaysWhatItNeeds()
+{
+    // "27 02" typed or taken from the catalogue alone carries no key: the
+    // ECU refuses it, and the notice names the seed request and its check.
+    ThreadSendCANUDSData e;
+    Collector *c = run(e, {req("10 03"), req("27 01"), req("27 02")});
+    QCOMPARE(requestsSent(), (QStringList{"10 03", "27 01", "27 02"}));
+    QCOMPARE(QString::fromLatin1(c->results.last().data.ResData.toHex(' ').toUpper()), QStringLiteral("7F 27 35"));
+    const QString notices = c->notices.join('\n');
+    QVERIFY2(notices.contains(QStringLiteral("“27 02”不含密钥")), qPrintable(notices));
+    QVERIFY2(notices.contains(QStringLiteral("请求种子“27 01”，并校验响应“67 02”")), qPrintable(notices));
 }
 
 void TestUdsExecutor::keyExchangeWaitsThroughPending()

@@ -92,6 +92,7 @@ private slots:
     void checkCodes();
     void badImagesStopTheFlow_data();
     void badImagesStopTheFlow();
+    void namedFilesAreCheckedFirst();
     void ecuFailuresStopTheFlow_data();
     void ecuFailuresStopTheFlow();
     void problemStepStopsTheFlow();
@@ -672,12 +673,51 @@ void TestUdsFlash::badImagesStopTheFlow()
     QFETCH(QByteArray, content);
     QFETCH(QString, text);
     const QString path = name.isEmpty() ? m_dir.filePath(QStringLiteral("absent.hex")) : writeImage(name, content);
+    clearCallLog();
     const QList<Report> r = run(unlocked({downloadStep(path), request("11 01")}));
+    // The image is looked at before the first request: the session and the
+    // unlocking never reach the ECU, and the one report names the file.
+    QCOMPARE(r.size(), 1);
     QCOMPARE(r.last().status, 0);
     QCOMPARE(r.last().index, 2);
     QVERIFY2(r.last().text.startsWith(text), qPrintable(r.last().text));
-    QVERIFY(requestsSent("34").isEmpty());
-    QVERIFY(requestsSent("11").isEmpty());
+    QVERIFY2(r.last().text.contains(path), qPrintable(r.last().text));
+    QCOMPARE(requestsSent(), QStringList());
+    QCOMPARE(callCount("CAN_UDS_Response"), 0);
+}
+
+void TestUdsFlash::namedFilesAreCheckedFirst()
+{
+    // Every file a flow names is there before anything is sent: a missing
+    // key library or message file late in the flow fails it at once, with
+    // the file in the step's text; a flow whose files are all there runs.
+    const QString image = writeImage(QStringLiteral("ok.hex"), hexImage({{0x08000000, randomBytes(64, 3)}}));
+    const QString noLib = m_dir.filePath(QStringLiteral("gone.so"));
+    const QString noMsg = m_dir.filePath(QStringLiteral("gone.canlist"));
+    UDS_BOOT_PARA send;
+    send.ServiceID = UdsStep::SendMsg;
+    send.SubService = noMsg;
+    const struct
+    {
+        QList<UDS_BOOT_PARA> flow;
+        int step;
+        QString file;
+    } cases[] = {{{request("10 03"), request("10 02"), security(noLib), downloadStep(image)}, 2, noLib},
+                 {unlocked({downloadStep(image), send}), 3, noMsg},
+                 {{request("10 02"), downloadStep(QString())}, 1, QString()}};
+    for (const auto &c : cases) {
+        clearCallLog();
+        const QList<Report> r = run(c.flow);
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r.first().index, c.step);
+        QCOMPARE(r.first().status, 0);
+        QVERIFY2(r.first().text.contains(c.file), qPrintable(r.first().text));
+        QCOMPARE(requestsSent(), QStringList());
+    }
+    clearCallLog();
+    const QList<Report> r = run(unlocked({downloadStep(image)}));
+    QCOMPARE(r.last().status, 5);
+    QVERIFY(!requestsSent("36").isEmpty());
 }
 
 void TestUdsFlash::ecuFailuresStopTheFlow_data()

@@ -245,11 +245,12 @@ void TestUdsLinFlash::securityAccess()
     QVERIFY(udsEcuState(kSlave, &st));
     QCOMPARE(st.unlockedLevel, 1);
 
-    // A missing library ends the flow on LIN.
+    // A missing library ends the flow on LIN before its first request.
     sec.GenerateKeyFile = m_dir.filePath(QStringLiteral("none.so"));
     r = run({request("10 03"), sec, request("10 01")});
-    QCOMPARE(r.size(), 2);
-    QCOMPARE(r.at(1).text, QStringLiteral("安全解锁文件不存在：") + sec.GenerateKeyFile);
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).index, 1);
+    QCOMPARE(r.at(0).text, QStringLiteral("找不到解锁文件：") + sec.GenerateKeyFile);
 }
 
 void TestUdsLinFlash::linkControl()
@@ -303,13 +304,27 @@ void TestUdsLinFlash::badImageStopsTheFlow()
 {
     const QString path = m_dir.filePath(QStringLiteral("bad.hex"));
     QVERIFY(writeFileBytes(path, ":10000000"));
+    // The image is looked at before the first request (the channel is not
+    // even set up): the session never reaches the slave, and the one report
+    // names the file.
+    clearCallLog();
     QList<Report> r = run({request("10 03"), downloadStep(path), request("10 01")});
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.last().index, 1);
     QCOMPARE(r.last().status, 0);
-    QVERIFY(r.last().text.startsWith(QStringLiteral("文件读取错误[")));
-    r = run({request("10 03"), downloadStep(m_dir.filePath(QStringLiteral("none.hex"))), request("10 01")});
-    // The missing file is named.
-    QCOMPARE(r.last().text, QStringLiteral("文件读取错误：") + m_dir.filePath(QStringLiteral("none.hex")));
-    QCOMPARE(r.size(), 2);
+    QVERIFY2(r.last().text.startsWith(QStringLiteral("文件解析错误[")), qPrintable(r.last().text));
+    QVERIFY(r.last().text.contains(path));
+    const QString none = m_dir.filePath(QStringLiteral("none.hex"));
+    r = run({request("10 03"), security(none + QStringLiteral(".so")), downloadStep(none), request("10 01")});
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.last().index, 1);
+    QCOMPARE(r.last().text, QStringLiteral("找不到解锁文件：") + none + QStringLiteral(".so"));
+    r = run({request("10 03"), downloadStep(none), request("10 01")});
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.last().text, QStringLiteral("找不到程序文件：") + none);
+    QCOMPARE(slaveRequests(), QStringList());
+    QCOMPARE(callCount("LIN_UDS_Request"), 0);
+    QCOMPARE(callCount("LIN_EX_Init"), 0);
 }
 
 void TestUdsLinFlash::slaveFailuresStopTheFlow_data()

@@ -565,8 +565,16 @@ void TestCanUds::treeToRequest()
     QMetaObject::invokeMethod(console, "on_treeViewService_clicked", Q_ARG(QModelIndex, session->index()));
     QCOMPARE(req->text(), QStringLiteral("10"));
     QCOMPARE(res->text(), QStringLiteral("50"));
+    auto *check = w<QComboBox>(console, "comboBoxCheckResponse");
+    QCOMPARE(check->currentIndex(), 0);
     QMetaObject::invokeMethod(console, "on_treeViewService_clicked", Q_ARG(QModelIndex, security->child(0)->index()));
     QCOMPARE(req->text(), QStringLiteral("27 01"));
+    // The seed entry brings the answer of its key step, checked: what arms
+    // the key step of the executor.
+    QCOMPARE(res->text(), QStringLiteral("67 02"));
+    QCOMPARE(check->currentIndex(), 1);
+    QMetaObject::invokeMethod(console, "on_treeViewService_clicked", Q_ARG(QModelIndex, security->child(1)->index()));
+    QCOMPARE(req->text(), QStringLiteral("27 02"));
     QCOMPARE(res->text(), QStringLiteral("67"));
     QMetaObject::invokeMethod(console, "on_treeViewService_doubleClicked", Q_ARG(QModelIndex, model->item(0)->index()));
     QVERIFY(req->text().isEmpty() && res->text().isEmpty());

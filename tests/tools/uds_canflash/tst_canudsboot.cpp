@@ -7,6 +7,7 @@
 #include "clockconductor.h"
 #include "dialogcanudsbootconfig.h"
 #include "dialogcanudsbootloader.h"
+#include "dialoglinudsbootloader.h"
 #include "dialogcanudssettings.h"
 #include "dialogcrcsetting.h"
 #include "formcanudsdelay.h"
@@ -26,9 +27,11 @@
 #include "udssteptext.h"
 #include "udsstop.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +45,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
+
+#include <memory>
 
 using namespace podsim;
 
@@ -136,6 +141,8 @@ private slots:
     void editorInsertionRules();
     void editorUpdateAndMoves();
     void editorFileButtons();
+    void executorsWriteBackOnlyFlowFiles_data();
+    void executorsWriteBackOnlyFlowFiles();
     void executorDeviceBox();
     void executorSettingsKeys();
     void executorSeries_data();
@@ -614,10 +621,15 @@ void TestCanUdsBoot::editorFileButtons()
     general.SubService = QStringLiteral("03 - extendedSession");
     editor.setUDSParaList({general});
 
+    // Exported in this program's format only: a ".zflash" name (which
+    // would be read back through the other tool's maps) gets ".tflash".
     const QString path = m_dir.filePath(QStringLiteral("flow"));
-    files.acceptNext({path}, QStringLiteral("(*.zflash)"));
+    files.acceptNext({path + QStringLiteral(".zflash")}, QStringLiteral("All Files (*.*)"));
     child<QToolButton>(&editor, "toolButtonExport")->click();
-    QVERIFY(QFileInfo::exists(path + QStringLiteral(".zflash")));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".zflash")));
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".zflash.tflash")));
+    QVERIFY(files.requests().last().filter.contains(QLatin1String("tflash")));
+    QVERIFY(!files.requests().last().filter.contains(QLatin1String("zflash")));
 
     // An import that cannot be parsed leaves the editor as it was.
     const QString bad = m_dir.filePath(QStringLiteral("bad.tflash"));
@@ -633,7 +645,7 @@ void TestCanUdsBoot::editorFileButtons()
     child<QToolButton>(&editor, "toolButtonImport")->click();
     QCOMPARE(editor.UDSBootParaList.size(), 1);
 
-    files.acceptNext({path + QStringLiteral(".zflash")});
+    files.acceptNext({path + QStringLiteral(".zflash.tflash")});
     child<QToolButton>(&editor, "toolButtonImport")->click();
     QCOMPARE(editor.UDSBootParaList.size(), 1);
     QCOMPARE(editor.UDSBootParaList.at(0).SubService, QStringLiteral("03 - extendedSession"));
@@ -643,6 +655,107 @@ void TestCanUdsBoot::editorFileButtons()
     child<QToolButton>(&editor, "toolButtonExport")->click();
     QCOMPARE(prompter.prompts().size(), 2);
 
+}
+
+void TestCanUdsBoot::executorsWriteBackOnlyFlowFiles_data()
+{
+    QTest::addColumn<bool>("lin");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("answer"); // to the question, when one is asked
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("written"); // "picked", "new" or "" (nothing written)
+    for (const bool lin : {false, true}) {
+        const QByteArray exec = lin ? "LIN " : "CAN ";
+        QTest::newRow(exec + "trace chosen by mistake, kept") << lin << "trace" << int(QMessageBox::Cancel) << true << "";
+        QTest::newRow(exec + "trace replaced as asked") << lin << "trace" << int(QMessageBox::Yes) << true << "picked";
+        QTest::newRow(exec + "trace, flow saved under a new name")
+            << lin << "trace" << int(QMessageBox::Save) << true << "new";
+        QTest::newRow(exec + "XML of another kind, kept") << lin << "xml" << int(QMessageBox::Cancel) << true << "";
+        QTest::newRow(exec + "other tool's flow, kept") << lin << "zflash" << int(QMessageBox::Cancel) << true << "";
+        QTest::newRow(exec + "own flow file, written back") << lin << "tflash" << 0 << false << "picked";
+    }
+}
+
+void TestCanUdsBoot::executorsWriteBackOnlyFlowFiles()
+{
+    // "Flow File ..." takes any file; "Apply to Executor" in the flow editor
+    // writes the flow back only to a flow of this program, and asks before
+    // anything else is replaced. Judged by the files' bytes.
+    QFETCH(bool, lin);
+    QFETCH(QString, kind);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    QByteArray before;
+    QString picked;
+    if (kind == QLatin1String("tflash")) {
+        picked = dir.filePath(QStringLiteral("own.tflash"));
+        UDS_BOOT_PARA session;
+        session.ServiceID = 0x10;
+        session.UDSData.ReqData = hex("10 03");
+        QVERIFY(UdsFlowFile::save({session}, picked));
+    } else {
+        const QMap<QString, QPair<QString, QByteArray>> files{
+            {QStringLiteral("trace"),
+             {QStringLiteral("drive.asc"), "date Mon Dec 28 06:00:00 2026\nbase hex  timestamps absolute\n"
+                                           "   0.001000 1  123             Rx   d 2 01 02\n"}},
+            {QStringLiteral("xml"), {QStringLiteral("layout.xml"), "<?xml version=\"1.0\"?><layout><item/></layout>\n"}},
+            {QStringLiteral("zflash"),
+             {QStringLiteral("vendor.zflash"), "<flow><item type=\"delay\"><value>5</value></item></flow>\n"}}};
+        picked = dir.filePath(files.value(kind).first);
+        QVERIFY(writeFileBytes(picked, files.value(kind).second));
+    }
+    {
+        QFile f(picked);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+    const QString fresh = dir.filePath(QStringLiteral("fresh.tflash"));
+
+    ScriptedFileDialog files;
+    ScriptedPrompter prompter{QMessageBox::StandardButton(answer)};
+    std::unique_ptr<QDialog> window;
+    QLineEdit *name = nullptr;
+    if (lin) {
+        window.reset(new DialogLINUDSBootloader({}));
+        name = child<QLineEdit>(window.get(), "lineEditFlowName");
+        files.acceptNext({picked});
+        child<QAbstractButton>(window.get(), "pushButtonOpenFile")->click();
+        child<QAbstractButton>(window.get(), "toolButtonSetting")->click();
+    } else {
+        window.reset(new DialogCANUDSBootloader({}, nullptr));
+        name = child<QLineEdit>(window.get(), "lineEditFileName");
+        files.acceptNext({picked});
+        child<QAbstractButton>(window.get(), "toolButtonOpenFile")->click();
+        child<QAbstractButton>(window.get(), "toolButtonFlowConfig")->click();
+    }
+    QCOMPARE(name->text(), picked);
+    if (answer == int(QMessageBox::Save))
+        files.acceptNext({fresh});
+    auto *editor = window->findChild<DialogCANUDSBootConfig *>();
+    QVERIFY(editor);
+    child<QToolButton>(editor, "toolButtonInsertDelay")->click();
+    const QList<UDS_BOOT_PARA> flow = editor->UDSBootParaList;
+    child<QPushButton>(editor, "pushButtonUpdateToFlow")->click();
+
+    QCOMPARE(prompter.prompts().size(), asked ? 1 : 0);
+    if (asked)
+        QVERIFY2(prompter.prompts().first().text.contains(QDir::toNativeSeparators(picked)),
+                 qPrintable(prompter.prompts().first().text));
+    QFile after(picked);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    if (written == QLatin1String("picked"))
+        QCOMPARE(after.readAll(), UdsFlowFile::serialize(flow));
+    else
+        QCOMPARE(after.readAll(), before);
+    QCOMPARE(QFileInfo::exists(fresh), written == QLatin1String("new"));
+    if (written == QLatin1String("new")) {
+        QFile f(fresh);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), UdsFlowFile::serialize(flow));
+        QCOMPARE(name->text(), fresh); // the new file is the executor's flow from now on
+    }
 }
 
 void TestCanUdsBoot::executorDeviceBox()

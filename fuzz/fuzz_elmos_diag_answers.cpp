@@ -137,11 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     l.OTP_GetCRC(1, &crc);
     l.OTP_GetEEPROMCRC(1, 0, 112, &crc);
     l.Flash_GetCRC(1, 3, 0, 0x100, &crc);
-    l.OPT_EEPROMReadData(1);
+    l.OTP_EEPROMReadData(1);
     if (l.getEEPROMReadData().size() > 112)
         __builtin_trap();
     if (sel & 2)
-        l.OPT_ReadData(1);
+        l.OTP_ReadData(1);
     else
         l.Flash_ReadData(1);
     if (l.getReadData().size() > 0x8000)

@@ -187,7 +187,7 @@ int Elmos_LIN_Loader::Flash_GetCRC(uint8_t nad, uint8_t memory, uint16_t start, 
     return crcCommand(nad, r, crc);
 }
 
-int Elmos_LIN_Loader::OPT_EEPROMReadData(uint8_t nad)
+int Elmos_LIN_Loader::OTP_EEPROMReadData(uint8_t nad)
 {
     QByteArray a;
     const int n = exchange(nad, bytes({0xBB, 0x20, 0x01, 0x00, 0x00, 0x70, 0x00}), 5, 0, 0, 1000, &a);
@@ -200,7 +200,7 @@ int Elmos_LIN_Loader::OPT_EEPROMReadData(uint8_t nad)
         state(1000, tr("读EEPROM数据成功！"));
         return 0;
     case Answer::TooShort:
-        qDebug() << "OPT_ReadData ret = " << n;
+        qDebug() << "OTP_ReadData ret = " << n;
         return -10;
     case Answer::Refused:
         state(0, tr("读EEPROM数据失败！"));
@@ -294,7 +294,7 @@ int Elmos_LIN_Loader::readPages(uint8_t nad, uint8_t memory)
         QByteArray data;
         const Answer ans = ElmosFrames::readAnswer(n > 0 ? a : QByteArray(), 256, false, &data);
         if (ans == Answer::TooShort) {
-            qDebug() << "OPT_ReadData ret = " << n;
+            qDebug() << "OTP_ReadData ret = " << n;
             return -10;
         }
         if (ans == Answer::Refused) {
@@ -307,7 +307,7 @@ int Elmos_LIN_Loader::readPages(uint8_t nad, uint8_t memory)
     return 0;
 }
 
-int Elmos_LIN_Loader::OPT_ReadData(uint8_t nad)
+int Elmos_LIN_Loader::OTP_ReadData(uint8_t nad)
 {
     return readPages(nad, 0x00);
 }
@@ -345,6 +345,43 @@ bool Elmos_LIN_Loader::setKey(uint8_t nad)
     return false;
 }
 
+bool Elmos_LIN_Loader::step(int result, const char *failure)
+{
+    if (result == 0)
+        return true;
+    state(0, tr(failure));
+    return false;
+}
+
+bool Elmos_LIN_Loader::keyedStep(uint8_t nad, int (Elmos_LIN_Loader::*call)(uint8_t), const char *failure)
+{
+    return setKey(nad) && step((this->*call)(nad), failure);
+}
+
+bool Elmos_LIN_Loader::setSpeed(uint8_t nad, int bps)
+{
+    return setKey(nad) && step(OTP_SetBaudRate(nad, bps), QT_TR_NOOP("设置速度出错！"));
+}
+
+bool Elmos_LIN_Loader::checkCrc(int result, uint16_t readCrc, uint16_t fileCrc)
+{
+    qDebug() << "ReadCRC = " << crcText(readCrc) << "fileCRC = " << crcText(fileCrc);
+    if (result != 0 || readCrc != fileCrc) {
+        state(0, tr("数据校验出错！"));
+        return false;
+    }
+    state(0, tr("数据校验成功！"));
+    return true;
+}
+
+bool Elmos_LIN_Loader::leaveProgramming(uint8_t nad, bool written)
+{
+    if (!setKey(nad) || !step(OTP_ExitProgram(nad), QT_TR_NOOP("退出编程模式出错！")))
+        return false;
+    state(1000, written ? tr("写入数据成功! 耗时%1秒").arg(elapsedS()) : tr("读出数据成功! 耗时%1秒").arg(elapsedS()));
+    return true;
+}
+
 bool Elmos_LIN_Loader::OTP_StartProgram(const QString &file, uint8_t nad)
 {
     const Image img = loadImage(file, char(0x00), kProgramBuffer);
@@ -357,39 +394,15 @@ bool Elmos_LIN_Loader::OTP_StartProgram(const QString &file, uint8_t nad)
                                               : QByteArray(int(img.start - kOtpFirst), '\0') + img.bytes;
     image.append(QByteArray(int(kOtpEnd - kOtpFirst) - image.size(), '\0'));
     const uint16_t fileCrc = ElmosFrames::crcMcrf4xx(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
-    qDebug() << "fileCRC = " << crcText(fileCrc);
     restartTimer();
-    if (!setKey(nad))
+    if (!setSpeed(nad, m_speed) || !setKey(nad) || !step(OTP_WriteData(nad, image), QT_TR_NOOP("数据写入芯片出错！")))
         return false;
-    if (OTP_SetBaudRate(nad, m_speed) != 0) {
-        state(0, tr("设置速度出错！"));
-        return false;
-    }
-    if (!setKey(nad))
-        return false;
-    if (OTP_WriteData(nad, image) != 0) {
-        state(0, tr("数据写入芯片出错！"));
-        return false;
-    }
     state(0, tr("数据写入芯片完毕！"));
     if (!setKey(nad))
         return false;
     uint16_t readCrc = 0;
     const int r = OTP_GetCRC(nad, &readCrc);
-    qDebug() << "ReadCRC = " << crcText(readCrc);
-    if (r != 0 || readCrc != fileCrc) {
-        state(0, tr("数据校验出错！"));
-        return false;
-    }
-    state(0, tr("数据校验成功！"));
-    if (!setKey(nad))
-        return false;
-    if (OTP_ExitProgram(nad) != 0) {
-        state(0, tr("退出编程模式出错！"));
-        return false;
-    }
-    state(1000, tr("写入数据成功! 耗时%1秒").arg(elapsedS()));
-    return true;
+    return checkCrc(r, readCrc, fileCrc) && leaveProgramming(nad, true);
 }
 
 bool Elmos_LIN_Loader::OTP_EEPROMStartProgram(const QString &file, uint8_t nad)
@@ -402,36 +415,13 @@ bool Elmos_LIN_Loader::OTP_EEPROMStartProgram(const QString &file, uint8_t nad)
     QByteArray image = img.bytes.left(kEepromBytes);
     image.append(QByteArray(kEepromBytes - image.size(), '\0'));
     const uint16_t fileCrc = ElmosFrames::crcMcrf4xx(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
-    qDebug() << "fileCRC = " << crcText(fileCrc);
     restartTimer();
-    if (OTP_EraseEEPROM(nad) != 0) {
-        state(0, tr("擦除EEPROM出错！"));
-        return false;
-    }
-    if (!setKey(nad))
-        return false;
-    if (OTP_EEPROMWriteData(nad, image) != 0) {
-        state(0, tr("写EEPROM数据出错！"));
-        return false;
-    }
-    if (!setKey(nad))
+    if (!step(OTP_EraseEEPROM(nad), QT_TR_NOOP("擦除EEPROM出错！")) || !setKey(nad)
+        || !step(OTP_EEPROMWriteData(nad, image), QT_TR_NOOP("写EEPROM数据出错！")) || !setKey(nad))
         return false;
     uint16_t readCrc = 0;
     const int r = OTP_GetEEPROMCRC(nad, 0, kEepromBytes, &readCrc);
-    qDebug() << "ReadCRC = " << crcText(readCrc);
-    if (r != 0 || readCrc != fileCrc) {
-        state(0, tr("数据校验出错！"));
-        return false;
-    }
-    state(0, tr("数据校验成功！"));
-    if (!setKey(nad))
-        return false;
-    if (OTP_ExitProgram(nad) != 0) {
-        state(0, tr("退出编程模式出错！"));
-        return false;
-    }
-    state(1000, tr("写入数据成功! 耗时%1秒").arg(elapsedS()));
-    return true;
+    return checkCrc(r, readCrc, fileCrc) && leaveProgramming(nad, true);
 }
 
 bool Elmos_LIN_Loader::Flash_StartProgram(const QString &file, uint8_t nad)
@@ -459,128 +449,45 @@ bool Elmos_LIN_Loader::Flash_StartProgram(const QString &file, uint8_t nad)
         return fileError();
     const uint16_t n = uint16_t(image.size());
     const uint16_t fileCrc = ElmosFrames::crcMcrf4xx(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
-    qDebug() << "binSize = " << img.bytes.size();
     restartTimer();
-    const int info = OTP_GetChipInfo(nad);
-    if (info != 0) {
-        qDebug() << "OTP_GetChipInfo ret=" << info;
-        state(0, tr("获取芯片信息出错！"));
+    if (!step(OTP_GetChipInfo(nad), QT_TR_NOOP("获取芯片信息出错！")) || !setSpeed(nad, m_speed)
+        || !step(OTP_SetMemoryKey(nad, m), QT_TR_NOOP("设置存储器秘钥出错！"))
+        || !step(OTP_EraseMemory(nad, m, uint16_t(c), n), QT_TR_NOOP("擦除程序存储器出错！"))
+        || !step(OTP_SetMemoryKey(nad, m), QT_TR_NOOP("设置存储器秘钥出错！"))
+        || !step(Flash_WriteData(nad, m, uint16_t(c), image), QT_TR_NOOP("数据写入芯片出错！")))
         return false;
-    }
-    if (!setKey(nad))
-        return false;
-    if (OTP_SetBaudRate(nad, m_speed) != 0) {
-        state(0, tr("设置速度出错！"));
-        return false;
-    }
-    if (OTP_SetMemoryKey(nad, m) != 0) {
-        state(0, tr("设置存储器秘钥出错！"));
-        return false;
-    }
-    qDebug() << "hexBlock[0].StartAddr = " << QStringLiteral("%1").arg(s, 8, 16, QLatin1Char('0'));
-    if (OTP_EraseMemory(nad, m, uint16_t(c), n) != 0) {
-        state(0, tr("擦除程序存储器出错！"));
-        return false;
-    }
-    if (OTP_SetMemoryKey(nad, m) != 0) {
-        state(0, tr("设置存储器秘钥出错！"));
-        return false;
-    }
-    if (Flash_WriteData(nad, m, uint16_t(c), image) != 0) {
-        state(0, tr("数据写入芯片出错！"));
-        return false;
-    }
     state(0, tr("数据写入芯片完毕！"));
     if (!setKey(nad))
         return false;
     uint16_t readCrc = 0;
     const int r = Flash_GetCRC(nad, m, uint16_t(c), n, &readCrc);
-    qDebug() << "ReadCRC = " << crcText(readCrc) << "fileCRC = " << crcText(fileCrc);
-    if (r != 0 || readCrc != fileCrc) {
-        state(0, tr("数据校验出错！"));
+    return checkCrc(r, readCrc, fileCrc) && leaveProgramming(nad, true);
+}
+
+bool Elmos_LIN_Loader::readOut(uint8_t nad, int speed, int (Elmos_LIN_Loader::*read)(uint8_t))
+{
+    restartTimer();
+    if (speed > 0 && !setSpeed(nad, speed))
         return false;
-    }
-    state(0, tr("数据校验成功！"));
-    if (!setKey(nad))
+    if (!keyedStep(nad, read, QT_TR_NOOP("数据读取出错！")))
         return false;
-    if (OTP_ExitProgram(nad) != 0) {
-        state(0, tr("退出编程模式出错！"));
-        return false;
-    }
-    state(1000, tr("写入数据成功! 耗时%1秒").arg(elapsedS()));
-    return true;
+    state(1000, tr("数据读出完毕！"));
+    return leaveProgramming(nad, false);
 }
 
 bool Elmos_LIN_Loader::OTP_EEPROMReadToFile(uint8_t nad)
 {
     m_eepromReadData.clear();
-    restartTimer();
-    if (!setKey(nad))
-        return false;
-    if (OPT_EEPROMReadData(nad) != 0) {
-        state(0, tr("数据读取出错！"));
-        return false;
-    }
-    state(1000, tr("数据读出完毕！"));
-    if (!setKey(nad))
-        return false;
-    if (OTP_ExitProgram(nad) != 0) {
-        state(0, tr("退出编程模式出错！"));
-        return false;
-    }
-    state(1000, tr("读出数据成功! 耗时%1秒").arg(elapsedS()));
-    return true;
+    return readOut(nad, 0, &Elmos_LIN_Loader::OTP_EEPROMReadData);
 }
 
 bool Elmos_LIN_Loader::OTP_ReadToFile(uint8_t nad)
 {
     m_readData.clear();
-    restartTimer();
-    if (!setKey(nad))
-        return false;
-    if (OTP_SetBaudRate(nad, 19200) != 0) {
-        state(0, tr("设置速度出错！"));
-        return false;
-    }
-    if (!setKey(nad))
-        return false;
-    if (OPT_ReadData(nad) != 0) {
-        state(0, tr("数据读取出错！"));
-        return false;
-    }
-    state(1000, tr("数据读出完毕！"));
-    if (!setKey(nad))
-        return false;
-    if (OTP_ExitProgram(nad) != 0) {
-        state(0, tr("退出编程模式出错！"));
-        return false;
-    }
-    state(1000, tr("读出数据成功! 耗时%1秒").arg(elapsedS()));
-    return true;
+    return readOut(nad, 19200, &Elmos_LIN_Loader::OTP_ReadData);
 }
 
 bool Elmos_LIN_Loader::Flash_ReadToFile(uint8_t nad)
 {
-    restartTimer();
-    if (!setKey(nad))
-        return false;
-    if (OTP_SetBaudRate(nad, m_speed) != 0) {
-        state(0, tr("设置速度出错！"));
-        return false;
-    }
-    if (!setKey(nad))
-        return false;
-    if (Flash_ReadData(nad) != 0) {
-        state(0, tr("数据读取出错！"));
-        return false;
-    }
-    state(1000, tr("数据读出完毕！"));
-    if (!setKey(nad))
-        return false;
-    if (OTP_ExitProgram(nad) != 0) {
-        state(0, tr("退出编程模式出错！"));
-        return false;
-    }
-    state(1000, tr("读出数据成功! 耗时%1秒").arg(elapsedS()));
-    return true;
+    return readOut(nad, m_speed, &Elmos_LIN_Loader::Flash_ReadData);
 }

@@ -80,11 +80,11 @@ public:
     int OTP_GetEEPROMCRC(uint8_t nad, uint16_t start, uint16_t length, uint16_t *crc);
     int OTP_GetCRC(uint8_t nad, uint16_t *crc);
     int Flash_GetCRC(uint8_t nad, uint8_t memory, uint16_t start, uint16_t length, uint16_t *crc);
-    int OPT_EEPROMReadData(uint8_t nad);
+    int OTP_EEPROMReadData(uint8_t nad);
     int OTP_ExitProgram(uint8_t nad);
     int OTP_WriteData(uint8_t nad, const QByteArray &data);
     int Flash_WriteData(uint8_t nad, uint8_t memory, uint16_t start, const QByteArray &data);
-    int OPT_ReadData(uint8_t nad);
+    int OTP_ReadData(uint8_t nad);
     int Flash_ReadData(uint8_t nad);
     int OTP_EraseEEPROM(uint8_t nad);
 
@@ -156,6 +156,18 @@ private:
     int crcCommand(uint8_t nad, const QByteArray &request, uint16_t *crc);
     int readPages(uint8_t nad, uint8_t memory);
     bool setKey(uint8_t nad);
+    // The steps of the programming and read-out sequences: each shows its
+    // failure (a QT_TR_NOOP text) and is false when the chip did not answer 0.
+    bool step(int result, const char *failure);
+    bool keyedStep(uint8_t nad, int (Elmos_LIN_Loader::*call)(uint8_t), const char *failure);
+    // The key, then the speed.
+    bool setSpeed(uint8_t nad, int bps);
+    // The chip's CRC against the file's: "数据校验成功！" or the failure.
+    bool checkCrc(int result, uint16_t readCrc, uint16_t fileCrc);
+    // The key, the end of programming mode, the time taken.
+    bool leaveProgramming(uint8_t nad, bool written);
+    // A read-out: the speed (none for 0), the read, the end of programming mode.
+    bool readOut(uint8_t nad, int speed, int (Elmos_LIN_Loader::*read)(uint8_t));
     QByteArray commandFrame(uint8_t nad, uint8_t *seq, std::initializer_list<uint8_t> bytes) const;
     int sendCommand(uint8_t nad, uint8_t *seq, std::initializer_list<uint8_t> bytes);
     int bmmErase(uint8_t nad, uint8_t *seq, bool whole, unsigned page);

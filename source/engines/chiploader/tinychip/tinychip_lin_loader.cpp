@@ -113,6 +113,29 @@ int Tinychip_LIN_Loader::answer(const LIN_UDS_ADDR &a, QByteArray *b, int timeou
     return r;
 }
 
+bool Tinychip_LIN_Loader::ask(const LIN_UDS_ADDR &a, const QByteArray &req, std::initializer_list<uint8_t> head,
+                              const AskTexts &texts, QByteArray *ans, int minSize)
+{
+    if (!request(a, req)) {
+        state(0, tr("发送LIN数据出错！"));
+        return false;
+    }
+    const int r = answer(a, ans, kAnswerTimeoutMs);
+    if (r < 0) {
+        state(0, tr(texts.readError));
+        return false;
+    }
+    if (r == 0) {
+        state(0, tr(texts.noAnswer));
+        return false;
+    }
+    if (!startsWith(*ans, head) || ans->size() < minSize) {
+        state(0, tr(texts.wrong));
+        return false;
+    }
+    return true;
+}
+
 int Tinychip_LIN_Loader::progressOf(qint64 offset, qint64 size) const
 {
     return size > 0 ? int(qMin<qint64>(1000, offset * 1000 / size)) : 0;
@@ -189,41 +212,13 @@ bool Tinychip_LIN_Loader::SetBaudrate(uint8_t nad, int baudrate)
     qDebug() << "Baudrate=" << baudrate;
     const LIN_UDS_ADDR a = address(nad, 5);
     const uint8_t code = baudrate == 9600 ? 0x01 : baudrate == 115200 ? 0x05 : 0x02;
-    if (!request(a, bytes({0x87, 0x01, code}))) {
-        state(0, tr("发送LIN数据出错！"));
-        return false;
-    }
     QByteArray ans;
-    int r = answer(a, &ans, kAnswerTimeoutMs);
-    if (r < 0) {
-        state(0, tr("设置波特率读取LIN数据出错！"));
+    if (!ask(a, bytes({0x87, 0x01, code}), {0xC7, 0x01},
+             {QT_TR_NOOP("设置波特率读取LIN数据出错！"), QT_TR_NOOP("设置波特率无应答！"), QT_TR_NOOP("设置波特率出错！")}, &ans)
+        || !ask(a, bytes({0x87, 0x02}), {0xC7, 0x02},
+                {QT_TR_NOOP("切换波特率读取LIN数据出错！"), QT_TR_NOOP("设置波特率无应答！"), QT_TR_NOOP("设置波特率出错！")},
+                &ans))
         return false;
-    }
-    if (r == 0) {
-        state(0, tr("设置波特率无应答！"));
-        return false;
-    }
-    if (!startsWith(ans, {0xC7, 0x01})) {
-        state(0, tr("设置波特率出错！"));
-        return false;
-    }
-    if (!request(a, bytes({0x87, 0x02}))) {
-        state(0, tr("发送LIN数据出错！"));
-        return false;
-    }
-    r = answer(a, &ans, kAnswerTimeoutMs);
-    if (r < 0) {
-        state(0, tr("切换波特率读取LIN数据出错！"));
-        return false;
-    }
-    if (r == 0) {
-        state(0, tr("设置波特率无应答！"));
-        return false;
-    }
-    if (!startsWith(ans, {0xC7, 0x02})) {
-        state(0, tr("设置波特率出错！"));
-        return false;
-    }
     link().initEx(uint32_t(baudrate));
     return true;
 }
@@ -232,44 +227,15 @@ bool Tinychip_LIN_Loader::SecurityAccess(uint8_t nad)
 {
     state(0, tr("开始安全访问..."));
     const LIN_UDS_ADDR a = address(nad, 5);
-    if (!request(a, bytes({0x27, 0x01}))) {
-        state(0, tr("发送LIN数据出错！"));
-        return false;
-    }
+    const AskTexts texts{QT_TR_NOOP("安全访问读取LIN数据出错！"), QT_TR_NOOP("安全访问无应答！"), QT_TR_NOOP("安全访问出错！")};
     QByteArray ans;
-    int r = answer(a, &ans, kAnswerTimeoutMs);
-    if (r < 0) {
-        state(0, tr("安全访问读取LIN数据出错！"));
-        return false;
-    }
-    if (r == 0) {
-        state(0, tr("安全访问无应答！"));
-        return false;
-    }
     // The seed is bytes 2 to 5: a shorter answer is a wrong one.
-    if (!startsWith(ans, {0x67, 0x01}) || ans.size() < 6) {
-        state(0, tr("安全访问出错！"));
+    if (!ask(a, bytes({0x27, 0x01}), {0x67, 0x01}, texts, &ans, 6))
         return false;
-    }
     QByteArray key = bytes({0x27, 0x02});
     key += ans.mid(2, 4);
-    if (!request(a, key)) {
-        state(0, tr("发送LIN数据出错！"));
+    if (!ask(a, key, {0x67, 0x02}, texts, &ans))
         return false;
-    }
-    r = answer(a, &ans, kAnswerTimeoutMs);
-    if (r < 0) {
-        state(0, tr("安全访问读取LIN数据出错！"));
-        return false;
-    }
-    if (r == 0) {
-        state(0, tr("安全访问无应答！"));
-        return false;
-    }
-    if (!startsWith(ans, {0x67, 0x02})) {
-        state(0, tr("安全访问出错！"));
-        return false;
-    }
     state(0, tr("安全访问成功！"));
     return true;
 }
@@ -282,25 +248,15 @@ bool Tinychip_LIN_Loader::UpgradeInfoSync(uint8_t nad, uint32_t startAddr, uint3
     appendBe32(req, startAddr);
     appendBe32(req, size);
     appendBe32(req, crc);
-    if (!request(a, req)) {
-        state(0, tr("发送LIN数据出错！"));
-        return false;
-    }
+    const char *const wrong = QT_TR_NOOP("固件升级信息同步请求出错！");
     QByteArray ans;
-    const int r = answer(a, &ans, kAnswerTimeoutMs);
-    if (r < 0) {
-        state(0, tr("读取LIN数据出错！"));
+    if (!ask(a, req, {0x6E, 0x01}, {QT_TR_NOOP("读取LIN数据出错！"), QT_TR_NOOP("同步升级信息无应答！"), wrong}, &ans, 11))
         return false;
-    }
-    if (r == 0) {
-        state(0, tr("同步升级信息无应答！"));
-        return false;
-    }
     // Block size 0 would send empty blocks for ever; one above what a
     // request PDU holds cannot be sent: both are wrong answers.
     const int block = byteAt(ans, 6) << 8 | byteAt(ans, 7);
-    if (!startsWith(ans, {0x6E, 0x01}) || ans.size() < 11 || block == 0 || block > kMaxBlockSize) {
-        state(0, tr("固件升级信息同步请求出错！"));
+    if (block == 0 || block > kMaxBlockSize) {
+        state(0, tr(wrong));
         return false;
     }
     m_blockSize = block;

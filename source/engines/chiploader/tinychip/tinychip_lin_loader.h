@@ -38,6 +38,7 @@
 
 #include "chiploader.h"
 
+#include <initializer_list>
 
 class Tinychip_LIN_Loader : public ChipLoader
 {
@@ -82,6 +83,17 @@ private:
     LIN_UDS_ADDR address(uint8_t nad, uint8_t stmin) const;
     bool request(const LIN_UDS_ADDR &a, const QByteArray &bytes);
     int answer(const LIN_UDS_ADDR &a, QByteArray *bytes, int timeoutMs);
+    // What a request's failures are shown as (QT_TR_NOOP texts).
+    struct AskTexts
+    {
+        const char *readError; // the answer could not be read
+        const char *noAnswer;  // none came in time
+        const char *wrong;     // it does not start as it must or is too short
+    };
+    // One request and its answer, which must start with `head` and hold at
+    // least `minSize` bytes; otherwise the failure is shown and false.
+    bool ask(const LIN_UDS_ADDR &a, const QByteArray &req, std::initializer_list<uint8_t> head, const AskTexts &texts,
+             QByteArray *ans, int minSize = 0);
     bool download(const QByteArray &image);
     int progressOf(qint64 offset, qint64 size) const;
     bool masterWrite(const uint8_t data[8]);

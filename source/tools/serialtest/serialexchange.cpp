@@ -72,16 +72,6 @@ SerialExchange::Start SerialExchange::start(const QByteArray &request, const Set
     return Start::Started;
 }
 
-bool SerialExchange::sendOnly(const QByteArray &request, const Settings &settings)
-{
-    if (m_busy || !openWith(settings))
-        return false;
-    m_port.write(request);
-    m_port.flush();
-    m_port.waitForBytesWritten(100);
-    return true;
-}
-
 void SerialExchange::onReadyRead()
 {
     const QByteArray bytes = m_port.readAll();

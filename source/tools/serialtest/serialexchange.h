@@ -40,8 +40,6 @@ public:
     // Refused while an exchange is pending; OpenFailed when the port cannot
     // be opened (nothing written).
     Start start(const QByteArray &request, const Settings &settings, int tag);
-    // Writes `request` without waiting for a reply (only when idle).
-    bool sendOnly(const QByteArray &request, const Settings &settings);
     // Ends a pending exchange without reply and closes the port.
     void close();
 

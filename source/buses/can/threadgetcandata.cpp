@@ -3,6 +3,7 @@
 #include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDebug>
@@ -126,7 +127,7 @@ void ThreadGetCANData::refreshState(DEV_STATE &state, bool force)
     // A new device list arrived: channels stopped meanwhile stop receiving.
     const int n = channelCount(state);
     for (int ch = 0; ch < n; ++ch) {
-        qDebug() << "ThreadGetCANData --> ch = " << ch << "state = " << (state.CANChStarted[ch] ? "true" : "false");
+        qCDebug(logReceive) << "ThreadGetCANData --> ch = " << ch << "state = " << (state.CANChStarted[ch] ? "true" : "false");
         if (!state.CANChStarted[ch])
             stopCANReceive(state, ch);
     }
@@ -209,7 +210,7 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readCANChannel(DEV_STATE &state, 
         return ReadResult::Served;
 
     if (state.CANFDSupport)
-        qDebug() << "CANFD_GetMsg ret = " << ret;
+        qCDebug(logAdapter) << "CANFD_GetMsg ret = " << ret;
     else
         qWarning().noquote() << QStringLiteral("[%1]CAN_GetMsgWithSize ret = ").arg(uint32_t(h), 8, 16, QLatin1Char('0'))
                              << ret;
@@ -260,7 +261,7 @@ ThreadGetCANData::ReadResult ThreadGetCANData::recoverAfterFailedRead(DEV_STATE 
         return ReadResult::Lost;
     }
     if (state.CANFDSupport)
-        qDebug() << "ThreadGetCANData DialogDeviceManage::RetryConnectDev ret=true";
+        qCDebug(logAdapter) << "ThreadGetCANData DialogDeviceManage::RetryConnectDev ret=true";
     // Of the threads that noticed the loss, one asks for the channels.
     if (back.askInit) {
         msleep(kAfterReconnectSleepMs);

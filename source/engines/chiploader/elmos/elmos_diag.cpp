@@ -1,6 +1,7 @@
 // The diagnostic-service commands of the Elmos loader (service 0xBB in
 // diagnostic frames) and the flows of chips 0x52136 and 0x52139.
 #include "elmos_loader.h"
+#include "logfile.h"
 
 #include "elmosconstants.h"
 #include "elmosframes.h"
@@ -200,7 +201,7 @@ int Elmos_LIN_Loader::OPT_EEPROMReadData(uint8_t nad)
         state(1000, tr("读EEPROM数据成功！"));
         return 0;
     case Answer::TooShort:
-        qDebug() << "OPT_ReadData ret = " << n;
+        qCDebug(logAdapter) << "OPT_ReadData ret = " << n;
         return -10;
     case Answer::Refused:
         state(0, tr("读EEPROM数据失败！"));
@@ -264,17 +265,17 @@ int Elmos_LIN_Loader::Flash_WriteData(uint8_t nad, uint8_t memory, uint16_t star
         QByteArray a;
         const int got = exchange(nad, r, 0, 5, 20, 200, &a);
         if (got == -8) {
-            qDebug() << "LIN_UDS_Request error ret=" << got;
+            qCDebug(logAdapter) << "LIN_UDS_Request error ret=" << got;
             return -8;
         }
         const Answer ans = ElmosFrames::statusAnswer(got > 0 ? a : QByteArray());
         if (ans == Answer::TooShort) {
-            qDebug() << "LIN_UDS_Response error ret=" << got;
+            qCDebug(logAdapter) << "LIN_UDS_Response error ret=" << got;
             return -10;
         }
         if (ans == Answer::Refused) {
             state(0, tr("写数据到芯片出错！"));
-            qDebug() << "LIN_UDS_Response error ret=" << got;
+            qCDebug(logAdapter) << "LIN_UDS_Response error ret=" << got;
             return -10;
         }
         state(int(qint64(qMin((k + 1) * 320, length)) * 1000 / length), tr("正在写入数据..."));
@@ -294,7 +295,7 @@ int Elmos_LIN_Loader::readPages(uint8_t nad, uint8_t memory)
         QByteArray data;
         const Answer ans = ElmosFrames::readAnswer(n > 0 ? a : QByteArray(), 256, false, &data);
         if (ans == Answer::TooShort) {
-            qDebug() << "OPT_ReadData ret = " << n;
+            qCDebug(logAdapter) << "OPT_ReadData ret = " << n;
             return -10;
         }
         if (ans == Answer::Refused) {
@@ -357,7 +358,7 @@ bool Elmos_LIN_Loader::OTP_StartProgram(const QString &file, uint8_t nad)
                                               : QByteArray(int(img.start - kOtpFirst), '\0') + img.bytes;
     image.append(QByteArray(int(kOtpEnd - kOtpFirst) - image.size(), '\0'));
     const uint16_t fileCrc = ElmosFrames::crcMcrf4xx(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
-    qDebug() << "fileCRC = " << crcText(fileCrc);
+    qCDebug(logEngine) << "fileCRC = " << crcText(fileCrc);
     restartTimer();
     if (!setKey(nad))
         return false;
@@ -376,7 +377,7 @@ bool Elmos_LIN_Loader::OTP_StartProgram(const QString &file, uint8_t nad)
         return false;
     uint16_t readCrc = 0;
     const int r = OTP_GetCRC(nad, &readCrc);
-    qDebug() << "ReadCRC = " << crcText(readCrc);
+    qCDebug(logEngine) << "ReadCRC = " << crcText(readCrc);
     if (r != 0 || readCrc != fileCrc) {
         state(0, tr("数据校验出错！"));
         return false;
@@ -402,7 +403,7 @@ bool Elmos_LIN_Loader::OTP_EEPROMStartProgram(const QString &file, uint8_t nad)
     QByteArray image = img.bytes.left(kEepromBytes);
     image.append(QByteArray(kEepromBytes - image.size(), '\0'));
     const uint16_t fileCrc = ElmosFrames::crcMcrf4xx(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
-    qDebug() << "fileCRC = " << crcText(fileCrc);
+    qCDebug(logEngine) << "fileCRC = " << crcText(fileCrc);
     restartTimer();
     if (OTP_EraseEEPROM(nad) != 0) {
         state(0, tr("擦除EEPROM出错！"));
@@ -418,7 +419,7 @@ bool Elmos_LIN_Loader::OTP_EEPROMStartProgram(const QString &file, uint8_t nad)
         return false;
     uint16_t readCrc = 0;
     const int r = OTP_GetEEPROMCRC(nad, 0, kEepromBytes, &readCrc);
-    qDebug() << "ReadCRC = " << crcText(readCrc);
+    qCDebug(logEngine) << "ReadCRC = " << crcText(readCrc);
     if (r != 0 || readCrc != fileCrc) {
         state(0, tr("数据校验出错！"));
         return false;
@@ -459,11 +460,11 @@ bool Elmos_LIN_Loader::Flash_StartProgram(const QString &file, uint8_t nad)
         return fileError();
     const uint16_t n = uint16_t(image.size());
     const uint16_t fileCrc = ElmosFrames::crcMcrf4xx(reinterpret_cast<const uint8_t *>(image.constData()), image.size());
-    qDebug() << "binSize = " << img.bytes.size();
+    qCDebug(logEngine) << "binSize = " << img.bytes.size();
     restartTimer();
     const int info = OTP_GetChipInfo(nad);
     if (info != 0) {
-        qDebug() << "OTP_GetChipInfo ret=" << info;
+        qCDebug(logAdapter) << "OTP_GetChipInfo ret=" << info;
         state(0, tr("获取芯片信息出错！"));
         return false;
     }
@@ -477,7 +478,7 @@ bool Elmos_LIN_Loader::Flash_StartProgram(const QString &file, uint8_t nad)
         state(0, tr("设置存储器秘钥出错！"));
         return false;
     }
-    qDebug() << "hexBlock[0].StartAddr = " << QStringLiteral("%1").arg(s, 8, 16, QLatin1Char('0'));
+    qCDebug(logEngine) << "hexBlock[0].StartAddr = " << QStringLiteral("%1").arg(s, 8, 16, QLatin1Char('0'));
     if (OTP_EraseMemory(nad, m, uint16_t(c), n) != 0) {
         state(0, tr("擦除程序存储器出错！"));
         return false;
@@ -495,7 +496,7 @@ bool Elmos_LIN_Loader::Flash_StartProgram(const QString &file, uint8_t nad)
         return false;
     uint16_t readCrc = 0;
     const int r = Flash_GetCRC(nad, m, uint16_t(c), n, &readCrc);
-    qDebug() << "ReadCRC = " << crcText(readCrc) << "fileCRC = " << crcText(fileCrc);
+    qCDebug(logEngine) << "ReadCRC = " << crcText(readCrc) << "fileCRC = " << crcText(fileCrc);
     if (r != 0 || readCrc != fileCrc) {
         state(0, tr("数据校验出错！"));
         return false;

@@ -721,7 +721,7 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const int c = n - 1;
         const QString key = QStringLiteral("LINSetting/%1/LIN%2/").arg(h).arg(n);
         const QString ldfFile = settings.value(key + QLatin1String("LDFFileName")).toString();
-        qCDebug(logAdapter).noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
+        qCDebug(logData).noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
         // A file that exists gets a decoder; a name without a file none.
         if (!ldfFile.isEmpty() && QFileInfo(ldfFile).isFile()) {
             d.LDFFileName[c] = ldfFile;

@@ -456,7 +456,7 @@ QSharedPointer<DBCDecoder> buildDBCDecoder(const QString &path, bool utf8, bool 
     QSharedPointer<DBCDecoder> db(new DBCDecoder(path, utf8 ? QStringLiteral("UTF8") : QStringLiteral("GBK")));
     db->Protocol = j1939 ? 1 : 0;
     if (!path.isEmpty())
-        qCDebug(logAdapter).noquote() << "DBCDecoder" << path << "messages =" << db->Messages.size()
+        qCDebug(logData).noquote() << "DBCDecoder" << path << "messages =" << db->Messages.size()
                            << "problems =" << db->ProblemCount << "Time=" << timer.elapsed();
     return db;
 }
@@ -476,7 +476,7 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
     for (int n = 1; n <= linNum; ++n) {
         const QString path = settings.value(QStringLiteral("LINSetting/%1/LIN%2/LDFFileName").arg(h).arg(n)).toString();
         const bool exists = fileExists(path);
-        qCDebug(logAdapter).noquote() << "[LoadSettings] DevHandle =" << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
+        qCDebug(logData).noquote() << "[LoadSettings] DevHandle =" << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
                            << "LIN" << n << "LDFFileName =" << path << "file exists =" << (exists ? "true" : "false");
         d->LDFFileName[n - 1] = exists ? path : QString();
         if (!exists) {
@@ -486,7 +486,7 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
         QElapsedTimer timer;
         timer.start();
         d->pLDFDecoder[n - 1] = QSharedPointer<LDFDecoder>::create(path);
-        qCDebug(logAdapter).noquote() << "[LoadSettings] LDFDecoder valid =" << (d->pLDFDecoder[n - 1]->valid ? "true" : "false")
+        qCDebug(logData).noquote() << "[LoadSettings] LDFDecoder valid =" << (d->pLDFDecoder[n - 1]->valid ? "true" : "false")
                            << "Time=" << timer.elapsed();
         for (const QString &problem : qAsConst(d->pLDFDecoder[n - 1]->Problems))
             qWarning().noquote() << "[LoadSettings]" << problem;

@@ -206,7 +206,7 @@ void DialogDeviceSetting::loadFileNames()
     if (!dbcName.isEmpty()) {
         ui->lineEditDBCFileName->setText(dbcName);
         if (!QFile::exists(dbcName))
-            qCDebug(logAdapter) << "DBC file not found:" << dbcName;
+            qCDebug(logData) << "DBC file not found:" << dbcName;
     }
 
     // E2E plug-in.

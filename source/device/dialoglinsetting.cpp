@@ -104,7 +104,7 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
     }
     if (!ldfFile.isEmpty()) {
         if (!QFileInfo::exists(ldfFile))
-            qCDebug(logAdapter) << "LDF file not found:" << ldfFile;
+            qCDebug(logData) << "LDF file not found:" << ldfFile;
         ui->lineEditLDFFileName->setText(ldfFile);
         if (decoder)
             showLDFBaudrate(*decoder);

@@ -18,6 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             abort();
         if (!db.isDbcFile() && !bytes.trimmed().isEmpty() && db.ProblemCount == 0)
             abort();
+        // A file refused as no DBC file says so first.
+        if (!db.isDbcFile() && !bytes.trimmed().isEmpty()
+            && !db.Problems.first().text.startsWith(QLatin1String("not a DBC file")))
+            abort();
+        // Problems are named by the line of their statement, within the file.
+        const int lines = bytes.count('\n') + 1;
+        for (const DBCDecoder::Problem &p : db.Problems) {
+            if (p.line < 0 || p.line > lines)
+                abort();
+        }
         uint8_t frame[64];
         for (int i = 0; i < 64; ++i)
             frame[i] = size ? data[(i * 7) % size] : uint8_t(i);

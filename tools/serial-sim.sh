@@ -6,17 +6,49 @@
 # (e.g. --node 2, --capture 300,100).
 #
 #   bash tools/serial-sim.sh [build folder] [device options...]
+#
+# Without a build folder it takes the device from whichever build has it:
+# build/run (tools/run.sh) or build/test (tools/test.sh); failing that it
+# builds the device alone in the first of them that is configured, or
+# configures build/run as tools/run.sh does and builds only the device.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-BUILD="${1:-$ROOT/build/test}"
-shift || true
+command -v socat >/dev/null || { echo "socat is missing: bash tools/install-deps.sh" >&2; exit 1; }
+
+BUILD=""
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  BUILD="$1"
+  shift
+fi
+if [ -z "$BUILD" ]; then
+  for b in "$ROOT/build/run" "$ROOT/build/test"; do
+    if [ -x "$b/bin/podlink_serialdevice" ]; then
+      BUILD="$b"
+      break
+    fi
+  done
+fi
+if [ -z "$BUILD" ]; then
+  for b in "$ROOT/build/run" "$ROOT/build/test"; do
+    if [ -f "$b/CMakeCache.txt" ]; then
+      BUILD="$b"
+      break
+    fi
+  done
+fi
+if [ -z "$BUILD" ]; then
+  BUILD="$ROOT/build/run"
+  echo "Configuring $BUILD ..."
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFERRO_BUILD_TESTS=OFF >/dev/null
+fi
 DEVICE="$BUILD/bin/podlink_serialdevice"
 if [ ! -x "$DEVICE" ]; then
+  [ -f "$BUILD/CMakeCache.txt" ] || { echo "$BUILD is no configured build folder" >&2; exit 1; }
   echo "Building the simulated serial device in $BUILD ..."
   cmake --build "$BUILD" --target podlink_serialdevice >/dev/null
 fi
-command -v socat >/dev/null || { echo "socat is missing: bash tools/install-deps.sh" >&2; exit 1; }
+[ -x "$DEVICE" ] || { echo "no simulated serial device in $BUILD" >&2; exit 1; }
 
 DIR="$(mktemp -d /tmp/ferro-serial.XXXXXX)"
 PORT="$DIR/port"

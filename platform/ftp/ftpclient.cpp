@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QRegularExpression>
 #include <QTcpSocket>
 
 FtpClient::FtpClient(Options options)
@@ -98,13 +97,11 @@ bool FtpClient::transfer(const QByteArray &line, qint64 limit, QByteArray *out)
     QString text;
     if (!command("PASV", &code, &text))
         return false;
-    static const QRegularExpression pasv(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
-    const QRegularExpressionMatch m = pasv.match(text);
-    if (code != 227 || !m.hasMatch())
+    if (code != 227)
         return fail(QStringLiteral("passive mode refused: %1 %2").arg(code).arg(text));
-    const int port = m.captured(5).toInt() * 256 + m.captured(6).toInt();
-    if (port <= 0 || port > 65535)
-        return fail(QStringLiteral("bad passive port"));
+    const int port = FtpReply::passivePort(text);
+    if (port < 0)
+        return fail(QStringLiteral("bad passive reply: %1 %2").arg(code).arg(text.left(80)));
     // The data connection goes where the control connection goes.
     QTcpSocket data;
     data.connectToHost(m_control->peerAddress(), quint16(port));

@@ -8,7 +8,9 @@
 // than cut.
 //
 // The data connection always goes to the host of the control connection,
-// whatever address the server's PASV answer names, and paths with line
+// whatever address the server's PASV answer names; a PASV answer whose
+// numbers are not six of at most 255 each is refused ("bad passive reply")
+// before any data connection is opened. Paths with line
 // breaks are refused, so a server can neither send the client elsewhere nor
 // smuggle commands. An answer on the control connection is bounded in lines
 // and bytes (FtpReply), so a server that keeps sending continuation lines

@@ -40,6 +40,13 @@ public:
 
     void reset() { *this = FtpReply(); }
 
+    // The data port a passive-mode answer text names ("Entering Passive
+    // Mode (h1,h2,h3,h4,p1,p2)": p1 * 256 + p2), or -1 when the text holds
+    // no such group of exactly six numbers, any of them is above 255 or the
+    // port is 0. The host numbers are checked too, although the client never
+    // goes where they point.
+    static int passivePort(const QString &text);
+
 private:
     State fail(const QString &error);
 

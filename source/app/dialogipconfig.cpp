@@ -1,4 +1,5 @@
 #include "dialogipconfig.h"
+#include "logfile.h"
 #include "ui_dialogipconfig.h"
 
 #include "podlink.h"
@@ -114,7 +115,7 @@ void DialogIPConfig::readConfig(qint32 handle)
     std::memset(&config, 0, sizeof config);
     const int ret = DEV_ReadIpConfig(handle, &config);
     if ((ret & 0xFF) == 0) {
-        qDebug() << "DEV_ReadIpConfig ret =" << ret;
+        qCDebug(logAdapter) << "DEV_ReadIpConfig ret =" << ret;
         return;
     }
     if (config.StaticIP > 1)

@@ -1,4 +1,5 @@
 #include "dialogsoftwaresetting.h"
+#include "logfile.h"
 #include "ui_dialogsoftwaresetting.h"
 
 #include "appsettings.h"
@@ -52,7 +53,7 @@ DialogSoftwareSetting::~DialogSoftwareSetting() = default;
 
 void DialogSoftwareSetting::logFont() const
 {
-    qDebug().noquote() << QStringLiteral("Font = %1 %2").arg(m_font.family()).arg(m_font.pointSize());
+    qCDebug(logWindow).noquote() << QStringLiteral("Font = %1 %2").arg(m_font.family()).arg(m_font.pointSize());
 }
 
 void DialogSoftwareSetting::on_comboBoxUIFontName_currentTextChanged(const QString &text)

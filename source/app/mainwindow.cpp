@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "logfile.h"
 #include "ui_mainwindow.h"
 
 #include "adapterwork.h"
@@ -246,7 +247,7 @@ MainWindow::MainWindow(QWidget *parent)
     if (settings->value(QStringLiteral("Ferrolyzer/AutoSoftwareUpdate"), true).toBool())
         QTimer::singleShot(1000, this, &MainWindow::CheckSoftwareUpdate);
 
-    qDebug() << "UUID=" + machineUuid();
+    qCDebug(logWindow) << "UUID=" + machineUuid();
 }
 
 MainWindow::~MainWindow()
@@ -635,8 +636,8 @@ void MainWindow::on_SettingAct()
         qWarning().noquote() << "settings not saved to" << settings->fileName() << "status" << settings->status();
         Prompter::warning(this, tr("警告"), tr("设置无法保存到：\n%1").arg(QDir::toNativeSeparators(settings->fileName())));
     }
-    qDebug() << "Family=" << font.family();
-    qDebug() << "pointSize=" << font.pointSize();
+    qCDebug(logWindow) << "Family=" << font.family();
+    qCDebug(logWindow) << "pointSize=" << font.pointSize();
     QApplication::setFont(font);
     if (pDevManage)
         pDevManage->setChildrenFont(font);
@@ -673,7 +674,7 @@ void MainWindow::SaveProject_triggered()
 
 void MainWindow::loadProjectFromFile(const QString &fileName, bool confirm)
 {
-    qDebug() << "loadProjectFromFile" << fileName << "confirm" << confirm;
+    qCDebug(logWindow) << "loadProjectFromFile" << fileName << "confirm" << confirm;
     project->loadProjectFromFile(fileName, confirm);
 }
 
@@ -840,7 +841,7 @@ void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)
     emit DevStateChanged(DevStateList);
     // New devices may bring longer channel names: the dock follows them.
     fitDeviceDockWidth();
-    qDebug() << "DevStateList Changed";
+    qCDebug(logWindow) << "DevStateList Changed";
 }
 
 void MainWindow::on_DevStateChanged(DEV_STATE DevState)
@@ -852,7 +853,7 @@ void MainWindow::on_DevStateChanged(DEV_STATE DevState)
             break;
         }
     }
-    qDebug() << "on_DevStateChanged";
+    qCDebug(logWindow) << "on_DevStateChanged";
 }
 
 void MainWindow::on_RetryInitDev(int DevHandle)
@@ -935,7 +936,7 @@ bool MainWindow::startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &s
 
 void MainWindow::startGetCANData(DEV_STATE DevState)
 {
-    qDebug() << "IN startGetCANData";
+    qCDebug(logWindow) << "IN startGetCANData";
     const bool ch1 = DevState.CANChStarted[0];
     const bool ch2 = DevState.CANChStarted[1];
     if (ch1 || ch2) {
@@ -957,7 +958,7 @@ void MainWindow::startGetCANData(DEV_STATE DevState)
             if (hasView(row.kind))
                 continue;
             if ((ch1 && DevState.CANBusType[0] == row.code) || (ch2 && DevState.CANBusType[1] == row.code)) {
-                qDebug() << row.log;
+                qCDebug(logWindow) << row.log;
                 createView(row.kind);
             }
         }
@@ -965,7 +966,7 @@ void MainWindow::startGetCANData(DEV_STATE DevState)
     if (!receiveThread(Hub::ThreadFamily::CANPort, DevState.DevHandle) && !ch1 && !ch2)
         return;
     if (startReceiveThread(Hub::ThreadFamily::CANPort, DevState))
-        qDebug() << "startGetCANData Thread";
+        qCDebug(logWindow) << "startGetCANData Thread";
 }
 
 void MainWindow::openViewForLINPortProtocol(const DEV_STATE &state, int count, int code, ViewKind kind)
@@ -982,35 +983,35 @@ void MainWindow::openViewForLINPortProtocol(const DEV_STATE &state, int count, i
 
 void MainWindow::startGetLINData(DEV_STATE DevState)
 {
-    qDebug() << "IN startGetLINData";
+    qCDebug(logWindow) << "IN startGetLINData";
     openViewForLINPortProtocol(DevState, DevState.LINChannelNum, BUS_LIN, ViewKind::LIN);
     if (startReceiveThread(Hub::ThreadFamily::LINPort, DevState))
-        qDebug() << "startGetLINData";
+        qCDebug(logWindow) << "startGetLINData";
 }
 
 void MainWindow::StartGetSENTData(DEV_STATE DevState)
 {
-    qDebug() << "IN startGetSentData";
+    qCDebug(logWindow) << "IN startGetSentData";
     openViewForLINPortProtocol(DevState, DevState.SENTChannelNum, BUS_SENT, ViewKind::SENT);
     startReceiveThread(Hub::ThreadFamily::SENT, DevState);
 }
 
 void MainWindow::StartGetSIFData(DEV_STATE DevState)
 {
-    qDebug() << "IN startGetSifData";
+    qCDebug(logWindow) << "IN startGetSifData";
     openViewForLINPortProtocol(DevState, DevState.SIFChannelNum, BUS_SIF, ViewKind::SIF);
     startReceiveThread(Hub::ThreadFamily::SIF, DevState);
 }
 
 void MainWindow::StartGetKWPData(DEV_STATE DevState)
 {
-    qDebug() << "IN StartGetKWPData";
+    qCDebug(logWindow) << "IN StartGetKWPData";
     openViewForLINPortProtocol(DevState, DevState.LINChannelNum, BUS_KWP, ViewKind::KWP);
 }
 
 void MainWindow::StartGetPWMData(DEV_STATE DevState)
 {
-    qDebug() << "IN StartGetPWMData";
+    qCDebug(logWindow) << "IN StartGetPWMData";
     const int n = clampChannels(DevState.LINChannelNum, LIN_PORT_CHANNELS);
     for (int i = 0; i < n; ++i) {
         if (!DevState.LINChStarted[i] || DevState.LINChBusType[i] != BUS_PWM)
@@ -1063,7 +1064,7 @@ QWidget *MainWindow::createView(ViewKind kind)
 {
     const Hub::ViewKindInfo &info = Hub::viewKind(kind);
     if (kind == ViewKind::LIN)
-        qDebug() << "NewLINView_triggered";
+        qCDebug(logWindow) << "NewLINView_triggered";
     if (!info.create) {
         qWarning() << "view not available in this build:" << info.creatorSlot;
         return nullptr;
@@ -1091,7 +1092,7 @@ QWidget *MainWindow::createView(ViewKind kind)
 
 void MainWindow::addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName)
 {
-    qDebug() << "Add View Simple";
+    qCDebug(logWindow) << "Add View Simple";
     auto *dock = new QDockWidget(title, this, Qt::WindowFlags());
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                       | QDockWidget::DockWidgetFloatable);
@@ -1117,7 +1118,7 @@ void MainWindow::addViewDockWidgetSimple(QWidget *widget, const QString &title, 
     connect(dock, &QDockWidget::visibilityChanged, this, &MainWindow::fitDeviceDockWidth);
     connect(dock, &QDockWidget::topLevelChanged, this, &MainWindow::fitDeviceDockWidth);
     fitDeviceDockWidth();
-    qDebug() << "Add View Simple End";
+    qCDebug(logWindow) << "Add View Simple End";
 }
 
 bool MainWindow::closeViewDock(QDockWidget *dock)
@@ -1210,9 +1211,9 @@ void MainWindow::subWindowClosed(int MarkNum)
                 continue;
             list.removeAt(i);
             if (kind == ViewKind::CAN)
-                qDebug() << "CANViewForm Num = " << list.size();
+                qCDebug(logWindow) << "CANViewForm Num = " << list.size();
             else if (kind == ViewKind::LIN)
-                qDebug() << "LINViewForm Num = " << list.size();
+                qCDebug(logWindow) << "LINViewForm Num = " << list.size();
             return;
         }
     }
@@ -1583,7 +1584,7 @@ bool MainWindow::closeToolWindows()
         // Each window is asked once: one that keeps its work open ends the
         // close here, before any other is asked or anything is stopped.
         if (!window->close() && window && window->isVisible()) {
-            qDebug() << "closing: kept open by" << window->metaObject()->className();
+            qCDebug(logWindow) << "closing: kept open by" << window->metaObject()->className();
             return false;
         }
     }

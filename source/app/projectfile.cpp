@@ -1,4 +1,5 @@
 #include "projectfile.h"
+#include "logfile.h"
 #include "safefile.h"
 
 #include "appsettings.h"
@@ -660,7 +661,7 @@ bool ProjectFile::saveProjectToFile(const QString &path)
         return false;
     }
     m_projectFilePath = path;
-    qInfo().noquote() << "Project saved to" << path;
+    qCInfo(logData).noquote() << "Project saved to" << path;
     Prompter::information(parent, tr("保存工程"), tr("工程已保存到：\n%1").arg(path));
     return true;
 }
@@ -785,7 +786,7 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
     // a project opened from the command line.
     const QStringList plugIns = plugInFilesToRestore(staged);
     if (!plugIns.isEmpty() && !askRestorePlugIns(plugIns)) {
-        qInfo().noquote() << "Project: plug-in libraries not restored:" << plugIns.join(QStringLiteral(", "));
+        qCInfo(logData).noquote() << "Project: plug-in libraries not restored:" << plugIns.join(QStringLiteral(", "));
         for (QList<StagedFile> *list : {&staged.configFiles, &staged.extraFiles}) {
             for (int i = list->size() - 1; i >= 0; --i) {
                 if (plugIns.contains(list->at(i).name))
@@ -795,7 +796,7 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
     }
 
     if (contents.appVersion != QLatin1String(kAppVersion))
-        qDebug().noquote() << "Project AppVersion = " << contents.appVersion;
+        qCDebug(logData).noquote() << "Project AppVersion = " << contents.appVersion;
 
     m_host->stopAllChannels();
     m_host->closeAllViews();
@@ -837,7 +838,7 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
 
     m_host->rescanDevices();
     m_projectFilePath = path;
-    qInfo().noquote() << "Project loaded from" << path;
+    qCInfo(logData).noquote() << "Project loaded from" << path;
     if (contents.viewCount > contents.views.size()) {
         qWarning().noquote() << "Project:" << contents.viewCount << "views named, only the first"
                              << contents.views.size() << "restored";

@@ -173,9 +173,9 @@ bool loadAndInstallTranslator(QTranslator &translator, const QString &language)
 {
     const QString file = translationFileName(language);
     const bool loaded = translator.load(QCoreApplication::applicationDirPath() + QLatin1Char('/') + file);
-    qDebug().noquote() << QStringLiteral("load ") + file << loaded;
+    qCDebug(logWindow).noquote() << QStringLiteral("load ") + file << loaded;
     const bool installed = QCoreApplication::installTranslator(&translator);
-    qDebug() << "installTranslator" << installed;
+    qCDebug(logWindow) << "installTranslator" << installed;
     return loaded;
 }
 
@@ -195,7 +195,7 @@ bool loadAndInstallQtTranslator(QTranslator &translator, const QString &language
                               QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
     for (const QString &folder : folders) {
         if (translator.load(file, folder)) {
-            qDebug().noquote() << QStringLiteral("load ") + folder + QLatin1Char('/') + file << true;
+            qCDebug(logWindow).noquote() << QStringLiteral("load ") + folder + QLatin1Char('/') + file << true;
             QCoreApplication::installTranslator(&translator);
             return true;
         }
@@ -289,7 +289,7 @@ int qMain(int argc, char **argv)
     for (const QString &problem : options.problems)
         qWarning().noquote() << "FerrolyzerSettings.ini:" << problem;
     // 12
-    qDebug() << "QCoreApplication::applicationDirPath() =" << QCoreApplication::applicationDirPath();
+    qCDebug(logWindow) << "QCoreApplication::applicationDirPath() =" << QCoreApplication::applicationDirPath();
     // 13-14
     QTranslator translator;
     loadAndInstallTranslator(translator, options.language);

@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "dialogabout.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "updatedocument.h"
 
@@ -76,7 +77,7 @@ void Update::CheckUpdate()
 {
     const QUrl url = updateUrl();
     if (url.isEmpty()) {
-        qDebug() << "update check off: no update address set (Ferrolyzer/UpdateUrl)";
+        qCDebug(logWindow) << "update check off: no update address set (Ferrolyzer/UpdateUrl)";
         return;
     }
     if (!isAllowedDocumentUrl(url)) {
@@ -105,7 +106,7 @@ void Update::replyFinished(QNetworkReply *reply)
         return;
     }
     if (reply->error() != QNetworkReply::NoError)
-        qDebug().noquote() << "update check:" << reply->errorString();
+        qCDebug(logWindow).noquote() << "update check:" << reply->errorString();
     QByteArray body = reply->read(kMaxDocumentBytes + 1);
     if (body.size() > kMaxDocumentBytes) {
         qWarning() << "update check: the update document is larger than" << kMaxDocumentBytes << "bytes, ignored";
@@ -117,7 +118,7 @@ void Update::replyFinished(QNetworkReply *reply)
         body.truncate(zero);
     const QString text = QString::fromUtf8(body);
     if (text.trimmed().isEmpty())
-        qDebug() << "update check: empty update document ignored";
+        qCDebug(logWindow) << "update check: empty update document ignored";
     else
         ParseUpdateJSON(text);
     reply->deleteLater();
@@ -128,10 +129,10 @@ int Update::ParseUpdateJSON(const QString &text)
     UpdateDocument::Release release;
     switch (UpdateDocument::parse(text.toUtf8(), &release)) {
     case UpdateDocument::Status::NotJson:
-        qDebug() << "root格式错误";
+        qCDebug(logWindow) << "root格式错误";
         return -1;
     case UpdateDocument::Status::NotObject:
-        qDebug() << "update check: update document is not an object, ignored";
+        qCDebug(logWindow) << "update check: update document is not an object, ignored";
         return 0;
     case UpdateDocument::Status::BadVersion:
     case UpdateDocument::Status::Ok:
@@ -142,15 +143,15 @@ int Update::ParseUpdateJSON(const QString &text)
     const QString &updateTime = release.updateTime;
     const QString &releaseNote = release.releaseNote;
 
-    qDebug().noquote() << "Verison = " + latestVersion;
-    qDebug().noquote() << "UpdateTime = " + updateTime;
+    qCDebug(logWindow).noquote() << "Verison = " + latestVersion;
+    qCDebug(logWindow).noquote() << "UpdateTime = " + updateTime;
 
     if (!isValidVersionText(latestVersion)) {
-        qDebug().noquote() << "update check: bad version text ignored:" << latestVersion;
+        qCDebug(logWindow).noquote() << "update check: bad version text ignored:" << latestVersion;
         return 0;
     }
     if (!isNewerRelease(getAppVersion(), getBuildDate(), latestVersion, updateTime)) {
-        qDebug() << "当前已经是最新版本!";
+        qCDebug(logWindow) << "当前已经是最新版本!";
         return 0;
     }
 

@@ -15,6 +15,13 @@
 bool logToFile = false;
 QFile *logFile = nullptr;
 
+Q_LOGGING_CATEGORY(logAdapter, "ferro.adapter")
+Q_LOGGING_CATEGORY(logSend, "ferro.send")
+Q_LOGGING_CATEGORY(logReceive, "ferro.receive")
+Q_LOGGING_CATEGORY(logData, "ferro.data")
+Q_LOGGING_CATEGORY(logEngine, "ferro.engine")
+Q_LOGGING_CATEGORY(logWindow, "ferro.window")
+
 namespace {
 
 // The one lock every thread of the process may take; created on first use.
@@ -169,5 +176,5 @@ void startLogFile()
     const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
     if (previous != logMessageHandler)
         s_previousHandler = previous;
-    qDebug().noquote() << logStartBanner();
+    qCDebug(logWindow).noquote() << logStartBanner();
 }

@@ -2,10 +2,25 @@
 #define LOGFILE_H
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
 class QFile;
+
+// The log's categories. Product code writes its messages through them
+// (qCDebug(logSend) << ..., qCWarning(logAdapter) << ...), never through a
+// bare qDebug(), printf or std::cout (tests/debugoutput checks source/), and
+// never once per frame or per repetition of a running send or reception:
+// a start, a stop, a failure and its reason are logged, the steady work is
+// not. Every category reaches the log file as any other message does;
+// QT_LOGGING_RULES (e.g. "ferro.window.debug=false") silences one.
+Q_DECLARE_LOGGING_CATEGORY(logAdapter) // "ferro.adapter": adapter-library calls, their results, reconnections
+Q_DECLARE_LOGGING_CATEGORY(logSend)    // "ferro.send": send windows, send and playback threads
+Q_DECLARE_LOGGING_CATEGORY(logReceive) // "ferro.receive": receive threads
+Q_DECLARE_LOGGING_CATEGORY(logData)    // "ferro.data": files and views' data files read and written
+Q_DECLARE_LOGGING_CATEGORY(logEngine)  // "ferro.engine": diagnostics, programming, chip loaders, bridges
+Q_DECLARE_LOGGING_CATEGORY(logWindow)  // "ferro.window": windows, dialogs, settings and start-up
 
 // True when "Ferrolyzer/LogToFileFlag" was on at start-up. Set once before
 // any worker thread exists; only read afterwards.

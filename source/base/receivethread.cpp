@@ -1,5 +1,7 @@
 #include "receivethread.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 #include <QMutexLocker>
 
@@ -100,7 +102,7 @@ void ReceiveThread::restartIfWanted()
         return;
     // Not running now: the newest state is the one to start with.
     setDevState(devState());
-    qDebug() << "ReceiveThread: a state came as the loop ended, starting again, DevHandle" << m_devHandle;
+    qCDebug(logReceive) << "ReceiveThread: a state came as the loop ended, starting again, DevHandle" << m_devHandle;
     start(QThread::InheritPriority);
 }
 

@@ -1,5 +1,6 @@
 #include "busviewautosave.h"
 
+#include "logfile.h"
 #include "prompter.h"
 #include "threadautosave.h"
 
@@ -92,7 +93,7 @@ void BusViewAutoSave::stop(bool report)
         Prompter::warning(m_view, tr("警告"),
                           tr("自动保存已结束，有 %1 帧报文未能写入文件。").arg(unsaved));
     }
-    qDebug() << "auto-save ended," << files.size() << "files, unsaved frames" << unsaved;
+    qCDebug(logData) << "auto-save ended," << files.size() << "files, unsaved frames" << unsaved;
 }
 
 void BusViewAutoSave::onSaveFailed(const QString &fileName, const QString &error)

@@ -5,6 +5,7 @@
 #include "colortextdelegate.h"
 #include "fitcontents.h"
 #include "latestrowssource.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "recordtablemodel.h"
 #include "threadsoftfiltermsg.h"
@@ -241,7 +242,7 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     connect(m_w.entryBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) {
                 const QString text = m_w.entryBox->itemText(index);
-                qDebug() << "\narg1 = " << text;
+                qCDebug(logWindow) << "\narg1 = " << text;
                 const QString stopped = m_shownStopped ? m_showEntry : QString();
                 loadShowData(text);
                 if (!stopped.isEmpty() && text != stopped) {
@@ -566,7 +567,7 @@ void BusViewController::updateDevice(const DEV_STATE &device)
             break;
         }
     }
-    qDebug() << "on_DevStateChanged";
+    qCDebug(logWindow) << "on_DevStateChanged";
     setDevices(QList<DEV_STATE>(m_devices));
 }
 
@@ -580,7 +581,7 @@ void BusViewController::loadShowData(const QString &text)
         m_showEntry = text;
         m_entryShown = true;
         const QString fileName = createShowTempFileName(text, m_filterOn);
-        qDebug() << "showDataTempFileName = " << fileName;
+        qCDebug(logWindow) << "showDataTempFileName = " << fileName;
 
         // The old model goes only after the table holds the new one (or none).
         RecordTableModel *old = m_model;
@@ -589,7 +590,7 @@ void BusViewController::loadShowData(const QString &text)
         m_allCount = &countsOf(createShowTempFileName(text, false));
         m_filteredCount = &countsOf(createShowTempFileName(text, true));
         if (m_files && m_files->find(text)) {
-            qDebug() << "loadShowData " << fileName;
+            qCDebug(logWindow) << "loadShowData " << fileName;
             if (const DEV_STATE *dev = findDevice(m_showHandle))
                 m_currentDev = *dev;
             m_model = m_client->createModel(fileName, m_currentDev);
@@ -1048,7 +1049,7 @@ void BusViewController::centreProgressWait()
 
 void BusViewController::ActPauseDisplay_toggled(bool checked)
 {
-    qDebug() << "checked = " << (checked ? "true" : "false");
+    qCDebug(logWindow) << "checked = " << (checked ? "true" : "false");
     m_paused = checked;
     if (m_model)
         m_mapper->setMaximum(qint64(m_model->recordCount()));
@@ -1178,7 +1179,7 @@ void BusViewController::ActDataFilter_toggled(bool checked)
     }
     loadShowData(entry);
     m_filterMark->setVisible(m_filterOn);
-    qDebug() << "enableFilter = " << (m_filterOn ? "true" : "false");
+    qCDebug(logWindow) << "enableFilter = " << (m_filterOn ? "true" : "false");
 }
 
 void BusViewController::softFilterProcess(int process)
@@ -1195,7 +1196,7 @@ void BusViewController::on_filterMsgEnd(int MsgNum, MSG_NUM tMsgNum)
     if (m_showEntry == m_filterEntry && !m_paused)
         m_mapper->setMaximum(MsgNum);
     countsOf(createShowTempFileName(m_filterEntry, true)) = tMsgNum;
-    qDebug() << "filterMsgEnd";
+    qCDebug(logWindow) << "filterMsgEnd";
 }
 
 void BusViewController::reportWriteFailure(RecordFilePair *pair)

@@ -3,6 +3,7 @@
 #include "busviewclient.h"
 #include "busviewcontroller.h"
 #include "filedialogex.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "statusnote.h"
 #include "threadexporttrace.h"
@@ -104,7 +105,7 @@ void BusViewTraceFiles::ActOpenData_triggered()
     if (!m_bus->parseEntryText(entry, &handle, &channel))
         return;
     const DEV_STATE device = m_view->currentDevState();
-    qDebug() << "OpenFile=" << fileName;
+    qCDebug(logData) << "OpenFile=" << fileName;
 
     m_fileName = fileName;
     m_handle = handle;
@@ -144,7 +145,7 @@ void BusViewTraceFiles::loadFinished()
     endWork();
     const QString fileName = m_fileName;
     const qint64 loaded = m_loaded;
-    qDebug() << "FileSize=" << loaded << report.format << report.status << report.detail;
+    qCDebug(logData) << "FileSize=" << loaded << report.format << report.status << report.detail;
 
     QString problem;
     const bool anyRead = loaded > 0 || report.frames > 0 || report.skipped > 0;
@@ -201,12 +202,12 @@ void BusViewTraceFiles::saveTo(const QString &fileName)
         // A name of no known format gives an empty file.
         QSaveFile empty(fileName);
         if (!empty.open(QIODevice::WriteOnly) || !empty.commit()) {
-            qDebug() << "Open file error" << fileName << empty.errorString();
+            qCDebug(logData) << "Open file error" << fileName << empty.errorString();
             Prompter::warning(m_parent, tr("警告"), tr("保存文件失败：\n%1\n%2").arg(fileName, empty.errorString()));
         }
         return;
     }
-    qDebug() << "dataCnt = " << count;
+    qCDebug(logData) << "dataCnt = " << count;
     m_fileName = fileName;
     m_save = std::make_unique<ThreadExportTrace>(model->recordFileName(), m_bus->recordSizeFor(device), count,
                                                  std::move(writer), fileName);
@@ -225,7 +226,7 @@ void BusViewTraceFiles::saveFinished()
     m_save.reset();
     endWork();
     if (!ok) {
-        qDebug() << "Open file error" << error;
+        qCDebug(logData) << "Open file error" << error;
         Prompter::warning(m_parent, tr("警告"), tr("保存文件失败：\n%1\n%2").arg(m_fileName, error));
     } else {
         StatusNote::show(m_parent, tr("已保存 %1 帧到 %2").arg(written).arg(QDir::toNativeSeparators(m_fileName)));

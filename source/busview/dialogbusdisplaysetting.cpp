@@ -1,5 +1,6 @@
 #include "dialogbusdisplaysetting.h"
 
+#include "logfile.h"
 #include "tracedisplaysetting.h"
 
 #include <QCheckBox>
@@ -82,11 +83,11 @@ void DialogBusDisplaySetting::on_buttonBox_accepted()
     const int item = comboBoxTimestampFormat->currentIndex();
     d.TimeFormat = item >= 0 && item < m_timeItems.size() ? m_timeItems.at(item).value : storedTime;
     d.ShowErrFrame = checkBoxShowErrFrame->isChecked();
-    qDebug() << "GetMsgColorIndex = " << d.GetMsgColorIndex;
-    qDebug() << "SendMsgColorIndex = " << d.SendMsgColorIndex;
-    qDebug() << "GetMsgBackColorIndex = " << d.GetMsgBackColorIndex;
-    qDebug() << "SendMsgBackColorIndex = " << d.SendMsgBackColorIndex;
-    qDebug() << "ErrorMsgColorIndex = " << d.ErrorMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgColorIndex = " << d.GetMsgColorIndex;
+    qCDebug(logWindow) << "SendMsgColorIndex = " << d.SendMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgBackColorIndex = " << d.GetMsgBackColorIndex;
+    qCDebug(logWindow) << "SendMsgBackColorIndex = " << d.SendMsgBackColorIndex;
+    qCDebug(logWindow) << "ErrorMsgColorIndex = " << d.ErrorMsgColorIndex;
     DisplaySetting = d;
     accept();
 }

@@ -1,6 +1,7 @@
 #ifndef FORMATTEDRECORDREADER_H
 #define FORMATTEDRECORDREADER_H
 
+#include "logfile.h"
 #include "recordreader.h"
 
 #include <QDebug>
@@ -21,11 +22,11 @@ public:
         : m_fmt(std::move(fmt))
     {
         openFile(fileName, recordSize);
-        qDebug() << "opened file " << fileName;
+        qCDebug(logData) << "opened file " << fileName;
     }
     ~FormattedRecordReader() override
     {
-        qDebug() << "closed file " << fileName();
+        qCDebug(logData) << "closed file " << fileName();
         closeFile();
     }
 

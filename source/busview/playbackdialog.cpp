@@ -4,6 +4,7 @@
 #include "busviewcontroller.h"
 #include "channelboxrefill.h"
 #include "filedialogex.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "sendlistdelegates.h"
 #include "threadconvtracefiles.h"
@@ -434,7 +435,7 @@ void PlaybackDialog::ConvFileEnded()
             if (!cache.isEmpty())
                 QFile::remove(cache);
         }
-        qDebug() << "path=" << pendingFiles.at(i);
+        qCDebug(logSend) << "path=" << pendingFiles.at(i);
     }
     busy->hide();
     // The button texts come from each bus's form in its own translation
@@ -550,7 +551,7 @@ bool PlaybackDialog::startRow(int row, int listRun)
         // A pass that was told to stop ends within moments; one held up
         // longer (a reconnect) leaves the row as it is.
         if (!thread->wait(QDeadlineTimer(500))) {
-            qDebug() << "PlaybackDialog: row" << row << "is still stopping";
+            qCDebug(logSend) << "PlaybackDialog: row" << row << "is still stopping";
             return false;
         }
         if (rowPass.at(row) != 0) {
@@ -604,7 +605,7 @@ void PlaybackDialog::dataSendEnded(int threadMark, int pass)
     if (ui.repeat->isChecked()) {
         for (int row = 0; row <= threadMark && row < threadList.size(); ++row) {
             if (rowChecked(row) && startRow(row, m_listRun)) {
-                qDebug() << "Begin new send";
+                qCDebug(logSend) << "Begin new send";
                 return;
             }
         }

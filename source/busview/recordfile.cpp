@@ -1,5 +1,7 @@
 #include "recordfile.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 #include <QFileInfo>
 
@@ -123,7 +125,7 @@ bool RecordFile::append(const void *records, int count)
     const qint64 written = m_file.write(static_cast<const char *>(records), len);
     if (written == len) {
         if (!m_lastError.isEmpty()) {
-            qInfo() << "record file writable again:" << m_path;
+            qCInfo(logData) << "record file writable again:" << m_path;
             m_lastError.clear();
         }
         return true;
@@ -312,11 +314,11 @@ int removeStaleRecordFiles(const QString &dir)
             continue; // unreadable, or a running instance holds it
         if (QFile::remove(info.absoluteFilePath())) {
             ++removed;
-            qInfo().noquote() << "removed stale temporary record file" << info.absoluteFilePath();
+            qCInfo(logData).noquote() << "removed stale temporary record file" << info.absoluteFilePath();
         }
     }
     if (removed > 0)
-        qInfo().noquote() << "removed" << removed << "temporary record files left by earlier runs from" << dir;
+        qCInfo(logData).noquote() << "removed" << removed << "temporary record files left by earlier runs from" << dir;
     return removed;
 }
 

@@ -1,5 +1,7 @@
 #include "recordfileset.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 
 RecordFileSet::RecordFileSet(const QString &dir, int markNum)
@@ -35,8 +37,8 @@ void RecordFileSet::removeAll()
 {
     for (auto &entry : m_pairs) {
         RecordFilePair &pair = *entry.second;
-        qDebug() << "delete " << pair.all().fileName();
-        qDebug() << "delete " << pair.filtered().fileName();
+        qCDebug(logData) << "delete " << pair.all().fileName();
+        qCDebug(logData) << "delete " << pair.filtered().fileName();
         pair.remove();
     }
     m_pairs.clear();

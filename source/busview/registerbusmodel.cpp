@@ -1,5 +1,6 @@
 #include "registerbusmodel.h"
 
+#include "logfile.h"
 #include "tracedisplaysetting.h"
 
 #include <QDebug>
@@ -8,7 +9,7 @@ RegisterBusFileData::RegisterBusFileData(const QString &fileName, std::shared_pt
     : m_fmt(std::move(format))
 {
     openFile(fileName, m_fmt->traceRecordSize());
-    qDebug() << "opened file " << fileName;
+    qCDebug(logData) << "opened file " << fileName;
 }
 
 RegisterBusFileData::~RegisterBusFileData()
@@ -41,7 +42,7 @@ RegisterBusModel::RegisterBusModel(const QString &fileName, const BUS_DISPLAY_SE
     setRowColors(RecordRowKind::Received, colorAt(setting.GetMsgColorIndex), colorAt(setting.GetMsgBackColorIndex));
     setRowColors(RecordRowKind::Sent, colorAt(setting.SendMsgColorIndex), colorAt(setting.SendMsgBackColorIndex));
     setRowColors(RecordRowKind::Error, colorAt(setting.ErrorMsgColorIndex), colorAt(setting.ErrorMsgBackColorIndex));
-    qDebug() << "dataFileName = " << fileName;
+    qCDebug(logData) << "dataFileName = " << fileName;
 }
 
 RegisterBusModel::~RegisterBusModel() = default;

@@ -1,5 +1,7 @@
 #include "threadautosave.h"
 
+#include "logfile.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -45,8 +47,8 @@ ThreadAutoSave::ThreadAutoSave(const AUTO_SAVE_SETTING &setting, std::shared_ptr
     , m_format(std::move(format))
     , m_fileSn(setting.FileSn)
 {
-    qDebug() << "AutoSaveSetting.SaveType=" << int(m_setting.SaveType);
-    qDebug() << "AutoSaveSetting.SaveMsgMaxNum=" << m_setting.SaveMsgMaxNum;
+    qCDebug(logData) << "AutoSaveSetting.SaveType=" << int(m_setting.SaveType);
+    qCDebug(logData) << "AutoSaveSetting.SaveMsgMaxNum=" << m_setting.SaveMsgMaxNum;
 }
 
 ThreadAutoSave::~ThreadAutoSave()
@@ -151,7 +153,7 @@ void ThreadAutoSave::run()
     }
     cycle(true);
     closeFile();
-    qDebug() << "AutoSave end: written" << m_written.load() << "dropped" << m_dropped.load() << "lost"
+    qCDebug(logData) << "AutoSave end: written" << m_written.load() << "dropped" << m_dropped.load() << "lost"
              << m_lost.load();
 }
 
@@ -348,7 +350,7 @@ bool ThreadAutoSave::startNewFile()
         QMutexLocker lock(&m_mutex);
         m_files << name;
     }
-    qDebug() << "AutoSave file" << QFileInfo(name).absoluteFilePath();
+    qCDebug(logData) << "AutoSave file" << QFileInfo(name).absoluteFilePath();
     return true;
 }
 
@@ -399,7 +401,7 @@ void ThreadAutoSave::failed(const QString &file, const QString &error)
 void ThreadAutoSave::succeeded()
 {
     if (m_failing.exchange(false)) {
-        qDebug() << "auto-save: writing again" << m_fileName;
+        qCDebug(logData) << "auto-save: writing again" << m_fileName;
         emit saveResumed(m_fileName);
     }
 }

@@ -1,5 +1,7 @@
 #include "threadplayback.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 
@@ -164,7 +166,7 @@ void ThreadPlayBack::playCache(Pass &pass)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         // The row must not stay "playing": say why and end the pass.
-        qDebug() << "Open file error" << fileName;
+        qCDebug(logSend) << "Open file error" << fileName;
         fail(pass.mark, tr("无法打开回放缓存文件：%1").arg(fileName));
         endPass(pass.mark);
         return;
@@ -275,6 +277,6 @@ void ThreadPlayBack::playToViews(const std::function<void()> &takeStep, const st
     pass.progress = [this](int i) { emit currentProgress(i); };
     pass.running = [this] { return runFlag.load(); };
     playCache(pass);
-    qDebug().nospace() << metaObject()->className() << " End allTimeMs = " << runTimer.elapsed()
+    qCDebug(logSend).nospace() << metaObject()->className() << " End allTimeMs = " << runTimer.elapsed()
                        << " frames = " << (currentIndex.load() - startedAt.load());
 }

@@ -1,6 +1,7 @@
 #include "threadsoftfiltermsg.h"
 
 #include "filterpass.h"
+#include "logfile.h"
 #include "metatypes.h"
 #include "recordfile.h"
 
@@ -44,7 +45,7 @@ void ThreadSoftFilterMsg::run()
         return;
     }
 
-    qDebug() << "pSourceFile->size = " << pSourceFile->count() * r;
+    qCDebug(logData) << "pSourceFile->size = " << pSourceFile->count() * r;
     // A controller cuts the file before starting; cut here only when needed
     // so that a reader of the empty file is never disturbed.
     if (pFilteredFile->count() != 0)
@@ -62,12 +63,12 @@ void ThreadSoftFilterMsg::run()
         qWarning() << "soft filter: writing" << pFilteredFile->fileName() << "failed:"
                    << pFilteredFile->lastError();
 
-    qDebug() << "i = " << processed;
+    qCDebug(logData) << "i = " << processed;
     const int n = int(pFilteredFile->count());
     emit currentProcess(n);
     emit filterMsgEnd(n, counts);
-    qDebug() << "Time = " << timer.elapsed();
-    qDebug() << "runFlag = " << (runFlag.load() ? "true" : "false");
+    qCDebug(logData) << "Time = " << timer.elapsed();
+    qCDebug(logData) << "runFlag = " << (runFlag.load() ? "true" : "false");
 }
 
 // ---------------------------------------------------------------------------

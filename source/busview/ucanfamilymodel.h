@@ -15,6 +15,7 @@
 
 #include "busdisplaysetting.h"
 #include "formattedrecordreader.h"
+#include "logfile.h"
 #include "recordtablemodel.h"
 #include "tracecelltext.h"
 #include "ucanmsg.h"
@@ -71,7 +72,7 @@ public:
         , m_fileData(new Records(fileName, setting))
     {
         setRowColors(setting);
-        qDebug() << "dataFileName = " << fileName;
+        qCDebug(logData) << "dataFileName = " << fileName;
     }
 
     qint64 getMsgNum() const { return m_fileData->getMsgNum(); }

@@ -1,5 +1,6 @@
 #include "adapterwork.h"
 
+#include "logfile.h"
 #include "podlink.h"
 #include "podlink_elins.h"
 #include "podlink_eucan.h"
@@ -136,7 +137,7 @@ void stopAndClose(const DEV_STATE &dev)
     if (dev.VirtualDevice)
         return;
     stopAll(dev);
-    qDebug().noquote() << "closing device" << QString::number(uint32_t(dev.DevHandle), 16).toUpper();
+    qCDebug(logAdapter).noquote() << "closing device" << QString::number(uint32_t(dev.DevHandle), 16).toUpper();
     if (isNetworkHandle(dev.DevHandle))
         NET_DisconnectDevice(dev.DevHandle);
     else

@@ -1,4 +1,5 @@
 #include "baudratedialog.h"
+#include "logfile.h"
 #include "ui_baudratedialog.h"
 
 #include <QDebug>
@@ -183,7 +184,7 @@ void BaudrateDialog::on_pushButtonConfirm_clicked()
     cancelSearch();
     QTableWidget *table = ui->baudRateTableWidget;
     const int row = table->currentRow();
-    qDebug() << "BaudrateDialog current row =" << row;
+    qCDebug(logAdapter) << "BaudrateDialog current row =" << row;
     if (row < 0) {
         reject();
         return;
@@ -192,10 +193,10 @@ void BaudrateDialog::on_pushButtonConfirm_clicked()
     BS2 = tqValue(table->item(row, 2));
     SJW = tqValue(table->item(row, 0));
     BRP = table->item(row, 3) ? table->item(row, 3)->text().toInt() : 0;
-    qDebug() << "BS1 = " << BS1;
-    qDebug() << "BS2 = " << BS2;
-    qDebug() << "SJW = " << SJW;
-    qDebug() << "BRP = " << BRP;
+    qCDebug(logAdapter) << "BS1 = " << BS1;
+    qCDebug(logAdapter) << "BS2 = " << BS2;
+    qCDebug(logAdapter) << "SJW = " << SJW;
+    qCDebug(logAdapter) << "BRP = " << BRP;
     accept();
 }
 

@@ -2,6 +2,7 @@
 
 #include "devicerecovery.h"
 #include "devicesettings.h"
+#include "logfile.h"
 
 #include "appsettings.h"
 #include "ldfdecoder.h"
@@ -114,7 +115,7 @@ struct InitRun {
         d->DevOpened = 0;
         if (failures > 2)
             return fail(text, c, canPort);
-        qDebug() << logLine;
+        qCDebug(logAdapter) << logLine;
         return Step::Restart;
     }
 };
@@ -147,7 +148,7 @@ bool connectForInit(DEV_STATE &d)
     if (d.DevOpened && static_cast<int32_t>(d.DeviceInfo.FirmwareVersion) > 0x01060008) {
         if (!deviceOk(DEV_ResetTimestamp(d.DevHandle)))
             d.DevOpened = 0;
-        qDebug() << "DEV_ResetTimestamp";
+        qCDebug(logAdapter) << "DEV_ResetTimestamp";
     }
     return d.DevOpened != 0;
 }
@@ -199,12 +200,12 @@ SetUp setUpCANPortChannel(DEV_STATE &d, int c, uint8_t protocol)
     switch (protocol) {
     case BUS_CAN: {
         if (!d.CANFDSupport) {
-            qDebug() << "ren = " << (d.CANConfig[c].ModeFlags & 0x80);
+            qCDebug(logAdapter) << "ren = " << (d.CANConfig[c].ModeFlags & 0x80);
             if ((static_cast<uint32_t>(h) >> 24) == 0x32)
                 DEV_SetDeviceMode(h, 3);
-            qDebug() << "CAN_NART = " << int(d.CANConfig[c].NART);
+            qCDebug(logAdapter) << "CAN_NART = " << int(d.CANConfig[c].NART);
         } else {
-            qDebug() << "fdren = " << int(d.CANFDConfig[c].ResEnable);
+            qCDebug(logAdapter) << "fdren = " << int(d.CANFDConfig[c].ResEnable);
         }
         // Classic CAN and CAN FD differ only in their calls and record.
         const bool fd = d.CANFDSupport != 0;
@@ -273,11 +274,11 @@ SetUp setUpLINPortChannel(DEV_STATE &d, int c, uint8_t protocol)
             qWarning() << "LIN_EX_SetVbatOut ret =" << r;
             return SetUp::retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "控制VBAT输出12V失败！"));
         }
-        qDebug() << "LIN_EX_Init End Ch=" << c;
+        qCDebug(logAdapter) << "LIN_EX_Init End Ch=" << c;
         return SetUp::ok();
     case BUS_SENT:
         r = SENT_InitChannel(h, c, &d.SentConfig[c]);
-        qDebug() << "sent DataFormat = " << int(d.SentConfig[c].DataFormat);
+        qCDebug(logAdapter) << "sent DataFormat = " << int(d.SentConfig[c].DataFormat);
         d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
         if (r != 0) {
             qWarning() << "SENT_InitChannel ret =" << r;
@@ -296,7 +297,7 @@ SetUp setUpLINPortChannel(DEV_STATE &d, int c, uint8_t protocol)
             return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置SENT%1失败！"));
         }
         SENT_EnableModule(h, 1);
-        qDebug() << "SentTickTime=" << d.SENTTicksTimeUs[c];
+        qCDebug(logAdapter) << "SentTickTime=" << d.SENTTicksTimeUs[c];
         return SetUp::ok();
     case BUS_SIF:
         r = SIF_InitChannel(h, c, &d.SIFConfig[c]);
@@ -382,7 +383,7 @@ Step runChannels(InitRun &run, uint8_t busType, uint8_t channel)
             if (d.VirtualDevice) {
                 d.CANChStarted[c] = 1;
                 d.CANStartTime[c] = nowSinceEpochMs();
-                qDebug() << "-(currentTime.msecsTo(QTime(0,0,0,0))*100) = "
+                qCDebug(logAdapter) << "-(currentTime.msecsTo(QTime(0,0,0,0))*100) = "
                          << -(static_cast<qint64>(QTime::currentTime().msecsTo(QTime(0, 0, 0, 0))) * 100);
                 continue;
             }
@@ -399,7 +400,7 @@ Step runChannels(InitRun &run, uint8_t busType, uint8_t channel)
     case BUS_KWP: {
         const int first = channel <= 7 ? channel : 0;
         const int last = channel <= 7 ? channel + 1 : linCount(d);
-        qDebug() << "ch=" << first << " cn=" << last;
+        qCDebug(logAdapter) << "ch=" << first << " cn=" << last;
         for (int c = first; c < last; ++c) {
             if (!d.LINChEnable[c])
                 continue;
@@ -517,7 +518,7 @@ void clockSleepMs(int ms)
 
 bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent, QWidget *parent)
 {
-    qDebug() << "InitDev";
+    qCDebug(logAdapter) << "InitDev";
     InitRun run{devState, silent, parent};
     for (;;) {
         if (!connectForInit(*devState)) {
@@ -538,7 +539,7 @@ bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent,
 
 bool RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel)
 {
-    qDebug() << "RetryInitDev BusType=" << int(busType) << "Channel = " << int(channel);
+    qCDebug(logAdapter) << "RetryInitDev BusType=" << int(busType) << "Channel = " << int(channel);
     DEV_STATE &d = *devState;
     if (!d.DevOpened)
         return false;
@@ -562,7 +563,7 @@ bool reinitAfterReconnect(DEV_STATE &devState)
     devState.DevOpened = 0;
     if (deviceOk(DEV_ReconnectUsb(devState.DevHandle)))
         devState.DevOpened = 1;
-    qDebug() << "on_RetryInitDev state=" << (devState.DevOpened ? "true" : "false");
+    qCDebug(logAdapter) << "on_RetryInitDev state=" << (devState.DevOpened ? "true" : "false");
     if (!devState.DevOpened)
         return false;
     // Each channel comes back with the protocol it was started with.
@@ -720,7 +721,7 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const int c = n - 1;
         const QString key = QStringLiteral("LINSetting/%1/LIN%2/").arg(h).arg(n);
         const QString ldfFile = settings.value(key + QLatin1String("LDFFileName")).toString();
-        qDebug().noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
+        qCDebug(logData).noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
         // A file that exists gets a decoder; a name without a file none.
         if (!ldfFile.isEmpty() && QFileInfo(ldfFile).isFile()) {
             d.LDFFileName[c] = ldfFile;

@@ -4,6 +4,7 @@
 #include "channelconfig.h"
 #include "dbcdecoder.h"
 #include "ldfdecoder.h"
+#include "logfile.h"
 
 #include "podlink.h"
 
@@ -313,7 +314,7 @@ void readDevSettingsFromFile(QSettings &settings, DEV_STATE *devState)
     const int canNum = boundedCount(d->CANChannelNum, CAN_PORT_CHANNELS);
     for (int c = 0; c < canNum; ++c)
         readCANPortChannel(settings, d, c);
-    qDebug().nospace() << "Read BaudRate=" << d->UCANConfig[0].BaudRate;
+    qCDebug(logAdapter).nospace() << "Read BaudRate=" << d->UCANConfig[0].BaudRate;
 
     const int linNum = boundedCount(d->LINChannelNum, LIN_PORT_CHANNELS);
     for (int c = 0; c < linNum; ++c)
@@ -455,7 +456,7 @@ QSharedPointer<DBCDecoder> buildDBCDecoder(const QString &path, bool utf8, bool 
     QSharedPointer<DBCDecoder> db(new DBCDecoder(path, utf8 ? QStringLiteral("UTF8") : QStringLiteral("GBK")));
     db->Protocol = j1939 ? 1 : 0;
     if (!path.isEmpty())
-        qDebug().noquote() << "DBCDecoder" << path << "messages =" << db->Messages.size()
+        qCDebug(logData).noquote() << "DBCDecoder" << path << "messages =" << db->Messages.size()
                            << "problems =" << db->ProblemCount << "Time=" << timer.elapsed();
     return db;
 }
@@ -475,7 +476,7 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
     for (int n = 1; n <= linNum; ++n) {
         const QString path = settings.value(QStringLiteral("LINSetting/%1/LIN%2/LDFFileName").arg(h).arg(n)).toString();
         const bool exists = fileExists(path);
-        qDebug().noquote() << "[LoadSettings] DevHandle =" << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
+        qCDebug(logData).noquote() << "[LoadSettings] DevHandle =" << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
                            << "LIN" << n << "LDFFileName =" << path << "file exists =" << (exists ? "true" : "false");
         d->LDFFileName[n - 1] = exists ? path : QString();
         if (!exists) {
@@ -485,7 +486,7 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
         QElapsedTimer timer;
         timer.start();
         d->pLDFDecoder[n - 1] = QSharedPointer<LDFDecoder>::create(path);
-        qDebug().noquote() << "[LoadSettings] LDFDecoder valid =" << (d->pLDFDecoder[n - 1]->valid ? "true" : "false")
+        qCDebug(logData).noquote() << "[LoadSettings] LDFDecoder valid =" << (d->pLDFDecoder[n - 1]->valid ? "true" : "false")
                            << "Time=" << timer.elapsed();
         for (const QString &problem : qAsConst(d->pLDFDecoder[n - 1]->Problems))
             qWarning().noquote() << "[LoadSettings]" << problem;

@@ -1,5 +1,6 @@
 #include "dialogdevicemanage.h"
 #include "devicerecovery.h"
+#include "logfile.h"
 #include "threadbootloader.h"
 #include "ui_dialogdevicemanage.h"
 
@@ -333,7 +334,7 @@ QStringList DialogDeviceManage::getIPList()
         provider = g_addressProvider;
     }
     const QStringList list = gatewayCandidates(provider ? provider() : QNetworkInterface::allAddresses());
-    qDebug() << "getIPList" << list;
+    qCDebug(logAdapter) << "getIPList" << list;
     return list;
 }
 
@@ -564,11 +565,11 @@ void DialogDeviceManage::addDevToTreeList()
         }
 
         DevStateList[index] = dev;
-        qDebug() << "1 pStopAllButton->isEnabled()="
+        qCDebug(logAdapter) << "1 pStopAllButton->isEnabled()="
                  << (DevStateList.first().pStopAllButton && DevStateList.first().pStopAllButton->isEnabled());
     }
 
-    qDebug() << "ui->treeWidget width = " << tree->width();
+    qCDebug(logAdapter) << "ui->treeWidget width = " << tree->width();
     tree->setColumnWidth(0, 190);
     // The button columns as wide as their widest button asks (its icon and
     // its text in the current language), with the style's margin around the
@@ -647,7 +648,7 @@ void DialogDeviceManage::showTreeRightMenu(QPoint pos)
 
 void DialogDeviceManage::removeDev()
 {
-    qDebug() << "removeDev";
+    qCDebug(logAdapter) << "removeDev";
     if (!pCurrentDevItem)
         return;
     int h = 0;
@@ -729,12 +730,12 @@ bool DialogDeviceManage::RetryConnectDev(int DevHandle, int TimeOutMs)
 
 void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
 {
-    qDebug() << "on_RetryInitDev";
+    qCDebug(logAdapter) << "on_RetryInitDev";
     const int h = DevState.DevHandle;
     if (isDeviceBusy(h)) {
         // A start of the device runs (its dialog or its reconnect wait): the
         // channels already running are recovered once it has ended.
-        qDebug() << "on_RetryInitDev: device busy, recovery deferred";
+        qCDebug(logAdapter) << "on_RetryInitDev: device busy, recovery deferred";
         pendingRecoveries.insert(h);
         return;
     }
@@ -755,7 +756,7 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
     DeviceRecovery::endReinit();
     if (!back) {
         markDeviceLost(h);
-        qDebug() << "on_RetryInitDev End";
+        qCDebug(logAdapter) << "on_RetryInitDev End";
         return;
     }
     DeviceRecovery::reinitialised(h);
@@ -769,7 +770,7 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
         forgetLoss(h);
     storeRecord(work);
     emit DevStateChanged(DevStateList);
-    qDebug() << "on_RetryInitDev End";
+    qCDebug(logAdapter) << "on_RetryInitDev End";
 }
 
 void DialogDeviceManage::keepStartTimes(DEV_STATE &work, const DEV_STATE &before)
@@ -897,7 +898,7 @@ void DialogDeviceManage::stopAllChannel(DEV_STATE devState)
     // of the current tree are in the dock's record.
     if (const DEV_STATE *current = findRecord(devState.DevHandle))
         copyButtons(devState, *current);
-    qDebug() << "pStopAllButton->isEnabled()=" << (devState.pStopAllButton && devState.pStopAllButton->isEnabled());
+    qCDebug(logAdapter) << "pStopAllButton->isEnabled()=" << (devState.pStopAllButton && devState.pStopAllButton->isEnabled());
     if (!devState.pStopAllButton)
         return;
     if (devState.pStopAllButton->isEnabled())
@@ -933,7 +934,7 @@ void DialogDeviceManage::startOrStopButton_clicked()
     const QString text = row->text(0);
     // Column 1 holds the start button, column 2 the stop button.
     const bool start = tree->itemWidget(row, 1) == button;
-    qDebug() << text << button->text();
+    qCDebug(logAdapter) << text << button->text();
 
     RowKind kind = RowKind::Device;
     QString deviceText = text;
@@ -953,7 +954,7 @@ void DialogDeviceManage::startOrStopButton_clicked()
     if (!found)
         return;
     if (isDeviceBusy(h)) {
-        qDebug() << "startOrStopButton_clicked: device busy, click ignored";
+        qCDebug(logAdapter) << "startOrStopButton_clicked: device busy, click ignored";
         return;
     }
     DEV_STATE r = *found;
@@ -1243,8 +1244,8 @@ void DialogDeviceManage::startFromButton(int DevHandle, RowKind kind, int c)
     DEV_STATE r = *found;
 
     if (kind == RowKind::Device) {
-        qDebug() << "IN CANBaudRateDBT[0] = " << r.DBT[0];
-        qDebug() << "devState.CANChannelNum = " << r.CANChannelNum;
+        qCDebug(logAdapter) << "IN CANBaudRateDBT[0] = " << r.DBT[0];
+        qCDebug(logAdapter) << "devState.CANChannelNum = " << r.CANChannelNum;
         if (startPort(r, true, ALL_CHANNELS) == PortStart::Failed)
             return;
         if (startPort(r, false, ALL_CHANNELS) == PortStart::Failed)
@@ -1335,10 +1336,10 @@ void DialogDeviceManage::addVirtualDevice()
 {
     int32_t h = 0;
     if (!DeviceService::freeVirtualHandle(DevStateList, &h)) {
-        qDebug() << "addVirtualDevice: no free handle";
+        qCDebug(logAdapter) << "addVirtualDevice: no free handle";
         return;
     }
     DevStateList.append(DeviceService::makeVirtualDevice(*pSettings, h));
     addedSinceScanStart.insert(h);
-    qDebug() << "addVirtualDevice DevHandle =" << Qt::hex << static_cast<uint32_t>(h);
+    qCDebug(logAdapter) << "addVirtualDevice DevHandle =" << Qt::hex << static_cast<uint32_t>(h);
 }

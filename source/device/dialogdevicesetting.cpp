@@ -1,4 +1,5 @@
 #include "dialogdevicesetting.h"
+#include "logfile.h"
 #include "ui_dialogdevicesetting.h"
 
 #include "appsettings.h"
@@ -85,7 +86,7 @@ DialogDeviceSetting::DialogDeviceSetting(DEV_STATE devState, uint8_t CANIndex, Q
         setStoredIndex(ui->comboBoxMode, cc.ModeFlags & 0x3F);
     }
     loadFileNames();
-    qDebug() << "CANIndex = " << int(CANIndex);
+    qCDebug(logAdapter) << "CANIndex = " << int(CANIndex);
 }
 
 DialogDeviceSetting::~DialogDeviceSetting()
@@ -205,7 +206,7 @@ void DialogDeviceSetting::loadFileNames()
     if (!dbcName.isEmpty()) {
         ui->lineEditDBCFileName->setText(dbcName);
         if (!QFile::exists(dbcName))
-            qDebug() << "DBC file not found:" << dbcName;
+            qCDebug(logData) << "DBC file not found:" << dbcName;
     }
 
     // E2E plug-in.
@@ -435,8 +436,8 @@ void DialogDeviceSetting::showBaud(int)
         for (int i = 0; i < ui->comboBoxBaudNBT->count(); ++i)
             entries << ui->comboBoxBaudNBT->itemText(i);
         const QString realNBTBaudStr = CanTiming::listText(nbt);
-        qDebug() << "CANBaudRateNBTItemList=" << entries;
-        qDebug() << "realNBTBaudStr=" << realNBTBaudStr;
+        qCDebug(logAdapter) << "CANBaudRateNBTItemList=" << entries;
+        qCDebug(logAdapter) << "realNBTBaudStr=" << realNBTBaudStr;
         selectEntry(ui->comboBoxBaudNBT, realNBTBaudStr);
     } else {
         ui->labelNBTReal->setText(CanTiming::listText(nbt));

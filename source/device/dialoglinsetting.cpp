@@ -1,5 +1,6 @@
 #include "dialoglinsetting.h"
 #include "ldfdecoder.h"
+#include "logfile.h"
 #include "ui_dialoglinsetting.h"
 
 #include "appsettings.h"
@@ -103,7 +104,7 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
     }
     if (!ldfFile.isEmpty()) {
         if (!QFileInfo::exists(ldfFile))
-            qDebug() << "LDF file not found:" << ldfFile;
+            qCDebug(logData) << "LDF file not found:" << ldfFile;
         ui->lineEditLDFFileName->setText(ldfFile);
         if (decoder)
             showLDFBaudrate(*decoder);

@@ -3,6 +3,7 @@
 // background upgrade thread with its progress dialog, and the pause of the
 // adapter's time-stamp correction meanwhile.
 #include "dialogdevicemanage.h"
+#include "logfile.h"
 #include "ui_dialogdevicemanage.h"
 
 #include "appsettings.h"
@@ -111,7 +112,7 @@ void DialogDeviceManage::firmwareUpdateEnded()
     ui->pushButtonScanDevice->setEnabled(true);
     ui->pushButtonScanNetDevice->setEnabled(true);
     releaseDevice(DevHandle);
-    qDebug() << "firmware update of" << Qt::hex << static_cast<uint32_t>(DevHandle) << (ok ? "done" : "failed");
+    qCDebug(logAdapter) << "firmware update of" << Qt::hex << static_cast<uint32_t>(DevHandle) << (ok ? "done" : "failed");
     // The adapter restarted with new firmware: read its information again.
     if (ok)
         on_pushButtonScanDevice_clicked();

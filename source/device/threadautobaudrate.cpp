@@ -1,6 +1,7 @@
 #include "threadautobaudrate.h"
 
 #include "helpers.h"
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDeadlineTimer>
@@ -110,7 +111,7 @@ bool ThreadAutoBaudRate::tryListening(int rate)
     bool match = false;
     if (n >= 3) {
         const int count = qMin(n, kReadCapacity);
-        qDebug().noquote() << bytesToHexText(buffer, count);
+        qCDebug(logAdapter).noquote() << bytesToHexText(buffer, count);
         match = containsSyncAndPID(buffer, count);
     }
     emit autoBaudRateStatus(match ? tr("[匹配]") : tr("[不匹配]"), rate, match, true);

@@ -3,6 +3,7 @@
 #include "appsettings.h"
 #include "devicesettings.h"
 #include "helpers.h"
+#include "logfile.h"
 #include "modelidentification.h"
 #include "modeltagmirror.h"
 #include "podlink.h"
@@ -117,7 +118,7 @@ void ThreadScanDevice::scanDevice(int type)
         const QByteArray address = NetAddress.toLatin1();
         n = NET_ScanDevice(address.constData(), handles, NetScanTimeOutMs, MaxScanHandles);
     }
-    qDebug().noquote() << QStringLiteral("ScanDevice time = %1 ms DevNum = %2").arg(timer.nsecsElapsed() / 1.0e6).arg(n);
+    qCDebug(logAdapter).noquote() << QStringLiteral("ScanDevice time = %1 ms DevNum = %2").arg(timer.nsecsElapsed() / 1.0e6).arg(n);
     if (n > MaxScanHandles) {
         qWarning() << "ScanDevice reported" << n << "devices, only the first" << MaxScanHandles << "are used";
         n = MaxScanHandles;
@@ -148,7 +149,7 @@ void ThreadScanDevice::scanDevice(int type)
         if (known >= 0) {
             if (ReloadSettings) {
                 const bool restored = restoreDevKeysFromModelTag(settings, static_cast<quint32>(h));
-                qDebug().noquote() << QStringLiteral("Reload dev settings DevHandle = %1 model tag = %2 restored from model = %3")
+                qCDebug(logAdapter).noquote() << QStringLiteral("Reload dev settings DevHandle = %1 model tag = %2 restored from model = %3")
                                           .arg(static_cast<quint32>(h))
                                           .arg(modelTag(static_cast<quint32>(h)), boolText(restored));
                 loadDevSettingsFromFile(&DevStateList[known]);
@@ -156,23 +157,23 @@ void ThreadScanDevice::scanDevice(int type)
             continue;
         }
 
-        qDebug().noquote() << QStringLiteral("Open New Device DevHandle=") + hex8(h);
+        qCDebug(logAdapter).noquote() << QStringLiteral("Open New Device DevHandle=") + hex8(h);
         bool opened = false;
         if (isNetworkHandle(h)) {
             opened = succeeded(NET_ConnectDevice(h));
-            qDebug().noquote() << QStringLiteral("NET_ConnectDevice ") + boolText(opened);
+            qCDebug(logAdapter).noquote() << QStringLiteral("NET_ConnectDevice ") + boolText(opened);
         } else {
             opened = succeeded(DEV_OpenUsb(h));
         }
         if (!opened) {
-            qDebug() << "Open Device Error!";
+            qCDebug(logAdapter) << "Open Device Error!";
             continue;
         }
 
         DEV_INFO info{};
         char functionText[256] = {};
         const bool gotInfo = succeeded(DEV_GetDeviceInfo(h, &info, functionText));
-        qDebug().noquote() << QStringLiteral("DEV_GetDeviceInfo ") + boolText(gotInfo);
+        qCDebug(logAdapter).noquote() << QStringLiteral("DEV_GetDeviceInfo ") + boolText(gotInfo);
         if (!gotInfo)
             continue; // stays open in the adapter library, but is not listed
 
@@ -202,12 +203,12 @@ void ThreadScanDevice::scanDevice(int type)
         // Firmware newer than 1.6.8, not in boot mode: restart the time base.
         if (static_cast<int32_t>(info.FirmwareVersion) > 0x01060008 && (info.Functions & 1u) == 0) {
             DEV_ResetTimestamp(h);
-            qDebug() << "DEV_ResetTimestamp";
+            qCDebug(logAdapter) << "DEV_ResetTimestamp";
         }
 
         DevStateList.append(dev);
-        qDebug().noquote() << QStringLiteral("Add dev %1 to list").arg(hex8(h));
+        qCDebug(logAdapter).noquote() << QStringLiteral("Add dev %1 to list").arg(hex8(h));
     }
 
-    qDebug().noquote() << QStringLiteral("Scan Device End,Get Device Num:%1").arg(DevStateList.size());
+    qCDebug(logAdapter).noquote() << QStringLiteral("Scan Device End,Get Device Num:%1").arg(DevStateList.size());
 }

@@ -29,6 +29,7 @@ public:
     QMap<QString, QByteArray> files;    // path -> content
     QMap<QString, QByteArray> listings; // folder -> LIST answer
     QByteArray pasvHost = "127,0,0,1";  // what PASV names (the client must not follow it)
+    QByteArray pasvReply;               // when set, PASV gets this answer line instead
     bool silent = false;                // accepts connections, never answers
     int greetingContinuations = 0;      // "220-" text lines sent before the greeting's last line
     std::atomic<int> connections{0};
@@ -86,6 +87,10 @@ private:
             m_data = new QTcpServer(this);
             m_data->listen(QHostAddress::LocalHost, 0);
             const quint16 p = m_data->serverPort();
+            if (!pasvReply.isEmpty()) {
+                c->write(pasvReply + "\r\n");
+                return;
+            }
             c->write("227 Entering Passive Mode (" + pasvHost + "," + QByteArray::number(p / 256) + ","
                      + QByteArray::number(p % 256) + ")\r\n");
         } else if (verb == QLatin1String("LIST") || verb == QLatin1String("RETR")) {

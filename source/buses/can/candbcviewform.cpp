@@ -1,4 +1,5 @@
 #include "candbcviewform.h"
+#include "logfile.h"
 #include "ui_candbcviewform.h"
 
 #include "candbcfiltermodel.h"
@@ -226,7 +227,7 @@ void CANDBCViewForm::getCurrentDev(const QString &text)
         }
     }
     CANIndex = channel;
-    qDebug().noquote() << "got" << text;
+    qCDebug(logWindow).noquote() << "got" << text;
 }
 
 void CANDBCViewForm::setBusLamp(bool on)

@@ -1,5 +1,7 @@
 #include "canfilterrules.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 #include <QRegularExpression>
 
@@ -125,7 +127,7 @@ bool parseIdList(const QString &text, QList<uint32_t> *ids, QString *badToken)
 {
     ids->clear();
     const QStringList tokens = text.simplified().split(QLatin1Char(' '));
-    qDebug() << "IDList = " << tokens;
+    qCDebug(logWindow) << "IDList = " << tokens;
     for (const QString &token : tokens) {
         if (token.isEmpty())
             continue;

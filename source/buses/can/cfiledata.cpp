@@ -1,6 +1,7 @@
 #include "cfiledata.h"
 
 #include "devstate.h"
+#include "logfile.h"
 
 #include <QDebug>
 
@@ -10,14 +11,14 @@ CFileData::CFileData(const QString &fileName, const DEV_STATE &DevState, const C
     : m_fmt(DevState, DisplaySetting)
 {
     openFile(fileName, m_fmt.recordSize());
-    qDebug() << "opened file ---------->" << fileName << "size = " << getMsgNum();
+    qCDebug(logData) << "opened file ---------->" << fileName << "size = " << getMsgNum();
 }
 
 CFileData::~CFileData() = default;
 
 void CFileData::closeDataFile()
 {
-    qDebug() << "closed file ---------->" << fileName();
+    qCDebug(logData) << "closed file ---------->" << fileName();
     closeFile();
 }
 

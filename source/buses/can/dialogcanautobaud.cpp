@@ -1,5 +1,6 @@
 #include "dialogcanautobaud.h"
 #include "fitcontents.h"
+#include "logfile.h"
 #include "ui_dialogcanautobaud.h"
 
 #include "prompter.h"
@@ -241,7 +242,7 @@ void DialogCANAutoBaud::addDetectResult(const CAN_BAUD_PARA &c, int sjwShown, bo
 void DialogCANAutoBaud::on_tableWidget_itemDoubleClicked(QTableWidgetItem *item)
 {
     const int row = item ? item->row() : -1;
-    qDebug() << "row =" << row;
+    qCDebug(logWindow) << "row =" << row;
     if (row < 0) {
         reject();
         return;
@@ -250,7 +251,7 @@ void DialogCANAutoBaud::on_tableWidget_itemDoubleClicked(QTableWidgetItem *item)
     const QTableWidgetItem *para = ui->tableWidget->item(row, 1);
     const QString text = para ? para->text() : QString();
     parseParameterText(text, &resultBRP, &resultBS1, &resultBS2, &resultSJW);
-    qDebug() << "Current baud rate parameter = " << text;
+    qCDebug(logWindow) << "Current baud rate parameter = " << text;
     accept();
 }
 

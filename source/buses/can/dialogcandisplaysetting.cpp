@@ -1,4 +1,5 @@
 #include "dialogcandisplaysetting.h"
+#include "logfile.h"
 #include "ui_dialogcandisplaysetting.h"
 
 #include "tracedisplaysetting.h"
@@ -47,10 +48,10 @@ void DialogCANDisplaySetting::on_buttonBox_accepted()
 {
     initUI(); // OK before the lists were built keeps the record's values
     TraceDisplaySetting::takeFromForm(ui, displaySettingData, maskBoxes(ui));
-    qDebug() << "GetMsgColorIndex = " << displaySettingData.GetMsgColorIndex;
-    qDebug() << "SendMsgColorIndex = " << displaySettingData.SendMsgColorIndex;
-    qDebug() << "GetMsgBackColorIndex = " << displaySettingData.GetMsgBackColorIndex;
-    qDebug() << "SendMsgBackColorIndex = " << displaySettingData.SendMsgBackColorIndex;
+    qCDebug(logWindow) << "GetMsgColorIndex = " << displaySettingData.GetMsgColorIndex;
+    qCDebug(logWindow) << "SendMsgColorIndex = " << displaySettingData.SendMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgBackColorIndex = " << displaySettingData.GetMsgBackColorIndex;
+    qCDebug(logWindow) << "SendMsgBackColorIndex = " << displaySettingData.SendMsgBackColorIndex;
     accept();
 }
 

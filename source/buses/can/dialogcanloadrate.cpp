@@ -1,5 +1,7 @@
 #include "dialogcanloadrate.h"
 
+#include "logfile.h"
+
 #include <QLabel>
 #include "runningclose.h"
 #include "ui_dialogcanloadrate.h"
@@ -105,7 +107,7 @@ QVector<double> DialogCANLoadRate::timeKeys(int periodMs) const
 
 void DialogCANLoadRate::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    qDebug() << "DevStateList.length = " << list.size();
+    qCDebug(logWindow) << "DevStateList.length = " << list.size();
     ChannelBoxRefill::refill(ui->comboBoxDevAndChannel, toolChannelEntries(list, true));
 }
 
@@ -118,7 +120,7 @@ void DialogCANLoadRate::getCurrentDev(const QString &text)
             CurrentDevState = *dev;
         can = tc.canIndex;
         lin = tc.linIndex;
-        qDebug() << "got " << text;
+        qCDebug(logWindow) << "got " << text;
     }
     Meter.setChannel(CurrentDevState, can, lin);
 }

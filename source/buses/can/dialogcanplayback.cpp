@@ -1,4 +1,5 @@
 #include "dialogcanplayback.h"
+#include "logfile.h"
 #include "ui_dialogcanplayback.h"
 
 #include "busviewcontroller.h"
@@ -85,13 +86,13 @@ bool DialogCANPlayback::addFileRow(const QString &name, const QString &cache)
     info.SendSpeed = 1.0;
     if (!scanCache<CANFD_MSG>(cache, &info.DataFrameSize, &info.AllIDList,
                               [](const CANFD_MSG &m) { return uint32_t(m.ID); })) {
-        qDebug() << "Open file error" << name;
+        qCDebug(logSend) << "Open file error" << name;
         return false;
     }
     info.SendIDList = info.AllIDList;
-    qDebug() << "PlayBackInfo.DataFileName = " << info.DataFileName;
-    qDebug() << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
-    qDebug() << "PlayBackInfo.AllIDList = " << info.AllIDList.size() << "IDs";
+    qCDebug(logSend) << "PlayBackInfo.DataFileName = " << info.DataFileName;
+    qCDebug(logSend) << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
+    qCDebug(logSend) << "PlayBackInfo.AllIDList = " << info.AllIDList.size() << "IDs";
 
     PlayBackInfoList << info;
     auto *thread = new ThreadCANPlayBack(DevState, channelIndex, info);

@@ -10,6 +10,7 @@
 #include "formgaugeshow.h"
 #include "formlcdshow.h"
 #include "formwaveshowall.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "showwindowregistry.h"
 #include "signalviewform.h"
@@ -207,13 +208,13 @@ void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoi
     if (item && item->parent()) {
         const QString msgName = item->parent()->text();
         const QString sigName = item->text();
-        qDebug() << "message = " << msgName << "signal = " << sigName;
+        qCDebug(logWindow) << "message = " << msgName << "signal = " << sigName;
         if (CurrentDecoder)
             UserSignalList::pick(CurrentDecoder->Messages, msgName, sigName, CurrentMsg, CurrentSig);
         addSignalEntries(menu, false, false);
     } else {
         if (item) {
-            qDebug() << "message = " << item->text();
+            qCDebug(logWindow) << "message = " << item->text();
             if (CurrentDecoder)
                 UserSignalList::pick(CurrentDecoder->Messages, item->text(), QString(), CurrentMsg, CurrentSig);
         } else {
@@ -236,11 +237,11 @@ void FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested(const QPo
     if (item->parent()) {
         const QString msgName = item->parent()->text();
         const QString sigName = item->text();
-        qDebug() << "message = " << msgName << "signal = " << sigName;
+        qCDebug(logWindow) << "message = " << msgName << "signal = " << sigName;
         UserSignalList::pick(UserMsgList, msgName, sigName, CurrentMsg, CurrentSig);
         addSignalEntries(menu, true, false);
     } else {
-        qDebug() << "message = " << item->text();
+        qCDebug(logWindow) << "message = " << item->text();
         UserSignalList::pick(UserMsgList, item->text(), QString(), CurrentMsg, CurrentSig);
         connect(menu.addAction(tr("曲线显示所有信号")), &QAction::triggered, this, &FormCANShowWave::actWaveShowAll);
     }
@@ -424,7 +425,7 @@ void FormCANShowWave::on_pushButtonAddNewSig_clicked()
         sig.ValueType = 0;
         sig.Unit = QStringLiteral("Unit String");
     }
-    qDebug() << "MsgName = " << msg.Name;
+    qCDebug(logWindow) << "MsgName = " << msg.Name;
     DialogCANAddUserSig dialog(msg, sig, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

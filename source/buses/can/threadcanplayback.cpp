@@ -2,6 +2,7 @@
 
 #include "canrecords.h"
 #include "deviceservice.h"
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDebug>
@@ -324,10 +325,10 @@ void ThreadCANPlayBack::run()
     // Speed 0 plays without pauses; what is not a positive number plays at 1.
     pass.noPauses = speed == 0.0;
     pass.speed = (!(speed > 0.0) || !std::isfinite(speed)) ? 1.0 : speed;
-    qDebug().nospace() << "PlayBackInfo.SendSpeed=" << speed << " sendToBusFlag = true";
+    qCDebug(logSend).nospace() << "PlayBackInfo.SendSpeed=" << speed << " sendToBusFlag = true";
     playCache(pass);
     const Stats &st = pass.st;
-    qDebug().nospace() << "ThreadCANPlayBack End allTimeMs = " << pass.runTimer.elapsed()
+    qCDebug(logSend).nospace() << "ThreadCANPlayBack End allTimeMs = " << pass.runTimer.elapsed()
                        << " frameNum = " << (currentIndex.load() - startedAt.load()) << " batchNum = " << st.batchNum
                        << " rawDataTime = " << st.rawDataTime / 1e6 << "s" << " sendTime = " << st.sendTime / 1e6
                        << "s" << " softDelay = " << st.aheadWait / 1e6 << "s" << " abnormalFrame = "

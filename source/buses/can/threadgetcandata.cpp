@@ -3,6 +3,7 @@
 #include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDebug>
@@ -125,7 +126,7 @@ void ThreadGetCANData::refreshState(DEV_STATE &state, bool force)
     // A new device list arrived: channels stopped meanwhile stop receiving.
     const int n = channelCount(state);
     for (int ch = 0; ch < n; ++ch) {
-        qDebug() << "ThreadGetCANData --> ch = " << ch << "state = " << (state.CANChStarted[ch] ? "true" : "false");
+        qCDebug(logReceive) << "ThreadGetCANData --> ch = " << ch << "state = " << (state.CANChStarted[ch] ? "true" : "false");
         if (!state.CANChStarted[ch])
             stopCANReceive(state, ch);
     }

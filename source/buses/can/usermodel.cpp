@@ -2,6 +2,7 @@
 
 #include "cfiledata.h"
 #include "devstate.h"
+#include "logfile.h"
 #include "tracedisplaysetting.h"
 
 #include <QColor>
@@ -18,8 +19,8 @@ UserModel::UserModel(const QString &fileName, const DEV_STATE &DevState, const C
     setRowColors(RecordRowKind::Received, colorAt(m_setting.GetMsgColorIndex), colorAt(m_setting.GetMsgBackColorIndex));
     setRowColors(RecordRowKind::Sent, colorAt(m_setting.SendMsgColorIndex), colorAt(m_setting.SendMsgBackColorIndex));
     setRowColors(RecordRowKind::Error, colorAt(m_setting.ErrorMsgColorIndex), colorAt(m_setting.ErrorMsgBackColorIndex));
-    qDebug() << "ShowMask = " << QStringLiteral("0x%1").arg(m_setting.ShowMask, 8, 16, QLatin1Char('0'));
-    qDebug() << "curent display file" << fileName;
+    qCDebug(logData).noquote() << "CAN view data file" << fileName << "shown columns"
+                               << QStringLiteral("0x%1").arg(m_setting.ShowMask, 8, 16, QLatin1Char('0'));
 }
 
 UserModel::~UserModel()

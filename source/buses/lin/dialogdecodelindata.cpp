@@ -4,6 +4,7 @@
 #include "filedialogex.h"
 #include "ldfbatchdecode.h"
 #include "linfileconverter.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "threaddecodelindata.h"
 
@@ -143,7 +144,7 @@ void DialogDecodeLINData::on_pushButtonSelLINDataDir_clicked()
         return;
     lineEditLINDataFileDir->setText(dir);
     LINDataFiles = LDFBatchDecode::dataFiles(dir);
-    qDebug() << "LINDataFiles = " << LINDataFiles;
+    qCDebug(logData) << "LINDataFiles = " << LINDataFiles;
 }
 
 void DialogDecodeLINData::on_pushButtonSelDecodeLINDataDir_clicked()

@@ -1,4 +1,5 @@
 #include "dialoglindisplaysetting.h"
+#include "logfile.h"
 #include "ui_dialoglindisplaysetting.h"
 
 #include "tracedisplaysetting.h"
@@ -42,11 +43,11 @@ void DialogLINDisplaySetting::on_buttonBox_accepted()
     initUI(); // OK before the lists were built keeps the record's values
     TraceDisplaySetting::takeFromForm(ui, DisplaySetting, maskBoxes(ui));
     DisplaySetting.ShowErrFrame = ui->checkBoxShowErrFrame->isChecked();
-    qDebug() << "GetMsgColorIndex = " << DisplaySetting.GetMsgColorIndex;
-    qDebug() << "SendMsgColorIndex = " << DisplaySetting.SendMsgColorIndex;
-    qDebug() << "GetMsgBackColorIndex = " << DisplaySetting.GetMsgBackColorIndex;
-    qDebug() << "SendMsgBackColorIndex = " << DisplaySetting.SendMsgBackColorIndex;
-    qDebug() << "ErrorMsgColorIndex = " << DisplaySetting.ErrorMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgColorIndex = " << DisplaySetting.GetMsgColorIndex;
+    qCDebug(logWindow) << "SendMsgColorIndex = " << DisplaySetting.SendMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgBackColorIndex = " << DisplaySetting.GetMsgBackColorIndex;
+    qCDebug(logWindow) << "SendMsgBackColorIndex = " << DisplaySetting.SendMsgBackColorIndex;
+    qCDebug(logWindow) << "ErrorMsgColorIndex = " << DisplaySetting.ErrorMsgColorIndex;
     accept();
 }
 

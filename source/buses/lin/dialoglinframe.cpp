@@ -3,6 +3,7 @@
 #include "attrform.h"
 #include "channelboxrefill.h"
 #include "ldfsignaleditor.h"
+#include "logfile.h"
 #include "podlink.h"
 #include "linviewentry.h"
 #include "prompter.h"
@@ -46,7 +47,7 @@ DialogLINFrame::DialogLINFrame(QList<DEV_STATE> list, QWidget *parent)
     setupUi();
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     DevStateList = std::move(list);
-    qDebug() << "[LDFSend] DialogLINFrame open, devices =" << DevStateList.size();
+    qCDebug(logWindow) << "[LDFSend] DialogLINFrame open, devices =" << DevStateList.size();
     updateDevChannelCombo(DevStateList);
     CurrentAttrIndex = 0;
     // The hub's LIN records; the device list arrives through the hub link.
@@ -144,7 +145,7 @@ void DialogLINFrame::getCurrentDev(const QString &text)
         }
     }
     LINIndex = channel > 7 ? 0 : channel;
-    qDebug().noquote() << "[LDFSend] getCurrentDev title =" << text << "DevHandle ="
+    qCDebug(logWindow).noquote() << "[LDFSend] getCurrentDev title =" << text << "DevHandle ="
                        << QStringLiteral("0x%1").arg(uint32_t(handle), 8, 16, QLatin1Char('0')) << "found =" << found
                        << "LINIndex =" << LINIndex;
 }
@@ -170,11 +171,11 @@ bool DialogLINFrame::decodeLdfFile()
         return false;
     const QSharedPointer<LDFDecoder> d = CurrentDevState.pLDFDecoder[LINIndex];
     if (!d) {
-        qDebug() << "[LDFSend] decodeLdfFile: no LDF decoder, channel =" << LINIndex;
+        qCDebug(logWindow) << "[LDFSend] decodeLdfFile: no LDF decoder, channel =" << LINIndex;
         clearLDFData();
         return false;
     }
-    qDebug() << "[LDFSend] decodeLdfFile: decoder file =" << d->LdfFilePath << "valid =" << d->valid;
+    qCDebug(logWindow) << "[LDFSend] decodeLdfFile: decoder file =" << d->LdfFilePath << "valid =" << d->valid;
     // The decoder's lists are the sections read once, unchanged since.
     Nodes = d->Nodes;
     AllFrames = d->AllFrames;
@@ -207,7 +208,7 @@ void DialogLINFrame::clearLDFData()
 void DialogLINFrame::checkLDFLoaded()
 {
     const bool flag = hasLDF();
-    qDebug() << "[LDFSend] checkLDFLoaded channel =" << comboBoxDevAndChannel->currentText()
+    qCDebug(logWindow) << "[LDFSend] checkLDFLoaded channel =" << comboBoxDevAndChannel->currentText()
              << "hasLDF =" << (flag ? "true" : "false")
              << "decoder = " << (LINIndex <= 7 ? CurrentDevState.pLDFDecoder[LINIndex].data() : nullptr);
     pushButtonUpdate->setEnabled(flag);

@@ -1,5 +1,6 @@
 // Schedule execution and node-attribute execution of DialogLINFrame.
 #include "dialoglinframe.h"
+#include "logfile.h"
 
 #include "ldfsignaleditor.h"
 #include "podlink.h"
@@ -127,7 +128,7 @@ bool DialogLINFrame::collectSchedule()
             info.E2EEnable = f.E2EBox && f.E2EBox->currentIndex() != 0 ? 1 : 0;
             info.E2EDID = f.DIDBox ? uint32_t(f.DIDBox->value()) : 0;
             SchMsgInfoList << info;
-            qDebug().noquote() << "Name=" << f.Name << " " << (info.E2EEnable ? "true" : "false");
+            qCDebug(logWindow).noquote() << "Name=" << f.Name << " " << (info.E2EEnable ? "true" : "false");
         }
     }
     if (!impossible.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "dialoglinplayback.h"
+#include "logfile.h"
 #include "ui_dialoglinplayback.h"
 
 #include "busviewcontroller.h"
@@ -102,13 +103,13 @@ bool DialogLINPlayback::addFileRow(const QString &name, const QString &cache)
     info.ThreadMark = PlayBackInfoList.size();
     if (!scanCache<LIN_EX_MSG>(cache, &info.DataFrameSize, &info.AllIDList,
                                [](const LIN_EX_MSG &m) { return uint8_t(m.PID); })) {
-        qDebug() << "Open temp file error" << name;
+        qCDebug(logSend) << "Open temp file error" << name;
         return false;
     }
     info.SendIDList = info.AllIDList;
-    qDebug() << "PlayBackInfo.DataFileName = " << info.DataFileName;
-    qDebug() << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
-    qDebug() << "PlayBackInfo.AllIDList = " << info.AllIDList;
+    qCDebug(logSend) << "PlayBackInfo.DataFileName = " << info.DataFileName;
+    qCDebug(logSend) << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
+    qCDebug(logSend) << "PlayBackInfo.AllIDList = " << info.AllIDList;
     appendRow(name, cache, info.DataFrameSize, newThread(info));
     return true;
 }
@@ -131,7 +132,7 @@ void DialogLINPlayback::settingClicked(int row)
 {
     if (row < 0 || row >= PlayBackInfoList.size())
         return;
-    qDebug() << "setting row = " << row;
+    qCDebug(logSend) << "setting row = " << row;
     LIN_PLAYBACK_INFO &info = PlayBackInfoList[row];
     if (isLinPlaybackDelayRow(info)) {
         QInputDialog input(this);

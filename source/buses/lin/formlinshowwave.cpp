@@ -8,6 +8,7 @@
 #include "formlcdshow.h"
 #include "formwaveshowall.h"
 #include "linusersignalfile.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "showwindowregistry.h"
 #include "signalviewform.h"
@@ -194,13 +195,13 @@ void FormLINShowWave::menuFor(QTreeView *tree, QStandardItemModel *model, const 
     if (item->parent()) {
         const QString frameName = item->parent()->text();
         const QString sigName = item->text();
-        qDebug() << "signal = " << sigName;
-        qDebug() << "frameName = " << frameName;
+        qCDebug(logWindow) << "signal = " << sigName;
+        qCDebug(logWindow) << "frameName = " << frameName;
         UserSignalList::pick(frames, frameName, sigName, CurrentFrame, CurrentSignal);
         addSignalEntries(menu, userTree, true);
     } else {
-        qDebug() << "curIndex = " << index.row();
-        qDebug() << "message = " << item->text();
+        qCDebug(logWindow) << "curIndex = " << index.row();
+        qCDebug(logWindow) << "message = " << item->text();
         UserSignalList::pick(frames, item->text(), QString(), CurrentFrame, CurrentSignal);
         connect(menu.addAction(tr("曲线显示所有信号")), &QAction::triggered, this, &FormLINShowWave::actWaveShowAll);
     }
@@ -258,7 +259,7 @@ void FormLINShowWave::addShowWindow(int type, int number, const QStringList &key
 
 void FormLINShowWave::actWaveShowAll()
 {
-    qDebug() << "actWaveShowAll";
+    qCDebug(logWindow) << "actWaveShowAll";
     if (CurrentFrame.Name.isEmpty())
         return;
     FormWaveShowAll *w = openWaveWindow(CurrentFrame, nullptr, kCurveAllSize);
@@ -393,7 +394,7 @@ void FormLINShowWave::on_pushButtonAddNewSig_clicked()
         sig.MinValue = 0;
         sig.MaxValue = 255;
     }
-    qDebug() << "FrameName = " << frameName;
+    qCDebug(logWindow) << "FrameName = " << frameName;
     UserSignalList::pick(UserFrameList, frameName, sigName, frame, sig);
     DialogLINAddUserSig dialog(frame, sig, this);
     if (dialog.exec() != QDialog::Accepted)

@@ -2,6 +2,7 @@
 
 #include "devstate.h"
 #include "linrecord.h"
+#include "logfile.h"
 
 #include <QDebug>
 
@@ -20,14 +21,14 @@ LINFileData::LINFileData(const QString &fileName, const DEV_STATE &devState, con
     : m_fmt(devState, setting)
 {
     openFile(fileName, int(sizeof(LIN_EX_MSG)));
-    qDebug() << "opened file " << fileName;
+    qCDebug(logData) << "opened file " << fileName;
 }
 
 LINFileData::~LINFileData() = default;
 
 void LINFileData::closeDataFile()
 {
-    qDebug() << "closed file " << fileName();
+    qCDebug(logData) << "closed file " << fileName();
     closeFile();
 }
 

@@ -6,6 +6,7 @@
 #include "ldfdecodedwriter.h"
 #include "linldffiltermodel.h"
 #include "linviewentry.h"
+#include "logfile.h"
 #include "prompter.h"
 
 #include <QCloseEvent>
@@ -206,7 +207,7 @@ void LINLDFViewForm::getCurrentDev(const QString &text)
         }
     }
     CurrentChannel = channel < LIN_PORT_CHANNELS ? channel : -1;
-    qDebug().noquote() << "got " << text;
+    qCDebug(logWindow).noquote() << "got " << text;
 }
 
 void LINLDFViewForm::loadLDFFrames()

@@ -2,6 +2,7 @@
 
 #include "linfiledata.h"
 #include "linrecord.h"
+#include "logfile.h"
 #include "tracedisplaysetting.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,7 @@ LINUserModel::LINUserModel(const QString &fileName, const DEV_STATE &devState, c
     setRowColors(RecordRowKind::Received, colorAt(m_setting.GetMsgColorIndex), colorAt(m_setting.GetMsgBackColorIndex));
     setRowColors(RecordRowKind::Sent, colorAt(m_setting.SendMsgColorIndex), colorAt(m_setting.SendMsgBackColorIndex));
     setRowColors(RecordRowKind::Error, colorAt(m_setting.ErrorMsgColorIndex), colorAt(m_setting.ErrorMsgBackColorIndex));
-    qDebug() << "dataFileName = " << fileName;
+    qCDebug(logData) << "dataFileName = " << fileName;
 }
 
 LINUserModel::~LINUserModel()

@@ -2,6 +2,7 @@
 
 #include "ldfbatchdecode.h"
 #include "linfileconverter.h"
+#include "logfile.h"
 
 #include <QDebug>
 
@@ -65,7 +66,7 @@ void ThreadDecodeLINData::run()
             m_failures << job.input;
         else
             ++m_done;
-        qDebug() << "LIN batch decode" << job.input << "->" << job.output << sink.records() << "records" << ok
+        qCDebug(logData) << "LIN batch decode" << job.input << "->" << job.output << sink.records() << "records" << ok
                  << error;
         emit fileFinished(i, sink.records(), ok, error);
         const int permille = (i + 1) * 1000 / files;

@@ -3,6 +3,7 @@
 #include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDebug>
@@ -41,7 +42,7 @@ quint8 ThreadGetLINData::channelKind(const LIN_EX_MSG &msg, int channel, const L
 
 void ThreadGetLINData::pauseFlagStateChanged(int DevHandle, int LINIndex, bool state)
 {
-    qDebug().noquote() << "pauseFlagStateChanged " << LINIndex << (state ? "true" : "false");
+    qCDebug(logReceive).noquote() << "pauseFlagStateChanged " << LINIndex << (state ? "true" : "false");
     if (LINIndex < 0 || LINIndex >= LIN_PORT_CHANNELS)
         return;
     ReceiveThread::pauseFlagStateChanged(DevHandle, LINIndex, state);
@@ -55,7 +56,7 @@ bool ThreadGetLINData::serves(const DEV_STATE &state, int ch)
 
 void ThreadGetLINData::run()
 {
-    qDebug() << "ThreadGetLINData Begin " << devHandle();
+    qCDebug(logReceive) << "ThreadGetLINData Begin " << devHandle();
     DEV_STATE state = devStateSnapshot();
     refreshShifts(state, true);
     for (;;) {

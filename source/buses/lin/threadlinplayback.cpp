@@ -1,6 +1,7 @@
 #include "threadlinplayback.h"
 
 #include "deviceservice.h"
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDebug>
@@ -301,13 +302,13 @@ void ThreadLINPlayBack::run()
         mark = PlayBackInfo.ThreadMark;
         baud = DevState.LINConfig[channel % LIN_PORT_CHANNELS].Baudrate;
     }
-    qDebug() << "sendToBusFlag = " << (sendToBusFlag.load() ? "true" : "false");
+    qCDebug(logSend) << "sendToBusFlag = " << (sendToBusFlag.load() ? "true" : "false");
     if (delayRow) {
         playDelay(delayMs, mark);
         return;
     }
     if (!sendToBusFlag.load() || virtualDevice) {
-        qDebug() << "virtualSendMsg";
+        qCDebug(logSend) << "virtualSendMsg";
         PlayTable t{};
         int handle = 0;
         uint8_t ch = 0;
@@ -356,5 +357,5 @@ void ThreadLINPlayBack::run()
     }
     pass.drainBacklog();
     playCache(pass);
-    qDebug() << "ThreadLINPlayBack End";
+    qCDebug(logSend) << "ThreadLINPlayBack End";
 }

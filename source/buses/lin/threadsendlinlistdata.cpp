@@ -2,6 +2,7 @@
 
 #include "deviceservice.h"
 #include "linsendcore.h"
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDebug>
@@ -88,7 +89,7 @@ void ThreadSendLINListData::syncData(QList<LIN_MSG_INFO> list)
     {
         QMutexLocker lock(&mutex);
         MsgList = std::move(list);
-        qDebug() << "syncData MsgList.len=" << MsgList.size();
+        qCDebug(logSend) << "syncData MsgList.len=" << MsgList.size();
     }
     updateData = true;
 }
@@ -191,14 +192,14 @@ void ThreadSendLINListData::handOn(int ret, QList<LIN_EX_MSG> &frames)
 
 void ThreadSendLINListData::run()
 {
-    qDebug() << "Start ThreadSendLINListData";
+    qCDebug(logSend) << "Start ThreadSendLINListData";
     bool empty;
     {
         QMutexLocker lock(&mutex);
-        qDebug() << "MsgList = " << MsgList.size();
+        qCDebug(logSend) << "MsgList = " << MsgList.size();
         empty = MsgList.isEmpty();
     }
-    qDebug() << "SendTimes = " << SendTimes.load();
+    qCDebug(logSend) << "SendTimes = " << SendTimes.load();
     setPriority(QThread::TimeCriticalPriority);
     endReported = false;
     SendedMsgNum = 0;
@@ -300,7 +301,7 @@ void ThreadSendLINListData::SendMsg()
     };
 
     for (;;) {
-        qDebug() << "ThreadSendLINListData::SendMsg Begin " << "SendTimes = " << SendTimes.load();
+        qCDebug(logSend) << "ThreadSendLINListData::SendMsg Begin " << "SendTimes = " << SendTimes.load();
         updateData = false;
         pass = takePass();
         if (!LinSend::usableBitrate(pass.config.Baudrate)) {
@@ -346,7 +347,7 @@ void ThreadSendLINListData::SendMsg()
             break; // SendTimes 0 and a list the hardware schedule cannot take: nothing is sent
         }
         if (!hardware)
-            qDebug().nospace() << "runFlag=" << (runFlag ? "true" : "false") << " CtrSendTimeMs="
+            qCDebug(logSend).nospace() << "runFlag=" << (runFlag ? "true" : "false") << " CtrSendTimeMs="
                                << QString::number(CtrSendTimeMs.load(), 16).toUpper()
                                << " updateData=" << (updateData ? "true" : "false");
         if (computedRuns || !runFlag || res.timeReached)
@@ -358,7 +359,7 @@ void ThreadSendLINListData::SendMsg()
         break;
     }
     if (!pass.virtualDevice) {
-        qDebug().nospace() << "runFlag=" << (runFlag ? "true" : "false") << " CtrSendTimeMs="
+        qCDebug(logSend).nospace() << "runFlag=" << (runFlag ? "true" : "false") << " CtrSendTimeMs="
                            << QString::number(CtrSendTimeMs.load(), 16).toUpper()
                            << " updateData=" << (updateData ? "true" : "false");
         LIN_EX_MasterStopSch(pass.handle, pass.channel);
@@ -388,19 +389,17 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
         allMsgNum += items[i].ChannelKind;
     }
     const qint64 slotsEndUs = at;
-    qDebug() << "NeedSendTime=" << needSendUs / 1000 << " MsgNum=" << n << "MaxFrameTime=" << maxFrameUs / 1000;
-    qDebug() << "allMsgNum=" << allMsgNum;
 
     int r = LIN_EX_MasterStopSch(h, ch);
     if (r != 0) {
-        qDebug() << "LIN_EX_MasterStopSch ret=" << r;
+        qCDebug(logAdapter) << "LIN_EX_MasterStopSch ret=" << r;
         recover(r);
         return false;
     }
     for (int i = 0; i < kDrainReads; ++i) {
         r = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
         if (r < 0) {
-            qDebug() << "LIN_EX_SlaveGetData ret = " << r;
+            qCDebug(logAdapter) << "LIN_EX_SlaveGetData ret = " << r;
             recover(r);
             return false;
         }
@@ -409,14 +408,14 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
     }
     r = LIN_EX_MasterSetSchRunTimes(h, ch, 1);
     if (r != 0) {
-        qDebug() << "LIN_EX_MasterSetSchRunTimes ret=" << r;
+        qCDebug(logAdapter) << "LIN_EX_MasterSetSchRunTimes ret=" << r;
         recover(r);
         return false;
     }
     const qint64 batchStart = clock.nowUs();
     r = LIN_EX_MasterStartSch(h, ch, items, uint32_t(n));
     if (r != 0) {
-        qDebug() << "LIN_EX_MasterStartSch ret=" << r;
+        qCDebug(logAdapter) << "LIN_EX_MasterStartSch ret=" << r;
         recover(r);
         return false;
     }
@@ -442,7 +441,6 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
             frameTimer = clock.nowUs();
             handOn(got, frames);
             if (keptCall >= allMsgNum) {
-                qDebug() << "all msg send end";
                 allIn = true;
                 break;
             }
@@ -455,7 +453,7 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
         }
         const qint64 t = clock.nowUs();
         if (got >= 0 && t - frameTimer > maxFrameUs && t - batchStart > needSendUs) {
-            qDebug() << "send msg time out";
+            qCDebug(logSend) << "send msg time out";
             break;
         }
         if (!runFlag || limitPassed())
@@ -473,16 +471,12 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
     // The next batch starts when the last slot has ended.
     if (allIn && runFlag)
         sleepUntil(batchStart + slotsEndUs);
-    qDebug() << "sendLinMsg End SendTime=" << (clock.nowUs() - batchStart) / 1000 << "  SendedMsgNum=" << keptCall;
     return true;
 }
 
 bool ThreadSendLINListData::sendLinMsgVirtual(const LIN_EX_MSG *items, int n)
 {
     SendClock &clock = sendClock();
-    const uint32_t baud = pass.config.Baudrate;
-    qDebug() << "NeedSendTime=" << LinSend::getNeedSendTime(items, n, baud) + 50 << " MsgNum=" << n
-             << "MaxFrameTime=" << LinSend::getMaxFrameTime(items, n, baud) + 50;
     const qint64 start = clock.nowUs();
     // Time since the channel's start when the batch begins.
     const int64_t base = std::max<int64_t>(0, clock.epochUs() / 1000 - pass.startMs);
@@ -502,7 +496,6 @@ bool ThreadSendLINListData::sendLinMsgVirtual(const LIN_EX_MSG *items, int n)
     }
     if (!waiting.isEmpty())
         handOn(waiting.size(), waiting);
-    qDebug() << "sendLinMsg End SendTime=" << (clock.nowUs() - start) / 1000 << "  SendedMsgNum=" << count;
     return true;
 }
 
@@ -511,28 +504,28 @@ bool ThreadSendLINListData::hardSendLinMsg(const LIN_EX_MSG *items, int n, int32
     SendClock &clock = sendClock();
     const int h = pass.handle;
     const uint8_t ch = pass.channel;
-    qDebug() << "hardSendLinMsg MsgNum=" << n;
+    qCDebug(logSend) << "hardSendLinMsg MsgNum=" << n;
     int r = LIN_EX_MasterStopSch(h, ch);
     if (r != 0) {
-        qDebug() << "LIN_EX_MasterStopSch ret=" << r;
+        qCDebug(logAdapter) << "LIN_EX_MasterStopSch ret=" << r;
         recover(r);
         return false;
     }
     r = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
     if (r < 0) {
-        qDebug() << "LIN_EX_SlaveGetData ret = " << r;
+        qCDebug(logAdapter) << "LIN_EX_SlaveGetData ret = " << r;
         recover(r);
         return false;
     }
     r = LIN_EX_MasterSetSchRunTimes(h, ch, runTimes);
     if (r != 0) {
-        qDebug() << "LIN_EX_MasterSetSchRunTimes ret=" << r;
+        qCDebug(logAdapter) << "LIN_EX_MasterSetSchRunTimes ret=" << r;
         recover(r);
         return false;
     }
     r = LIN_EX_MasterStartSch(h, ch, items, uint32_t(n));
     if (r != 0) {
-        qDebug() << "LIN_EX_MasterStartSch ret=" << r;
+        qCDebug(logAdapter) << "LIN_EX_MasterStartSch ret=" << r;
         recover(r);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "lumibusreader.h"
 
+#include "logfile.h"
 #include "podlink_elins.h"
 
 #include <QDebug>
@@ -17,7 +18,7 @@ int readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
     const int n = LUMIBUS_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kReadRecords);
     if (n <= 0) {
         if (n < 0)
-            qDebug() << "LUMIBUS_GetMsg ret = " << n;
+            qCDebug(logAdapter) << "LUMIBUS_GetMsg ret = " << n;
         return n;
     }
     const int count = qMin(n, kReadRecords);

@@ -1,5 +1,7 @@
 #include "dialogncandisplaysetting.h"
 
+#include "logfile.h"
+
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -152,11 +154,11 @@ void DialogNCANDisplaySetting::on_buttonBox_accepted()
     TimeFormat = m_timeFormat->currentIndex();
     DataShowFormat = m_dataFormat->currentIndex();
     ShowErrFrame = m_showErr->isChecked();
-    qDebug() << "GetMsgColorIndex = " << GetMsgColorIndex;
-    qDebug() << "SendMsgColorIndex = " << SendMsgColorIndex;
-    qDebug() << "GetMsgBackColorIndex = " << GetMsgBackColorIndex;
-    qDebug() << "SendMsgBackColorIndex = " << SendMsgBackColorIndex;
-    qDebug() << "ErrorMsgColorIndex = " << ErrorMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgColorIndex = " << GetMsgColorIndex;
+    qCDebug(logWindow) << "SendMsgColorIndex = " << SendMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgBackColorIndex = " << GetMsgBackColorIndex;
+    qCDebug(logWindow) << "SendMsgBackColorIndex = " << SendMsgBackColorIndex;
+    qCDebug(logWindow) << "ErrorMsgColorIndex = " << ErrorMsgColorIndex;
     accept();
 }
 

@@ -1,6 +1,7 @@
 #include "dialogpwm.h"
 
 #include "channelboxrefill.h"
+#include "logfile.h"
 #include "podlink.h"
 #include "prompter.h"
 #include "pwmmodel.h"
@@ -277,7 +278,7 @@ int DialogPWM::getPWMChannelNum(const QString &model)
 
 ChannelBoxRefill::Outcome DialogPWM::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    qDebug() << "DevStateList.length = " << list.size();
+    qCDebug(logWindow) << "DevStateList.length = " << list.size();
     const QStringList items = PwmModel::entries(list, PwmModel::Use::Output);
     // An output on a channel that is gone stops as the stop button stops
     // it, before the box names another one.
@@ -311,7 +312,7 @@ void DialogPWM::getCurrentDev(const QString &text)
     const bool all = e.valid && e.kind == PwmModel::Entry::All;
     horizontalSliderPhase->setEnabled(all);
     spinBoxPhase->setEnabled(all);
-    qDebug() << "got " << text;
+    qCDebug(logWindow) << "got " << text;
 }
 
 void DialogPWM::on_DevStateChanged(QList<DEV_STATE> list)
@@ -403,8 +404,8 @@ void DialogPWM::on_pushButtonStart_clicked()
         config.Pulse[i] = t.pulse;
     }
     config.ChannelMask = PWMChMask;
-    qDebug().noquote() << QStringLiteral("PWMChMask=%1").arg(PWMChMask, 2, 16, QLatin1Char('0')).toUpper();
-    qDebug() << "MCUPWMFrequency=" << MCUPWMFrequency << " Precision=" << config.Precision[0]
+    qCDebug(logWindow).noquote() << QStringLiteral("PWMChMask=%1").arg(PWMChMask, 2, 16, QLatin1Char('0')).toUpper();
+    qCDebug(logWindow) << "MCUPWMFrequency=" << MCUPWMFrequency << " Precision=" << config.Precision[0]
              << " Pulse=" << config.Pulse[0] << (t.fellBack ? "(smaller precision)" : "");
     const uint16_t phase = uint16_t(spinBoxPhase->value() * t.precision / 100);
     const QString model = CurrentDevState.ModelName;
@@ -417,7 +418,7 @@ void DialogPWM::on_pushButtonStart_clicked()
     applySupply();
     int r = PWM_Configure(handle, &config);
     if (r != 0) {
-        qDebug() << "PWM_Configure ret =" << r;
+        qCDebug(logAdapter) << "PWM_Configure ret =" << r;
         Prompter::warning(this, tr("警告"), tr("配置设备失败！"));
         return;
     }
@@ -425,7 +426,7 @@ void DialogPWM::on_pushButtonStart_clicked()
     const int runTime = spinBoxPulsesTime->value();
     r = PWM_StartOutput(handle, PWMChMask, uint32_t(runTime));
     if (r != 0) {
-        qDebug() << "PWM_StartOutput ret =" << r;
+        qCDebug(logAdapter) << "PWM_StartOutput ret =" << r;
         Prompter::warning(this, tr("警告"), tr("启动PWM失败！"));
         return;
     }
@@ -439,7 +440,7 @@ void DialogPWM::on_pushButtonStart_clicked()
     } else if (ValueChangeType != 0) {
         startChangeThread();
     }
-    qDebug() << "Output PWM";
+    qCDebug(logWindow) << "Output PWM";
     updateWaveShow(duty);
 }
 
@@ -481,7 +482,7 @@ void DialogPWM::valueChanged(double)
             const int rd = PWM_SetDuty(m_runHandle, m_runMask, pulses);
             const int rf = PWM_SetFrequency(m_runHandle, m_runMask, prescalers, precisions);
             if (rd < 0 || rf < 0) {
-                qDebug() << "PWM_SetDuty ret =" << rd << "PWM_SetFrequency ret =" << rf;
+                qCDebug(logAdapter) << "PWM_SetDuty ret =" << rd << "PWM_SetFrequency ret =" << rf;
                 refused = true;
             }
         }
@@ -527,13 +528,13 @@ void DialogPWM::on_checkBoxEnRPU_clicked(bool checked)
 
 void DialogPWM::on_spinBoxPulsesNum_valueChanged(int arg1)
 {
-    qDebug() << "spinBoxPulsesNum arg = " << arg1;
+    qCDebug(logWindow) << "spinBoxPulsesNum arg = " << arg1;
     spinBoxPulsesTime->setValue(PwmTiming::timeForPulses(arg1, spinBoxFrequency->value()));
 }
 
 void DialogPWM::on_spinBoxPulsesTime_valueChanged(int arg1)
 {
-    qDebug() << "spinBoxPulsesTime arg = " << arg1;
+    qCDebug(logWindow) << "spinBoxPulsesTime arg = " << arg1;
     spinBoxPulsesNum->setValue(PwmTiming::pulsesForTime(arg1, spinBoxFrequency->value()));
 }
 

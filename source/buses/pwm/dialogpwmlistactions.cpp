@@ -1,6 +1,7 @@
 // The list actions of the PWM list output window (select, move, delete,
 // clear, import, export) and its "写入设备".
 #include "dialogpwmlistout.h"
+#include "logfile.h"
 
 #include "filedialogex.h"
 #include "podlink.h"
@@ -71,7 +72,7 @@ void DialogPWMListOut::ActExport_triggered()
         return;
     QString error;
     if (!PwmListFile::write(name, rows(), &error)) {
-        qDebug() << "PWM list not written:" << name << error;
+        qCDebug(logWindow) << "PWM list not written:" << name << error;
         Prompter::warning(this, tr("警告"), tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(name), error));
     }
 }
@@ -95,7 +96,7 @@ void DialogPWMListOut::loadListFromFile(const QString &fileName, bool tell)
         return;
     }
     if (l.status == ListFile::Status::WrongMagic) {
-        qDebug() << "Not a PWM list file:" << fileName;
+        qCDebug(logWindow) << "Not a PWM list file:" << fileName;
         Prompter::warning(this, tr("警告"), ListFile::refusal(fileName, l.status, l.reason));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "flowlayout.h"
+#include "logfile.h"
 #include "podlink.h"
 #include "prompter.h"
 #include "pwmmodel.h"
@@ -215,7 +216,7 @@ void DialogPWMListOut::on_toolButtonListActions_clicked()
 
 ChannelBoxRefill::Outcome DialogPWMListOut::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    qDebug() << "DevStateList.length = " << list.size();
+    qCDebug(logWindow) << "DevStateList.length = " << list.size();
     const QStringList items = PwmModel::entries(list, PwmModel::Use::Output);
     // A list on a channel that is gone ends as the stop button ends it,
     // before the box names another one.
@@ -235,7 +236,7 @@ void DialogPWMListOut::getCurrentDev(const QString &text)
     if (PwmModel::deviceOf(DevStateList, e, &CurrentDevState))
         PWMClockHz = PwmModel::clockHz(CurrentDevState.ModelName);
     PWMChMask = PwmModel::maskOf(CurrentDevState.ModelName, e);
-    qDebug() << "got " << text;
+    qCDebug(logWindow) << "got " << text;
 }
 
 void DialogPWMListOut::on_DevStateChanged(QList<DEV_STATE> list)
@@ -289,7 +290,7 @@ void DialogPWMListOut::saveTempList()
     QString error;
     if (PwmListFile::write(PWMListTempFileName, rows(), &error))
         return;
-    qDebug() << "PWM temporary list not written:" << PWMListTempFileName << error;
+    qCDebug(logWindow) << "PWM temporary list not written:" << PWMListTempFileName << error;
     if (m_tempWriteFailureShown)
         return;
     m_tempWriteFailureShown = true;

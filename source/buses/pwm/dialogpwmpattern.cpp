@@ -1,6 +1,7 @@
 // The duty-cycle patterns of the PWM output dialog: the pattern area, one
 // period of values and its plot, and the change thread.
 #include "dialogpwm.h"
+#include "logfile.h"
 
 #include "formsigchangesquare.h"
 #include "formsigchangetrianglewave.h"
@@ -177,7 +178,7 @@ void DialogPWM::stopChangeThread()
     }
     // An adapter call that does not come back: the thread deletes itself
     // once it ended; nothing of it reaches this dialog any more.
-    qDebug() << "ThreadPWMChanged still busy; left to end by itself";
+    qCDebug(logWindow) << "ThreadPWMChanged still busy; left to end by itself";
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
 }
 

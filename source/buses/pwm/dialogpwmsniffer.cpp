@@ -2,6 +2,7 @@
 
 #include "filedialogex.h"
 #include "flowlayout.h"
+#include "logfile.h"
 #include "podlink.h"
 #include "prompter.h"
 #include "pwmmodel.h"
@@ -174,7 +175,7 @@ int DialogPWMSniffer::timePrecision() const
 
 ChannelBoxRefill::Outcome DialogPWMSniffer::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    qDebug() << "DevStateList.length = " << list.size();
+    qCDebug(logWindow) << "DevStateList.length = " << list.size();
     const QStringList items = PwmModel::entries(list, PwmModel::Use::Capture);
     // A capture on a channel that is gone ends as the stop button ends it,
     // before the box names another one.
@@ -191,7 +192,7 @@ void DialogPWMSniffer::getCurrentDev(const QString &text)
     PwmModel::deviceOf(DevStateList, e, &CurrentDevState);
     if (e.valid && e.kind == PwmModel::Entry::Lin) {
         PWMIndex = e.number - 1;
-        qDebug() << "PWMSnifferIndex = " << PWMIndex;
+        qCDebug(logWindow) << "PWMSnifferIndex = " << PWMIndex;
     }
 }
 
@@ -230,7 +231,7 @@ void DialogPWMSniffer::on_comboBoxVbat_currentIndexChanged(int index)
     if (!e.valid || e.kind != PwmModel::Entry::Lin)
         return;
     const int ch = e.number - 1;
-    qDebug() << "LIN ch=" << ch;
+    qCDebug(logWindow) << "LIN ch=" << ch;
     LIN_EX_SetVbatOut(CurrentDevState.DevHandle, uint8_t(ch), uint8_t(index));
 }
 
@@ -240,7 +241,7 @@ void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
 {
     const int handle = CurrentDevState.DevHandle;
     DEV_ReconnectUsb(handle);
-    qDebug() << "PWMIndex = " << PWMIndex;
+    qCDebug(logWindow) << "PWMIndex = " << PWMIndex;
     if (isCapturing()) {
         stopCapture();
         return;
@@ -252,13 +253,13 @@ void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
     const int step = timePrecision();
     int r = LIN_EX_SetVbatOut(handle, uint8_t(PWMIndex), uint8_t(comboBoxVbat->currentIndex()));
     if (r != 0) {
-        qDebug() << "LIN_EX_SetVbatOut ret =" << r;
+        qCDebug(logAdapter) << "LIN_EX_SetVbatOut ret =" << r;
         Prompter::warning(this, tr("警告"), tr("设置接口电压失败（返回值%1），没有开始探测！").arg(r));
         return;
     }
     r = PWM_StartCapture(handle, uint8_t(PWMIndex), uint8_t(step));
     if (r != 0) {
-        qDebug() << "PWM_StartCapture ret =" << r;
+        qCDebug(logAdapter) << "PWM_StartCapture ret =" << r;
         Prompter::warning(this, tr("警告"), tr("启动PWM探测失败（返回值%1）！").arg(r));
         return;
     }
@@ -438,13 +439,13 @@ void DialogPWMSniffer::workerFailed()
         std::swap(sampleFailure, m_shared->sampleFailure);
     }
     if (sampleFailure != 0 && isSaving()) {
-        qDebug() << "PWM_ReadCaptureSamples ret =" << sampleFailure;
+        qCDebug(logAdapter) << "PWM_ReadCaptureSamples ret =" << sampleFailure;
         takeReadings();
         stopSaving(false);
         Prompter::warning(this, tr("警告"), tr("读取PWM探测数据失败（返回值%1），保存已停止！").arg(sampleFailure));
     }
     if (readFailure != 0 && isCapturing()) {
-        qDebug() << "PWM_ReadCapture ret =" << readFailure;
+        qCDebug(logAdapter) << "PWM_ReadCapture ret =" << readFailure;
         stopCapture();
         Prompter::warning(this, tr("警告"), tr("读取PWM探测数据失败（返回值%1），探测已停止！").arg(readFailure));
     }
@@ -478,7 +479,7 @@ void DialogPWMSniffer::on_pushButtonSaveData_clicked()
     takeReadings(); // what was read before the save is not part of it
     QString error;
     if (!m_writer.open(name, &error)) {
-        qDebug() << "Open file error" << name << error;
+        qCDebug(logWindow) << "Open file error" << name << error;
         Prompter::warning(this, tr("警告"),
                           tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(name), error));
         return;
@@ -507,7 +508,7 @@ void DialogPWMSniffer::discardCaptureBacklog()
         if (n < kSampleCapacity)
             break;
     }
-    qDebug() << "PWM capture: periods before the save discarded:" << discarded;
+    qCDebug(logWindow) << "PWM capture: periods before the save discarded:" << discarded;
 }
 
 void DialogPWMSniffer::stopSaving(bool report)
@@ -529,7 +530,7 @@ void DialogPWMSniffer::stopSaving(bool report)
 
 void DialogPWMSniffer::saveFailed(const QString &reason)
 {
-    qDebug() << "PWM capture save failed:" << reason;
+    qCDebug(logWindow) << "PWM capture save failed:" << reason;
     m_writer.cancel();
     m_saving = false;
     updateWorkerModes();

@@ -1,6 +1,7 @@
 // "写入设备" of the PWM output dialog: the shown output as a stand-alone
 // image in the adapter's user flash.
 #include "dialogpwm.h"
+#include "logfile.h"
 
 #include "podlink.h"
 #include "prompter.h"
@@ -51,7 +52,7 @@ void DialogPWM::writeToDevice()
 
     QList<PwmImage::Target> targets;
     if (PwmImage::usesChannelAreas(firmware)) {
-        qDebug().noquote() << QStringLiteral("PWMChMask=%1").arg(PWMChMask, 4, 16, QLatin1Char('0'));
+        qCDebug(logWindow).noquote() << QStringLiteral("PWMChMask=%1").arg(PWMChMask, 4, 16, QLatin1Char('0'));
         // Every LIN output to the area of its own channel; digital outputs
         // have none.
         QStringList digital;

@@ -1,5 +1,6 @@
 #include "pwmflashprompt.h"
 
+#include "logfile.h"
 #include "prompter.h"
 
 #include <QCoreApplication>
@@ -119,7 +120,7 @@ QThread *start(QWidget *parent, int handle, const QList<PwmImage::Target> &targe
                              guard->deleteLater();
                          const auto r = PwmFlash::Result(result);
                          if (r != PwmFlash::Result::Ok)
-                             qDebug() << "PWM image write failed:" << result << "at LIN"
+                             qCDebug(logWindow) << "PWM image write failed:" << result << "at LIN"
                                       << targets.value(target).linNumber;
                          if (!owner)
                              return;

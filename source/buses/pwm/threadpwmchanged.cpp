@@ -1,5 +1,6 @@
 #include "threadpwmchanged.h"
 
+#include "logfile.h"
 #include "podlink.h"
 #include "pwmtiming.h"
 
@@ -55,7 +56,7 @@ void ThreadPWMChanged::stopChange()
 
 void ThreadPWMChanged::run()
 {
-    qDebug() << "Start Change PWM";
+    qCDebug(logWindow) << "Start Change PWM";
     SendClock &clock = sendClock();
     const qint64 interval = qint64(m_intervalMs) * 1000;
     QVector<double> values;
@@ -92,7 +93,7 @@ void ThreadPWMChanged::run()
             x = p;
         const int r = PWM_SetDuty(m_handle, uint8_t(m_mask), pulses);
         if (r < 0) {
-            qDebug() << "PWM_SetDuty ret =" << r;
+            qCDebug(logAdapter) << "PWM_SetDuty ret =" << r;
             m_run.store(false);
             emit changeFailed(r);
             break;

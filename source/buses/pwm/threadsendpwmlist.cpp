@@ -1,5 +1,6 @@
 #include "threadsendpwmlist.h"
 
+#include "logfile.h"
 #include "podlink.h"
 #include "pwmmodel.h"
 
@@ -53,11 +54,11 @@ bool ThreadSendPWMList::sleepUntil(qint64 deadlineUs)
 
 void ThreadSendPWMList::run()
 {
-    qDebug() << "Start Change PWM";
+    qCDebug(logSend) << "Start Change PWM";
     DEV_ReconnectUsb(m_handle);
     uint8_t stopMask = 0;
     auto fail = [this](const char *function, int result, int step) {
-        qDebug() << function << "ret =" << result;
+        qCDebug(logAdapter) << function << "ret =" << result;
         m_run.store(false);
         emit sendFailed(QString::fromLatin1(function), result, step);
     };

@@ -1,4 +1,5 @@
 #include "dialogsentdisplaysetting.h"
+#include "logfile.h"
 #include "ui_dialogsentdisplaysetting.h"
 
 #include "tracedisplaysetting.h"
@@ -88,11 +89,11 @@ void DialogSENTDisplaySetting::on_buttonBox_accepted()
             DisplaySetting.ShowMask &= ~(1u << bit);
     }
     DisplaySetting.ShowErrFrame = ui->checkBoxShowErrFrame->isChecked();
-    qDebug() << "GetMsgColorIndex = " << DisplaySetting.GetMsgColorIndex;
-    qDebug() << "SendMsgColorIndex = " << DisplaySetting.SendMsgColorIndex;
-    qDebug() << "GetMsgBackColorIndex = " << DisplaySetting.GetMsgBackColorIndex;
-    qDebug() << "SendMsgBackColorIndex = " << DisplaySetting.SendMsgBackColorIndex;
-    qDebug() << "ErrorMsgColorIndex = " << DisplaySetting.ErrorMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgColorIndex = " << DisplaySetting.GetMsgColorIndex;
+    qCDebug(logWindow) << "SendMsgColorIndex = " << DisplaySetting.SendMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgBackColorIndex = " << DisplaySetting.GetMsgBackColorIndex;
+    qCDebug(logWindow) << "SendMsgBackColorIndex = " << DisplaySetting.SendMsgBackColorIndex;
+    qCDebug(logWindow) << "ErrorMsgColorIndex = " << DisplaySetting.ErrorMsgColorIndex;
     accept();
 }
 

@@ -1,4 +1,5 @@
 #include "dialogsentsetting.h"
+#include "logfile.h"
 #include "ui_dialogsentsetting.h"
 
 #include "channelforms.h"
@@ -39,7 +40,7 @@ DialogSentSetting::DialogSentSetting(DEV_STATE devState, int channel, QWidget *p
     for (int i = 0; i < kSentDataFormatCount; ++i)
         ui->comboBoxDataFormat->addItem(QString::fromLatin1(formats[i].Name));
     ui->comboBoxDataFormat->setCurrentIndex(cfg.DataFormat < kSentDataFormatCount ? cfg.DataFormat : 0);
-    qDebug() << "DevState.SentConfig[index].DataFormat = " << int(cfg.DataFormat);
+    qCDebug(logWindow) << "DevState.SentConfig[index].DataFormat = " << int(cfg.DataFormat);
 
     const SENT_SENSOR_TYPE_INFO *types = SentTables::sensorTypes();
     {
@@ -100,7 +101,7 @@ void DialogSentSetting::SyncSettings()
     cfg.CheckType = quint8(qMax(0, ui->comboBoxCheckType->currentIndex()));
     cfg.CheckWithStatus = quint8(qMax(0, ui->comboBoxCheckWithStatus->currentIndex()));
     DevState.SENTVbatOut[c] = quint8(qMax(0, ui->comboBoxPowerLevel->currentIndex()));
-    qDebug() << "DevState.SentConfig[index].DataFormat = " << int(cfg.DataFormat);
+    qCDebug(logWindow) << "DevState.SentConfig[index].DataFormat = " << int(cfg.DataFormat);
     DevState.LINChBusType[c] = BUS_SENT;
     if (ChannelIndex == 255) {
         const int n = qBound(0, int(DevState.SENTChannelNum), int(LIN_PORT_CHANNELS));

@@ -1,5 +1,6 @@
 #include "formsentview.h"
 #include "fitcontents.h"
+#include "logfile.h"
 #include "ui_formsentview.h"
 
 #include "busviewcontextmenu.h"
@@ -140,7 +141,7 @@ RecordTableModel *FormSentView::createModel(const QString &fileName, const DEV_S
         m_wavePanel->on_DevStateChanged(device);
         if (channel < qBound(0, int(device.SENTChannelNum), int(LIN_PORT_CHANNELS))) {
             m_wavePanel->setSentDevice(device, channel, device.SentConfig[channel].DataFormat);
-            qDebug() << "pFormWaveShowAll->on_DevStateChanged";
+            qCDebug(logWindow) << "pFormWaveShowAll->on_DevStateChanged";
         }
     }
     return new SentUserModel(fileName, device, shown);

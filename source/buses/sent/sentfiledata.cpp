@@ -1,6 +1,7 @@
 #include "sentfiledata.h"
 
 #include "devstate.h"
+#include "logfile.h"
 #include "sentdecode.h"
 
 #include <QDebug>
@@ -20,14 +21,14 @@ SentFileData::SentFileData(const QString &fileName, const DEV_STATE &devState, c
     : m_fmt(devState, setting)
 {
     openFile(fileName, int(sizeof(SENT_MSG)));
-    qDebug() << "opened file " << fileName;
+    qCDebug(logData) << "opened file " << fileName;
 }
 
 SentFileData::~SentFileData() = default;
 
 void SentFileData::closeDataFile()
 {
-    qDebug() << "closed file " << fileName();
+    qCDebug(logData) << "closed file " << fileName();
     closeFile();
     m_kindRow = -1;
 }

@@ -1,6 +1,7 @@
 #include "sentsensordetector.h"
 
 #include "deviceservice.h"
+#include "logfile.h"
 #include "podlink.h"
 #include "sentdecode.h"
 #include "senttables.h"
@@ -164,6 +165,6 @@ void SentSensorDetector::finish(Result result, int sensorType)
         if (!DeviceService::RetryInitDev(&again, BUS_SENT, c))
             qWarning() << "SENT channel" << m_channel + 1 << "could not be started again after the detection";
     }
-    qDebug() << "sensor detection ended:" << int(result) << sensorType;
+    qCDebug(logWindow) << "sensor detection ended:" << int(result) << sensorType;
     emit finished(result, sensorType);
 }

@@ -1,6 +1,7 @@
 #include "senttracefiles.h"
 
 #include "csvtext.h"
+#include "logfile.h"
 #include "rawrecordfile.h"
 #include "sentformatter.h"
 
@@ -165,7 +166,7 @@ bool ReplacingTraceWriter::open(const QString &path, bool append)
     temp.setAutoRemove(false);
     if (!temp.open()) {
         setError(QStringLiteral("%1: %2").arg(info.absolutePath(), temp.errorString()));
-        qDebug() << "Open file error" << path << temp.errorString();
+        qCDebug(logData) << "Open file error" << path << temp.errorString();
         return false;
     }
     m_temp = temp.fileName();

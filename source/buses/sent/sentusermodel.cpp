@@ -1,5 +1,6 @@
 #include "sentusermodel.h"
 
+#include "logfile.h"
 #include "sentdecode.h"
 #include "sentfiledata.h"
 #include "tracedisplaysetting.h"
@@ -20,7 +21,7 @@ SentUserModel::SentUserModel(const QString &dataFileName, const DEV_STATE &devSt
     setRowColors(RecordRowKind::Received, colorAt(m_setting.GetMsgColorIndex), colorAt(m_setting.GetMsgBackColorIndex));
     setRowColors(RecordRowKind::Sent, colorAt(m_setting.SendMsgColorIndex), colorAt(m_setting.SendMsgBackColorIndex));
     setRowColors(RecordRowKind::Error, colorAt(m_setting.ErrorMsgColorIndex), colorAt(m_setting.ErrorMsgBackColorIndex));
-    qDebug() << "dataFileName = " << dataFileName;
+    qCDebug(logData) << "dataFileName = " << dataFileName;
 }
 
 SentUserModel::~SentUserModel()

@@ -3,6 +3,7 @@
 #include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDebug>
@@ -52,7 +53,7 @@ bool ThreadGetSentData::serves(const DEV_STATE &state, int ch)
 
 void ThreadGetSentData::run()
 {
-    qDebug() << "ThreadGetSentData Begin " << devHandle();
+    qCDebug(logReceive) << "ThreadGetSentData Begin " << devHandle();
     DEV_STATE state = devStateSnapshot();
     for (;;) {
         takeDevState(state); // the safe point: a new device list takes effect here
@@ -76,14 +77,14 @@ void ThreadGetSentData::run()
         if (stopRequested() || (!served && mayEnd()))
             break;
     }
-    qDebug() << "ThreadGetSentData End " << devHandle();
+    qCDebug(logReceive) << "ThreadGetSentData End " << devHandle();
 }
 
 void ThreadGetSentData::askRetryInit(int h)
 {
     const int interval = retryInitIntervalMs.load();
     if (lastRetryInit.isValid() && lastRetryInit.elapsed() < interval) {
-        qDebug() << "RetryInitDev skipped: asked" << lastRetryInit.elapsed() << "ms ago";
+        qCDebug(logAdapter) << "RetryInitDev skipped: asked" << lastRetryInit.elapsed() << "ms ago";
         DeviceRecovery::initNotAsked(h);
         return;
     }

@@ -1,4 +1,5 @@
 #include "dialogsifdisplaysetting.h"
+#include "logfile.h"
 #include "ui_dialogsifdisplaysetting.h"
 
 #include "tracedisplaysetting.h"
@@ -53,11 +54,11 @@ void DialogSifDisplaySetting::on_buttonBox_accepted()
             DisplaySetting.ShowMask &= ~(1u << (i + 1));
     }
     DisplaySetting.ShowErrFrame = ui->checkBoxShowErrFrame->isChecked();
-    qDebug() << "GetMsgColorIndex = " << DisplaySetting.GetMsgColorIndex;
-    qDebug() << "SendMsgColorIndex = " << DisplaySetting.SendMsgColorIndex;
-    qDebug() << "GetMsgBackColorIndex = " << DisplaySetting.GetMsgBackColorIndex;
-    qDebug() << "SendMsgBackColorIndex = " << DisplaySetting.SendMsgBackColorIndex;
-    qDebug() << "ErrorMsgColorIndex = " << DisplaySetting.ErrorMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgColorIndex = " << DisplaySetting.GetMsgColorIndex;
+    qCDebug(logWindow) << "SendMsgColorIndex = " << DisplaySetting.SendMsgColorIndex;
+    qCDebug(logWindow) << "GetMsgBackColorIndex = " << DisplaySetting.GetMsgBackColorIndex;
+    qCDebug(logWindow) << "SendMsgBackColorIndex = " << DisplaySetting.SendMsgBackColorIndex;
+    qCDebug(logWindow) << "ErrorMsgColorIndex = " << DisplaySetting.ErrorMsgColorIndex;
     accept();
 }
 

@@ -1,6 +1,7 @@
 #include "siffiledata.h"
 
 #include "devstate.h"
+#include "logfile.h"
 #include "sifrecord.h"
 
 #include <QDebug>
@@ -20,14 +21,14 @@ SifFileData::SifFileData(const QString &fileName, const DEV_STATE &devState, con
     : m_fmt(devState, setting)
 {
     openFile(fileName, int(sizeof(SIF_MSG)));
-    qDebug() << "opened file " << fileName;
+    qCDebug(logData) << "opened file " << fileName;
 }
 
 SifFileData::~SifFileData() = default;
 
 void SifFileData::closeDataFile()
 {
-    qDebug() << "closed file " << fileName();
+    qCDebug(logData) << "closed file " << fileName();
     closeFile();
 }
 

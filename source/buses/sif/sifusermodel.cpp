@@ -1,5 +1,6 @@
 #include "sifusermodel.h"
 
+#include "logfile.h"
 #include "siffiledata.h"
 #include "sifrecord.h"
 #include "tracedisplaysetting.h"
@@ -19,7 +20,7 @@ SifUserModel::SifUserModel(const QString &fileName, const DEV_STATE &devState, c
     setRowColors(RecordRowKind::Received, colorAt(m_setting.GetMsgColorIndex), colorAt(m_setting.GetMsgBackColorIndex));
     setRowColors(RecordRowKind::Sent, colorAt(m_setting.SendMsgColorIndex), colorAt(m_setting.SendMsgBackColorIndex));
     setRowColors(RecordRowKind::Error, colorAt(m_setting.ErrorMsgColorIndex), colorAt(m_setting.ErrorMsgBackColorIndex));
-    qDebug() << "dataFileName = " << fileName;
+    qCDebug(logData) << "dataFileName = " << fileName;
 }
 
 SifUserModel::~SifUserModel()

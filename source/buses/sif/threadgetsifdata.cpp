@@ -3,6 +3,7 @@
 #include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
+#include "logfile.h"
 #include "podlink_sif.h"
 #include "sifrecord.h"
 
@@ -38,7 +39,7 @@ bool ThreadGetSifData::serves(const DEV_STATE &state, int ch)
 
 void ThreadGetSifData::run()
 {
-    qDebug() << "ThreadGetSifData Begin " << devHandle();
+    qCDebug(logReceive) << "ThreadGetSifData Begin " << devHandle();
     DEV_STATE state = devStateSnapshot();
     for (;;) {
         takeDevState(state); // a new device list takes effect here
@@ -62,7 +63,7 @@ void ThreadGetSifData::run()
         if (stopRequested() || (!served && mayEnd()))
             break;
     }
-    qDebug() << "ThreadGetSifData End " << devHandle();
+    qCDebug(logReceive) << "ThreadGetSifData End " << devHandle();
 }
 
 ThreadGetSifData::ReadResult ThreadGetSifData::readChannel(DEV_STATE &state, int ch)

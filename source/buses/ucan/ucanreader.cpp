@@ -1,5 +1,6 @@
 #include "ucanreader.h"
 
+#include "logfile.h"
 #include "podlink_ucan.h"
 
 #include <QDebug>
@@ -17,7 +18,7 @@ int readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
     const int n = UCAN_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kReadRecords);
     if (n <= 0) {
         if (n < 0)
-            qDebug() << "UCAN_GetMsg ret = " << n;
+            qCDebug(logAdapter) << "UCAN_GetMsg ret = " << n;
         return n;
     }
     const int count = qMin(n, kReadRecords);

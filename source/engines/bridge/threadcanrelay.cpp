@@ -1,5 +1,6 @@
 #include "threadcanrelay.h"
 
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDebug>
@@ -52,7 +53,7 @@ ThreadCANRelay::Snapshot ThreadCANRelay::snapshot()
 
 void ThreadCANRelay::run()
 {
-    qDebug() << "ThreadCANRelay started";
+    qCDebug(logEngine) << "ThreadCANRelay started";
     while (m_run) {
         pass();
         QThread::msleep(1);

@@ -1,5 +1,7 @@
 #include "chipbatch.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 #include <QTimerEvent>
 
@@ -83,8 +85,8 @@ void ChipBatch::fire(int timerId)
     }
     if (allFinished)
         ++m_passes;
-    qDebug() << "allFinished = " << allFinished;
-    qDebug() << "PrgCnt = " << m_passes;
+    qCDebug(logEngine) << "allFinished = " << allFinished;
+    qCDebug(logEngine) << "PrgCnt = " << m_passes;
     emit remainingChanged(m_count() - m_passes);
     emit stepped(allFinished, m_passes);
     if (!allFinished || m_passes >= m_count() || members.isEmpty())

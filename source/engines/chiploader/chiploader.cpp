@@ -2,6 +2,7 @@
 
 #include "chipchannels.h"
 #include "chiptestfile.h"
+#include "logfile.h"
 #include "waitclock.h"
 
 #include <QDebug>
@@ -52,7 +53,7 @@ void ChipLoader::setFiles(const QString &appFile, const QStringList &testFiles)
 void ChipLoader::setTestFiles(const QStringList &testFiles)
 {
     m_run.testFiles = testFiles;
-    qDebug() << "Test file = " << testFiles;
+    qCDebug(logEngine) << "Test file = " << testFiles;
 }
 
 void ChipLoader::setChipMode(int mode)
@@ -190,7 +191,7 @@ bool ChipLoader::sendOneTestFile(int i, int n, const TestFilePlan &plan)
 {
     const QString path = m_run.testFiles.at(i);
     const QString suffix = ChipTestFile::suffixOf(path);
-    qDebug() << "test file suffix" << suffix;
+    qCDebug(logEngine) << "test file suffix" << suffix;
     const QString name = QFileInfo(path).fileName();
     // A test file the run cannot send fails the run, with its reason in
     // the row and in the log.
@@ -221,7 +222,7 @@ bool ChipLoader::sendOneTestFile(int i, int n, const TestFilePlan &plan)
     if (suffix == QLatin1String("lin")) {
         const ChipTestFile::BaudLine line = ChipTestFile::scanBaudRateFile(path);
         if (line.found && line.rate > 0) {
-            qDebug() << "reinitialize lin baud = " << line.rate;
+            qCDebug(logEngine) << "reinitialize lin baud = " << line.rate;
             m_link->init(uint32_t(line.rate), true);
             rate = uint32_t(line.rate);
             reinitialised = true;

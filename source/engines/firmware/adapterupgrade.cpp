@@ -1,6 +1,7 @@
 #include "adapterupgrade.h"
 
 #include "appsettings.h"
+#include "logfile.h"
 #include "waitclock.h"
 
 #include <QDebug>
@@ -132,7 +133,7 @@ bool AdapterUpgrade::loadFile(const QString &fileName, int handle, bool batch, I
     }
     FIRMWARE_HEADER head{};
     if (BOOT_ReadFirmwareHeader(path.constData(), &head) & 0xFF) {
-        qDebug() << "head.Model = " << QStringLiteral("%1").arg(head.Model, 2, 16, QLatin1Char(' '));
+        qCDebug(logEngine) << "head.Model = " << QStringLiteral("%1").arg(head.Model, 2, 16, QLatin1Char(' '));
         image->size -= static_cast<qint64>(sizeof head);
         if (!modelMatches(head.Model, handle)) {
             const bool go = m_variant == Variant::Dialog && !batch && m_hooks.confirmModelMismatch
@@ -203,9 +204,9 @@ bool AdapterUpgrade::reconnectAfterJump(int handle)
                 listed = listed || handles[i] == handle;
             if (listed) {
                 ok = reconnectDevice(handle);
-                qDebug() << "state = " << (ok ? "true" : "false");
+                qCDebug(logEngine) << "state = " << (ok ? "true" : "false");
             } else {
-                qDebug() << "DevNum = " << n;
+                qCDebug(logEngine) << "DevNum = " << n;
             }
         } else {
             ok = (DEV_ReconnectUsb(handle) & 0xFF) != 0;
@@ -253,7 +254,7 @@ bool AdapterUpgrade::enterBootloader(int handle, DEV_INFO *info)
                     m_hooks.showInfo(*info, functions);
             }
         } else {
-            qDebug() << "获取设备信息失败！";
+            qCDebug(logEngine) << "获取设备信息失败！";
             info->Functions = 0;
         }
     }
@@ -302,7 +303,7 @@ bool AdapterUpgrade::run(int handle, const QString &fileName, bool batch)
 {
     const bool dialog = m_variant == Variant::Dialog;
     if (!dialog)
-        qDebug() << "fileName=" << fileName;
+        qCDebug(logEngine) << "fileName=" << fileName;
     Image image;
     if (!loadFile(fileName, handle, batch, &image))
         return false;

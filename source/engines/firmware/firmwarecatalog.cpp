@@ -1,5 +1,6 @@
 #include "firmwarecatalog.h"
 
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDateTime>
@@ -171,10 +172,10 @@ ModelScan scanModelFolder(const QString &base, const DEV_STATE &dev, QString *se
         scan.selected = true;
         return scan;
     }
-    qDebug() << "fileDirName = " << choice.folder;
+    qCDebug(logEngine) << "fileDirName = " << choice.folder;
     if (!QDir(choice.folder).exists())
         return scan;
-    scan.newest = scanFolder(choice.folder, model, selected, [](const QString &line) { qDebug() << line; });
+    scan.newest = scanFolder(choice.folder, model, selected, [](const QString &line) { qCDebug(logEngine) << line; });
     scan.selected = true;
     return scan;
 }
@@ -184,7 +185,7 @@ QString newestInFolder(const QString &folder, const DEV_STATE &dev, QString *sel
     if (!QDir(folder).exists())
         return QString();
     const QString model = dev.ModelName.isEmpty() ? modelOfHandle(dev.DevHandle) : dev.ModelName;
-    scanFolder(folder, model, selected, [](const QString &line) { qDebug() << line; });
+    scanFolder(folder, model, selected, [](const QString &line) { qCDebug(logEngine) << line; });
     return *selected;
 }
 
@@ -194,11 +195,11 @@ bool firmwareOlder(const DEV_STATE &dev, uint32_t newest, const QString &selecte
         return QString::fromLatin1(text, int(qstrnlen(text, uint(size))));
     };
     const QDateTime fileTime = QFileInfo(selected).lastModified();
-    qDebug() << "fileDateTime = " << fileTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+    qCDebug(logEngine) << "fileDateTime = " << fileTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
     const QDateTime buildTime =
         QDateTime::fromString(field(dev.DeviceInfo.BuildDate, sizeof dev.DeviceInfo.BuildDate),
                               QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-    qDebug() << "firmwareDateTime = " << buildTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+    qCDebug(logEngine) << "firmwareDateTime = " << buildTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
     const QString name = field(dev.DeviceInfo.FirmwareName, sizeof dev.DeviceInfo.FirmwareName);
     return !name.contains(QLatin1String("H7"))
         && static_cast<int32_t>(dev.DeviceInfo.FirmwareVersion) < static_cast<int32_t>(newest);

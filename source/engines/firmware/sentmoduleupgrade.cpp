@@ -2,6 +2,7 @@
 
 #include "crc.h"
 #include "firmwarecipher.h"
+#include "logfile.h"
 #include "waitclock.h"
 
 #include <QDebug>
@@ -105,7 +106,7 @@ SentModuleUpgrade::LoadError SentModuleUpgrade::load(const QString &fileName, Lo
     FIRMWARE_HEADER head{};
     const bool hasHeader = (BOOT_ReadFirmwareHeader(path.constData(), &head) & 0xFF) != 0;
     if (hasHeader)
-        qDebug() << "head.Model = " << QStringLiteral("%1").arg(head.Model, 2, 16, QLatin1Char(' '));
+        qCDebug(logEngine) << "head.Model = " << QStringLiteral("%1").arg(head.Model, 2, 16, QLatin1Char(' '));
     return fromBytes(bytes, hasHeader ? &head : nullptr, out);
 }
 

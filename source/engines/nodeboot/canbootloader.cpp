@@ -1,6 +1,7 @@
 #include "canbootloader.h"
 
 #include "crc.h"
+#include "logfile.h"
 #include "nodebootprotocol.h"
 #include "waitclock.h"
 
@@ -225,7 +226,7 @@ int CANBootloader::CAN_BOOT_SendAppData(unsigned char nad, unsigned char *data, 
             const int n = sendFrames({f});
             if (n != 1) {
                 if (DevState.CANFDSupport)
-                    qDebug() << "CAN_BOOT_SendAppData CANFD_SendMsg ret = " << n << " di = " << frames.size();
+                    qCDebug(logAdapter) << "CAN_BOOT_SendAppData CANFD_SendMsg ret = " << n << " di = " << frames.size();
                 return NodeBoot::NotSent;
             }
             WaitClock::sleepMs(frameTime);
@@ -234,7 +235,7 @@ int CANBootloader::CAN_BOOT_SendAppData(unsigned char nad, unsigned char *data, 
         const int n = sendFrames(frames);
         if (n < frames.size()) {
             if (DevState.CANFDSupport)
-                qDebug() << "CAN_BOOT_SendAppData CANFD_SendMsg ret = " << n << " di = " << frames.size();
+                qCDebug(logAdapter) << "CAN_BOOT_SendAppData CANFD_SendMsg ret = " << n << " di = " << frames.size();
             return NodeBoot::NotSent;
         }
     }

@@ -1,5 +1,6 @@
 #include "nodebootengine.h"
 
+#include "logfile.h"
 #include "nodebootprotocol.h"
 #include "waitclock.h"
 
@@ -37,7 +38,7 @@ NodeBootEngine::ScanResult NodeBootEngine::scan(NodeBootClient &client, const Sc
             result.end = client.stopped() ? ScanEnd::Cancelled : ScanEnd::BusFailure;
             return result;
         }
-        qDebug() << "ret = " << r;
+        qCDebug(logAdapter) << "ret = " << r;
         if (hooks.progress && !hooks.progress(value)) {
             result.end = ScanEnd::Cancelled;
             return result;
@@ -106,7 +107,7 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
             if (mode != NodeBoot::ModeBoot)
                 return failed(n.row, tr("进入BOOT模式失败！"));
         }
-        qDebug() << "ENTER BOOT MODE";
+        qCDebug(logEngine) << "ENTER BOOT MODE";
         if (o.showBootInfo) {
             cell(n.row, ColumnMode, NodeBoot::modeText(mode));
             cell(n.row, ColumnVersion, NodeBoot::versionText(version));
@@ -151,13 +152,13 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
                     hooks.warning(tr("获取数据缓冲区大小为0！"));
                 return ended(Outcome::Failed);
             }
-            qDebug() << "SetAddrOffset = " << QStringLiteral("0x%1").arg(target, 8, 16, QLatin1Char('0'))
+            qCDebug(logEngine) << "SetAddrOffset = " << QStringLiteral("0x%1").arg(target, 8, 16, QLatin1Char('0'))
                      << "BufferSize = " << bufferSize;
             int chunk = bufferSize;
             if (o.maxChunk > 0)
                 chunk = std::min(chunk, o.maxChunk);
             chunk = std::min(chunk, block.data.size() - offset);
-            qDebug() << "read_data_num = " << chunk;
+            qCDebug(logEngine) << "read_data_num = " << chunk;
             if (o.broadcast) {
                 const int r = client.sendAppData(NodeBoot::Broadcast, data + offset, uint16_t(chunk), &crc);
                 if (r != 0 && client.stopped())
@@ -172,7 +173,7 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
                     const int r = client.sendAppData(n.nad, data + offset, uint16_t(chunk), &crc);
                     if (r != 0)
                         return failed(n.row, withCode(tr("发送数据失败！"), r));
-                    qDebug() << "Send App Data Success" << "CRC16 = " << QString::asprintf("%04X", crc);
+                    qCDebug(logEngine) << "Send App Data Success" << "CRC16 = " << QString::asprintf("%04X", crc);
                 }
             }
             for (const Node &n : nodes) {
@@ -207,7 +208,7 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
     WaitClock::sleepMs(o.startPauseMs);
     bool allRunning = true;
     for (const Node &n : nodes) {
-        qDebug() << "GET CHIP INFO " << n.nad;
+        qCDebug(logEngine) << "GET CHIP INFO " << n.nad;
         int r = NodeBoot::NoAnswer;
         uint8_t mode = 0;
         uint32_t version = 0;
@@ -234,6 +235,6 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
         }
         cell(n.row, ColumnState, tr("固件更新成功！"));
     }
-    qDebug() << QStringLiteral("%1s").arg(clock.elapsed() / 1000.0);
+    qCDebug(logEngine) << QStringLiteral("%1s").arg(clock.elapsed() / 1000.0);
     return allRunning ? Outcome::Done : Outcome::Failed;
 }

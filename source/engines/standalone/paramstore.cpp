@@ -1,5 +1,6 @@
 #include "paramstore.h"
 
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDebug>
@@ -52,7 +53,7 @@ bool Session::begin(uint32_t handle, Message *msg)
     }
     const int ret = DEV_OpenParamStore(int(handle));
     if (ret != 0) {
-        qDebug() << "ret = " << ret;
+        qCDebug(logAdapter) << "ret = " << ret;
         *msg = warning(QT_TRANSLATE_NOOP("ParamStore", "当前存储不可用！"));
         return false;
     }
@@ -131,7 +132,7 @@ bool Session::erase(const QList<uint32_t> &keys)
     bool ok = true;
     for (uint32_t key : keys) {
         const int ret = DEV_EraseParam(int(m_handle), key);
-        qDebug() << "ret = " << ret;
+        qCDebug(logAdapter) << "ret = " << ret;
         if (ret != 0)
             ok = false;
     }

@@ -1,5 +1,6 @@
 #include "threadlinudsbootloader.h"
 
+#include "logfile.h"
 #include "metatypes.h"
 #include "podlink.h"
 #include "seedkey.h"
@@ -156,7 +157,7 @@ int ThreadLINUDSBootloader::getUDSResponse(const LIN_UDS_ADDR &addr, uint8_t sid
     int n = 0;
     for (;;) {
         n = response(addr, resp);
-        qDebug().noquote() << "lastSendStatus=" << n;
+        qCDebug(logEngine).noquote() << "lastSendStatus=" << n;
         if (n > 2 && !UdsAnswer::isPending(n, *resp, sid))
             break;
         if (n == 1 || n == 2)
@@ -179,7 +180,7 @@ void ThreadLINUDSBootloader::sendTesterPresent(const LIN_UDS_ADDR &stepAddr)
         pdu[1] = char(uchar(pdu[1]) | 0x80);
     LIN_UDS_ADDR addr = stepAddr;
     addr.NAD = m_setting.TesterPresentAddrType == 0 ? m_setting.PhyAddr : m_setting.FuncAddr;
-    qDebug().noquote() << "UDSMsg.LINAddr.stmin=" << addr.STmin;
+    qCDebug(logEngine).noquote() << "UDSMsg.LINAddr.stmin=" << addr.STmin;
     if (pdu.isEmpty() || request(addr, pdu) != 0)
         return;
     readUDSFrames();
@@ -209,7 +210,7 @@ void ThreadLINUDSBootloader::run()
     if (!runningMaster || m_switchedRate != 0)
         initChannel(configured);
     m_switchedRate = 0;
-    qDebug().noquote() << "LIN UDS Bootloader Start...";
+    qCDebug(logEngine).noquote() << "LIN UDS Bootloader Start...";
     int i = 0;
     for (; i < m_steps.size() && m_runFlag; ++i) {
         const UDS_BOOT_PARA step = m_steps.at(i);
@@ -231,7 +232,7 @@ void ThreadLINUDSBootloader::run()
         if (end == End::Stop)
             break;
     }
-    qDebug().noquote() << "LIN UDS Bootloader End...";
+    qCDebug(logEngine).noquote() << "LIN UDS Bootloader End...";
     // Done, stopped between steps, or aborted in step i (whose failure was
     // not reported): the end. A failed run has reported its end already.
     if (!runEnded())
@@ -293,8 +294,8 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::generalStep(int index, const
         const uint8_t sid = byteAt(req, 0);
         QByteArray resp;
         const auto judge = [&](int n, const QByteArray &a) {
-            qDebug().noquote() << "Res ret=" << n;
-            qDebug().noquote() << "Res data=" << hexText(a);
+            qCDebug(logAdapter).noquote() << "Res ret=" << n;
+            qCDebug(logEngine).noquote() << "Res data=" << hexText(a);
             if (UdsAnswer::startsWith(n, a, d.CheckData))
                 return int(Pass);
             return UdsAnswer::isPending(n, a, sid) ? int(Wait) : int(Fail);
@@ -313,8 +314,8 @@ int ThreadLINUDSBootloader::firstExchange(int index, const LIN_UDS_ADDR &addr, c
     const QByteArray &req = step.UDSData.ReqData;
     const QByteArray &expected = step.UDSData.CheckData;
     const int r = request(addr, req);
-    qDebug().noquote() << "Req ret=" << r;
-    qDebug().noquote() << "Req data=" << hexText(req);
+    qCDebug(logAdapter).noquote() << "Req ret=" << r;
+    qCDebug(logEngine).noquote() << "Req data=" << hexText(req);
     if (r != 0) {
         report(index, 0, tr("请求错误(%1)").arg(r));
         return Fail;
@@ -327,8 +328,8 @@ int ThreadLINUDSBootloader::firstExchange(int index, const LIN_UDS_ADDR &addr, c
     }
     const uint8_t sid = byteAt(req, 0);
     const auto judge = [&](int n, const QByteArray &a) {
-        qDebug().noquote() << "Res ret=" << n;
-        qDebug().noquote() << "Res data=" << hexText(a);
+        qCDebug(logAdapter).noquote() << "Res ret=" << n;
+        qCDebug(logEngine).noquote() << "Res data=" << hexText(a);
         if (n < minimum)
             return int(Fail);
         if (byteAt(a, 0) == uint8_t(sid + 0x40))
@@ -360,7 +361,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
     const QString lib = step.GenerateKeyFile;
     if (lib.isEmpty() || !QFileInfo(lib).isFile()) {
         report(index, 0, lib.isEmpty() ? tr("安全解锁文件不存在") : tr("安全解锁文件不存在：%1").arg(lib));
-        qDebug().noquote() << "Key file error" << lib;
+        qCDebug(logEngine).noquote() << "Key file error" << lib;
         return End::Stop;
     }
     // GenerateKeyEx, else ZEVKey; GenerateKeyExOpt only when neither exists.
@@ -377,7 +378,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
     }
     if (!name) {
         report(index, 0, tr("获取解锁文件函数错误"));
-        qDebug().noquote() << "Key file error";
+        qCDebug(logEngine).noquote() << "Key file error";
         return End::Stop;
     }
     uint8_t key[SeedKey::MaxKeySize];
@@ -469,7 +470,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
     sendTesterPresent(addr);
     if (t.AppFileName.isEmpty() || !QFileInfo(t.AppFileName).isFile()) {
         report(index, 0, t.AppFileName.isEmpty() ? tr("文件读取错误") : tr("文件读取错误：%1").arg(t.AppFileName));
-        qDebug().noquote() << "app file error";
+        qCDebug(logEngine).noquote() << "app file error";
         return End::Stop;
     }
     QByteArray resp;
@@ -522,7 +523,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
     const ImageFile::Result parsed = UdsDownload::plan(t, &plan);
     if (!parsed.ok()) {
         report(index, 0, tr("文件读取错误[%1]").arg(ImageFile::errorText(parsed)));
-        qDebug().noquote() << "app file error:" << ImageFile::errorText(parsed);
+        qCDebug(logEngine).noquote() << "app file error:" << ImageFile::errorText(parsed);
         return End::Stop;
     }
     const StepTimer transfer;
@@ -564,7 +565,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
             return End::Stop;
         }
         const quint64 maxLength = UdsDownload::maxBlockLength(resp, 4);
-        qDebug().noquote() << "BufferSize = " << maxLength;
+        qCDebug(logEngine).noquote() << "BufferSize = " << maxLength;
         if (maxLength <= 2) {
             report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
             return End::Stop;
@@ -582,7 +583,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
             const int r = request(addr, req);
             readUDSFrames();
             if (r != 0) {
-                qDebug().noquote() << "req_ret=" << r;
+                qCDebug(logAdapter).noquote() << "req_ret=" << r;
                 report(index, 0, tr("请求错误[%1]").arg(r));
                 return End::Stop;
             }
@@ -599,9 +600,9 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
             sendTesterPresent(addr);
             offset += size;
         }
-        qDebug().noquote() << "Send Speed = " << UdsDownload::kibPerSecond(plan.total, blockTimer.elapsed())
+        qCDebug(logEngine).noquote() << "Send Speed = " << UdsDownload::kibPerSecond(plan.total, blockTimer.elapsed())
                            << " KByte/s";
-        qDebug().noquote() << "Tx File time=" << blockTimer.elapsed() << " ms";
+        qCDebug(logEngine).noquote() << "Tx File time=" << blockTimer.elapsed() << " ms";
 
         const quint32 blockCode =
             calcCrc(t.Crc, reinterpret_cast<const quint8 *>(block.data.constData()), quint32(block.data.size()));
@@ -634,6 +635,6 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
         sendTesterPresent(addr);
     }
     report(index, 1, tr("发送成功"));
-    qDebug().noquote() << "Send Speed = " << UdsDownload::kibPerSecond(plan.total, transfer.elapsed()) << " KByte/s";
+    qCDebug(logEngine).noquote() << "Send Speed = " << UdsDownload::kibPerSecond(plan.total, transfer.elapsed()) << " KByte/s";
     return End::Continue;
 }

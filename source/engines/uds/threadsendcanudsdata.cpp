@@ -1,5 +1,6 @@
 #include "threadsendcanudsdata.h"
 
+#include "logfile.h"
 #include "podlink.h"
 #include "seedkey.h"
 #include "udsmetatypes.h"
@@ -142,8 +143,8 @@ void ThreadSendCANUDSData::run()
     r.channel = uint8_t(m_channel);
     r.testerPresentStart = r.now();
     r.extendedMs = m_setting.TimeOutMs >= 5000 ? qint64(m_setting.TimeOutMs) : 5000;
-    qDebug() << "ThreadSendCANUDSData Begin";
-    qDebug().noquote() << QStringLiteral("ReqMaxDLC=%1 Flag=%2")
+    qCDebug(logEngine) << "ThreadSendCANUDSData Begin";
+    qCDebug(logEngine).noquote() << QStringLiteral("ReqMaxDLC=%1 Flag=%2")
                               .arg(m_setting.ReqMaxDLC)
                               .arg(QString::asprintf("%02X", unsigned(m_setting.ReqMsgType)));
     r.reqAddr = CANUDSSettings::requestAddress(m_setting, m_setting.PhyAddr);
@@ -169,7 +170,7 @@ void ThreadSendCANUDSData::run()
         }
     }
     emit SendEnded();
-    qDebug() << "ThreadSendCANUDSData End";
+    qCDebug(logEngine) << "ThreadSendCANUDSData End";
 }
 
 int ThreadSendCANUDSData::readResponse(Run &r, const CAN_UDS_ADDR &addr, uint8_t *b, int capacity, int timeoutMs,
@@ -196,8 +197,8 @@ int ThreadSendCANUDSData::waitResponse(Run &r, int sid, bool logReads, bool *acc
         const int timeout = int(std::max<qint64>(1, bound - r.exchangeElapsed()));
         std::memset(b, 0, kResponseRoom);
         if (logReads) {
-            qDebug() << "ResUDSAddr.Flag=" << r.resAddr.Flag;
-            qDebug() << "ResUDSAddr.MaxDLC=" << r.resAddr.MaxDLC;
+            qCDebug(logEngine) << "ResUDSAddr.Flag=" << r.resAddr.Flag;
+            qCDebug(logEngine) << "ResUDSAddr.MaxDLC=" << r.resAddr.MaxDLC;
         }
         n = readResponse(r, r.resAddr, b, kResponseRoom, timeout, false);
         const bool forUs = n >= 2 && b[0] == 0x7F && b[1] == sid;
@@ -230,16 +231,16 @@ int ThreadSendCANUDSData::waitResponse(Run &r, int sid, bool logReads, bool *acc
 
 void ThreadSendCANUDSData::ordinaryRequest(Run &r, UDS_DATA rec)
 {
-    qDebug() << "Delay = " << rec.DelayMs;
+    qCDebug(logEngine) << "Delay = " << rec.DelayMs;
     QByteArray send = rec.ReqData;
     if (rec.SuppressResp && send.size() > 1)
         send[1] = char(uint8_t(send.at(1)) | 0x80);
-    qDebug() << "ReqUDSAddr.Flag=" << r.reqAddr.Flag;
+    qCDebug(logEngine) << "ReqUDSAddr.Flag=" << r.reqAddr.Flag;
     if (m_stop.requested())
         return;
     const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr, reinterpret_cast<const uint8_t *>(send.constData()),
                                     send.size());
-    qDebug() << "Req ret=" << ret;
+    qCDebug(logAdapter) << "Req ret=" << ret;
     if (ret != 0 || rec.SuppressResp) {
         rec.ResData.clear();
         rec.ReqData = send;
@@ -247,7 +248,7 @@ void ThreadSendCANUDSData::ordinaryRequest(Run &r, UDS_DATA rec)
         return;
     }
     r.exchangeStart = r.now();
-    qDebug() << "TimeOutMs=" << m_setting.TimeOutMs;
+    qCDebug(logEngine) << "TimeOutMs=" << m_setting.TimeOutMs;
     bool accepted = false;
     const int n = waitResponse(r, uint8_t(send.at(0)), true, &accepted);
     if (accepted && n > 0)
@@ -274,7 +275,7 @@ void ThreadSendCANUDSData::securityAccessRequest(Run &r, UDS_DATA rec)
         return;
     }
     r.exchangeStart = r.now();
-    qDebug() << "TimeOutMs=" << m_setting.TimeOutMs;
+    qCDebug(logEngine) << "TimeOutMs=" << m_setting.TimeOutMs;
     bool accepted = false;
     const int n = waitResponse(r, 0x27, false, &accepted);
     rec.ResData = n > 0 ? QByteArray(reinterpret_cast<const char *>(r.buffer.data()), n) : QByteArray();
@@ -315,27 +316,27 @@ void ThreadSendCANUDSData::keyStep(Run &r, UDS_DATA rec, int n)
     const QString path = m_setting.DllFileSetting;
     // A seed of zeros: the ECU is unlocked already and expects no key.
     if (!seed.isEmpty() && seed.count('\0') == seed.size()) {
-        qDebug() << "seed is zero: already unlocked, no key sent";
+        qCDebug(logEngine) << "seed is zero: already unlocked, no key sent";
         emit CANUDSNotice(tr("安全访问：种子全为0，ECU已经解锁，不发送密钥。"));
         return;
     }
     const SeedKey::Result key = SeedKey::computeKey(path, seed, sub, m_setting.SeedEx);
     switch (key.outcome) {
     case SeedKey::Outcome::NoFile:
-        qDebug() << "Key file error";
+        qCDebug(logEngine) << "Key file error";
         emit CANUDSNotice(tr("安全访问：找不到解锁算法库“%1”，未发送密钥。").arg(path));
         return;
     case SeedKey::Outcome::NotApproved:
-        qDebug() << "Key file error: library not confirmed" << path;
+        qCDebug(logEngine) << "Key file error: library not confirmed" << path;
         emit CANUDSNotice(tr("安全访问：解锁算法库“%1”未经确认，没有加载，未发送密钥。").arg(path));
         return;
     case SeedKey::Outcome::NoExport:
-        qDebug() << "Key file error";
+        qCDebug(logEngine) << "Key file error";
         emit CANUDSNotice(
             tr("安全访问：解锁算法库“%1”没有GenerateKeyEx、ZEVKey或GenerateKeyExOpt函数，未发送密钥。").arg(path));
         return;
     case SeedKey::Outcome::NoKey:
-        qDebug() << "Key library returned no key, result" << key.libraryResult;
+        qCDebug(logEngine) << "Key library returned no key, result" << key.libraryResult;
         emit CANUDSNotice(tr("安全访问：解锁算法库的%1没有返回密钥（返回值%2），未发送密钥。")
                               .arg(key.exportName)
                               .arg(key.libraryResult));

@@ -1,5 +1,6 @@
 #include "threadsendusdlindata.h"
 
+#include "logfile.h"
 #include "seedkey.h"
 #include "udsanswer.h"
 #include "udsflashclock.h"
@@ -76,7 +77,7 @@ int ThreadSendUSDLINData::reportFrames()
 
 int ThreadSendUSDLINData::sendRequest(LIN_UDS_MSG &msg, const QByteArray &bytes)
 {
-    qDebug() << "UDSMsg.LINAddr.stmin=" << msg.LINAddr.STmin;
+    qCDebug(logEngine) << "UDSMsg.LINAddr.stmin=" << msg.LINAddr.STmin;
     const int ret = LIN_UDS_Request(m_devHandle, m_linIndex, &msg.LINAddr,
                                     reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
     m_lastRequestEnd = UdsFlashClock::nowMs();
@@ -100,7 +101,7 @@ int ThreadSendUSDLINData::getUDSResponse(LIN_UDS_MSG msg, const QByteArray &requ
         });
         if (m_stop.requested() && n == PODLINK_LINUDS_TIMEOUT)
             return n; // a wait cut short by the stop: no answer to report
-        qDebug() << "lastSendStatus=" << n;
+        qCDebug(logEngine) << "lastSendStatus=" << n;
         reportFrames();
         const QByteArray answer = n > 0 ? QByteArray(reinterpret_cast<const char *>(buffer.data()), n) : QByteArray();
         const bool unfinished = n <= 0 || UdsAnswer::isPending(n, answer, sid);
@@ -202,7 +203,7 @@ void ThreadSendUSDLINData::sendTesterPresent(const LIN_UDS_MSG &entry, int *last
 
 void ThreadSendUSDLINData::run()
 {
-    qDebug() << "ThreadSendUSDLINData Begin";
+    qCDebug(logEngine) << "ThreadSendUSDLINData Begin";
     const qint64 runStart = UdsFlashClock::nowMs();
     int done = 0;
     int progress = 0;
@@ -244,7 +245,7 @@ void ThreadSendUSDLINData::run()
                     const QByteArray sent = withSuppressBit(msg.Data, !msg.GetResponse);
                     lastStatus = sendRequest(msg, sent);
                     if (lastStatus == 0) {
-                        qDebug() << "LINMsgNum=" << reportFrames();
+                        reportFrames();
                         if (msg.GetResponse)
                             lastStatus = getUDSResponse(msg, sent, nullptr);
                     }
@@ -268,5 +269,5 @@ void ThreadSendUSDLINData::run()
         } while (unsigned(m_sendTimes) > pass && !m_stop.requested());
     }
     emit dataSendEnd(done, int(UdsFlashClock::nowMs() - runStart), lastStatus);
-    qDebug() << "ThreadSendUSDLINData End";
+    qCDebug(logEngine) << "ThreadSendUSDLINData End";
 }

@@ -1,5 +1,6 @@
 #include "threadudsbootloader.h"
 
+#include "logfile.h"
 #include "podlink.h"
 #include "seedkey.h"
 #include "udsanswer.h"
@@ -195,7 +196,7 @@ void ThreadUDSBootloader::serviceTesterPresent()
 void ThreadUDSBootloader::run()
 {
     const int n = m_steps.size();
-    qDebug().noquote() << "UDSAddr.MaxDLC=" << m_setting.ReqMaxDLC;
+    qCDebug(logEngine).noquote() << "UDSAddr.MaxDLC=" << m_setting.ReqMaxDLC;
     // Every file the flow names is checked before the adapter hears a word:
     // a missing image fails the flow before its sessions and unlocking.
     if (const UdsFlowCheck::Fault fault = UdsFlowCheck::firstFault(m_steps)) {
@@ -285,7 +286,7 @@ ThreadUDSBootloader::First ThreadUDSBootloader::firstExchange(int index, const U
         return First::Completed;
     }
     const int v = x.wait(m_setting.TimeOutMs, firstAnswer(byteAt(req, 0), step.UDSData.CheckData, minimum), resp, r,
-                         [](int rr, const QByteArray &) { qDebug().noquote() << "res_ret=" << rr; });
+                         [](int rr, const QByteArray &) { qCDebug(logAdapter).noquote() << "res_ret=" << rr; });
     if (v == Alternative) {
         report(index, 1, tr("成功"));
         return First::Completed;
@@ -303,8 +304,8 @@ int ThreadUDSBootloader::secondAnswer(Exchange &x, const QByteArray &req, const 
     return x.wait(m_setting.TimeOutMs,
                   usual(byteAt(req, 0), [&](int rr, const QByteArray &a) { return startsWith(rr, a, expected); }), resp,
                   r, [&](int, const QByteArray &a) {
-                      qDebug().noquote() << "RespArray = " << hexText(a);
-                      qDebug().noquote() << "ExpectRespData = " << hexText(expected);
+                      qCDebug(logEngine).noquote() << "RespArray = " << hexText(a);
+                      qCDebug(logEngine).noquote() << "ExpectRespData = " << hexText(expected);
                   });
 }
 
@@ -320,7 +321,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
     const UDS_DATA &d = step.UDSData;
     Exchange x = exchangeFor(d);
     QMutexLocker lock(&m_adapter);
-    qDebug().noquote() << "UDSBootPara.GenerateKeyFile = " << step.GenerateKeyFile;
+    qCDebug(logEngine).noquote() << "UDSBootPara.GenerateKeyFile = " << step.GenerateKeyFile;
     const QByteArray &req = d.ReqData;
     QByteArray resp;
     int r = 0;
@@ -333,10 +334,10 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
     if (lib.isEmpty() || !QFileInfo(lib).isFile()) {
         // A failed step ends the flow: nothing after it runs unlocked.
         report(index, 0, lib.isEmpty() ? tr("未设置解锁文件") : tr("找不到解锁文件：%1").arg(lib));
-        qDebug().noquote() << "Key file error" << lib;
+        qCDebug(logEngine).noquote() << "Key file error" << lib;
         return End::Stop;
     }
-    qDebug().noquote() << "SeedNum = " << r - 2;
+    qCDebug(logEngine).noquote() << "SeedNum = " << r - 2;
     uint8_t key[SeedKey::MaxKeySize];
     unsigned keySize = 0;
     int result = SeedKey::ExportMissing;
@@ -361,7 +362,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
     }
     if (result == SeedKey::ExportMissing) {
         report(index, 0, tr("获取函数错误"));
-        qDebug().noquote() << "Key file error";
+        qCDebug(logEngine).noquote() << "Key file error";
         return End::Stop;
     }
     keySize = std::min(keySize, SeedKey::MaxKeySize);
@@ -370,12 +371,12 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
         report(index, 0, tr("解锁文件没有计算出密钥"));
         return End::Stop;
     }
-    qDebug().noquote() << "KeyNum = " << keySize;
+    qCDebug(logEngine).noquote() << "KeyNum = " << keySize;
     QByteArray keyReq;
     keyReq.append(char(step.ServiceID));
     keyReq.append(char(byteAt(req, 1) + 1));
     keyReq.append(reinterpret_cast<const char *>(key), int(keySize));
-    qDebug().noquote() << "Keys = " << hexText(keyReq);
+    qCDebug(logEngine).noquote() << "Keys = " << hexText(keyReq);
     if (x.send(keyReq) != 0) {
         report(index, 0, tr("请求失败"));
         return End::Stop;
@@ -451,10 +452,10 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
     const UDSTxFilePara &t = step.TxFilePara;
     const UDS_DATA &d = step.UDSData;
     Exchange x = exchangeFor(d);
-    qDebug().noquote() << "UDSBootPara.TxFilePara.AppFileName = " << t.AppFileName;
+    qCDebug(logEngine).noquote() << "UDSBootPara.TxFilePara.AppFileName = " << t.AppFileName;
     if (t.AppFileName.isEmpty() || !QFileInfo(t.AppFileName).isFile()) {
         report(index, 0, t.AppFileName.isEmpty() ? tr("未设置程序文件") : tr("找不到程序文件：%1").arg(t.AppFileName));
-        qDebug().noquote() << "app file error";
+        qCDebug(logEngine).noquote() << "app file error";
         return End::Stop;
     }
 
@@ -511,7 +512,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
     const ImageFile::Result parsed = UdsDownload::plan(t, &plan);
     if (!parsed.ok()) {
         report(index, 0, tr("文件解析错误[%1]").arg(ImageFile::errorText(parsed)));
-        qDebug().noquote() << "app file error:" << ImageFile::errorText(parsed);
+        qCDebug(logEngine).noquote() << "app file error:" << ImageFile::errorText(parsed);
         return End::Stop;
     }
     const int c = UdsDownload::checkCodeBytes(t.Crc);
@@ -544,7 +545,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
                       requestError(rd, tr("响应错误[%1]"))))
             return End::Stop;
         const quint64 maxLength = UdsDownload::maxBlockLength(resp);
-        qDebug().noquote() << "BufferSize = " << maxLength;
+        qCDebug(logEngine).noquote() << "BufferSize = " << maxLength;
         if (maxLength < 3) {
             report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
             return End::Stop;
@@ -572,9 +573,9 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
             counter = UdsDownload::nextCounter(counter);
         }
         const qint64 elapsed = nowMs() - blockStart;
-        qDebug().noquote() << "Send Speed = " << UdsDownload::kibPerSecond(plan.total, elapsed) << " KByte/s";
-        qDebug().noquote() << "Tx File time=" << elapsed << " ms";
-        qDebug().noquote() << "CRCCheckType=" << (t.CRCCheckEnable[0] ? "true" : "false")
+        qCDebug(logEngine).noquote() << "Send Speed = " << UdsDownload::kibPerSecond(plan.total, elapsed) << " KByte/s";
+        qCDebug(logEngine).noquote() << "Tx File time=" << elapsed << " ms";
+        qCDebug(logEngine).noquote() << "CRCCheckType=" << (t.CRCCheckEnable[0] ? "true" : "false")
                            << (t.CRCCheckEnable[1] ? "true" : "false") << (t.CRCCheckEnable[2] ? "true" : "false");
 
         const quint32 blockCode =
@@ -587,7 +588,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
             return End::Stop;
 
         if (t.CRCCheckEnable[1]) {
-            qDebug().noquote() << "CRCParaType2=" << hexText(t.CRCParaType2);
+            qCDebug(logEngine).noquote() << "CRCParaType2=" << hexText(t.CRCParaType2);
             const QByteArray req = UdsDownload::checkRequest(t.CRCParaType2, blockCode, c);
             if (!exchange(req, m_setting.TimeOutMs,
                           [&](int rr, const QByteArray &a) { return startsWith(rr, a, t.CRCResp); },

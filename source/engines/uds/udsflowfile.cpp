@@ -1,6 +1,7 @@
 #include "udsflowfile.h"
 
 #include "canudssetting.h"
+#include "logfile.h"
 #include "udsservicecatalogue.h"
 #include "udssteptext.h"
 
@@ -170,7 +171,7 @@ void writeGeneral(Writer &w, const UDS_BOOT_PARA &s)
 void writeSecurity(Writer &w, const UDS_BOOT_PARA &s)
 {
     const UDS_DATA &d = s.UDSData;
-    qDebug().noquote() << "level = " << s.SecurityLevel;
+    qCDebug(logEngine).noquote() << "level = " << s.SecurityLevel;
     w.add("desc", d.Name);
     w.add("dll", s.GenerateKeyFile);
     w.add("optional", s.ExSeed);
@@ -185,7 +186,7 @@ void writeSecurity(Writer &w, const UDS_BOOT_PARA &s)
 void writeDownload(Writer &w, const UDS_BOOT_PARA &s)
 {
     const UDSTxFilePara &t = s.TxFilePara;
-    qDebug().noquote() << "UDSBootPara.TxFilePara.EraseResp=" << t.EraseResp;
+    qCDebug(logEngine).noquote() << "UDSBootPara.TxFilePara.EraseResp=" << t.EraseResp;
     w.add("desc", s.UDSData.Name);
     w.add("file", t.AppFileName);
     w.add("crc_type", t.Crc.name);
@@ -239,7 +240,7 @@ void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool
         s.ServiceID = readHexByte(v);
         d.ReqData.append(char(s.ServiceID));
         haveSid = true;
-        qDebug().noquote() << "UDSBootPara.ServiceID=" << s.ServiceID;
+        qCDebug(logEngine).noquote() << "UDSBootPara.ServiceID=" << s.ServiceID;
     } else if (key == QLatin1String("data")) {
         d.ReqData.append(readBytes(v));
     } else if (key == QLatin1String("suppress_response")) {
@@ -316,7 +317,7 @@ void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         if (t.MemType == 0)
             t.MemType = 1;
     } else if (key == QLatin1String("sub_sid")) {
-        qDebug().noquote() << "UDSBootPara.SubService=" << v;
+        qCDebug(logEngine).noquote() << "UDSBootPara.SubService=" << v;
         s.UDSData.ReqData.append(char(readHexByte(v.section(QLatin1String(" - "), 0, 0))));
     } else if (key == QLatin1String("addresssize")) {
         t.AddrSize = uint8_t(readDecimal(v));
@@ -533,7 +534,7 @@ bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path, QString *error
             *error = file.errorString();
         return false;
     }
-    qDebug().noquote() << "Save to file success";
+    qCDebug(logEngine).noquote() << "Save to file success";
     return true;
 }
 
@@ -545,7 +546,7 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
     int line = 0;
     int column = 0;
     if (!doc.setContent(xml, &message, &line, &column)) {
-        qDebug().noquote() << " Read Open Xml false";
+        qCDebug(logEngine).noquote() << " Read Open Xml false";
         result.status = Status::NotXml;
         result.error = QStringLiteral("%1 (%2:%3)").arg(message).arg(line).arg(column);
         return result;
@@ -563,7 +564,7 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
             continue;
         const QDomElement item = n.toElement();
         const QString type = item.attribute(QStringLiteral("type"));
-        qDebug().noquote() << "node.nodeName = " << item.nodeName();
+        qCDebug(logEngine).noquote() << "node.nodeName = " << item.nodeName();
         if (!known.contains(type)) {
             // Only a step element of a kind this program does not know is
             // reported; other elements are not steps.
@@ -587,7 +588,7 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
             } else if (type == QLatin1String("security")) {
                 readSecurityKey(s, key, value, ctx);
             } else if (type == QLatin1String("download")) {
-                qDebug().noquote() << "childNodes.nodeName" << key << "----->" << value;
+                qCDebug(logEngine).noquote() << "childNodes.nodeName" << key << "----->" << value;
                 readDownloadKey(s, key, value, ctx);
             } else if (key == QLatin1String("desc")) {
                 s.UDSData.Name = value;
@@ -631,7 +632,7 @@ ReadResult read(const QString &path, const SubServiceLookup &lookup)
     QFile file(path);
     ReadResult r;
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << " Read Open false" << path;
+        qCDebug(logEngine).noquote() << " Read Open false" << path;
         r.status = Status::Unreadable;
         r.error = file.errorString();
         return r;

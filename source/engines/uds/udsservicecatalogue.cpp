@@ -1,5 +1,7 @@
 #include "udsservicecatalogue.h"
 
+#include "logfile.h"
+
 #include <QModelIndex>
 
 #include <QCoreApplication>
@@ -127,7 +129,7 @@ Result readToModel(QStandardItemModel *model, const QString &path)
     const QIcon serviceIcon(QStringLiteral(":/image/service.png"));
     const QIcon subIcon(QStringLiteral(":/image/sub_service.png"));
     model->appendRow(new QStandardItem(serviceIcon, QCoreApplication::translate("FormCANUDS", "原始报文")));
-    qDebug().noquote() << "udsServeFile=" << path;
+    qCDebug(logEngine).noquote() << "udsServeFile=" << path;
     const Result r = readFile(path);
     switch (r.status) {
     case Status::Unreadable:

@@ -87,8 +87,13 @@ void DBCDecoder::parseData(const QByteArray &bytes)
         parser.run(bytes);
     }
     if (!bytes.trimmed().isEmpty()) {
-        if (ValidStatements == 0)
-            addProblem(0, QStringLiteral("not a DBC file: it holds no DBC statement"));
+        if (ValidStatements == 0) {
+            // Said first: the lines that did not read follow it.
+            ++ProblemCount;
+            if (Problems.size() >= kMaxProblems)
+                Problems.removeLast();
+            Problems.prepend({0, QStringLiteral("not a DBC file: it holds no DBC statement")});
+        }
         else if (Messages.isEmpty())
             addProblem(0, QStringLiteral("no message (BO_) found: the database holds no messages"));
     }

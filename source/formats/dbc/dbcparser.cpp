@@ -56,6 +56,20 @@ bool isU32(const QStringRef &text)
     return ok;
 }
 
+bool isReal(const QStringRef &text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+// "1+", "0-", ...: byte order 1 (Intel) or 0 (Motorola), then the sign.
+bool isByteOrderAndSign(const QStringRef &text)
+{
+    return text.size() == 2 && (text.at(0) == QLatin1Char('0') || text.at(0) == QLatin1Char('1'))
+        && (text.at(1) == QLatin1Char('+') || text.at(1) == QLatin1Char('-'));
+}
+
 double toReal(const QStringRef &text)
 {
     bool ok = false;
@@ -70,6 +84,16 @@ QString withoutQuotes(const QStringRef &text)
     QString s = text.toString();
     s.remove(QLatin1Char('"'));
     return s;
+}
+
+// The text of a comment: what lies between its first and its last quote,
+// each backslash-escaped quote read as a quote and everything else as
+// written (a doubled quote stays doubled), as other DBC tools read it.
+QString commentText(const QString &quoted)
+{
+    QString text = quoted.mid(1, quoted.size() - 2);
+    text.replace(QLatin1String("\\\""), QLatin1String("\""));
+    return text;
 }
 
 // Quoted text with its quotes removed: a backslash-escaped quote stays as a
@@ -267,6 +291,8 @@ void DBCParser::run(const QByteArray &data)
         if (kind == Kind::None) {
             if (isSkippedKeyword(simplified))
                 ++db.ValidStatements;
+            else if (!simplified.isEmpty())
+                db.addProblem(st.line, QStringLiteral("this line is no DBC statement and is skipped"));
             continue;
         }
         // Valid: read without a problem, or it gave a message or signal.
@@ -277,11 +303,12 @@ void DBCParser::run(const QByteArray &data)
         removeTerminators(text);
         if (kind == Kind::AttrValue) {
             // Applied after the last statement.
-            attributeValues.append({st.line, text});
-            if (text.count(QLatin1Char(' ')) < 2)
+            if (!attributeValueReadable(text)) {
                 db.addProblem(st.line, QStringLiteral("incomplete attribute value (BA_) statement is skipped"));
-            else
+            } else {
+                attributeValues.append({st.line, text});
                 ++db.ValidStatements;
+            }
             continue;
         }
         tokens = text.splitRef(QLatin1Char(' '), Qt::KeepEmptyParts);
@@ -310,13 +337,13 @@ void DBCParser::run(const QByteArray &data)
             parseMuxValueLine(tokens, st.line);
             break;
         case Kind::ValueDesc:
-            parseValueDescLine(tokens);
+            parseValueDescLine(tokens, st.line);
             break;
         case Kind::ValueType:
-            parseValueTypeLine(tokens);
+            parseValueTypeLine(tokens, st.line);
             break;
         case Kind::AttrDef:
-            parseAttrDefLine(tokens);
+            parseAttrDefLine(tokens, st.line);
             break;
         case Kind::AttrDefault:
             parseAttrDefaultLine(tokens);
@@ -421,6 +448,12 @@ DBC_SIGNAL *DBCParser::resolveSignal(uint32_t key, const QStringRef &name)
 
 void DBCParser::parseMessageLine(Tokens &t, int line)
 {
+    if (!isU32(t.at(1))) {
+        db.addProblem(line, QStringLiteral("message identifier %1 is not a number; the message is skipped, with its signals")
+                                .arg(t.at(1).left(40).toString()));
+        signalsRejected = true;
+        return;
+    }
     const uint32_t n = toU32(t.at(1));
     QString name = t.at(2).toString();
     if (name.contains(QLatin1Char(':')))
@@ -432,12 +465,24 @@ void DBCParser::parseMessageLine(Tokens &t, int line)
         signalsRejected = true;
         return;
     }
+    if (t.size() < 4) {
+        db.addProblem(line, QStringLiteral("incomplete message (BO_) statement is skipped"));
+        signalsRejected = true;
+        return;
+    }
+    if (!isU32(t.at(3))) {
+        db.addProblem(line, QStringLiteral("message %1: data length %2 is not a number; the message is skipped, with "
+                                           "its signals")
+                                .arg(name, t.at(3).left(40).toString()));
+        signalsRejected = true;
+        return;
+    }
     signalsRejected = false;
 
     DBC_MESSAGE msg;
     msg.Name = name;
     msg.ID = n < 2048 ? n : (n | kExtendedBit);
-    const uint32_t length = t.size() > 3 ? toU32(t.at(3)) : 0;
+    const uint32_t length = toU32(t.at(3));
     msg.Length = uint8_t(length & 0xFF);
     if (length > 64)
         db.addProblem(line, QStringLiteral("message %1 has %2 data bytes; a frame holds at most 64").arg(name).arg(length));
@@ -501,9 +546,11 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
 
     QStringRef parts[3];
     QString partScratch;
+    bool layoutUnread = false; // said once: its 0 bits are not said again
     if (t.size() > 3) {
         // start|length@order sign
-        if (splitParts(t.at(3), "|@ ", "", parts, 3, partScratch) >= 3) {
+        if (splitParts(t.at(3), "|@ ", "", parts, 3, partScratch) >= 3 && isU32(parts[0]) && isU32(parts[1])
+            && isByteOrderAndSign(parts[2])) {
             sig.StartBit = uint16_t(toU32(parts[0]) & 0xFFFF);
             sig.Length = uint16_t(toU32(parts[1]) & 0xFFFF);
             const QStringRef &order = parts[2];
@@ -519,19 +566,26 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
                 sig.IsSigned = 1;
         } else {
             db.addProblem(line, QStringLiteral("signal %1 has no readable bit layout").arg(sig.Name));
+            layoutUnread = true;
         }
     }
-    if (t.size() > 4 && splitParts(t.at(4), ",", "()", parts, 2, partScratch) >= 2) {
+    if (t.size() > 4 && splitParts(t.at(4), ",", "()", parts, 2, partScratch) >= 2 && isReal(parts[0])
+        && isReal(parts[1])) {
         sig.Factor = toReal(parts[0]);
         sig.Offset = toReal(parts[1]);
+    } else if (t.size() > 4) {
+        db.addProblem(line, QStringLiteral("signal %1 has no readable factor and offset; 1 and 0 are used").arg(sig.Name));
     }
-    if (t.size() > 5 && splitParts(t.at(5), "|", "[]", parts, 2, partScratch) >= 2) {
+    if (t.size() > 5 && splitParts(t.at(5), "|", "[]", parts, 2, partScratch) >= 2 && isReal(parts[0])
+        && isReal(parts[1])) {
         sig.Min = toReal(parts[0]);
         sig.Max = toReal(parts[1]);
         if (sig.Min == sig.Max) {
             applyDefaultRange(sig);
             sig.RangeComputed = 1;
         }
+    } else if (t.size() > 5) {
+        db.addProblem(line, QStringLiteral("signal %1 has no readable range").arg(sig.Name));
     }
     int collectedFrom = -1;
     int afterUnit = 7; // the receivers follow the unit
@@ -570,14 +624,17 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
     // The pseudo-message of signals that belong to no frame (its
     // identifier has bit 30 set) has no data bytes to lie in.
     const bool pseudo = msg.ID & 0x40000000u;
-    if (sig.Length == 0 || sig.Length > 64)
+    if (layoutUnread) {
+        // Said above.
+    } else if (sig.Length == 0 || sig.Length > 64) {
         db.addProblem(line, QStringLiteral("signal %1 has %2 bits; a signal holds 1 to 64").arg(sig.Name).arg(sig.Length));
-    else if (!pseudo && msg.Length <= 64 && !signalFitsFrame(sig, msg.Length))
+    } else if (!pseudo && msg.Length <= 64 && !signalFitsFrame(sig, msg.Length)) {
         db.addProblem(line, QStringLiteral("signal %1 lies outside the %2 data bytes of message %3; "
                                            "bits beyond the frame read as 0")
                                 .arg(sig.Name)
                                 .arg(msg.Length)
                                 .arg(msg.Name));
+    }
 
     QHash<QString, int> &names = signalTable[messageKeys.last()];
     if (!names.contains(sig.Name))
@@ -602,15 +659,20 @@ void DBCParser::parseCommentLine(const Tokens &t, int line)
                                 .arg(textAt == 1 ? QStringLiteral("CM_") : joinFrom(t, 1).left(40)));
         return;
     }
+    if ((object == QLatin1String("BO_") || object == QLatin1String("SG_")) && !isU32(t.at(2))) {
+        db.addProblem(line, QStringLiteral("unreadable comment (CM_): message identifier %1 is not a number")
+                                .arg(t.at(2).left(40).toString()));
+        return;
+    }
     if (textAt == 1) {
-        db.Comment = unquoteText(text);
+        db.Comment = commentText(text);
     } else if (object == QLatin1String("BO_")) {
         const int at = messageIndex(toU32(t.at(2)));
         if (at >= 0)
-            db.Messages[at].Comment = unquoteText(text);
+            db.Messages[at].Comment = commentText(text);
     } else if (object == QLatin1String("SG_")) {
         if (DBC_SIGNAL *sig = resolveSignal(toU32(t.at(2)), t.at(3)))
-            sig->Comment = unquoteText(text);
+            sig->Comment = commentText(text);
     }
     // Node and environment-variable comments have no place here.
 }
@@ -646,8 +708,9 @@ void DBCParser::parseMuxValueLine(const Tokens &t, int line)
     sig->MuxRanges = ranges;
 }
 
-// Value-description pairs: a value, then its quoted text.
-static QStringList parseValueDescriptions(const QString &text)
+// Value-description pairs: a value, then its quoted text. `bad` gets the
+// first value that is no number, or text left without its quotes.
+static QStringList parseValueDescriptions(const QString &text, QString *bad)
 {
     QStringList entries;
     QString value;
@@ -656,10 +719,13 @@ static QStringList parseValueDescriptions(const QString &text)
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (!inQuote) {
-            if (c == QLatin1Char('"'))
+            if (c == QLatin1Char('"')) {
                 inQuote = true;
-            else if (c != QLatin1Char(' '))
+                if (bad->isEmpty() && !isReal(QStringRef(&value)))
+                    *bad = value.isEmpty() ? QStringLiteral("a text without its value") : value;
+            } else if (c != QLatin1Char(' ')) {
                 value += c;
+            }
             continue;
         }
         if (c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
@@ -674,33 +740,47 @@ static QStringList parseValueDescriptions(const QString &text)
             desc += c;
         }
     }
+    if (bad->isEmpty() && !value.isEmpty())
+        *bad = value;
     return entries;
 }
 
-void DBCParser::parseValueDescLine(const Tokens &t)
+void DBCParser::parseValueDescLine(const Tokens &t, int line)
 {
-    // Value descriptions of environment variables name no message.
-    if (!isU32(t.at(1)))
+    // Value descriptions of environment variables name no message (and
+    // begin one token earlier).
+    const bool signalValues = isU32(t.at(1));
+    QString bad;
+    const QStringList entries = parseValueDescriptions(joinFrom(t, signalValues ? 3 : 2), &bad);
+    if (!bad.isEmpty()) {
+        db.addProblem(line, QStringLiteral("unreadable value description (VAL_) of %1: \"%2\" is no value; the "
+                                           "statement is skipped")
+                                .arg(t.at(signalValues ? 2 : 1).left(40).toString(), bad.left(40)));
+        return;
+    }
+    if (!signalValues)
         return;
     if (DBC_SIGNAL *sig = resolveSignal(toU32(t.at(1)), t.at(2)))
-        sig->ValueDescs = parseValueDescriptions(joinFrom(t, 3));
+        sig->ValueDescs = entries;
 }
 
-void DBCParser::parseValueTypeLine(const Tokens &t)
+void DBCParser::parseValueTypeLine(const Tokens &t, int line)
 {
     QString rest;
     for (int i = 2; i < t.size(); ++i)
         rest += t.at(i);
     const QVector<QStringRef> parts = rest.splitRef(QLatin1Char(':'));
-    if (parts.size() < 2)
+    if (!isU32(t.at(1)) || parts.size() != 2 || parts.at(0).isEmpty() || !isU32(parts.at(1))) {
+        db.addProblem(line, QStringLiteral("unreadable signal value type (SIG_VALTYPE_) statement is skipped"));
         return;
+    }
     if (DBC_SIGNAL *sig = resolveSignal(toU32(t.at(1)), parts.at(0))) {
         const uint32_t type = toU32(parts.at(1));
         sig->ValueType = type == 1 ? 1 : type == 2 ? 2 : 0;
     }
 }
 
-void DBCParser::parseAttrDefLine(const Tokens &t)
+void DBCParser::parseAttrDefLine(const Tokens &t, int line)
 {
     DBC_ATTRIBUTE def;
     int nameAt = 1;
@@ -717,6 +797,13 @@ void DBCParser::parseAttrDefLine(const Tokens &t)
     def.Name = withoutQuotes(t.at(nameAt));
     def.ValueType = nameAt + 1 < t.size() ? t.at(nameAt + 1).toString() : QString();
     const QString &type = def.ValueType;
+    if (type != QLatin1String("INT") && type != QLatin1String("HEX") && type != QLatin1String("FLOAT")
+        && type != QLatin1String("STRING") && type != QLatin1String("ENUM")) {
+        db.addProblem(line, QStringLiteral("attribute definition (BA_DEF_) of %1: unknown value type %2; the statement "
+                                           "is skipped")
+                                .arg(def.Name.left(40), type.left(40)));
+        return;
+    }
     if (type == QLatin1String("INT") || type == QLatin1String("FLOAT") || type == QLatin1String("HEX")) {
         def.Min = nameAt + 2 < t.size() ? toReal(t.at(nameAt + 2)) : 0.0;
         def.Max = nameAt + 3 < t.size() ? toReal(t.at(nameAt + 3)) : 0.0;
@@ -752,6 +839,22 @@ void DBCParser::parseAttrDefaultLine(const Tokens &t)
     const int at = attributeTable.value(withoutQuotes(t.at(1)), -1);
     if (at >= 0)
         db.AttributeDefs[at].Value = valueToken(t, 2).remove(QLatin1Char('"'));
+}
+
+// BA_ "<name>" [BU_ <node> | BO_ <id> | SG_ <id> <signal> | EV_ <variable>] <value>
+bool DBCParser::attributeValueReadable(const QString &text) const
+{
+    const Tokens t = text.splitRef(QLatin1Char(' '), Qt::KeepEmptyParts);
+    if (t.size() < 3)
+        return false;
+    const QStringRef &object = t.at(2);
+    if (object == QLatin1String("BO_"))
+        return t.size() >= 5 && isU32(t.at(3));
+    if (object == QLatin1String("SG_"))
+        return t.size() >= 6 && isU32(t.at(3));
+    if (object == QLatin1String("BU_") || object == QLatin1String("EV_"))
+        return t.size() >= 5;
+    return true;
 }
 
 void DBCParser::applyAttributeValues()

@@ -11,7 +11,10 @@
 // signal, comment, value-description, value-type and attribute definition
 // and default statements act at once; attribute values are applied after
 // the last statement, then frame formats and cycle times. Problems go to the
-// decoder's list with the statement's line.
+// decoder's list with the statement's line: every statement that does not
+// read (a line that is no DBC statement, a message without a numeric
+// identifier, a number that is none, ...) is one, and only statements that
+// read count as valid, so a file without a single one is no DBC file.
 
 #include "dbcrecords.h"
 
@@ -51,9 +54,10 @@ private:
     void parseMuxValueLine(const Tokens &t, int line);
     void applyLongNames();
     void noteDifferences();
-    void parseValueDescLine(const Tokens &t);
-    void parseValueTypeLine(const Tokens &t);
-    void parseAttrDefLine(const Tokens &t);
+    void parseValueDescLine(const Tokens &t, int line);
+    void parseValueTypeLine(const Tokens &t, int line);
+    void parseAttrDefLine(const Tokens &t, int line);
+    bool attributeValueReadable(const QString &text) const;
     void parseAttrDefaultLine(const Tokens &t);
     void applyAttributeValues();
     void applyAttributes();

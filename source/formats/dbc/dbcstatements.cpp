@@ -53,6 +53,9 @@ DBCStatementReader::DBCStatementReader(const QByteArray &data)
     , m_end(data.constData() + data.size())
     , m_pos(data.constData())
 {
+    // A byte-order mark before the first statement is no part of it.
+    if (data.startsWith("\xEF\xBB\xBF"))
+        m_pos += 3;
 }
 
 const char *DBCStatementReader::lineEndOf(const char *p) const

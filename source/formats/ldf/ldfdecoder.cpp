@@ -1,5 +1,7 @@
 #include "ldfdecoder.h"
 
+#include "logfile.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
@@ -279,7 +281,7 @@ void placeSignals(const QString &t, int open, int pos, const QString &section,
         const QVector<Piece> parts = splitPieces(item.text, sep, -1);
         if (parts.size() < 2) {
             if (diagnostic)
-                qDebug() << "splitStr error";
+                qCDebug(logData) << "splitStr error";
             if (diag)
                 diag->add(item.pos, QStringLiteral("%1: %2: \"%3\" is not signal, offset").arg(section, f->Name, item.text.left(40)));
             continue;
@@ -386,12 +388,12 @@ LDFDecoder::LDFDecoder(const QString &pathOrText)
         diag.fileLabel = pathOrText;
         QFile file(pathOrText);
         if (!info.isFile()) {
-            qDebug() << "open ldf file error:" << pathOrText;
+            qCDebug(logData) << "open ldf file error:" << pathOrText;
             Problems << QStringLiteral("%1: not a file").arg(pathOrText);
             return;
         }
         if (info.size() > kMaxFileBytes) {
-            qDebug() << "open ldf file error:" << pathOrText << "size" << info.size();
+            qCDebug(logData) << "open ldf file error:" << pathOrText << "size" << info.size();
             Problems << QStringLiteral("%1: file too large (%2 bytes, at most %3)")
                             .arg(pathOrText)
                             .arg(info.size())
@@ -399,7 +401,7 @@ LDFDecoder::LDFDecoder(const QString &pathOrText)
             return;
         }
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            qDebug() << "open ldf file error:" << pathOrText;
+            qCDebug(logData) << "open ldf file error:" << pathOrText;
             Problems << QStringLiteral("%1: %2").arg(pathOrText, file.errorString());
             return;
         }
@@ -583,7 +585,7 @@ int LDFDecoder::sectionOffset(const QString &name) const
 QString LDFDecoder::getAttribute(const QString &name, Diagnostics *diag) const
 {
     if (LdfFileStr.isEmpty()) {
-        qDebug() << "LdfFileStr is empty";
+        qCDebug(logData) << "LdfFileStr is empty";
         return QString();
     }
     int start = sectionOffset(name);
@@ -611,7 +613,7 @@ QString LDFDecoder::getAttribute(const QString &name, Diagnostics *diag) const
 int LDFDecoder::getProtocolVersion() const
 {
     if (LdfFileStr.isEmpty()) {
-        qDebug() << "LdfFileStr is empty";
+        qCDebug(logData) << "LdfFileStr is empty";
         return 0;
     }
     const QString v = keyValue(LdfFileStr, QStringLiteral("LIN_protocol_version="));
@@ -621,7 +623,7 @@ int LDFDecoder::getProtocolVersion() const
 int LDFDecoder::getLanguageVersion() const
 {
     if (LdfFileStr.isEmpty()) {
-        qDebug() << "LdfFileStr is empty";
+        qCDebug(logData) << "LdfFileStr is empty";
         return 0;
     }
     const QString v = keyValue(LdfFileStr, QStringLiteral("LIN_language_version="));
@@ -631,7 +633,7 @@ int LDFDecoder::getLanguageVersion() const
 int LDFDecoder::getBaudrate() const
 {
     if (LdfFileStr.isEmpty()) {
-        qDebug() << "LdfFileStr is empty";
+        qCDebug(logData) << "LdfFileStr is empty";
         return 0;
     }
     QString v = keyValue(LdfFileStr, QStringLiteral("LIN_speed"));
@@ -649,7 +651,7 @@ LDFDecoder::LIN_NODE LDFDecoder::getNodes(Diagnostics *diag) const
 {
     LIN_NODE nodes;
     if (NodeStr.isEmpty()) {
-        qDebug() << "NodeStr is empty";
+        qCDebug(logData) << "NodeStr is empty";
         return nodes;
     }
     int base = sectionOffset(QStringLiteral("Nodes"));
@@ -686,7 +688,7 @@ QList<LDFDecoder::LIN_SIGNAL> LDFDecoder::getSignals(Diagnostics *diag) const
 {
     QList<LIN_SIGNAL> list;
     if (SingnalsStr.isEmpty()) {
-        qDebug() << "SingnalsStr is empty";
+        qCDebug(logData) << "SingnalsStr is empty";
         return list;
     }
     int base = sectionOffset(QStringLiteral("Signals"));
@@ -752,7 +754,7 @@ QList<LDFDecoder::LIN_SIGNAL> LDFDecoder::getDiagnosticSignals(Diagnostics *diag
 {
     QList<LIN_SIGNAL> list;
     if (DiagnosticSignalsStr.isEmpty()) {
-        qDebug() << "DiagnosticSignalsStr is empty";
+        qCDebug(logData) << "DiagnosticSignalsStr is empty";
         return list;
     }
     int base = sectionOffset(QStringLiteral("Diagnostic_signals"));
@@ -783,7 +785,7 @@ QList<LDFDecoder::LIN_SIGNAL> LDFDecoder::getDiagnosticSignals(Diagnostics *diag
 QList<LDFDecoder::LIN_SIGNAL> LDFDecoder::setSignalsCoding(QList<LIN_SIGNAL> signalList, Diagnostics *diag) const
 {
     if (SignalEncodingTypesStr.isEmpty() || SignalRepresentationStr.isEmpty()) {
-        qDebug() << "SignalEncodingTypesStr or  SignalRepresentationStr is empty";
+        qCDebug(logData) << "SignalEncodingTypesStr or  SignalRepresentationStr is empty";
         return signalList;
     }
 
@@ -901,7 +903,7 @@ QList<LDFDecoder::LIN_FRAME> LDFDecoder::getFrames(const QList<LIN_SIGNAL> &sign
 {
     QList<LIN_FRAME> frames;
     if (FramesStr.isEmpty()) {
-        qDebug() << "FramesStr is empty";
+        qCDebug(logData) << "FramesStr is empty";
         return frames;
     }
     const QHash<QString, int> index = firstByName(signalList);
@@ -943,7 +945,7 @@ QList<LDFDecoder::LIN_FRAME> LDFDecoder::getDiagnosticFrames(const QList<LIN_SIG
 {
     QList<LIN_FRAME> frames;
     if (DiagnosticFramesStr.isEmpty()) {
-        qDebug() << "DiagnosticFramesStr is empty";
+        qCDebug(logData) << "DiagnosticFramesStr is empty";
         return frames;
     }
     const QHash<QString, int> index = firstByName(signalList);
@@ -966,7 +968,7 @@ QList<LDFDecoder::NODE_ATTR> LDFDecoder::getNodeAttribute(Diagnostics *diag) con
 {
     QList<NODE_ATTR> list;
     if (NodeAttributesStr.isEmpty()) {
-        qDebug() << "NodeAttributesStr is empty";
+        qCDebug(logData) << "NodeAttributesStr is empty";
         return list;
     }
     const QString keyword = QStringLiteral("configurable_frames");
@@ -1059,7 +1061,7 @@ QList<LDFDecoder::LIN_SCH> LDFDecoder::getScheduleTables(Diagnostics *diag) cons
 {
     QList<LIN_SCH> tables;
     if (ScheduleTablesStr.isEmpty()) {
-        qDebug() << "ScheduleTablesStr is empty";
+        qCDebug(logData) << "ScheduleTablesStr is empty";
         return tables;
     }
     const QString word = QStringLiteral("delay");

@@ -2,6 +2,7 @@
 
 #include "csvtext.h"
 #include "filewords.h"
+#include "logfile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -487,7 +488,7 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
     if (header) {
         col = mapColumns(firstCells, words);
         if (col.devId < 0 || col.regAddr < 0 || col.data < 0) {
-            qDebug() << "Playback csv header not match:" << firstCells;
+            qCDebug(logData) << "Playback csv header not match:" << firstCells;
             return false;
         }
         // First pass: running times or intervals.
@@ -584,7 +585,7 @@ bool convertFile(const QString &sourceName, QIODevice &source, QIODevice &cache,
     else
         ok = convertText(source, cache, counts, cancel);
     if (counts)
-        qDebug() << "Playback file:" << sourceName << " write msg num =" << counts->writes
+        qCDebug(logData) << "Playback file:" << sourceName << " write msg num =" << counts->writes
                  << " read msg num =" << counts->reads;
     return ok;
 }
@@ -634,7 +635,7 @@ bool scanFile(const QString &cacheName, ELINS_PLAYBACK_INFO *info)
 {
     QFile file(cacheName);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Open temp file error";
+        qCDebug(logData) << "Open temp file error";
         return false;
     }
     info->DataFileName = cacheName;

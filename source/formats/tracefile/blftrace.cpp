@@ -1,5 +1,7 @@
 #include "blftrace.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -41,7 +43,7 @@ bool BlfTraceWriter::open(const QString &path, bool append)
     m_handle = BLCreateFile(QFile::encodeName(name).constData(), BL_GENERIC_WRITE);
     if (m_handle == BL_INVALID_HANDLE) {
         setError(QStringLiteral("BLCreateFile failed"));
-        qDebug() << "Open file error" << path;
+        qCDebug(logData) << "Open file error" << path;
         finishReplace(false);
         return false;
     }
@@ -163,7 +165,7 @@ BLHANDLE BlfSource::open(TraceReadReport &report)
     if (m_handle == BL_INVALID_HANDLE) {
         const int e = BLGetLastError(BL_INVALID_HANDLE);
         report.fail(statusOf(e), errorText(e));
-        qDebug() << "BLF:" << m_fileName << errorText(e);
+        qCDebug(logData) << "BLF:" << m_fileName << errorText(e);
     }
     return m_handle;
 }

@@ -5,6 +5,7 @@
 #include "cantracewords.h"
 #include "csvtext.h"
 #include "filewords.h"
+#include "logfile.h"
 #include "tracelinereader.h"
 #include "tracereaderutil.h"
 #include "tracerows.h"
@@ -88,7 +89,7 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
         report.fail(TraceReadReport::WrongFormat, QStringLiteral("empty file"));
         return report;
     }
-    qDebug() << title;
+    qCDebug(logData) << title;
     if (title != QLatin1String(kListTitle)) {
         // Not this program's list: another tool's CSV layout.
         src.in.seek(0);
@@ -239,7 +240,7 @@ TraceReadReport readCanDisplayListOld(const CanTraceSource &src, RecordSink<CAN_
         title = lineText(p, n);
         title.remove(QLatin1Char(','));
     }
-    qDebug() << title;
+    qCDebug(logData) << title;
     if (title != QLatin1String(kOldListTitle)) {
         report.fail(TraceReadReport::WrongFormat, QStringLiteral("first line is not \"%1\"").arg(QLatin1String(kOldListTitle)));
         emitter.finish();

@@ -1,5 +1,6 @@
 // Reader of the CAN raw record files (".cdat").
 #include "cantracereaders.h"
+#include "logfile.h"
 #include "rawrecordfile.h"
 
 #include <QDebug>
@@ -81,7 +82,7 @@ TraceReadReport readCanRaw(const CanTraceSource &src, RecordSink<CANFD_MSG> *fdO
     TraceReadReport report;
     report.format = QStringLiteral("raw records");
     const QString line = RawRecordFile::headerLine(src.in);
-    qDebug() << line;
+    qCDebug(logData) << line;
     const int size = canRawRecordSize(line);
     if (size == 76 && fdOut)
         return readRecords(src, *fdOut, report);

@@ -1,6 +1,7 @@
 // Reader of ZEV ".can" traces: the record form (title "Zhiyuan CAN Data",
 // 24-byte records) and the comma-separated text form.
 #include "cantracereaders.h"
+#include "logfile.h"
 #include "tracelinereader.h"
 #include "tracereaderutil.h"
 
@@ -48,7 +49,7 @@ TraceReadReport readZev(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
         if (lines.next(p, n))
             title = titleText(p, n);
     }
-    qDebug() << title;
+    qCDebug(logData) << title;
     qint32 prev = 0;
     if (title == QLatin1String("Zhiyuan CAN Data")) {
         report.format = QStringLiteral("ZEV records");

@@ -1,5 +1,7 @@
 #include "gzipstream.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 
 #include <zlib.h>
@@ -145,7 +147,7 @@ qint64 GzipReadDevice::readData(char *data, qint64 maxSize)
             m_error = true;
             m_end = true;
             setErrorString(QStringLiteral("the gzip stream is corrupt"));
-            qDebug() << "gzip:" << (zs.msg ? zs.msg : "corrupt data");
+            qCDebug(logData) << "gzip:" << (zs.msg ? zs.msg : "corrupt data");
             break;
         }
     }

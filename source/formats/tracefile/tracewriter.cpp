@@ -2,6 +2,7 @@
 
 #include "csvtext.h"
 #include "gzipstream.h"
+#include "logfile.h"
 #include "safefile.h"
 
 #include <QDebug>
@@ -88,7 +89,7 @@ bool TraceWriter::open(const QString &path, bool append)
     if (!append) {
         name = beginReplace(path);
         if (name.isEmpty()) {
-            qDebug() << "Open file error" << path << errorString();
+            qCDebug(logData) << "Open file error" << path << errorString();
             return false;
         }
     }
@@ -97,7 +98,7 @@ bool TraceWriter::open(const QString &path, bool append)
                                             : (QIODevice::WriteOnly | QIODevice::Truncate);
     if (!m_file.open(mode)) {
         setError(m_file.errorString());
-        qDebug() << "Open file error" << path << m_file.errorString();
+        qCDebug(logData) << "Open file error" << path << m_file.errorString();
         finishReplace(false);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "panelengine.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QTimerEvent>
@@ -95,11 +97,11 @@ void PanelEngine::SetDevState(DEV_STATE state)
     if (m_def.module == Module::UMAT && !d.CANFDSupport)
         m_variant = false;
     if (m_def.dio == DioUse::Watchdog) {
-        qDebug().noquote() << QStringLiteral("DevState.DevHandle=%1").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper();
+        qCDebug(logEngine).noquote() << QStringLiteral("DevState.DevHandle=%1").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper();
         const int init = DIO_Init(d.DevHandle, 1);
-        qDebug().noquote() << "DIO_Init ret=" << init;
+        qCDebug(logAdapter).noquote() << "DIO_Init ret=" << init;
         const int set = DIO_SetPins(d.DevHandle, 1);
-        qDebug().noquote() << "DIO_SetPins ret=" << set;
+        qCDebug(logAdapter).noquote() << "DIO_SetPins ret=" << set;
         m_keyFrameAt = now();
         // One watchdog timer at a time: the old one goes before a new one starts.
         if (m_autoTimers) {
@@ -281,7 +283,7 @@ void PanelEngine::sendNow(const QList<CANFD_MSG> &frames, bool fd, bool retry)
             emit gotNewData(h, char(ch), shownAsSent(frames));
             return;
         }
-        qDebug().noquote() << QStringLiteral("%1 panel %2: CANFD_SendMsg on CAN%3 returned %4%5")
+        qCDebug(logAdapter).noquote() << QStringLiteral("%1 panel %2: CANFD_SendMsg on CAN%3 returned %4%5")
                                   .arg(QLatin1String(m_def.name))
                                   .arg(uint32_t(h), 8, 16, QLatin1Char('0'))
                                   .arg(int(ch) + 1)
@@ -300,7 +302,7 @@ void PanelEngine::sendNow(const QList<CANFD_MSG> &frames, bool fd, bool retry)
         emit gotNewData(h, char(ch), shownAsSent(classic));
         return;
     }
-    qDebug().noquote() << QStringLiteral("%1 panel %2: CAN_SendMsg on CAN%3 returned %4")
+    qCDebug(logAdapter).noquote() << QStringLiteral("%1 panel %2: CAN_SendMsg on CAN%3 returned %4")
                               .arg(QLatin1String(m_def.name))
                               .arg(uint32_t(h), 8, 16, QLatin1Char('0'))
                               .arg(int(ch) + 1)
@@ -360,9 +362,9 @@ void PanelEngine::watchdogTick()
         return;
     QElapsedTimer call;
     call.start();
-    qDebug().noquote() << QStringLiteral("DevState.DevHandle=%1").arg(uint32_t(m_dev->DevHandle), 8, 16, QLatin1Char('0')).toUpper();
+    qCDebug(logEngine).noquote() << QStringLiteral("DevState.DevHandle=%1").arg(uint32_t(m_dev->DevHandle), 8, 16, QLatin1Char('0')).toUpper();
     const int r = DIO_SetPins(m_dev->DevHandle, 1);
-    qDebug().noquote() << QStringLiteral("DIO_SetPins time=%1 ret=%2").arg(call.elapsed()).arg(r);
+    qCDebug(logAdapter).noquote() << QStringLiteral("DIO_SetPins time=%1 ret=%2").arg(call.elapsed()).arg(r);
     m_keyFrameAt = t;
 }
 

@@ -1,5 +1,7 @@
 #include "threadgetdata.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 
 #include <cstring>
@@ -48,7 +50,7 @@ void Qz8wPoll::begin()
     LIN_EX_SetVbatOut(m_handle, c, 1);
     LIN_EX_MasterSetSchRunTimes(m_handle, c, -1);
     const int ret = LIN_EX_MasterStartSch(m_handle, c, m_sch, 2);
-    qDebug().noquote() << "ret =" << ret;
+    qCDebug(logAdapter).noquote() << "ret =" << ret;
 }
 
 QList<LIN_EX_MSG> Qz8wPoll::pass(QList<KeyEvent> *events)

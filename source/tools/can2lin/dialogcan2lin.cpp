@@ -4,6 +4,7 @@
 #include "filedialogex.h"
 #include "fitcontents.h"
 #include "flowlayout.h"
+#include "logfile.h"
 #include "offlinestore.h"
 #include "prompter.h"
 #include "threadcan2lin.h"
@@ -266,7 +267,7 @@ void DialogCAN2LIN::getCANCurrentDev(const QString &text)
         m_canIndex = 0;
     else if (text.contains(QLatin1String("CAN2")))
         m_canIndex = 1;
-    qDebug() << "got " << text;
+    qCDebug(logWindow) << "got " << text;
 }
 
 void DialogCAN2LIN::getLINCurrentDev(const QString &text)
@@ -278,7 +279,7 @@ void DialogCAN2LIN::getLINCurrentDev(const QString &text)
         m_linDev = *d;
     if (tc.linIndex >= 0)
         m_linIndex = tc.linIndex;
-    qDebug() << "CurrentLINIndex " << m_linIndex;
+    qCDebug(logWindow) << "CurrentLINIndex " << m_linIndex;
 }
 
 void DialogCAN2LIN::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList)
@@ -601,7 +602,7 @@ void DialogCAN2LIN::on_pushButtonConvertOnline_clicked()
     m_canBox->setEnabled(false);
     m_linBox->setEnabled(false);
     m_thread = new ThreadCAN2LIN(m_canDev, m_linDev, m_canIndex, m_linIndex, m_head, m_rules);
-    qDebug() << "sizeof(pThreadCAN2LIN->CAN2LINTime) = " << int(sizeof(int) * ThreadCAN2LIN::kRules);
+    qCDebug(logWindow) << "sizeof(pThreadCAN2LIN->CAN2LINTime) = " << int(sizeof(int) * ThreadCAN2LIN::kRules);
     emit setCANGetDataPauseFlag(m_canDev.DevHandle, m_canIndex, true);
     if (!m_linDev.LINConfig[m_linIndex].MasterMode)
         emit setLINGetDataPauseFlag(m_linDev.DevHandle, m_linIndex, true);

@@ -2,6 +2,7 @@
 
 #include "bridgeimages.h"
 #include "bridgestoreprompt.h"
+#include "logfile.h"
 #include "offlinestore.h"
 #include "podlink.h"
 #include "prompter.h"
@@ -269,7 +270,7 @@ void DialogCAN2PWM::getCurrentCANDev(const QString &text)
         return;
     if (const DEV_STATE *d = findDevice(DevStateList, tc.handle))
         CANDevState = *d;
-    qDebug() << "got " << text;
+    qCDebug(logWindow) << "got " << text;
 }
 
 void DialogCAN2PWM::getCurrentPWMDev(const QString &text)
@@ -290,7 +291,7 @@ void DialogCAN2PWM::getCurrentPWMDev(const QString &text)
     if (widgetWave->graphCount() == 0)
         return;
     PWMChannelMask = PwmControl::channelMask(PWMDevState.ModelName, text);
-    qDebug() << "got " << text;
+    qCDebug(logWindow) << "got " << text;
     PWMDevReady = true;
 }
 
@@ -422,7 +423,7 @@ void DialogCAN2PWM::updatePWM(const uint8_t *data8)
         LIN_EX_SetVbatOut(handle, 0, s.vbat12 ? 1 : 2);
     if (config.ChannelMask == 0) {
         // The frame addresses none of the chosen outputs: nothing to set.
-        qDebug() << "PWMConfig.ChannelMask = " << QStringLiteral("0x00");
+        qCDebug(logWindow) << "PWMConfig.ChannelMask = " << QStringLiteral("0x00");
         ForceUpdate = false;
         return;
     }
@@ -430,7 +431,7 @@ void DialogCAN2PWM::updatePWM(const uint8_t *data8)
         report(tr("配置设备失败！"));
         return;
     }
-    qDebug() << "PWMConfig.ChannelMask = "
+    qCDebug(logWindow) << "PWMConfig.ChannelMask = "
              << QStringLiteral("0x%1").arg(config.ChannelMask, 2, 16, QLatin1Char('0')).toUpper();
     if (s.run) {
         if (PWM_StartOutput(handle, config.ChannelMask, 0) != 0) {

@@ -1,6 +1,7 @@
 #include "dialogcanrelay.h"
 
 #include "fitcontents.h"
+#include "logfile.h"
 #include "udslistmodel.h"
 #include "udslisttable.h"
 #include "adapterwork.h"
@@ -271,7 +272,7 @@ QStringList DialogCanRelay::relayEntries(const QList<DEV_STATE> &list)
 
 void DialogCanRelay::getCurrentDev(const QString &text)
 {
-    qDebug() << "getCurrentDev = " << text;
+    qCDebug(logWindow) << "getCurrentDev = " << text;
     ToolChannel tc;
     if (!parseToolChannelEntry(text, &tc))
         return;
@@ -399,7 +400,7 @@ QList<CAN_RELAY_DATA> DialogCanRelay::getCANRelayDataFromTable() const
         bool ok = false;
         const uint period = row.value(Period).trimmed().toUInt(&ok, 10);
         r.PeriodMs = ok ? period : 0;
-        qDebug() << "dataTemp.DataType = " << r.DataType << "dataTemp.ConvertType = " << r.ConvertType
+        qCDebug(logWindow) << "dataTemp.DataType = " << r.DataType << "dataTemp.ConvertType = " << r.ConvertType
                  << "dataTemp.PeriodMs = " << r.PeriodMs;
         out << r;
     }
@@ -531,7 +532,7 @@ int DialogCanRelay::setAdapterRelay(const DEV_STATE &dev, unsigned char code)
 {
     const int r = dev.CANFDSupport ? CANFD_SetRelay(dev.DevHandle, code) : CAN_SetRelay(dev.DevHandle, code);
     if (r != 0)
-        qDebug() << "ret = " << r;
+        qCDebug(logAdapter) << "ret = " << r;
     else
         AdapterWork::noteRelay(dev.DevHandle, code);
     return r;
@@ -553,7 +554,7 @@ void DialogCanRelay::restoreAdapterRelay()
         m_dev = d;
         m_relayType = code;
         m_tranType = 0; // run by the adapter
-        qDebug() << "the adapter" << Qt::hex << d.DevHandle << "still relays, code" << code;
+        qCDebug(logWindow) << "the adapter" << Qt::hex << d.DevHandle << "still relays, code" << code;
         showRunning(d, tr("实时转换"));
         return;
     }

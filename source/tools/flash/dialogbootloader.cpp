@@ -1,4 +1,5 @@
 #include "dialogbootloader.h"
+#include "logfile.h"
 #include "ui_dialogbootloader.h"
 
 #include "adapterupgrade.h"
@@ -244,7 +245,7 @@ void DialogBootloader::on_comboBoxDevHandle_currentTextChanged(QString text)
     const int handle = static_cast<int>(text.toUInt(nullptr, 16));
     showSentRow(handle);
     const DEV_STATE made = recordOf(handle);
-    qDebug() << "model =" << made.ModelName;
+    qCDebug(logWindow) << "model =" << made.ModelName;
     if (!devStateList.contains(made))
         devStateList.append(made);
     ScanFirmwareFiles(devStateList.at(devStateList.indexOf(made)));

@@ -1,4 +1,5 @@
 #include "dialogcanbootloader.h"
+#include "logfile.h"
 #include "ui_dialogcanbootloader.h"
 
 #include "appsettings.h"
@@ -221,7 +222,7 @@ void DialogCANBootloader::updateFirmware()
         return;
     }
     for (int i = 0; i < blocks.size(); ++i)
-        qDebug() << QStringLiteral("blockNum[%1] ").arg(i)
+        qCDebug(logWindow) << QStringLiteral("blockNum[%1] ").arg(i)
                  << QStringLiteral("Addr=%1 ").arg(blocks.at(i).start, 0, 16) << QStringLiteral("DataLen=%1").arg(blocks.at(i).data.size());
 
     auto boot = std::make_shared<CANBootloader>(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
@@ -251,7 +252,7 @@ bool DialogCANBootloader::endWork()
     // A running job is cancelled; the window closes when it has ended.
     if (!NodeBootDialog::endWork())
         return false;
-    qDebug() << "RetryInitDev";
+    qCDebug(logAdapter) << "RetryInitDev";
     settings->setValue(QLatin1String(kSendKey), ui->spinBoxSendID->value());
     settings->setValue(QLatin1String(kReceiveKey), ui->spinBoxReceiveID->value());
     settings->setValue(QLatin1String(kTypeKey), ui->comboBoxIDType->currentIndex());

@@ -1,4 +1,5 @@
 #include "dialoglinbootloader.h"
+#include "logfile.h"
 #include "safefile.h"
 #include "ui_dialoglinbootloader.h"
 
@@ -82,7 +83,7 @@ void DialogLINBootloader::getCurrentDev(const QString &text)
     const int lin = text.indexOf(QLatin1String("[LIN"));
     if (lin >= 0 && lin + 4 < text.size())
         LINIndex = text.mid(lin + 4, 1).toInt() - 1;
-    qDebug() << "got " << text;
+    qCDebug(logWindow) << "got " << text;
 }
 
 void DialogLINBootloader::on_gotNewData(int DevHandle, char index, QList<LIN_EX_MSG> LINMsgList)

@@ -3,6 +3,7 @@
 #include "bridgestoreprompt.h"
 #include "filedialogex.h"
 #include "keylistframes.h"
+#include "logfile.h"
 #include "offlinestore.h"
 #include "prompter.h"
 
@@ -224,7 +225,7 @@ void DialogCANLINKey::getCANCurrentDev(const QString &text)
                 CurrentDevState = d;
                 break;
             }
-    qDebug() << "got " << text;
+    qCDebug(logWindow) << "got " << text;
 }
 
 QStringList DialogCANLINKey::keyPins() const
@@ -339,7 +340,7 @@ void DialogCANLINKey::on_pushButtonOnlineCtrl_clicked()
 
 void DialogCANLINKey::dataTypeChanged(int row)
 {
-    qDebug() << "dataTypeChanged row = " << row;
+    qCDebug(logWindow) << "dataTypeChanged row = " << row;
     QComboBox *type = comboAt(tableWidget, row, SType);
     QComboBox *channel = comboAt(tableWidget, row, SChannel);
     QTableWidgetItem *file = tableWidget->item(row, SFile);
@@ -361,7 +362,7 @@ void DialogCANLINKey::dataTypeChanged(int row)
 
 void DialogCANLINKey::mulKeyDataTypeChanged(int row)
 {
-    qDebug() << "dataTypeChanged row = " << row;
+    qCDebug(logWindow) << "dataTypeChanged row = " << row;
     QComboBox *type = comboAt(tableWidgetMulKey, row, CType);
     QComboBox *channel = comboAt(tableWidgetMulKey, row, CChannel);
     QTableWidgetItem *file = tableWidgetMulKey->item(row, CFile);
@@ -492,10 +493,10 @@ bool empty(const KeyImage::SlotFrames &f)
 
 QByteArray DialogCANLINKey::buildSingleImage()
 {
-    qDebug() << "OFFLINE_CAN_DATA = " << sizeof(OFFLINE_CAN_DATA);
-    qDebug() << "OFFLINE_LIN_DATA = " << sizeof(OFFLINE_LIN_DATA);
-    qDebug() << "OFFLINE_KEY_CAN_LIN = " << sizeof(OFFLINE_KEY_CAN_LIN);
-    qDebug() << "OFFLINE_TYPE_HEAD = " << sizeof(OFFLINE_TYPE_HEAD);
+    qCDebug(logAdapter) << "OFFLINE_CAN_DATA = " << sizeof(OFFLINE_CAN_DATA);
+    qCDebug(logAdapter) << "OFFLINE_LIN_DATA = " << sizeof(OFFLINE_LIN_DATA);
+    qCDebug(logAdapter) << "OFFLINE_KEY_CAN_LIN = " << sizeof(OFFLINE_KEY_CAN_LIN);
+    qCDebug(logAdapter) << "OFFLINE_TYPE_HEAD = " << sizeof(OFFLINE_TYPE_HEAD);
     OFFLINE_KEY_CAN_LIN keys = {};
     QList<int> order;
     QList<KeyImage::SlotFrames> frames;
@@ -516,7 +517,7 @@ QByteArray DialogCANLINKey::buildSingleImage()
         if (!channelsStarted(channels))
             return {};
         const int k = comboAt(tableWidget, row, SPin)->currentIndex();
-        qDebug() << "PinIndex = " << k;
+        qCDebug(logWindow) << "PinIndex = " << k;
         if (k < 0 || k >= KeyImage::kSlots)
             continue;
         if (keys.KeyMask >> k & 1) {
@@ -594,10 +595,10 @@ void DialogCANLINKey::on_pushButtonWrite_clicked()
 
 KeyImage::Combination DialogCANLINKey::buildCombinationImage()
 {
-    qDebug() << "OFFLINE_CAN_DATA = " << sizeof(OFFLINE_CAN_DATA);
-    qDebug() << "OFFLINE_LIN_DATA = " << sizeof(OFFLINE_LIN_DATA);
-    qDebug() << "OFFLINE_KEY_CAN_LIN = " << sizeof(OFFLINE_KEY_CAN_LIN);
-    qDebug() << "OFFLINE_TYPE_HEAD = " << sizeof(OFFLINE_TYPE_HEAD);
+    qCDebug(logAdapter) << "OFFLINE_CAN_DATA = " << sizeof(OFFLINE_CAN_DATA);
+    qCDebug(logAdapter) << "OFFLINE_LIN_DATA = " << sizeof(OFFLINE_LIN_DATA);
+    qCDebug(logAdapter) << "OFFLINE_KEY_CAN_LIN = " << sizeof(OFFLINE_KEY_CAN_LIN);
+    qCDebug(logAdapter) << "OFFLINE_TYPE_HEAD = " << sizeof(OFFLINE_TYPE_HEAD);
     OFFLINE_KEY_CAN_LIN keys = {};
     for (int i = 7; i >= 0; --i) {
         if (!m_keyBoxes[i]->isEnabled())

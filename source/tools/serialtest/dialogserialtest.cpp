@@ -2,6 +2,7 @@
 
 #include "batchedlogview.h"
 #include "filedialogex.h"
+#include "logfile.h"
 #include "modbusrtu.h"
 #include "prompter.h"
 #include "standalonerecords.h"
@@ -498,7 +499,7 @@ bool DialogSerialTest::send(Request r, const QByteArray &request, bool quietWhen
     s.baudRate = qint32(Standalone::parseNumber(comboBoxBaudrate->currentText(), 10));
     s.twoStopBits = comboBoxStopBits->currentIndex() == 1;
     if (r == LinWrite || r == LinRead || r == CanWrite || r == CanRead)
-        qDebug().noquote() << "TX:" << hexText(request);
+        qCDebug(logWindow).noquote() << "TX:" << hexText(request);
     const Page page = pageOf(r);
     if (isPoll(r) && (!m_queue.isEmpty() || m_updateWanted || m_closing))
         return false; // the user's request goes first
@@ -514,7 +515,7 @@ bool DialogSerialTest::send(Request r, const QByteArray &request, bool quietWhen
             m_queue.append({r, request});
             return true;
         }
-        qDebug() << "exchange pending, request not sent";
+        qCDebug(logWindow) << "exchange pending, request not sent";
         if (!quietWhenBusy)
             Prompter::warning(this, tr("警告"), tr("上一次通信尚未结束，请稍后再试！"));
         return false;
@@ -676,7 +677,7 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
 {
     const Page page = pageOf(r);
     appendLogLine(logOf(page), reply, false);
-    qDebug().noquote() << "RX:" << hexText(reply);
+    qCDebug(logWindow).noquote() << "RX:" << hexText(reply);
     const bool ok = checkReply(page, reply);
     switch (r) {
     case LinRead: {

@@ -1,5 +1,6 @@
 #include "serialexchange.h"
 
+#include "logfile.h"
 #include "modbusrtu.h"
 
 #include <QDebug>
@@ -80,7 +81,7 @@ void SerialExchange::onReadyRead()
     // A reply is never longer than an RTU frame; anything past it is dropped.
     const int room = ModbusRtu::kMaxReply - m_reply.size();
     m_reply.append(bytes.left(std::max(0, room)));
-    qDebug() << "temp.len=:" << bytes.size();
+    qCDebug(logWindow) << "temp.len=:" << bytes.size();
     m_gap.start();
 }
 
@@ -93,7 +94,7 @@ void SerialExchange::finish()
     m_busy = false;
     const QByteArray reply = m_reply;
     m_reply.clear();
-    qDebug() << "buffer len = " << reply.size();
+    qCDebug(logWindow) << "buffer len = " << reply.size();
     emit finished(m_tag, reply);
 }
 

@@ -2,6 +2,7 @@
 
 #include "baudratedialog.h"
 #include "fitcontents.h"
+#include "logfile.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -234,7 +235,7 @@ void DialogCANSerialConfig::baudRateInit()
         const QSignalBlocker block(comboBoxBaudNBT);
         comboBoxBaudNBT->setCurrentIndex(index >= 0 ? index : comboBoxBaudNBT->count() - 1);
     }
-    qDebug() << "showBaudPara";
+    qCDebug(logWindow) << "showBaudPara";
     showBaudPara(comboBoxBaudNBT->currentText());
     for (QSpinBox *s : {spinBoxBaudNBTBRP, spinBoxBaudNBTSEG1, spinBoxBaudNBTSEG2, spinBoxBaudNBTSJW})
         connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, &DialogCANSerialConfig::showBaud);
@@ -341,7 +342,7 @@ void DialogCANSerialConfig::on_pushButtonBaudrateCalculator_clicked()
 
 void DialogCANSerialConfig::listMsgTypeChanged(int row)
 {
-    qDebug() << "row = " << row;
+    qCDebug(logWindow) << "row = " << row;
     auto *type = qobject_cast<QComboBox *>(tableWidgetWriteSch->cellWidget(row, 1));
     QTableWidgetItem *id = tableWidgetWriteSch->item(row, 3);
     if (!type || !id)
@@ -352,7 +353,7 @@ void DialogCANSerialConfig::listMsgTypeChanged(int row)
 
 void DialogCANSerialConfig::listMsgTypeChangedRead(int row)
 {
-    qDebug() << "row = " << row;
+    qCDebug(logWindow) << "row = " << row;
     auto *type = qobject_cast<QComboBox *>(tableWidgetReadSch->cellWidget(row, 1));
     QTableWidgetItem *id = tableWidgetReadSch->item(row, 3);
     if (!type || !id)
@@ -363,7 +364,7 @@ void DialogCANSerialConfig::listMsgTypeChangedRead(int row)
 
 void DialogCANSerialConfig::listMsgFormatChanged(int row)
 {
-    qDebug() << "row = " << row;
+    qCDebug(logWindow) << "row = " << row;
     auto *format = qobject_cast<QComboBox *>(tableWidgetWriteSch->cellWidget(row, 2));
     QTableWidgetItem *data = tableWidgetWriteSch->item(row, 4);
     if (!format || !data)

@@ -1,6 +1,7 @@
 #include "dialogserialconfig.h"
 
 #include "fitcontents.h"
+#include "logfile.h"
 #include "prompter.h"
 
 #include <QDebug>
@@ -195,7 +196,7 @@ void DialogSerialConfig::initLINSchTable(int mode)
 
 void DialogSerialConfig::listMsgTypeChanged(int row)
 {
-    qDebug() << "row = " << row;
+    qCDebug(logWindow) << "row = " << row;
     auto *type = qobject_cast<QComboBox *>(tableWidgetSlaveIDList->cellWidget(row, 1));
     auto *check = qobject_cast<QComboBox *>(tableWidgetSlaveIDList->cellWidget(row, 2));
     QTableWidgetItem *data = tableWidgetSlaveIDList->item(row, 4);

@@ -1,4 +1,5 @@
 #include "dialogcanuds.h"
+#include "logfile.h"
 #include "textfit.h"
 #include "ui_dialogcanuds.h"
 
@@ -36,7 +37,7 @@ DialogCANUDS::DialogCANUDS(QList<DEV_STATE> DevStateList, QWidget *parent)
     ui->setupUi(this);
     // The addresses and buttons wrap onto a second line in a narrow window.
     FlowLayout::wrap(ui->horizontalLayout);
-    qDebug().noquote() << "ConfigFilePath = " << configDir;
+    qCDebug(logWindow).noquote() << "ConfigFilePath = " << configDir;
     m_constructed = false;
 
     m_settings = openSettings();

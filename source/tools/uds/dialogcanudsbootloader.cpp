@@ -1,4 +1,5 @@
 #include "dialogcanudsbootloader.h"
+#include "logfile.h"
 #include "textfit.h"
 #include "ui_dialogcanudsbootloader.h"
 
@@ -130,7 +131,7 @@ void DialogCANUDSBootloader::getCurrentDev(const QString &text)
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\[CAN(\\d)\\]")).match(text);
     if (m.hasMatch() && m.captured(1).toInt() >= 1)
         m_canIndex = char(m.captured(1).toInt() - 1);
-    qDebug().noquote() << "got " << text;
+    qCDebug(logWindow).noquote() << "got " << text;
 }
 
 void DialogCANUDSBootloader::on_DevStateChanged(QList<DEV_STATE> DevStateList)
@@ -253,7 +254,7 @@ void DialogCANUDSBootloader::initCmdTable()
 
 void DialogCANUDSBootloader::addUDSParaToList(const UDS_BOOT_PARA &para)
 {
-    qDebug().noquote() << "currentRow = " << ui->tableWidgetBootCmdList->rowCount();
+    qCDebug(logWindow).noquote() << "currentRow = " << ui->tableWidgetBootCmdList->rowCount();
     UdsFlowTable::addStep(ui->tableWidgetBootCmdList, para);
     m_steps.append(para);
 }
@@ -296,7 +297,7 @@ void DialogCANUDSBootloader::on_toolButtonFlowConfig_clicked()
 
 void DialogCANUDSBootloader::on_ListHaveUpdate()
 {
-    qDebug().noquote() << "on_ListHaveUpdate";
+    qCDebug(logWindow).noquote() << "on_ListHaveUpdate";
     m_steps.clear();
     ui->tableWidgetBootCmdList->setRowCount(0);
     for (const UDS_BOOT_PARA &step : m_editor->UDSBootParaList)
@@ -389,7 +390,7 @@ void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int Serv
 {
     if (DevHandle != m_device.DevHandle || CANIndex != m_canIndex)
         return;
-    qDebug().noquote() << "ServiceIndex=" << ServiceIndex << "  Status=" << int(Status);
+    qCDebug(logWindow).noquote() << "ServiceIndex=" << ServiceIndex << "  Status=" << int(Status);
     const UdsFlowTable::Report r =
         UdsFlowTable::applyReport(ui->tableWidgetBootCmdList, m_runCounter, ServiceIndex, Status, InfoStr);
     switch (r.kind) {

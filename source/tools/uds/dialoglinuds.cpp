@@ -1,4 +1,5 @@
 #include "dialoglinuds.h"
+#include "logfile.h"
 #include "textfit.h"
 #include "runningclose.h"
 
@@ -96,7 +97,7 @@ DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : Wor
     m_tabs->setObjectName(QStringLiteral("tabWidget"));
     column->addWidget(m_tabs);
 
-    qDebug().noquote() << "ConfigFilePath = " << configDir;
+    qCDebug(logWindow).noquote() << "ConfigFilePath = " << configDir;
     m_settings = openSettings();
     LINUDSSettings::load(*m_settings, &m_setting);
     m_nad->setValue(m_setting.NAD);
@@ -138,7 +139,7 @@ void DialogLINUDS::getCurrentDev(const QString &text)
     int channel = 0;
     if (!m_console || !LinUdsChannels::find(m_devStateList, text, &dev, &channel))
         return;
-    qDebug().noquote() << "DevTypeStr = " << dev.ModelName;
+    qCDebug(logWindow).noquote() << "DevTypeStr = " << dev.ModelName;
     m_console->setDevChannel(dev, channel);
 }
 

@@ -1,4 +1,5 @@
 #include "dialoglinudsbootloader.h"
+#include "logfile.h"
 #include "textfit.h"
 
 #include "appsettings.h"
@@ -176,7 +177,7 @@ void DialogLINUDSBootloader::getCurrentDev(const QString &text)
         m_device = dev;
         m_linIndex = channel;
     }
-    qDebug().noquote() << "got " << text;
+    qCDebug(logWindow).noquote() << "got " << text;
 }
 
 void DialogLINUDSBootloader::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
@@ -205,7 +206,7 @@ void DialogLINUDSBootloader::initTableHeader()
 
 void DialogLINUDSBootloader::addUDSParaToList(const UDS_BOOT_PARA &para)
 {
-    qDebug().noquote() << "currentRow = " << m_table->rowCount();
+    qCDebug(logWindow).noquote() << "currentRow = " << m_table->rowCount();
     UdsFlowTable::addStep(m_table, para);
     m_steps.append(para);
 }
@@ -335,7 +336,7 @@ void DialogLINUDSBootloader::on_UdsResult(int DevHandle, char LINIndex, int Serv
         showSeries(false);
         break;
     case UdsFlowTable::Report::FlowEnded:
-        qDebug() << "LIN UDS Bootloader End!!!!!!!!";
+        qCDebug(logWindow) << "LIN UDS Bootloader End!!!!!!!!";
         writeLog(4, tr("[%1]升级刷写完毕").arg(m_exeCount));
         ++m_exeCount;
         m_exeTimesLabel->setText(QString::number(m_exeCount));

@@ -1,4 +1,5 @@
 #include "formcanuds.h"
+#include "logfile.h"
 #include "textfit.h"
 #include "ui_formcanuds.h"
 
@@ -183,7 +184,7 @@ void FormCANUDS::applyUDSConfig()
     const CAN_UDS_CONFIG config = CANUDSSettings::isoTpConfig(m_setting);
     const int ret = CAN_UDS_Config(m_devState.DevHandle, uint8_t(m_channel), &config);
     if (ret != 0)
-        qDebug() << "CAN_UDS_Config failed, ret =" << ret;
+        qCDebug(logAdapter) << "CAN_UDS_Config failed, ret =" << ret;
 }
 
 void FormCANUDS::on_CANUDSAddrUpdated(CAN_UDSSetting UDSAddrSetting)

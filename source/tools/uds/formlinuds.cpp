@@ -1,6 +1,7 @@
 #include "formlinuds.h"
 #include "batchedlogview.h"
 #include "fitcontents.h"
+#include "logfile.h"
 #include "textfit.h"
 #include "threadretire.h"
 
@@ -256,7 +257,7 @@ void FormLINUDS::buildListMenu()
 
 void FormLINUDS::ReadUDSServiceToList(QStandardItemModel *model)
 {
-    qDebug().noquote() << "udsServeFile=" << UdsServiceCatalogue::defaultPath();
+    qCDebug(logWindow).noquote() << "udsServeFile=" << UdsServiceCatalogue::defaultPath();
     UdsServiceCatalogue::readToModel(model, UdsServiceCatalogue::defaultPath());
 }
 

@@ -1,6 +1,7 @@
 #include "formsendudslinmsg.h"
 #include "batchedlogview.h"
 #include "fitcontents.h"
+#include "logfile.h"
 #include "textfit.h"
 
 #include "appsettings.h"
@@ -353,7 +354,7 @@ void FormSendUDSLINMsg::takeChannel(const QString &text)
     m_device = dev;
     m_channel = channel;
     m_haveDevice = true;
-    qDebug().noquote() << "DevTypeStr = " << m_device.ModelName;
+    qCDebug(logWindow).noquote() << "DevTypeStr = " << m_device.ModelName;
 }
 
 void FormSendUDSLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
@@ -507,7 +508,7 @@ void FormSendUDSLINMsg::on_pushButtonSend_clicked()
 
 void FormSendUDSLINMsg::listButtonSend(int row)
 {
-    qDebug() << "row = " << row;
+    qCDebug(logWindow) << "row = " << row;
     if (row < 0 || row >= m_rows->rowCount() || !deviceCheck() || refusedData(this, rowDataText(row), row))
         return;
     startThread({getUDSMsgFromRow(row, false)}, 1, 1);

@@ -1,5 +1,6 @@
 #include "runningclose.h"
 
+#include "logfile.h"
 #include "prompter.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,7 @@ bool askStop(QWidget *window, const QString &what)
         Prompter::Kind::Question, window, tr("提示"),
         tr("%1正在运行。关闭窗口会停止它。").arg(what),
         {{QMessageBox::Yes, tr("停止并关闭")}, {QMessageBox::Cancel, tr("取消")}}, QMessageBox::Cancel);
-    qDebug() << "close while running:" << what << (answer == QMessageBox::Yes ? "stop" : "keep open");
+    qCDebug(logWindow) << "close while running:" << what << (answer == QMessageBox::Yes ? "stop" : "keep open");
     return answer == QMessageBox::Yes;
 }
 

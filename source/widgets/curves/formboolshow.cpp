@@ -2,6 +2,7 @@
 
 #include "colorchooser.h"
 #include "lightbutton.h"
+#include "logfile.h"
 
 #include <QDebug>
 #include <QGridLayout>
@@ -52,7 +53,7 @@ void FormBoolShow::refresh()
 
 void FormBoolShow::on_lightButton_clicked()
 {
-    qDebug() << "lightButton clicked";
+    qCDebug(logWindow) << "lightButton clicked";
     QPointer<FormBoolShow> self(this);
     const QColor chosen = ColorChooser::getColor(lightButton->getActivatedColor(), this, tr("选择新颜色"));
     // The dialog runs an event loop: the window may have been closed.

@@ -3,6 +3,7 @@
 #include "curvewidget.h"
 #include "dialogwaveshowsetting.h"
 #include "filedialogex.h"
+#include "logfile.h"
 #include "multicheckboxs.h"
 #include "podlink.h"
 #include "prompter.h"
@@ -65,7 +66,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, QList<DBC_ME
     constructCAN(devState, canIndex, protocolIndex, waveFormIndex);
     for (const DBC_MESSAGE &m : msgList)
         addDBCMessage(m);
-    qDebug() << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
 }
 
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, DBC_MESSAGE msg, DBC_SIGNAL sig,
@@ -74,7 +75,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, DBC_MESSAGE 
 {
     constructCAN(devState, canIndex, protocolIndex, waveFormIndex);
     addDBCSignal(msg, sig);
-    qDebug() << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
 }
 
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, QList<LDFDecoder::LIN_FRAME> frameList,
@@ -84,7 +85,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, QList<LDFDec
     constructLIN(devState, linIndex, waveFormIndex);
     for (const LDFDecoder::LIN_FRAME &f : frameList)
         addLDFFrame(f);
-    qDebug() << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
 }
 
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, LDFDecoder::LIN_FRAME frame,
@@ -93,7 +94,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, LDFDecoder::
 {
     constructLIN(devState, linIndex, waveFormIndex);
     addLDFSignal(frame, sig);
-    qDebug() << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
 }
 
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sifIndex, DBC_MESSAGE msg, QWidget *parent)
@@ -105,7 +106,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sifIndex, DBC_MESSAGE 
     SIFIndex = uint8_t(sifIndex);
     construct(QStringLiteral("SIF"), SIFIndex, 750, 195);
     widgetMultiCheckBoxs->setColumnVisible(2, false);
-    qDebug() << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
 }
 
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sentIndex, SENT_DATA_FORMATS dataFormat, QWidget *parent)
@@ -118,7 +119,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sentIndex, SENT_DATA_F
     construct(QStringLiteral("SENT"), SentIndex, 750, 195);
     widgetMultiCheckBoxs->setColumnVisible(2, false); // SENT values have no unit
     addSentCurves();
-    qDebug() << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
 }
 
 FormWaveShowAll::~FormWaveShowAll()

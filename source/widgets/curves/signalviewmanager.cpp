@@ -7,6 +7,7 @@
 #include "formlcdshow.h"
 #include "formwaveshowall.h"
 #include "helpers.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "showwindowregistry.h"
 
@@ -157,12 +158,12 @@ void SignalViewManager::actAddWaveShow()
     bool ok = false;
     const int number = action->data().toInt(&ok);
     if (!ok || !addToWaveWindow(number))
-        qDebug() << "actAddWaveShow " << action->text();
+        qCDebug(logWindow) << "actAddWaveShow " << action->text();
 }
 
 void SignalViewManager::on_WaveWindowClosed(int index)
 {
-    qDebug() << "WaveWindowClosed index=" << index;
+    qCDebug(logWindow) << "WaveWindowClosed index=" << index;
     for (int i = 0; i < WaveWindowList.size(); ++i) {
         if (WaveWindowList.at(i)->getFormIndex() == index) {
             WaveWindowList.removeAt(i);

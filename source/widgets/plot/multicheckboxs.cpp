@@ -1,6 +1,7 @@
 #include "multicheckboxs.h"
 
 #include "fitcontents.h"
+#include "logfile.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -210,5 +211,5 @@ void MultiCheckBoxs::on_treeWidget_itemChanged(QTreeWidgetItem *item, int column
     const Qt::CheckState state = item->data(0, Qt::CheckStateRole).isValid() ? item->checkState(0) : Qt::Unchecked;
     const int index = signalRows.indexOf(item);
     emit stateChanged(index, state != Qt::Unchecked);
-    qDebug() << "index = " << index;
+    qCDebug(logWindow) << "index = " << index;
 }

@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "colorchooser.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "scopetraceline.h"
 
@@ -94,7 +95,7 @@ MultiCurvesPlot::~MultiCurvesPlot()
     delete m_cursor1;
     delete m_cursor2;
     delete m_liveCursor;
-    qDebug() << "delete MultiCurvesPlot";
+    qCDebug(logWindow) << "delete MultiCurvesPlot";
 }
 
 QPen MultiCurvesPlot::graphPen(const QColor &color) const
@@ -157,7 +158,7 @@ void MultiCurvesPlot::detachFromLegends(QCPGraph *graph)
 
 void MultiCurvesPlot::addNewGraph(QString name, QString unit, double lower, double upper)
 {
-    qDebug() << "this->axisRectCount()=" << layoutRectCount();
+    qCDebug(logWindow) << "this->axisRectCount()=" << layoutRectCount();
     for (int i = 0; i < layoutRectCount(); ++i) {
         for (QCPGraph *g : layoutRect(i)->graphs()) {
             if (g->name() == name)
@@ -234,7 +235,7 @@ QCPAxisRect *MultiCurvesPlot::CreatNewAxisRect(QString name, QString unit, doubl
             g->addToLegend(legend);
             m_legends.insert(g, legend);
         }
-        qDebug() << "add sys2 legend";
+        qCDebug(logWindow) << "add sys2 legend";
     } else {
         rect = new QCPAxisRect(this, true);
         rect->setMarginGroup(QCP::msLeft | QCP::msRight, marginGroup);
@@ -271,7 +272,7 @@ QCPAxisRect *MultiCurvesPlot::CreatNewAxisRect(QString name, QString unit, doubl
         g = addGraph(bottom, left);
         g->addToLegend(legend);
         m_legends.insert(g, legend);
-        qDebug() << (AllOnOne ? "add sys1 legend" : "add user legend");
+        qCDebug(logWindow) << (AllOnOne ? "add sys1 legend" : "add user legend");
     }
 
     g->setName(name);
@@ -289,7 +290,7 @@ QCPAxisRect *MultiCurvesPlot::CreatNewAxisRect(QString name, QString unit, doubl
 bool MultiCurvesPlot::replaceGraph(int index, QCPGraph *graph)
 {
     if (!graph) {
-        qDebug() << Q_FUNC_INFO << "passed graph is zero";
+        qCDebug(logWindow) << Q_FUNC_INFO << "passed graph is zero";
         return false;
     }
     if (index < 0 || index >= mGraphs.size())
@@ -311,11 +312,11 @@ bool MultiCurvesPlot::replaceGraph(int index, QCPGraph *graph)
 bool MultiCurvesPlot::insertGraph(int index, QCPGraph *graph)
 {
     if (!graph) {
-        qDebug() << Q_FUNC_INFO << "passed graph is zero";
+        qCDebug(logWindow) << Q_FUNC_INFO << "passed graph is zero";
         return false;
     }
     if (mGraphs.contains(graph)) {
-        qDebug() << Q_FUNC_INFO << "graph already registered with this QCustomPlot";
+        qCDebug(logWindow) << Q_FUNC_INFO << "graph already registered with this QCustomPlot";
         return false;
     }
     mGraphs.insert(qBound(0, index, mGraphs.size()), graph);
@@ -485,7 +486,7 @@ void MultiCurvesPlot::updateShowMode(bool allOnOne)
         plotLayout()->clear();
         graphRects.clear();
     }
-    qDebug() << "Add New";
+    qCDebug(logWindow) << "Add New";
     for (const Remembered &r : qAsConst(remembered))
         addNewGraph(r.name, QString(), r.range.lower, r.range.upper);
 }
@@ -624,7 +625,7 @@ void MultiCurvesPlot::showTraceData(int index)
             }
         }
     }
-    qDebug() << "DataNum = " << count;
+    qCDebug(logWindow) << "DataNum = " << count;
     // Without a point between the cursors there is no average, maximum or
     // minimum to show.
     m_readoutLines[2] = tr("平均值：%1").arg(count > 0 ? readoutNumber(sum / count) : noReadoutValue());
@@ -658,15 +659,15 @@ void MultiCurvesPlot::mousePressEvent(QMouseEvent *event)
                 m_cursor1->setPosition(key, value);
                 m_cursor1->setVisible(true);
                 m_cursorState = 1;
-                qDebug() << "x_val = " << key;
-                qDebug() << "y_val = " << value;
+                qCDebug(logWindow) << "x_val = " << key;
+                qCDebug(logWindow) << "y_val = " << value;
             } else if (m_cursorState == 1) {
                 m_cursor2->setPosition(key, value);
                 m_cursor2->setVisible(true);
                 m_cursorState = 2;
                 showTraceData(0);
-                qDebug() << "x_val = " << key;
-                qDebug() << "y_val = " << value;
+                qCDebug(logWindow) << "x_val = " << key;
+                qCDebug(logWindow) << "y_val = " << value;
             } else {
                 m_cursor1->setVisible(false);
                 m_cursor2->setVisible(false);

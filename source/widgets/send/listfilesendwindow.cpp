@@ -1,4 +1,5 @@
 #include "listfilesendwindow.h"
+#include "logfile.h"
 #include "ui_listfilesendwindow.h"
 
 #include "appsettings.h"
@@ -167,7 +168,7 @@ ListFileSendWindow::ListFileSendWindow(QWidget *parent)
     m_settingsFolder = settings->value(QStringLiteral("LINListFileSend/FileDir")).toString().trimmed();
     if (m_settingsFolder.isEmpty())
         m_settingsFolder = QDir(configDir).absolutePath();
-    qDebug() << "fileDir=" << m_settingsFolder;
+    qCDebug(logSend) << "fileDir=" << m_settingsFolder;
     listFileSettings = openSettingsAt(m_settingsFolder + QStringLiteral("/LINListFileSettings.ini"));
 
     // The rows are painted from the model: a tick, the texts, the progress
@@ -265,7 +266,7 @@ void ListFileSendWindow::on_DevStateChanged(QList<DEV_STATE> list)
 
 void ListFileSendWindow::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    qDebug() << "DevStateList.length = " << list.size();
+    qCDebug(logSend) << "DevStateList.length = " << list.size();
     const QStringList entries = channelEntries(list);
     // Rows keep their device; they get its new record.
     for (const DEV_STATE &dev : list) {
@@ -296,7 +297,7 @@ void ListFileSendWindow::on_comboBoxDevAndChannel_currentIndexChanged(QString te
         }
     }
     channelIndex = channel;
-    qDebug() << "got " << text;
+    qCDebug(logSend) << "got " << text;
 }
 
 // --------------------------------------------------------------- rows
@@ -477,7 +478,7 @@ void ListFileSendWindow::cellEdited(int row, int column)
     if (row < 0 || row >= listItems.size())
         return;
     const QString text = m_model->field(row, column);
-    qDebug() << "item txt = " << text;
+    qCDebug(logSend) << "item txt = " << text;
     qint64 value = 0;
     if (column == ColControl) {
         sendControlChanged(row);
@@ -540,7 +541,7 @@ void ListFileSendWindow::listButtonSend(int row)
         Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
         return;
     }
-    qDebug() << "listButtonSend row = " << row;
+    qCDebug(logSend) << "listButtonSend row = " << row;
     if (row < 0 || row >= listItems.size())
         return;
     ListFileSendRow &item = listItems[row];
@@ -573,7 +574,7 @@ void ListFileSendWindow::listButtonSend(int row)
         times = int(n);
     }
     sender->start(times, ms);
-    qDebug() << "listButtonSend start";
+    qCDebug(logSend) << "listButtonSend start";
     item.Started = true;
     m_model->refreshRow(row);
 }
@@ -591,7 +592,7 @@ void ListFileSendWindow::listSendEnded(int row)
         startFirstChecked(row + 1);
     for (int r = 0; r < listItems.size(); ++r) {
         if (r != row && m_model->checked(r) && rowRunning(r)) {
-            qDebug() << "listSendEnded row = " << row;
+            qCDebug(logSend) << "listSendEnded row = " << row;
             return;
         }
     }
@@ -600,7 +601,7 @@ void ListFileSendWindow::listSendEnded(int row)
         startFirstChecked(0);
     else
         setListButton(false);
-    qDebug() << "listSendEnded row = " << row;
+    qCDebug(logSend) << "listSendEnded row = " << row;
 }
 
 void ListFileSendWindow::on_pushButtonListSend_clicked()

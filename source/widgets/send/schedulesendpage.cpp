@@ -3,6 +3,7 @@
 #include "dialoghexdataedit.h"
 #include "helpers.h"
 #include "listfile.h"
+#include "logfile.h"
 #include "modalrunner.h"
 #include "prompter.h"
 #include "sendrecordlist.h"
@@ -98,13 +99,13 @@ void ScheduleSendPage::noEntryOffered()
 void ScheduleSendPage::entrySelected()
 {
     setColumnWidths(tableView->width());
-    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << metaObject()->className() << "device" << CurrentDevState.ModelName;
     channelSelected();
 }
 
 void ScheduleSendPage::on_RetryInitDev(int DevHandle)
 {
-    qDebug() << metaObject()->className() << "::on_RetryInitDev";
+    qCDebug(logAdapter) << metaObject()->className() << "initialises the reconnected device" << DevHandle;
     for (const DEV_STATE &d : qAsConst(DevStateList))
         if (d.DevHandle == DevHandle)
             emit RetryInitDev(d);
@@ -166,7 +167,6 @@ void ScheduleSendPage::timerEvent(QTimerEvent *event)
 void ScheduleSendPage::resizeEvent(QResizeEvent *event)
 {
     SendPage::resizeEvent(event);
-    qDebug() << "tableWidth = " << tableView->width();
     setColumnWidths(tableView->width());
 }
 
@@ -206,7 +206,6 @@ void ScheduleSendPage::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), noChannelText());
         return;
     }
-    qDebug() << "CurrentChannel=" << CurrentChannel;
     if (refuseOverOwnRun(SendKind::Single, m_singleRunning, m_listRunning) || refused(recordRefusal(editorRowFields(), -1))
         || !takeRunChannel())
         return;
@@ -308,7 +307,7 @@ void ScheduleSendPage::on_pushButtonListSend_clicked()
 
 void ScheduleSendPage::listButtonSend(int row)
 {
-    qDebug() << "listButtonSend row=" << row;
+    qCDebug(logSend) << metaObject()->className() << "list row send: row" << row;
     if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), noListChannelText());
         return;

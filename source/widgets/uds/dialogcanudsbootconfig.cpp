@@ -1,4 +1,5 @@
 #include "dialogcanudsbootconfig.h"
+#include "logfile.h"
 #include "ui_dialogcanudsbootconfig.h"
 
 #include "filedialogex.h"
@@ -129,7 +130,7 @@ DialogCANUDSBootConfig::~DialogCANUDSBootConfig()
 QStringList DialogCANUDSBootConfig::getSubServiceStrList(uint8_t serviceId) const
 {
     const QStringList list = UdsFlowFile::SubServiceLookup::fromModel(*ServiceModel).subServiceStrList(serviceId);
-    qDebug() << "subServiceStrList" << list;
+    qCDebug(logWindow) << "subServiceStrList" << list;
     return list;
 }
 
@@ -336,7 +337,7 @@ void DialogCANUDSBootConfig::showCurrentService(const UDS_BOOT_PARA &para)
     case UdsStep::Security: {
         auto *page = new FormCANUDSSecureAccess(para);
         page->setSecurityLevel(para.SecurityLevel);
-        qDebug().noquote() << "UDSBootPara.SecurityLevel=" << para.SecurityLevel;
+        qCDebug(logWindow).noquote() << "UDSBootPara.SecurityLevel=" << para.SecurityLevel;
         form = page;
         break;
     }
@@ -388,7 +389,7 @@ void DialogCANUDSBootConfig::addUDSParaToList(const UDS_BOOT_PARA &para)
     QTableWidget *t = ui->tableWidgetBootCmdList;
     const int current = t->currentRow();
     const int row = current >= 1 ? current + 1 : t->rowCount();
-    qDebug().noquote() << "currentRow = " << row;
+    qCDebug(logWindow).noquote() << "currentRow = " << row;
     t->insertRow(row);
     const QString parameter = para.Problem.isEmpty() ? UdsStepText::parameterText(para, false) : para.Problem;
     setRowTexts(row, para.UDSData.Name, parameter);
@@ -398,7 +399,7 @@ void DialogCANUDSBootConfig::addUDSParaToList(const UDS_BOOT_PARA &para)
 
 void DialogCANUDSBootConfig::on_tableWidgetBootCmdList_clicked(const QModelIndex &index)
 {
-    qDebug().noquote() << "row = " << index.row();
+    qCDebug(logWindow).noquote() << "row = " << index.row();
     if (index.row() < UDSBootParaList.size())
         showCurrentService(UDSBootParaList.at(index.row()));
 }
@@ -407,12 +408,12 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
 {
     QLayoutItem *item = ui->verticalLayoutServicePara->itemAt(0);
     if (!item) {
-        qDebug().noquote() << "child is null";
+        qCDebug(logWindow).noquote() << "child is null";
         return;
     }
     QWidget *form = item->widget();
     if (!form) {
-        qDebug().noquote() << "child->widget is null";
+        qCDebug(logWindow).noquote() << "child->widget is null";
         return;
     }
     // Byte fields that are no hex bytes are refused, with the part and its
@@ -468,7 +469,7 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
     setRowTexts(row, step.UDSData.Name, UdsStepText::parameterText(step, true));
     markProblem(row, false);
     UDSBootParaList[row] = step;
-    qDebug().noquote() << "UDSBootPara.SubService=" << step.SubService << "SecurityLevel= " << step.SecurityLevel;
+    qCDebug(logWindow).noquote() << "UDSBootPara.SubService=" << step.SubService << "SecurityLevel= " << step.SecurityLevel;
 }
 
 void DialogCANUDSBootConfig::insertDelayOrPause(uint8_t serviceId, const QString &describe)

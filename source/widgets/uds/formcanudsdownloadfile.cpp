@@ -1,4 +1,5 @@
 #include "formcanudsdownloadfile.h"
+#include "logfile.h"
 #include "ui_formcanudsdownloadfile.h"
 
 #include "canudssetting.h"
@@ -199,7 +200,7 @@ void FormCANUDSDownloadFile::ShowFileInfo(UDSTxFilePara &para)
     clearBlockBoxes();
     const int memType = ui->comboBoxMemType->currentText().toInt();
     const QFileInfo info(para.AppFileName);
-    qDebug().noquote() << "fileSize=" << info.size();
+    qCDebug(logWindow).noquote() << "fileSize=" << info.size();
     ImageFile::Result r;
     if (!info.isFile() || info.size() < 6) {
         r.error = ImageFile::Error::Unreadable;
@@ -212,7 +213,7 @@ void FormCANUDSDownloadFile::ShowFileInfo(UDSTxFilePara &para)
         }
         r = ImageFile::readImage(para.AppFileName, memType, start);
         if (format == ImageFile::Format::Hex)
-            qDebug().noquote() << "blockNum=" << r.blocks.size();
+            qCDebug(logWindow).noquote() << "blockNum=" << r.blocks.size();
     }
     if (!r.ok()) {
         Prompter::warning(this, tr("警告"), tr("解析固件程序文件失败！") + QLatin1Char('\n') + ImageFile::errorText(r));
@@ -241,7 +242,7 @@ UDSTxFilePara FormCANUDSDownloadFile::getUDSTxFilePara()
     t.EraseMode = uint8_t(std::max(ui->comboBoxErase->currentIndex(), 0));
     t.BlockEnable.fill(0);
     for (int i = 0; i < m_blockBoxes.size() && i < UdsStep::MaxBlocks; ++i) {
-        qDebug().noquote() << "pCheckBox = " << m_blockBoxes[i]->text();
+        qCDebug(logWindow).noquote() << "pCheckBox = " << m_blockBoxes[i]->text();
         t.BlockEnable[size_t(i)] = m_blockBoxes[i]->isChecked() ? 1 : 0;
     }
     t.Crc = m_crc;
@@ -252,10 +253,10 @@ UDSTxFilePara FormCANUDSDownloadFile::getUDSTxFilePara()
         t.CRCParaType1 += hexTextToBytes(ui->lineEditExitTranPara->text());
     t.CRCParaType2 = QByteArray(1, char(ui->spinBoxCRCSIDCheckType2->value()))
                      + hexTextToBytes(ui->lineEditCRCCheckTpye2Para->text());
-    qDebug().noquote() << "StrList2 = " << ui->lineEditCRCCheckTpye2Para->text();
+    qCDebug(logWindow).noquote() << "StrList2 = " << ui->lineEditCRCCheckTpye2Para->text();
     t.CRCParaType3 = QByteArray(1, char(ui->spinBoxCRCSIDCheckType3->value()))
                      + hexTextToBytes(ui->lineEditCRCCheckTpye3Para->text());
-    qDebug().noquote() << "StrList3 = " << ui->lineEditCRCCheckTpye3Para->text();
+    qCDebug(logWindow).noquote() << "StrList3 = " << ui->lineEditCRCCheckTpye3Para->text();
     if (t.EraseMode == 0)
         t.ErasePara.clear();
     else

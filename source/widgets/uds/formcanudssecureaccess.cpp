@@ -1,4 +1,5 @@
 #include "formcanudssecureaccess.h"
+#include "logfile.h"
 #include "ui_formcanudssecureaccess.h"
 
 #include "canudssetting.h"
@@ -73,7 +74,7 @@ void FormCANUDSSecureAccess::fillLevels()
 void FormCANUDSSecureAccess::on_comboBoxSubService_currentTextChanged(const QString &text)
 {
     m_subService = UdsStepText::subServiceByte(text);
-    qDebug().noquote() << "SubID = " << m_subService;
+    qCDebug(logWindow).noquote() << "SubID = " << m_subService;
 }
 
 void FormCANUDSSecureAccess::on_comboBoxSecurityLevel_currentIndexChanged(int index)
@@ -87,7 +88,7 @@ QByteArray FormCANUDSSecureAccess::getPDU()
     m_pdu.append(char(m_serviceId));
     const uint8_t s = m_subService;
     m_pdu.append(char(s <= 1 ? 0x01 : (s & 1) ? s : s - 1));
-    qDebug().noquote() << "PDU = " << UdsStepText::byteListText(m_pdu);
+    qCDebug(logWindow).noquote() << "PDU = " << UdsStepText::byteListText(m_pdu);
     m_securityLevel = ui->comboBoxSecurityLevel->currentIndex();
     return m_pdu;
 }
@@ -155,7 +156,7 @@ bool FormCANUDSSecureAccess::getGenerateKeyExFunc(const QString &path)
 {
     if (SeedKey::hasExport(path, "GenerateKeyEx") || SeedKey::hasExport(path, "ZEVKey"))
         return true;
-    qDebug().noquote() << "resolve GenerateKeyEx error " << path;
+    qCDebug(logWindow).noquote() << "resolve GenerateKeyEx error " << path;
     return false;
 }
 
@@ -163,7 +164,7 @@ bool FormCANUDSSecureAccess::getGenerateKeyExOptFunc(const QString &path)
 {
     if (SeedKey::hasExport(path, "GenerateKeyExOpt"))
         return true;
-    qDebug().noquote() << "resolve GenerateKeyExOpt error";
+    qCDebug(logWindow).noquote() << "resolve GenerateKeyExOpt error";
     return false;
 }
 

@@ -15,6 +15,8 @@
 #include "virtualsendclock.h"
 
 #include <QApplication>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSignalSpy>
 #include "threadsignalspy.h"
 #include <QtTest>
@@ -129,6 +131,7 @@ private slots:
     void fileSenderForwardsFilteredFrames();
 
     void simulatorEchoModes();
+    void repetitionsLeaveTheLogAlone();
 
 private:
     std::unique_ptr<SimDevice::Session> sim; // podsim, send and device clocks
@@ -697,6 +700,53 @@ void TestCanSendEngine::simulatorEchoModes()
     QCOMPARE(CANFD_StartSch(fd.DevHandle, 0, 0, 1, 1), 0);
     podsim::advanceMs(50);
     QCOMPARE(podsim::channelState(podsim::BusKind::Can, kFdHandle, 0).echoed, uint64_t(1));
+}
+
+namespace {
+
+QMutex logCountLock;
+int logCount = 0;
+QStringList logLines;
+
+void countLogMessages(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    QMutexLocker lock(&logCountLock);
+    ++logCount;
+    logLines << text;
+}
+
+} // namespace
+
+// A list sent many times logs what one sent twice logs: its start, its end,
+// a failure; never a line per repetition or per frame.
+void TestCanSendEngine::repetitionsLeaveTheLogAlone()
+{
+    const DEV_STATE d = device(kFdHandle, true);
+    QList<int> counts;
+    QStringList lines;
+    for (const int times : {2, 40}) {
+        CAN_SEND_MSG r = record(d, 0x321, 1, 3, times);
+        r.IntervalTimeMs = 2;
+        {
+            QMutexLocker lock(&logCountLock);
+            logCount = 0;
+            logLines.clear();
+        }
+        const QtMessageHandler outer = qInstallMessageHandler(countLogMessages);
+        {
+            Engine e(d, 0, {r}, 1);
+            Reports<Engine> rep(&e);
+            e.startSend();
+            const bool finished = clock->runUntil([&] { return e.isFinished(); }, 10'000'000);
+            qInstallMessageHandler(outer);
+            QVERIFY(finished);
+            QCOMPARE(rep.errors.size(), 0);
+        }
+        QMutexLocker lock(&logCountLock);
+        counts << logCount;
+        lines = logLines;
+    }
+    QVERIFY2(counts.at(0) == counts.at(1), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 FERRO_TEST_MAIN(TestCanSendEngine)

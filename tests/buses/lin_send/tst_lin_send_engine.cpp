@@ -214,6 +214,7 @@ private slots:
     void generatorGuards();
     void changeThreadPassesAndDelays();
     void changeThreadStopsAtOnceAndWaitsOnEmptyList();
+    void listRepetitionsLeaveTheLogAlone();
 
 private:
     std::unique_ptr<SimDevice::Session> sim; // podsim, send and device clocks
@@ -1198,6 +1199,48 @@ void TestLinSendEngine::changeThreadStopsAtOnceAndWaitsOnEmptyList()
     QVERIFY(podsim::callCount("LIN_EX_MasterTransfer") >= 5);
     e.stopSend();
     QVERIFY(clock->runUntil([&] { return e.isFinished(); }, 1'000'000));
+}
+
+namespace {
+
+QMutex repetitionLogLock;
+QStringList repetitionLog;
+
+void keepRepetitionLog(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    QMutexLocker lock(&repetitionLogLock);
+    repetitionLog << text;
+}
+
+} // namespace
+
+// A list sent many times logs what one sent twice logs, on the adapter's
+// schedule as on a virtual device: never a line per batch or repetition.
+void TestLinSendEngine::listRepetitionsLeaveTheLogAlone()
+{
+    for (const bool onVirtualDevice : {false, true}) {
+        const DEV_STATE d = onVirtualDevice ? virtualDevice() : device();
+        QList<int> counts;
+        QStringList lines;
+        for (const int times : {2, 200}) { // one batch of frames, and seven
+            {
+                QMutexLocker lock(&repetitionLogLock);
+                repetitionLog.clear();
+            }
+            const QtMessageHandler outer = qInstallMessageHandler(keepRepetitionLog);
+            {
+                ThreadSendLINListData t(d, 0, d.LINConfig[0], {entry(1, 0x10, 10, 1), entry(1, 0x11, 10, 1)}, times);
+                t.startSend();
+                const bool finished = clock->runUntil([&] { return t.isFinished(); }, 60'000'000);
+                qInstallMessageHandler(outer);
+                QVERIFY(finished);
+            }
+            QMutexLocker lock(&repetitionLogLock);
+            counts << repetitionLog.size();
+            lines = repetitionLog;
+        }
+        QVERIFY2(counts.at(0) == counts.at(1), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
 }
 
 FERRO_TEST_MAIN(TestLinSendEngine)

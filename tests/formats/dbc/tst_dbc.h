@@ -44,6 +44,9 @@ private slots:
     void badInputReported();
     void noDbcFile_data();
     void noDbcFile();
+    void unreadableStatementsNamed();
+    void commentEscapes_data();
+    void commentEscapes();
     void lookupsByKeyAndPgn();
     void nameLookups();
     // as other tools mean it

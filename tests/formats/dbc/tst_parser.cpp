@@ -474,6 +474,8 @@ void TestDBC::noDbcFile_data()
     QTest::newRow("picture") << png << false << "not a DBC file";
     QTest::newRow("text") << QByteArray("hello\nworld;\n") << false << "not a DBC file";
     QTest::newRow("empty") << QByteArray() << false << "";
+    QTest::newRow("text with a message line") << QByteArray("This is not a dbc\nBO_ x y z\n") << false
+                                              << "not a DBC file";
     QTest::newRow("signals without a message") << QByteArray("SG_ S : 0|8@1+ (1,0) [0|1] \"\" Y\n") << false
                                                << "not a DBC file";
     QTest::newRow("no messages") << QByteArray("VERSION \"\"\nNS_ :\n  CM_\nBS_:\nBU_: A B\n") << true
@@ -497,6 +499,98 @@ void TestDBC::noDbcFile()
     else
         QVERIFY2(fromFile.problemLines(3).join(QLatin1Char('|')).contains(problem),
                  qPrintable(fromFile.problemLines(3).join(QLatin1Char('|'))));
+}
+
+// Every statement that does not read is a problem with its line; what
+// reads is kept. The file above that holds no statement that reads is no
+// DBC file, and says so first.
+void TestDBC::unreadableStatementsNamed()
+{
+    const DBCDecoder db = parse("VERSION \"\"\n"                                    // 1
+                                "This is not a dbc\n"                                // 2
+                                "BO_ x Bad: 8 X\n"                                   // 3
+                                " SG_ Lost : 0|8@1+ (1,0) [0|255] \"\" Y\n"          // 4
+                                "BO_ 1 M: z X\n"                                     // 5
+                                "BO_ 2 N: 8 X\n"                                     // 6
+                                " SG_ A : 0|8@1+ (x,0) [0|255] \"\" Y\n"             // 7
+                                " SG_ B : 8|8@1+ (1,0) [a|b] \"\" Y\n"               // 8
+                                " SG_ C : 16|8@2+ (1,0) [0|255] \"\" Y\n"            // 9
+                                " SG_ D : 24|z@1+ (1,0) [0|255] \"\" Y\n"            // 10
+                                "CM_ BO_ two \"x\";\n"                               // 11
+                                "VAL_ 2 B zero \"z\" 1 \"one\" ;\n"                  // 12
+                                "SIG_VALTYPE_ 2 A 1;\n"                              // 13
+                                "BA_DEF_ BO_ \"Y\" WORD 0 1;\n"                      // 14
+                                "BA_ \"GenMsgCycleTime\" BO_ y 1;\n"                 // 15
+                                "BO_ 3 Short :\n"                                    // 16
+                                "BO_ 4 O: 8 X\n"                                     // 17
+                                " SG_ E : 0|8@1+ (1,0) [0|255] \"\" Y\n");           // 18
+    QVERIFY(db.isDbcFile());
+    QVERIFY(hasProblemAt(db, 2, "no DBC statement"));
+    QVERIFY(hasProblemAt(db, 3, "identifier x is not a number"));
+    QVERIFY(hasProblemAt(db, 4, "signal before the first message"));
+    QVERIFY(hasProblemAt(db, 5, "data length z is not a number"));
+    QVERIFY(hasProblemAt(db, 7, "factor and offset"));
+    QVERIFY(hasProblemAt(db, 8, "readable range"));
+    QVERIFY(hasProblemAt(db, 9, "bit layout"));
+    QVERIFY(hasProblemAt(db, 10, "bit layout"));
+    QVERIFY(hasProblemAt(db, 11, "identifier two is not a number"));
+    QVERIFY(hasProblemAt(db, 12, "\"zero\" is no value"));
+    QVERIFY(hasProblemAt(db, 13, "value type"));
+    QVERIFY(hasProblemAt(db, 14, "unknown value type WORD"));
+    QVERIFY(hasProblemAt(db, 15, "attribute value"));
+    QVERIFY(hasProblemAt(db, 16, "incomplete message"));
+    QCOMPARE(db.ProblemCount, 14);
+    // What reads stays: N with its signals (defaults where a part did not
+    // read), O after them; no message from the lines that did not read.
+    QCOMPARE(db.Messages.size(), 2);
+    QCOMPARE(db.Messages.at(0).Name, QStringLiteral("N"));
+    QCOMPARE(db.Messages.at(0).Signals.size(), 4);
+    QCOMPARE(signal(db, "N", "A")->Factor, 1.0);
+    QVERIFY(signal(db, "N", "B")->ValueDescs.isEmpty());
+    QCOMPARE(db.Messages.at(1).Name, QStringLiteral("O"));
+    QVERIFY(signal(db, "O", "E"));
+
+    // The file of the report: no line of it reads, so it is refused with
+    // that said first and each line named after.
+    const DBCDecoder none = parse("This is not a dbc\nBO_ x y z");
+    QVERIFY(!none.isDbcFile());
+    QVERIFY(none.Messages.isEmpty());
+    QCOMPARE(none.problemLines(3), QStringList({"not a DBC file: it holds no DBC statement",
+                                                "line 1: this line is no DBC statement and is skipped",
+                                                "line 2: message identifier x is not a number; the message is "
+                                                "skipped, with its signals"}));
+
+    // A byte-order mark before the first statement is no part of it.
+    const DBCDecoder bom = parse("\xEF\xBB\xBF" "BO_ 1 M: 8 X\n SG_ A : 0|8@1+ (1,0) [0|255] \"\" Y\n");
+    QVERIFY2(bom.Problems.isEmpty(), qPrintable(bom.problemLines(3).join('|')));
+    QVERIFY(signal(bom, "M", "A"));
+}
+
+// Comment texts as other DBC tools read them (the canmatrix oracle test
+// checks the same on tests/fixtures/dbc/othertools.dbc): a backslash before
+// a quote makes it a quote; a doubled quote stays as written.
+void TestDBC::commentEscapes_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("escaped and doubled") << QByteArray("\"say \\\"fast\\\", or \"\"slow\"\"\"")
+                                         << "say \"fast\", or \"\"slow\"\"";
+    QTest::newRow("doubled only") << QByteArray("\"a \"\"b\"\" c\"") << "a \"\"b\"\" c";
+    QTest::newRow("escaped at the end") << QByteArray("\"end \\\"\"") << "end \"";
+    QTest::newRow("backslash alone") << QByteArray("\"C:\\dir\"") << "C:\\dir";
+    QTest::newRow("empty") << QByteArray("\"\"") << "";
+}
+
+void TestDBC::commentEscapes()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QString, read);
+    const DBCDecoder db = parse("BO_ 1 M: 8 X\n SG_ A : 0|8@1+ (1,0) [0|255] \"\" Y\n"
+                                "CM_ " + written + ";\nCM_ BO_ 1 " + written + ";\nCM_ SG_ 1 A " + written + ";\n");
+    QVERIFY2(db.Problems.isEmpty(), qPrintable(db.problemLines(3).join('|')));
+    QCOMPARE(db.Comment, read);
+    QCOMPARE(message(db, "M")->Comment, read);
+    QCOMPARE(signal(db, "M", "A")->Comment, read);
 }
 
 void TestDBC::lookupsByKeyAndPgn()

@@ -2,6 +2,7 @@
 
 #include "canschedule.h"
 #include "dbcsendlist.h"
+#include "logfile.h"
 #include "threadretire.h"
 #include "threadsendcanlistdata.h"
 
@@ -195,12 +196,7 @@ void DbcListSender::update(const QList<CAN_SEND_MSG> &entries, int sendTimes)
             return; // the table runs on a channel the page no longer shows
         const CanSendPlan::Schedule frames = DbcSend::scheduleUpdate(entries, m_tableDev.CANFDSupport);
         if (!m_tableDev.CANFDSupport) {
-            for (const CAN_MSG &m : frames.can) {
-                qDebug().noquote() << "CAN_Msg.Data="
-                                          + QByteArray(reinterpret_cast<const char *>(m.Data), 8).toHex(' ').toUpper()
-                                          + QLatin1Char(' ');
-            }
-            qDebug() << "SendMsgNum=" << frames.count;
+            qCDebug(logSend) << "SendMsgNum=" << frames.count;
         }
         CanSchedule::updateFrames(m_tableDev, m_tableChannel, frames);
         return;

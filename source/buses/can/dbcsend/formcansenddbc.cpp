@@ -11,6 +11,7 @@
 #include "fitcontents.h"
 #include "flowlayout.h"
 #include "hexfield.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "sendlistdelegates.h"
 #include "sendlistmodel.h"
@@ -279,7 +280,7 @@ bool FormCANSendDBC::hardwareMode() const
 
 void FormCANSendDBC::devChannelSelected(const QString &text)
 {
-    qDebug() << "on_comboBoxDevAndChannel_currentIndexChanged = " << text;
+    qCDebug(logSend) << "on_comboBoxDevAndChannel_currentIndexChanged = " << text;
     const bool selected = selectDevChannel(text);
     emptyPage();
     setDatabase(selected ? channelDatabase() : QSharedPointer<DBCDecoder>());
@@ -368,7 +369,7 @@ void FormCANSendDBC::rebuildTable()
 
 void FormCANSendDBC::updateMsgToTable(int row)
 {
-    qDebug() << "updateMsgToTable msgIndex = " << row;
+    qCDebug(logSend) << "updateMsgToTable msgIndex = " << row;
     if (row < 0 || row >= m_list.size() || row >= m_sendModel->rowCount())
         return;
     m_sendModel->setField(row, CData, DbcSend::dataText(m_list.row(row).msg));
@@ -389,7 +390,7 @@ void FormCANSendDBC::restoreList()
         return;
     m_settings->sync();
     const DbcSend::Restored restored = DbcSend::readStoredList(*m_settings, *database());
-    qDebug() << "fileName = " << DbcSend::listGroup(database()->FileName);
+    qCDebug(logSend) << "fileName = " << DbcSend::listGroup(database()->FileName);
     for (const DBC_MESSAGE &m : restored.messages)
         addMsgToTable(m_list.add(m));
     if (!restored.missing.isEmpty()) {
@@ -417,7 +418,7 @@ void FormCANSendDBC::addMessageToSendList()
     const QModelIndex current = tableViewMessages->currentIndex();
     if (!current.isValid())
         return;
-    qDebug() << messageProxy()->index(current.row(), 1).data().toString();
+    qCDebug(logSend) << messageProxy()->index(current.row(), 1).data().toString();
     addListed(current.row());
     updateSendData();
     storeList();
@@ -531,7 +532,7 @@ void FormCANSendDBC::sendCellEdited(int row, int column)
         const uint ms = text.trimmed().toUInt(&ok);
         m_list.setInterval(row, ok ? ms : 0);
         if (DevState.CANFDSupport)
-            qDebug() << "TimeStamp Changed = " << (ok ? ms : 0);
+            qCDebug(logSend) << "TimeStamp Changed = " << (ok ? ms : 0);
         updateSendData();
         storeList();
         break;
@@ -720,7 +721,7 @@ void FormCANSendDBC::signalEdited(QTableWidgetItem *item)
     if (item->column() == SRaw) {
         bool cut = false;
         raw = DbcSend::rawFromText(item->text(), sig.Length, &cut);
-        qDebug() << "item->text()=" << item->text() << " valueMask=" << rawMask(std::min<int>(sig.Length, 64))
+        qCDebug(logSend) << "item->text()=" << item->text() << " valueMask=" << rawMask(std::min<int>(sig.Length, 64))
                  << "  rawValue=" << raw;
         if (cut) {
             const QSignalBlocker block(tableWidgetMessageSignals);
@@ -741,7 +742,7 @@ void FormCANSendDBC::signalEdited(QTableWidgetItem *item)
                        .arg(name, formatGeneral(sig.Min), formatGeneral(sig.Max), formatGeneral(v));
         }
         raw = physicalToRaw(sig, v);
-        qDebug() << name << "=" << v << ",rawValue=" << raw;
+        qCDebug(logSend) << name << "=" << v << ",rawValue=" << raw;
     }
     m_list.setSignalRaw(msgRow, name, raw);
     if (msgRow == currentMsgIndex)
@@ -764,8 +765,8 @@ void FormCANSendDBC::sigValueCodingChanged(QString sigName)
         if (!nameItem || nameItem->text() != sigName || !desc || desc->text().isEmpty())
             continue;
         const QStringList parts = desc->text().split(QStringLiteral(" - "));
-        qDebug() << "pValueCoding->currentText() = " << desc->text();
-        qDebug() << "valueTableList = " << parts;
+        qCDebug(logSend) << "pValueCoding->currentText() = " << desc->text();
+        qCDebug(logSend) << "valueTableList = " << parts;
         bool ok = false;
         const qulonglong value = parts.first().toULongLong(&ok, 10);
         // Setting the raw cell runs the raw edit.

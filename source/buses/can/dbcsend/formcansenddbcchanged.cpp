@@ -4,6 +4,7 @@
 #include "dbccoding.h"
 #include "dbcsendlist.h"
 #include "fitcontents.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "sigchangeform.h"
 #include "sigchangelist.h"
@@ -433,9 +434,9 @@ void FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemClicked(QTreeWidgetItem
     currentItem = item;
     if (QTreeWidgetItem *parent = item->parent()) {
         currentMsgIndex = treeWidgetMsgSendList->indexOfTopLevelItem(parent);
-        qDebug() << "msgName = " << parent->text(CName);
-        qDebug() << "sigName = " << item->text(CSignal);
-        qDebug() << "currentMsgIndex = " << currentMsgIndex;
+        qCDebug(logSend) << "msgName = " << parent->text(CName);
+        qCDebug(logSend) << "sigName = " << item->text(CSignal);
+        qCDebug(logSend) << "currentMsgIndex = " << currentMsgIndex;
         if (currentMsgIndex < 0 || currentMsgIndex >= m_sendList.size())
             return;
         currentMessage = m_sendList.at(currentMsgIndex);
@@ -571,7 +572,7 @@ void FormCANSendDBCChanged::closeEditor()
             if (limited)
                 note = SigChangeList::limitedNote(old.Name, old.Min, old.Max, v);
             DbcChange::setSignalPhysical(entry, j, v);
-            qDebug() << "ChgSig.realValue=" << entry.chgSignals.at(j).realValue;
+            qCDebug(logSend) << "ChgSig.realValue=" << entry.chgSignals.at(j).realValue;
         } else {
             bool cut = false;
             const uint64_t raw = DbcSend::rawFromText(cell.text, old.Length, &cut);
@@ -738,7 +739,7 @@ void FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged(const
                 old = form;
                 form = createParameterForm(code, sig);
                 if (code == SigGen::EqualDiff)
-                    qDebug() << "chgSig.realValue=" << sig.realValue;
+                    qCDebug(logSend) << "chgSig.realValue=" << sig.realValue;
             }
             sig.changeType = code;
             sig.paramForm = form;

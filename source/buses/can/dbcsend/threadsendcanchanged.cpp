@@ -2,6 +2,7 @@
 
 #include "cansendcall.h"
 #include "deviceservice.h"
+#include "logfile.h"
 #include "sendstamp.h"
 
 #include <QDebug>
@@ -242,10 +243,10 @@ ThreadSendCANChanged::Sent ThreadSendCANChanged::offerFrame(Msg &frame)
             return Sent::Ok;
         }
         if (res < 0) {
-            qDebug() << "CAN send ret = " << res;
+            qCDebug(logAdapter) << "CAN send ret = " << res;
             if (!DeviceService::RetryConnectDev(m_handle, DeviceService::DefaultRetryConnectTimeOutMs,
                                                 [this] { return !runFlag.load(); })) {
-                qDebug() << "RetryConnectDev Faild";
+                qCDebug(logAdapter) << "RetryConnectDev Faild";
                 runFlag.store(false);
                 emit sendFailed(res);
                 return Sent::Stop;

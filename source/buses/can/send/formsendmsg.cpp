@@ -1,6 +1,7 @@
 // The send page's table, device binding, list files and title. Sending is in
 // formsendmsgsend.cpp, the offline list in formsendmsgoffline.cpp.
 #include "formsendmsg.h"
+#include "logfile.h"
 #include "ui_formsendmsg.h"
 
 #include "appsettings.h"
@@ -287,7 +288,7 @@ void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
     ui->comboBoxEnE2E->setVisible(e2e);
     ui->labelDID->setVisible(e2e);
     ui->spinBoxDID->setVisible(e2e);
-    qDebug() << "DevTypeStr = " << DevState.ModelName;
+    qCDebug(logSend) << "DevTypeStr = " << DevState.ModelName;
 }
 
 void FormSendMsg::showTheTitle()
@@ -300,7 +301,7 @@ void FormSendMsg::showTheTitle()
             for (const DEV_STATE &dev : qAsConst(DevStateList)) {
                 if (dev.DevHandle == handle) {
                     DevState = dev;
-                    qDebug() << "DevTypeStr = " << dev.ModelName;
+                    qCDebug(logSend) << "DevTypeStr = " << dev.ModelName;
                     break;
                 }
             }
@@ -571,7 +572,7 @@ void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CAN_MSG msg)
 
 void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CANFD_MSG msg)
 {
-    qDebug() << "on_addMsgToSendList";
+    qCDebug(logSend) << "on_addMsgToSendList";
     if (DevHandle != DevState.DevHandle || uint8_t(index) != CANIndex)
         return;
     addRow(CanSendPlan::rowFromFrame(msg, e2eFileExists()));
@@ -868,7 +869,7 @@ void FormSendMsg::resizeEvent(QResizeEvent *event)
 
 void FormSendMsg::closePage()
 {
-    qDebug() << "Save list to file";
+    qCDebug(logSend) << "Save list to file";
     // A list file still being read is not wanted any more.
     abandonRead();
     saveTemp();

@@ -1,6 +1,7 @@
 // The send page's sending: the panel's frame, single rows, lists in sequence
 // or in parallel (one engine either way), and the adapter's schedule.
 #include "formsendmsg.h"
+#include "logfile.h"
 #include "ui_formsendmsg.h"
 
 #include "canofflinewrite.h"
@@ -220,7 +221,7 @@ void FormSendMsg::listButtonSend(int row)
 {
     // A send goes out as the list is kept.
     flushTempSave();
-    qDebug() << "row = " << row;
+    qCDebug(logSend) << "row = " << row;
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (!m_rowsRunning.contains(row)) {
@@ -435,7 +436,7 @@ void FormSendMsg::on_currentProgress(int, int sendTimeMs, int value)
 
 void FormSendMsg::on_RetryInitDev(int DevHandle)
 {
-    qDebug() << "FormSendMsg::on_RetryInitDev";
+    qCDebug(logAdapter) << "FormSendMsg::on_RetryInitDev";
     retryInitDev(DevStateList, DevHandle);
 }
 

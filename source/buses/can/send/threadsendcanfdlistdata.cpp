@@ -1,6 +1,7 @@
 #include "threadsendcanfdlistdata.h"
 
 #include "deviceservice.h"
+#include "logfile.h"
 #include "podlink.h"
 #include "sendstamp.h"
 #include "threadgetcandata.h"
@@ -184,8 +185,6 @@ int ThreadSendCANFDListData::receive(const Snapshot &s)
                     list.append(buffer[size_t(i)]);
             }
             emit gotNewData(s.handle, char(s.channel), list);
-            if (!fd)
-                qDebug() << "getMsgNum send = " << n;
         }
         return n;
     }
@@ -209,7 +208,7 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
             runFlag.store(false);
         emit setGetDataPauseFlag(s.handle, s.channel, false);
         if (!stopped) {
-            qDebug() << "ThreadSendCANFDListData ended";
+            qCDebug(logSend) << "ThreadSendCANFDListData ended";
             emit currentTimeProgress(timeProgress());
         }
         if (failed)

@@ -1,6 +1,7 @@
 #include "threadsendcanlistdata.h"
 
 #include "e2eplugin.h"
+#include "logfile.h"
 #include "deviceservice.h"
 #include "podlink.h"
 #include "sendstamp.h"
@@ -317,7 +318,6 @@ void ThreadSendCANListData::step(Runner &r)
     if (r.framesLeft <= 0) {
         ++r.rep;
         if (r.rec.IntervalTimeMs > 0) {
-            qDebug() << "sleep " << r.rec.IntervalTimeMs;
             due += qint64(r.rec.IntervalTimeMs) * 1000;
         }
         if (r.rep >= r.rec.SendTimes) {
@@ -380,18 +380,18 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
         int res = r.fd ? offer(s, demo, fdBlock.data() + done, left) : offer(s, demo, canBlock.data() + done, left);
         if (res < 0) {
             if (r.fd)
-                qDebug() << "CANFD_SendMsg ret = " << res;
+                qCWarning(logAdapter) << "CANFD_SendMsg ret = " << res;
             if (DeviceService::RetryConnectDev(s.handle, DeviceService::DefaultRetryConnectTimeOutMs,
                                                [this] { return !runFlag.load(); })) {
                 if (r.fd)
-                    qDebug() << "RetryConnectDev Success";
+                    qCDebug(logAdapter) << "RetryConnectDev Success";
                 sendClock().sleepUntil(sendClock().nowUs() + kReconnectPauseUs, waker);
                 emit RetryInitDev(s.handle);
                 s = snapshot();
                 continue;
             }
             if (r.fd)
-                qDebug() << "RetryConnectDev Faild";
+                qCWarning(logAdapter) << "RetryConnectDev Faild";
             failed = true;
             failure = res;
             return BlockResult::Stop;

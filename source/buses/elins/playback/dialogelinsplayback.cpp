@@ -3,6 +3,7 @@
 #include "busviewcontroller.h"
 #include "dialogelinsplaybacksetting.h"
 #include "elinsentries.h"
+#include "logfile.h"
 #include "threadconvelinsfile.h"
 #include "threadelinsplayback.h"
 
@@ -88,17 +89,17 @@ bool DialogELINSPlayback::addFileRow(const QString &name, const QString &cache)
 {
     ELINS_PLAYBACK_INFO info;
     if (cache.isEmpty() || !ElinsPlaybackFile::scanFile(cache, &info)) {
-        qDebug() << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
+        qCDebug(logSend) << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
         return false;
     }
     info.StartIndex = 0;
     info.SendSteps = -1;
     info.SendSpeed = 1.0;
     info.ThreadMark = PlayBackInfoList.size();
-    qDebug() << "PlayBackInfo.DataFileName = " << info.DataFileName;
-    qDebug() << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
-    qDebug() << "PlayBackInfo.AllWriteDevIDList = " << info.AllWriteDevIDList;
-    qDebug() << "PlayBackInfo.AllReadDevIDList = " << info.AllReadDevIDList;
+    qCDebug(logSend) << "PlayBackInfo.DataFileName = " << info.DataFileName;
+    qCDebug(logSend) << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
+    qCDebug(logSend) << "PlayBackInfo.AllWriteDevIDList = " << info.AllWriteDevIDList;
+    qCDebug(logSend) << "PlayBackInfo.AllReadDevIDList = " << info.AllReadDevIDList;
     PlayBackInfoList << info;
     auto *thread = new ThreadELINSPlayBack(DevState, channelIndex, info);
     connect(thread, &ThreadELINSPlayBack::dataSended, this, &DialogELINSPlayback::on_dataSended);

@@ -1,6 +1,7 @@
 #include "threadconvelinsfile.h"
 
 #include "elinsplaybackfile.h"
+#include "logfile.h"
 #include "playbackcache.h"
 
 #include <QDebug>
@@ -20,7 +21,7 @@ bool ThreadConvElinsFile::convertOne(const QString &name, QString *cache, TraceR
     if (!source.open(QIODevice::ReadOnly)) {
         if (report)
             report->fail(TraceReadReport::OpenFailed, QStringLiteral("the file cannot be opened"));
-        qDebug() << "Load playback file error: " << name;
+        qCDebug(logData) << "Load playback file error: " << name;
         return false;
     }
     QTemporaryFile *file = PlaybackCache::create(name, QStringLiteral(".elinsplayback"));
@@ -49,7 +50,7 @@ bool ThreadConvElinsFile::convertOne(const QString &name, QString *cache, TraceR
     file->close();
     delete file;
     if (!ok) {
-        qDebug() << "Load playback file error: " << name;
+        qCDebug(logData) << "Load playback file error: " << name;
         QFile::remove(made);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "threadelinsplayback.h"
 
 #include "deviceservice.h"
+#include "logfile.h"
 #include "podlink_elins.h"
 
 #include <QDebug>
@@ -393,11 +394,11 @@ void ThreadELINSPlayBack::run()
         ch = channel;
         m_progress = currentIndex.load();
     }
-    qDebug() << "sendToBusFlag = " << (bus ? "true" : "false");
+    qCDebug(logSend) << "sendToBusFlag = " << (bus ? "true" : "false");
     if (!bus) {
         ViewPass pass(this);
         playCache(pass);
-        qDebug() << "ThreadELINSPlayBack End";
+        qCDebug(logSend) << "ThreadELINSPlayBack End";
         return;
     }
     if (!isDemoHandle(handle)) {
@@ -408,5 +409,5 @@ void ThreadELINSPlayBack::run()
     const qint64 t0 = nowUs();
     BusPass pass(this);
     playCache(pass);
-    qDebug() << "ThreadELINSPlayBack End, play time =" << (nowUs() - t0) / 1000 << "ms";
+    qCDebug(logSend) << "ThreadELINSPlayBack End, play time =" << (nowUs() - t0) / 1000 << "ms";
 }

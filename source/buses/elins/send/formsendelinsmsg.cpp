@@ -5,6 +5,7 @@
 #include "elinssendframe.h"
 #include "fitcontents.h"
 #include "helpers.h"
+#include "logfile.h"
 #include "podlink_elins.h"
 
 #include <QComboBox>
@@ -38,7 +39,7 @@ const ScheduleSendPageOf<ELINS_MSG>::Codec &codec()
 FormSendELINSMsg::FormSendELINSMsg(QList<DEV_STATE> list, QWidget *parent)
     : ScheduleSendPageOf(std::move(list), codec(), parent)
 {
-    qDebug() << "FormSendELINSMsg";
+    qCDebug(logSend) << "FormSendELINSMsg";
     setWindowTitle(tr("发送ELINS数据"));
     setUpPage(QStringLiteral("FormSendELINSMsg"), QSize(1095, 649));
     if (!m_hasChannel)

@@ -1,6 +1,7 @@
 #include "formsendelinsmsgtable.h"
 
 #include "formsendelinsmsg.h"
+#include "logfile.h"
 
 #include <QDebug>
 
@@ -8,7 +9,7 @@ FormSendELINSMsgTable::FormSendELINSMsgTable(QList<DEV_STATE> list, QString mode
     : SendPageWindow(std::move(list), std::move(mode), QStringLiteral("FormSendELINSMsgTable"),
                      CloseOrder::CloseThenStop, parent)
 {
-    qDebug() << "FormSendELINSMsgTable";
+    qCDebug(logSend) << "FormSendELINSMsgTable";
     resize(1130, 679);
     setWindowTitle(tr("发送ELINS数据"));
     tabAddButton_clicked(true);

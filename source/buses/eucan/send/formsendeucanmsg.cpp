@@ -4,6 +4,7 @@
 #include "eucanlistfile.h"
 #include "eucansendrecords.h"
 #include "fitcontents.h"
+#include "logfile.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -60,7 +61,7 @@ const UcanFamilySendCodec<EUCAN_MSG> &eucanCodec()
 FormSendEUCANMsg::FormSendEUCANMsg(QList<DEV_STATE> list, QWidget *parent)
     : UcanFamilySendPageOf(std::move(list), {true, true}, eucanCodec(), parent)
 {
-    qDebug() << "FormSendEUCANMsg";
+    qCDebug(logSend) << "FormSendEUCANMsg";
     buildForm();
     fillDevChannels(DevStateList);
     setPageNumber(0);

@@ -7,6 +7,7 @@
 #include "kwpentries.h"
 #include "kwplistfile.h"
 #include "kwprecord.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "sendlisttable.h"
 #include "threadsendkwpdata.h"
@@ -65,7 +66,7 @@ FormSendKWPMsg::FormSendKWPMsg(QList<DEV_STATE> DevStateList, QWidget *parent)
     , m_listTempFileName(KwpListFile::tempFileName())
 {
     setObjectName(QStringLiteral("FormSendKWPMsg"));
-    qDebug() << "FormSendKWPMsg";
+    qCDebug(logSend) << "FormSendKWPMsg";
     buildForm();
     buildListMenu();
     addDevChannelItems(DevStateList);
@@ -285,7 +286,7 @@ void FormSendKWPMsg::showTheTitle()
     const QString text = comboBoxDevAndChannel->currentText();
     if (text.size() <= 8)
         return;
-    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
     QString title = text;
     emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
 }

@@ -1,6 +1,7 @@
 #include "formsendkwpmsgtable.h"
 
 #include "formsendkwpmsg.h"
+#include "logfile.h"
 
 #include <QDebug>
 
@@ -8,7 +9,7 @@ FormSendKWPMsgTable::FormSendKWPMsgTable(QList<DEV_STATE> list, QString mode, QW
     : SendPageWindow(std::move(list), std::move(mode), QStringLiteral("FormSendKWPMsgTable"),
                      CloseOrder::StopThenClose, parent)
 {
-    qDebug() << "FormSendKWPMsgTable";
+    qCDebug(logSend) << "FormSendKWPMsgTable";
     resize(1130, 679);
     setWindowTitle(tr("发送KWP2000数据"));
     tabAddButton_clicked(true);

@@ -1,4 +1,5 @@
 #include "dialogsetidmode.h"
+#include "logfile.h"
 #include "ui_dialogsetidmode.h"
 
 #include "channelboxrefill.h"
@@ -104,7 +105,7 @@ QTableView *DialogSetIDMode::table() const
 
 void DialogSetIDMode::listMsgTypeChanged(int row)
 {
-    qDebug() << "row = " << row;
+    qCDebug(logSend) << "row = " << row;
     if (row < 0 || row >= m_model->rowCount())
         return;
     const bool write = m_model->field(row, FType) == QLatin1String("0"); // "从机写", "从机读"
@@ -221,7 +222,7 @@ int DialogSetIDMode::getIDModeFromTable(LIN_EX_MSG *records)
         const int ret = LIN_EX_SetSlaveRespData(CurrentDevState.DevHandle, CurrentChannel, s.id, s.frameLength,
                                                 reinterpret_cast<const uint8_t *>(s.bytes.constData()),
                                                 uint8_t(s.bytes.size()), s.checkType, s.times);
-        qDebug() << "LIN_EX_SetSlaveRespData ret=" << ret << " data_len=" << s.bytes.size();
+        qCDebug(logAdapter) << "LIN_EX_SetSlaveRespData ret=" << ret << " data_len=" << s.bytes.size();
     }
     if (!b.refused.isEmpty()) {
         QStringList ids;

@@ -1,6 +1,7 @@
 #include "formlinsendldf.h"
 
 #include "ldfframepane.h"
+#include "logfile.h"
 
 #include "appsettings.h"
 #include "channelboxrefill.h"
@@ -806,7 +807,7 @@ void FormLINSendLDF::loadSlaveTable(bool reset)
         return;
     const int ret = LIN_EX_SlaveSetIDMode(CurrentDevState.DevHandle, uint8_t(CurrentChannel), table.constData(),
                                           uint32_t(table.size()));
-    qDebug() << "LIN_EX_SlaveSetIDMode ret=" << ret;
+    qCDebug(logAdapter) << "LIN_EX_SlaveSetIDMode ret=" << ret;
     if (ret != 0) {
         Prompter::warning(this, tr("警告"), tr("设置从机ID模式失败！"));
         return;
@@ -891,7 +892,7 @@ void FormLINSendLDF::on_pushButtonListSend_clicked()
         }
         const QList<LIN_MSG_INFO> entries =
             LdfSendList::sendEntries(SendFrameList, CurrentDevState.LINConfig[CurrentChannel].BreakLen);
-        qDebug() << "SendFrameList.length() = " << SendFrameList.size();
+        qCDebug(logSend) << "SendFrameList.length() = " << SendFrameList.size();
         if (entries.isEmpty())
             return;
         const int times = checkBoxCycleSend->isChecked() ? -1 : spinBoxListSendTimes->value();

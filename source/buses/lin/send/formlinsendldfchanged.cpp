@@ -6,6 +6,7 @@
 #include "ldfchangelist.h"
 #include "ldfframepane.h"
 #include "linviewentry.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "qcustomplot.h"
 #include "sigchangeform.h"
@@ -356,7 +357,7 @@ void FormLINSendLDFChanged::addTreeItem(const QModelIndex &index)
     if (comboBoxDevAndChannel->currentText().size() < 10 || !CurrentLDFDecoder)
         return;
     for (const LDFDecoder::LIN_FRAME &f : LdfFramePane::framesOf(context(), index, 10)) {
-        qDebug() << "Frame.Name = " << f.Name;
+        qCDebug(logSend) << "Frame.Name = " << f.Name;
         ChgFrame entry(f);
         for (ChgSignal &s : entry.ChgSignals)
             s.realValue = LDFDecoder::rawToPhysical(s);
@@ -429,7 +430,7 @@ void FormLINSendLDFChanged::on_treeWidgetMsgSendList_itemClicked(QTreeWidgetItem
     // this side's (else delete has nothing selected).
     currentMsgIndex = signalRow ? -1 : row;
     if (signalRow && row >= 0 && row < SendFrameList.size()) {
-        qDebug() << "msgName = " << item->parent()->text(ColName) << "sigName = " << item->text(ColSignal)
+        qCDebug(logSend) << "msgName = " << item->parent()->text(ColName) << "sigName = " << item->text(ColSignal)
                  << "currentMsgIndex = " << row;
         CurrentFrame = SendFrameList.at(row);
         const int j = signalIndex(CurrentFrame, item->text(ColSignal));
@@ -476,7 +477,7 @@ void FormLINSendLDFChanged::closeEditor()
         return;
     ChgFrame entry = SendFrameList.at(cell.entry);
     if (cell.signal < 0) {
-        qDebug() << "delay = " << cell.text;
+        qCDebug(logSend) << "delay = " << cell.text;
         bool ok = false;
         const uint v = cell.text.toUInt(&ok);
         entry.Msg.Timestamp = ok ? v : 0;
@@ -493,7 +494,7 @@ void FormLINSendLDFChanged::closeEditor()
             }
             s.realValue = x;
             LDFDecoder::physicalToRaw(s, x);
-            qDebug() << "ChgSig.realValue=" << s.realValue;
+            qCDebug(logSend) << "ChgSig.realValue=" << s.realValue;
         } else {
             bool ok = false;
             const qulonglong typed = cell.text.toULongLong(&ok, 16);
@@ -879,7 +880,7 @@ void FormLINSendLDFChanged::on_pushButtonListSend_clicked()
         return;
     }
     const int times = checkBoxCycleSend->isChecked() ? -1 : spinBoxListSendTimes->value();
-    qDebug() << "SendFrameList.length() = " << SendFrameList.size();
+    qCDebug(logSend) << "SendFrameList.length() = " << SendFrameList.size();
     retireThread(SendThread, retiredThreads, this);
     SendThread = new ThreadSendLINChanged(CurrentDevState, char(CurrentChannel), snapshotList(), times);
     m_runHandle = CurrentDevState.DevHandle;

@@ -1,6 +1,7 @@
 // The LIN send page: construction, the device and channel, the single-send
 // panel and what the send engines report.
 #include "formsendlinmsg.h"
+#include "logfile.h"
 #include "ui_formsendlinmsg.h"
 
 #include "appsettings.h"
@@ -44,7 +45,7 @@ FormSendLINMsg::FormSendLINMsg(QList<DEV_STATE> list, QWidget *parent)
     ui->spinBoxDataIncreaseBytes->hide();
     ui->spinBoxDataIncreaseStart->hide();
     openListFile(listFileName, true);
-    qDebug() << "listFileName=" << listFileName;
+    qCDebug(logSend) << "listFileName=" << listFileName;
     QTimer::singleShot(10, this, &FormSendLINMsg::showTheTitle);
     buildListMenu();
 }
@@ -181,7 +182,7 @@ void FormSendLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString 
     if (!selectLINEntry(DevStateList, text, &CurrentDevState, &channel))
         return;
     CurrentLINIndex = channel;
-    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
     showE2E(e2eFileExists());
 }
 
@@ -212,7 +213,7 @@ void FormSendLINMsg::showTheTitle()
     if (text.size() > 8) {
         quint8 channel = 0;
         selectLINEntry(DevStateList, text, &CurrentDevState, &channel);
-        qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+        qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
     }
     emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
 }
@@ -292,7 +293,7 @@ void FormSendLINMsg::closePage()
 
 void FormSendLINMsg::closeEvent(QCloseEvent *event)
 {
-    qDebug() << "FormSendLINMsg::closeEvent()";
+    qCDebug(logSend) << "FormSendLINMsg::closeEvent()";
     if (rowSendThread)
         rowSendThread->stopSend();
     LinSendPage::closeEvent(event);
@@ -444,7 +445,7 @@ void FormSendLINMsg::dataSended(int ret, int sendTimeMs, int DevHandle, char LIN
             emit gotNewData(DevHandle, LINIndex, MsgList);
         ui->labelSendTime->setText(QString::asprintf("%.3f", sendTimeMs / 1000.0));
     } else if (ret < 0) {
-        qDebug() << "dataSended ret = " << ret;
+        qCDebug(logAdapter) << "dataSended ret = " << ret;
         if (!listSendingFlag)
             singleSendThread = nullptr;
         markDeviceStopped();
@@ -507,7 +508,7 @@ void FormSendLINMsg::dataSendEnd(int, int sendTimeMs)
 
 void FormSendLINMsg::on_RetryInitDev(int DevHandle)
 {
-    qDebug() << "FormSendLINMsg::on_RetryInitDev";
+    qCDebug(logAdapter) << "FormSendLINMsg::on_RetryInitDev";
     for (const DEV_STATE &dev : qAsConst(DevStateList))
         if (dev.DevHandle == DevHandle)
             emit RetryInitDev(dev);

@@ -1,6 +1,7 @@
 // The LIN send page's list: the table, its commands, list sending and the
 // list files.
 #include "formsendlinmsg.h"
+#include "logfile.h"
 #include "ui_formsendlinmsg.h"
 
 #include "filedialogex.h"
@@ -392,7 +393,7 @@ void FormSendLINMsg::listButtonSend(int row)
 {
     // A send goes out as the list is kept.
     flushTempSave();
-    qDebug() << "row = " << row;
+    qCDebug(logSend) << "row = " << row;
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (m_rowRunning != row) {
@@ -629,7 +630,7 @@ void FormSendLINMsg::ActImport_triggered()
     if (name.isEmpty())
         return;
     const QString suffix = QFileInfo(name).suffix().toLower();
-    qDebug() << suffix;
+    qCDebug(logSend) << suffix;
     if (suffix == QLatin1String("linlist"))
         importListFile(name);
     else if (suffix == QLatin1String("ldat"))

@@ -2,6 +2,7 @@
 
 #include "dialogwritereadofflinedata.h"
 #include "linofflineimage.h"
+#include "logfile.h"
 #include "prompter.h"
 #include "userflashprompt.h"
 
@@ -125,7 +126,7 @@ QThread *writeToDevice(QWidget *parent, const DEV_STATE &dev, int channel, const
         key = uint8_t(dialog.offlineKey);
         trigger = uint8_t(dialog.offlineKeyType);
     }
-    qDebug() << "[LINOffline] frames to write:" << requests.size();
+    qCDebug(logSend) << "[LINOffline] frames to write:" << requests.size();
     const WriteJob job = prepareWrite(parent, dev, channel, key, trigger, requests);
     if (!job.go)
         return nullptr;

@@ -3,6 +3,7 @@
 #include "deviceservice.h"
 #include "e2eplugin.h"
 #include "linsendcore.h"
+#include "logfile.h"
 #include "podlink.h"
 
 #include <QDebug>
@@ -56,7 +57,7 @@ void ThreadSendLINData::on_DevStateChanged(QList<DEV_STATE> DevStateList)
         QMutexLocker lock(&devMutex);
         DevState = d;
         devReinitialised = true;
-        qDebug() << "Retry Init Device Success!";
+        qCDebug(logSend) << "Retry Init Device Success!";
     }
 }
 
@@ -92,7 +93,7 @@ void ThreadSendLINData::protect(LIN_EX_MSG &frame)
         return;
     const uint32_t len = std::min<uint32_t>(frame.DataLen, 8);
     fn(frame.PID, SendMsgInfo.DID, &e2eState, frame.Data, len, frame.Data, 8);
-    qDebug() << "CANE2EFunc";
+    qCDebug(logSend) << "CANE2EFunc";
 }
 
 void ThreadSendLINData::stepCounters()
@@ -248,7 +249,7 @@ void ThreadSendLINData::sendBatchVirtual(LIN_EX_MSG *batch, int n)
 
 void ThreadSendLINData::run()
 {
-    qDebug() << "SendMsgInfo.SendIntervalTimeMs = " << SendMsgInfo.SendIntervalTimeMs;
+    qCDebug(logSend) << "SendMsgInfo.SendIntervalTimeMs = " << SendMsgInfo.SendIntervalTimeMs;
     setPriority(QThread::TimeCriticalPriority);
     SendClock &clock = sendClock();
     runStartUs = clock.nowUs();

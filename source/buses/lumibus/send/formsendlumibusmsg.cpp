@@ -2,6 +2,7 @@
 
 #include "fitcontents.h"
 #include "helpers.h"
+#include "logfile.h"
 #include "lumibusentries.h"
 #include "lumibuslistfile.h"
 #include "lumibussendframe.h"
@@ -27,10 +28,10 @@ namespace {
 
 int startLumibus(int handle, uint8_t channel, const LUMIBUS_MSG *msgs, int count, int passes, uint8_t readBack)
 {
-    qDebug() << "Msg.MsgSendTimes=" << (count > 0 ? msgs->MsgSendTimes : 0);
+    qCDebug(logSend) << "Msg.MsgSendTimes=" << (count > 0 ? msgs->MsgSendTimes : 0);
     const int ret = LUMIBUS_SendMsg(handle, channel, msgs, count, passes, readBack);
     if (ret != 0)
-        qDebug() << "ret = " << ret;
+        qCDebug(logAdapter) << "ret = " << ret;
     return ret;
 }
 
@@ -51,7 +52,7 @@ const ScheduleSendPageOf<LUMIBUS_MSG>::Codec &codec()
 FormSendLUMIBUSMsg::FormSendLUMIBUSMsg(QList<DEV_STATE> list, QWidget *parent)
     : ScheduleSendPageOf(std::move(list), codec(), parent)
 {
-    qDebug() << "FormSendLUMIBUSMsg";
+    qCDebug(logSend) << "FormSendLUMIBUSMsg";
     setUpPage(QStringLiteral("FormSendLUMIBUSMsg"), QSize(1205, 667));
 }
 

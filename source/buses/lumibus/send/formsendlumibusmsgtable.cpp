@@ -1,6 +1,7 @@
 #include "formsendlumibusmsgtable.h"
 
 #include "formsendlumibusmsg.h"
+#include "logfile.h"
 
 #include <QDebug>
 
@@ -8,7 +9,7 @@ FormSendLUMIBUSMsgTable::FormSendLUMIBUSMsgTable(QList<DEV_STATE> list, QString 
     : SendPageWindow(std::move(list), std::move(mode), QStringLiteral("FormSendLUMIBUSMsgTable"),
                      CloseOrder::CloseThenStop, parent)
 {
-    qDebug() << "FormSendLUMIBUSMsgTable";
+    qCDebug(logSend) << "FormSendLUMIBUSMsgTable";
     resize(1130, 679);
     setWindowTitle(tr("发送LUMIBUS数据"));
     tabAddButton_clicked(true);

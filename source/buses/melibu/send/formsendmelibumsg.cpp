@@ -6,6 +6,7 @@
 #include "flowlayout.h"
 #include "hexfield.h"
 #include "listactions.h"
+#include "logfile.h"
 #include "melibuentries.h"
 #include "melibulistfile.h"
 #include "modalrunner.h"
@@ -74,7 +75,6 @@ FormSendMeLiBuMsg::FormSendMeLiBuMsg(QList<DEV_STATE> list, QWidget *parent)
     : PacedSendPage(std::move(list), PacedSendPage::EndTimerRule(), parent)
     , m_listTempFileName(MelibuListFile::tempFileName())
 {
-    qDebug() << "FormSendMeLiBuMsg";
     buildForm();
     fillDevChannels(DevStateList);
     loadTempListFile();
@@ -207,7 +207,7 @@ bool FormSendMeLiBuMsg::parseEntry(const QString &text, int *handle, quint8 *cha
 
 void FormSendMeLiBuMsg::entrySelected()
 {
-    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "MeLiBu send window: device" << CurrentDevState.ModelName;
     applyVersion();
 }
 
@@ -230,7 +230,6 @@ int FormSendMeLiBuMsg::busVersion() const
 
 QStringList FormSendMeLiBuMsg::autoGetDlcValues(int MsgMode, int FunSel) const
 {
-    qDebug() << "MsgMode=" << MsgMode << " FunSel=" << FunSel;
     return MelibuCodec::allowedLengthTexts(busVersion(), MsgMode, FunSel);
 }
 
@@ -375,11 +374,10 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将对应通道配置为主机模式！"));
         return;
     }
-    qDebug() << "CurrentChannel=" << CurrentChannel;
     if (endRunningSend() || refusedData(this, lineEditData->text()) || !beginSend(false))
         return;
     const MELIBU2_MSG m = editorMsg();
-    qDebug() << "Msg.MsgSendTimes=" << m.MsgSendTimes;
+    qCDebug(logSend) << "MeLiBu send: channel" << CurrentChannel << "times" << m.MsgSendTimes;
     const int times = spinBoxSendTimes->value();
     const int ret = sendRecords(&m, 1, times < 0 ? -1 : times);
     if (ret != 0) {
@@ -558,7 +556,7 @@ void FormSendMeLiBuMsg::on_pushButtonAddToList_clicked()
 
 void FormSendMeLiBuMsg::listButtonSend(int row)
 {
-    qDebug() << "listButtonSend row=" << row;
+    qCDebug(logSend) << "MeLiBu list row send: row" << row;
     if (!channelChosen()) {
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;

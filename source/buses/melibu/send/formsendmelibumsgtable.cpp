@@ -1,6 +1,7 @@
 #include "formsendmelibumsgtable.h"
 
 #include "formsendmelibumsg.h"
+#include "logfile.h"
 
 #include <QDebug>
 
@@ -8,7 +9,7 @@ FormSendMeLiBuMsgTable::FormSendMeLiBuMsgTable(QList<DEV_STATE> list, QString mo
     : SendPageWindow(std::move(list), std::move(mode), QStringLiteral("FormSendMeLiBuMsgTable"),
                      CloseOrder::CloseThenStop, parent)
 {
-    qDebug() << "FormSendMeLiBuMsgTable";
+    qCDebug(logSend) << "FormSendMeLiBuMsgTable";
     resize(1130, 679);
     setWindowTitle(tr("发送MeLiBu数据"));
     tabAddButton_clicked(true);

@@ -1,5 +1,6 @@
 #include "formsendncanmsg.h"
 
+#include "logfile.h"
 #include "ncanentries.h"
 #include "ncanlistfile.h"
 #include "fitcontents.h"
@@ -60,7 +61,7 @@ const UcanFamilySendCodec<NCAN_MSG> &ncanCodec()
 FormSendNCANMsg::FormSendNCANMsg(QList<DEV_STATE> list, QWidget *parent)
     : UcanFamilySendPageOf(std::move(list), {true, true}, ncanCodec(), parent)
 {
-    qDebug() << "FormSendNCANMsg";
+    qCDebug(logSend) << "FormSendNCANMsg";
     // A read sends no data: its (disabled) field is not looked at.
     m_checkDisabledData = false;
     buildForm();

@@ -6,6 +6,7 @@
 #include "filedialogex.h"
 #include "flowlayout.h"
 #include "listactions.h"
+#include "logfile.h"
 #include "podlink.h"
 #include "prompter.h"
 #include "sendlisttable.h"
@@ -76,7 +77,7 @@ FormSendSentMsg::FormSendSentMsg(QList<DEV_STATE> list, QWidget *parent)
     , DevStateList(std::move(list))
 {
     buildForm();
-    qDebug() << "FormSendSentMsg";
+    qCDebug(logSend) << "FormSendSentMsg";
     setPageNumber(0);
     updateDevChList(DevStateList);
     QTimer::singleShot(10, this, &FormSendSentMsg::showTheTitle);
@@ -483,7 +484,7 @@ void FormSendSentMsg::selectEntry(const QString &text)
         w->setVisible(spc);
     applyPeriodRule();
     setColumnWidths(tableWidgetFastCh->width());
-    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
 }
 
 void FormSendSentMsg::applyPeriodRule()
@@ -516,7 +517,7 @@ void FormSendSentMsg::showTheTitle()
 
 void FormSendSentMsg::on_RetryInitDev(int DevHandle)
 {
-    qDebug() << "FormSendSentMsg::on_RetryInitDev";
+    qCDebug(logAdapter) << "FormSendSentMsg::on_RetryInitDev";
     for (const DEV_STATE &dev : qAsConst(DevStateList)) {
         if (dev.DevHandle == DevHandle)
             emit RetryInitDev(dev);
@@ -574,9 +575,9 @@ void FormSendSentMsg::on_pushButtonFastChSend_clicked()
     }
     if (!channelCheck())
         return;
-    qDebug().noquote() << QStringLiteral("CurrentDevState.SentConfig[CurrentChannel].MasterMode=%1")
+    qCDebug(logSend).noquote() << QStringLiteral("CurrentDevState.SentConfig[CurrentChannel].MasterMode=%1")
                               .arg(masterMode(), 2, 16, QLatin1Char('0'));
-    qDebug() << "CurrentChannel=" << CurrentChannel;
+    qCDebug(logSend) << "CurrentChannel=" << CurrentChannel;
     QVector<quint8> nibbles;
     QString bad;
     if (!SentSendRecord::parseNibbles(lineEditFastChData->text(), &nibbles, &bad)) {
@@ -771,7 +772,7 @@ void FormSendSentMsg::on_pushButtonUpdateFastCh_clicked()
                                                     records.size())
                             : SENT_UpdateFastList(m_fastAt.handle, m_fastAt.channel, 0, records.constData(),
                                                   records.size());
-    qDebug() << "ret=" << r;
+    qCDebug(logAdapter) << "ret=" << r;
     if (r != 0) {
         stopFastRun();
         setFastIdle();

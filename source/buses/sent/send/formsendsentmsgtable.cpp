@@ -1,6 +1,7 @@
 #include "formsendsentmsgtable.h"
 
 #include "formsendsentmsg.h"
+#include "logfile.h"
 
 #include <QDebug>
 #include <QResizeEvent>
@@ -11,7 +12,7 @@ FormSendSentMsgTable::FormSendSentMsgTable(QList<DEV_STATE> list, QString mode, 
     : SendPageWindow(std::move(list), std::move(mode), QStringLiteral("FormSendSentMsgTable"),
                      CloseOrder::CloseThenStop, parent)
 {
-    qDebug() << "FormSendSentMsgTable";
+    qCDebug(logSend) << "FormSendSentMsgTable";
     resize(1130, 679);
     setWindowTitle(tr("发送SENT数据"));
     tabAddButton_clicked(true);
@@ -40,6 +41,6 @@ void FormSendSentMsgTable::connectPage(SendPage *)
 
 void FormSendSentMsgTable::resizeEvent(QResizeEvent *event)
 {
-    qDebug() << "Table Width = " << event->size().width();
+    qCDebug(logSend) << "Table Width = " << event->size().width();
     SendPageWindow::resizeEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "formsendsifmsg.h"
 #include "fitcontents.h"
+#include "logfile.h"
 #include "ui_formsendsifmsg.h"
 
 #include "channelboxrefill.h"
@@ -41,7 +42,7 @@ FormSendSifMsg::FormSendSifMsg(QList<DEV_STATE> DevStateList, QWidget *parent)
     , DevStateList(std::move(DevStateList))
 {
     ui->setupUi(this);
-    qDebug() << "FormSendSifMsg";
+    qCDebug(logSend) << "FormSendSifMsg";
     using Kind = SendListModel::Kind;
     const auto column = [](const QString &title, Kind kind, int field, int max = 0) {
         return SendListModel::column(title, kind, field, max);
@@ -203,12 +204,12 @@ void FormSendSifMsg::selectEntry(const QString &text)
     if (channelDecoder()) {
         fillDecodeTable();
         ui->groupBoxDecode->show();
-        qDebug() << "dbcFileName = " << channelDecoder()->FileName;
+        qCDebug(logSend) << "dbcFileName = " << channelDecoder()->FileName;
     } else {
         m_signals.clear();
         ui->groupBoxDecode->hide();
     }
-    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
 }
 
 void FormSendSifMsg::showTheTitle()
@@ -221,7 +222,7 @@ void FormSendSifMsg::showTheTitle()
 
 void FormSendSifMsg::on_RetryInitDev(int DevHandle)
 {
-    qDebug() << "FormSendSifMsg::on_RetryInitDev";
+    qCDebug(logAdapter) << "FormSendSifMsg::on_RetryInitDev";
     for (const DEV_STATE &dev : qAsConst(DevStateList)) {
         if (dev.DevHandle == DevHandle)
             emit RetryInitDev(dev);
@@ -280,9 +281,9 @@ void FormSendSifMsg::on_pushButtonSend_clicked()
     if (bytes.isEmpty())
         bytes << 0; // an empty line sends one zero byte
     m_singleMsg = SifRecord::sendRecord(bytes, 0, 1);
-    qDebug().noquote() << QStringLiteral("CurrentDevState.SIFConfig[CurrentChannel].MasterMode=%1")
+    qCDebug(logSend).noquote() << QStringLiteral("CurrentDevState.SIFConfig[CurrentChannel].MasterMode=%1")
                               .arg(CurrentDevState.SIFConfig[CurrentChannel & 7].MasterMode, 2, 16, QLatin1Char('0'));
-    qDebug() << "CurrentChannel=" << CurrentChannel;
+    qCDebug(logSend) << "CurrentChannel=" << CurrentChannel;
     m_singleLeft = ui->spinBoxListSendTimes->value();
     if (m_singleLeft <= 0) {
         m_singleLeft = 0;
@@ -381,7 +382,7 @@ void FormSendSifMsg::decodeBytes(const QString &text)
 
 void FormSendSifMsg::on_lineEditRawData_textChanged(const QString &arg1)
 {
-    qDebug() << "arg1 = " << arg1;
+    qCDebug(logSend) << "arg1 = " << arg1;
     decodeBytes(arg1);
 }
 
@@ -413,7 +414,7 @@ void FormSendSifMsg::on_tableWidgetDataDecode_itemChanged(QTableWidgetItem *item
         raw = item->text().trimmed().toULongLong(&ok, 16);
         if (!ok)
             raw = 0;
-        qDebug() << "item->text()=" << item->text() << " valueMask=" << mask << "  rawValue=" << raw;
+        qCDebug(logSend) << "item->text()=" << item->text() << " valueMask=" << mask << "  rawValue=" << raw;
         if (raw > mask) {
             raw &= mask;
             item->setText(QString::number(raw, 16).toUpper());
@@ -442,7 +443,7 @@ void FormSendSifMsg::on_tableWidgetDataDecode_itemChanged(QTableWidgetItem *item
     }
     m_fillingDecode = false;
     s.RawValue = raw;
-    qDebug().noquote() << s.Name << "=" << physicalValue(s, raw) << ",rawValue=" << raw;
+    qCDebug(logSend).noquote() << s.Name << "=" << physicalValue(s, raw) << ",rawValue=" << raw;
     insertRawSignal(s, raw, m_data);
     writeBackDataLine();
 }

@@ -1,6 +1,7 @@
 #include "formsendsifmsgtable.h"
 
 #include "formsendsifmsg.h"
+#include "logfile.h"
 
 #include <QDebug>
 #include <QResizeEvent>
@@ -11,7 +12,7 @@ FormSendSifMsgTable::FormSendSifMsgTable(QList<DEV_STATE> list, QString mode, QW
     : SendPageWindow(std::move(list), std::move(mode), QStringLiteral("FormSendSifMsgTable"),
                      CloseOrder::CloseThenStop, parent)
 {
-    qDebug() << "FormSendSifMsgTable";
+    qCDebug(logSend) << "FormSendSifMsgTable";
     resize(1130, 679);
     setWindowTitle(tr("发送SIF数据"));
     tabAddButton_clicked(true);
@@ -45,6 +46,6 @@ void FormSendSifMsgTable::on_gotNewData(int DevHandle, char Index, QList<SIF_MSG
 
 void FormSendSifMsgTable::resizeEvent(QResizeEvent *event)
 {
-    qDebug() << "Table Width = " << event->size().width();
+    qCDebug(logSend) << "Table Width = " << event->size().width();
     SendPageWindow::resizeEvent(event);
 }

@@ -1,6 +1,7 @@
 #include "formsenducanmsg.h"
 
 #include "fitcontents.h"
+#include "logfile.h"
 #include "podlink_ucan.h"
 #include "ucanentries.h"
 #include "ucanlistfile.h"
@@ -46,7 +47,7 @@ const UcanFamilySendCodec<UCAN_RAW_MSG> &ucanCodec()
 FormSendUCANMsg::FormSendUCANMsg(QList<DEV_STATE> list, QWidget *parent)
     : UcanFamilySendPageOf(std::move(list), PacedSendPage::EndTimerRule(), ucanCodec(), parent)
 {
-    qDebug() << "FormSendUCANMsg";
+    qCDebug(logSend) << "FormSendUCANMsg";
     buildForm();
     fillDevChannels(DevStateList);
     setPageNumber(0);
@@ -74,7 +75,7 @@ void FormSendUCANMsg::buildForm()
 void FormSendUCANMsg::entrySelected()
 {
     setColumnWidths(tableView->width());
-    qDebug() << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
 }
 
 // ------------------------------------------------------------ sending

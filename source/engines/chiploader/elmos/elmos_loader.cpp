@@ -6,6 +6,7 @@
 #include "chipreadout.h"
 #include "elmosconstants.h"
 #include "elmosframes.h"
+#include "logfile.h"
 #include "waitclock.h"
 
 #include <QDebug>
@@ -121,7 +122,7 @@ Elmos_LIN_Loader::Image Elmos_LIN_Loader::loadImage(const QString &file, char fi
     const ChipImage c = ChipImage::load(file, fill, maxBytes, true);
     if (!c.ok || c.bytes.isEmpty() || c.bytes.size() > maxBytes) {
         if (!c.reason.isEmpty())
-            qDebug() << "Elmos image refused:" << file << c.reason;
+            qCDebug(logEngine) << "Elmos image refused:" << file << c.reason;
         return img;
     }
     img.ok = true;
@@ -208,9 +209,9 @@ bool Elmos_LIN_Loader::programRun()
         case kFlashChip: {
             uint32_t appId = id;
             if (QFileInfo::exists(m_romFile)) {
-                qDebug() << "Write ROMFileName Begin";
+                qCDebug(logEngine) << "Write ROMFileName Begin";
                 const bool ok = Flash_StartProgram(m_romFile, m_run.nad);
-                qDebug() << "Write ROMFileName End " << (ok ? "true" : "false");
+                qCDebug(logEngine) << "Write ROMFileName End " << (ok ? "true" : "false");
                 if (!ok) {
                     state(0, tr("写入ROM文件失败"));
                     return false;
@@ -228,9 +229,9 @@ bool Elmos_LIN_Loader::programRun()
             if (appId == kFlashChip) {
                 if (!pause(50))
                     return false;
-                qDebug() << "Write AppFileName Begin";
+                qCDebug(logEngine) << "Write AppFileName Begin";
                 const bool ok = Flash_StartProgram(m_run.appFile, m_run.nad);
-                qDebug() << "Write AppFileName End " << (ok ? "true" : "false");
+                qCDebug(logEngine) << "Write AppFileName End " << (ok ? "true" : "false");
                 if (!ok)
                     return false;
             } else {
@@ -247,7 +248,7 @@ bool Elmos_LIN_Loader::programRun()
         }
     }
     if (m_eepromFile.size() > 4) {
-        qDebug() << "Begin Program EEPROM";
+        qCDebug(logEngine) << "Begin Program EEPROM";
         uint32_t id = 0;
         if (!FindChip(&id)) {
             state(0, tr("未能识别到芯片！"));
@@ -256,7 +257,7 @@ bool Elmos_LIN_Loader::programRun()
         m_chipId = id;
         bool ok = false;
         if (id == kOtpChip) {
-            qDebug() << "Begin Program EEPROM Data";
+            qCDebug(logEngine) << "Begin Program EEPROM Data";
             ok = OTP_EEPROMStartProgram(m_eepromFile, m_run.nad);
         } else if (id == kFlashChip) {
             ok = OTP_EEPROMStartProgram(m_eepromFile, m_run.nad);
@@ -366,7 +367,7 @@ int Elmos_LIN_Loader::OTP_FindChip(uint32_t *ChipID)
 {
     int r = link().init(19200, true);
     if (r != 0) {
-        qDebug() << "OTP_FindChip->LIN_EX_Init ret=" << r;
+        qCDebug(logAdapter) << "OTP_FindChip->LIN_EX_Init ret=" << r;
         return r;
     }
     link().setSupply(0);
@@ -379,7 +380,7 @@ int Elmos_LIN_Loader::OTP_FindChip(uint32_t *ChipID)
         m = burstRecord(0x3C, 0, entry);
     const int n = link().transferList(tx, rx, 10);
     emitFrames(1, rx, qBound(0, n, 10));
-    qDebug() << "OTP_FindChip->LIN_EX_SlaveGetData ret=" << n;
+    qCDebug(logAdapter) << "OTP_FindChip->LIN_EX_SlaveGetData ret=" << n;
     const uint8_t nad = m_run.nad ? m_run.nad : 0x7F;
     const uint8_t pidReq[8] = {nad, 0x06, 0xB2, 0x00, 0xFF, 0x7F, 0xFF, 0xFF};
     r = link().masterWrite(0x3C, pidReq, 8, 0);
@@ -392,7 +393,7 @@ int Elmos_LIN_Loader::OTP_FindChip(uint32_t *ChipID)
         return -10;
     QByteArray answer;
     const int got = link().masterRead(0x3D, &answer);
-    qDebug() << "LIN_EX_MasterRead = " << hexText(answer);
+    qCDebug(logAdapter) << "LIN_EX_MasterRead = " << hexText(answer);
     emitUdsFrames();
     if (got <= 7)
         return -10;
@@ -446,7 +447,7 @@ int Elmos_LIN_Loader::BMM_FindChip(uint32_t *ChipID)
     }
     const int n = link().transferList(tx, rx, 5);
     emitFrames(1, rx, qBound(0, n, 5));
-    qDebug() << "ret=" << n;
+    qCDebug(logAdapter) << "ret=" << n;
     const uint8_t nad = m_run.nad ? m_run.nad : 0x7F;
     const uint8_t pidReq[8] = {nad, 0x06, 0xB2, 0x00, 0xFF, 0x7F, 0xFF, 0xFF};
     r = link().masterWrite(0x3C, pidReq, 8, 0);
@@ -466,7 +467,7 @@ int Elmos_LIN_Loader::BMM_FindChip(uint32_t *ChipID)
         return -10;
     }
     m_run.nad = chipNad;
-    qDebug() << "NAD = " << QStringLiteral("%1").arg(chipNad, 2, 16, QLatin1Char('0')).toUpper();
+    qCDebug(logEngine) << "NAD = " << QStringLiteral("%1").arg(chipNad, 2, 16, QLatin1Char('0')).toUpper();
     const uint8_t serial[8] = {m_run.nad, 0x06, 0xB2, 0x01, 0xFF, 0x7F, 0xFF, 0xFF};
     r = link().masterWrite(0x3C, serial, 8, 0);
     if (r != 0)

@@ -1,5 +1,6 @@
 // The command layers of the two Melexis loaders: plain LIN (service 0xB4 in
 // diagnostic frames) and fast LIN (the same command bytes as fast frames).
+#include "logfile.h"
 #include "melexisconstants.h"
 #include "mlx_loader.h"
 #include "waitclock.h"
@@ -250,7 +251,7 @@ int MLX_LIN_Loader::write(bool flash, uint32_t addr, const uint8_t *data, uint16
 {
     *actualLen = 0;
     if (flash)
-        qDebug().noquote() << QStringLiteral("WriteFlash Addr = 0x%1").arg(addr, 4, 16, QLatin1Char('0')).toUpper();
+        qCDebug(logEngine).noquote() << QStringLiteral("WriteFlash Addr = 0x%1").arg(addr, 4, 16, QLatin1Char('0')).toUpper();
     LIN_EX_MSG rec = flash ? request({0x06, 0xB4, uint8_t(0x20 + ((addr >> 16) & 0x0F)), uint8_t(addr >> 8),
                                       uint8_t(addr), uint8_t(len >> 8), uint8_t(len)})
                            : request({0x06, 0xB4, 0x47, uint8_t(addr >> 8), uint8_t(addr), uint8_t(len >> 8),
@@ -438,7 +439,7 @@ bool MLX_LIN_Loader::readFlashBlock(uint32_t addr, int len, uint8_t loaderState,
         *out = resp.mid(2, len);
         return true;
     }
-    qDebug() << "rsp = " << r << (resp.isEmpty() ? 0 : uint8_t(resp.at(0)));
+    qCDebug(logEngine) << "rsp = " << r << (resp.isEmpty() ? 0 : uint8_t(resp.at(0)));
     return false;
 }
 
@@ -473,7 +474,7 @@ int MLX_FLIN_Loader::EnterProgMode(uint32_t *swVersion, uint8_t *state, uint8_t 
     }
     const int r = plainEnterProgMode(swVersion, state, nad, 50);
     if (r == LOADER_OK)
-        qDebug() << "Enter Prog Mode Success";
+        qCDebug(logEngine) << "Enter Prog Mode Success";
     else if (r == LOADER_RESP_ERROR)
         qWarning() << "Enter Prog Mode faild";
     return r;
@@ -490,17 +491,17 @@ int MLX_FLIN_Loader::EnterFastProtocol(uint8_t speedKbps, uint8_t nad)
         return LOADER_RESP_ERROR;
     }
     if ((rec.Data[3] & 0x80) || rec.Data[4] == 0) {
-        qDebug() << "Enter fast mode success";
+        qCDebug(logEngine) << "Enter fast mode success";
         return LOADER_OK;
     }
     if (link().flinInit(uint32_t(rec.Data[4]) * 1000) != 0) {
-        qDebug() << "FLIN_Init Error";
+        qCDebug(logAdapter) << "FLIN_Init Error";
         return LOADER_RESP_ERROR;
     }
     if (link().setSupply(2) != 0)
         return LOADER_SEND_ERROR;
     WaitClock::sleepMs(50);
-    qDebug() << "Enter fast mode success";
+    qCDebug(logEngine) << "Enter fast mode success";
     return LOADER_OK;
 }
 
@@ -519,7 +520,7 @@ int MLX_FLIN_Loader::fastData(const QByteArray &bytes)
 int MLX_FLIN_Loader::Restart(uint8_t, uint8_t)
 {
     const int r = link().flinWrite(PODLINK_FLIN_RESTART, be({0xC1, 0xFF}));
-    qDebug() << "Restart ret " << r;
+    qCDebug(logAdapter) << "Restart ret " << r;
     if (r != 0)
         return LOADER_SEND_ERROR;
     const int i = link().init(19200, true);
@@ -543,7 +544,7 @@ int MLX_FLIN_Loader::ReadTable(uint8_t tableId, uint16_t len, uint8_t *data, uin
         qWarning() << "FLIN_ReadData no resp";
         return LOADER_NO_RESP;
     }
-    qDebug().noquote() << QStringLiteral("ReadTable ST = 0x%1").arg(uint8_t(a.at(0)), 2, 16, QLatin1Char('0')).toUpper();
+    qCDebug(logEngine).noquote() << QStringLiteral("ReadTable ST = 0x%1").arg(uint8_t(a.at(0)), 2, 16, QLatin1Char('0')).toUpper();
     if (a.size() == len + 1) {
         if (data && len > 0)
             memcpy(data, a.constData() + 1, len);
@@ -611,7 +612,7 @@ int MLX_FLIN_Loader::writeCommand(uint8_t op, uint32_t addr, const uint8_t *data
         if (n < 0)
             return LOADER_READ_ERROR;
         if (n == 0) {
-            qDebug() << "WriteFlash retry";
+            qCDebug(logEngine) << "WriteFlash retry";
             continue;
         }
         if (n < 5)
@@ -644,7 +645,7 @@ int MLX_FLIN_Loader::WriteNVRAM(uint32_t addr, const uint8_t *data, uint16_t len
 {
     const int r = writeCommand(0x47, addr, data, len, actualLen, 80);
     if (r == LOADER_OK)
-        qDebug() << "msleep 80ms";
+        qCDebug(logEngine) << "msleep 80ms";
     return r;
 }
 
@@ -663,7 +664,7 @@ bool MLX_FLIN_Loader::readFlashBlock(uint32_t addr, int len, uint8_t loaderState
         *out = a.mid(1, len);
         return true;
     }
-    qDebug() << "ret = " << a.toHex(' ').toUpper();
+    qCDebug(logAdapter) << "ret = " << a.toHex(' ').toUpper();
     return false;
 }
 

@@ -1,6 +1,7 @@
 // The flows of the Melexis loaders: the run, staged flash programming,
 // NVRAM, node addressing, read-outs and colour data.
 #include "chipimage.h"
+#include "logfile.h"
 #include "melexisconstants.h"
 #include "mlx_loader.h"
 #include "waitclock.h"
@@ -21,7 +22,7 @@ MlxLoader::MlxLoader(const ChipRun &run, int nodeNum, const QString &loaderFile)
 void MlxLoader::setFastSpeedValue(int kbps)
 {
     m_fastSpeed = uint8_t(qBound(20, kbps, 255));
-    qDebug() << "Set fast speed(Kbps) = " << m_fastSpeed;
+    qCDebug(logEngine) << "Set fast speed(Kbps) = " << m_fastSpeed;
 }
 
 void MlxLoader::setFiles(const QString &loaderFile, const QString &appFile, const QStringList &testFiles)
@@ -121,13 +122,13 @@ bool MlxLoader::run1(uint8_t nad)
 {
     if (m_run.appFile.size() > 4) {
         const bool ok = StartProgram(m_loaderFile, m_run.appFile, nad);
-        qDebug() << "StartProgram state=" << ok;
+        qCDebug(logEngine) << "StartProgram state=" << ok;
         if (!ok)
             return false;
     }
     if (m_nvramFile.size() > 4) {
         const bool ok = StartProgramNVRAM(m_nvramFile, nad);
-        qDebug() << "StartProgramNVRAM " << ok;
+        qCDebug(logEngine) << "StartProgramNVRAM " << ok;
         if (!ok)
             return false;
     }
@@ -212,14 +213,14 @@ bool MlxLoader::poll(uint8_t nad, uint8_t *st, int progress, const QString &fail
         const int r = ReadStatus(&err, &s, &code, nad);
         if (r == LOADER_NO_RESP) {
             if (isFast())
-                qDebug() << "ReadStatus NO_RESP";
+                qCDebug(logAdapter) << "ReadStatus NO_RESP";
             WaitClock::sleepMs(gapMs);
             continue;
         }
         if (r != LOADER_OK)
             break;
         if (err) {
-            qDebug().noquote() << QStringLiteral("Got Error %1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
+            qCDebug(logEngine).noquote() << QStringLiteral("Got Error %1").arg(code, 2, 16, QLatin1Char('0')).toUpper();
             state(progress, errText.arg(code, 2, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("%02X"), QString()));
             return false;
         }
@@ -251,10 +252,10 @@ int MlxLoader::enter(uint8_t nad, uint32_t *ver, uint8_t *st, int progress, int 
             return 0;
         }
         if (afterStage >= 0)
-            qDebug().noquote() << QStringLiteral("成功进入State%1模式").arg(*st);
+            qCDebug(logEngine).noquote() << QStringLiteral("成功进入State%1模式").arg(*st);
         return 1;
     }
-    qDebug() << "retry = " << 0;
+    qCDebug(logEngine) << "retry = " << 0;
     return -1;
 }
 
@@ -271,7 +272,7 @@ bool MlxLoader::writePages(const QByteArray &image, uint32_t start, int from, in
         const int r = WriteFlash(start + uint32_t(off), d + off, uint16_t(len), &actual, nad);
         *done += len;
         if (r != LOADER_OK || actual != len) {
-            qDebug() << "Write Flash Error........." << QStringLiteral("0x%1").arg(start + off, 4, 16, QLatin1Char('0'))
+            qCDebug(logEngine) << "Write Flash Error........." << QStringLiteral("0x%1").arg(start + off, 4, 16, QLatin1Char('0'))
                      << "p = " << off << "ActualLen = " << actual << "data_len = " << len;
             state(progress(*done, base), errText);
             return false;
@@ -290,19 +291,19 @@ bool MlxLoader::StartProgram(const QString &loaderFile, const QString &appFile, 
     if (!checkImages(loaderFile, appFile))
         return false;
     restartTimer();
-    qDebug().noquote() << QStringLiteral("LoaderStartAddr = 0x%1").arg(m_loaderStart, 4, 16, QLatin1Char('0')).toUpper();
-    qDebug().noquote() << QStringLiteral("AppStartAddr = 0x%1").arg(m_appStart, 4, 16, QLatin1Char('0')).toUpper();
+    qCDebug(logEngine).noquote() << QStringLiteral("LoaderStartAddr = 0x%1").arg(m_loaderStart, 4, 16, QLatin1Char('0')).toUpper();
+    qCDebug(logEngine).noquote() << QStringLiteral("AppStartAddr = 0x%1").arg(m_appStart, 4, 16, QLatin1Char('0')).toUpper();
     uint32_t ver = 0;
     uint8_t st = 0;
     const int e = enter(nad, &ver, &st, 1, 300, -1);
     if (e <= 0)
         return false;
-    qDebug().noquote() << QStringLiteral("SWVersion = v%1.%2.%3.%4")
+    qCDebug(logEngine).noquote() << QStringLiteral("SWVersion = v%1.%2.%3.%4")
                               .arg(ver >> 24)
                               .arg((ver >> 16) & 0xFF)
                               .arg((ver >> 8) & 0xFF)
                               .arg(ver & 0xFF);
-    qDebug() << "LoaderState = " << st;
+    qCDebug(logEngine) << "LoaderState = " << st;
     if (ver == 0 || st > 5) {
         // A chip we cannot program is no success.
         state(1, tr("进入编程模式出错%1").arg(st));
@@ -328,7 +329,7 @@ bool MlxLoader::StartProgram(const QString &loaderFile, const QString &appFile, 
             return false;
         }
         if (t == 1)
-            qDebug() << "supports dynamic programming timeouts";
+            qCDebug(logEngine) << "supports dynamic programming timeouts";
         return true;
     };
     const QString statusError = QStringLiteral("Read Status Error");
@@ -563,7 +564,7 @@ bool MlxLoader::stage5(const QByteArray &app, uint32_t appStart, uint8_t nad, in
         uint8_t e = 0, s = 0, c = 0;
         const int rsp = ReadStatus(&e, &s, &c, nad);
         if (rsp == LOADER_NO_RESP || (rsp == LOADER_OK && e)) {
-            qDebug() << "rsp = " << rsp;
+            qCDebug(logEngine) << "rsp = " << rsp;
             state(0, QStringLiteral("Write Data2 Status Error!"));
             return false;
         }
@@ -668,7 +669,7 @@ bool MlxLoader::nvramImage(const QString &nvramFile, ChipImage *image)
     // Only Intel HEX says where the NVRAM bytes go: any other content,
     // whatever the name, is refused (never written raw from 0x0000).
     *image = ChipImage::load(nvramFile, char(0xFF), kMaxImageBytes, true);
-    qDebug() << (isFast() ? "nvramDataNum = " : "nvram file_len = ") << image->bytes.size();
+    qCDebug(logEngine) << (isFast() ? "nvramDataNum = " : "nvram file_len = ") << image->bytes.size();
     if (!image->ok || !image->hex || image->bytes.isEmpty()
         || image->start + uint32_t(image->bytes.size()) > 0x10000u) {
         qWarning() << "NVRAM file refused" << nvramFile << image->reason;
@@ -683,7 +684,7 @@ bool MlxLoader::StartProgramNVRAM(const QString &nvramFile, uint8_t nad)
     ChipImage img;
     if (!nvramImage(nvramFile, &img))
         return false;
-    qDebug().noquote() << QStringLiteral("nvramStartAddr = 0x%1").arg(img.start, 0, 16);
+    qCDebug(logEngine).noquote() << QStringLiteral("nvramStartAddr = 0x%1").arg(img.start, 0, 16);
     restartTimer();
     uint32_t ver = 0;
     uint8_t st = 0;

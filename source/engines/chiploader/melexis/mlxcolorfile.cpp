@@ -1,5 +1,7 @@
 #include "mlxcolorfile.h"
 
+#include "logfile.h"
+
 #include <QDebug>
 #include <QFile>
 
@@ -33,7 +35,7 @@ void parse(const QByteArray &text, MlxColorTable *table)
         for (char c : line)
             if (!QChar::isSpace(uchar(c)))
                 compact.append(c);
-        qDebug() << compact;
+        qCDebug(logEngine) << compact;
         const QList<QByteArray> fields = compact.split(',');
         if (fields.size() < 3)
             return;
@@ -42,7 +44,7 @@ void parse(const QByteArray &text, MlxColorTable *table)
         table->entries = qMax(table->entries, i + 1);
         if (i == 7) {
             table->valid = true;
-            qDebug() << "Get Color Data Success!";
+            qCDebug(logEngine) << "Get Color Data Success!";
         }
     }
 }
@@ -50,14 +52,14 @@ void parse(const QByteArray &text, MlxColorTable *table)
 bool read(const QString &path, MlxColorTable *table, QString *error)
 {
     if (path.isEmpty()) {
-        qDebug() << "fileName isEmpty";
+        qCDebug(logEngine) << "fileName isEmpty";
         if (error)
             *error = QStringLiteral("empty name");
         return false;
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        qDebug() << "Open file error";
+        qCDebug(logEngine) << "Open file error";
         if (error)
             *error = f.errorString();
         return false;

@@ -3,6 +3,7 @@
 #include "chipcrc32.h"
 #include "chipimage.h"
 #include "chipnodeaddress.h"
+#include "logfile.h"
 #include "tinychipconstants.h"
 #include "waitclock.h"
 
@@ -144,11 +145,11 @@ int Tinychip_LIN_Loader::progressOf(qint64 offset, qint64 size) const
 bool Tinychip_LIN_Loader::LIN_Init()
 {
     if (link().init(m_run.lin.Baudrate, true) != 0) {
-        qDebug() << "LIN_Init Error1";
+        qCDebug(logAdapter) << "LIN_Init Error1";
         return false;
     }
     if (link().setSupply(1) != 0) {
-        qDebug() << "LIN_Init Error2";
+        qCDebug(logAdapter) << "LIN_Init Error2";
         return false;
     }
     WaitClock::sleepMs(200);
@@ -161,7 +162,7 @@ bool Tinychip_LIN_Loader::LIN_Init()
     emitFrames(5, &seen, n > 0 ? 1 : 0);
     WaitClock::sleepMs(100);
     if (n != 1) {
-        qDebug() << "LIN_Init Error3" << n;
+        qCDebug(logAdapter) << "LIN_Init Error3" << n;
         return false;
     }
     return true;
@@ -209,7 +210,7 @@ bool Tinychip_LIN_Loader::ConnectChip(uint8_t nad)
 
 bool Tinychip_LIN_Loader::SetBaudrate(uint8_t nad, int baudrate)
 {
-    qDebug() << "Baudrate=" << baudrate;
+    qCDebug(logEngine) << "Baudrate=" << baudrate;
     const LIN_UDS_ADDR a = address(nad, 5);
     const uint8_t code = baudrate == 9600 ? 0x01 : baudrate == 115200 ? 0x05 : 0x02;
     QByteArray ans;
@@ -262,7 +263,7 @@ bool Tinychip_LIN_Loader::UpgradeInfoSync(uint8_t nad, uint32_t startAddr, uint3
     m_blockSize = block;
     m_waitTime = byteAt(ans, 8) << 8 | byteAt(ans, 9);
     m_blockWait = byteAt(ans, 10);
-    qDebug() << "BlockSize=" << m_blockSize << " WaitTime=" << m_waitTime;
+    qCDebug(logEngine) << "BlockSize=" << m_blockSize << " WaitTime=" << m_waitTime;
     state(0, tr("同步升级信息成功！"));
     return true;
 }
@@ -347,7 +348,7 @@ bool Tinychip_LIN_Loader::download(const QByteArray &image)
             return false;
         if (offset + blockSize > size) {
             blockSize = int(size % blockSize);
-            qDebug() << "Last BlockSize=" << blockSize << " length=" << size;
+            qCDebug(logEngine) << "Last BlockSize=" << blockSize << " length=" << size;
         }
         const QByteArray data = image.mid(int(offset), blockSize);
         const uint32_t next =
@@ -488,7 +489,7 @@ bool Tinychip_LIN_Loader::StartProgram(const QString &appFile, uint8_t nad)
         return false;
     if (!EraseFlash(nad) || stopped())
         return false;
-    qDebug() << "AllDataNum=" << image.size();
+    qCDebug(logEngine) << "AllDataNum=" << image.size();
     return download(image);
 }
 

@@ -5,6 +5,7 @@
 #include "chipchannelform.h"
 #include "filedialogex.h"
 #include "ldfsignaleditor.h"
+#include "logfile.h"
 #include "prompter.h"
 
 #include <QCloseEvent>
@@ -279,7 +280,7 @@ bool ChipStation::mayClose()
     stopOwnWork();
     if (!m_keeper->anyRunning() && !ownWorkRunning())
         return true;
-    qDebug() << m_group << "closing: stopping the runs, hidden once they ended";
+    qCDebug(logWindow) << m_group << "closing: stopping the runs, hidden once they ended";
     m_closeWhenEnded = true;
     m_keeper->stopAll();
     return false;
@@ -292,7 +293,7 @@ bool ChipStation::hasRunningWork() const
 
 void ChipStation::stopRunningWork()
 {
-    qDebug() << m_group << "the program ends: stopping the runs";
+    qCDebug(logWindow) << m_group << "the program ends: stopping the runs";
     m_batch->stop();
     stopOwnWork();
     m_keeper->stopAll();

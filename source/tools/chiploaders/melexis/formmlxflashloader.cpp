@@ -1,5 +1,6 @@
 #include "formmlxflashloader.h"
 
+#include "logfile.h"
 #include "melexisconstants.h"
 #include "mlx_loader.h"
 #include "podlink_boot.h"
@@ -173,7 +174,7 @@ void FormMLXFlashLoader::timerEvent(QTimerEvent *event)
 
 ChipLoader *FormMLXFlashLoader::createLoader()
 {
-    qDebug() << "UseFastLIN = " << m_useFast;
+    qCDebug(logWindow) << "UseFastLIN = " << m_useFast;
     const LIN_CONFIG lin = linConfig();
     const int word0 = int(lin.Baudrate);
     const int word1 = lin.MasterMode | lin.VbatOut << 8 | lin.BreakLen << 16;

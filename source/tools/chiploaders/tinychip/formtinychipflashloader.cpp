@@ -1,5 +1,6 @@
 #include "formtinychipflashloader.h"
 
+#include "logfile.h"
 #include "tinychip_lin_loader.h"
 
 #include <QDebug>
@@ -13,7 +14,7 @@ FormTinychipFlashLoader::FormTinychipFlashLoader(const DEV_STATE &devState, int 
 
 void FormTinychipFlashLoader::setSpeedValue(int speed)
 {
-    qDebug() << "setSpeedValue1=" << speed;
+    qCDebug(logWindow) << "setSpeedValue1=" << speed;
     m_speed = speed;
 }
 

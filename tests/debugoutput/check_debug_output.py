@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""Debug output in the product sources (source/).
+
+Messages go to the log through its categories (source/base/logfile.h:
+qCDebug(logSend) << ..., qCWarning(logAdapter) << ...), or as qWarning() and
+qCritical() for failures. This check refuses what bypasses them:
+
+- printf, puts, std::cout, std::cerr and fprintf to stdout or stderr, which
+  never reach the log file (the log's own fallback output in
+  source/base/logfile.cpp excepted);
+- bare qDebug() and qInfo(), which reach the log under no category of its
+  own.
+
+Comments and string literals are not looked at. Whether a message is
+written once per frame or per repetition no pattern can tell; logfile.h
+says they are not.
+
+Usage: check_debug_output.py <source dir>
+       check_debug_output.py --self-test
+"""
+
+import os
+import re
+import sys
+import tempfile
+
+FORBIDDEN = [
+    (re.compile(r"(?<![\w:])(?:std::)?printf\s*\("), "printf"),
+    (re.compile(r"(?<![\w:])(?:std::)?puts\s*\("), "puts"),
+    (re.compile(r"\bstd::(?:cout|cerr|clog)\b"), "std::cout/cerr"),
+    (re.compile(r"(?<![\w:])(?:std::)?fprintf\s*\(\s*(?:stderr|stdout)\b"), "fprintf to stderr/stdout"),
+]
+BARE = re.compile(r"(?<![\w:])(?:qDebug|qInfo)\s*\(")
+EXEMPT = {"base/logfile.cpp"}  # the log's own fallback when its file cannot be written
+
+
+def code_only(text):
+    """The text with comments and string and character literals blanked
+    (line breaks kept, so line numbers stay)."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            i = j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("\n" * text.count("\n", i, j))
+            i = j
+        elif c == 'R' and text.startswith('R"', i):
+            m = re.match(r'R"([^(\s]*)\(', text[i:])
+            if not m:
+                out.append(c)
+                i += 1
+                continue
+            end = ")" + m.group(1) + '"'
+            j = text.find(end, i + m.end())
+            j = n if j < 0 else j + len(end)
+            out.append('""' + "\n" * text.count("\n", i, j))
+            i = j
+        elif c in "\"'":
+            j = i + 1
+            while j < n and text[j] != c and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(c + c)
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def scan(root):
+    """The faults found below root, one line each."""
+    faults = []
+    for folder, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".cpp", ".h", ".c", ".hpp")):
+                continue
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            with open(path, encoding="utf-8", errors="replace") as f:
+                code = code_only(f.read())
+            for number, line in enumerate(code.split("\n"), 1):
+                if rel not in EXEMPT:
+                    for pattern, what in FORBIDDEN:
+                        if pattern.search(line):
+                            faults.append("%s:%d: %s bypasses the log" % (rel, number, what))
+                if BARE.search(line):
+                    faults.append("%s:%d: bare qDebug()/qInfo(): write through a category of base/logfile.h"
+                                  % (rel, number))
+    return faults
+
+
+def check(root):
+    faults = scan(root)
+    for line in faults:
+        print(line)
+    print("%d faults" % len(faults))
+    return 1 if faults else 0
+
+
+def self_test():
+    cases = {
+        "printf": ('void f() { std::printf("x\\n"); }', 1),
+        "plain printf": ('void f() { printf("%d", 1); }', 1),
+        "cout": ('void f() { std::cout << 1; }', 1),
+        "fprintf": ('void f() { fprintf(stderr, "x"); }', 1),
+        "bare qDebug": ('void f() { qDebug() << "x"; }', 1),
+        "bare qInfo": ('void f() { qInfo() << "x"; }', 1),
+        "snprintf is fine": ('void f(char *b) { std::snprintf(b, 4, "x"); }', 0),
+        "category is fine": ('void f() { qCDebug(logSend) << "x"; }', 0),
+        "warning is fine": ('void f() { qWarning() << "printf(x)"; }', 0),
+        "comment is fine": ('// qDebug() << "x"; std::cout\nvoid f() {}', 0),
+        "string is fine": ('const char *s = "qDebug() printf(";', 0),
+        "block comment is fine": ('/* qDebug() */ void f() {}', 0),
+    }
+    failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, (code, expected) in cases.items():
+            root = os.path.join(tmp, name.replace(" ", "_"))
+            os.makedirs(root)
+            with open(os.path.join(root, "a.cpp"), "w") as f:
+                f.write(code + "\n")
+            got = len(scan(root))
+            if got != expected:
+                print("self-test %s: %d found, %d expected" % (name, got, expected))
+                failures += 1
+        # The log's own fallback output is allowed, in its file only.
+        root = os.path.join(tmp, "exempt")
+        os.makedirs(os.path.join(root, "base"))
+        for rel in ("base/logfile.cpp", "base/other.cpp"):
+            with open(os.path.join(root, rel), "w") as f:
+                f.write('void f() { std::fprintf(stderr, "%s", "x"); }\n')
+        if check(root) != 1 or len(scan(root)) != 1:
+            failures += 1
+    print("self-test: %d failures" % failures)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 2 and sys.argv[1] == "--self-test":
+        sys.exit(self_test())
+    if len(sys.argv) != 2:
+        print(__doc__)
+        sys.exit(2)
+    sys.exit(check(sys.argv[1]))

@@ -1,5 +1,7 @@
 #include "writeback.h"
 
+#include "logfile.h"
+
 #include "filedialogex.h"
 #include "prompter.h"
 
@@ -22,7 +24,7 @@ QString WriteBack::target(QWidget *parent, const QString &path, const Kind &kind
         QMessageBox::Save);
     switch (answer) {
     case QMessageBox::Yes:
-        qInfo().noquote() << "Replacing" << path << "as the user asked";
+        qCInfo(logData).noquote() << "Replacing" << path << "as the user asked";
         return path;
     case QMessageBox::Save: {
         FileDialogEx dialog(parent, kind.saveCaption, QFileInfo(path).absolutePath(), kind.saveFilter);

@@ -10,8 +10,10 @@
 // holds an English word where a Chinese one is expected. Words that are
 // names or units in Chinese texts too (CAN, LIN, DBC, ID, hex, ms ...) are
 // listed in allowed-words.txt beside this test; identifiers (with a digit
-// or an underscore) and the user's data (paths, file names, fonts, device
-// names, received records) are no words.
+// or an underscore), the legends of the keys a button bench models and the
+// user's data (paths, file names, fonts, device names, received records)
+// are no words. No widget draws in a family of its own choosing (one the
+// system may lack), only in the interface font or a fixed-pitch one.
 //
 // Built as the English check: a menu entry and the window it opens name the
 // tool the same way (the window's title holds the entry's text).
@@ -36,6 +38,7 @@
 #include <QDockWidget>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -255,6 +258,29 @@ private:
     }
 };
 
+// Widgets of `root` that draw in a family of their own choosing other than
+// a fixed-pitch one (tables of bytes): a family the system may lack, which
+// the font configuration would replace by whatever it finds. Every text
+// draws in the interface font the start-up chose.
+QStringList ownFamilies(QWidget *root)
+{
+    QStringList found;
+    const QString app = QFontInfo(QApplication::font()).family();
+    QList<QWidget *> all = root->findChildren<QWidget *>();
+    all.prepend(root);
+    for (QWidget *w : qAsConst(all)) {
+        const QFontInfo info(w->font());
+        if (info.family() == app || info.fixedPitch())
+            continue;
+        // Named once, where the family was chosen (its children inherit it).
+        if (w != root && w->parentWidget() && QFontInfo(w->parentWidget()->font()).family() == info.family())
+            continue;
+        found << QStringLiteral("%1 %2 draws in \"%3\" (asked for \"%4\"), not in the interface font \"%5\"")
+                     .arg(QLatin1String(w->metaObject()->className()), w->objectName(), info.family(), w->font().family(), app);
+    }
+    return found;
+}
+
 // The texts a prompt shows: title, text and the buttons as the box labels them.
 void promptTexts(const Prompter::Prompt &p, Texts &texts, const QString &where)
 {
@@ -431,10 +457,12 @@ void TestInterfaceTexts::windows()
     QFETCH(QString, entry);
     const HubWindows::Entry e = HubWindows::entry(entry);
     Texts texts;
+    QStringList fonts;
     QString problem;
     const bool opened = HubWindows::open(session->main(), e, [&](const HubWindows::Window &w) {
         QWidget *checked = w.dock ? static_cast<QWidget *>(w.dock) : w.widget;
         texts.widget(checked);
+        fonts = ownFamilies(checked);
         // Each button that asks for a file, pressed: the dialog's filters
         // through the hook (answered "cancel"), the prompts through theirs
         // (answered "No"). A window these buttons open besides is read and
@@ -489,10 +517,12 @@ void TestInterfaceTexts::windows()
             own->close();
     }, &problem);
     QVERIFY2(opened, qPrintable(problem));
-    const QStringList found = judge(entry, texts);
+    QStringList found = judge(entry, texts); // English words, then fonts
+    for (const QString &f : qAsConst(fonts))
+        found << entry + QStringLiteral(": ") + f;
     for (const QString &f : found)
         qWarning().noquote() << "finding:" << f;
-    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 English text(s) in the Chinese interface").arg(found.size())));
+    QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 finding(s): English texts in the Chinese interface or fonts of their own").arg(found.size())));
 }
 
 // The walk reached the windows' file dialogs (their filters were judged).

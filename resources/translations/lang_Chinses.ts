@@ -17416,10 +17416,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>ScanDevRangeDialog</name>
     <message>
-        <source>Scan Node</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>起始地址：</source>
         <translation type="unfinished"></translation>
     </message>
@@ -17438,6 +17434,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>取消</source>
         <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

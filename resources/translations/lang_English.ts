@@ -17503,10 +17503,6 @@ Power the adapter from a USB charger and it starts the function by itself!</tran
 <context>
     <name>ScanDevRangeDialog</name>
     <message>
-        <source>Scan Node</source>
-        <translation>Scan Node</translation>
-    </message>
-    <message>
         <source>起始地址：</source>
         <translation>Start address:</translation>
     </message>
@@ -17525,6 +17521,10 @@ Power the adapter from a USB charger and it starts the function by itself!</tran
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation>Scan nodes</translation>
     </message>
 </context>
 <context>

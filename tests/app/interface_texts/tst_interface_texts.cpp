@@ -312,8 +312,8 @@ bool asksForFile(const QString &text)
 {
     static const QRegularExpression words(QString::fromUtf8(
         "打开|保存|另存|导入|导出|加载|载入|浏览|选择.*文件|文件.*选择|\\.\\.\\.$|…$"));
-    static const QRegularExpression not_(QString::fromUtf8("设备|串口|通道|端口"));
-    return text.contains(words) && !text.contains(not_);
+    static const QRegularExpression ports(QString::fromUtf8("设备|串口|通道|端口"));
+    return text.contains(words) && !text.contains(ports);
 }
 
 } // namespace

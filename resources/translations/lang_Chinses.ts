@@ -576,6 +576,14 @@
         <source>停止</source>
         <translation>停止</translation>
     </message>
+    <message>
+        <source>未激活</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>等级-%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ButtonBench::ButtonPanelForm</name>
@@ -585,6 +593,30 @@
     </message>
     <message>
         <source>VehSt：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0 - 深度睡眠</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 - 睡眠</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2 - 待机</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3 - 行驶</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4 - 诊断</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5 - 远程驾驶</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1229,41 +1261,41 @@
 <context>
     <name>DialogAbout</name>
     <message>
-        <source>About</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>About Qt</source>
-        <translation>About Qt</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;body style=&quot;font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
 &lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
 &lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;使用说明：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;使用说明：&lt;/span&gt;&lt;span&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
 &lt;/body&gt;&lt;/html&gt;</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>yyyy年MM月dd日</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation type="unfinished">关于</translation>
+    </message>
+    <message>
+        <source>关于Qt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">确定</translation>
     </message>
 </context>
 <context>
@@ -3449,10 +3481,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">无</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation type="unfinished">OK</translation>
-    </message>
-    <message>
         <source>发送显性电平，但监视的总线值为隐性</source>
         <translation type="unfinished">发送显性电平，但监视的总线值为隐性</translation>
     </message>
@@ -3511,6 +3539,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>位显性错误</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">确定</translation>
     </message>
 </context>
 <context>
@@ -5122,10 +5154,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>帮助</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>感谢使用Ferrolyzer！
 使用方法、支持的适配器和各项功能见随程序提供的文档。</source>
         <translation type="unfinished"></translation>
@@ -5137,6 +5165,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>未找到随程序提供的文档</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished">确定</translation>
     </message>
 </context>
 <context>
@@ -9235,6 +9267,253 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>%1 已存在。
 要替换它吗？</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileTypes</name>
+    <message>
+        <source>All File</source>
+        <translation>所有文件</translation>
+    </message>
+    <message>
+        <source>All Files</source>
+        <translation>所有文件</translation>
+    </message>
+    <message>
+        <source>All Support Files</source>
+        <translation>所有支持的文件</translation>
+    </message>
+    <message>
+        <source>Any file</source>
+        <translation>任意文件</translation>
+    </message>
+    <message>
+        <source>ASCII File</source>
+        <translation>ASCII 文件</translation>
+    </message>
+    <message>
+        <source>ASCII File, gzip</source>
+        <translation>ASCII 文件（gzip 压缩）</translation>
+    </message>
+    <message>
+        <source>BLF Frame Logging Files</source>
+        <translation>BLF 报文记录文件</translation>
+    </message>
+    <message>
+        <source>Bin File</source>
+        <translation>二进制文件</translation>
+    </message>
+    <message>
+        <source>Binary File</source>
+        <translation>二进制文件</translation>
+    </message>
+    <message>
+        <source>Binary Files</source>
+        <translation>二进制文件</translation>
+    </message>
+    <message>
+        <source>CAN File</source>
+        <translation>CAN 文件</translation>
+    </message>
+    <message>
+        <source>CAN List File</source>
+        <translation>CAN 列表文件</translation>
+    </message>
+    <message>
+        <source>CAN Relay List File</source>
+        <translation>CAN 中继列表文件</translation>
+    </message>
+    <message>
+        <source>CAN UDS List File</source>
+        <translation>CAN UDS 列表文件</translation>
+    </message>
+    <message>
+        <source>CAN raw data</source>
+        <translation>CAN 原始数据</translation>
+    </message>
+    <message>
+        <source>CAN2LIN List File</source>
+        <translation>CAN2LIN 列表文件</translation>
+    </message>
+    <message>
+        <source>CANdb Network</source>
+        <translation>CANdb 数据库文件</translation>
+    </message>
+    <message>
+        <source>Color File</source>
+        <translation>颜色文件</translation>
+    </message>
+    <message>
+        <source>Comma separated value</source>
+        <translation>逗号分隔值文件</translation>
+    </message>
+    <message>
+        <source>Comma separated value, gzip</source>
+        <translation>逗号分隔值文件（gzip 压缩）</translation>
+    </message>
+    <message>
+        <source>Dynamic Link Library</source>
+        <translation>动态链接库</translation>
+    </message>
+    <message>
+        <source>ELINS Data</source>
+        <translation>ELINS 数据</translation>
+    </message>
+    <message>
+        <source>ELINS List File</source>
+        <translation>ELINS 列表文件</translation>
+    </message>
+    <message>
+        <source>ELINS playback file</source>
+        <translation>ELINS 回放文件</translation>
+    </message>
+    <message>
+        <source>EUCAN List File</source>
+        <translation>EUCAN 列表文件</translation>
+    </message>
+    <message>
+        <source>Elmos File</source>
+        <translation>Elmos 文件</translation>
+    </message>
+    <message>
+        <source>Hex File</source>
+        <translation>Hex 文件</translation>
+    </message>
+    <message>
+        <source>Hex Files</source>
+        <translation>Hex 文件</translation>
+    </message>
+    <message>
+        <source>Hexadecimal File</source>
+        <translation>Hex 文件</translation>
+    </message>
+    <message>
+        <source>Hyper Text Markup Language</source>
+        <translation>HTML 网页</translation>
+    </message>
+    <message>
+        <source>KWP Data</source>
+        <translation>KWP 数据</translation>
+    </message>
+    <message>
+        <source>KWP List File</source>
+        <translation>KWP 列表文件</translation>
+    </message>
+    <message>
+        <source>LIN Configuration Description File</source>
+        <translation>LIN 配置描述文件</translation>
+    </message>
+    <message>
+        <source>LIN List File</source>
+        <translation>LIN 列表文件</translation>
+    </message>
+    <message>
+        <source>LIN Trace</source>
+        <translation>LIN 跟踪文件</translation>
+    </message>
+    <message>
+        <source>LIN Trc File</source>
+        <translation>LIN TRC 文件</translation>
+    </message>
+    <message>
+        <source>LIN UDS List File</source>
+        <translation>LIN UDS 列表文件</translation>
+    </message>
+    <message>
+        <source>LIN raw data</source>
+        <translation>LIN 原始数据</translation>
+    </message>
+    <message>
+        <source>LUMIBUS Data</source>
+        <translation>LUMIBUS 数据</translation>
+    </message>
+    <message>
+        <source>LUMIBUS List File</source>
+        <translation>LUMIBUS 列表文件</translation>
+    </message>
+    <message>
+        <source>MLX LIN List File</source>
+        <translation>MLX LIN 列表文件</translation>
+    </message>
+    <message>
+        <source>MeLiBu Data</source>
+        <translation>MeLiBu 数据</translation>
+    </message>
+    <message>
+        <source>MeLiBu List File</source>
+        <translation>MeLiBu 列表文件</translation>
+    </message>
+    <message>
+        <source>Motorola format for EEPROM programming</source>
+        <translation>EEPROM 烧写用 Motorola 格式文件</translation>
+    </message>
+    <message>
+        <source>NCAN Data</source>
+        <translation>NCAN 数据</translation>
+    </message>
+    <message>
+        <source>NCAN List File</source>
+        <translation>NCAN 列表文件</translation>
+    </message>
+    <message>
+        <source>PCAN-View Trace Data</source>
+        <translation>PCAN-View 跟踪数据</translation>
+    </message>
+    <message>
+        <source>PWM List File</source>
+        <translation>PWM 列表文件</translation>
+    </message>
+    <message>
+        <source>Seed-to-key library</source>
+        <translation>种子密钥算法库</translation>
+    </message>
+    <message>
+        <source>Sent Data</source>
+        <translation>SENT 数据</translation>
+    </message>
+    <message>
+        <source>Sent List File</source>
+        <translation>SENT 列表文件</translation>
+    </message>
+    <message>
+        <source>Shared Library</source>
+        <translation>共享库</translation>
+    </message>
+    <message>
+        <source>Shared library</source>
+        <translation>共享库</translation>
+    </message>
+    <message>
+        <source>Sif Data</source>
+        <translation>SIF 数据</translation>
+    </message>
+    <message>
+        <source>Sif List File</source>
+        <translation>SIF 列表文件</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文本文件</translation>
+    </message>
+    <message>
+        <source>Text File</source>
+        <translation>文本文件</translation>
+    </message>
+    <message>
+        <source>Text file</source>
+        <translation>文本文件</translation>
+    </message>
+    <message>
+        <source>UCAN Data</source>
+        <translation>UCAN 数据</translation>
+    </message>
+    <message>
+        <source>UCAN List File</source>
+        <translation>UCAN 列表文件</translation>
+    </message>
+    <message>
+        <source>gzip-compressed traces</source>
+        <translation>gzip 压缩的跟踪文件</translation>
     </message>
 </context>
 <context>
@@ -15405,6 +15684,29 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>LumibusSendFrame</name>
+    <message>
+        <source>写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>寄存器复位</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MLX_LIN_Loader</name>
     <message>
         <source>发送LIN数据出错！</source>
@@ -17110,10 +17412,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>ScanDevRangeDialog</name>
     <message>
-        <source>Scan Node</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>起始地址：</source>
         <translation type="unfinished"></translation>
     </message>
@@ -17132,6 +17430,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>取消</source>
         <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -18277,6 +18579,85 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>App文件错误：%1</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TraceFormats</name>
+    <message>
+        <source>display list</source>
+        <translation>显示列表</translation>
+    </message>
+    <message>
+        <source>raw records</source>
+        <translation>原始记录</translation>
+    </message>
+    <message>
+        <source>CAN display list</source>
+        <translation>CAN 显示列表</translation>
+    </message>
+    <message>
+        <source>CAN send list</source>
+        <translation>CAN 发送列表</translation>
+    </message>
+    <message>
+        <source>LIN display list</source>
+        <translation>LIN 显示列表</translation>
+    </message>
+    <message>
+        <source>LIN display list (older layout)</source>
+        <translation>LIN 显示列表（旧格式）</translation>
+    </message>
+    <message>
+        <source>LIN list file</source>
+        <translation>LIN 列表文件</translation>
+    </message>
+    <message>
+        <source>LIN raw data</source>
+        <translation>LIN 原始数据</translation>
+    </message>
+    <message>
+        <source>Melexis LIN list</source>
+        <translation>Melexis LIN 列表</translation>
+    </message>
+    <message>
+        <source>ELINS display list</source>
+        <translation>ELINS 显示列表</translation>
+    </message>
+    <message>
+        <source>ELINS raw</source>
+        <translation>ELINS 原始记录</translation>
+    </message>
+    <message>
+        <source>SENT raw</source>
+        <translation>SENT 原始记录</translation>
+    </message>
+    <message>
+        <source>KWP raw</source>
+        <translation>KWP 原始记录</translation>
+    </message>
+    <message>
+        <source>MeLiBu raw</source>
+        <translation>MeLiBu 原始记录</translation>
+    </message>
+    <message>
+        <source>LUMIBUS raw</source>
+        <translation>LUMIBUS 原始记录</translation>
+    </message>
+    <message>
+        <source>NCAN raw</source>
+        <translation>NCAN 原始记录</translation>
+    </message>
+    <message>
+        <source>UCAN raw</source>
+        <translation>UCAN 原始记录</translation>
+    </message>
+    <message>
+        <source>ZEV records</source>
+        <translation>ZEV 记录</translation>
+    </message>
+    <message>
+        <source>CSV layout %1</source>
+        <translation>CSV 布局 %1</translation>
     </message>
 </context>
 <context>

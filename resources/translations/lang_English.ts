@@ -25,7 +25,7 @@
     </message>
     <message>
         <source>设备未能进入Bootloader模式，建议重新尝试升级！</source>
-        <translation>The device did not enter its bootloader; try the upgrade again!</translation>
+        <translation>The device did not enter its bootloader; try the update again!</translation>
     </message>
     <message>
         <source>跳转到Bootloader!</source>
@@ -37,11 +37,11 @@
     </message>
     <message>
         <source>重新连接设备失败！建议重新尝试升级！</source>
-        <translation>Could not reconnect the device! Try the upgrade again!</translation>
+        <translation>Could not reconnect the device! Try the update again!</translation>
     </message>
     <message>
         <source>开始进入固件升级模式...</source>
-        <translation>Entering the firmware upgrade mode...</translation>
+        <translation>Entering the firmware update mode...</translation>
     </message>
     <message>
         <source>打开设备失败！</source>
@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>固件升级失败！建议重新尝试升级！</source>
-        <translation>The firmware upgrade failed! Try the upgrade again!</translation>
+        <translation>The firmware update failed! Try the update again!</translation>
     </message>
     <message>
         <source>重新连接设备成功！</source>
@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>固件升级成功！</source>
-        <translation>Firmware upgraded!</translation>
+        <translation>Firmware updated!</translation>
     </message>
     <message>
         <source>固件文件过大，超出设备的程序存储区！</source>
@@ -587,6 +587,14 @@ Auto-save has stopped.</translation>
         <source>停止</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>未激活</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>等级-%1</source>
+        <translation>Level-%1</translation>
+    </message>
 </context>
 <context>
     <name>ButtonBench::ButtonPanelForm</name>
@@ -597,6 +605,30 @@ Auto-save has stopped.</translation>
     <message>
         <source>VehSt：</source>
         <translation>VehSt:</translation>
+    </message>
+    <message>
+        <source>0 - 深度睡眠</source>
+        <translation>0 - deep sleep</translation>
+    </message>
+    <message>
+        <source>1 - 睡眠</source>
+        <translation>1 - sleep</translation>
+    </message>
+    <message>
+        <source>2 - 待机</source>
+        <translation>2 - stand</translation>
+    </message>
+    <message>
+        <source>3 - 行驶</source>
+        <translation>3 - drive</translation>
+    </message>
+    <message>
+        <source>4 - 诊断</source>
+        <translation>4 - diagnostic</translation>
+    </message>
+    <message>
+        <source>5 - 远程驾驶</source>
+        <translation>5 - remote drive</translation>
     </message>
 </context>
 <context>
@@ -1086,7 +1118,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【适配器固件升级】进行固件升级！</source>
-        <translation>This function needs adapter firmware above v1.6.6. Please upgrade the firmware with [Tools] -&gt; [Adapter Firmware Upgrade]!</translation>
+        <translation>This function needs adapter firmware above v1.6.6. Please update the firmware with [Tools] -&gt; [Adapter Firmware Update]!</translation>
     </message>
     <message>
         <source>提示</source>
@@ -1235,7 +1267,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>当前通道没有DBC文件，请在通道设置的“协议解析”中选择DBC文件。</source>
-        <translation>This channel has no DBC file: choose one under &quot;Protocol decoding&quot; in the channel settings.</translation>
+        <translation>This channel has no DBC file: choose one under &quot;Protocol Decoding&quot; in the channel settings.</translation>
     </message>
     <message>
         <source>DBC文件中没有可发送的消息：%1</source>
@@ -1245,58 +1277,58 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
 <context>
     <name>DialogAbout</name>
     <message>
-        <source>About</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>About Qt</source>
-        <translation>About Qt</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;body style=&quot;font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
 &lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
 &lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;使用说明：&lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;软件版本：&lt;/span&gt;&lt;span&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;发布日期：&lt;/span&gt;&lt;span&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;使用说明：&lt;/span&gt;&lt;span&gt;见随程序提供的README.md和docs文件夹。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;修正历史：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;1，设备管理：扫描USB和网络适配器，启动和停止各通道，适配器断开后自动重连并恢复通道；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;2，通道设置：CAN和CAN FD波特率与位时间计算，LIN主从模式、供电及波特率自动识别；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;3，CAN监控视图：实时显示、暂停、清除、软件过滤和按ID显示最新帧；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;4，工程文件的保存与加载、软件设置、适配器IP配置；&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;5，附带模拟适配器库，没有硬件也可以演示全部已有功能。&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;功能简介：&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;本软件配合总线适配器使用，对CAN、CAN FD和LIN等车载网络进行监控和通道配置。其它总线和工具正在开发中，尚未提供的功能在菜单中显示为不可用。&lt;/span&gt;&lt;/p&gt;
 &lt;/body&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;
-&lt;body style=&quot;font-family:&apos;Microsoft YaHei UI&apos;; font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
+&lt;body style=&quot;font-size:9pt; font-weight:400; font-style:normal;&quot;&gt;
 &lt;p align=&quot;center&quot;&gt;&lt;img src=&quot;:/image/dashboard_256px.png&quot; /&gt;&lt;/p&gt;
-&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
+&lt;p align=&quot;center&quot;&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;Ferrolyzer __Version&lt;/span&gt;&lt;/p&gt;
 &lt;hr /&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Version: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__Version&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Release date: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Documentation: &lt;/span&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;README.md and the docs folder that come with the program.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;Revision history:&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;1. Device management: scanning USB and network adapters, starting and stopping channels, reconnecting a lost adapter and bringing its channels back;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;2. Channel settings: CAN and CAN FD bit rates with the bit-timing calculator, LIN master or slave mode, supply and bit-rate detection;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;3. CAN trace view: live display, pause, clear, software filter and the latest frame per ID;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;4. Saving and loading projects, software settings, adapter IP configuration;&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;5. A simulated adapter library, so that everything built can be tried without hardware.&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;; font-weight:600;&quot;&gt;About this program:&lt;/span&gt;&lt;/p&gt;
-&lt;p&gt;&lt;span style=&quot;font-family:&apos;SimSun&apos;;&quot;&gt;Together with bus adapters, this program monitors and configures in-vehicle networks such as CAN, CAN FD and LIN. Further buses and tools are being built; functions not available yet are shown disabled in the menus.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;Version: &lt;/span&gt;&lt;span&gt;__Version&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;Release date: &lt;/span&gt;&lt;span&gt;__BuildTime&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;Documentation: &lt;/span&gt;&lt;span&gt;README.md and the docs folder that come with the program.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;Revision history:&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600; color:#00aa00;&quot;&gt;v3.3 2025/03/03&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;1. Device management: scanning USB and network adapters, starting and stopping channels, reconnecting a lost adapter and bringing its channels back;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;2. Channel settings: CAN and CAN FD bit rates with the bit-timing calculator, LIN master or slave mode, supply and bit-rate detection;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;3. CAN trace view: live display, pause, clear, software filter and the latest frame per ID;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;4. Saving and loading projects, software settings, adapter IP configuration;&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;5. A simulated adapter library, so that everything built can be tried without hardware.&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span style=&quot;font-weight:600;&quot;&gt;About this program:&lt;/span&gt;&lt;/p&gt;
+&lt;p&gt;&lt;span&gt;Together with bus adapters, this program monitors and configures in-vehicle networks such as CAN, CAN FD and LIN. Further buses and tools are being built; functions not available yet are shown disabled in the menus.&lt;/span&gt;&lt;/p&gt;
 &lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>yyyy年MM月dd日</source>
         <translation>yyyy-MM-dd</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>关于Qt</source>
+        <translation>About Qt</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1552,7 +1584,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <name>DialogBootloader</name>
     <message>
         <source>固件升级</source>
-        <translation>Firmware upgrade</translation>
+        <translation>Adapter Firmware Update</translation>
     </message>
     <message>
         <source>记录</source>
@@ -1588,15 +1620,15 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>升级固件</source>
-        <translation>Upgrade firmware</translation>
+        <translation>Update Firmware</translation>
     </message>
     <message>
         <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
-        <translation>Upgrade every device of the selected device&apos;s model (same top 3 digits of the device number) one after the other</translation>
+        <translation>Update every device of the selected device&apos;s model (same top 3 digits of the device number) one after the other</translation>
     </message>
     <message>
         <source>升级所有设备</source>
-        <translation>Upgrade all devices</translation>
+        <translation>Update all devices</translation>
     </message>
     <message>
         <source>SENT模块固件，没有可以不选择</source>
@@ -1664,7 +1696,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
-        <translation>A network device cannot be upgraded over the network! Connect it over USB first, then upgrade its firmware!</translation>
+        <translation>A network device cannot be updated over the network! Connect it over USB first, then update its firmware!</translation>
     </message>
     <message>
         <source>请先打开固件文件！</source>
@@ -1672,7 +1704,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>固件文件与该型号设备不匹配，已取消批量升级！</source>
-        <translation>The firmware file does not match this model; the batch upgrade is cancelled!</translation>
+        <translation>The firmware file does not match this model; the batch update is cancelled!</translation>
     </message>
     <message>
         <source>扫描设备失败！</source>
@@ -1684,19 +1716,19 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>批量升级</source>
-        <translation>Batch upgrade</translation>
+        <translation>Batch update</translation>
     </message>
     <message>
         <source>即将依次升级 %1 台设备(设备号高3位: %2)，升级过程中请勿断开任何设备。是否继续？</source>
-        <translation>%1 devices (top 3 digits of the device number: %2) will be upgraded one after the other. Do not disconnect any device meanwhile. Continue?</translation>
+        <translation>%1 devices (top 3 digits of the device number: %2) will be updated one after the other. Do not disconnect any device meanwhile. Continue?</translation>
     </message>
     <message>
         <source>---- 开始升级第 %1/%2 台设备(设备号: %3) ----</source>
-        <translation>---- Upgrading device %1/%2 (device number: %3) ----</translation>
+        <translation>---- Updating device %1/%2 (device number: %3) ----</translation>
     </message>
     <message>
         <source>---- 批量升级完成：成功 %1 台，失败 %2 台 ----</source>
-        <translation>---- Batch upgrade done: %1 succeeded, %2 failed ----</translation>
+        <translation>---- Batch update done: %1 succeeded, %2 failed ----</translation>
     </message>
     <message>
         <source>打开设备失败！请检查设备连接是否正常！</source>
@@ -1862,7 +1894,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <name>DialogCAN2LIN</name>
     <message>
         <source>CAN&amp;LIN互转</source>
-        <translation>CAN&amp;LIN bridge</translation>
+        <translation>CAN&amp;LIN Bridge</translation>
     </message>
     <message>
         <source>选择</source>
@@ -2042,7 +2074,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>从设备读出</source>
-        <translation>Read from adapter</translation>
+        <translation>Read from Device</translation>
     </message>
     <message>
         <source>新增一行</source>
@@ -2356,7 +2388,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     <name>DialogCANBootloader</name>
     <message>
         <source>CAN固件升级</source>
-        <translation>CAN firmware upgrade</translation>
+        <translation>CAN Firmware Update</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -2641,7 +2673,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>ID高29位值(Hex)：</source>
-        <translation>Upper 29 ID bits (hex):</translation>
+        <translation>Upper 29 ID bits (Hex):</translation>
     </message>
     <message>
         <source>接收ID个数：</source>
@@ -2649,7 +2681,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>接收ID范围(Hex)：</source>
-        <translation>ID range (hex):</translation>
+        <translation>ID range (Hex):</translation>
     </message>
     <message>
         <source>～</source>
@@ -2693,7 +2725,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>ID高%1位值(Hex)：</source>
-        <translation>Upper %1 ID bits (hex):</translation>
+        <translation>Upper %1 ID bits (Hex):</translation>
     </message>
     <message>
         <source>警告</source>
@@ -2890,7 +2922,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     <name>DialogCANLoadRate</name>
     <message>
         <source>总线利用率</source>
-        <translation>Bus Load</translation>
+        <translation>CAN/LIN Bus Load</translation>
     </message>
     <message>
         <source>设备及通道：</source>
@@ -3193,7 +3225,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     <name>DialogCANPlayback</name>
     <message>
         <source>CAN数据回放</source>
-        <translation>CAN Playback</translation>
+        <translation>CAN Data Playback</translation>
     </message>
     <message>
         <source>选择</source>
@@ -3495,10 +3527,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>None</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>发送显性电平，但监视的总线值为隐性</source>
         <translation>Bit error: sent dominant, bus read recessive</translation>
     </message>
@@ -3557,6 +3585,10 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>位显性错误</source>
         <translation>Bit dominant error</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -3828,7 +3860,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     <name>DialogCANUDSSettings</name>
     <message>
         <source>UDS固件升级设置</source>
-        <translation>UDS Flash Programming Settings</translation>
+        <translation>UDS Firmware Update Settings</translation>
     </message>
     <message>
         <source>常规设置</source>
@@ -3938,7 +3970,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     <name>DialogCanRelay</name>
     <message>
         <source>CAN中继</source>
-        <translation>CAN relay</translation>
+        <translation>CAN Relay</translation>
     </message>
     <message>
         <source>选择</source>
@@ -4138,7 +4170,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>从设备读出</source>
-        <translation>Read from adapter</translation>
+        <translation>Read from Device</translation>
     </message>
     <message>
         <source>新增一行</source>
@@ -4212,7 +4244,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
-        <translation>Batch LIN data decoding</translation>
+        <translation>Batch Decode LIN Data</translation>
     </message>
     <message>
         <source>选择文件</source>
@@ -4228,7 +4260,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>协议文件(LDF)：</source>
-        <translation>Database (LDF):</translation>
+        <translation>Protocol File (LDF):</translation>
     </message>
     <message>
         <source>LIN数据文件目录：</source>
@@ -4272,7 +4304,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>请选择数据解析协议文件(.ldf)！</source>
-        <translation>Please choose the database file (.ldf) for decoding!</translation>
+        <translation>Please choose the protocol file (.ldf) for decoding!</translation>
     </message>
     <message>
         <source>请选择解析后的文件输出目录！</source>
@@ -4389,7 +4421,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>升级固件</source>
-        <translation>Upgrade firmware</translation>
+        <translation>Update Firmware</translation>
     </message>
     <message>
         <source>警告</source>
@@ -4501,7 +4533,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>固件升级成功！</source>
-        <translation>Firmware upgraded!</translation>
+        <translation>Firmware updated!</translation>
     </message>
     <message>
         <source>当前设备固件为BOOT固件，需要更新固件后才能使用！</source>
@@ -4803,7 +4835,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     <name>DialogELINSPlayback</name>
     <message>
         <source>ELINS数据回放</source>
-        <translation>ELINS playback</translation>
+        <translation>ELINS Data Playback</translation>
     </message>
     <message>
         <source>选择</source>
@@ -4934,7 +4966,7 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
     <message>
         <source>Elmos芯片读写</source>
-        <translation>Elmos Chip Read/Write</translation>
+        <translation>Elmos Chip Programming</translation>
     </message>
     <message>
         <source>烧写设备列表</source>
@@ -5170,10 +5202,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Help</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>感谢使用Ferrolyzer！
 使用方法、支持的适配器和各项功能见随程序提供的文档。</source>
         <translation>Thank you for using Ferrolyzer!
@@ -5186,6 +5214,10 @@ How to use it, the adapters it supports and all its functions are described in t
     <message>
         <source>未找到随程序提供的文档</source>
         <translation>The documentation that comes with the program was not found</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -5398,7 +5430,7 @@ How to use it, the adapters it supports and all its functions are described in t
     <name>DialogLINBootloader</name>
     <message>
         <source>LIN固件升级</source>
-        <translation>LIN firmware upgrade</translation>
+        <translation>LIN Firmware Update</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -5632,11 +5664,11 @@ How to use it, the adapters it supports and all its functions are described in t
     </message>
     <message>
         <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
-        <translation>No LDF file is loaded for this channel, so nothing can be sent from an LDF!</translation>
+        <translation>No LDF protocol file is loaded for this channel, so nothing can be sent from an LDF!</translation>
     </message>
     <message>
         <source>请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation>Stop the LIN channel, choose the LDF file in the &quot;Database file&quot; field of the LIN settings, then start the channel again to use LDF sending.</translation>
+        <translation>Stop the LIN channel, choose the LDF file in the &quot;Protocol File&quot; field of the LIN settings, then start the channel again to use LDF sending.</translation>
     </message>
     <message>
         <source>E2E选择</source>
@@ -5809,7 +5841,7 @@ File name: %1</translation>
     <name>DialogLINPlayback</name>
     <message>
         <source>数据回放</source>
-        <translation>Data Replay</translation>
+        <translation>Data Playback</translation>
     </message>
     <message>
         <source>选择</source>
@@ -6261,7 +6293,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>请求PDU(Hex)：</source>
-        <translation>Request PDU (hex):</translation>
+        <translation>Request PDU (Hex):</translation>
     </message>
     <message>
         <source>抑制响应</source>
@@ -7228,7 +7260,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>使用该功能需要把固件版本升级到v1.8.3及以上才支持！</source>
-        <translation>This function needs firmware v1.8.3 or later!</translation>
+        <translation>This function needs the firmware updated to v1.8.3 or later!</translation>
     </message>
     <message>
         <source>保存文件</source>
@@ -8247,11 +8279,11 @@ File name: %1</translation>
     </message>
     <message>
         <source>数据解析协议文件，没有可以不选择</source>
-        <translation>Decode file (DBC); optional</translation>
+        <translation>Protocol file for decoding (DBC); optional</translation>
     </message>
     <message>
         <source>打开数据解析协议文件</source>
-        <translation>Open decode file</translation>
+        <translation>Open the protocol file for decoding</translation>
     </message>
     <message>
         <source>警告</source>
@@ -8260,7 +8292,7 @@ File name: %1</translation>
     <message>
         <source>无法读取协议文件：%1
 通道将不解析数据。</source>
-        <translation>Cannot read the decode file: %1
+        <translation>Cannot read the protocol file: %1
 The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
@@ -8269,7 +8301,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>协议文件%1中有无法解析的内容，其余部分已加载：</source>
-        <translation>Parts of the decode file %1 cannot be parsed; the rest was loaded:</translation>
+        <translation>Parts of the protocol file %1 cannot be parsed; the rest was loaded:</translation>
     </message>
     <message>
         <source>打开DBC文件</source>
@@ -8355,7 +8387,7 @@ The channel&apos;s data will not be decoded.</translation>
     <name>DialogTinychipFlashLoader</name>
     <message>
         <source>泰矽微芯片烧写</source>
-        <translation>Tinychip Chip Programming</translation>
+        <translation>Tinychip Firmware Update</translation>
     </message>
     <message>
         <source>保存文件</source>
@@ -8434,7 +8466,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>目标地址(Hex)：</source>
-        <translation>Target address (hex):</translation>
+        <translation>Target address (Hex):</translation>
     </message>
     <message>
         <source>安全访问</source>
@@ -8470,7 +8502,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>填充字节(Hex)：</source>
-        <translation>Fill byte (hex):</translation>
+        <translation>Fill byte (Hex):</translation>
     </message>
     <message>
         <source>发送数据时未用到的字节填充数据</source>
@@ -8538,7 +8570,7 @@ The channel&apos;s data will not be decoded.</translation>
     </message>
     <message>
         <source>请求PDU(Hex)：</source>
-        <translation>Request PDU (hex):</translation>
+        <translation>Request PDU (Hex):</translation>
     </message>
     <message>
         <source>警告</source>
@@ -9291,6 +9323,253 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>FileTypes</name>
+    <message>
+        <source>All File</source>
+        <translation>All File</translation>
+    </message>
+    <message>
+        <source>All Files</source>
+        <translation>All Files</translation>
+    </message>
+    <message>
+        <source>All Support Files</source>
+        <translation>All Support Files</translation>
+    </message>
+    <message>
+        <source>Any file</source>
+        <translation>Any file</translation>
+    </message>
+    <message>
+        <source>ASCII File</source>
+        <translation>ASCII File</translation>
+    </message>
+    <message>
+        <source>ASCII File, gzip</source>
+        <translation>ASCII File, gzip</translation>
+    </message>
+    <message>
+        <source>BLF Frame Logging Files</source>
+        <translation>BLF Frame Logging Files</translation>
+    </message>
+    <message>
+        <source>Bin File</source>
+        <translation>Bin File</translation>
+    </message>
+    <message>
+        <source>Binary File</source>
+        <translation>Binary File</translation>
+    </message>
+    <message>
+        <source>Binary Files</source>
+        <translation>Binary Files</translation>
+    </message>
+    <message>
+        <source>CAN File</source>
+        <translation>CAN File</translation>
+    </message>
+    <message>
+        <source>CAN List File</source>
+        <translation>CAN List File</translation>
+    </message>
+    <message>
+        <source>CAN Relay List File</source>
+        <translation>CAN Relay List File</translation>
+    </message>
+    <message>
+        <source>CAN UDS List File</source>
+        <translation>CAN UDS List File</translation>
+    </message>
+    <message>
+        <source>CAN raw data</source>
+        <translation>CAN raw data</translation>
+    </message>
+    <message>
+        <source>CAN2LIN List File</source>
+        <translation>CAN2LIN List File</translation>
+    </message>
+    <message>
+        <source>CANdb Network</source>
+        <translation>CANdb Network</translation>
+    </message>
+    <message>
+        <source>Color File</source>
+        <translation>Color File</translation>
+    </message>
+    <message>
+        <source>Comma separated value</source>
+        <translation>Comma separated value</translation>
+    </message>
+    <message>
+        <source>Comma separated value, gzip</source>
+        <translation>Comma separated value, gzip</translation>
+    </message>
+    <message>
+        <source>Dynamic Link Library</source>
+        <translation>Dynamic Link Library</translation>
+    </message>
+    <message>
+        <source>ELINS Data</source>
+        <translation>ELINS Data</translation>
+    </message>
+    <message>
+        <source>ELINS List File</source>
+        <translation>ELINS List File</translation>
+    </message>
+    <message>
+        <source>ELINS playback file</source>
+        <translation>ELINS playback file</translation>
+    </message>
+    <message>
+        <source>EUCAN List File</source>
+        <translation>EUCAN List File</translation>
+    </message>
+    <message>
+        <source>Elmos File</source>
+        <translation>Elmos File</translation>
+    </message>
+    <message>
+        <source>Hex File</source>
+        <translation>Hex File</translation>
+    </message>
+    <message>
+        <source>Hex Files</source>
+        <translation>Hex Files</translation>
+    </message>
+    <message>
+        <source>Hexadecimal File</source>
+        <translation>Hexadecimal File</translation>
+    </message>
+    <message>
+        <source>Hyper Text Markup Language</source>
+        <translation>Hyper Text Markup Language</translation>
+    </message>
+    <message>
+        <source>KWP Data</source>
+        <translation>KWP Data</translation>
+    </message>
+    <message>
+        <source>KWP List File</source>
+        <translation>KWP List File</translation>
+    </message>
+    <message>
+        <source>LIN Configuration Description File</source>
+        <translation>LIN Configuration Description File</translation>
+    </message>
+    <message>
+        <source>LIN List File</source>
+        <translation>LIN List File</translation>
+    </message>
+    <message>
+        <source>LIN Trace</source>
+        <translation>LIN Trace</translation>
+    </message>
+    <message>
+        <source>LIN Trc File</source>
+        <translation>LIN Trc File</translation>
+    </message>
+    <message>
+        <source>LIN UDS List File</source>
+        <translation>LIN UDS List File</translation>
+    </message>
+    <message>
+        <source>LIN raw data</source>
+        <translation>LIN raw data</translation>
+    </message>
+    <message>
+        <source>LUMIBUS Data</source>
+        <translation>LUMIBUS Data</translation>
+    </message>
+    <message>
+        <source>LUMIBUS List File</source>
+        <translation>LUMIBUS List File</translation>
+    </message>
+    <message>
+        <source>MLX LIN List File</source>
+        <translation>MLX LIN List File</translation>
+    </message>
+    <message>
+        <source>MeLiBu Data</source>
+        <translation>MeLiBu Data</translation>
+    </message>
+    <message>
+        <source>MeLiBu List File</source>
+        <translation>MeLiBu List File</translation>
+    </message>
+    <message>
+        <source>Motorola format for EEPROM programming</source>
+        <translation>Motorola format for EEPROM programming</translation>
+    </message>
+    <message>
+        <source>NCAN Data</source>
+        <translation>NCAN Data</translation>
+    </message>
+    <message>
+        <source>NCAN List File</source>
+        <translation>NCAN List File</translation>
+    </message>
+    <message>
+        <source>PCAN-View Trace Data</source>
+        <translation>PCAN-View Trace Data</translation>
+    </message>
+    <message>
+        <source>PWM List File</source>
+        <translation>PWM List File</translation>
+    </message>
+    <message>
+        <source>Seed-to-key library</source>
+        <translation>Seed-to-key library</translation>
+    </message>
+    <message>
+        <source>Sent Data</source>
+        <translation>Sent Data</translation>
+    </message>
+    <message>
+        <source>Sent List File</source>
+        <translation>Sent List File</translation>
+    </message>
+    <message>
+        <source>Shared Library</source>
+        <translation>Shared Library</translation>
+    </message>
+    <message>
+        <source>Shared library</source>
+        <translation>Shared library</translation>
+    </message>
+    <message>
+        <source>Sif Data</source>
+        <translation>Sif Data</translation>
+    </message>
+    <message>
+        <source>Sif List File</source>
+        <translation>Sif List File</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Text File</source>
+        <translation>Text File</translation>
+    </message>
+    <message>
+        <source>Text file</source>
+        <translation>Text file</translation>
+    </message>
+    <message>
+        <source>UCAN Data</source>
+        <translation>UCAN Data</translation>
+    </message>
+    <message>
+        <source>UCAN List File</source>
+        <translation>UCAN List File</translation>
+    </message>
+    <message>
+        <source>gzip-compressed traces</source>
+        <translation>gzip-compressed traces</translation>
+    </message>
+</context>
+<context>
     <name>FileWords</name>
     <message>
         <source>第 %1 行：%2</source>
@@ -9655,7 +9934,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>原始值(Hex)：</source>
-        <translation>Raw value (hex):</translation>
+        <translation>Raw value (Hex):</translation>
     </message>
     <message>
         <source>值描述：</source>
@@ -11431,8 +11710,8 @@ File name: %1</translation>
     <message>
         <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！
 请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。</source>
-        <translation>No imported LDF file was found, so LDF sending is not possible!
-Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of the LIN start settings, then start LIN again to use LDF sending.</translation>
+        <translation>No imported LDF protocol file was found, so LDF sending is not possible!
+Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of the LIN start settings, then start LIN again to use LDF sending.</translation>
     </message>
     <message>
         <source>增强校验</source>
@@ -11593,7 +11872,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>当前通道没有可用的LDF协议文件（文件为空或已更换），无法发送！请检查通道的LDF文件后重新选择通道。</source>
-        <translation>The channel has no usable LDF file (it is empty or was replaced), nothing is sent! Check the channel&apos;s LDF file and select the channel again.</translation>
+        <translation>The channel has no usable LDF protocol file (it is empty or was replaced), nothing is sent! Check the channel&apos;s LDF file and select the channel again.</translation>
     </message>
     <message>
         <source>停止发送</source>
@@ -11974,7 +12253,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>地址(Hex)：</source>
-        <translation>Address (hex):</translation>
+        <translation>Address (Hex):</translation>
     </message>
     <message>
         <source>发送次数：</source>
@@ -12076,11 +12355,11 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>存储地址(Hex)：</source>
-        <translation>Storage address (hex):</translation>
+        <translation>Storage address (Hex):</translation>
     </message>
     <message>
         <source>设备地址(Hex)：</source>
-        <translation>Slave address (hex):</translation>
+        <translation>Slave address (Hex):</translation>
     </message>
     <message>
         <source>数据长度：</source>
@@ -12308,7 +12587,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>帧ID(Hex)：</source>
-        <translation>Frame ID (hex):</translation>
+        <translation>Frame ID (Hex):</translation>
     </message>
     <message>
         <source>数据(Hex)：</source>
@@ -12380,7 +12659,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>DID(Hex)：</source>
-        <translation>DID (hex):</translation>
+        <translation>DID (Hex):</translation>
     </message>
     <message>
         <source>发送进度：</source>
@@ -12416,7 +12695,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol file&quot; field of th
     </message>
     <message>
         <source>从设备读出</source>
-        <translation>Read from adapter</translation>
+        <translation>Read from Device</translation>
     </message>
     <message>
         <source>锁定数据</source>
@@ -12742,7 +13021,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备地址(Hex)：</source>
-        <translation>Slave address (hex):</translation>
+        <translation>Slave address (Hex):</translation>
     </message>
     <message>
         <source>F：</source>
@@ -12754,7 +13033,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>指令(Hex)：</source>
-        <translation>Instruction (hex):</translation>
+        <translation>Instruction (Hex):</translation>
     </message>
     <message>
         <source>帧周期(us)：</source>
@@ -12940,7 +13219,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>帧ID(Hex)：</source>
-        <translation>Frame ID (hex):</translation>
+        <translation>Frame ID (Hex):</translation>
     </message>
     <message>
         <source>ID递增</source>
@@ -13000,7 +13279,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>DID(Hex)：</source>
-        <translation>DID (hex):</translation>
+        <translation>DID (Hex):</translation>
     </message>
     <message>
         <source>发送进度：</source>
@@ -13068,7 +13347,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>从设备读出</source>
-        <translation>Read from adapter</translation>
+        <translation>Read from Device</translation>
     </message>
     <message>
         <source>发送模式：</source>
@@ -13266,11 +13545,11 @@ File name: %1</translation>
     </message>
     <message>
         <source>地址(Hex)：</source>
-        <translation>Address (hex):</translation>
+        <translation>Address (Hex):</translation>
     </message>
     <message>
         <source>命令(Hex)：</source>
-        <translation>Command (hex):</translation>
+        <translation>Command (Hex):</translation>
     </message>
     <message>
         <source>DLT：</source>
@@ -13400,7 +13679,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>从设备读出</source>
-        <translation>Read from adapter</translation>
+        <translation>Read from Device</translation>
     </message>
     <message>
         <source>数据类型：</source>
@@ -13735,7 +14014,7 @@ File name: %1</translation>
     <name>FormSendUCANMsgTable</name>
     <message>
         <source>发送UCAN数据</source>
-        <translation>Send UCAN Data</translation>
+        <translation>Send UART-CAN Data</translation>
     </message>
 </context>
 <context>
@@ -13822,11 +14101,11 @@ File name: %1</translation>
     </message>
     <message>
         <source>服务ID(Hex)：</source>
-        <translation>Service ID (hex):</translation>
+        <translation>Service ID (Hex):</translation>
     </message>
     <message>
         <source>参数(Hex)：</source>
-        <translation>Parameters (hex):</translation>
+        <translation>Parameters (Hex):</translation>
     </message>
     <message>
         <source>校验模式：</source>
@@ -14563,11 +14842,11 @@ File name: %1</translation>
     </message>
     <message>
         <source>发送升级数据出错！</source>
-        <translation>Failed to send upgrade data!</translation>
+        <translation>Failed to send update data!</translation>
     </message>
     <message>
         <source>正在升级固件...</source>
-        <translation>Upgrading firmware...</translation>
+        <translation>Updating firmware...</translation>
     </message>
     <message>
         <source>文件校验错误！</source>
@@ -14579,7 +14858,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>升级成功! 耗时%1秒</source>
-        <translation>Upgrade done! Took %1 s</translation>
+        <translation>Update done! Took %1 s</translation>
     </message>
 </context>
 <context>
@@ -15476,6 +15755,29 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>LumibusSendFrame</name>
+    <message>
+        <source>写</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>读</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>正常</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>寄存器复位</source>
+        <translation>Registers Reset</translation>
+    </message>
+</context>
+<context>
     <name>MLX_LIN_Loader</name>
     <message>
         <source>发送LIN数据出错！</source>
@@ -15610,7 +15912,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>数据回放</source>
-        <translation>Data Replay</translation>
+        <translation>Data Playback</translation>
     </message>
     <message>
         <source>列表文件发送</source>
@@ -15694,7 +15996,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>CAN总线中继</source>
-        <translation>CAN Bus Relay</translation>
+        <translation>CAN Relay</translation>
     </message>
     <message>
         <source>CAN固件升级(自定义协议)</source>
@@ -15718,7 +16020,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>MLX芯片读写</source>
-        <translation>MLX Chip Read/Write</translation>
+        <translation>MLX Chip Programming</translation>
     </message>
     <message>
         <source>Indie固件升级</source>
@@ -15726,7 +16028,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>Elmos芯片读写</source>
-        <translation>Elmos Chip Read/Write</translation>
+        <translation>Elmos Chip Programming</translation>
     </message>
     <message>
         <source>Tinychip固件升级</source>
@@ -15778,11 +16080,11 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>CAN/LIN串口控制</source>
-        <translation>CAN/LIN Serial Control</translation>
+        <translation>CAN/LIN Serial Test</translation>
     </message>
     <message>
         <source>网络信息配置</source>
-        <translation>Network Configuration</translation>
+        <translation>IP Address Configuration</translation>
     </message>
     <message>
         <source>帮助</source>
@@ -16574,7 +16876,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>升级状态</source>
-        <translation>Upgrade state</translation>
+        <translation>Update state</translation>
     </message>
     <message>
         <source>等待更新</source>
@@ -17197,10 +17499,6 @@ Power the adapter from a USB charger and it starts the function by itself!</tran
 <context>
     <name>ScanDevRangeDialog</name>
     <message>
-        <source>Scan Node</source>
-        <translation>Scan Node</translation>
-    </message>
-    <message>
         <source>起始地址：</source>
         <translation>Start address:</translation>
     </message>
@@ -17219,6 +17517,10 @@ Power the adapter from a USB charger and it starts the function by itself!</tran
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>扫描节点</source>
+        <translation>Scan nodes</translation>
     </message>
 </context>
 <context>
@@ -17416,7 +17718,7 @@ Nothing is sent this time.</translation>
     <name>SentModuleUpgrade</name>
     <message>
         <source>当前设备不支持该升级！</source>
-        <translation>This device does not support this upgrade!</translation>
+        <translation>This device does not support this update!</translation>
     </message>
     <message>
         <source>请先打开固件文件！</source>
@@ -17476,7 +17778,7 @@ Nothing is sent this time.</translation>
     </message>
     <message>
         <source>固件升级成功！</source>
-        <translation>Firmware upgraded!</translation>
+        <translation>Firmware updated!</translation>
     </message>
 </context>
 <context>
@@ -18269,7 +18571,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>开始同步升级信息...</source>
-        <translation>Synchronizing upgrade information...</translation>
+        <translation>Synchronizing update information...</translation>
     </message>
     <message>
         <source>读取LIN数据出错！</source>
@@ -18277,15 +18579,15 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>同步升级信息无应答！</source>
-        <translation>No answer to the upgrade information!</translation>
+        <translation>No answer to the update information!</translation>
     </message>
     <message>
         <source>固件升级信息同步请求出错！</source>
-        <translation>Upgrade information request failed!</translation>
+        <translation>Update information request failed!</translation>
     </message>
     <message>
         <source>同步升级信息成功！</source>
-        <translation>Upgrade information synchronized!</translation>
+        <translation>Update information synchronized!</translation>
     </message>
     <message>
         <source>开始擦除数据...</source>
@@ -18317,23 +18619,23 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>升级数据无应答！</source>
-        <translation>No answer to the upgrade data!</translation>
+        <translation>No answer to the update data!</translation>
     </message>
     <message>
         <source>发送升级数据出错！</source>
-        <translation>Failed to send upgrade data!</translation>
+        <translation>Failed to send update data!</translation>
     </message>
     <message>
         <source>正在升级固件...</source>
-        <translation>Upgrading firmware...</translation>
+        <translation>Updating firmware...</translation>
     </message>
     <message>
         <source>退出升级出错！</source>
-        <translation>Failed to end the transfer!</translation>
+        <translation>Failed to end the update!</translation>
     </message>
     <message>
         <source>退出升级成功</source>
-        <translation>Transfer ended</translation>
+        <translation>Update ended</translation>
     </message>
     <message>
         <source>固件校验无应答！</source>
@@ -18349,7 +18651,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>升级成功! 耗时%1秒</source>
-        <translation>Upgrade done! Took %1 s</translation>
+        <translation>Update done! Took %1 s</translation>
     </message>
     <message>
         <source>程序起始地址0x%1不是所选芯片型号的0x%2</source>
@@ -18382,6 +18684,85 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>App文件错误：%1</source>
         <translation>Application file error: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TraceFormats</name>
+    <message>
+        <source>display list</source>
+        <translation>display list</translation>
+    </message>
+    <message>
+        <source>raw records</source>
+        <translation>raw records</translation>
+    </message>
+    <message>
+        <source>CAN display list</source>
+        <translation>CAN display list</translation>
+    </message>
+    <message>
+        <source>CAN send list</source>
+        <translation>CAN send list</translation>
+    </message>
+    <message>
+        <source>LIN display list</source>
+        <translation>LIN display list</translation>
+    </message>
+    <message>
+        <source>LIN display list (older layout)</source>
+        <translation>LIN display list (older layout)</translation>
+    </message>
+    <message>
+        <source>LIN list file</source>
+        <translation>LIN list file</translation>
+    </message>
+    <message>
+        <source>LIN raw data</source>
+        <translation>LIN raw data</translation>
+    </message>
+    <message>
+        <source>Melexis LIN list</source>
+        <translation>Melexis LIN list</translation>
+    </message>
+    <message>
+        <source>ELINS display list</source>
+        <translation>ELINS display list</translation>
+    </message>
+    <message>
+        <source>ELINS raw</source>
+        <translation>ELINS raw</translation>
+    </message>
+    <message>
+        <source>SENT raw</source>
+        <translation>SENT raw</translation>
+    </message>
+    <message>
+        <source>KWP raw</source>
+        <translation>KWP raw</translation>
+    </message>
+    <message>
+        <source>MeLiBu raw</source>
+        <translation>MeLiBu raw</translation>
+    </message>
+    <message>
+        <source>LUMIBUS raw</source>
+        <translation>LUMIBUS raw</translation>
+    </message>
+    <message>
+        <source>NCAN raw</source>
+        <translation>NCAN raw</translation>
+    </message>
+    <message>
+        <source>UCAN raw</source>
+        <translation>UCAN raw</translation>
+    </message>
+    <message>
+        <source>ZEV records</source>
+        <translation>ZEV records</translation>
+    </message>
+    <message>
+        <source>CSV layout %1</source>
+        <translation>CSV layout %1</translation>
     </message>
 </context>
 <context>

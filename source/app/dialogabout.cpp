@@ -73,10 +73,10 @@ void DialogAbout::on_pushButtonAboutQt_clicked()
 {
     // With a prompt hook installed (tests) the box is answered there.
     if (Prompter::hasHook()) {
-        Prompter::information(this, QStringLiteral("aboutQt"), QStringLiteral("Qt " QT_VERSION_STR));
+        Prompter::information(this, tr("关于Qt"), QStringLiteral("Qt " QT_VERSION_STR));
         return;
     }
-    QMessageBox::aboutQt(this, QStringLiteral("aboutQt"));
+    QMessageBox::aboutQt(this, tr("关于Qt"));
 }
 
 void DialogAbout::on_pushButton_clicked()

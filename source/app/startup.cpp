@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLibraryInfo>
 #include <QOperatingSystemVersion>
 #include <QProcess>
@@ -139,13 +141,72 @@ void applyStyle()
     QApplication::setStyle(new FlatSubWindowStyle(QStyleFactory::create(QStringLiteral("fusion"))));
 }
 
-void applyFont(const StartupOptions &options)
+bool fontFamilyInstalled(const QString &family)
+{
+    const QString wanted = family.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    const QStringList families = QFontDatabase().families();
+    for (const QString &f : families) {
+        // Foundry-qualified names read "Family [Foundry]".
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0
+            || f.section(QStringLiteral(" ["), 0, 0).compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString cjkFamily()
+{
+    static const char *const known[] = {"Noto Sans CJK SC", "Source Han Sans SC", "Source Han Sans CN",
+                                        "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Microsoft YaHei",
+                                        "PingFang SC", "Droid Sans Fallback"};
+    for (const char *name : known) {
+        if (fontFamilyInstalled(QString::fromLatin1(name)))
+            return QString::fromLatin1(name);
+    }
+    QFontDatabase db;
+    for (const QString &f : db.families(QFontDatabase::SimplifiedChinese)) {
+        if (!f.contains(QLatin1String("Serif"), Qt::CaseInsensitive) && !f.contains(QLatin1String("Mono"), Qt::CaseInsensitive)
+            && !db.isFixedPitch(f))
+            return f.section(QStringLiteral(" ["), 0, 0);
+    }
+    return QString();
+}
+
+QFont interfaceFont(const StartupOptions &options)
 {
     QFont font = QApplication::font();
-    font.setFamily(options.fontFamily);
+    const QString cjk = cjkFamily();
+    if (fontFamilyInstalled(options.fontFamily)) {
+        QStringList families{options.fontFamily};
+        if (!cjk.isEmpty() && cjk.compare(options.fontFamily, Qt::CaseInsensitive) != 0)
+            families << cjk;
+        font.setFamily(options.fontFamily);
+        font.setFamilies(families);
+        font.setStyleName(options.fontStyleName);
+    } else {
+        // The family the system's interface font resolves to (the theme may
+        // name an alias or a family the font configuration replaces).
+        const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+        QStringList families{system};
+        if (!cjk.isEmpty() && !families.contains(cjk))
+            families << cjk;
+        font.setFamily(families.first());
+        font.setFamilies(families);
+        font.setStyleName(QString());
+        // A sans-serif face also where the system names none of its own.
+        font.setStyleHint(QFont::SansSerif);
+        qInfo().noquote() << "font family" << options.fontFamily << "is not installed, using"
+                          << families.join(QStringLiteral(", "));
+    }
     font.setPointSize(options.fontSize);
-    font.setStyleName(options.fontStyleName);
-    QApplication::setFont(font);
+    return font;
+}
+
+void applyFont(const StartupOptions &options)
+{
+    QApplication::setFont(interfaceFont(options));
 }
 
 QString prepareTempFolder()

@@ -1,6 +1,7 @@
 #ifndef STARTUP_H
 #define STARTUP_H
 
+#include <QFont>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -63,8 +64,27 @@ void applyHighDpiAttributes(bool autoScale);
 // Step 8: "fusion" wrapped in FlatSubWindowStyle, owned by the application.
 void applyStyle();
 
-// Step 9.
+// Step 9: the interface font (see interfaceFont).
 void applyFont(const StartupOptions &options);
+
+// The font the interface draws in: the configured family when the system
+// has it (an explicit family in the settings, or the default SimSun where
+// it is installed); otherwise the system's interface font. Either is
+// followed, for Chinese texts, by the simplified-Chinese font the set-up
+// installs (cjkFamily), so that a missing family is never replaced by whatever serif
+// face the font configuration finds. The size is the configured one; the
+// style name only goes with the configured family.
+QFont interfaceFont(const StartupOptions &options);
+
+// Whether the system has a font of that family (any letter case), not a
+// substitute for it.
+bool fontFamilyInstalled(const QString &family);
+
+// The sans-serif simplified-Chinese family for Han characters: the first
+// installed of the known ones (the set-up's "Noto Sans CJK SC" first), else
+// any installed family that writes simplified Chinese and is no serif or
+// monospaced face; empty when there is none.
+QString cjkFamily();
 
 // Step 10: the system temporary folder + "/quellan/ferrolyzer".
 QString prepareTempFolder();

@@ -1,12 +1,50 @@
 #include "tracereporttext.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+
+namespace {
+
+// The format names the readers give (TraceReadReport::format), for the
+// catalogues; names of other tools and bare format names stay as they are.
+[[maybe_unused]] const char *const kFormatNames[] = {
+    QT_TRANSLATE_NOOP("TraceFormats", "display list"),
+    QT_TRANSLATE_NOOP("TraceFormats", "raw records"),
+    QT_TRANSLATE_NOOP("TraceFormats", "CAN display list"),
+    QT_TRANSLATE_NOOP("TraceFormats", "CAN send list"),
+    QT_TRANSLATE_NOOP("TraceFormats", "LIN display list"),
+    QT_TRANSLATE_NOOP("TraceFormats", "LIN display list (older layout)"),
+    QT_TRANSLATE_NOOP("TraceFormats", "LIN list file"),
+    QT_TRANSLATE_NOOP("TraceFormats", "LIN raw data"),
+    QT_TRANSLATE_NOOP("TraceFormats", "Melexis LIN list"),
+    QT_TRANSLATE_NOOP("TraceFormats", "ELINS display list"),
+    QT_TRANSLATE_NOOP("TraceFormats", "ELINS raw"),
+    QT_TRANSLATE_NOOP("TraceFormats", "SENT raw"),
+    QT_TRANSLATE_NOOP("TraceFormats", "KWP raw"),
+    QT_TRANSLATE_NOOP("TraceFormats", "MeLiBu raw"),
+    QT_TRANSLATE_NOOP("TraceFormats", "LUMIBUS raw"),
+    QT_TRANSLATE_NOOP("TraceFormats", "NCAN raw"),
+    QT_TRANSLATE_NOOP("TraceFormats", "UCAN raw"),
+    QT_TRANSLATE_NOOP("TraceFormats", "ZEV records"),
+};
+
+} // namespace
+
+QString TraceReportText::formatName(const QString &format)
+{
+    // "CSV layout B": the layouts of other tools' CSV files, lettered.
+    static const QRegularExpression layout(QStringLiteral("^CSV layout (\\S+)$"));
+    const QRegularExpressionMatch m = layout.match(format);
+    if (m.hasMatch())
+        return QCoreApplication::translate("TraceFormats", "CSV layout %1").arg(m.captured(1));
+    return QCoreApplication::translate("TraceFormats", format.toUtf8().constData());
+}
 
 QString TraceReportText::summary(const TraceReadReport &r, qint64 shown,
                                  const std::function<QString(int)> &viewChannel)
 {
     QStringList lines;
-    lines << tr("已读取 %1 帧报文（格式：%2）。").arg(shown).arg(r.format.isEmpty() ? tr("未知") : r.format);
+    lines << tr("已读取 %1 帧报文（格式：%2）。").arg(shown).arg(r.format.isEmpty() ? tr("未知") : formatName(r.format));
     QStringList skipped;
     if (r.skippedBy[TraceReadReport::SkipInvalid])
         skipped << tr("无法成为有效报文的行 %1").arg(r.skippedBy[TraceReadReport::SkipInvalid]);

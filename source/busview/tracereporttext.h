@@ -19,6 +19,9 @@ class TraceReportText
 public:
     static QString summary(const TraceReadReport &report, qint64 shown,
                            const std::function<QString(int)> &viewChannel);
+    // The name a reader gives its format ("display list", "CSV layout B"),
+    // as the running language names it.
+    static QString formatName(const QString &format);
 };
 
 #endif // TRACEREPORTTEXT_H

@@ -43,7 +43,7 @@ BaudrateDialog::BaudrateDialog(DEV_STATE device_, bool dataPhase_, QWidget *pare
 
     const QString b = QStringLiteral("<p><b>%1</b>%2</p>");
     ui->textBrowser->setHtml(
-        QStringLiteral("<div style=\"font-family:'SimSun'; font-size:11pt; color:#000000;\">")
+        QStringLiteral("<div style=\"font-size:11pt; color:#000000;\">")
         + b.arg(tr("波特率计算公式："), QStringLiteral("BaudRate = CLK/(BRP*(1+BS1+BS2))"))
         + b.arg(tr("采样点计算公式："), QStringLiteral("SamplePoint = ((1+BS1)/(1+BS1+BS2))*100%"))
         + b.arg(tr("采样点设置推荐："),

@@ -5,7 +5,7 @@ ScriptedFileDialog::ScriptedFileDialog()
     FileDialogEx::setTestHook([this](const FileDialogEx::HookRequest &r) {
         m_requests.append({r.operation, r.caption, r.directory, r.startDirectory, r.filter, r.dialog->acceptMode(),
                            r.dialog->fileMode(), r.dialog->options(), r.dialog->windowFlags(),
-                           r.dialog->isModal()});
+                           r.dialog->isModal(), r.shownFilter});
         return m_answers.isEmpty() ? FileDialogEx::HookAnswer{} : m_answers.dequeue();
     });
 }

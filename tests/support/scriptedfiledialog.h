@@ -28,12 +28,13 @@ public:
         QString caption;
         QString directory;      // as the caller passed it
         QString startDirectory; // where the dialog starts
-        QString filter;
+        QString filter;         // as the caller passed it
         QFileDialog::AcceptMode acceptMode;
         QFileDialog::FileMode fileMode;
         QFileDialog::Options options;
         Qt::WindowFlags windowFlags;
         bool modal;
+        QString shownFilter; // as the dialog shows it, in the running language
     };
     const QList<Request> &requests() const { return m_requests; }
 

@@ -133,7 +133,7 @@ void LINLDFViewForm::setupUi()
     comboBoxMsgFilter = new QComboBox(this);
     comboBoxMsgFilter->setObjectName(QStringLiteral("comboBoxMsgFilter"));
     comboBoxMsgFilter->setMinimumWidth(80);
-    comboBoxMsgFilter->addItems({QStringLiteral("Frame Name"), QStringLiteral("ID[PID]")});
+    comboBoxMsgFilter->addItems({tr("帧名称"), QStringLiteral("ID[PID]")});
     top->addWidget(label_2);
     top->addWidget(lineEditMsgFilter);
     top->addWidget(comboBoxMsgFilter);

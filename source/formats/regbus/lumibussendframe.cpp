@@ -3,6 +3,8 @@
 #include "helpers.h"
 #include "hexfield.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -27,7 +29,8 @@ QStringList typeTexts()
 
 QStringList wrTexts()
 {
-    return {QStringLiteral("Write"), QStringLiteral("Read")};
+    // Shown only: the rows keep the index.
+    return {QCoreApplication::translate("LumibusSendFrame", "写"), QCoreApplication::translate("LumibusSendFrame", "读")};
 }
 
 QStringList bconTexts()
@@ -37,7 +40,9 @@ QStringList bconTexts()
 
 QStringList commandTexts()
 {
-    return {QStringLiteral("Normal"), QStringLiteral("Update"), QStringLiteral("Registers Reset")};
+    // Shown only: the rows keep the index.
+    return {QCoreApplication::translate("LumibusSendFrame", "正常"), QCoreApplication::translate("LumibusSendFrame", "更新"),
+            QCoreApplication::translate("LumibusSendFrame", "寄存器复位")};
 }
 
 QStringList lengthTexts()

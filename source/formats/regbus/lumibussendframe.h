@@ -47,9 +47,9 @@ enum Field {
 enum Command { Normal = 0, Update = 1, RegistersReset = 2 };
 
 QStringList typeTexts();     // "S2H", "H2S"
-QStringList wrTexts();       // "Write", "Read"
+QStringList wrTexts();       // "Write", "Read" (in the running language; shown only)
 QStringList bconTexts();     // "SDWR", "BW"
-QStringList commandTexts();  // "Normal", "Update", "Registers Reset"
+QStringList commandTexts();  // "Normal", "Update", "Registers Reset" (the same)
 QStringList lengthTexts();   // "1".."16", "32"
 
 struct Fields

@@ -209,9 +209,9 @@ ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevS
     if (module == Module::Generic) {
         m_levelList = new QComboBox(this);
         m_levelList->setObjectName(QStringLiteral("comboBoxLigthLevel"));
-        m_levelList->addItem(QStringLiteral("Inactive"));
+        m_levelList->addItem(tr("未激活"));
         for (int i = 1; i <= 10; ++i)
-            m_levelList->addItem(QStringLiteral("Level-%1").arg(i));
+            m_levelList->addItem(tr("等级-%1").arg(i));
         levelWidget = m_levelList;
     } else {
         m_slider = new QSlider(Qt::Horizontal, this);

@@ -187,8 +187,8 @@ void ButtonPanelForm::buildGeneric()
     label->setObjectName(QStringLiteral("label_2"));
     auto *combo = new QComboBox(box);
     combo->setObjectName(QStringLiteral("comboBox"));
-    combo->addItems({QStringLiteral("0 - deep sleep"), QStringLiteral("1 - sleep"), QStringLiteral("2 - stand"),
-                     QStringLiteral("3 - drive"), QStringLiteral("4 - diagnostic"), QStringLiteral("5 - remote drive")});
+    combo->addItems({tr("0 - 深度睡眠"), tr("1 - 睡眠"), tr("2 - 待机"), tr("3 - 行驶"), tr("4 - 诊断"),
+                     tr("5 - 远程驾驶")});
     h->addWidget(t30);
     h->addWidget(t15);
     h->addWidget(label);

@@ -198,7 +198,8 @@ void DialogCAN2PWM::buildForm()
     auto *groupBox3 = named(new QGroupBox(tr("转换说明"), this), "groupBox_3");
     auto *explain = new QVBoxLayout(groupBox3);
     textBrowser = named(new QTextBrowser(groupBox3), "textBrowser");
-    QFont f(QStringLiteral("SimSun"), 12);
+    QFont f = textBrowser->font(); // the interface font, larger and bold
+    f.setPointSize(12);
     f.setBold(true);
     textBrowser->setFont(f);
     m_explanation = tr("波形极性 = CAN.Data[3].bit6\tPWM通道 = CAN.Data[1] >> 4\n"

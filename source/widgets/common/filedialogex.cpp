@@ -43,7 +43,7 @@ bool namesNoFolder(const QString &directory)
 
 FileDialogEx::FileDialogEx(QWidget *parent, const QString &caption, const QString &directory,
                            const QString &filter)
-    : QFileDialog(parent, caption, startDirectory(directory), filter)
+    : QFileDialog(parent, caption, startDirectory(directory), shownFilter(filter))
 {
     setProperty(kStartProperty, startDirectory(directory));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint);
@@ -70,11 +70,22 @@ FileDialogEx::HookAnswer FileDialogEx::run(Operation operation)
             answer.selectedNameFilter = selectedNameFilter();
         }
     } else {
-        const HookRequest request{operation, windowTitle(), property(kDirectoryProperty).toString(),
-                                  property(kStartProperty).toString(), property(kFilterProperty).toString(), this};
+        const QString filter = property(kFilterProperty).toString();
+        const HookRequest request{operation,
+                                  windowTitle(),
+                                  property(kDirectoryProperty).toString(),
+                                  property(kStartProperty).toString(),
+                                  filter,
+                                  this,
+                                  shownFilter(filter)};
         answer = hook(request);
         if (answer.accepted && answer.selectedNameFilter.isEmpty())
             answer.selectedNameFilter = selectedNameFilter();
+        // An entry named as the caller wrote it is the entry the dialog shows
+        // in its place.
+        const int entry = filter.split(QStringLiteral(";;")).indexOf(answer.selectedNameFilter);
+        if (answer.accepted && entry >= 0)
+            answer.selectedNameFilter = nameFilters().value(entry, answer.selectedNameFilter);
     }
     if (answer.accepted && !answer.files.isEmpty() && !answer.files.first().isEmpty()) {
         const QString first = answer.files.first();
@@ -102,6 +113,90 @@ void FileDialogEx::rememberFolder(const QString &folder)
     auto settings = openSettings();
     settings->setValue(QLatin1String(kLastFolderKey), clean);
     settings->sync();
+}
+
+namespace {
+
+// The names of the file types the callers' filters give, for the catalogues.
+[[maybe_unused]] const char *const kFileTypeNames[] = {
+    QT_TRANSLATE_NOOP("FileTypes", "All File"),
+    QT_TRANSLATE_NOOP("FileTypes", "All Files"),
+    QT_TRANSLATE_NOOP("FileTypes", "All Support Files"),
+    QT_TRANSLATE_NOOP("FileTypes", "Any file"),
+    QT_TRANSLATE_NOOP("FileTypes", "ASCII File"),
+    QT_TRANSLATE_NOOP("FileTypes", "ASCII File, gzip"),
+    QT_TRANSLATE_NOOP("FileTypes", "BLF Frame Logging Files"),
+    QT_TRANSLATE_NOOP("FileTypes", "Bin File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Binary File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Binary Files"),
+    QT_TRANSLATE_NOOP("FileTypes", "CAN File"),
+    QT_TRANSLATE_NOOP("FileTypes", "CAN List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "CAN Relay List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "CAN UDS List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "CAN raw data"),
+    QT_TRANSLATE_NOOP("FileTypes", "CAN2LIN List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "CANdb Network"),
+    QT_TRANSLATE_NOOP("FileTypes", "Color File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Comma separated value"),
+    QT_TRANSLATE_NOOP("FileTypes", "Comma separated value, gzip"),
+    QT_TRANSLATE_NOOP("FileTypes", "Dynamic Link Library"),
+    QT_TRANSLATE_NOOP("FileTypes", "ELINS Data"),
+    QT_TRANSLATE_NOOP("FileTypes", "ELINS List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "ELINS playback file"),
+    QT_TRANSLATE_NOOP("FileTypes", "EUCAN List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Elmos File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Hex File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Hex Files"),
+    QT_TRANSLATE_NOOP("FileTypes", "Hexadecimal File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Hyper Text Markup Language"),
+    QT_TRANSLATE_NOOP("FileTypes", "KWP Data"),
+    QT_TRANSLATE_NOOP("FileTypes", "KWP List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "LIN Configuration Description File"),
+    QT_TRANSLATE_NOOP("FileTypes", "LIN List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "LIN Trace"),
+    QT_TRANSLATE_NOOP("FileTypes", "LIN Trc File"),
+    QT_TRANSLATE_NOOP("FileTypes", "LIN UDS List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "LIN raw data"),
+    QT_TRANSLATE_NOOP("FileTypes", "LUMIBUS Data"),
+    QT_TRANSLATE_NOOP("FileTypes", "LUMIBUS List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "MLX LIN List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "MeLiBu Data"),
+    QT_TRANSLATE_NOOP("FileTypes", "MeLiBu List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Motorola format for EEPROM programming"),
+    QT_TRANSLATE_NOOP("FileTypes", "NCAN Data"),
+    QT_TRANSLATE_NOOP("FileTypes", "NCAN List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "PCAN-View Trace Data"),
+    QT_TRANSLATE_NOOP("FileTypes", "PWM List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Seed-to-key library"),
+    QT_TRANSLATE_NOOP("FileTypes", "Sent Data"),
+    QT_TRANSLATE_NOOP("FileTypes", "Sent List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Shared Library"),
+    QT_TRANSLATE_NOOP("FileTypes", "Shared library"),
+    QT_TRANSLATE_NOOP("FileTypes", "Sif Data"),
+    QT_TRANSLATE_NOOP("FileTypes", "Sif List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Text"),
+    QT_TRANSLATE_NOOP("FileTypes", "Text File"),
+    QT_TRANSLATE_NOOP("FileTypes", "Text file"),
+    QT_TRANSLATE_NOOP("FileTypes", "UCAN Data"),
+    QT_TRANSLATE_NOOP("FileTypes", "UCAN List File"),
+    QT_TRANSLATE_NOOP("FileTypes", "gzip-compressed traces"),
+};
+
+} // namespace
+
+QString FileDialogEx::shownFilter(const QString &filter)
+{
+    QStringList entries = filter.split(QStringLiteral(";;"));
+    for (QString &entry : entries) {
+        const int open = entry.indexOf(QLatin1Char('('));
+        const QString name = (open >= 0 ? entry.left(open) : entry).trimmed();
+        if (name.isEmpty())
+            continue;
+        const QString shown = QCoreApplication::translate("FileTypes", name.toUtf8().constData());
+        if (shown != name)
+            entry = shown + (open >= 0 ? entry.mid(open) : QString());
+    }
+    return entries.join(QStringLiteral(";;"));
 }
 
 QString FileDialogEx::startDirectory(const QString &directory)

@@ -68,6 +68,12 @@ public:
     // The extensions (".csv") an entry's patterns name; wildcards name none.
     static QStringList filterExtensions(const QString &filter);
 
+    // `filter` as the dialog shows it: the name of each entry in the running
+    // language ("逗号分隔值文件(*.csv)" for "Comma separated value(*.csv)" in
+    // the Chinese interface), the patterns as they are. Callers name the
+    // types in English; the names are translated in the context "FileTypes".
+    static QString shownFilter(const QString &filter);
+
     // The folder a dialog starts in for the caller's `directory` (see above).
     static QString startDirectory(const QString &directory);
     // The folder last chosen in a dialog (empty: none yet).
@@ -82,8 +88,9 @@ public:
         QString caption;
         QString directory;      // as the caller passed it
         QString startDirectory; // where the dialog starts (startDirectory())
-        QString filter;
+        QString filter;             // as the caller passed it
         const FileDialogEx *dialog; // configured for the operation
+        QString shownFilter;        // as the dialog shows it (shownFilter())
     };
     struct HookAnswer
     {

@@ -558,7 +558,10 @@ void TestAppDialogs::aboutText()
     QVERIFY(buildTime.startsWith(QDate::fromString(getBuildDate(), "yyyy-MM-dd").toString("yyyy年MM月dd日")));
 
     DialogAbout dialog;
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("About"));
+    // The Chinese interface (no catalogue): the box's own words are Chinese.
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("关于"));
+    QCOMPARE(child<QPushButton>(dialog, "pushButtonAboutQt")->text(), QStringLiteral("关于Qt"));
+    QCOMPARE(child<QPushButton>(dialog, "pushButton")->text(), QStringLiteral("确定"));
     const QString text = child<QTextBrowser>(dialog, "textBrowser")->toPlainText();
     QVERIFY(text.contains("Ferrolyzer v3.3"));
     // This program's own name and documentation; no maker's contacts or sites.
@@ -574,7 +577,7 @@ void TestAppDialogs::aboutText()
     ScriptedPrompter prompter;
     child<QPushButton>(dialog, "pushButtonAboutQt")->click();
     QCOMPARE(prompter.prompts().size(), 1);
-    QCOMPARE(prompter.prompts().first().title, QStringLiteral("aboutQt"));
+    QCOMPARE(prompter.prompts().first().title, QStringLiteral("关于Qt"));
     child<QPushButton>(dialog, "pushButton")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }

@@ -203,6 +203,8 @@ private slots:
     void signalDisplays();
     void chineseQtTexts();
     void oneNamePerText();
+    void oneNamePerTerm();
+    void quotedNamesAreTheirTexts();
     void punctuationOfEnglishTexts();
     void composedTexts();
 };
@@ -467,6 +469,121 @@ void TestEnglish::oneNamePerText()
     QVERIFY2(unified.isEmpty(),
              qPrintable(QStringLiteral("listed in several-names.txt but now with one name (take them out):\n")
                         + unified.join(QLatin1Char('\n'))));
+}
+
+// One term, one English name, also inside longer texts: every English
+// translation of a source text that holds a term of terms.txt (beside this
+// test) holds the term's name.
+void TestEnglish::oneNamePerTerm()
+{
+    QFile listed(QStringLiteral(FERRO_SOURCE_DIR "/tests/app/english/terms.txt"));
+    QVERIFY(listed.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<QString, QString> terms; // term -> name
+    for (const QString &line : QString::fromUtf8(listed.readAll()).split(QLatin1Char('\n'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        QVERIFY2(parts.size() >= 3 && !parts.at(2).trimmed().isEmpty(), qPrintable("term without name or remark: " + line));
+        terms.insert(parts.at(0), parts.at(1));
+    }
+    QVERIFY(!terms.isEmpty());
+
+    QFile ts(QStringLiteral(FERRO_ENGLISH_TS));
+    QVERIFY2(ts.open(QIODevice::ReadOnly), qPrintable(ts.fileName()));
+    QXmlStreamReader xml(&ts);
+    QString context, source;
+    QMap<QString, int> uses;
+    QStringList otherwise;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QStringRef type = xml.attributes().value(QLatin1String("type"));
+            const bool dropped = type == QLatin1String("obsolete") || type == QLatin1String("vanished");
+            const QString translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (dropped)
+                continue;
+            for (auto t = terms.cbegin(); t != terms.cend(); ++t) {
+                if (!source.contains(t.key()))
+                    continue;
+                bool longer = false;
+                for (auto o = terms.cbegin(); o != terms.cend() && !longer; ++o)
+                    longer = o.key() != t.key() && o.key().contains(t.key()) && source.contains(o.key());
+                if (longer)
+                    continue;
+                ++uses[t.key()];
+                if (!translation.contains(t.value(), Qt::CaseInsensitive))
+                    otherwise << QStringLiteral("%1 (\"%2\"): %3: \"%4\" -> \"%5\"")
+                                     .arg(t.key(), t.value(), context, source, translation);
+            }
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    for (auto t = terms.cbegin(); t != terms.cend(); ++t)
+        QVERIFY2(uses.value(t.key()) > 0, qPrintable("a term no text holds any more: " + t.key()));
+    QVERIFY2(otherwise.isEmpty(), qPrintable(QStringLiteral("terms named otherwise:\n") + otherwise.join(QLatin1Char('\n'))));
+}
+
+// A text that names another text of the interface in quotes ("the
+// “协议文件” field") names it in English as that text reads in English
+// (the "Protocol File" field, the label being "Protocol File:").
+void TestEnglish::quotedNamesAreTheirTexts()
+{
+    QFile ts(QStringLiteral(FERRO_ENGLISH_TS));
+    QVERIFY2(ts.open(QIODevice::ReadOnly), qPrintable(ts.fileName()));
+    QXmlStreamReader xml(&ts);
+    QString context, source;
+    QHash<QString, QSet<QString>> english; // source -> its translations
+    QList<QStringList> quoting;           // context, source, translation
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")) {
+            const QString translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            english[source].insert(translation);
+            if (source.contains(QChar(0x201C)))
+                quoting << QStringList{context, source, translation};
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    static const QRegularExpression quoted(QStringLiteral("\\x{201C}([^\\x{201D}]+)\\x{201D}"));
+    QStringList wrong;
+    int named = 0;
+    for (const QStringList &q : qAsConst(quoting)) {
+        auto it = quoted.globalMatch(q.at(1));
+        while (it.hasNext()) {
+            const QString name = it.next().captured(1);
+            // The forms of the named text: as it is, and as a label ("…：").
+            QSet<QString> forms;
+            for (const QString &key : {name, name + QStringLiteral("："), name + QLatin1Char(':')}) {
+                for (QString t : english.value(key)) {
+                    while (t.endsWith(QLatin1Char(':')))
+                        t.chop(1);
+                    forms.insert(t.trimmed());
+                }
+            }
+            if (forms.isEmpty())
+                continue; // a phrase, not a text of the interface
+            ++named;
+            bool found = false;
+            for (const QString &f : qAsConst(forms))
+                found = found || q.at(2).contains(QLatin1Char('"') + f + QLatin1Char('"'))
+                    || q.at(2).contains(QChar(0x201C) + f + QChar(0x201D));
+            if (!found)
+                wrong << QStringLiteral("%1: \"%2\" -> \"%3\" names \"%4\", which reads %5")
+                             .arg(q.at(0), q.at(1), q.at(2), name, QStringList(forms.values()).join(QStringLiteral(" / ")));
+        }
+    }
+    QVERIFY(named >= 5);
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("texts named otherwise in quotes:\n") + wrong.join(QLatin1Char('\n'))));
 }
 
 // English texts carry English punctuation, and a text is one pattern with

@@ -11,6 +11,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -112,6 +115,7 @@ private slots:
     void configFolderCreatedFromScratch();
     void unusableConfigFolder();
     void defaultsWithoutSettingsFile();
+    void fontWithoutDefaultFamily();
     void settingsValues_data();
     void settingsValues();
     void translationFile_data();
@@ -284,13 +288,72 @@ void TestCoreStartup::defaultsWithoutSettingsFile()
     QVERIFY(style);
     QCOMPARE(style->baseStyle()->objectName().toLower(), QStringLiteral("fusion"));
     Startup::applyFont(o);
-    QCOMPARE(QApplication::font().family(), QStringLiteral("SimSun"));
+    if (Startup::fontFamilyInstalled(QStringLiteral("SimSun")))
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("SimSun"));
     QCOMPARE(QApplication::font().pointSize(), 9);
     QCOMPARE(QApplication::font().styleName(), QString());
 
     const QString temp = Startup::prepareTempFolder();
     QCOMPARE(temp, QDir::tempPath() + "/quellan/ferrolyzer");
     QVERIFY(QFileInfo(temp).isDir());
+}
+
+// A machine without SimSun (the default family) draws in the system's
+// interface font, with the simplified-Chinese font for Han characters, not
+// in the serif face the font configuration would put in SimSun's place; a
+// family stored in the settings is used as it is.
+void TestCoreStartup::fontWithoutDefaultFamily()
+{
+    if (Startup::fontFamilyInstalled(QStringLiteral("SimSun")))
+        QSKIP("SimSun is installed here: the default family is used");
+    const QFont before = QApplication::font();
+    auto restore = qScopeGuard([before] { QApplication::setFont(before); });
+    const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+
+    const auto none = openSettingsAt(TestEnv::root() + "/font-default.ini");
+    Startup::applyFont(Startup::readStartupOptions(*none, QLocale(QLocale::Chinese, QLocale::China)));
+    const QFontInfo shown(QApplication::font());
+    QCOMPARE(shown.family(), system);
+    QVERIFY2(!shown.family().contains(QLatin1String("Serif")), qPrintable(shown.family()));
+    QVERIFY(!QFontInfo(QApplication::font()).fixedPitch());
+    QCOMPARE(QApplication::font().pointSize(), 9);
+    if (Startup::cjkFamily().isEmpty())
+        FERRO_ORACLE_MISSING("a simplified-Chinese font (Debian package fonts-noto-cjk)");
+    QCOMPARE(Startup::cjkFamily(), QStringLiteral("Noto Sans CJK SC"));
+    QVERIFY2(QApplication::font().families().contains(Startup::cjkFamily()),
+             qPrintable(QApplication::font().families().join(", ")));
+    // A Han character is drawn from the Chinese font, not a serif one.
+    const QRawFont han = QRawFont::fromFont(QApplication::font(), QFontDatabase::SimplifiedChinese);
+    QVERIFY(han.isValid());
+    QVERIFY2(!han.familyName().contains(QLatin1String("Serif")), qPrintable(han.familyName()));
+
+    // An explicit family in the settings wins, with its style.
+    QString other;
+    for (const QString &f : QFontDatabase().families(QFontDatabase::Latin)) {
+        if (f != system && !QFontDatabase().isPrivateFamily(f) && !f.contains(QLatin1Char('[')))
+            other = f;
+        if (other == QLatin1String("DejaVu Serif"))
+            break;
+    }
+    QVERIFY2(!other.isEmpty(), "a second installed family");
+    {
+        const auto s = openSettingsAt(TestEnv::root() + "/font-explicit.ini");
+        s->setValue(QStringLiteral("Ferrolyzer/Font/Family"), other);
+        s->setValue(QStringLiteral("Ferrolyzer/Font/Size"), 11);
+        s->sync();
+        Startup::applyFont(Startup::readStartupOptions(*s));
+    }
+    QCOMPARE(QFontInfo(QApplication::font()).family(), other);
+    QCOMPARE(QApplication::font().pointSize(), 11);
+
+    // A stored family the system lacks is replaced like the default.
+    {
+        const auto s = openSettingsAt(TestEnv::root() + "/font-missing.ini");
+        s->setValue(QStringLiteral("Ferrolyzer/Font/Family"), QStringLiteral("No Such Family Here"));
+        s->sync();
+        Startup::applyFont(Startup::readStartupOptions(*s));
+    }
+    QCOMPARE(QFontInfo(QApplication::font()).family(), system);
 }
 
 void TestCoreStartup::settingsValues_data()

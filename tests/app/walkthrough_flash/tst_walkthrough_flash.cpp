@@ -593,7 +593,7 @@ private slots:
         openSettings()->setValue(QStringLiteral("Ferrolyzer/AutoFirmwareUpdate"), true);
         prompter->setDefaultAnswer(QMessageBox::Yes);
         QVERIFY(startProgram(kBoot));
-        QTRY_VERIFY_WITH_TIMEOUT(prompter->texts().contains(QStringLiteral("Firmware upgraded!")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(prompter->texts().contains(QStringLiteral("Firmware updated!")), 30000);
         QCOMPARE(prompter->texts().first(), QStringLiteral("A newer firmware exists for this device. Update it?"));
         QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x01090000u);
         QVERIFY(podsim::adapterBootState(kBoot).present);
@@ -619,7 +619,7 @@ private slots:
             dialog->findChild<QPushButton *>(QStringLiteral("pushButtonUpgradeSentFirmware"))->click();
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->isBusy(), 30000);
             log = dialog->findChild<BatchedLogView *>(QStringLiteral("logTextBrowser"))->logText();
-            QVERIFY2(log.trimmed().endsWith(QStringLiteral("Firmware upgraded!")), qPrintable(log.right(700)));
+            QVERIFY2(log.trimmed().endsWith(QStringLiteral("Firmware updated!")), qPrintable(log.right(700)));
             for (int module = 0; module < 2; ++module) {
                 const podsim::SentModuleState st = podsim::sentModuleState(kBoot, module);
                 QVERIFY(st.exists && !st.inBootloader);

@@ -267,7 +267,7 @@ private slots:
         bridge->show();
         start(kRelay, Port::CAN, 0, BUS_CAN);
         startLin(kRelay, 0, true);
-        QCOMPARE(bridge->windowTitle(), QStringLiteral("CAN&LIN bridge"));
+        QCOMPARE(bridge->windowTitle(), QStringLiteral("CAN&LIN Bridge"));
         auto *canBox = bridge->findChild<QComboBox *>(QStringLiteral("comboBoxCANDevAndChannel"));
         auto *linBox = bridge->findChild<QComboBox *>(QStringLiteral("comboBoxLINDevAndChannel"));
         QTRY_VERIFY2(itemWith(canBox, QStringLiteral("[53010509][CAN1]")) >= 0, qPrintable(itemsOf(canBox)));

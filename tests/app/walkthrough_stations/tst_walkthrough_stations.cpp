@@ -235,7 +235,7 @@ private slots:
                                << QString();
         QTest::newRow("Tinychip") << "Tinychip Firmware Update" << int(Hub::Tool::TinychipFlashLoader)
                                   << QList<int>{2, 3} << "19200";
-        QTest::newRow("Elmos") << "Elmos Chip Read/Write" << int(Hub::Tool::ElmosFlashLoader) << QList<int>{6, 7}
+        QTest::newRow("Elmos") << "Elmos Chip Programming" << int(Hub::Tool::ElmosFlashLoader) << QList<int>{6, 7}
                                << "24";
     }
     void chipStations()
@@ -493,7 +493,7 @@ private slots:
 
     // The serial test tool: tools/serial-sim.sh starts the simulated
     // stand-alone adapter on a pseudo-terminal pair and prints the port;
-    // "Tools" > "CAN/LIN Serial Control" opens the tool, the printed path is
+    // "Tools" > "CAN/LIN Serial Test" opens the tool, the printed path is
     // typed into its port box, and a capture on LIN1 at 10 µs resolution
     // reads A = 300, B = 100 (250 Hz, 25 %).
     void serialTestTool()
@@ -526,7 +526,7 @@ private slots:
 
         QVERIFY(startProgram(kDemo));
         const QList<DialogSerialTest *> before = w->findChildren<DialogSerialTest *>();
-        QVERIFY(openFromMenu({QStringLiteral("Tools"), QStringLiteral("CAN/LIN Serial Control")}));
+        QVERIFY(openFromMenu({QStringLiteral("Tools"), QStringLiteral("CAN/LIN Serial Test")}));
         DialogSerialTest *tool = nullptr;
         for (DialogSerialTest *d : w->findChildren<DialogSerialTest *>())
             if (!before.contains(d))

@@ -522,7 +522,7 @@ private slots:
         const auto guard = qScopeGuard([] { DialogDeviceManage::setChannelDialogRunner({}); });
         bool clicked = false;
         int initsBefore = -1, initsAfter = -1;
-        onState(station, 0, QStringLiteral("Upgrading firmware..."), [&] {
+        onState(station, 0, QStringLiteral("Updating firmware..."), [&] {
             DialogDeviceManage *dock = w->deviceManager();
             QTreeWidgetItem *row = DockWalk::channelRow(dock, kBench, DockWalk::Port::LIN, 0);
             auto *tree = dock->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
@@ -573,7 +573,7 @@ private slots:
         prompter->clear();
         prompter->setDefaultAnswer(QMessageBox::Yes);
         bool firstCloseWaits = false;
-        onState(station, 0, QStringLiteral("Upgrading firmware..."), [&] { firstCloseWaits = !w->close(); });
+        onState(station, 0, QStringLiteral("Updating firmware..."), [&] { firstCloseWaits = !w->close(); });
         QTimer bound;
         bound.setSingleShot(true);
         connect(&bound, &QTimer::timeout, qApp, [] { QCoreApplication::exit(99); });

@@ -125,7 +125,7 @@ private:
 void TestElmosStation::windowFormsAndHub()
 {
     DialogElmosFlashLoader station({SimChipBench::device()});
-    QCOMPARE(station.windowTitle(), QStringLiteral("Elmos Chip Read/Write"));
+    QCOMPARE(station.windowTitle(), QStringLiteral("Elmos Chip Programming"));
     QCOMPARE(station.forms().size(), 8);
     QCOMPARE(station.readChannelBox()->count(), 8);
     auto *nad = child<QSpinBox>(formOf(&station, 0), "spinBoxNodeAddr");

@@ -1,0 +1,748 @@
+// Every setting a channel dialog shows comes back over a restart as it was
+// left, in either language, and the settings file means the same whichever
+// language wrote it.
+//
+// The walk takes every protocol form of the ChannelForms registry, on every
+// kind of channel dialog that offers it on the default scenario's adapters
+// (the CAN form alone on a CAN FD and on a classic adapter, inside the
+// protocol choice of a multi-protocol adapter; the LIN-port forms in the
+// LIN-port dialog). For each one it opens the channel dialog through the
+// device dock's start button as a user does, chooses the protocol, and sets
+// every field of the form it finds: each box to an entry that is neither the
+// one shown nor the first (the other one of two), each spin box a step away
+// (a double one by 7 of its last digit), each check box the other way, each
+// file line a file of its kind. A choice that disables a field not set yet
+// waits until that field is set; a field that a later choice changed (a
+// sensor type choosing its data format, an LDF choosing its bit rate) is set
+// again, as a user would, so the form is left as the walk chose it. OK saves
+// and starts the channel (stopped again). A new main window on the same
+// settings file, in the other language, opens the dialog of each channel
+// again: the protocol is chosen and every field reads as it was left.
+//
+// A form the scenario offers nowhere fails the walk, and so does a field
+// kind or a file line the walk has no value for: a new field is taken into
+// the walk or named here.
+
+#include "appsettings.h"
+#include "channelforms.h"
+#include "dialogdevicemanage.h"
+#include "dockwalk.h"
+#include "englishui.h"
+#include "hubwindows.h"
+#include "mainwindow.h"
+#include "metatypes.h"
+#include "podlink_sim.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using DockWalk::Port;
+
+enum Lang { Chinese = 0, English = 1 };
+
+bool setLanguage(Lang l)
+{
+    if (l == English)
+        return EnglishUi::install();
+    EnglishUi::uninstall();
+    return true;
+}
+
+QString portName(Port port)
+{
+    return port == Port::CAN ? QStringLiteral("CAN") : QStringLiteral("LIN");
+}
+
+// The settings groups of the channel settings (devicesettings.h).
+const char *const kChannelGroups[] = {"CANSetting", "ELINSSetting", "NCANSetting", "UCANSetting", "LINSetting",
+                                      "PWMSetting", "SENTSetting",  "SIFSetting",  "KWPSetting"};
+
+// What a file line of a form takes: a file of its kind, by the line's
+// object name (and the form's, where the name says nothing).
+QString fileFor(const QString &formName, const QString &lineName)
+{
+    if (lineName.contains(QLatin1String("DBC")))
+        return QStringLiteral(FERRO_EXAMPLES "/demo.dbc");
+    if (lineName.contains(QLatin1String("LDF")))
+        return QStringLiteral(FERRO_EXAMPLES "/demo.ldf");
+    if (lineName.contains(QLatin1String("E2E")))
+        return QStringLiteral(FERRO_TEST_E2E_PLUGIN);
+    if (formName == QLatin1String("DialogSifSetting") && lineName == QLatin1String("lineEdit"))
+        return QStringLiteral(FERRO_EXAMPLES "/sif_demo.dbc"); // the decode file
+    return QString();
+}
+
+// ------------------------------------------------------------ form fields
+
+bool isField(const QWidget *w)
+{
+    if (qobject_cast<const QComboBox *>(w) || qobject_cast<const QAbstractSpinBox *>(w)
+        || qobject_cast<const QCheckBox *>(w))
+        return true;
+    if (qobject_cast<const QLineEdit *>(w)) {
+        // The editors inside a box or spin box are part of it.
+        const QWidget *p = w->parentWidget();
+        return !qobject_cast<const QComboBox *>(p) && !qobject_cast<const QAbstractSpinBox *>(p);
+    }
+    return false;
+}
+
+// The fields a user sees in the form, in the form's order.
+QList<QWidget *> fieldsOf(QWidget *form)
+{
+    QList<QWidget *> fields;
+    for (QWidget *w : form->findChildren<QWidget *>())
+        if (isField(w) && w->isVisibleTo(form))
+            fields << w;
+    return fields;
+}
+
+QString keyOf(QWidget *w)
+{
+    return w->objectName();
+}
+
+QString valueOf(QWidget *w)
+{
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->isEditable() ? c->currentText() : QString::number(c->currentIndex());
+    if (auto *d = qobject_cast<QDoubleSpinBox *>(w))
+        return QString::number(d->value(), 'f', d->decimals());
+    if (auto *s = qobject_cast<QSpinBox *>(w))
+        return QString::number(s->value());
+    if (auto *b = qobject_cast<QCheckBox *>(w))
+        return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        return e->text();
+    return QString();
+}
+
+// What the user reads in the field (for the messages).
+QString shownOf(QWidget *w)
+{
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return QStringLiteral("\"%1\" (#%2)").arg(c->currentText()).arg(c->currentIndex());
+    return QStringLiteral("\"%1\"").arg(valueOf(w));
+}
+
+void setValueOf(QWidget *w, const QString &value)
+{
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+        if (c->isEditable() && value.startsWith(QLatin1Char('#')))
+            c->setCurrentIndex(value.mid(1).toInt()); // an entry picked from the list
+        else if (c->isEditable())
+            c->setCurrentText(value); // typed
+        else
+            c->setCurrentIndex(value.toInt());
+    } else if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
+        d->setValue(value.toDouble());
+    } else if (auto *s = qobject_cast<QSpinBox *>(w)) {
+        s->setValue(value.toInt());
+    } else if (auto *b = qobject_cast<QCheckBox *>(w)) {
+        b->setChecked(value == QLatin1String("1"));
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        e->setText(value);
+    }
+}
+
+// Which value the walk chooses: the next one (a box's first entry after the
+// first that it does not show, a spin box one step on) or the far one (a
+// box's last entry it does not show, a spin box's maximum), so that both
+// ends of every field's range make the trip.
+enum class Choice { Next, Far };
+
+// A value for the field that the form does not show now and that is not
+// its first entry; empty with *why when the walk knows none.
+QString choiceFor(QWidget *form, QWidget *w, Choice choice, QString *why)
+{
+    const bool far = choice == Choice::Far;
+    if (auto *c = qobject_cast<QComboBox *>(w)) {
+        bool numeric = false;
+        const qlonglong n = c->currentText().toLongLong(&numeric);
+        if (c->isEditable() && numeric && !far)
+            return QString::number(n + 1); // typed: a value of no entry
+        for (int k = 1; k < c->count(); ++k) {
+            const int i = far ? c->count() - k : k;
+            if (i != c->currentIndex())
+                return c->isEditable() ? QStringLiteral("#%1").arg(i) : QString::number(i);
+        }
+        if (c->count() > 1)
+            return c->isEditable() ? QStringLiteral("#0") : QStringLiteral("0");
+        *why = QStringLiteral("the box has no other entry");
+        return QString();
+    }
+    if (auto *d = qobject_cast<QDoubleSpinBox *>(w)) {
+        const double step = 7.0 * std::pow(10.0, -d->decimals());
+        double v = d->value() + step <= d->maximum() ? d->value() + step : d->value() - step;
+        if (far && d->value() < d->maximum())
+            v = d->maximum();
+        return QString::number(v, 'f', d->decimals());
+    }
+    if (auto *s = qobject_cast<QSpinBox *>(w)) {
+        if (s->minimum() == s->maximum()) {
+            *why = QStringLiteral("the spin box has one value");
+            return QString();
+        }
+        if (far)
+            return QString::number(s->value() < s->maximum() ? s->maximum() : s->minimum());
+        return QString::number(s->value() < s->maximum() ? s->value() + 1 : s->value() - 1);
+    }
+    if (auto *b = qobject_cast<QCheckBox *>(w))
+        return b->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+    if (qobject_cast<QLineEdit *>(w)) {
+        const QString file = fileFor(form->objectName(), w->objectName());
+        if (file.isEmpty())
+            *why = QStringLiteral("no value is known for the line (name it in fileFor())");
+        return file;
+    }
+    *why = QStringLiteral("a field of a kind the walk does not know");
+    return QString();
+}
+
+QSet<QString> enabledFields(QWidget *form)
+{
+    QSet<QString> keys;
+    for (QWidget *w : fieldsOf(form))
+        if (w->isEnabled())
+            keys.insert(keyOf(w));
+    return keys;
+}
+
+using Fields = QMap<QString, QString>; // field -> value
+using Shown = QMap<QString, QString>;  // field -> what it shows
+
+// Sets every field of the form (see the head of the file). False, with the
+// reason, when a field cannot be walked.
+bool walkForm(QWidget *form, Choice choice, QString *problem, QStringList *set, QStringList *unset)
+{
+    QMap<QString, QString> chosen;
+    QSet<QString> deferred;
+    bool takeDeferred = false;
+    for (int pass = 0; pass < 8; ++pass) {
+        bool progress = false;
+        for (QWidget *w : fieldsOf(form)) {
+            const QString key = keyOf(w);
+            if (key.isEmpty()) {
+                *problem = QStringLiteral("a field of %1 has no name").arg(QLatin1String(w->metaObject()->className()));
+                return false;
+            }
+            if (chosen.contains(key) || !w->isEnabled() || (deferred.contains(key) && !takeDeferred))
+                continue;
+            QString why;
+            const QString value = choiceFor(form, w, choice, &why);
+            if (value.isEmpty() && !why.isEmpty()) {
+                *problem = QStringLiteral("%1: %2").arg(key, why);
+                return false;
+            }
+            const QSet<QString> before = enabledFields(form);
+            const QString previous = valueOf(w);
+            setValueOf(w, value);
+            QSet<QString> lost = before - enabledFields(form);
+            for (auto it = chosen.cbegin(); it != chosen.cend(); ++it)
+                lost.remove(it.key());
+            lost.remove(key);
+            if (!lost.isEmpty() && !takeDeferred) {
+                // The choice would hide fields not set yet: they come first.
+                setValueOf(w, previous);
+                deferred.insert(key);
+                continue;
+            }
+            chosen.insert(key, valueOf(w));
+            progress = true;
+        }
+        if (!progress) {
+            if (takeDeferred)
+                break;
+            takeDeferred = true;
+        }
+    }
+    // The user's last word: what a later choice changed is set again, until
+    // the form holds still (timers of the form, such as a typed file's, run).
+    for (int round = 0; round < 4; ++round) {
+        QTest::qWait(400);
+        bool changed = false;
+        for (QWidget *w : fieldsOf(form)) {
+            const auto it = chosen.constFind(keyOf(w));
+            if (it != chosen.cend() && w->isEnabled() && valueOf(w) != it.value()) {
+                setValueOf(w, it.value());
+                changed = true;
+            }
+        }
+        if (!changed)
+            break;
+    }
+    if (chosen.isEmpty()) {
+        *problem = QStringLiteral("the form has no field the walk could set");
+        return false;
+    }
+    *set = chosen.keys();
+    for (QWidget *w : fieldsOf(form))
+        if (!chosen.contains(keyOf(w)))
+            *unset << keyOf(w); // disabled in every state the walk reached
+    return true;
+}
+
+void snapshot(QWidget *form, Fields *values, Shown *shown)
+{
+    for (QWidget *w : fieldsOf(form)) {
+        values->insert(keyOf(w), valueOf(w));
+        shown->insert(keyOf(w), shownOf(w));
+    }
+}
+
+// ----------------------------------------------------------- the dialogs
+
+// The protocol form inside a channel dialog: the form the dialog hosts, or
+// the dialog itself where it is the CAN form of a port without a choice.
+QWidget *formOf(QDialog *dialog)
+{
+    for (QDialog *child : dialog->findChildren<QDialog *>())
+        if (child->isVisibleTo(dialog))
+            return child;
+    return dialog;
+}
+
+// The protocol the dialog shows chosen: its checked radio button's bus
+// code; BUS_CAN for the CAN dialog without a choice.
+int chosenProtocol(QDialog *dialog)
+{
+    bool hasChoice = false;
+    for (int code = BUS_CAN; code <= BUS_KWP; ++code) {
+        auto *radio = dialog->findChild<QRadioButton *>(DockWalk::radioButtonName(code));
+        if (!radio)
+            continue;
+        hasChoice = true;
+        if (radio->isChecked())
+            return code;
+    }
+    return hasChoice ? 0 : int(BUS_CAN);
+}
+
+// The protocols the dialog offers.
+QList<int> offeredProtocols(QDialog *dialog)
+{
+    QList<int> codes;
+    bool hasChoice = false;
+    for (int code = BUS_CAN; code <= BUS_KWP; ++code) {
+        auto *radio = dialog->findChild<QRadioButton *>(DockWalk::radioButtonName(code));
+        if (!radio)
+            continue;
+        hasChoice = true;
+        if (radio->isEnabled())
+            codes << code;
+    }
+    if (!hasChoice)
+        codes << BUS_CAN;
+    return codes;
+}
+
+struct Slot
+{
+    quint32 handle = 0;
+    Port port = Port::LIN;
+    int channel = 0;
+
+    QString name() const
+    {
+        return QStringLiteral("%1%2 of %3").arg(portName(port)).arg(channel + 1).arg(handle, 8, 16, QLatin1Char('0'));
+    }
+    bool operator==(const Slot &o) const { return handle == o.handle && port == o.port && channel == o.channel; }
+};
+
+QPushButton *rowButton(DialogDeviceManage *dock, const Slot &s, int column)
+{
+    auto *tree = dock->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    QTreeWidgetItem *row = DockWalk::channelRow(dock, s.handle, s.port, s.channel);
+    return tree && row ? qobject_cast<QPushButton *>(tree->itemWidget(row, column)) : nullptr;
+}
+
+// Opens the channel dialog of the slot through its start button and runs
+// `visit` in it; visit returns whether to press OK (else Cancel). After OK
+// the channel the dock started is stopped again.
+using DialogVisit = std::function<bool(QDialog *dialog, QString *problem)>;
+
+bool throughDialog(DialogDeviceManage *dock, const Slot &s, const DialogVisit &visit, QString *problem)
+{
+    QPushButton *start = rowButton(dock, s, 1);
+    if (!start || !start->isEnabled()) {
+        *problem = QStringLiteral("the start button of %1 is not there or not enabled").arg(s.name());
+        return false;
+    }
+    bool answered = false;
+    bool ok = false;
+    QString visitProblem;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || answered)
+            return;
+        answered = true;
+        poll.stop();
+        QPointer<QDialog> held = dialog;
+        ok = visit(dialog, &visitProblem);
+        if (!held)
+            return;
+        if (!ok || !visitProblem.isEmpty()) {
+            held->reject();
+            return;
+        }
+        auto *box = held->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QAbstractButton *okButton = box ? box->button(QDialogButtonBox::Ok)
+                                        : held->findChild<QPushButton *>(QStringLiteral("pushButtonOK"));
+        if (!okButton) {
+            visitProblem = QStringLiteral("the dialog has no OK button");
+            held->reject();
+            return;
+        }
+        okButton->click();
+        if (held && held->isVisible()) {
+            visitProblem = QStringLiteral("OK left the dialog open (the form refused its fields)");
+            held->reject();
+        }
+    });
+    poll.start();
+    start->click();
+    QElapsedTimer t;
+    t.start();
+    while (!answered && t.elapsed() < 10000)
+        QTest::qWait(20);
+    poll.stop();
+    if (!answered) {
+        *problem = QStringLiteral("no channel dialog opened for %1").arg(s.name());
+        return false;
+    }
+    if (!visitProblem.isEmpty()) {
+        *problem = QStringLiteral("%1: %2").arg(s.name(), visitProblem);
+        return false;
+    }
+    if (ok) {
+        // Whether the adapter took the start or not, the dock saved first.
+        QTest::qWait(50);
+        if (QPushButton *stop = rowButton(dock, s, 2)) {
+            if (stop->isEnabled()) {
+                stop->click();
+                QElapsedTimer stopped;
+                stopped.start();
+                while (rowButton(dock, s, 2) && rowButton(dock, s, 2)->isEnabled() && stopped.elapsed() < 5000)
+                    QTest::qWait(20);
+            }
+        }
+    }
+    return true;
+}
+
+// ------------------------------------------------------------ the walk
+
+// One form on one kind of dialog: the protocol, and the channels of the
+// scenario where that dialog offers it.
+struct Item
+{
+    Port port = Port::LIN;
+    int protocol = 0;
+    QString dialogKind; // the dialog's class and the adapter's CAN kind
+    QList<Slot> channels; // every channel offering it
+    QString name() const { return QStringLiteral("%1 protocol %2 in %3").arg(portName(port)).arg(protocol).arg(dialogKind); }
+};
+
+struct Left
+{
+    Fields values;
+    Shown shown;
+};
+
+} // namespace
+
+class TestChannelSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QList<Item> m_items;
+    // Rounds of (item, slot), each slot once a round.
+    QList<QList<QPair<int, Slot>>> m_rounds;
+    // The channel groups of the settings file after each round,     // by the choice and the writing language.
+    QMap<int, QStringList> m_stored[2][2];
+    std::unique_ptr<ScriptedPrompter> m_prompter;
+
+    // A settings file as on the first start: no channel settings, and no
+    // copies of them kept for a model (which a device without keys of its
+    // own would take at the next scan).
+    static void clearSettings()
+    {
+        const std::unique_ptr<QSettings> s = openSettings();
+        s->clear();
+        s->sync();
+    }
+
+    static QStringList storedChannelGroups()
+    {
+        const std::unique_ptr<QSettings> s = openSettings();
+        s->sync();
+        QStringList lines;
+        for (const char *group : kChannelGroups) {
+            s->beginGroup(QLatin1String(group));
+            for (const QString &key : s->allKeys())
+                lines << QStringLiteral("%1/%2=%3").arg(QLatin1String(group), key, s->value(key).toString());
+            s->endGroup();
+        }
+        lines.sort();
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerCoreMetaTypes();
+        m_prompter = std::make_unique<ScriptedPrompter>(QMessageBox::Ok);
+        QVERIFY(setLanguage(Chinese));
+        clearSettings();
+
+        // Which dialog offers which protocol where: channel 1 of each port
+        // of every adapter of the scenario, the dialog opened and cancelled.
+        HubWindows::Session session;
+        QVERIFY(session.ready());
+        DialogDeviceManage *dock = session.main().deviceManager();
+        QMap<QString, int> itemOf;
+        for (const DEV_STATE &dev : session.main().devStateList()) {
+            const quint32 handle = quint32(dev.DevHandle);
+            QVERIFY(DockWalk::waitForDevice(dock, handle));
+            for (Port port : {Port::CAN, Port::LIN}) {
+                const int channels = port == Port::CAN ? dev.CANChannelNum : dev.LINChannelNum;
+                if (channels <= 0 || !DockWalk::channelRow(dock, handle, port, 0))
+                    continue;
+                QList<int> offered;
+                QString kind;
+                QString problem;
+                const bool opened = throughDialog(dock, Slot{handle, port, 0},
+                                                  [&](QDialog *d, QString *) {
+                                                      offered = offeredProtocols(d);
+                                                      kind = QLatin1String(d->metaObject()->className());
+                                                      if (port == Port::CAN)
+                                                          kind += dev.CANFDSupport ? QStringLiteral(", CAN FD")
+                                                                                   : QStringLiteral(", classic CAN");
+                                                      return false;
+                                                  },
+                                                  &problem);
+                QVERIFY2(opened, qPrintable(problem));
+                for (int code : offered) {
+                    const QString key = QStringLiteral("%1/%2/%3").arg(portName(port)).arg(code).arg(kind);
+                    if (!itemOf.contains(key)) {
+                        itemOf.insert(key, m_items.size());
+                        Item item;
+                        item.port = port;
+                        item.protocol = code;
+                        item.dialogKind = kind;
+                        m_items << item;
+                    }
+                    Item &item = m_items[itemOf.value(key)];
+                    for (int c = 0; c < channels; ++c)
+                        item.channels << Slot{handle, port, c};
+                }
+            }
+        }
+        session.end();
+
+        // Every form of the registry is walked somewhere.
+        for (ChannelForms::Port port : {ChannelForms::Port::CAN, ChannelForms::Port::LIN}) {
+            const Port p = port == ChannelForms::Port::CAN ? Port::CAN : Port::LIN;
+            for (int code : ChannelForms::busCodes(port)) {
+                bool reached = false;
+                for (const Item &item : qAsConst(m_items))
+                    reached = reached || (item.port == p && item.protocol == code);
+                QVERIFY2(reached, qPrintable(QStringLiteral("the %1 form of protocol %2 is offered by no channel dialog "
+                                                            "of the scenario")
+                                                 .arg(portName(p))
+                                                 .arg(code)));
+            }
+        }
+
+        // Rounds: each item on a channel of its own, as few rounds as the
+        // channels allow.
+        QList<int> pending;
+        for (int i = 0; i < m_items.size(); ++i)
+            pending << i;
+        while (!pending.isEmpty()) {
+            QList<QPair<int, Slot>> round;
+            QList<Slot> used;
+            QList<int> later;
+            for (int i : qAsConst(pending)) {
+                bool placed = false;
+                for (const Slot &s : qAsConst(m_items[i].channels)) {
+                    if (!used.contains(s)) {
+                        used << s;
+                        round << qMakePair(i, s);
+                        placed = true;
+                        break;
+                    }
+                }
+                if (!placed)
+                    later << i;
+            }
+            m_rounds << round;
+            pending = later;
+        }
+        for (const Item &item : qAsConst(m_items))
+            qInfo().noquote() << "walked:" << item.name();
+    }
+
+    void everyFieldComesBack_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<int>("write");
+        QTest::newRow("next values, written in Chinese, read in English") << int(Choice::Next) << int(Chinese);
+        QTest::newRow("next values, written in English, read in Chinese") << int(Choice::Next) << int(English);
+        QTest::newRow("far values, written in Chinese, read in English") << int(Choice::Far) << int(Chinese);
+        QTest::newRow("far values, written in English, read in Chinese") << int(Choice::Far) << int(English);
+    }
+
+    void everyFieldComesBack()
+    {
+        QFETCH(int, choice);
+        QFETCH(int, write);
+        const Lang writeLang = Lang(write);
+        const Lang readLang = writeLang == Chinese ? English : Chinese;
+        clearSettings();
+        QStringList failures;
+        for (int r = 0; r < m_rounds.size(); ++r) {
+            QMap<int, Left> left; // by position in the round
+            {
+                QVERIFY(setLanguage(writeLang));
+                HubWindows::Session session;
+                QVERIFY(session.ready());
+                DialogDeviceManage *dock = session.main().deviceManager();
+                for (int k = 0; k < m_rounds[r].size(); ++k) {
+                    const Item &item = m_items[m_rounds[r][k].first];
+                    const Slot &slot = m_rounds[r][k].second;
+                    QVERIFY(DockWalk::waitForDevice(dock, slot.handle));
+                    QString problem;
+                    const bool done = throughDialog(
+                        dock, slot,
+                        [&](QDialog *d, QString *why) {
+                            const QString radioName = DockWalk::radioButtonName(item.protocol);
+                            if (auto *radio = d->findChild<QRadioButton *>(radioName)) {
+                                if (!radio->isChecked())
+                                    radio->click();
+                                QTest::qWait(50); // the new form shows
+                            }
+                            QWidget *form = formOf(d);
+                            QStringList set, unset;
+                            if (!walkForm(form, Choice(choice), why, &set, &unset))
+                                return false;
+                            qInfo().noquote() << item.name() << "set:" << set.join(QLatin1Char(' '))
+                                              << "| left as shown (disabled):" << unset.join(QLatin1Char(' '));
+                            Left l;
+                            snapshot(form, &l.values, &l.shown);
+                            l.values.insert(QStringLiteral("protocol"), QString::number(chosenProtocol(d)));
+                            left.insert(k, l);
+                            return true;
+                        },
+                        &problem);
+                    if (!done)
+                        failures << QStringLiteral("%1 on %2: %3").arg(item.name(), slot.name(), problem);
+                }
+            }
+            m_stored[choice][writeLang].insert(r, storedChannelGroups());
+
+            QVERIFY(setLanguage(readLang));
+            HubWindows::Session session; // the program started again
+            QVERIFY(session.ready());
+            DialogDeviceManage *dock = session.main().deviceManager();
+            for (int k = 0; k < m_rounds[r].size(); ++k) {
+                if (!left.contains(k))
+                    continue;
+                const Item &item = m_items[m_rounds[r][k].first];
+                const Slot &slot = m_rounds[r][k].second;
+                QVERIFY(DockWalk::waitForDevice(dock, slot.handle));
+                Left now;
+                QString problem;
+                const bool done = throughDialog(dock, slot,
+                                                [&](QDialog *d, QString *) {
+                                                    QTest::qWait(400); // as the user reads it: the form's timers ran
+                                                    snapshot(formOf(d), &now.values, &now.shown);
+                                                    now.values.insert(QStringLiteral("protocol"),
+                                                                      QString::number(chosenProtocol(d)));
+                                                    return false;
+                                                },
+                                                &problem);
+                if (!done) {
+                    failures << QStringLiteral("%1 on %2, reopened: %3").arg(item.name(), slot.name(), problem);
+                    continue;
+                }
+                const Left &was = left.value(k);
+                for (auto it = was.values.cbegin(); it != was.values.cend(); ++it) {
+                    if (now.values.value(it.key()) == it.value())
+                        continue;
+                    failures << QStringLiteral("%1 on %2: %3 was left %4, reopened %5")
+                                    .arg(item.name(), slot.name(), it.key(),
+                                         was.shown.value(it.key(), it.value()),
+                                         now.shown.value(it.key(), now.values.value(it.key())));
+                }
+            }
+        }
+        // Printed past the test log's cap on messages.
+        for (const QString &failure : qAsConst(failures))
+            std::fprintf(stderr, "LOST: %s\n", qPrintable(failure));
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 fields or forms did not come back (listed above)")
+                                                    .arg(failures.size())));
+    }
+
+    // The same choices written in either language give the same file.
+    void storedFileMeansTheSame()
+    {
+        for (int choice : {int(Choice::Next), int(Choice::Far)}) {
+            QCOMPARE(m_stored[choice][Chinese].size(), m_rounds.size());
+            QCOMPARE(m_stored[choice][English].size(), m_rounds.size());
+            for (int r = 0; r < m_rounds.size(); ++r) {
+                const QStringList zh = m_stored[choice][Chinese].value(r);
+                const QStringList en = m_stored[choice][English].value(r);
+                QStringList differ;
+                for (const QString &line : zh)
+                    if (!en.contains(line))
+                        differ << QStringLiteral("Chinese only: ") + line;
+                for (const QString &line : en)
+                    if (!zh.contains(line))
+                        differ << QStringLiteral("English only: ") + line;
+                for (const QString &line : qAsConst(differ))
+                    std::fprintf(stderr, "DIFFERS: %s\n", qPrintable(line));
+                QVERIFY2(differ.isEmpty(),
+                         qPrintable(QStringLiteral("round %1: %2 settings differ between the languages (listed above)")
+                                        .arg(r)
+                                        .arg(differ.size())));
+            }
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        EnglishUi::uninstall();
+        m_prompter.reset();
+    }
+};
+
+FERRO_TEST_MAIN(TestChannelSettings)
+#include "tst_channel_settings.moc"

@@ -8,10 +8,13 @@
 // protocol choice of a multi-protocol adapter; the LIN-port forms in the
 // LIN-port dialog). For each one it opens the channel dialog through the
 // device dock's start button as a user does, chooses the protocol, and sets
-// every field of the form it finds: each box to an entry that is neither the
-// one shown nor the first (the other one of two), each spin box a step away
-// (a double one by 7 of its last digit), each check box the other way, each
-// file line a file of its kind. A choice that disables a field not set yet
+// every field of the form it finds, in two walks: the next values (each box
+// to the first entry after the first that it does not show, the other one of
+// two; an editable box of numbers typed one higher, a value of no entry;
+// each spin box a step away, a double one by 7 of its last digit) and the far
+// values (each box's last entry it does not show, each spin box's maximum);
+// each check box the other way, each file line a file of its kind. A choice
+// that disables a field not set yet
 // waits until that field is set; a field that a later choice changed (a
 // sensor type choosing its data format, an LDF choosing its bit rate) is set
 // again, as a user would, so the form is left as the walk chose it. OK saves

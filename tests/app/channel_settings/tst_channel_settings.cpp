@@ -22,6 +22,10 @@
 // settings file, in the other language, opens the dialog of each channel
 // again: the protocol is chosen and every field reads as it was left.
 //
+// The same walk runs through the device row's start, whose dialogs set
+// every channel of a port at once: after the restart the dialog of each
+// channel of the port reads as that dialog was left.
+//
 // A form the scenario offers nowhere fails the walk, and so does a field
 // kind or a file line the walk has no value for: a new field is taken into
 // the walk or named here.
@@ -363,87 +367,105 @@ QList<int> offeredProtocols(QDialog *dialog)
     return codes;
 }
 
+// A row of the device dock: a channel of a port, or the device itself
+// (its start button opens the dialog of every CAN-port channel, then that
+// of every LIN-port channel).
 struct Slot
 {
     quint32 handle = 0;
     Port port = Port::LIN;
     int channel = 0;
+    bool device = false;
 
     QString name() const
     {
+        if (device)
+            return QStringLiteral("every channel of %1").arg(handle, 8, 16, QLatin1Char('0'));
         return QStringLiteral("%1%2 of %3").arg(portName(port)).arg(channel + 1).arg(handle, 8, 16, QLatin1Char('0'));
     }
-    bool operator==(const Slot &o) const { return handle == o.handle && port == o.port && channel == o.channel; }
+    bool operator==(const Slot &o) const
+    {
+        return handle == o.handle && device == o.device && (device || (port == o.port && channel == o.channel));
+    }
 };
 
 QPushButton *rowButton(DialogDeviceManage *dock, const Slot &s, int column)
 {
     auto *tree = dock->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
-    QTreeWidgetItem *row = DockWalk::channelRow(dock, s.handle, s.port, s.channel);
+    QTreeWidgetItem *row = s.device ? DockWalk::deviceRow(dock, s.handle)
+                                    : DockWalk::channelRow(dock, s.handle, s.port, s.channel);
     return tree && row ? qobject_cast<QPushButton *>(tree->itemWidget(row, column)) : nullptr;
 }
 
-// Opens the channel dialog of the slot through its start button and runs
-// `visit` in it; visit returns whether to press OK (else Cancel). After OK
-// the channel the dock started is stopped again.
+// Opens the channel dialogs of the row through its start button and runs a
+// visit in each, in order; a visit returns whether to press OK (else
+// Cancel). After an OK the channels the dock started are stopped again.
 using DialogVisit = std::function<bool(QDialog *dialog, QString *problem)>;
 
-bool throughDialog(DialogDeviceManage *dock, const Slot &s, const DialogVisit &visit, QString *problem)
+bool throughDialogs(DialogDeviceManage *dock, const Slot &s, const QList<DialogVisit> &visits, QString *problem,
+                    int required = -1)
 {
+    // The dialogs that must open: a dock that could not start what the
+    // first one chose asks no further.
+    if (required < 0)
+        required = visits.size();
     QPushButton *start = rowButton(dock, s, 1);
     if (!start || !start->isEnabled()) {
         *problem = QStringLiteral("the start button of %1 is not there or not enabled").arg(s.name());
         return false;
     }
-    bool answered = false;
-    bool ok = false;
+    int answered = 0;
+    bool anyOk = false;
     QString visitProblem;
+    QPointer<QDialog> current;
+    bool busy = false;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || answered)
+        if (!dialog || busy || (current && current->isVisible()) || answered >= visits.size())
             return;
-        answered = true;
-        poll.stop();
-        QPointer<QDialog> held = dialog;
-        ok = visit(dialog, &visitProblem);
-        if (!held)
-            return;
-        if (!ok || !visitProblem.isEmpty()) {
-            held->reject();
-            return;
+        busy = true;
+        current = dialog;
+        QString why;
+        const bool ok = visits.at(answered++)(dialog, &why);
+        if (current) {
+            auto *box = current->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+            QAbstractButton *okButton = box ? box->button(QDialogButtonBox::Ok)
+                                            : current->findChild<QPushButton *>(QStringLiteral("pushButtonOK"));
+            if (ok && why.isEmpty() && !okButton)
+                why = QStringLiteral("the dialog has no OK button");
+            if (!ok || !why.isEmpty()) {
+                current->reject();
+            } else {
+                okButton->click();
+                anyOk = true;
+                if (current && current->isVisible()) {
+                    why = QStringLiteral("OK left the dialog open (the form refused its fields)");
+                    current->reject();
+                }
+            }
         }
-        auto *box = held->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        QAbstractButton *okButton = box ? box->button(QDialogButtonBox::Ok)
-                                        : held->findChild<QPushButton *>(QStringLiteral("pushButtonOK"));
-        if (!okButton) {
-            visitProblem = QStringLiteral("the dialog has no OK button");
-            held->reject();
-            return;
-        }
-        okButton->click();
-        if (held && held->isVisible()) {
-            visitProblem = QStringLiteral("OK left the dialog open (the form refused its fields)");
-            held->reject();
-        }
+        if (!why.isEmpty() && visitProblem.isEmpty())
+            visitProblem = why;
+        busy = false;
     });
     poll.start();
-    start->click();
+    start->click(); // returns when the dock has run its dialogs
     QElapsedTimer t;
     t.start();
-    while (!answered && t.elapsed() < 10000)
+    while (answered < required && t.elapsed() < 3000)
         QTest::qWait(20);
     poll.stop();
-    if (!answered) {
-        *problem = QStringLiteral("no channel dialog opened for %1").arg(s.name());
+    if (answered < required) {
+        *problem = QStringLiteral("%1 channel dialogs opened for %2, %3 expected").arg(answered).arg(s.name()).arg(visits.size());
         return false;
     }
     if (!visitProblem.isEmpty()) {
         *problem = QStringLiteral("%1: %2").arg(s.name(), visitProblem);
         return false;
     }
-    if (ok) {
+    if (anyOk) {
         // Whether the adapter took the start or not, the dock saved first.
         QTest::qWait(50);
         if (QPushButton *stop = rowButton(dock, s, 2)) {
@@ -457,6 +479,11 @@ bool throughDialog(DialogDeviceManage *dock, const Slot &s, const DialogVisit &v
         }
     }
     return true;
+}
+
+bool throughDialog(DialogDeviceManage *dock, const Slot &s, const DialogVisit &visit, QString *problem)
+{
+    return throughDialogs(dock, s, {visit}, problem);
 }
 
 // ------------------------------------------------------------ the walk
@@ -478,6 +505,55 @@ struct Left
     Shown shown;
 };
 
+// Chooses the item's protocol in the dialog, walks its form and takes what
+// the dialog shows then.
+bool walkDialog(QDialog *d, const Item &item, Choice choice, Left *left, QString *why)
+{
+    if (auto *radio = d->findChild<QRadioButton *>(DockWalk::radioButtonName(item.protocol))) {
+        if (!radio->isChecked())
+            radio->click();
+        QTest::qWait(50); // the new form shows
+    }
+    QWidget *form = formOf(d);
+    QStringList set, unset;
+    if (!walkForm(form, choice, why, &set, &unset))
+        return false;
+    qInfo().noquote() << item.name() << "set:" << set.join(QLatin1Char(' '))
+                      << "| left as shown (disabled):" << unset.join(QLatin1Char(' '));
+    snapshot(form, &left->values, &left->shown);
+    left->values.insert(QStringLiteral("protocol"), QString::number(chosenProtocol(d)));
+    return true;
+}
+
+// What the dialog shows once the user reads it (the form's timers ran).
+void readDialog(QDialog *d, Left *now)
+{
+    QTest::qWait(400);
+    snapshot(formOf(d), &now->values, &now->shown);
+    now->values.insert(QStringLiteral("protocol"), QString::number(chosenProtocol(d)));
+}
+
+// The fields that do not read as they were left.
+QStringList lostFields(const Left &was, const Left &now, const QString &where)
+{
+    QStringList lost;
+    for (auto it = was.values.cbegin(); it != was.values.cend(); ++it) {
+        if (now.values.value(it.key()) == it.value())
+            continue;
+        lost << QStringLiteral("%1: %2 was left %3, reopened %4")
+                    .arg(where, it.key(), was.shown.value(it.key(), it.value()),
+                         now.shown.value(it.key(), now.values.value(it.key())));
+    }
+    return lost;
+}
+
+void reportLost(const QStringList &failures)
+{
+    // Printed past the test log's cap on messages.
+    for (const QString &failure : failures)
+        std::fprintf(stderr, "LOST: %s\n", qPrintable(failure));
+}
+
 } // namespace
 
 class TestChannelSettings : public QObject
@@ -488,6 +564,16 @@ private:
     QList<Item> m_items;
     // Rounds of (item, slot), each slot once a round.
     QList<QList<QPair<int, Slot>>> m_rounds;
+    // The device rows' starts: per device the item walked in the dialog of
+    // every CAN-port channel or in that of every LIN-port channel (-1:
+    // cancelled), and the channels of each port.
+    struct DeviceWalk
+    {
+        quint32 handle = 0;
+        int item[2] = {-1, -1};
+        int channels[2] = {0, 0};
+    };
+    QList<QList<DeviceWalk>> m_deviceRounds;
     // The channel groups of the settings file after each round,     // by the choice and the writing language.
     QMap<int, QStringList> m_stored[2][2];
     std::unique_ptr<ScriptedPrompter> m_prompter;
@@ -609,6 +695,49 @@ private slots:
             m_rounds << round;
             pending = later;
         }
+        // Device rounds: each item once on a device that offers it, each
+        // device at most once a round.
+        QMap<quint32, QPair<int, int>> counts; // handle -> CAN-port, LIN-port channels
+        for (const Item &item : qAsConst(m_items))
+            for (const Slot &s : item.channels) {
+                QPair<int, int> &n = counts[s.handle];
+                int &count = s.port == Port::CAN ? n.first : n.second;
+                count = qMax(count, s.channel + 1);
+            }
+        QList<int> waiting;
+        for (int i = 0; i < m_items.size(); ++i)
+            waiting << i;
+        while (!waiting.isEmpty()) {
+            QList<DeviceWalk> round;
+            QList<int> later;
+            for (int i : qAsConst(waiting)) {
+                const int port = m_items[i].port == Port::CAN ? 0 : 1;
+                bool placed = false;
+                for (const Slot &s : qAsConst(m_items[i].channels)) {
+                    int at = -1;
+                    for (int k = 0; k < round.size(); ++k)
+                        if (round[k].handle == s.handle)
+                            at = k;
+                    if (at >= 0)
+                        continue; // one port a round: a failed CAN-port start asks for no LIN-port one
+                    if (at < 0) {
+                        DeviceWalk walk;
+                        walk.handle = s.handle;
+                        walk.channels[0] = counts.value(s.handle).first;
+                        walk.channels[1] = counts.value(s.handle).second;
+                        round << walk;
+                        at = round.size() - 1;
+                    }
+                    round[at].item[port] = i;
+                    placed = true;
+                    break;
+                }
+                if (!placed)
+                    later << i;
+            }
+            m_deviceRounds << round;
+            waiting = later;
+        }
         for (const Item &item : qAsConst(m_items))
             qInfo().noquote() << "walked:" << item.name();
     }
@@ -643,29 +772,13 @@ private slots:
                     const Slot &slot = m_rounds[r][k].second;
                     QVERIFY(DockWalk::waitForDevice(dock, slot.handle));
                     QString problem;
-                    const bool done = throughDialog(
-                        dock, slot,
-                        [&](QDialog *d, QString *why) {
-                            const QString radioName = DockWalk::radioButtonName(item.protocol);
-                            if (auto *radio = d->findChild<QRadioButton *>(radioName)) {
-                                if (!radio->isChecked())
-                                    radio->click();
-                                QTest::qWait(50); // the new form shows
-                            }
-                            QWidget *form = formOf(d);
-                            QStringList set, unset;
-                            if (!walkForm(form, Choice(choice), why, &set, &unset))
-                                return false;
-                            qInfo().noquote() << item.name() << "set:" << set.join(QLatin1Char(' '))
-                                              << "| left as shown (disabled):" << unset.join(QLatin1Char(' '));
-                            Left l;
-                            snapshot(form, &l.values, &l.shown);
-                            l.values.insert(QStringLiteral("protocol"), QString::number(chosenProtocol(d)));
-                            left.insert(k, l);
-                            return true;
-                        },
-                        &problem);
-                    if (!done)
+                    Left l;
+                    if (throughDialog(
+                            dock, slot,
+                            [&](QDialog *d, QString *why) { return walkDialog(d, item, Choice(choice), &l, why); },
+                            &problem))
+                        left.insert(k, l);
+                    else
                         failures << QStringLiteral("%1 on %2: %3").arg(item.name(), slot.name(), problem);
                 }
             }
@@ -683,33 +796,95 @@ private slots:
                 QVERIFY(DockWalk::waitForDevice(dock, slot.handle));
                 Left now;
                 QString problem;
-                const bool done = throughDialog(dock, slot,
-                                                [&](QDialog *d, QString *) {
-                                                    QTest::qWait(400); // as the user reads it: the form's timers ran
-                                                    snapshot(formOf(d), &now.values, &now.shown);
-                                                    now.values.insert(QStringLiteral("protocol"),
-                                                                      QString::number(chosenProtocol(d)));
-                                                    return false;
-                                                },
-                                                &problem);
-                if (!done) {
+                if (!throughDialog(
+                        dock, slot, [&](QDialog *d, QString *) { return readDialog(d, &now), false; }, &problem)) {
                     failures << QStringLiteral("%1 on %2, reopened: %3").arg(item.name(), slot.name(), problem);
                     continue;
                 }
-                const Left &was = left.value(k);
-                for (auto it = was.values.cbegin(); it != was.values.cend(); ++it) {
-                    if (now.values.value(it.key()) == it.value())
+                failures << lostFields(left.value(k), now, QStringLiteral("%1 on %2").arg(item.name(), slot.name()));
+            }
+        }
+        reportLost(failures);
+        QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 fields or forms did not come back (listed above)")
+                                                    .arg(failures.size())));
+    }
+
+    // The device row's start: the dialog of every CAN-port channel, then of
+    // every LIN-port channel, each form walked; after the restart the dialog
+    // of each channel of the port shows what was left for all of them.
+    void everyChannelComesBack_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("next values, written in Chinese, read in English") << int(Choice::Next);
+        QTest::newRow("far values, written in Chinese, read in English") << int(Choice::Far);
+    }
+
+    void everyChannelComesBack()
+    {
+        QFETCH(int, choice);
+        clearSettings();
+        QStringList failures;
+        for (const QList<DeviceWalk> &round : qAsConst(m_deviceRounds)) {
+            QMap<int, Left> left; // by position in the round and port: 2k CAN, 2k + 1 LIN
+            {
+                QVERIFY(setLanguage(Chinese));
+                HubWindows::Session session;
+                QVERIFY(session.ready());
+                DialogDeviceManage *dock = session.main().deviceManager();
+                for (int k = 0; k < round.size(); ++k) {
+                    const DeviceWalk &walk = round[k];
+                    QVERIFY(DockWalk::waitForDevice(dock, walk.handle));
+                    QList<DialogVisit> visits;
+                    for (int port = 0; port < 2; ++port) {
+                        const int i = walk.item[port];
+                        visits << [&, i, k, port](QDialog *d, QString *why) {
+                            if (i < 0)
+                                return false; // this port is not walked here
+                            Left l;
+                            if (!walkDialog(d, m_items[i], Choice(choice), &l, why))
+                                return false;
+                            left.insert(2 * k + port, l);
+                            return true;
+                        };
+                    }
+                    Slot row;
+                    row.handle = walk.handle;
+                    row.device = true;
+                    QString problem;
+                    // Walked in the CAN-port dialog, the LIN-port one may not follow.
+                    if (!throughDialogs(dock, row, visits, &problem, walk.item[0] >= 0 ? 1 : 2))
+                        failures << problem;
+                }
+            }
+
+            QVERIFY(setLanguage(English));
+            HubWindows::Session session; // the program started again
+            QVERIFY(session.ready());
+            DialogDeviceManage *dock = session.main().deviceManager();
+            for (int k = 0; k < round.size(); ++k) {
+                const DeviceWalk &walk = round[k];
+                QVERIFY(DockWalk::waitForDevice(dock, walk.handle));
+                for (int port = 0; port < 2; ++port) {
+                    if (!left.contains(2 * k + port))
                         continue;
-                    failures << QStringLiteral("%1 on %2: %3 was left %4, reopened %5")
-                                    .arg(item.name(), slot.name(), it.key(),
-                                         was.shown.value(it.key(), it.value()),
-                                         now.shown.value(it.key(), now.values.value(it.key())));
+                    const Item &item = m_items[walk.item[port]];
+                    for (int c = 0; c < walk.channels[port]; ++c) {
+                        const Slot slot{walk.handle, port == 0 ? Port::CAN : Port::LIN, c, false};
+                        Left now;
+                        QString problem;
+                        if (!throughDialog(
+                                dock, slot, [&](QDialog *d, QString *) { return readDialog(d, &now), false; },
+                                &problem)) {
+                            failures << QStringLiteral("%1 on %2, reopened: %3").arg(item.name(), slot.name(), problem);
+                            continue;
+                        }
+                        failures << lostFields(left.value(2 * k + port), now,
+                                               QStringLiteral("%1 for every channel, %2").arg(item.name(), slot.name()));
+                    }
                 }
             }
         }
-        // Printed past the test log's cap on messages.
-        for (const QString &failure : qAsConst(failures))
-            std::fprintf(stderr, "LOST: %s\n", qPrintable(failure));
+        reportLost(failures);
         QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 fields or forms did not come back (listed above)")
                                                     .arg(failures.size())));
     }

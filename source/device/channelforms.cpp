@@ -64,4 +64,14 @@ const Form *form(Port port, int busCode)
     return it == forms.cend() ? nullptr : &it.value();
 }
 
+QList<int> busCodes(Port port)
+{
+    QList<int> codes;
+    const auto &forms = registry();
+    for (auto it = forms.cbegin(); it != forms.cend(); ++it)
+        if (it.key().first == int(port))
+            codes << it.key().second;
+    return codes; // the map's order: by port, then by code
+}
+
 } // namespace ChannelForms

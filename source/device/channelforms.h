@@ -18,6 +18,8 @@
 
 #include "devstate.h"
 
+#include <QList>
+
 #include <functional>
 
 class QWidget;
@@ -42,6 +44,8 @@ struct Form
 void setForm(Port port, int busCode, Form form);
 // The registered form, or null.
 const Form *form(Port port, int busCode);
+// The bus codes of the port that have a form, in ascending order.
+QList<int> busCodes(Port port);
 
 } // namespace ChannelForms
 

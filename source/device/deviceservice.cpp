@@ -711,7 +711,9 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         d.NBT[c] = number("NBT", 500000);
         d.CANFDConfig[c].Mode = static_cast<uint8_t>(number("Mode", 0));
         d.CANFDConfig[c].ResEnable = static_cast<uint8_t>(number("ResEnable", 1));
-        d.CANConfig[c].ModeFlags = canModeFlags(d.CANFDConfig[c].Mode, d.CANFDConfig[c].ResEnable);
+        d.CANFDConfig[c].ErrorType = static_cast<uint8_t>(number("ErrorType", 0));
+        d.CANConfig[c].ModeFlags = static_cast<uint8_t>(canModeFlags(d.CANFDConfig[c].Mode, d.CANFDConfig[c].ResEnable)
+                                                        | ((d.CANFDConfig[c].ErrorType & 1) << 6));
         d.CANConfig[c].NBT_BRP = number("NBT_BRP", 4);
         d.CANConfig[c].NBT_SEG1 = static_cast<uint8_t>(number("NBT_SEG1", 16));
         d.CANConfig[c].NBT_SEG2 = static_cast<uint8_t>(number("NBT_SEG2", 4));

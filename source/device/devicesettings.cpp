@@ -206,10 +206,12 @@ void readCANPortChannel(QSettings &settings, DEV_STATE *d, int c)
         fd.ResEnable = k.u8("ResEnable", 1);
         fd.RetrySend = k.u8("RetrySend", 1);
         cl.NART = k.u8("NART", 0);
+        // Whether the channel reports error frames, for both kinds of device.
+        fd.ErrorType = k.u8("ErrorType", 0);
         d->CANVbatOut[c] = k.u8("CANVbatOut", 0);
         // The settings keep no key for the classic mode byte: it follows the
-        // stored mode and termination.
-        cl.ModeFlags = canModeFlags(fd.Mode, fd.ResEnable);
+        // stored mode, error-frame choice and termination.
+        cl.ModeFlags = uint8_t(canModeFlags(fd.Mode, fd.ResEnable) | ((fd.ErrorType & 1) << 6));
         d->CANE2EFileName[c] = k.text("CANE2EFileName");
 
         // Timing defaults are always those of 500 kbit/s and 2 Mbit/s; a
@@ -356,6 +358,7 @@ void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState)
         g.setInt("NBT", static_cast<int>(d.NBT[c]));
         g.setInt("Mode", fd.Mode);
         g.setInt("ResEnable", fd.ResEnable);
+        g.setInt("ErrorType", d.CANFDSupport ? fd.ErrorType : (cl.ModeFlags >> 6) & 1);
         if (d.CANFDSupport)
             g.setInt("RetrySend", fd.RetrySend);
         else

@@ -31,7 +31,9 @@ void readDevSettingsFromFile(QSettings &settings, DEV_STATE *devState);
 // Writes every channel setting of `devState` to `settings` and syncs the
 // file. RetrySend and the CAN FD timing keys are written for CAN FD devices
 // only, NART for classic devices only; the decoder keys only for channels
-// that have a decoder.
+// that have a decoder. "ErrorType" (error frames received) is written for
+// both kinds: a CAN FD device's CANFDConfig.ErrorType, a classic device's
+// bit 6 of CANConfig.ModeFlags, which a load puts back.
 void saveDevSettingsToFile(QSettings &settings, const DEV_STATE &devState);
 
 // Reads the decoder and plug-in files named for the device's channels: the

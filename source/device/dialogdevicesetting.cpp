@@ -299,6 +299,7 @@ void DialogDeviceSetting::SyncSettings()
         cc.Reserved2 = 0x0100; // byte 10 = 0, byte 11 = 1
         DevState.CANFDConfig[c].Mode = uint8_t(mode);
         DevState.CANFDConfig[c].ResEnable = uint8_t(resistor);
+        DevState.CANFDConfig[c].ErrorType = uint8_t(errorFrames & 1);
         if (all) {
             for (int k = 1; k < last; ++k) {
                 DevState.CANFDConfig[k] = DevState.CANFDConfig[0];

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTimer>
 
@@ -79,6 +81,13 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
     const LIN_CONFIG &config = DevState.LINConfig[k];
     ui->comboBoxBaudRate->setEditable(true);
     ui->comboBoxBaudRate->setCurrentText(QString::number(config.Baudrate));
+    m_lastRate = QString::number(config.Baudrate);
+    connect(ui->comboBoxBaudRate, &QComboBox::editTextChanged, this, [this](const QString &text) {
+        bool isRate = false;
+        text.trimmed().toUInt(&isRate);
+        if (isRate)
+            m_lastRate = text.trimmed();
+    });
     setStoredIndex(ui->comboBoxMasterMode, config.MasterMode);
 
     QString e2eFile = DevState.LINE2EFileName[k];
@@ -105,9 +114,10 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
     if (!ldfFile.isEmpty()) {
         if (!QFileInfo::exists(ldfFile))
             qCDebug(logData) << "LDF file not found:" << ldfFile;
+        // The channel's own bit rate stays shown: the file's speed was
+        // taken when the file was chosen, and the user may have set another
+        // one since.
         ui->lineEditLDFFileName->setText(ldfFile);
-        if (decoder)
-            showLDFBaudrate(*decoder);
     }
 }
 
@@ -162,6 +172,17 @@ void DialogLINSetting::SyncSettings()
 void DialogLINSetting::on_comboBoxBaudRate_currentIndexChanged(const QString &arg1)
 {
     Q_UNUSED(arg1);
+    QComboBox *box = ui->comboBoxBaudRate;
+    bool isRate = false;
+    box->currentText().trimmed().toUInt(&isRate);
+    if (isRate || box->currentIndex() != box->count() - 1)
+        return;
+    // "自定义" is no rate: the line shows the rate there was, ready to be
+    // typed over, rather than a word that would be stored as 1000 bit/s.
+    const QSignalBlocker blocker(box);
+    box->setEditText(m_lastRate);
+    if (QLineEdit *line = box->lineEdit())
+        line->selectAll();
 }
 
 void DialogLINSetting::on_pushButtonAutoBaudRate_clicked()
@@ -242,10 +263,9 @@ void DialogLINSetting::parseLDFFile()
         return; // the channel keeps the file it has
 
     const int k = shownChannel();
-    if (DevState.pLDFDecoder[k] && DevState.pLDFDecoder[k]->LdfFilePath == path) {
-        showLDFBaudrate(*DevState.pLDFDecoder[k]);
-        return;
-    }
+    if (DevState.pLDFDecoder[k] && DevState.pLDFDecoder[k]->LdfFilePath == path)
+        return; // the channel's file: its bit rate is the channel's own
+
     if (!isLDFFile(path))
         return; // not an LDF: the channel keeps its file
     // The settled path becomes the channel's file and decoder (every

@@ -25,13 +25,15 @@ class DialogLINSetting;
 // takes the one the settings file remembers for this device (by handle), or
 // for another device of its model ("M" + 3 or 4 hex digits of the handle).
 //
-// A chosen LDF file must contain "LIN_description_file"; a typed path is
-// taken 300 ms after the last change. The settled path becomes the decoder
-// of the channel (of every channel, each its own, for 255) unless the
-// channel's decoder was read from that file already, and the bit rate takes
-// the file's LIN_speed. What the parser of a chosen file could not read is
-// shown in a warning naming file and line. A chosen plug-in must export
-// E2E_Calculate.
+// Choosing "自定义" in the bit-rate box leaves the rate shown, to be typed
+// over. A chosen LDF file must contain "LIN_description_file"; a typed path
+// is taken 300 ms after the last change. The settled path becomes the
+// decoder of the channel (of every channel, each its own, for 255) unless
+// the channel's decoder was read from that file already, and the bit rate
+// takes the file's LIN_speed; the channel's own file keeps the channel's
+// bit rate, which the form shows when it opens. What the parser of a chosen
+// file could not read is shown in a warning naming file and line. A chosen
+// plug-in must export E2E_Calculate.
 //
 // Decoders in DevState are shared: one built here lives as long as a copy
 // of the device record points to it; one that came with the record is only
@@ -83,6 +85,7 @@ private:
     Ui::DialogLINSetting *ui;
     QTimer *LDFTimer;
     QString PendingLDFFile;
+    QString m_lastRate; // the last bit rate the box showed
     unsigned char LINIndex;
 };
 

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPair>
 #include <QSpinBox>
 
 #include <cmath>
@@ -41,8 +42,10 @@ DialogPWMSetting::DialogPWMSetting(DEV_STATE devState, int channel, QWidget *par
     spinBoxFrequency->setRange(1, 100000);
     doubleSpinBoxDutyCycle = new QDoubleSpinBox;
     doubleSpinBoxDutyCycle->setObjectName(QStringLiteral("doubleSpinBoxDutyCycle"));
-    doubleSpinBoxDutyCycle->setDecimals(2);
-    doubleSpinBoxDutyCycle->setRange(0.0, 99.99);
+    // The channel keeps the duty cycle in 0.1 % steps: the box offers no
+    // finer value than comes back.
+    doubleSpinBoxDutyCycle->setDecimals(1);
+    doubleSpinBoxDutyCycle->setRange(0.0, 99.9);
     doubleSpinBoxDutyCycle->setSingleStep(1.0);
     comboBoxPolarity = new QComboBox;
     comboBoxPolarity->setObjectName(QStringLiteral("comboBoxPolarity"));
@@ -52,7 +55,12 @@ DialogPWMSetting::DialogPWMSetting(DEV_STATE devState, int channel, QWidget *par
     comboBoxVbatValue->addItems({tr("外接电源"), tr("12V"), tr("5V")});
     comboBoxSnifferPrecision = new QComboBox;
     comboBoxSnifferPrecision->setObjectName(QStringLiteral("comboBoxSnifferPrecision"));
-    comboBoxSnifferPrecision->addItems({tr("1us"), tr("2us"), tr("5us"), tr("10us"), tr("20us"), tr("50us")});
+    // The time step in µs is each entry's data: the stored value never
+    // depends on how the entry reads in a language.
+    const QPair<QString, int> steps[] = {{tr("1us"), 1},   {tr("2us"), 2},   {tr("5us"), 5},
+                                         {tr("10us"), 10}, {tr("20us"), 20}, {tr("50us"), 50}};
+    for (const auto &step : steps)
+        comboBoxSnifferPrecision->addItem(step.first, step.second);
 
     grid->addWidget(new QLabel(tr("模式：")), 0, 0);
     grid->addWidget(comboBoxPWMMode, 0, 1);
@@ -74,7 +82,7 @@ DialogPWMSetting::DialogPWMSetting(DEV_STATE devState, int channel, QWidget *par
         const PWM_CONFIG &cfg = DevState.PWMConfig[e];
         comboBoxPWMMode->setCurrentIndex(cfg.Mode & 1);
         comboBoxPolarity->setCurrentIndex(cfg.Polarity & 1);
-        const int prec = comboBoxSnifferPrecision->findText(QStringLiteral("%1us").arg(cfg.TimePrecUs));
+        const int prec = comboBoxSnifferPrecision->findData(int(cfg.TimePrecUs));
         if (prec >= 0)
             comboBoxSnifferPrecision->setCurrentIndex(prec);
         if (cfg.VbatOut < comboBoxVbatValue->count())
@@ -86,9 +94,9 @@ DialogPWMSetting::DialogPWMSetting(DEV_STATE devState, int channel, QWidget *par
     on_comboBoxPWMMode_currentTextChanged(comboBoxPWMMode->currentText());
 }
 
-void DialogPWMSetting::on_comboBoxPWMMode_currentTextChanged(const QString &arg1)
+void DialogPWMSetting::on_comboBoxPWMMode_currentTextChanged(const QString &)
 {
-    const bool output = arg1 == tr("输出");
+    const bool output = comboBoxPWMMode->currentIndex() == 1; // "输出"; 0 is "探测"
     comboBoxPolarity->setEnabled(output);
     spinBoxFrequency->setEnabled(output);
     doubleSpinBoxDutyCycle->setEnabled(output);
@@ -105,9 +113,7 @@ void DialogPWMSetting::SyncSettings()
     cfg.DutyCycle = uint16_t(std::trunc(doubleSpinBoxDutyCycle->value() * 10.0 + 1e-9));
     cfg.Frequency = uint32_t(spinBoxFrequency->value());
     cfg.Polarity = uint8_t(comboBoxPolarity->currentIndex());
-    QString prec = comboBoxSnifferPrecision->currentText();
-    prec.remove(QStringLiteral("us"));
-    cfg.TimePrecUs = uint8_t(prec.toUInt());
+    cfg.TimePrecUs = uint8_t(comboBoxSnifferPrecision->currentData().toUInt());
     cfg.VbatOut = uint8_t(comboBoxVbatValue->currentIndex());
     DevState.LINChBusType[e] = BUS_PWM;
     if (Channel == ALL_CHANNELS) {

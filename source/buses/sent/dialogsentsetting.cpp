@@ -49,10 +49,11 @@ DialogSentSetting::DialogSentSetting(DEV_STATE devState, int channel, QWidget *p
             ui->comboBoxSensorType->addItem(QStringLiteral("[%1]-").arg(types[i].Code, 3, 16, QLatin1Char('0')).toUpper()
                                             + QString::fromLatin1(types[i].Name));
         }
-        ui->comboBoxSensorType->setCurrentIndex(-1);
+        // The stored sensor type shows without choosing its data format:
+        // the stored data format is the one the channel was left with (the
+        // user may have chosen another after the sensor type).
+        ui->comboBoxSensorType->setCurrentIndex(cfg.SensorType < SentTables::kSensorTypeCount ? cfg.SensorType : 0);
     }
-    // A stored sensor type whose row names a data format takes it.
-    ui->comboBoxSensorType->setCurrentIndex(cfg.SensorType < SentTables::kSensorTypeCount ? cfg.SensorType : 0);
     ui->comboBoxSensorType->setStyleSheet(QStringLiteral("QComboBox{combobox-popup:0;}"));
     ui->comboBoxSensorType->setMaxVisibleItems(10);
 

@@ -149,7 +149,7 @@ void TestPwmDialogs::settingForm()
     d.PWMConfig[2] = PWM_CONFIG{100, 1, 1, 1, 3, 1000};
     DialogPWMSetting f(d, 2);
     QCOMPARE(child<QComboBox>(&f, "comboBoxSnifferPrecision")->currentText(), QStringLiteral("1us"));
-    QCOMPARE(child<QDoubleSpinBox>(&f, "doubleSpinBoxDutyCycle")->value(), 99.99);
+    QCOMPARE(child<QDoubleSpinBox>(&f, "doubleSpinBoxDutyCycle")->value(), 99.9); // the box's maximum
     QVERIFY(child<QSpinBox>(&f, "spinBoxFrequency")->isEnabled());
     child<QDoubleSpinBox>(&f, "doubleSpinBoxDutyCycle")->setValue(12.34);
     f.SyncSettings();

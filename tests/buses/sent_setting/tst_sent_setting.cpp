@@ -123,10 +123,14 @@ private slots:
         DEV_STATE stored = device();
         stored.SentConfig[0].SensorType = 0x02;
         stored.SentConfig[0].DataFormat = 1;
+        // A stored sensor type shows without its format: the stored format
+        // is the one the channel was left with.
         DialogSentSetting opened(stored, 0);
-        QCOMPARE(formatText(opened), QStringLiteral("H5-12-bit fast channel 1"));
+        QCOMPARE(sensorText(opened), QStringLiteral("[002]-Pressure"));
+        QCOMPARE(formatText(opened), QStringLiteral("H1-Two 12-bit fast channels"));
         opened.SyncSettings();
-        QCOMPARE(int(opened.DevState.SentConfig[0].DataFormat), 5);
+        QCOMPARE(int(opened.DevState.SentConfig[0].DataFormat), 1);
+        QCOMPARE(int(opened.DevState.SentConfig[0].SensorType), 2);
 
         // Channel 255: channel 0 shown, and copied to every SENT channel.
         DialogSentSetting every(device(3), 255);

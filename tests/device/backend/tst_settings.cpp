@@ -287,12 +287,21 @@ void TestDeviceBackend::settingsReservedAndErrorBitsAfterLoad()
     }
     QCOMPARE(int(classic.CANConfig[0].Reserved1), 1);
     QCOMPARE(int(classic.CANConfig[0].Reserved2), 256);
-    QCOMPARE(int(classic.CANConfig[0].ModeFlags), 0x82); // bit 6 is not kept
+    QCOMPARE(int(classic.CANConfig[0].ModeFlags), 0xC2); // error frames come back ("ErrorType")
 
     DEV_STATE fd = makeDev(kFdHandle, true, 1, 1, 0, 0, 0);
     fd.CANFDConfig[0].ErrorType = 1;
     save(fd);
+    QCOMPARE(int(loadFresh(fd).CANFDConfig[0].ErrorType), 1);
+    // A file from before the key: error frames off.
+    {
+        auto s = openSettings();
+        s->remove(key(QStringLiteral("CANSetting/%1/CAN1/ErrorType"), kFdHandle));
+        s->remove(key(QStringLiteral("CANSetting/%1/CAN1/ErrorType"), kClassicHandle));
+        s->sync();
+    }
     QCOMPARE(int(loadFresh(fd).CANFDConfig[0].ErrorType), 0);
+    QCOMPARE(int(loadFresh(classic).CANConfig[0].ModeFlags), 0x82);
 }
 
 void TestDeviceBackend::settingsWriteKindSpecificKeys_data()
@@ -420,7 +429,9 @@ void TestDeviceBackend::settingsRandomRoundTrip()
         fd.DBT_SEG2 = u8();
         fd.DBT_SJW = u8();
         fd.TDC = u8();
+        fd.ErrorType = u8();
         CAN_INIT_CONFIG &cl = d.CANConfig[c];
+        cl.ModeFlags = u8();
         cl.NBT_BRP = u32();
         cl.NBT_SJW = u8();
         cl.NBT_SEG1 = u8();
@@ -466,12 +477,16 @@ void TestDeviceBackend::settingsRandomRoundTrip()
         QCOMPARE(b.DBT[c], d.DBT[c]);
         QCOMPARE(b.CANFDConfig[c].Mode, d.CANFDConfig[c].Mode);
         QCOMPARE(b.CANFDConfig[c].ResEnable, d.CANFDConfig[c].ResEnable);
-        QCOMPARE(b.CANConfig[c].ModeFlags, canModeFlags(d.CANFDConfig[c].Mode, d.CANFDConfig[c].ResEnable));
+        // The error-frame choice: a CAN FD device's ErrorType, a classic
+        // device's bit 6 of the mode byte, in the mode byte after a load.
+        const uint8_t errorFrames = canfd ? d.CANFDConfig[c].ErrorType : (d.CANConfig[c].ModeFlags >> 6) & 1;
+        QCOMPARE(b.CANFDConfig[c].ErrorType, errorFrames);
+        QCOMPARE(b.CANConfig[c].ModeFlags,
+                 uint8_t(canModeFlags(d.CANFDConfig[c].Mode, d.CANFDConfig[c].ResEnable) | ((errorFrames & 1) << 6)));
         QCOMPARE(b.CANVbatOut[c], d.CANVbatOut[c]);
         QCOMPARE(b.CANE2EFileName[c], d.CANE2EFileName[c]);
         if (canfd) {
-            CANFD_INIT_CONFIG expect = d.CANFDConfig[c];
-            expect.ErrorType = 0;
+            const CANFD_INIT_CONFIG &expect = d.CANFDConfig[c];
             QVERIFY2(sameBytes(&b.CANFDConfig[c], &expect, sizeof expect), "CAN FD record");
         } else {
             QCOMPARE(b.CANConfig[c].NBT_BRP, d.CANConfig[c].NBT_BRP);

@@ -290,15 +290,21 @@ void TestLinDialogs::ldfDecoders()
         QCOMPARE(kept->LdfFilePath, fast);
     }
 
-    // A record's decoder names the file the form opens with.
+    // A record's decoder names the file the form opens with; the rate is
+    // the channel's own (the file's speed was taken when it was chosen, the
+    // user may have set another one since), also once the path settled.
     {
         DEV_STATE dev = linDevice(2);
         dev.pLDFDecoder[1] = QSharedPointer<LDFDecoder>::create(fast);
+        dev.LINConfig[1].Baudrate = 9600;
         DialogLINSetting form(dev, 1, nullptr);
         QCOMPARE(child<QLineEdit>(&form, "lineEditLDFFileName")->text(), fast);
-        QCOMPARE(child<QComboBox>(&form, "comboBoxBaudRate")->currentText(), QStringLiteral("10417"));
+        QCOMPARE(child<QComboBox>(&form, "comboBoxBaudRate")->currentText(), QStringLiteral("9600"));
         QTest::qWait(400);
         QCOMPARE(form.DevState.pLDFDecoder[1], dev.pLDFDecoder[1]); // not parsed again
+        QCOMPARE(child<QComboBox>(&form, "comboBoxBaudRate")->currentText(), QStringLiteral("9600"));
+        form.SyncSettings();
+        QCOMPARE(form.DevState.LINConfig[1].Baudrate, 9600u);
     }
 
     // A chosen file with unreadable content: the decoder holds the rest and

@@ -97,6 +97,14 @@ inline bool check(benchmark::State &state, bool met, const char *fmt, ...)
     return false;
 }
 
+// A benchmark that cannot measure (its set-up failed): marked as failed in
+// its report and a missed goal.
+inline void fail(benchmark::State &state, const char *why)
+{
+    miss("%s", why);
+    state.SkipWithError(why);
+}
+
 // value <= limit / value >= limit, the figure named in the miss.
 inline bool atMost(const char *what, double value, double limit)
 {

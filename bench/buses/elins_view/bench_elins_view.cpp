@@ -5,6 +5,7 @@
 // clock; reads as the CAN-port receive thread does, every 20 ms, up to 5000
 // records): the CPU of the whole process and the frames sent, read back and
 // counted; the GUI thread's share (reading and the view) apart.
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "benchtable.h"
 #include "devstate.h"
@@ -290,7 +291,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerCoreMetaTypes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

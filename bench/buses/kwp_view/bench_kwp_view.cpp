@@ -3,6 +3,7 @@
 // 20 ms periods against the simulated ECU's request stamps (real clock,
 // 10 s) and the CPU of a view following the fastest list (100 kbit/s,
 // period 0, 5 s).
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "benchtable.h"
 #include "devstate.h"
@@ -212,7 +213,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerCoreMetaTypes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

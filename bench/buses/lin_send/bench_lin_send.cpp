@@ -10,6 +10,7 @@
 // batch boundaries where the host hands the next batch over), and the
 // process's CPU time per second of sending (simulator included).
 // Plus micro benchmarks of the planner and the read-back attribution.
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "devstate.h"
 #include "linlistplanner.h"
@@ -235,8 +236,5 @@ BENCHMARK(Attribute);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -11,6 +11,7 @@
 //    and the process's CPU time per second (plots, timers and file
 //    included).
 // Run from a Release build: build/bench/bin/bench_pwm_timing
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "devstate.h"
 #include "dialogpwmsniffer.h"
@@ -271,7 +272,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

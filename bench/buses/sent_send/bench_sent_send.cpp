@@ -7,6 +7,7 @@
 //    responsiveness);
 //  - ListUpdates: a 64-entry list running endlessly at 1 ms while a row is
 //    updated 100 times a second for 5 s; counter: CPU share.
+#include "benchgoal.h"
 #include "appsettings.h"
 #include "benchcpu.h"
 #include "devstate.h"
@@ -203,7 +204,5 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     initConfigDir();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

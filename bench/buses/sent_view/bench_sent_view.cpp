@@ -8,6 +8,7 @@
 //    pause pulse, six zero nibbles: 152 ticks, about 6580 frames/s), with the
 //    slow-channel table and the curves on, fed every 50 ms as the receive
 //    thread does; then the same view idling.
+#include "benchgoal.h"
 #include "appsettings.h"
 #include "benchcpu.h"
 #include "benchtable.h"
@@ -299,8 +300,5 @@ int main(int argc, char **argv)
         if (qstrcmp(argv[i], "--cpu") == 0)
             return cpuShare(i + 1 < argc ? qMax(1, atoi(argv[i + 1])) : 10);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

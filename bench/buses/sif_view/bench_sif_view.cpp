@@ -15,6 +15,7 @@
 //                          for 10^8); within 1.2x of each other
 //
 //   bench_sif_view [--benchmark_filter=...]
+#include "benchgoal.h"
 #include "appsettings.h"
 #include "benchcpu.h"
 #include "busviewcontroller.h"
@@ -266,7 +267,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     initConfigDir();
     resetDataCacheDir();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -10,6 +10,7 @@
 // time the bus carried frames in that span, and "bus_use" their ratio: the
 // share of what the bus timing allows that the flow achieves (1.0 = the bus
 // never idles; what remains is the ECU's turnaround).
+#include "benchgoal.h"
 #include "imagefile.h"
 #include "podlink.h"
 #include "podlink_sim.h"
@@ -200,19 +201,19 @@ void FlashOneMegabyteCanFd(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         if (!simulator(uint32_t(state.range(0)))) {
-            state.SkipWithError("simulator set-up failed");
+            BenchGoal::fail(state, "simulator set-up failed");
             return;
         }
         state.ResumeTiming();
         int64_t start = 0, end = 0;
         if (!flash(s, &start, &end)) {
-            state.SkipWithError("the flow failed");
+            BenchGoal::fail(state, "the flow failed");
             return;
         }
         state.PauseTiming();
         const std::vector<uint8_t> mem = podsim::udsEcuReadMemory(kEcu, 0x08000000, kImageBytes);
         if (QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())) != s.data) {
-            state.SkipWithError("the ECU's memory differs from the image");
+            BenchGoal::fail(state, "the ECU's memory differs from the image");
             return;
         }
         // The frames of the transfer as the bus carried them.
@@ -258,8 +259,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     UdsFlashClock::set({[] { return podsim::nowUs() / 1000; }, [](int ms) { podsim::advanceMs(ms); }});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int code = BenchGoal::run(argc, argv);
     UdsFlashClock::set({});
-    return 0;
+    return code;
 }

@@ -10,6 +10,7 @@
 // trace.bin: per frame the identifier (uint32, bit 31 = extended), the length
 // (uint8) and 64 data bytes.
 
+#include "benchgoal.h"
 #include "dbccoding.h"
 #include "dbcdecoder.h"
 
@@ -278,8 +279,5 @@ int main(int argc, char **argv)
         return generateFiles(QString::fromLocal8Bit(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 1000000);
     if (argc >= 4 && std::strcmp(argv[1], "--decode") == 0)
         return decodeFiles(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

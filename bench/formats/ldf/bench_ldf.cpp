@@ -1,5 +1,6 @@
 // Parsing a 100 KB LDF, and decoding a 1 M-frame LIN trace against
 // examples/demo.ldf in batch (the decoded CSV text written to a file).
+#include "benchgoal.h"
 #include "ldfbatchdecode.h"
 #include "ldfdecodedwriter.h"
 #include "ldfdecoder.h"
@@ -144,7 +145,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Record path of the simulated adapter library: how fast frames leave it
 // through CANFD_GetMsg in batches of 5000, the size the receive thread uses.
+#include "benchgoal.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 
@@ -113,4 +114,7 @@ BENCHMARK(BM_CanFdSendToGetMsg)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return BenchGoal::run(argc, argv);
+}

@@ -1,6 +1,7 @@
 // Curve widget: repaint of large data sets, streaming appends and the
 // column aggregation alone. Runs offscreen; a QApplication is created first.
 
+#include "benchgoal.h"
 #include "curvemath.h"
 #include "curvewidget.h"
 
@@ -167,10 +168,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -2,6 +2,7 @@
 // batch, and ten minutes of a curve window with eight signals fed 20 000
 // CAN FD frames a second (repaint time and resident memory). Runs offscreen.
 
+#include "benchgoal.h"
 #include "appsettings.h"
 #include "curvewidget.h"
 #include "formlcdshow.h"
@@ -206,8 +207,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     initConfigDir();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

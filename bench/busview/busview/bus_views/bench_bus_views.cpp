@@ -4,6 +4,7 @@
 // The same source builds against a tree without the shared bus-view
 // controller or without the LIN view, so figures before and after a change
 // come from one program.
+#include "benchgoal.h"
 #include "appsettings.h"
 #include "canviewentry.h"
 #include "canviewform.h"
@@ -375,8 +376,5 @@ int main(int argc, char **argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     initConfigDir();
     resetDataCacheDir();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

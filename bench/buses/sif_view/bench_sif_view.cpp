@@ -242,6 +242,10 @@ void refresh(benchmark::State &state)
         QApplication::processEvents(); // the rows are painted
     }
     state.counters["records"] = double(view.model() ? view.model()->getMsgNum() : 0);
+    BenchGoal::check(state, view.model() && qint64(view.model()->getMsgNum()) >= records,
+                     "the view follows %lld records of the %lld in its file",
+                     static_cast<long long>(view.model() ? view.model()->getMsgNum() : 0),
+                     static_cast<long long>(records));
     view.close();
 }
 

@@ -189,7 +189,12 @@ bool flash(Setup &s, int64_t *transferStartUs, int64_t *transferEndUs)
                      },
                      Qt::DirectConnection);
     w.startRun();
-    w.wait();
+    if (!w.wait(600000)) {
+        BenchGoal::miss("the flow did not end within 600 s");
+        w.stopRun();
+        w.wait(10000);
+        return false;
+    }
     return ok;
 }
 
@@ -235,6 +240,7 @@ void FlashOneMegabyteCanFd(benchmark::State &state)
     state.counters["bus_busy_s"] = busy;
     state.counters["virtual_s"] = span;
     state.counters["bus_use"] = span > 0 ? busy / span : 0;
+    BenchGoal::check(state, busy > 0 && span > 0, "no transfer measured on the bus");
     state.SetBytesProcessed(int64_t(state.iterations()) * kImageBytes);
 }
 BENCHMARK(FlashOneMegabyteCanFd)->Arg(0x402)->Arg(0xFFF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -252,6 +252,7 @@ void BM_ParseLargeDBC(benchmark::State &state)
     }
     state.counters["MB"] = double(text.size()) / (1024.0 * 1024.0);
     state.counters["messages"] = messages;
+    BenchGoal::check(state, messages == kLargeMessages, "%d messages read of %d", messages, int(kLargeMessages));
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 BENCHMARK(BM_ParseLargeDBC)->Unit(benchmark::kMillisecond);

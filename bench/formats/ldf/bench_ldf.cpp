@@ -68,11 +68,15 @@ QString bigLdf()
 void BM_ParseLdf100KB(benchmark::State &state)
 {
     const QString text = bigLdf();
+    int frames = 0;
     for (auto _ : state) {
         LDFDecoder d(text);
-        benchmark::DoNotOptimize(d.AllFrames.size());
+        frames = int(d.AllFrames.size());
+        benchmark::DoNotOptimize(frames);
     }
     state.counters["bytes"] = text.toUtf8().size();
+    state.counters["frames"] = frames;
+    BenchGoal::check(state, frames >= 120, "%d frames read of the 120 the file has", frames);
 }
 BENCHMARK(BM_ParseLdf100KB)->Unit(benchmark::kMillisecond);
 

@@ -194,6 +194,7 @@ void BM_CurveWindowTenMinutes(benchmark::State &state)
         state.counters["rss_growth_MB"] = rssMB() - before;
         state.counters["feed_frames/s"] = 12000000.0 / (feedNs / 1e9);
         state.counters["points_per_curve"] = w.plot()->curve(0).xs.size();
+        BenchGoal::check(state, w.plot()->curve(0).xs.size() > 0, "ten minutes of frames drew no point");
     }
 }
 BENCHMARK(BM_CurveWindowTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);

@@ -471,6 +471,13 @@ int main(int argc, char **argv)
 
     // Only the feeder's frames: the demo nodes would add their own.
     podsim::setNodesEnabled(false);
+    // The dock may have rebuilt its rows meanwhile: the button is looked up
+    // again rather than kept across the events of the idle phase.
+    can1 = startButton(w, QStringLiteral("53010203"), QStringLiteral("CAN"));
+    if (!BenchGoal::check(can1 != nullptr, "the start button of CAN1 went away")) {
+        feeder.stop();
+        return BenchGoal::exitCode();
+    }
     can1->click();
     BenchGoal::await([&] { return !w.views(Hub::ViewKind::CAN).isEmpty(); }, 10000, "the CAN view of CAN1's start");
     runFor(1000);

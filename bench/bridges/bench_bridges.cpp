@@ -11,6 +11,7 @@
 //   Relay/image      the stored relay image (0x88), an ID-changing rule
 //   Relay/software   ThreadCANRelay's passes, 1 ms apart
 
+#include "benchgoal.h"
 #include "bridgeimages.h"
 #include "offlinestore.h"
 #include "podlink.h"
@@ -145,6 +146,9 @@ void run(benchmark::State &state, Mode mode)
         state.counters["p50_us"] = pct(0.50);
         state.counters["p99_us"] = pct(0.99);
         state.counters["max_us"] = lat.empty() ? -1 : lat.back();
+        BenchGoal::check(state, received == sent && dup == 0 && sent == kFrames,
+                         "%d frames relayed of %d sent (%d asked for), %d duplicates", int(received), int(sent), kFrames,
+                         int(dup));
         thread.reset();
         podsim::reset();
         state.ResumeTiming();
@@ -160,4 +164,7 @@ void BM_RelaySoftware(benchmark::State &s) { run(s, Software); }
 BENCHMARK(BM_RelayFixed)->Name("Relay/fixed")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelayImage)->Name("Relay/image")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RelaySoftware)->Name("Relay/software")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return BenchGoal::run(argc, argv);
+}

@@ -11,6 +11,7 @@
 //   Can2Lin/adapter  the stored image run by a charger-powered adapter
 //   Can2Lin/online   ThreadCAN2LIN's passes (1 ms apart, 10 ms ticks)
 
+#include "benchgoal.h"
 #include "bridgeimages.h"
 #include "podlink.h"
 #include "podlink_sim.h"
@@ -212,6 +213,8 @@ void run(benchmark::State &state, bool adapter)
         state.counters["p50_us"] = pct(0.50);
         state.counters["p99_us"] = pct(0.99);
         state.counters["max_us"] = lat.empty() ? -1 : lat.back();
+        BenchGoal::check(state, due > 0 && converted == due && !lat.empty(), "%d conversions of %d due", converted,
+                         due);
         thread.reset();
         podsim::reset();
         state.ResumeTiming();
@@ -225,4 +228,7 @@ void BM_Can2LinOnline(benchmark::State &s) { run(s, false); }
 
 BENCHMARK(BM_Can2LinAdapter)->Name("Can2Lin/adapter")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Can2LinOnline)->Name("Can2Lin/online")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return BenchGoal::run(argc, argv);
+}

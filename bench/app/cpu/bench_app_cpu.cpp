@@ -28,8 +28,12 @@
 // Without an X display (or on the offscreen platform) it runs itself again
 // under xvfb-run -a -s "-screen 0 1600x1000x24". Goals: idle below 0.5 % of
 // a core, one view below 3 %, four views below 10 % and the twelve views of
-// every bus below 5 % beyond the simulator's share.
+// every bus below 5 % beyond the simulator's share. A goal missed (or a
+// channel that does not start, a view that does not follow) makes the exit
+// code 1.
 #include "appsettings.h"
+#include "benchgoal.h"
+#include "benchhome.h"
 #include "dialogdevicemanage.h"
 #include "dialogpwmsniffer.h"
 #include "helpers.h"
@@ -230,7 +234,8 @@ bool measure(const Goal &goal, int seconds)
             mainWakes = wakes;
     }
     const double pct = 100.0 * program / elapsed;
-    const bool ok = goal.limit <= 0 || pct < goal.limit;
+    const bool ok = BenchGoal::check(goal.limit <= 0 || pct < goal.limit, "%s: %.2f %% of a core, goal < %.1f %%",
+                                     goal.label, pct, goal.limit);
     std::printf("%-46s %6.2f %% of a core beyond the simulator's %5.2f %%", goal.label, pct,
                 100.0 * simulator / elapsed);
     if (goal.limit > 0)
@@ -272,12 +277,8 @@ void ensureXServer(int argc, char **argv)
 bool startChannel(MainWindow &w, const char *device, const char *port, int channel, int protocol)
 {
     QPushButton *button = nullptr;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 15000
-           && !(button = startButton(w, QLatin1String(device), QLatin1String(port), channel)))
-        runFor(100);
-    if (!button) {
+    if (!BenchGoal::await([&] { return (button = startButton(w, QLatin1String(device), QLatin1String(port), channel)); },
+                          15000, "the channel's row in the device dock")) {
         std::fprintf(stderr, "no row %s%d of %s in the device dock\n", port, channel, device);
         return false;
     }
@@ -286,12 +287,10 @@ bool startChannel(MainWindow &w, const char *device, const char *port, int chann
     g_protocol = protocol;
     g_dialogs = 0;
     button->click();
-    t.restart();
-    while (g_dialogs == 0 && t.elapsed() < 10000)
-        runFor(20);
+    const bool asked = BenchGoal::await([] { return g_dialogs > 0; }, 10000, "the channel dialog of a start");
     g_protocol = -1;
     runFor(300);
-    return g_dialogs > 0;
+    return asked;
 }
 
 // The views of a kind each follow an entry of their own: view k the k-th
@@ -372,14 +371,14 @@ bool runPwmCapture(MainWindow &w, int seconds)
         return false;
     // Starting the channel opens its capture window.
     DialogPWMSniffer *capture = nullptr;
-    QElapsedTimer t;
-    t.start();
-    while (!capture && t.elapsed() < 10000) {
-        for (DialogPWMSniffer *d : w.findChildren<DialogPWMSniffer *>())
-            if (d->captureIndex() == 3)
-                capture = d;
-        runFor(100);
-    }
+    BenchGoal::await(
+        [&] {
+            for (DialogPWMSniffer *d : w.findChildren<DialogPWMSniffer *>())
+                if (d->captureIndex() == 3)
+                    capture = d;
+            return capture != nullptr;
+        },
+        10000, "the capture window of LIN4");
     if (!capture) {
         for (const DEV_STATE &d : w.devStateList())
             if (d.DevHandle == int(0x55020301))
@@ -390,9 +389,7 @@ bool runPwmCapture(MainWindow &w, int seconds)
     }
     measure({"PWM capture window open, no capture", 0}, seconds);
     capture->findChild<QPushButton *>(QStringLiteral("pushButtonPWMCap"))->click();
-    const bool ok = capture->isCapturing();
-    if (!ok)
-        std::fprintf(stderr, "the capture did not start\n");
+    const bool ok = BenchGoal::check(capture->isCapturing(), "the capture did not start");
     measure({"PWM capture window capturing (10 ms updates)", 0}, seconds);
     capture->close();
     runFor(500);
@@ -404,11 +401,7 @@ bool runPwmCapture(MainWindow &w, int seconds)
 int main(int argc, char **argv)
 {
     ensureXServer(argc, argv);
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench_app_cpu-XXXXXX"));
-    const QByteArray homePath = home.path().toLocal8Bit();
-    qputenv("HOME", homePath);
-    qputenv("XDG_DATA_HOME", homePath + "/.local/share");
-    qputenv("XDG_CONFIG_HOME", homePath + "/.config");
+    BenchHome home("bench_app_cpu");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) { if (qEnvironmentVariableIsSet("BENCH_LOG")) std::fprintf(stderr, "%s\n", qPrintable(m)); });
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
@@ -457,14 +450,11 @@ int main(int argc, char **argv)
     MainWindow w;
     w.resize(1600, 1000);
     w.show();
-    QElapsedTimer t;
-    t.start();
     QPushButton *can1 = nullptr;
-    while (t.elapsed() < 15000 && !(can1 = startButton(w, QStringLiteral("53010203"), QStringLiteral("CAN"))))
-        runFor(100);
-    if (!can1) {
+    if (!BenchGoal::await([&] { return (can1 = startButton(w, QStringLiteral("53010203"), QStringLiteral("CAN"))); },
+                          15000, "adapter 53010203 in the device dock")) {
         std::fprintf(stderr, "the device dock shows no adapter 53010203\n");
-        return 1;
+        return BenchGoal::exitCode();
     }
     std::printf("main window 1600x1000 under %s, default scenario, %d s per phase\n",
                 qPrintable(QGuiApplication::platformName()), seconds);
@@ -473,7 +463,7 @@ int main(int argc, char **argv)
         std::printf("%s\n", ok ? "every goal met" : "a goal was missed");
         w.close();
         runFor(500);
-        return 0;
+        return BenchGoal::exitCode();
     }
     Feeder feeder;
     feeder.start();
@@ -481,7 +471,15 @@ int main(int argc, char **argv)
 
     // Only the feeder's frames: the demo nodes would add their own.
     podsim::setNodesEnabled(false);
+    // The dock may have rebuilt its rows meanwhile: the button is looked up
+    // again rather than kept across the events of the idle phase.
+    can1 = startButton(w, QStringLiteral("53010203"), QStringLiteral("CAN"));
+    if (!BenchGoal::check(can1 != nullptr, "the start button of CAN1 went away")) {
+        feeder.stop();
+        return BenchGoal::exitCode();
+    }
     can1->click();
+    BenchGoal::await([&] { return !w.views(Hub::ViewKind::CAN).isEmpty(); }, 10000, "the CAN view of CAN1's start");
     runFor(1000);
     feeder.rate = kRate;
     ok &= measure({"one CAN view, CAN1 at 20000 frames/s", 3.0}, seconds);
@@ -497,5 +495,5 @@ int main(int argc, char **argv)
     std::printf("%s\n", ok ? "every goal met" : "a goal was missed");
     w.close();
     runFor(500);
-    return 0;
+    return BenchGoal::exitCode();
 }

@@ -1,5 +1,6 @@
 // CRC over a flash image and hex text of frame data.
 
+#include "benchgoal.h"
 #include "crc.h"
 #include "helpers.h"
 
@@ -110,4 +111,7 @@ BENCHMARK(BM_StdcallExportCrafted4MiB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return BenchGoal::run(argc, argv);
+}

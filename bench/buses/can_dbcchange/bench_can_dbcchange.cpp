@@ -7,6 +7,7 @@
 // to the running thread, the edits after which more than one frame still
 // carried the old value (the frame already built when the edit arrived may
 // go out; 0 here means every change reaches the bus in the frame after it).
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "dbcchange.h"
 #include "benchdevice.h"
@@ -118,7 +119,7 @@ void BM_SignalChange64At10ms(benchmark::State &state)
             ++edits;
         }
         thread.stopSend();
-        thread.wait();
+        BenchGoal::check(state, thread.wait(5000), "the sender did not end within 5 s of its stop");
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const double cpu = cpuSeconds() - cpu0;
         drain();
@@ -126,6 +127,10 @@ void BM_SignalChange64At10ms(benchmark::State &state)
         state.counters["frames_per_s"] = double(heard) / wall;
         state.counters["edits"] = double(edits);
         state.counters["edits_late_by_more_than_one_frame"] = double(lateEdits);
+        // 64 messages every 10 ms: at least half of them heard, and every
+        // edit on the bus by the second frame after it.
+        BenchGoal::atLeast(state, "frames_per_s", double(heard) / wall, 3200);
+        BenchGoal::atMost(state, "edits_late_by_more_than_one_frame", double(lateEdits), 0);
     }
 }
 
@@ -136,8 +141,5 @@ BENCHMARK(BM_SignalChange64At10ms)->Arg(10)->Iterations(1)->Unit(benchmark::kMil
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -1,4 +1,5 @@
 // Filter pass throughput and the latest-frame-per-ID merge.
+#include "benchgoal.h"
 #include "canformatter.h"
 #if __has_include("cansoftfilter.h")
 #include "cansoftfilter.h" // the filter pass knows no bus; CAN hands it its predicate
@@ -48,9 +49,11 @@ static void BM_FilterPass(benchmark::State &state)
         ThreadSoftFilterMsg pass(&filtered, &source, s, false, &source.mutex());
 #endif
         pass.start();
-        pass.wait();
+        BenchGoal::check(state, pass.wait(60000), "the filter pass did not end within 60 s");
     }
     state.SetItemsProcessed(state.iterations() * n);
+    BenchGoal::check(state, filtered.count() == n / 2, "%lld records passed the filter, %d should",
+                     static_cast<long long>(filtered.count()), n / 2);
 }
 BENCHMARK(BM_FilterPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -139,7 +142,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -20,6 +20,8 @@
 //       real X server) saves a picture of the dialog.
 //
 // Run with QT_QPA_PLATFORM=offscreen unless grabbing.
+#include "benchgoal.h"
+#include "benchhome.h"
 #include "appsettings.h"
 #include "busviewcontroller.h"
 #include "canfileconverter.h"
@@ -152,17 +154,27 @@ int autosave(qint64 frames, const QString &type, double rate)
     const qint64 fedMs = timer.elapsed();
     view.controller()->autoSaveAction()->trigger(); // stop: drain and close
     const qint64 totalMs = timer.elapsed();
-    spin(300);
+    // The saver drains and closes its last file in its thread: the files
+    // are counted until they hold what the view counted (at most 20 rounds).
     const qulonglong viewCount = view.model() ? view.model()->getMsgNum() : 0;
     qint64 inFiles = 0;
-    const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
-    for (const QString &f : files)
-        inFiles += framesIn(dir.filePath(f));
+    QStringList files;
+    for (int round = 0; round < 20; ++round) {
+        spin(300);
+        inFiles = 0;
+        files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        for (const QString &f : files)
+            inFiles += framesIn(dir.filePath(f));
+        if (inFiles == qint64(viewCount))
+            break;
+    }
     std::printf("autosave %s at %.0f frames/s asked: %lld frames fed in %lld ms, stopped and closed after %lld ms "
                 "(%.0f frames/s); view counted %llu, %d files hold %lld frames%s\n",
                 qPrintable(type), rate, frames, fedMs, totalMs, frames * 1000.0 / double(std::max<qint64>(1, totalMs)),
                 viewCount, files.size(), inFiles, inFiles == qint64(viewCount) ? " (equal)" : " (DIFFERENT)");
-    return inFiles == qint64(viewCount) ? 0 : 1;
+    BenchGoal::check(inFiles == qint64(viewCount) && viewCount == qulonglong(frames),
+                     "the files hold %lld frames, the view counted %llu of %lld", inFiles, viewCount, frames);
+    return BenchGoal::exitCode();
 }
 
 QString writeCache(const QString &path, const std::vector<CANFD_MSG> &frames)
@@ -202,7 +214,7 @@ int playbackFast(int frames)
     QElapsedTimer timer;
     timer.start();
     t.startSend();
-    t.wait();
+    BenchGoal::check(t.wait(600000), "the playback did not end within 600 s");
     const qint64 ms = timer.elapsed();
     const podsim::TimedSendState s = podsim::timedSendState(SimFixture::kFdHandle, 0);
     std::printf("playback speed 0: %d frames handed to the adapter in %lld ms: %.0f frames/s (%llu accepted, %llu "
@@ -210,7 +222,9 @@ int playbackFast(int frames)
                 frames, ms, frames * 1000.0 / double(std::max<qint64>(1, ms)), (unsigned long long)s.accepted,
                 (unsigned long long)t.stats().batchNum);
     podsim::reset();
-    return s.accepted == quint64(frames) ? 0 : 1;
+    BenchGoal::check(s.accepted == quint64(frames), "%llu of %d frames accepted", (unsigned long long)s.accepted,
+                     frames);
+    return BenchGoal::exitCode();
 }
 
 int playbackTiming(int seconds)
@@ -240,19 +254,17 @@ int playbackTiming(int seconds)
     t.startSend();
     std::vector<CANFD_MSG> rx;
     CANFD_MSG buf[1000];
-    while (t.isRunning() || rx.size() < cache.size()) {
-        int n;
-        while ((n = CANFD_GetMsg(d.DevHandle, 1, buf, 1000)) > 0)
-            for (int i = 0; i < n; ++i)
-                if (!(buf[i].Flags & 0x80))
-                    rx.push_back(buf[i]);
-        if (!t.isRunning() && rx.size() < cache.size()) {
-            static int idle = 0;
-            if (++idle > 200)
-                break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // Until every frame is heard (the playback's time plus a minute).
+    BenchGoal::await(
+        [&] {
+            int n;
+            while ((n = CANFD_GetMsg(d.DevHandle, 1, buf, 1000)) > 0)
+                for (int i = 0; i < n; ++i)
+                    if (!(buf[i].Flags & 0x80))
+                        rx.push_back(buf[i]);
+            return !t.isRunning() && rx.size() >= cache.size();
+        },
+        seconds * 1000 + 60000, "every played frame heard on CAN2");
     std::vector<double> err;
     for (size_t i = 0; i < rx.size() && i < offsets.size(); ++i)
         err.push_back(std::fabs(double(qint64(recordTime(rx[i]) - recordTime(rx[0])) - offsets[i])));
@@ -264,7 +276,9 @@ int playbackTiming(int seconds)
                 seconds, rx.size(), cache.size(), pct(0.5), pct(0.99), err.empty() ? 0.0 : err.back(),
                 s.overhead / 1000.0, (unsigned long long)s.batchNum);
     podsim::reset();
-    return rx.size() == cache.size() && pct(0.99) <= 1000 ? 0 : 1;
+    BenchGoal::check(rx.size() == cache.size(), "%zu of %zu frames received", rx.size(), cache.size());
+    BenchGoal::atMost("p99 of |played - recorded|, us", pct(0.99), 1000);
+    return BenchGoal::exitCode();
 }
 
 int dialogLoad(int frames, const QString &grab)
@@ -296,8 +310,7 @@ int dialogLoad(int frames, const QString &grab)
     QObject::connect(dialog, &DialogCANPlayback::filesAdded, [&added] { added = true; });
     timer.start();
     dialog->convertFiles({blf});
-    while (!added)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    BenchGoal::await([&added] { return added; }, 600000, "the trace's row in the playback dialog");
     const qint64 ms = timer.elapsed();
     std::printf("playback dialog: a BLF trace of %d frames converted and listed in %lld ms (%d IDs, %d rows)\n", frames,
                 ms, dialog->rowInfo(0).AllIDList.size(), dialog->rowCount());
@@ -316,8 +329,7 @@ int dialogLoad(int frames, const QString &grab)
         f.close();
         added = false;
         dialog->convertFiles({asc});
-        while (!added)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        BenchGoal::await([&added] { return added; }, 60000, "the second trace's row in the playback dialog");
         dialog->setRowPosition(0, frames * 37 / 100);
         // The picture shows a row that plays.
         if (QTableWidget *table = dialog->findChild<QTableWidget *>())
@@ -346,15 +358,19 @@ int dialogLoad(int frames, const QString &grab)
         spin(200);
         autoSave.grab().save(base + QStringLiteral("-autosave.png"));
     }
+    BenchGoal::check(dialog->rowCount() >= 1 && dialog->rowInfo(0).DataFrameSize == frames,
+                     "the dialog lists %d rows, the first of %d frames (%d written)", dialog->rowCount(),
+                     dialog->rowCount() ? int(dialog->rowInfo(0).DataFrameSize) : 0, frames);
     dialog->close();
     spin(200);
-    return dialog ? 0 : 0;
+    return BenchGoal::exitCode();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    BenchHome home("bench_can_autosave_playback");
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(image); // the rows' settings icon
     registerCoreMetaTypes();

@@ -4,8 +4,10 @@
 //    accounted for (sent = echoed to the sender = heard by the partner);
 //  - periodic: 100 records every 10 ms in parallel for 10 s: the process's
 //    CPU time and the period error of the rows measured on the partner's
-//    receive time stamps.
+//    receive time stamps, the first period of every row apart (goal: less
+//    than one period: the first send must not stall the list).
 #include "benchcpu.h"
+#include "benchgoal.h"
 #include "cansendmsg.h"
 #include "benchdevice.h"
 #include "devstate.h"
@@ -70,16 +72,20 @@ void runFastest(benchmark::State &state, bool oneRecord)
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         engine.startSend();
-        engine.wait();
+        const bool ended = engine.wait(120000);
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.PauseTiming();
+        BenchGoal::check(state, ended, "the run did not end within 120 s");
         const auto tx = podsim::channelState(podsim::BusKind::Can, kDev, 0);
         const auto rx = podsim::channelState(podsim::BusKind::Can, kDev, 1);
         state.counters["frames_per_s"] = double(sent) / s;
         state.counters["sent"] = sent;
         state.counters["echoed"] = double(tx.echoed);
         state.counters["heard_by_partner"] = double(rx.heard);
-        state.counters["all_accounted"] = (uint64_t(sent) == tx.echoed && tx.echoed == rx.heard && sent == passes * 1000);
+        const bool accounted = uint64_t(sent) == tx.echoed && tx.echoed == rx.heard && sent == passes * 1000;
+        state.counters["all_accounted"] = accounted;
+        BenchGoal::check(state, accounted, "%d frames sent, %llu echoed, %llu heard by the partner, %d asked for", sent,
+                         (unsigned long long)tx.echoed, (unsigned long long)rx.heard, passes * 1000);
         state.ResumeTiming();
     }
 }
@@ -108,7 +114,9 @@ void BM_Periodic100RowsAt10ms(benchmark::State &state)
         ThreadSendCANListData engine(d, 0, list, -1);
         engine.setParallel(true);
         std::map<uint32_t, uint64_t> last;
+        std::map<uint32_t, int> periods;
         std::vector<double> errorsMs;
+        double firstMaxMs = 0;
         errorsMs.reserve(size_t(100 * 100 * seconds));
         std::vector<CANFD_MSG> buf(5000);
         const double cpu0 = cpuSeconds();
@@ -122,14 +130,18 @@ void BM_Periodic100RowsAt10ms(benchmark::State &state)
                     const CANFD_MSG &m = buf[size_t(i)];
                     const uint64_t t = uint64_t(m.TimeStamp) | (uint64_t(m.TimeStampHigh) << 32);
                     auto it = last.find(m.ID);
-                    if (it != last.end())
-                        errorsMs.push_back((double(t - it->second) - 10000.0) / 1000.0);
+                    if (it != last.end()) {
+                        const double e = (double(int64_t(t - it->second)) - 10000.0) / 1000.0;
+                        errorsMs.push_back(e);
+                        if (periods[m.ID]++ == 0)
+                            firstMaxMs = std::max(firstMaxMs, std::fabs(e));
+                    }
                     last[m.ID] = t;
                 }
             }
         }
         engine.stopSend();
-        engine.wait();
+        BenchGoal::check(state, engine.wait(5000), "the engine did not end within 5 s of its stop");
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const double cpu = cpuSeconds() - cpu0;
         std::vector<double> absErr(errorsMs.size());
@@ -141,7 +153,11 @@ void BM_Periodic100RowsAt10ms(benchmark::State &state)
         state.counters["period_err_p50_ms"] = pct(0.50);
         state.counters["period_err_p99_ms"] = pct(0.99);
         state.counters["period_err_max_ms"] = pct(1.0);
+        state.counters["first_period_err_max_ms"] = firstMaxMs;
         state.counters["frames_per_s"] = double(errorsMs.size() + last.size()) / wall;
+        BenchGoal::check(state, last.size() == 100 && periods.size() == 100, "%zu of 100 rows heard twice or more",
+                         periods.size());
+        BenchGoal::atMost(state, "first_period_err_max_ms", firstMaxMs, 10.0);
     }
 }
 
@@ -154,8 +170,5 @@ BENCHMARK(BM_Periodic100RowsAt10ms)->Arg(10)->Iterations(1)->Unit(benchmark::kMi
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

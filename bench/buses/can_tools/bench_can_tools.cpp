@@ -2,6 +2,7 @@
 // (one call per frame the load meter sees), the J1939 stack fed one frame
 // at a time (as the charging view does), the GB/T decoding of the largest
 // message, and the bit-timing enumeration of the largest controller.
+#include "benchgoal.h"
 #include "busloadmeter.h"
 #include "canbaudcandidates.h"
 #include "gbt27930decoder.h"
@@ -151,7 +152,5 @@ BENCHMARK(BM_EnumerateWorstController)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

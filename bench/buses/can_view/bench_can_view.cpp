@@ -7,6 +7,8 @@
 //
 //   bench_can_view [frames] [batch] [can|lin]   (defaults: 10000000 frames, 5000, can)
 
+#include "benchgoal.h"
+#include "benchhome.h"
 #include "appsettings.h"
 #include "canviewentry.h"
 #include "canviewform.h"
@@ -240,11 +242,10 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
                 printRss("after warm-up", warm);
             }
         }
-        // Let the refresh timers show the last rows.
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 500)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        // Every frame fed in the view's model, and the refresh timers once
+        // more so that the last rows show.
+        BenchGoal::await([&] { return qint64(Feeder::records(view)) >= fed; }, 60000, "every frame in the view's model");
+        BenchGoal::settle(250);
         const qint64 totalMs = clock.elapsed();
         const Rss end = readRss();
         printRss("end", end);
@@ -269,6 +270,8 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
         std::printf("  temporary file: %.1f MB (%lld bytes, %lld records)\n", fileSize / 1048576.0,
                     static_cast<long long>(fileSize), static_cast<long long>(fileSize / qint64(sizeof(typename Feeder::Msg))));
         std::fflush(stdout);
+        BenchGoal::check(qint64(Feeder::records(view)) == fed, "%s: %llu frames in the model, %lld fed", title,
+                         Feeder::records(view), static_cast<long long>(fed));
         view.close();
     }
     QApplication::processEvents();
@@ -287,16 +290,9 @@ int main(int argc, char **argv)
 {
     // A temporary home, so that the settings and the data-cache folder (and
     // with it the record files) live under it and go with it.
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench_can_view-XXXXXX"));
-    if (!home.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary folder\n");
+    BenchHome home("bench_can_view");
+    if (!home.isValid())
         return 1;
-    }
-    const QByteArray homePath = home.path().toLocal8Bit();
-    qputenv("HOME", homePath);
-    qputenv("XDG_DATA_HOME", homePath + "/.local/share");
-    qputenv("XDG_CONFIG_HOME", homePath + "/.config");
-    qputenv("XDG_CACHE_HOME", homePath + "/.cache");
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     const qint64 frames = argc > 1 ? std::atoll(argv[1]) : 10000000;
@@ -327,6 +323,7 @@ int main(int argc, char **argv)
     std::printf("\nlimit 50 MB: trace %s (%.1f MB), with latest-per-ID %s (%.1f MB)\n",
                 plain.growthMB < 50 ? "ok" : "EXCEEDED", plain.growthMB, latest.growthMB < 50 ? "ok" : "EXCEEDED",
                 latest.growthMB);
-    home.remove();
-    return plain.growthMB < 50 && latest.growthMB < 50 ? 0 : 2;
+    BenchGoal::atMost("growth of the trace view after warm-up, MB", plain.growthMB, 50);
+    BenchGoal::atMost("growth of the view with latest-per-ID after warm-up, MB", latest.growthMB, 50);
+    return BenchGoal::exitCode();
 }

@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_can_view_open [frames] [blf|asc] [--grab out.png]
 //   (defaults: 10000000 frames, blf). With --grab (run under a real X
 //   server, e.g. xvfb-run) the view is saved as a picture after the open.
+#include "benchhome.h"
 #include "benchviewopen.h"
 #include "busviewcontroller.h"
 #include "canformatter.h"
@@ -67,6 +68,7 @@ void generate(const QString &path, qint64 frames)
 
 int main(int argc, char **argv)
 {
+    BenchHome home("bench_can_view_open");
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(image); // the view's icons
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
@@ -85,14 +87,11 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     CANViewForm view({fdDevice()}, 1, nullptr);
-    measureViewOpen(view, path, [&view] { return view.model() ? view.model()->getMsgNum() : 0; });
+    measureViewOpen(view, path, [&view] { return view.model() ? view.model()->getMsgNum() : 0; }, frames);
     if (!grabFile.isEmpty()) {
-        QElapsedTimer settle;
-        settle.start();
-        while (settle.elapsed() < 1000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        BenchGoal::settle(1000);
         view.grab().save(grabFile);
     }
     view.close();
-    return 0;
+    return BenchGoal::exitCode();
 }

@@ -22,6 +22,8 @@
 //       scenario, for the documentation's picture.
 //
 // Run with QT_QPA_PLATFORM=offscreen unless grabbing.
+#include "benchgoal.h"
+#include "benchhome.h"
 #include "appsettings.h"
 #include "benchcpu.h"
 #include "benchrss.h"
@@ -166,7 +168,7 @@ int bus(int seconds, double speed)
     QElapsedTimer wall;
     wall.start();
     t.startSend();
-    t.wait();
+    BenchGoal::check(t.wait(600000), "the replay did not end within 600 s");
     std::vector<double> inside, boundary;
     for (size_t k = 1; k < back.size() && k < delays.size(); ++k) {
         const double got = double(ElinsCodec::timeOf(back[k]) - ElinsCodec::timeOf(back[k - 1]));
@@ -178,7 +180,8 @@ int bus(int seconds, double speed)
                 double(wall.elapsed()) / 1000.0);
     report("  inside a batch", inside);
     report("  batch boundary (the T + 20 ms wait)", boundary);
-    return 0;
+    BenchGoal::check(back.size() == delays.size(), "%zu frames of %zu read back", back.size(), delays.size());
+    return BenchGoal::exitCode();
 }
 
 int view(int seconds, double speed)
@@ -207,7 +210,8 @@ int view(int seconds, double speed)
                      Qt::DirectConnection);
     clock.start();
     t.startSend();
-    t.wait();
+    BenchGoal::check(t.wait((unsigned long)(seconds * 1000 / std::max(speed, 0.01)) + 60000),
+                     "the replay did not end in its time and a minute");
     std::vector<double> stampErr, batchArrival;
     for (size_t k = 1; k < stamps.size(); ++k) {
         const double want = double(ThreadELINSPlayBack::scaledDelay(delays[k], speed));
@@ -241,7 +245,8 @@ int view(int seconds, double speed)
         late.push_back(diff - double(offset));
     }
     report("  hand-over time against the plan", late);
-    return 0;
+    BenchGoal::check(stamps.size() == delays.size(), "%zu frames of %zu emitted", stamps.size(), delays.size());
+    return BenchGoal::exitCode();
 }
 
 int convert(int megabytes)
@@ -281,7 +286,8 @@ int convert(int megabytes)
     std::printf("convert %d MB CSV: %s, %lld records in %.2f s; RSS before %.1f MB, peak %.1f MB, growth %.1f MB\n",
                 megabytes, ok ? "ok" : "FAILED", counts.records(), double(timer.elapsed()) / 1000.0, before, peak,
                 peak - before);
-    return ok ? 0 : 1;
+    BenchGoal::check(ok && counts.records() > 0, "the conversion failed or gave no records");
+    return BenchGoal::exitCode();
 }
 
 int endless(int seconds)
@@ -306,7 +312,8 @@ int endless(int seconds)
                 "%.2f %%\n",
                 secs, (unsigned long long)state.sent, 100.0 * cpu / secs, 100.0 * (cpu - sim) / secs);
     page.stopSend();
-    return 0;
+    BenchGoal::check(state.sent > 0, "the endless schedule sent nothing");
+    return BenchGoal::exitCode();
 }
 
 int window(const QString &grab)
@@ -388,6 +395,7 @@ int window(const QString &grab)
 
 int main(int argc, char **argv)
 {
+    BenchHome home("bench_elins_playback");
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(image); // the rows' settings icon
     registerCoreMetaTypes();

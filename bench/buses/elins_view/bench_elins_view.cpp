@@ -5,6 +5,7 @@
 // clock; reads as the CAN-port receive thread does, every 20 ms, up to 5000
 // records): the CPU of the whole process and the frames sent, read back and
 // counted; the GUI thread's share (reading and the view) apart.
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "benchtable.h"
 #include "devstate.h"
@@ -164,6 +165,8 @@ void BM_ElinsCsvExport(benchmark::State &state)
         w->close();
         state.counters["rss_growth_kb"] = double(maxRssKb() - before);
         state.counters["file_mb"] = double(QFile(benchDir() + QStringLiteral("export.csv")).size()) / 1e6;
+        BenchGoal::check(state, QFile(benchDir() + QStringLiteral("export.csv")).size() > 1000000,
+                         "the export wrote less than a MB for a million records");
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
     QFile::remove(benchDir() + QStringLiteral("export.csv"));
@@ -229,10 +232,13 @@ void follow(benchmark::State &state, int bus, Msg frame, Start start, Get get, S
         view.template findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
         std::vector<Msg> buffer(5000);
         QTimer reader;
+        qint64 read = 0;
         QObject::connect(&reader, &QTimer::timeout, [&] {
             const int n = get(d.DevHandle, 0, buffer.data(), 5000);
-            if (n > 0)
+            if (n > 0) {
+                read += n;
                 view.on_gotNewData(d.DevHandle, 0, QList<Msg>(buffer.begin(), buffer.begin() + n));
+            }
         });
         reader.start(20);
         start(d.DevHandle, 0, &frame, 1, -1, 1);
@@ -243,6 +249,9 @@ void follow(benchmark::State &state, int bus, Msg frame, Start start, Get get, S
         const double cpu = cpuSeconds() - cpu0;
         const double viewCpu = threadCpuSeconds() - view0;
         stop(d.DevHandle, 0);
+        // Everything read handed to the view and counted there.
+        BenchGoal::await([&] { return view.model() && qint64(view.model()->recordCount()) >= read; }, 5000,
+                         "the frames read counted in the view");
         runFor(200);
         const podsim::RegBusChannelState s = podsim::regBusChannelState(
             bus == BUS_ELINS ? podsim::RegBus::Elins : podsim::RegBus::Lumibus, quint32(d.DevHandle), 0);
@@ -252,6 +261,10 @@ void follow(benchmark::State &state, int bus, Msg frame, Start start, Get get, S
         state.counters["read_back"] = double(s.readBack);
         state.counters["counted"] = double(view.model() ? view.model()->recordCount() : 0);
         state.counters["dropped"] = double(s.dropped);
+        BenchGoal::check(state, s.sent > 0 && read > 0 && s.dropped == 0, "%llu sent, %lld read, %llu dropped",
+                         (unsigned long long)s.sent, static_cast<long long>(read), (unsigned long long)s.dropped);
+        BenchGoal::check(state, view.model() && qint64(view.model()->recordCount()) == read,
+                         "the view counted other than the %lld frames read", static_cast<long long>(read));
     }
 }
 
@@ -290,7 +303,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerCoreMetaTypes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -3,6 +3,7 @@
 // 20 ms periods against the simulated ECU's request stamps (real clock,
 // 10 s) and the CPU of a view following the fastest list (100 kbit/s,
 // period 0, 5 s).
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "benchtable.h"
 #include "devstate.h"
@@ -161,11 +162,11 @@ void BM_KwpPeriodAccuracy(benchmark::State &state)
         QList<KWP_MSG> list = {listMsg(2, 0x81, 0x81, 100), listMsg(3, 0x81, 0x3E, 20)};
         ThreadSendKWPData init(d, 7, d.KWPConfig[7], {list.first()}, 1);
         init.start();
-        init.wait();
+        BenchGoal::check(state, init.wait(30000), "the initialisation did not end within 30 s");
         podsim::clearKwpWireLog(0x55020301, 7);
         ThreadSendKWPData t(d, 7, d.KWPConfig[7], {list.last()}, 500);
         t.start();
-        t.wait();
+        BenchGoal::check(state, t.wait(60000), "500 requests every 20 ms did not end within 60 s");
         const std::vector<podsim::KwpWireEvent> wire = podsim::kwpWireLog(0x55020301, 7);
         std::vector<double> err;
         for (size_t i = 1; i < wire.size(); ++i)
@@ -174,6 +175,7 @@ void BM_KwpPeriodAccuracy(benchmark::State &state)
         state.counters["requests"] = double(wire.size());
         state.counters["p99_error_ms"] = err.empty() ? -1 : err[size_t(double(err.size() - 1) * 0.99)];
         state.counters["max_error_ms"] = err.empty() ? -1 : err.back();
+        BenchGoal::check(state, wire.size() >= 500, "%zu requests on the wire of 500 sent", wire.size());
     }
 }
 BENCHMARK(BM_KwpPeriodAccuracy)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -198,9 +200,10 @@ void BM_KwpViewFollowingFastestList(benchmark::State &state)
         const double cpu = cpuSeconds() - cpu0;
         const qint64 recs = (view.model() ? qint64(view.model()->recordCount()) : 0) - rec0;
         t.stopSend();
-        t.wait();
+        BenchGoal::check(state, t.wait(10000), "the sender did not end within 10 s of its stop");
         state.counters["cpu_percent"] = cpu / 5.0 * 100.0;
         state.counters["records_per_s"] = double(recs) / 5.0;
+        BenchGoal::check(state, recs > 0, "the view counted no records while the list ran");
     }
 }
 BENCHMARK(BM_KwpViewFollowingFastestList)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -212,7 +215,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerCoreMetaTypes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -2,6 +2,7 @@
 // queued into one recording of every channel, written as BLF or raw files
 // split every 100 000 frames; frames per second from the first batch to
 // the last file closed, and the frames dropped or lost (must be 0).
+#include "benchgoal.h"
 #include "devstate.h"
 #include "lindisplaysetting.h"
 #include "linformatter.h"
@@ -52,12 +53,16 @@ void autoSaveBench(benchmark::State &state, const char *type)
         for (int b = 0; b < batches; ++b)
             t.on_gotNewData(1, uint8_t(b % 8), lists[b % 8]);
         t.stopSave();
-        t.wait();
+        BenchGoal::check(state, t.wait(120000), "the saver did not end within 120 s");
         frames += t.recordsWritten();
         unsaved += t.recordsDropped() + t.recordsLost();
     }
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["unsaved"] = double(unsaved);
+    const qint64 offered = qint64(state.iterations()) * batches * 64;
+    BenchGoal::check(state, frames == offered && unsaved == 0, "%s: %lld of %lld frames saved, %lld not",
+                     type, static_cast<long long>(frames), static_cast<long long>(offered),
+                     static_cast<long long>(unsaved));
 }
 
 } // namespace
@@ -69,7 +74,5 @@ BENCHMARK_CAPTURE(autoSaveBench, csv, ".csv")->Arg(16000)->Unit(benchmark::kMill
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

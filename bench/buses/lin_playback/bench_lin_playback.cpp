@@ -12,6 +12,8 @@
 //       server) saves pictures of the window and of a row's settings.
 //
 // Run with QT_QPA_PLATFORM=offscreen unless grabbing.
+#include "benchgoal.h"
+#include "benchhome.h"
 #include "appsettings.h"
 #include "busviewcontroller.h"
 #include "dialoglinplayback.h"
@@ -118,16 +120,16 @@ int view(int frames)
     tick.start();
     ticker.start();
     thread.startSend();
-    while (handled < frames && timer.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    BenchGoal::await([&] { return handled >= frames; }, 600000, "every played frame in the LIN view");
     const double seconds = timer.nsecsElapsed() / 1e9;
     ticker.stop();
-    thread.wait();
+    BenchGoal::check(thread.wait(10000), "the playback did not end within 10 s of its last frame");
     std::printf("view-only playback of %d frames into a LIN view: %.3f s, %.0f frames/s, %d signals "
                 "(%.0f/s), at most %lld frames in flight, longest GUI stall %lld ms\n",
                 frames, seconds, handled / seconds, signalCount, signalCount / seconds,
                 static_cast<long long>(maxInFlight), static_cast<long long>(maxGapMs));
-    return handled == frames ? 0 : 1;
+    BenchGoal::check(handled == frames, "%lld of %d frames reached the view", static_cast<long long>(handled), frames);
+    return BenchGoal::exitCode();
 }
 
 QString writeAsc(const QString &path, int frames, int firstId)
@@ -189,6 +191,7 @@ int window(const QString &grab)
 
 int main(int argc, char **argv)
 {
+    BenchHome home("bench_lin_playback");
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(image); // the rows' settings icon
     registerCoreMetaTypes();

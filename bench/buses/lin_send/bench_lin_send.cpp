@@ -10,6 +10,7 @@
 // batch boundaries where the host hands the next batch over), and the
 // process's CPU time per second of sending (simulator included).
 // Plus micro benchmarks of the planner and the read-back attribution.
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "devstate.h"
 #include "linlistplanner.h"
@@ -107,6 +108,7 @@ void report(benchmark::State &state, const std::vector<podsim::LinWireFrame> &lo
     state.counters["batch_gap_max_us"] = edges.empty() ? 0 : double(*std::max_element(edges.begin(), edges.end()));
     state.counters["batches"] = double(edges.size());
     state.counters["cpu_percent"] = 100.0 * cpu / seconds;
+    BenchGoal::check(state, log.size() > 1, "%zu frames on the bus in %.1f s", log.size(), seconds);
 }
 
 // 65 entries keep the list off the hardware schedule: the plain planner
@@ -125,7 +127,7 @@ void ListSend(benchmark::State &state)
         t.startSend();
         std::this_thread::sleep_for(std::chrono::seconds(kRunSeconds));
         t.stopSend();
-        t.wait();
+        BenchGoal::check(state, t.wait(10000), "the sender did not end within 10 s of its stop");
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         report(state, podsim::linScheduleLog(kDev, 0), 64, int64_t(delay) * 1000, cpuSeconds() - cpu0, secs);
     }
@@ -151,7 +153,7 @@ void FrameSend(benchmark::State &state)
         t.start();
         std::this_thread::sleep_for(std::chrono::seconds(kRunSeconds));
         t.stopSend();
-        t.wait();
+        BenchGoal::check(state, t.wait(10000), "the sender did not end within 10 s of its stop");
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const int64_t slot = int64_t(LinSend::slotTimeMs(r.Msg, d.LINConfig[0])) * 1000;
         report(state, podsim::linScheduleLog(kDev, 0), ThreadSendLINData::kBatchFrames, slot, cpuSeconds() - cpu0,
@@ -173,7 +175,7 @@ void HardwareSchedule(benchmark::State &state)
         t.startSend();
         std::this_thread::sleep_for(std::chrono::seconds(kRunSeconds));
         t.stopSend();
-        t.wait();
+        BenchGoal::check(state, t.wait(10000), "the sender did not end within 10 s of its stop");
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         report(state, podsim::linScheduleLog(kDev, 0), 0, 0, cpuSeconds() - cpu0, secs);
     }
@@ -235,8 +237,5 @@ BENCHMARK(Attribute);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

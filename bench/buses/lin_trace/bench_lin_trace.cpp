@@ -2,6 +2,7 @@
 // generated trace (FERRO_LIN_BENCH_FRAMES frames, 1 M by default), the
 // records streamed in batches into a sink that only counts them, as the
 // view's loader does.
+#include "benchgoal.h"
 #include "devstate.h"
 #include "linfileconverter.h"
 #include "linformatter.h"
@@ -56,14 +57,20 @@ QString traceFile(TraceFormat format, const char *name)
 void readBench(benchmark::State &state, TraceFormat format, const char *name)
 {
     const QString path = traceFile(format, name);
+    // The file holds whole batches of 4096.
+    const qint64 written = (frameCount() + 4095) / 4096 * 4096;
     qint64 frames = 0;
+    bool whole = true;
     for (auto _ : state) {
         CountingSink<LIN_EX_MSG> sink;
         TraceProgress progress;
         LINFileConverter::readTrace(path, true, sink, progress);
         frames += sink.n;
+        whole = whole && qint64(sink.n) == written;
     }
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    BenchGoal::check(state, whole, "%s: a read gave other than the %lld frames written", name,
+                     static_cast<long long>(written));
 }
 
 } // namespace
@@ -75,7 +82,5 @@ BENCHMARK_CAPTURE(readBench, asc, TraceFormat::Asc, "b.asc")->Unit(benchmark::kM
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -8,7 +8,10 @@
 //   trace there and keeps it)
 //   QT_QPA_PLATFORM=offscreen bench_lin_view_open --open FILE
 //   (opens an existing trace, e.g. under a profiler)
+// Exits non-zero when the open does not end or the view holds fewer frames
+// than were written.
 #include "tracetestkit.h"
+#include "benchhome.h"
 #include "benchviewopen.h"
 #include "devstate.h"
 #include "linformatter.h"
@@ -61,6 +64,7 @@ void generate(const QString &path, qint64 frames)
 
 int main(int argc, char **argv)
 {
+    BenchHome home("bench_lin_view_open");
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     const bool existing = args.size() > 2 && args.at(1) == QLatin1String("--open");
@@ -78,7 +82,8 @@ int main(int argc, char **argv)
     }
 
     LINViewForm view({device()}, 1);
-    measureViewOpen(view, path, [&view] { return view.model() ? view.model()->getMsgNum() : 0; });
+    measureViewOpen(view, path, [&view] { return view.model() ? view.model()->getMsgNum() : 0; },
+                    existing ? -1 : frames);
     view.close();
-    return 0;
+    return BenchGoal::exitCode();
 }

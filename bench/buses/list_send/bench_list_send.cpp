@@ -21,6 +21,12 @@
 //    file (a long one read in the page's reader thread) until the rows show;
 //    counter gui_max_ms: the longest the GUI thread was held in one step
 //    (the import call, or one round of its events).
+// Every benchmark starts from a page with an empty list, whatever the ones
+// before it left in the temporary list files (the home is a temporary one);
+// a list not shown as opened, a refusal below the page's limit or a
+// memory figure of nothing is a goal missed, and the program exits non-zero.
+#include "benchgoal.h"
+#include "benchhome.h"
 #include "benchrss.h"
 #include "formsendelinsmsg.h"
 #include "formsendeucanmsg.h"
@@ -52,7 +58,16 @@
 namespace {
 
 QTemporaryDir *g_dir = nullptr;
+BenchHome *g_home = nullptr;
 int g_prompts = 0;
+
+// A new page starts empty: the temporary list files an earlier benchmark
+// left are gone.
+void freshPageState()
+{
+    if (g_home)
+        g_home->clearSavedLists();
+}
 
 // A page shown and the list of it measured (a SENT page has two).
 struct Page
@@ -104,6 +119,7 @@ constexpr int kKindCount = int(sizeof kKinds / sizeof kKinds[0]);
 
 Page shownPage(int kind)
 {
+    freshPageState();
     Page p = kKinds[kind].make();
     p.page->resize(1095, 649);
     p.page->show();
@@ -179,6 +195,11 @@ void BM_Import(benchmark::State &state)
     state.SetLabel(kKinds[kind].name);
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["rows_shown"] = p.list->rowCount();
+    const bool overLimit = p.list->rowLimit() > 0 && rows > p.list->rowLimit();
+    BenchGoal::check(state, refused == overLimit, "%s: %d rows %s (limit %d)", kKinds[kind].name, rows,
+                     refused ? "refused" : "taken", p.list->rowLimit());
+    BenchGoal::check(state, p.list->rowCount() == (refused ? 0 : rows), "%s: %d rows shown of %d opened",
+                     kKinds[kind].name, p.list->rowCount(), rows);
 }
 
 void listOp(benchmark::State &state, void (SendListTable::*op)())
@@ -187,9 +208,10 @@ void listOp(benchmark::State &state, void (SendListTable::*op)())
     const Page p = shownPage(kind);
     const int rows = limitedRows(p, int(state.range(1)));
     const QString path = listFile(p, kind, rows);
+    bool opened = true;
     for (auto _ : state) {
         state.PauseTiming();
-        p.list->openFile(path);
+        opened = p.list->openFile(path) && p.list->rowCount() == rows && opened;
         QApplication::processEvents();
         state.ResumeTiming();
         (p.list->*op)();
@@ -197,6 +219,7 @@ void listOp(benchmark::State &state, void (SendListTable::*op)())
     }
     state.SetLabel(kKinds[kind].name);
     state.counters["rows"] = rows;
+    BenchGoal::check(state, opened, "%s: the list of %d rows was not shown before each step", kKinds[kind].name, rows);
 }
 
 void BM_Move(benchmark::State &state)
@@ -216,7 +239,8 @@ void BM_TempSave(benchmark::State &state)
     const int kind = int(state.range(0));
     const Page p = shownPage(kind);
     const int rows = limitedRows(p, 1024);
-    p.list->openFile(listFile(p, kind, rows));
+    BenchGoal::check(state, p.list->openFile(listFile(p, kind, rows)) && p.list->rowCount() == rows,
+                     "%s: the list of %d rows to save was not shown", kKinds[kind].name, rows);
     auto *base = qobject_cast<ListSendPage *>(p.page.get());
     for (auto _ : state) {
         if (base)
@@ -227,25 +251,34 @@ void BM_TempSave(benchmark::State &state)
     state.SetLabel(kKinds[kind].name);
     state.counters["rows"] = rows;
 }
+// (The page goes with the benchmark; the temporary list it leaves is
+// removed before the next page is made.)
 
 void BM_Memory(benchmark::State &state)
 {
     const int kind = int(state.range(0));
     double grown = 0;
     int rows = 0;
+    int emptyBefore = -1, shown = 0;
     for (auto _ : state) {
         const Page p = shownPage(kind);
         rows = limitedRows(p, 1024);
         const QString path = listFile(p, kind, rows);
         QApplication::processEvents();
+        emptyBefore = p.list->rowCount();
         const double before = heapInUseMB();
         p.list->openFile(path);
         QApplication::processEvents();
         grown = heapInUseMB() - before;
+        shown = p.list->rowCount();
     }
     state.SetLabel(kKinds[kind].name);
     state.counters["rows"] = rows;
     state.counters["heap_mb"] = grown;
+    BenchGoal::check(state, emptyBefore == 0, "%s: the page started with %d rows, not an empty list",
+                     kKinds[kind].name, emptyBefore);
+    BenchGoal::check(state, shown == rows && grown > 0, "%s: %d of %d rows shown, heap grew %.3f MB",
+                     kKinds[kind].name, shown, rows, grown);
 }
 
 // A send page measured through its own interface (the CAN and LIN pages
@@ -336,13 +369,11 @@ Driver kwpDriver()
 }
 
 // Until the page shows `rows` rows (a page that reads off the GUI thread
-// has them once the read is handed back), at most two minutes.
-void awaitRows(const Driver &d, int rows)
+// has them once the read is handed back), at most two minutes; longer is a
+// goal missed.
+bool awaitRows(const Driver &d, int rows)
 {
-    QElapsedTimer t;
-    t.start();
-    while (d.rowCount() != rows && t.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return BenchGoal::await([&] { return d.rowCount() == rows; }, 120000, "the rows of the list shown");
 }
 
 // The page's deferred work of the step before done (its temporary list
@@ -350,10 +381,7 @@ void awaitRows(const Driver &d, int rows)
 // measured step pays for itself only.
 void settle()
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 700)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    BenchGoal::settle(700);
 }
 
 struct PageKind
@@ -366,6 +394,7 @@ const PageKind kPages[] = {{"CAN", canDriver}, {"LIN", linDriver}, {"KWP", kwpDr
 
 Driver shownDriver(int kind)
 {
+    freshPageState();
     Driver d = kPages[kind].make();
     d.page->resize(1095, 649);
     d.page->show();
@@ -420,6 +449,8 @@ void BM_PageImport(benchmark::State &state)
     state.SetLabel(kPages[kind].name);
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["rows_shown"] = d.rowCount();
+    BenchGoal::check(state, refused || d.rowCount() == rows, "%s: %d rows shown of %d opened", kPages[kind].name,
+                     d.rowCount(), rows);
 }
 
 void BM_PageImportRead(benchmark::State &state)
@@ -439,13 +470,13 @@ void BM_PageImportRead(benchmark::State &state)
         step.start();
         d.import(path);
         longest = std::max(longest, step.nsecsElapsed());
-        QElapsedTimer t;
-        t.start();
-        while (d.rowCount() != rows && t.elapsed() < 120000) {
-            step.restart();
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            longest = std::max(longest, step.nsecsElapsed());
-        }
+        BenchGoal::await(
+            [&] {
+                longest = std::max(longest, step.nsecsElapsed());
+                step.restart();
+                return d.rowCount() == rows;
+            },
+            120000, "the imported rows shown");
         step.restart();
         QApplication::processEvents();
         longest = std::max(longest, step.nsecsElapsed());
@@ -453,6 +484,8 @@ void BM_PageImportRead(benchmark::State &state)
     state.SetLabel(kPages[kind].name);
     state.counters["rows_shown"] = d.rowCount();
     state.counters["gui_max_ms"] = double(longest) / 1e6;
+    BenchGoal::check(state, d.rowCount() == rows, "%s: %d rows shown of %d imported", kPages[kind].name,
+                     d.rowCount(), rows);
 }
 
 void pageOp(benchmark::State &state, bool move)
@@ -495,6 +528,7 @@ void BM_PageMemory(benchmark::State &state)
 {
     const int kind = int(state.range(0));
     double grown = 0;
+    bool shown = true;
     for (auto _ : state) {
         const Driver d = shownDriver(kind);
         const QString big = pageFile(d, kind, 100000, false);
@@ -507,13 +541,15 @@ void BM_PageMemory(benchmark::State &state)
         for (const QString &path : {big, small}) {
             const int rows = path == big ? 100000 : 1024;
             if (d.open(path))
-                awaitRows(d, rows);
+                shown = awaitRows(d, rows) && shown;
             QApplication::processEvents();
         }
+        shown = d.rowCount() == 1024 && shown;
         grown = heapInUseMB() - before;
     }
     state.SetLabel(kPages[kind].name);
     state.counters["heap_mb"] = grown;
+    BenchGoal::check(state, shown, "%s: the list of 1024 rows did not replace the long one", kPages[kind].name);
 }
 
 void pages(benchmark::internal::Benchmark *b)
@@ -580,8 +616,8 @@ BENCHMARK(BM_PageMemory)->Apply(pagesOnly)->Unit(benchmark::kMillisecond)->UseRe
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
+    BenchHome home("bench_list_send");
+    g_home = &home;
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
@@ -589,8 +625,7 @@ int main(int argc, char **argv)
         ++g_prompts;
         return QMessageBox::Yes;
     });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int code = BenchGoal::run(argc, argv);
     std::printf("message boxes answered: %d\n", g_prompts);
-    return 0;
+    return code;
 }

@@ -5,6 +5,7 @@
 // every 20 ms, up to 5000 records): the CPU of the whole process, of the GUI
 // thread (the view and the reading) and the
 // frames sent, read back and counted.
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "benchtable.h"
 #include "devstate.h"
@@ -183,6 +184,9 @@ void BM_MelibuViewFollowingShortestFrames(benchmark::State &state)
         const double cpu = cpuSeconds() - cpu0;
         const double viewCpu = threadCpuSeconds() - view0;
         MELIBU_StopSend(d.DevHandle, 0);
+        // Everything read handed to the view and counted there.
+        BenchGoal::await([&] { return view.model() && qint64(view.model()->recordCount()) >= read; }, 5000,
+                         "the frames read counted in the view");
         runFor(200);
         const podsim::MelibuChannelState s = podsim::melibuChannelState(desc.handle, 0);
         // The whole process includes the simulated adapter's threads (the
@@ -194,6 +198,10 @@ void BM_MelibuViewFollowingShortestFrames(benchmark::State &state)
         state.counters["read_back"] = double(s.readBack);
         state.counters["counted"] = double(view.model() ? view.model()->recordCount() : 0);
         state.counters["dropped"] = double(s.dropped);
+        BenchGoal::check(state, s.sent > 0 && read > 0 && s.dropped == 0, "%llu sent, %lld read, %llu dropped",
+                         (unsigned long long)s.sent, static_cast<long long>(read), (unsigned long long)s.dropped);
+        BenchGoal::check(state, view.model() && qint64(view.model()->recordCount()) == read,
+                         "the view counted other than the %lld frames read", static_cast<long long>(read));
     }
 }
 BENCHMARK(BM_MelibuViewFollowingShortestFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -205,7 +213,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerCoreMetaTypes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

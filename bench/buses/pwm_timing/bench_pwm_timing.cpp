@@ -11,6 +11,7 @@
 //    and the process's CPU time per second (plots, timers and file
 //    included).
 // Run from a Release build: build/bench/bin/bench_pwm_timing
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "devstate.h"
 #include "dialogpwmsniffer.h"
@@ -100,6 +101,7 @@ void spacing(benchmark::State &state, const char *function, int64_t wantUs, doub
     state.counters["dev_p99_us"] = percentile(dev, 0.99);
     state.counters["dev_max_us"] = dev.empty() ? 0 : double(*std::max_element(dev.begin(), dev.end()));
     state.counters["cpu_percent"] = 100.0 * cpu / seconds;
+    BenchGoal::check(state, log.size() > 1, "%zu %s calls in %.1f s", log.size(), function, seconds);
 }
 
 // Stops a thread at a random moment of a step, 20 times: the largest time
@@ -114,7 +116,8 @@ double stopLatency(Make make)
         std::this_thread::sleep_for(std::chrono::microseconds(30000 + rnd() % 10000));
         const auto t0 = std::chrono::steady_clock::now();
         t->stop();
-        t->thread().wait();
+        if (!t->thread().wait(10000))
+            BenchGoal::miss("a PWM thread did not end within 10 s of its stop");
         worst = std::max<int64_t>(
             worst, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count());
     }
@@ -180,7 +183,7 @@ void DutyPattern(benchmark::State &state)
             Pattern p(d);
             std::this_thread::sleep_for(std::chrono::seconds(kRunSeconds));
             p.stop();
-            p.thread().wait();
+            BenchGoal::check(state, p.thread().wait(10000), "the pattern did not end within 10 s of its stop");
         }
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         spacing(state, "PWM_SetDuty", 10000, cpuSeconds() - cpu0, secs);
@@ -200,7 +203,7 @@ void ListHolds(benchmark::State &state)
             List l(d);
             std::this_thread::sleep_for(std::chrono::seconds(kRunSeconds));
             l.stop();
-            l.thread().wait();
+            BenchGoal::check(state, l.thread().wait(10000), "the list did not end within 10 s of its stop");
         }
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         spacing(state, "PWM_SetFrequency", 10000, cpuSeconds() - cpu0, secs);
@@ -260,6 +263,12 @@ void CaptureSaveAll(benchmark::State &state)
         state.counters["produced"] = double(st.produced);
         state.counters["lost"] = double(st.produced - st.read - st.pending) + double(st.dropped);
         state.counters["cpu_percent"] = 100.0 * cpu / secs;
+        const double lost = double(st.produced - st.read - st.pending) + double(st.dropped);
+        // The samples read while the capture stops (its backlog) are not
+        // saved: at most a read period of them, well below 1 %.
+        BenchGoal::check(state, st.read > 0 && lost == 0 && double(lines - 2) >= 0.99 * double(st.read),
+                         "%lld rows saved, %llu read, %g lost", static_cast<long long>(lines - 2),
+                         (unsigned long long)st.read, lost);
     }
 }
 BENCHMARK(CaptureSaveAll)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -271,7 +280,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -7,6 +7,8 @@
 //    responsiveness);
 //  - ListUpdates: a 64-entry list running endlessly at 1 ms while a row is
 //    updated 100 times a second for 5 s; counter: CPU share.
+#include "benchhome.h"
+#include "benchgoal.h"
 #include "appsettings.h"
 #include "benchcpu.h"
 #include "devstate.h"
@@ -37,6 +39,10 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+namespace {
+BenchHome *g_home = nullptr;
+}
 
 namespace {
 
@@ -119,6 +125,7 @@ void SingleSend(benchmark::State &state)
 {
     for (auto _ : state) {
         const DEV_STATE d = startDevice();
+        g_home->clearSavedLists();
         FormSendSentMsg page({d});
         page.doubleSpinBoxTime->setValue(1);
         page.spinBoxListFastChSendTimes->setValue(1000);
@@ -129,6 +136,7 @@ void SingleSend(benchmark::State &state)
         wall.start();
         page.pushButtonFastChSend->click();
         const double stall = runLoop(30000, [&] { return !page.isSingleSending(); });
+        BenchGoal::check(state, !page.isSingleSending(), "1000 sends every 1 ms did not end within 30 s");
         const double secs = double(wall.nsecsElapsed()) / 1e9;
         const double cpu = cpuSeconds() - cpu0;
         const double sim = simulatorSeconds() - sim0;
@@ -143,6 +151,7 @@ void SingleSend(benchmark::State &state)
         state.counters["gap_dev_p99_ms"] = percentile(dev, 0.99);
         state.counters["gap_dev_max_ms"] = dev.empty() ? 0 : *std::max_element(dev.begin(), dev.end());
         state.counters["loop_stall_max_ms"] = stall;
+        BenchGoal::check(state, log.size() == 1000, "%zu sends of 1000", log.size());
     }
 }
 BENCHMARK(SingleSend)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -151,6 +160,7 @@ void ListUpdates(benchmark::State &state)
 {
     for (auto _ : state) {
         const DEV_STATE d = startDevice();
+        g_home->clearSavedLists(); // the page starts with an empty list
         FormSendSentMsg page({d});
         page.doubleSpinBoxTime->setValue(1);
         for (int i = 0; i < 64; ++i)
@@ -186,6 +196,7 @@ void ListUpdates(benchmark::State &state)
         state.counters["update_cpu_percent"] = 100.0 * inUpdates / secs;
         state.counters["cpu_percent"] = 100.0 * cpu / secs;
         state.counters["program_cpu_percent"] = 100.0 * (cpu - sim) / secs;
+        BenchGoal::check(state, podsim::callCount("SENT_UpdateFastList") > 0, "no update reached the adapter");
         page.stopSend();
     }
 }
@@ -195,15 +206,11 @@ BENCHMARK(ListUpdates)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/bench_sent_send-XXXXXX"));
-    const QByteArray homePath = home.path().toLocal8Bit();
-    qputenv("HOME", homePath);
-    qputenv("XDG_CONFIG_HOME", homePath + "/.config");
+    BenchHome home("bench_sent_send");
+    g_home = &home;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     initConfigDir();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

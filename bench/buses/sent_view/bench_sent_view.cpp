@@ -8,6 +8,7 @@
 //    pause pulse, six zero nibbles: 152 ticks, about 6580 frames/s), with the
 //    slow-channel table and the curves on, fed every 50 ms as the receive
 //    thread does; then the same view idling.
+#include "benchgoal.h"
 #include "appsettings.h"
 #include "benchcpu.h"
 #include "benchtable.h"
@@ -93,8 +94,7 @@ template <class View, class Rec>
 void recordPath(benchmark::State &state, View &view, const QList<Rec> &batch)
 {
     view.controller()->filterAction()->trigger();
-    while (!view.controller()->isFilterDone())
-        QCoreApplication::processEvents();
+    BenchGoal::await([&] { return view.controller()->isFilterDone(); }, 60000, "the filter pass");
     qint64 frames = 0;
     for (auto _ : state) {
         view.on_gotNewData(kHandle, 0, batch);
@@ -105,8 +105,7 @@ void recordPath(benchmark::State &state, View &view, const QList<Rec> &batch)
             view.controller()->filterAction()->trigger(); // off: the full file
             view.controller()->clearShowData();
             view.controller()->filterAction()->trigger(); // on again, nothing to catch up
-            while (!view.controller()->isFilterDone())
-                QCoreApplication::processEvents();
+            BenchGoal::await([&] { return view.controller()->isFilterDone(); }, 60000, "the filter pass");
             state.ResumeTiming();
         }
     }
@@ -264,6 +263,9 @@ int cpuShare(int seconds)
     runFor(seconds * 1000);
     const double busy = (cpuSeconds() - cpu0) / (double(wall.elapsed()) / 1000.0);
     feeder.stop();
+    const qint64 delivered = qint64(pass) * 4 * framesPerPass;
+    BenchGoal::await([&] { return qint64(view.model() ? view.model()->getMsgNum() : 0) >= delivered; }, 10000,
+                     "the delivered records stored by the view");
     const qint64 stored = qint64(view.model() ? view.model()->getMsgNum() : 0);
     runFor(2500); // the activity light goes grey, the workers settle
     wall.restart();
@@ -274,7 +276,9 @@ int cpuShare(int seconds)
                 "(%lld records stored)\n",
                 framesPerPass * 20, busy * 100.0, static_cast<long long>(stored));
     std::printf("SENT-ALL view idle: %.2f %% of one core\n", idle * 100.0);
-    return 0;
+    BenchGoal::check(pass > 0 && stored == delivered, "%lld records stored of %lld delivered",
+                     static_cast<long long>(stored), static_cast<long long>(delivered));
+    return BenchGoal::exitCode();
 }
 
 } // namespace
@@ -299,8 +303,5 @@ int main(int argc, char **argv)
         if (qstrcmp(argv[i], "--cpu") == 0)
             return cpuShare(i + 1 < argc ? qMax(1, atoi(argv[i + 1])) : 10);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -15,6 +15,7 @@
 //                          for 10^8); within 1.2x of each other
 //
 //   bench_sif_view [--benchmark_filter=...]
+#include "benchgoal.h"
 #include "appsettings.h"
 #include "benchcpu.h"
 #include "busviewcontroller.h"
@@ -241,6 +242,10 @@ void refresh(benchmark::State &state)
         QApplication::processEvents(); // the rows are painted
     }
     state.counters["records"] = double(view.model() ? view.model()->getMsgNum() : 0);
+    BenchGoal::check(state, view.model() && qint64(view.model()->getMsgNum()) >= records,
+                     "the view follows %lld records of the %lld in its file",
+                     static_cast<long long>(view.model() ? view.model()->getMsgNum() : 0),
+                     static_cast<long long>(records));
     view.close();
 }
 
@@ -266,7 +271,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     initConfigDir();
     resetDataCacheDir();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

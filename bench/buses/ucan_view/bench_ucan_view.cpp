@@ -2,6 +2,7 @@
 // handed to on_gotNewData, counted and written to the record file), the
 // refresh of the newest rows of a record file of 10^3 and 10^7 records, and
 // the row formatter.
+#include "benchgoal.h"
 #include "benchtable.h"
 #include "devstate.h"
 #include "formucanview.h"
@@ -107,7 +108,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerCoreMetaTypes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

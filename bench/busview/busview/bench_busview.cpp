@@ -1,4 +1,5 @@
 // Record path and table refresh of the trace views.
+#include "benchgoal.h"
 #include "canviewentry.h"
 #include "cfiledata.h"
 #include "devstate.h"
@@ -166,8 +167,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -2,6 +2,7 @@
 // (255 x 255 x 128 combinations) with a narrow and a wide tolerance, and the
 // classic 42 MHz space.
 
+#include "benchgoal.h"
 #include "cantiming.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +32,7 @@ void runSearch(benchmark::State &state, const CanTiming::SearchParams &p)
         benchmark::DoNotOptimize(found.data());
     }
     state.counters["rows"] = double(rows);
+    BenchGoal::check(state, rows > 0, "the search found no timing");
 }
 
 void BM_SearchFDNominalNarrow(benchmark::State &state)
@@ -58,4 +60,7 @@ BENCHMARK(BM_SearchClassic42)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return BenchGoal::run(argc, argv);
+}

@@ -15,6 +15,7 @@
 // On eight channels of the chip bench at once each download is held to its
 // own bound; the chip on LIN8 is silenced after its 20th block and must fail
 // with its text while the other seven finish and log SUCCESS.
+#include "benchgoal.h"
 #include "chipbench.h"
 #include "chipburnlog.h"
 #include "chiploader.h"
@@ -142,7 +143,7 @@ void BM_TinychipDownload64K(benchmark::State &state)
     const QString log = dir.filePath(QStringLiteral("burn.csv"));
     for (auto _ : state) {
         if (!setUp()) {
-            state.SkipWithError("simulator set-up failed");
+            BenchGoal::fail(state, "simulator set-up failed");
             return;
         }
         std::vector<std::unique_ptr<Download>> runs;
@@ -155,7 +156,7 @@ void BM_TinychipDownload64K(benchmark::State &state)
         for (auto &r : runs)
             r->loader->start();
         for (auto &r : runs)
-            r->loader->wait();
+            awaitLoader(state, *r->loader);
         double worst = 0;
         int within = 0, success = 0, failed = 0, frames = 0;
         int64_t bus = 0, wall = 0;
@@ -186,6 +187,7 @@ void BM_TinychipDownload64K(benchmark::State &state)
         state.counters["within_bound"] = within;
         state.counters["success"] = success;
         state.counters["failed"] = failed;
+        checkDownloads(state, success, failed, within, channels == kChannels ? 1 : 0);
         podsim::reset();
     }
     // The burn log: one line per run.
@@ -199,8 +201,5 @@ BENCHMARK(BM_TinychipDownload64K)->Arg(1)->Arg(8)->Iterations(1)->UseRealTime()-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

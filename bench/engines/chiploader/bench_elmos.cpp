@@ -120,7 +120,7 @@ void BM_ElmosFlash64K(benchmark::State &state)
     const QString log = dir.filePath(QStringLiteral("burn.csv"));
     for (auto _ : state) {
         if (!setUp("elmosDiagChip")) {
-            state.SkipWithError("simulator set-up failed");
+            BenchGoal::fail(state, "simulator set-up failed");
             return;
         }
         double worst = 0, longestRun = 0, longestWrite = 0, bound = 0;
@@ -138,7 +138,7 @@ void BM_ElmosFlash64K(benchmark::State &state)
                 r->loader->start();
             }
             for (auto &r : runs) {
-                r->loader->wait();
+                awaitLoader(state, *r->loader);
                 r->runEnd = wallUs();
             }
             for (auto &r : runs) {
@@ -173,6 +173,7 @@ void BM_ElmosFlash64K(benchmark::State &state)
         state.counters["within_bound"] = within;
         state.counters["success"] = success;
         state.counters["failed"] = failed;
+        checkDownloads(state, success, failed, within, channels == kChannels ? 1 : 0);
         podsim::reset();
     }
     countBurnLog(state, log);
@@ -189,14 +190,14 @@ void BM_ElmosBmm8K(benchmark::State &state)
         podsim::ElmosBmmChipConfig c;
         c.chipId = 0x52330;
         if (!setUp("elmosBmmChip", &c)) {
-            state.SkipWithError("simulator set-up failed");
+            BenchGoal::fail(state, "simulator set-up failed");
             return;
         }
         Run r;
         prepare(r, image, rate, -1);
         r.runStart = wallUs();
         r.loader->start();
-        r.loader->wait();
+        awaitLoader(state, *r.loader);
         r.runEnd = wallUs();
         const double write = double(r.endWall - r.startWall) / 1e6;
         state.counters["run_s"] = double(r.runEnd - r.runStart) / 1e6;
@@ -204,6 +205,7 @@ void BM_ElmosBmm8K(benchmark::State &state)
         state.counters["bound_s"] = boundS;
         state.counters["within_bound"] = r.ok && write <= boundS ? 1 : 0;
         state.counters["success"] = r.ok ? 1 : 0;
+        checkDownloads(state, r.ok ? 1 : 0, r.ok ? 0 : 1, r.ok && write <= boundS ? 1 : 0, 0);
         if (!r.ok)
             state.SetLabel(r.last.toStdString());
         podsim::reset();

@@ -297,7 +297,7 @@ void runChannels(benchmark::State &state, bool fast, int channels, bool silenceL
     const QString log = dir.filePath(QStringLiteral("burn.csv"));
     for (auto _ : state) {
         if (!setUp(channels)) {
-            state.SkipWithError("simulator set-up failed");
+            BenchGoal::fail(state, "simulator set-up failed");
             tearDown();
             return;
         }
@@ -322,12 +322,12 @@ void runChannels(benchmark::State &state, bool fast, int channels, bool silenceL
         }
         const bool moved = g_conductor.run();
         for (auto &r : runs) {
-            r->loader->wait();
+            awaitLoader(state, *r->loader);
             r->endWall = wallUs();
         }
         const double wall = double(wallUs() - wallStart) / 1e6;
         if (!moved)
-            state.SkipWithError("the loaders stopped moving on the virtual clock");
+            BenchGoal::fail(state, "the loaders stopped moving on the virtual clock");
         int within = 0, success = 0, failed = 0;
         double worst = 0, longest = 0;
         std::string label;
@@ -371,6 +371,7 @@ void runChannels(benchmark::State &state, bool fast, int channels, bool silenceL
         state.counters["within_bound"] = within;
         state.counters["success"] = success;
         state.counters["failed"] = failed;
+        checkDownloads(state, success, failed, within, silenceLast ? 1 : 0);
         if (!label.empty())
             state.SetLabel(label);
         for (auto &r : runs) {

@@ -5,6 +5,7 @@
 // adapter the chips sit on, the image files they write, the bus time the
 // simulator's frame log shows for a run, the burn log's counters and main().
 
+#include "benchgoal.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 
@@ -110,15 +111,28 @@ inline void countBurnLog(benchmark::State &state, const QString &log)
     }
 }
 
+// A loader's thread ended within ten minutes (else a missed goal).
+template <class Loader>
+bool awaitLoader(benchmark::State &state, Loader &loader)
+{
+    return BenchGoal::check(state, loader.wait(600000), "a download did not end within 600 s");
+}
+
+// The goals of a set of downloads: only the planned failures failed, and
+// every success within its bound (1.1 times its bus time).
+inline void checkDownloads(benchmark::State &state, int success, int failed, int within, int plannedFailures)
+{
+    BenchGoal::check(state, failed == plannedFailures, "%d downloads failed, %d planned to", failed,
+                     plannedFailures);
+    BenchGoal::check(state, within == success, "%d of %d downloads within their bound", within, success);
+}
+
 // The benchmarks' main: a core application, the loaders' messages silenced.
 inline int runChipBench(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }
 
 #endif // CHIPBENCH_H

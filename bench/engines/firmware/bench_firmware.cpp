@@ -4,6 +4,7 @@
 // the simulator on its virtual clock (the waits cost nothing there, so what
 // is measured is the program's and the library's own work).
 
+#include "benchgoal.h"
 #include "adapterupgrade.h"
 #include "crc.h"
 #include "firmwarecipher.h"
@@ -87,7 +88,7 @@ void BM_AdapterUpgrade64KiB(benchmark::State &state)
         DEV_OpenUsb(int(d.handle));
         AdapterUpgrade upgrade(AdapterUpgrade::Variant::Background, {});
         if (!upgrade.run(int(d.handle), path, true))
-            state.SkipWithError("upgrade failed");
+            BenchGoal::fail(state, "upgrade failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 65536);
     QFile::remove(path);
@@ -100,7 +101,5 @@ BENCHMARK(BM_AdapterUpgrade64KiB)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -10,6 +10,7 @@
 // time the bus carried frames in that span, and "bus_use" their ratio: the
 // share of what the bus timing allows that the flow achieves (1.0 = the bus
 // never idles; what remains is the ECU's turnaround).
+#include "benchgoal.h"
 #include "imagefile.h"
 #include "podlink.h"
 #include "podlink_sim.h"
@@ -188,7 +189,12 @@ bool flash(Setup &s, int64_t *transferStartUs, int64_t *transferEndUs)
                      },
                      Qt::DirectConnection);
     w.startRun();
-    w.wait();
+    if (!w.wait(600000)) {
+        BenchGoal::miss("the flow did not end within 600 s");
+        w.stopRun();
+        w.wait(10000);
+        return false;
+    }
     return ok;
 }
 
@@ -200,19 +206,19 @@ void FlashOneMegabyteCanFd(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         if (!simulator(uint32_t(state.range(0)))) {
-            state.SkipWithError("simulator set-up failed");
+            BenchGoal::fail(state, "simulator set-up failed");
             return;
         }
         state.ResumeTiming();
         int64_t start = 0, end = 0;
         if (!flash(s, &start, &end)) {
-            state.SkipWithError("the flow failed");
+            BenchGoal::fail(state, "the flow failed");
             return;
         }
         state.PauseTiming();
         const std::vector<uint8_t> mem = podsim::udsEcuReadMemory(kEcu, 0x08000000, kImageBytes);
         if (QByteArray(reinterpret_cast<const char *>(mem.data()), int(mem.size())) != s.data) {
-            state.SkipWithError("the ECU's memory differs from the image");
+            BenchGoal::fail(state, "the ECU's memory differs from the image");
             return;
         }
         // The frames of the transfer as the bus carried them.
@@ -234,6 +240,7 @@ void FlashOneMegabyteCanFd(benchmark::State &state)
     state.counters["bus_busy_s"] = busy;
     state.counters["virtual_s"] = span;
     state.counters["bus_use"] = span > 0 ? busy / span : 0;
+    BenchGoal::check(state, busy > 0 && span > 0, "no transfer measured on the bus");
     state.SetBytesProcessed(int64_t(state.iterations()) * kImageBytes);
 }
 BENCHMARK(FlashOneMegabyteCanFd)->Arg(0x402)->Arg(0xFFF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
@@ -258,8 +265,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     UdsFlashClock::set({[] { return podsim::nowUs() / 1000; }, [](int ms) { podsim::advanceMs(ms); }});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int code = BenchGoal::run(argc, argv);
     UdsFlashClock::set({});
-    return 0;
+    return code;
 }

@@ -8,6 +8,7 @@
 //
 // BENCH_BLF_NO_PYTHON=1 measures our side only; BENCH_BLF_READS=<n> reads
 // n times and reports the least CPU time (for profiling the read path).
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "canfileconverter.h"
 #include "cantracewriters.h"
@@ -85,7 +86,12 @@ double python(const QStringList &args, qint64 *frames)
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(PYCAN_BENCH)} + args);
     *frames = 0;
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+    if (!p.waitForFinished(600000)) { // python-can's figure: ten minutes at most
+        p.kill();
+        p.waitForFinished(5000);
+        return 0;
+    }
+    if (p.exitCode() != 0)
         return 0;
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
     *frames = parts.value(0).toLongLong();
@@ -144,5 +150,11 @@ int main(int argc, char **argv)
     std::printf("BLF read:  %.3f s (%lld frames, %s) | python-can %.3f s (%lld frames) | ratio x%.1f\n", readCpu,
                 sink.n, r.status == TraceReadReport::Ok ? "ok" : qPrintable(r.detail), pyReadCpu, pyRead,
                 readCpu > 0 ? pyReadCpu / readCpu : 0.0);
-    return pyWriteCpu > 0 && pyReadCpu > 0 ? 0 : 1;
+    BenchGoal::check(r.status == TraceReadReport::Ok && sink.n == n, "the read gave %lld of %d frames (%s)",
+                     static_cast<long long>(sink.n), n, qPrintable(r.detail));
+    if (withPython)
+        BenchGoal::check(pyWriteCpu > 0 && pyReadCpu > 0 && pyRead == n,
+                         "python-can did not run or read %lld of %d frames (BENCH_BLF_NO_PYTHON=1: without it)",
+                         static_cast<long long>(pyRead), n);
+    return BenchGoal::exitCode();
 }

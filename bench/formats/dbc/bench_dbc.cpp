@@ -10,6 +10,7 @@
 // trace.bin: per frame the identifier (uint32, bit 31 = extended), the length
 // (uint8) and 64 data bytes.
 
+#include "benchgoal.h"
 #include "dbccoding.h"
 #include "dbcdecoder.h"
 
@@ -251,6 +252,7 @@ void BM_ParseLargeDBC(benchmark::State &state)
     }
     state.counters["MB"] = double(text.size()) / (1024.0 * 1024.0);
     state.counters["messages"] = messages;
+    BenchGoal::check(state, messages == kLargeMessages, "%d messages read of %d", messages, int(kLargeMessages));
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 BENCHMARK(BM_ParseLargeDBC)->Unit(benchmark::kMillisecond);
@@ -278,8 +280,5 @@ int main(int argc, char **argv)
         return generateFiles(QString::fromLocal8Bit(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 1000000);
     if (argc >= 4 && std::strcmp(argv[1], "--decode") == 0)
         return decodeFiles(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

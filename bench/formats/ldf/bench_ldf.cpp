@@ -1,5 +1,6 @@
 // Parsing a 100 KB LDF, and decoding a 1 M-frame LIN trace against
 // examples/demo.ldf in batch (the decoded CSV text written to a file).
+#include "benchgoal.h"
 #include "ldfbatchdecode.h"
 #include "ldfdecodedwriter.h"
 #include "ldfdecoder.h"
@@ -67,11 +68,15 @@ QString bigLdf()
 void BM_ParseLdf100KB(benchmark::State &state)
 {
     const QString text = bigLdf();
+    int frames = 0;
     for (auto _ : state) {
         LDFDecoder d(text);
-        benchmark::DoNotOptimize(d.AllFrames.size());
+        frames = int(d.AllFrames.size());
+        benchmark::DoNotOptimize(frames);
     }
     state.counters["bytes"] = text.toUtf8().size();
+    state.counters["frames"] = frames;
+    BenchGoal::check(state, frames >= 120, "%d frames read of the 120 the file has", frames);
 }
 BENCHMARK(BM_ParseLdf100KB)->Unit(benchmark::kMillisecond);
 
@@ -144,7 +149,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -4,6 +4,7 @@
 // the other formats.
 //
 //   bench_trace_files [frames] [blf|asc|own]   (default 1000000, all formats)
+#include "benchgoal.h"
 #include "benchcpu.h"
 #include "canfileconverter.h"
 #include "canformatter.h"
@@ -112,7 +113,12 @@ double python(const QStringList &args, qint64 *frames)
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(PYCAN_BENCH)} + args);
     *frames = 0;
-    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+    if (!p.waitForFinished(600000)) { // python-can's figure: ten minutes at most
+        p.kill();
+        p.waitForFinished(5000);
+        return 0;
+    }
+    if (p.exitCode() != 0)
         return 0;
     const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
     *frames = parts.value(0).toLongLong();
@@ -178,16 +184,18 @@ int main(int argc, char **argv)
     }
     if (want("blf")) {
         secs = readTrace(blf, &frames);
+        BenchGoal::check(frames == n, "the BLF read gave %lld of %d frames", static_cast<long long>(frames), n);
         pySecs = python({QStringLiteral("read-blf"), blf}, &pyFrames);
         line("BLF read", frames, secs, pyFrames, pySecs, QFileInfo(blf).size());
     }
     if (want("asc")) {
         secs = readTrace(asc, &frames);
+        BenchGoal::check(frames == n, "the ASC read gave %lld of %d frames", static_cast<long long>(frames), n);
         pySecs = python({QStringLiteral("read-asc"), asc}, &pyFrames);
         line("ASC read", frames, secs, pyFrames, pySecs, QFileInfo(asc).size());
     }
     if (!want("own"))
-        return 0;
+        return BenchGoal::exitCode();
 
     // This program's own formats (python-can has no reader of them).
     for (const char *name : {"bench.txt", "bench.cdat", "bench.html"}) {
@@ -198,9 +206,10 @@ int main(int argc, char **argv)
              QFileInfo(path).size());
         if (!path.endsWith(QLatin1String(".html"))) {
             secs = readTrace(path, &frames);
+            BenchGoal::check(frames == n, "the %s read gave %lld of %d frames", name, static_cast<long long>(frames), n);
             line(qPrintable(QStringLiteral("%1 read").arg(QFileInfo(path).suffix().toUpper())), frames, secs, 0, 0,
                  QFileInfo(path).size());
         }
     }
-    return 0;
+    return BenchGoal::exitCode();
 }

@@ -1,5 +1,6 @@
 // Record path of the simulated adapter library: how fast frames leave it
 // through CANFD_GetMsg in batches of 5000, the size the receive thread uses.
+#include "benchgoal.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 
@@ -82,6 +83,9 @@ void BM_CanFdGetMsg_WithGenerator(benchmark::State &state)
     });
     std::vector<CANFD_MSG> buf(kBatch);
     int64_t total = 0;
+    // The generator running before the reader is measured.
+    BenchGoal::await([] { return podsim::channelState(podsim::BusKind::Can, kDev, 1).queued > 0; }, 5000,
+                     "the generator's first frames");
     for (auto _ : state) {
         int n = CANFD_GetMsg(int(kDev), 1, buf.data(), kBatch);
         benchmark::DoNotOptimize(buf.data());
@@ -91,6 +95,7 @@ void BM_CanFdGetMsg_WithGenerator(benchmark::State &state)
     run.store(false);
     gen.join();
     state.SetItemsProcessed(total);
+    BenchGoal::check(state, total > 0, "the reader got no frame from the generator");
 }
 BENCHMARK(BM_CanFdGetMsg_WithGenerator)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -108,9 +113,14 @@ void BM_CanFdSendToGetMsg(benchmark::State &state)
         benchmark::DoNotOptimize(buf.data());
     }
     state.SetItemsProcessed(total);
+    BenchGoal::check(state, total == int64_t(state.iterations()) * kBatch, "%lld frames heard of %lld sent",
+                     static_cast<long long>(total), static_cast<long long>(state.iterations()) * kBatch);
 }
 BENCHMARK(BM_CanFdSendToGetMsg)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return BenchGoal::run(argc, argv);
+}

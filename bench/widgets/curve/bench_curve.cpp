@@ -1,6 +1,7 @@
 // Curve widget: repaint of large data sets, streaming appends and the
 // column aggregation alone. Runs offscreen; a QApplication is created first.
 
+#include "benchgoal.h"
 #include "curvemath.h"
 #include "curvewidget.h"
 
@@ -65,8 +66,9 @@ void BM_Repaint8x400kInView(benchmark::State &state)
     // Zoom X around the middle until 400 s (400 000 samples) are in view.
     QWheelEvent zoom(QPointF(830, 400), QPointF(830, 400), QPoint(), QPoint(0, 120), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    while (w.xMax() - w.xMin() > 400.0)
+    for (int step = 0; step < 1000 && w.xMax() - w.xMin() > 400.0; ++step)
         QApplication::sendEvent(&w, &zoom);
+    BenchGoal::check(state, w.xMax() - w.xMin() <= 400.0, "the zoom stopped at %.0f s in view", w.xMax() - w.xMin());
     QImage img(w.size(), QImage::Format_RGB32);
     for (auto _ : state)
         w.render(&img);
@@ -167,10 +169,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -2,6 +2,7 @@
 // its one-row-per-identifier mode. Runs offscreen; a QApplication is created
 // first.
 
+#include "benchgoal.h"
 #include "colortextdelegate.h"
 
 #include <QApplication>
@@ -83,8 +84,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -3,6 +3,7 @@
 // comes (the block-per-line append). Runs offscreen; a QApplication is
 // created first.
 
+#include "benchgoal.h"
 #include "batchedlogview.h"
 
 #include <QApplication>
@@ -84,7 +85,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

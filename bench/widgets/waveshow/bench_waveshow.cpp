@@ -2,6 +2,7 @@
 // batch, and ten minutes of a curve window with eight signals fed 20 000
 // CAN FD frames a second (repaint time and resident memory). Runs offscreen.
 
+#include "benchgoal.h"
 #include "appsettings.h"
 #include "curvewidget.h"
 #include "formlcdshow.h"
@@ -193,6 +194,7 @@ void BM_CurveWindowTenMinutes(benchmark::State &state)
         state.counters["rss_growth_MB"] = rssMB() - before;
         state.counters["feed_frames/s"] = 12000000.0 / (feedNs / 1e9);
         state.counters["points_per_curve"] = w.plot()->curve(0).xs.size();
+        BenchGoal::check(state, w.plot()->curve(0).xs.size() > 0, "ten minutes of frames drew no point");
     }
 }
 BENCHMARK(BM_CurveWindowTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
@@ -206,8 +208,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     initConfigDir();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -1,6 +1,11 @@
 // Bounded ring buffer of fixed-size records. Not locked: the owner holds its
 // own mutex around every use. When a push finds the ring full, the oldest
 // records make room and are counted as dropped.
+//
+// The memory follows the records that wait, not the capacity: it grows by
+// doubling up to the capacity as a push needs room, so that a deep queue
+// (a million records) costs a send call nothing until records pile up; a
+// send must not stall on the receive queue of its partner.
 #ifndef PODLINK_RING_H
 #define PODLINK_RING_H
 
@@ -30,6 +35,8 @@ public:
     }
 
     size_t capacity() const { return m_cap; }
+    // Records the ring holds memory for (up to the capacity).
+    size_t allocated() const { return m_buf.size(); }
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 
@@ -44,23 +51,24 @@ public:
     {
         if (n == 0)
             return 0;
-        if (m_buf.size() != m_cap)
-            m_buf.resize(m_cap); // allocated on first use only
+        if (m_size + n > m_buf.size() && m_buf.size() < m_cap)
+            grow(m_size + n);
+        const size_t room = m_buf.size();
         size_t dropped = 0;
-        if (n >= m_cap) {
-            // Only the newest m_cap records survive.
-            dropped = m_size + (n - m_cap);
-            records += n - m_cap;
-            n = m_cap;
+        if (n >= room) {
+            // Only the newest records that fit survive.
+            dropped = m_size + (n - room);
+            records += n - room;
+            n = room;
             m_head = 0;
             m_size = 0;
-        } else if (m_size + n > m_cap) {
-            dropped = m_size + n - m_cap;
-            m_head = (m_head + dropped) % m_cap;
+        } else if (m_size + n > room) {
+            dropped = m_size + n - room;
+            m_head = (m_head + dropped) % room;
             m_size -= dropped;
         }
-        size_t tail = (m_head + m_size) % m_cap;
-        size_t first = std::min(n, m_cap - tail);
+        size_t tail = (m_head + m_size) % room;
+        size_t first = std::min(n, room - tail);
         std::memcpy(static_cast<void *>(&m_buf[tail]), records, first * sizeof(T));
         if (n > first)
             std::memcpy(static_cast<void *>(&m_buf[0]), records + first, (n - first) * sizeof(T));
@@ -76,11 +84,12 @@ public:
         size_t n = std::min(max, m_size);
         if (n == 0)
             return 0;
-        size_t first = std::min(n, m_cap - m_head);
+        const size_t room = m_buf.size();
+        size_t first = std::min(n, room - m_head);
         fn(&m_buf[m_head], first, size_t(0));
         if (n > first)
             fn(&m_buf[0], n - first, first);
-        m_head = (m_head + n) % m_cap;
+        m_head = (m_head + n) % room;
         m_size -= n;
         if (m_size == 0)
             m_head = 0;
@@ -88,6 +97,22 @@ public:
     }
 
 private:
+    // Room for at least `need` records (at most the capacity), the waiting
+    // records moved to the front in their order.
+    void grow(size_t need)
+    {
+        size_t size = std::max<size_t>(m_buf.size(), 64);
+        while (size < need && size < m_cap)
+            size *= 2;
+        size = std::min(size, m_cap);
+        std::vector<T> next(size);
+        const size_t old = m_buf.size();
+        for (size_t i = 0; i < m_size; ++i)
+            next[i] = m_buf[(m_head + i) % old];
+        m_buf.swap(next);
+        m_head = 0;
+    }
+
     std::vector<T> m_buf;
     size_t m_cap = 1;
     size_t m_head = 0; // index of the oldest record

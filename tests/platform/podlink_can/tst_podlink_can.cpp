@@ -3,6 +3,7 @@
 // frame bus time, the J1939 stack and the GB/T 27930 charging node.
 #include "podlink.h"
 #include "podlink_sim.h"
+#include "ring.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -128,6 +129,7 @@ private slots:
     void j1939Malformed();
     void j1939TimeoutAndLimits();
     void gbtChargingSessions();
+    void deepQueueTakesMemoryAsRecordsWait();
 };
 
 void TestPodlinkCan::acknowledgementNeedsMatchingRate_data()
@@ -663,6 +665,57 @@ void TestPodlinkCan::gbtChargingSessions()
     QCOMPARE(uint8_t(lastSingle[0x1F00].at(2)) & 3, 1);
     QCOMPARE(uint8_t(lastSingle[0x1A00].at(0)), 0x10);
     QCOMPARE(canErrorCounters(kClassic, 1).rec, 0);
+}
+
+// A receive queue of a million records: a send that queues the first frame
+// into it must not pay for the whole queue (it would stall the sender's
+// first call by tens of milliseconds while its frame is already stamped);
+// the memory grows as records wait, their order and the drop of the oldest
+// at the capacity stay as they were.
+void TestPodlinkCan::deepQueueTakesMemoryAsRecordsWait()
+{
+    detail::Ring<CANFD_MSG> deep(size_t(1) << 20);
+    const CANFD_MSG one = fdRecord(0x200, 8, 0x04);
+    QCOMPARE(deep.push(&one, 1), size_t(0));
+    QCOMPARE(deep.capacity(), size_t(1) << 20);
+    QVERIFY2(deep.allocated() <= 64, qPrintable(QString::number(deep.allocated())));
+
+    // Growth while the contents wrap round: every record comes out once, in order.
+    detail::Ring<uint32_t> ring(1000);
+    uint32_t next = 0, expect = 0;
+    bool inOrder = true;
+    auto pushRun = [&](int n) {
+        std::vector<uint32_t> run;
+        for (int i = 0; i < n; ++i)
+            run.push_back(next++);
+        return ring.push(run.data(), run.size());
+    };
+    auto takeRun = [&](size_t n) {
+        ring.take(n, [&](const uint32_t *p, size_t count, size_t) {
+            for (size_t i = 0; i < count; ++i)
+                inOrder = inOrder && p[i] == expect++;
+        });
+    };
+    for (int round = 0; round < 20; ++round) {
+        QCOMPARE(pushRun(37 + round * 3), size_t(0));
+        takeRun(size_t(30 + round * 3));
+    }
+    takeRun(ring.size());
+    QVERIFY(inOrder);
+    QCOMPARE(expect, next);
+    QVERIFY(ring.allocated() < ring.capacity());
+
+    // Full: the oldest make room and are counted.
+    QCOMPARE(pushRun(1200), size_t(200));
+    QCOMPARE(ring.allocated(), size_t(1000));
+    expect = next - 1000;
+    takeRun(2000);
+    QCOMPARE(pushRun(10), size_t(0));
+    QCOMPARE(pushRun(995), size_t(5));
+    expect = next - 1000;
+    takeRun(1000);
+    QVERIFY(inOrder);
+    QCOMPARE(expect, next);
 }
 
 FERRO_TEST_MAIN(TestPodlinkCan)

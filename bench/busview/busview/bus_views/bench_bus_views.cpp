@@ -4,6 +4,7 @@
 // The same source builds against a tree without the shared bus-view
 // controller or without the LIN view, so figures before and after a change
 // come from one program.
+#include "benchgoal.h"
 #include "appsettings.h"
 #include "canviewentry.h"
 #include "canviewform.h"
@@ -68,14 +69,12 @@ DEV_STATE device(bool fd)
     return d;
 }
 
-// Waits (processing events) until the view's filter pass has caught up.
+// Waits (processing events) until the view's filter pass has caught up, at
+// most 10 s (longer is a goal missed).
 template <class View>
 void waitForFilter(View &view)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!VIEW_CONTROL(view)->isFilterDone() && t.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    BenchGoal::await([&] { return VIEW_CONTROL(view)->isFilterDone(); }, 10000, "the view's filter pass");
 }
 
 template <class Msg>
@@ -302,6 +301,10 @@ void BM_NCANViewRecordPath(benchmark::State &state)
         state.counters["rows"] = view.showThread()->getShowMsgCount();
         state.counters["queued"] = view.showThread()->queuedFrames();
         state.counters["dropped"] = double(view.showThread()->droppedQueuedFrames());
+        // Fed far faster than a bus, the worker's bounded queue drops: the
+        // goal is the table itself, a row for every key.
+        BenchGoal::check(state, view.showThread()->getShowMsgCount() == 512, "%d rows of the 512 keys",
+                         int(view.showThread()->getShowMsgCount()));
     }
 }
 BENCHMARK(BM_NCANViewRecordPath)->Args({1000, 0})->Args({1000, 1});
@@ -322,6 +325,8 @@ void BM_NCANShowDataMerge(benchmark::State &state)
     }
     state.counters["rows"] = worker.getShowMsgCount();
     state.SetItemsProcessed(frames);
+    BenchGoal::check(state, worker.getShowMsgCount() == 512, "%d rows of the 512 keys",
+                     int(worker.getShowMsgCount()));
 }
 BENCHMARK(BM_NCANShowDataMerge)->Arg(1000);
 
@@ -375,8 +380,5 @@ int main(int argc, char **argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     initConfigDir();
     resetDataCacheDir();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchGoal::run(argc, argv);
 }

@@ -1,0 +1,192 @@
+#ifndef BENCHGOAL_H
+#define BENCHGOAL_H
+
+// Goals of the benchmarks, and waits for what they measure.
+//
+// A benchmark states what it must reach (every frame accounted for, a rate,
+// a share of a core, a list actually shown) through BenchGoal::check; a
+// goal missed is printed at once ("goal missed: ...") and again at the end,
+// and the program exits non-zero (BenchGoal::exitCode, run()). A measured
+// result that arrives asynchronously is awaited with BenchGoal::await: a
+// condition, bounded by a time-out; a time-out is a goal missed, never a
+// figure of nothing.
+//
+// Header only; with Qt Core in the program the waits run the event loop.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef QT_CORE_LIB
+#include <QCoreApplication>
+#include <QEventLoop>
+#endif
+
+namespace BenchGoal {
+
+struct Registry
+{
+    std::mutex m;
+    std::vector<std::string> missed;
+    int checked = 0;
+};
+
+inline Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+inline std::string vformat(const char *fmt, va_list ap)
+{
+    char buf[1024];
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    return buf;
+}
+
+// Records a missed goal (printf-style text) and prints it.
+inline void miss(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    const std::string text = vformat(fmt, ap);
+    va_end(ap);
+    {
+        std::lock_guard<std::mutex> g(registry().m);
+        registry().missed.push_back(text);
+        ++registry().checked;
+    }
+    std::fprintf(stderr, "goal missed: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+// `met` or a missed goal described by the text; returns met.
+inline bool check(bool met, const char *fmt, ...)
+{
+    if (met) {
+        std::lock_guard<std::mutex> g(registry().m);
+        ++registry().checked;
+        return true;
+    }
+    va_list ap;
+    va_start(ap, fmt);
+    const std::string text = vformat(fmt, ap);
+    va_end(ap);
+    miss("%s", text.c_str());
+    return false;
+}
+
+// The same inside a Google benchmark: a miss also shows in the
+// benchmark's row (counter goals_missed), beside its figures.
+inline bool check(benchmark::State &state, bool met, const char *fmt, ...)
+{
+    if (met)
+        return check(true, "");
+    va_list ap;
+    va_start(ap, fmt);
+    const std::string text = vformat(fmt, ap);
+    va_end(ap);
+    miss("%s", text.c_str());
+    state.counters["goals_missed"] = state.counters["goals_missed"].value + 1;
+    return false;
+}
+
+// A benchmark that cannot measure (its set-up failed): marked as failed in
+// its report and a missed goal.
+inline void fail(benchmark::State &state, const char *why)
+{
+    miss("%s", why);
+    state.SkipWithError(why);
+}
+
+// value <= limit / value >= limit, the figure named in the miss.
+inline bool atMost(const char *what, double value, double limit)
+{
+    return check(value <= limit, "%s = %g, goal at most %g", what, value, limit);
+}
+inline bool atLeast(const char *what, double value, double limit)
+{
+    return check(value >= limit, "%s = %g, goal at least %g", what, value, limit);
+}
+inline bool atMost(benchmark::State &state, const char *what, double value, double limit)
+{
+    return check(state, value <= limit, "%s = %g, goal at most %g", what, value, limit);
+}
+inline bool atLeast(benchmark::State &state, const char *what, double value, double limit)
+{
+    return check(state, value >= limit, "%s = %g, goal at least %g", what, value, limit);
+}
+
+// Waits until done() holds, at most timeoutMs; between the checks the
+// event loop runs (when there is one) or the thread sleeps 1 ms. A
+// time-out is a missed goal named `what`. Returns whether done() held.
+template <class Done>
+bool await(Done done, int timeoutMs, const char *what)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            miss("%s: not within %d ms", what, timeoutMs);
+            return false;
+        }
+#ifdef QT_CORE_LIB
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        else
+#endif
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Runs the event loop (when there is one) for `ms`: work deferred to the
+// loop (repaints, queued reports) done before or after a measured step.
+inline void settle(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+#ifdef QT_CORE_LIB
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        else
+#endif
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// 0 when every goal was met, else 1, after listing the missed ones.
+inline int exitCode()
+{
+    std::lock_guard<std::mutex> g(registry().m);
+    if (registry().missed.empty())
+        return 0;
+    std::fprintf(stderr, "%zu of %d goals missed:\n", registry().missed.size(), registry().checked);
+    for (const std::string &m : registry().missed)
+        std::fprintf(stderr, "  %s\n", m.c_str());
+    std::fflush(stderr);
+    return 1;
+}
+
+// The main of a Google benchmark program: unknown arguments refused, the
+// benchmarks run, the exit code from the goals (and 1 when nothing ran
+// that was asked for by a filter).
+inline int run(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    const size_t ran = benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    check(ran > 0, "no benchmark matched the filter");
+    return exitCode();
+}
+
+} // namespace BenchGoal
+
+#endif // BENCHGOAL_H

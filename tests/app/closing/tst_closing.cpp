@@ -1441,8 +1441,9 @@ const QList<OtherWorkBox> &otherWorkBoxes()
     return list;
 }
 
-// Those still open to a change while the window's work runs (a box of one
-// entry has nothing to switch to).
+// Those still open to a change while the window's work runs, however
+// many entries they offer now (a channel started later joins them). A chip
+// station's row form names only its own channel: it has none to switch to.
 QStringList unlockedChoices(const QString &entry, QWidget *window)
 {
     QStringList names;
@@ -1450,7 +1451,10 @@ QStringList unlockedChoices(const QString &entry, QWidget *window)
         const bool other = std::any_of(otherWorkBoxes().cbegin(), otherWorkBoxes().cend(), [&](const OtherWorkBox &o) {
             return entry == QLatin1String(o.entry) && box->objectName() == QLatin1String(o.box);
         });
-        if (!other && box->isEnabled() && box->count() > 1)
+        bool rowForm = false;
+        for (QWidget *p = box->parentWidget(); p && p != window && !rowForm; p = p->parentWidget())
+            rowForm = qobject_cast<ChipChannelForm *>(p) != nullptr;
+        if (!other && !rowForm && box->isEnabled())
             names << QStringLiteral("%1 (%2)").arg(box->objectName(), box->currentText());
     }
     return names;
@@ -1815,10 +1819,11 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
         startWork(w, work);
         if (QTest::currentTestFailed())
             return;
-        // While the work it ends or reports runs, what it runs on cannot
-        // be switched (a window that only shows, such as a status poll,
-        // follows its box).
-        if (work && hasWorkToEnd(window) && workRunning(*work, window)) {
+        // While the work it ends or reports runs on an adapter, what it
+        // runs on cannot be switched (a window that only shows, such as a
+        // status poll, follows its box).
+        if (work && hasWorkToEnd(window) && workRunning(*work, window)
+            && (reportsRunningWork(window) || !workSince(workBefore, openedUs).isEmpty() || sending())) {
             const QStringList unlocked = unlockedChoices(e.name, window);
             QVERIFY2(unlocked.isEmpty(), qPrintable(QStringLiteral("%1: boxes open while the work runs: %2")
                                                         .arg(e.name, unlocked.join(QStringLiteral(", ")))));

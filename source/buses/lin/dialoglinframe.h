@@ -34,10 +34,10 @@ class ThreadSendLINListData;
 // the device and channel; RunHandle and RunChannel name them). While a run
 // is on, the channel and schedule boxes are locked; a channel change that
 // reaches the box anyway ends the run first, and so does the run's channel
-// being stopped or lost. A device-state change whose refill keeps the selected channel
-// rebuilds nothing: the tabs, their editors and the values typed into them
-// stay; the tabs are built again only for another channel, or for the same
-// one with another LDF or mode once no run is on. Running state lives in
+// being stopped or lost. A device-state change whose refill keeps the
+// selected channel rebuilds nothing: the tabs, their editors and the values
+// typed into them stay; the tabs are built again only for another channel,
+// or for the same one with another LDF or mode once no run is on. Running state lives in
 // members, never in the buttons' captions.
 //
 // No nested event loops: runs end through the send thread's finished

@@ -90,6 +90,8 @@ FormLINUDS::FormLINUDS(LIN_UDSSetting UDSSetting, QWidget *parent) : QWidget(par
 
 FormLINUDS::~FormLINUDS()
 {
+    // The window that holds the console may be going too: no word of its end.
+    blockSignals(true);
     m_pendingStart = nullptr;
     stopThread();
     // Told to stop: each ends within its current request.

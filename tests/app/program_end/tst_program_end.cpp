@@ -251,9 +251,9 @@ void TestProgramEnd::asksOnceForTheUdsWindows()
     QCOMPARE(podsim::callCount(counter), atEnd);
 }
 
-// Channels of every kind started in the dock, their views open, and the
-// send windows used and closed: nothing runs on the adapters, and the
-// close asks nothing.
+// Channels of every kind started in the dock, their views open, send
+// windows opened and closed, CAN to PWM open and listening: nothing runs on
+// the adapters, and the close asks nothing.
 void TestProgramEnd::noQuestionWithNothingRunning()
 {
     HubWindows::Session session;
@@ -275,6 +275,11 @@ void TestProgramEnd::noQuestionWithNothingRunning()
         QVERIFY2(HubWindows::open(main, HubWindows::entry(QLatin1String(entry)),
                                   [](const HubWindows::Window &w) { w.widget->close(); }),
                  entry);
+    // CAN to PWM left open, listening for its control frames: no output runs.
+    QPointer<QWidget> listening;
+    QVERIFY(HubWindows::open(main, HubWindows::entry(QStringLiteral("CAN2PWMAct_triggered")),
+                             [&](const HubWindows::Window &w) { listening = w.widget; }));
+    QVERIFY(listening && listening->isVisible());
     QTest::qWait(300);
     QVERIFY2(described(podsim::runningWork()).isEmpty(),
              qPrintable(described(podsim::runningWork()).join(QStringLiteral("; "))));
@@ -282,6 +287,7 @@ void TestProgramEnd::noQuestionWithNothingRunning()
     prompter->clear();
     QVERIFY(main.close());
     QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+    QVERIFY(!listening || !listening->isVisible());
 }
 
 void TestProgramEnd::aWindowThatKeepsItsWorkKeepsTheProgram()

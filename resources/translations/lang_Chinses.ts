@@ -16160,6 +16160,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
             <numerusform></numerusform>
         </translation>
     </message>
+    <message>
+        <source>正在运行：</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MelibuFormatter</name>

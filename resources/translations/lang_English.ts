@@ -16234,6 +16234,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
             <numerusform>the %n running channels will stop</numerusform>
         </translation>
     </message>
+    <message>
+        <source>正在运行：</source>
+        <translation>Running:</translation>
+    </message>
 </context>
 <context>
     <name>MelibuFormatter</name>

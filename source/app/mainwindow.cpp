@@ -595,7 +595,7 @@ void MainWindow::on_LangSwitch()
                   .arg(tr("打开的 %n 个视图将关闭，其中的数据不会保留", nullptr, views),
                        tr("正在运行的 %n 个通道将停止", nullptr, channels));
     if (working)
-        text += QLatin1Char('\n') + tr("有任务正在运行，重启前将停止所有任务。");
+        text += QLatin1Char('\n') + tr("有任务正在运行，重启前将停止所有任务。") + runningList(RunningWork::runningNames());
     text += QLatin1Char('\n') + tr("是否继续？");
     if (Prompter::withTexts(Prompter::Kind::Question, this, tr("提示"), text,
                             {{QMessageBox::Yes, tr("是")}, {QMessageBox::No, tr("否")}}, QMessageBox::No)
@@ -1060,7 +1060,7 @@ int MainWindow::receiveThreadCount(Hub::ThreadFamily family) const
 
 // ---------------------------------------------------------------------- views
 
-QWidget *MainWindow::createView(ViewKind kind)
+QWidget *MainWindow::createView(ViewKind kind, bool inFront)
 {
     const Hub::ViewKindInfo &info = Hub::viewKind(kind);
     if (kind == ViewKind::LIN)
@@ -1086,11 +1086,12 @@ QWidget *MainWindow::createView(ViewKind kind)
     const QString objectName = freeDockName(QLatin1String(info.dockPrefix));
     const QString title = QCoreApplication::translate("MainWindow", info.titlePattern).arg(kindViews.size());
     FitContents::apply(view);
-    addViewDockWidgetSimple(view, title, objectName);
+    addViewDockWidgetSimple(view, title, objectName, inFront);
     return view;
 }
 
-void MainWindow::addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName)
+void MainWindow::addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName,
+                                         bool inFront)
 {
     qCDebug(logWindow) << "Add View Simple";
     auto *dock = new QDockWidget(title, this, Qt::WindowFlags());
@@ -1114,6 +1115,9 @@ void MainWindow::addViewDockWidgetSimple(QWidget *widget, const QString &title, 
             tabifyDockWidget(docks.at(i - 1), docks.at(i));
     }
     dock->show();
+    // A dock added to the tab group is a tab behind the others until raised.
+    if (inFront)
+        dock->raise();
     dock->installEventFilter(this);
     connect(dock, &QDockWidget::visibilityChanged, this, &MainWindow::fitDeviceDockWidth);
     connect(dock, &QDockWidget::topLevelChanged, this, &MainWindow::fitDeviceDockWidth);
@@ -1224,7 +1228,7 @@ void MainWindow::restoreViews(const QStringList &dockNames)
     for (const QString &name : dockNames) {
         ViewKind kind;
         if (Hub::viewKindForDockName(name, &kind))
-            createView(kind);
+            createView(kind, false);
     }
 }
 
@@ -1518,15 +1522,27 @@ void MainWindow::closeEvent(QCloseEvent *event)
         QCoreApplication::quit();
 }
 
+QString MainWindow::runningList(const QStringList &names)
+{
+    if (names.isEmpty())
+        return QString();
+    QString text = QLatin1Char('\n') + tr("正在运行：");
+    for (const QString &name : names)
+        text += QStringLiteral("\n  ") + name;
+    return text;
+}
+
 bool MainWindow::endRunningWork()
 {
     if (workEnd == WorkEnd::Waiting)
         return false; // the close comes by itself once the work has ended
     if (workEnd == WorkEnd::Done)
         return true;
+    // Asked only when a window's work runs, and the question names it.
     if (RunningWork::running().isEmpty())
         return true;
-    if (Prompter::question(this, tr("提示"), tr("有任务正在运行，是否停止所有任务并退出？"),
+    const QString what = runningList(RunningWork::runningNames());
+    if (Prompter::question(this, tr("提示"), tr("有任务正在运行，是否停止所有任务并退出？") + what,
                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return false;

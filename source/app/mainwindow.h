@@ -312,8 +312,12 @@ private:
     static void popupMenu(QMenu *menu);
 
     // Views.
-    QWidget *createView(Hub::ViewKind kind);
-    void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName);
+    // A new view of the kind, shown in front of the others (a channel start
+    // or a menu entry opened it for the user to see); a restored layout's
+    // views keep the order the layout gives them (`inFront` false).
+    QWidget *createView(Hub::ViewKind kind, bool inFront = true);
+    void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName,
+                                 bool inFront = true);
     // The × of a view's dock: the view is closed (its auto-save ends with a
     // complete file, recording stops, its temporary files go), it leaves its
     // list and the dock goes. False when the view refused to close.
@@ -362,6 +366,8 @@ private:
     // work and closes the main window again once all has ended, or after
     // kWorkStopWaitMs at the latest.
     bool endRunningWork();
+    // The lines that name the running work under a question ("" for none).
+    static QString runningList(const QStringList &names);
     // Stops every window's work without asking and calls `then` once all
     // of it has ended, or after kWorkStopWaitMs at the latest; the main
     // window takes no input meanwhile. Polls on a timer: no wait and no

@@ -23,6 +23,8 @@ DialogCANLoadRate::DialogCANLoadRate(QList<DEV_STATE> list, QWidget *parent)
     , ui(new Ui::DialogCANLoadRate)
 {
     ui->setupUi(this);
+    // A file being written holds the values of one channel.
+    lockWhileRunning({ui->comboBoxDevAndChannel});
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     // The values change every tick: their labels keep the room of the
@@ -211,6 +213,7 @@ void DialogCANLoadRate::stopSaving(bool report)
     SaveFile->close();
     const std::unique_ptr<ReplacingFile> file = std::move(SaveFile);
     ui->pushButtonSaveToFile->setText(tr("实时保存"));
+    updateWorkLock();
     if (!file->committed()) {
         qWarning() << "Bus load file not saved:" << file->targetName() << file->failureText();
         if (report)
@@ -247,4 +250,5 @@ void DialogCANLoadRate::on_pushButtonSaveToFile_clicked()
     }
     SaveFile = std::move(file);
     ui->pushButtonSaveToFile->setText(tr("停止保存"));
+    updateWorkLock();
 }

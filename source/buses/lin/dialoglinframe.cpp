@@ -45,6 +45,8 @@ DialogLINFrame::DialogLINFrame(QList<DEV_STATE> list, QWidget *parent)
     : WorkDialog(parent)
 {
     setupUi();
+    // A run keeps the channel and the schedule table it was started with.
+    lockWhileRunning({comboBoxDevAndChannel, comboBoxSch});
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     DevStateList = std::move(list);
     qCDebug(logWindow) << "[LDFSend] DialogLINFrame open, devices =" << DevStateList.size();
@@ -339,7 +341,7 @@ void DialogLINFrame::setIdle()
 
 void DialogLINFrame::updateRunLock()
 {
-    comboBoxDevAndChannel->setEnabled(!CycleOn && !OnceBusy && !AttrBusy);
+    updateWorkLock(CycleOn || OnceBusy || AttrBusy);
 }
 
 // ------------------------------------------------------------- the tabs
@@ -482,6 +484,9 @@ void DialogLINFrame::createAttrUi(const QList<LDFDecoder::NODE_ATTR> &attrs)
 
 void DialogLINFrame::on_tabWidget_currentChanged(int index)
 {
+    // Browsing the tabs while a run is on leaves the run's table chosen.
+    if (CycleOn || OnceBusy || AttrBusy)
+        return;
     if (index >= 0 && index < comboBoxSch->count() - 1)
         comboBoxSch->setCurrentIndex(index);
 }

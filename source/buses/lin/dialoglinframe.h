@@ -32,12 +32,12 @@ class ThreadSendLINListData;
 //
 // Runs: a run keeps to the channel it was started on (its send thread holds
 // the device and channel; RunHandle and RunChannel name them). While a run
-// is on, the channel box is locked; a channel change that reaches the box
-// anyway ends the run first, and so does the run's channel being stopped or
-// lost. A device-state change whose refill keeps the selected channel
-// rebuilds nothing: the tabs, their editors and the values typed into them
-// stay; the tabs are built again only for another channel, or for the same
-// one with another LDF or mode once no run is on. Running state lives in
+// is on, the channel and schedule boxes are locked; a channel change that
+// reaches the box anyway ends the run first, and so does the run's channel
+// being stopped or lost. A device-state change whose refill keeps the
+// selected channel rebuilds nothing: the tabs, their editors and the values
+// typed into them stay; the tabs are built again only for another channel,
+// or for the same one with another LDF or mode once no run is on. Running state lives in
 // members, never in the buttons' captions.
 //
 // No nested event loops: runs end through the send thread's finished
@@ -112,7 +112,7 @@ private:
     // Stops every run of the dialog (the threads it started, whatever the
     // box shows now) and shows it idle.
     void stopAllSend();
-    // Locks the channel box while a run is on.
+    // Locks the channel and schedule boxes while a run is on.
     void updateRunLock();
     void syncDevStateList();
     bool isMaster() const;

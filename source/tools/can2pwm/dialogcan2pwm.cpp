@@ -58,6 +58,9 @@ DialogCAN2PWM::DialogCAN2PWM(QList<DEV_STATE> list, QWidget *parent)
     : WorkDialog(parent)
 {
     buildForm();
+    // While an output a frame started runs, the window stays on the frames
+    // and the outputs it listens to and drives.
+    lockWhileRunning({comboBoxDevAndChannelCAN, comboBoxDevAndChannelPWM});
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     WaveSampleCount = 1025;
     for (QVector<double> &w : WaveData)
@@ -448,6 +451,7 @@ void DialogCAN2PWM::updatePWM(const uint8_t *data8)
                 m_started.remove(handle);
         }
     }
+    updateWorkLock();
     clearReport();
     updateWave(s.outputs, s.run, s.vbat12, config);
     ForceUpdate = false;
@@ -560,7 +564,8 @@ void DialogCAN2PWM::on_pushButtonWriteDev_clicked()
 
 bool DialogCAN2PWM::hasRunningWork() const
 {
-    return (m_listening && isVisible() && PWMDevReady) || !m_started.isEmpty();
+    // Listening runs nothing on an adapter; an output a frame started does.
+    return !m_started.isEmpty();
 }
 
 void DialogCAN2PWM::stopStartedOutputs(int handle)
@@ -576,6 +581,7 @@ void DialogCAN2PWM::stopStartedOutputs(int handle)
                                  << QString::number(uint32_t(it.key()), 16).toUpper() << "did not stop";
         it = m_started.erase(it);
     }
+    updateWorkLock();
 }
 
 bool DialogCAN2PWM::endWork()

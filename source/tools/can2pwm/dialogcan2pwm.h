@@ -61,8 +61,9 @@ public:
     // device handle (mask bits as in PWM_StartOutput).
     QMap<int, uint8_t> startedOutputs() const { return m_started; }
 
-    // Listening in a shown window with a PWM choice, or an output it
-    // started still running.
+    // An output it started still running (listening for control frames
+    // runs nothing on the adapter: the program's end need not ask for it;
+    // the window's close ends it).
     bool hasRunningWork() const override;
 
 public slots:

@@ -148,6 +148,9 @@ void DialogSerialTest::buildForm()
     main->addLayout(bar);
 
     connect(scan, &QPushButton::clicked, this, &DialogSerialTest::on_pushButtonScanSerialPort_clicked);
+    // The port and its settings are the adapter that an output or a capture
+    // runs on: they stay while one runs (its stop goes there too).
+    lockWhileRunning({comboBoxSerialPort, comboBoxBaudrate, comboBoxStopBits, scan});
     connect(comboBoxSerialPort, &QComboBox::currentTextChanged, this,
             &DialogSerialTest::on_comboBoxSerialPort_currentIndexChanged);
     connect(comboBoxBaudrate, &QComboBox::currentTextChanged, this,
@@ -669,6 +672,7 @@ void DialogSerialTest::finishClosing()
         comboBoxPolarity->setEnabled(true);
         spinBoxPWMNAD->setEnabled(true);
     }
+    updateWorkLock();
     closePort();
     close();
 }
@@ -709,6 +713,7 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
             spinBoxPWMNAD->setEnabled(false); // the stop goes to the node that was started
             pushButtonPWMOutStart->setText(tr("停止PWM"));
             showOutputWave(doubleSpinBoxPulse->value());
+            updateWorkLock();
         }
         break;
     case PwmStop:
@@ -722,6 +727,7 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
             spinBoxPWMNAD->setEnabled(true);
             pushButtonPWMOutStart->setText(tr("输出PWM"));
             showOutputWave(doubleSpinBoxPulse->value());
+            updateWorkLock();
         }
         break;
     case PwmUpdate:
@@ -740,6 +746,7 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
             pushButtonPWMCap->setText(tr("停止探测"));
             comboBoxPWMSnifferChannel->setEnabled(false);
             comboBoxPWMSnifferTimePrec->setEnabled(false);
+            updateWorkLock();
         }
         break;
     case CapRead: {
@@ -998,6 +1005,7 @@ void DialogSerialTest::stopCapture(bool sendStop)
         send(CapStop, stop, true);
     }
     pushButtonPWMCap->setText(tr("探测PWM"));
+    updateWorkLock();
     comboBoxPWMSnifferChannel->setEnabled(true);
     comboBoxPWMSnifferTimePrec->setEnabled(true);
 }

@@ -110,6 +110,9 @@ DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : Wor
     getCurrentDev(m_devChannel->currentText());
     connect(this, &DialogLINUDS::LINUDSAddrUpdated, m_console, &FormLINUDS::on_LINUDSAddrUpdated);
     connect(m_console, &FormLINUDS::gotNewData, this, &DialogLINUDS::gotNewData);
+    // A send keeps the channel it was started on: the box is locked meanwhile.
+    lockWhileRunning({m_devChannel});
+    connect(m_console, &FormLINUDS::sendingChanged, this, [this] { updateWorkLock(); });
     m_tabs->insertTab(0, m_console, tr("UDS服务"));
     connect(m_reqId, QOverload<int>::of(&QSpinBox::valueChanged), this, &DialogLINUDS::on_spinBoxReqID_valueChanged);
     connect(m_resId, QOverload<int>::of(&QSpinBox::valueChanged), this, &DialogLINUDS::on_spinBoxResID_valueChanged);

@@ -9,7 +9,8 @@
 //
 // A send of the console is the window's running work: closing the window
 // (close button, Esc) asks first and stops it; the program's end stops it
-// without a question of the window's own (RunningWork).
+// without a question of the window's own (RunningWork). While it runs, the
+// device-and-channel box is locked: the send keeps the channel it started on.
 
 #include "devstate.h"
 #include "linudssetting.h"

@@ -91,6 +91,8 @@ FormLINUDS::FormLINUDS(LIN_UDSSetting UDSSetting, QWidget *parent) : QWidget(par
 
 FormLINUDS::~FormLINUDS()
 {
+    // The window that holds the console may be going too: no word of its end.
+    blockSignals(true);
     m_pendingStart = nullptr;
     stopThread();
     // Told to stop: each ends within its current request.
@@ -508,8 +510,14 @@ void FormLINUDS::stopThread()
     ThreadSendUSDLINData *t = m_thread.release();
     disconnect(t, nullptr, this, nullptr);
     retireThread(t, m_retired, this);
-    if (!m_retired.contains(t))
+    if (!m_retired.contains(t)) {
+        emit sendingChanged();
         return;
+    }
+    // Heard after the retirement's own handling of the end.
+    connect(t, &QThread::finished, this, &FormLINUDS::sendingChanged, Qt::QueuedConnection);
+    if (t->isFinished())
+        QMetaObject::invokeMethod(this, &FormLINUDS::sendingChanged, Qt::QueuedConnection);
     // A send that waits for this one starts when it has ended.
     const auto startPending = [this] {
         if (m_retired.isEmpty() && m_pendingStart) {
@@ -547,7 +555,9 @@ void FormLINUDS::startThread(const QList<LIN_UDS_MSG> &list, int passes)
     connect(m_thread.get(), &ThreadSendUSDLINData::dataSendEnd, this, &FormLINUDS::on_dataSendEnd);
     connect(m_thread.get(), &ThreadSendUSDLINData::udsResult, this, &FormLINUDS::on_udsResult);
     m_thread->setUDSSetting(m_setting);
+    connect(m_thread.get(), &QThread::finished, this, &FormLINUDS::sendingChanged, Qt::QueuedConnection);
     m_thread->start();
+    emit sendingChanged();
 }
 
 void FormLINUDS::on_pushButtonSend_clicked()

@@ -81,6 +81,8 @@ public:
 
 signals:
     void gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> MsgList);
+    // A send started, or a thread of one ended: isSending() may have changed.
+    void sendingChanged();
 
 public slots:
     void on_gotNewData(int DevHandle, char Index, QList<LIN_EX_MSG> MsgList);

@@ -445,6 +445,12 @@ void FormSendUDSLINMsg::stopThread()
     m_thread->stopSend();
     m_thread->wait();
     m_thread.reset();
+    updateEntryLock();
+}
+
+bool FormSendUDSLINMsg::workRuns() const
+{
+    return m_thread && m_thread->isRunning();
 }
 
 void FormSendUDSLINMsg::stopSend()
@@ -483,7 +489,9 @@ void FormSendUDSLINMsg::startThread(const QList<LIN_UDS_MSG> &list, int passes, 
     connect(m_thread.get(), &ThreadSendUSDLINData::udsResult, this, &FormSendUDSLINMsg::on_udsResult);
     progressBar->setMaximum(std::max(progressMax, 1));
     progressBar->setValue(0);
+    connect(m_thread.get(), &QThread::finished, this, &FormSendUDSLINMsg::updateEntryLock, Qt::QueuedConnection);
     m_thread->start();
+    updateEntryLock();
 }
 
 void FormSendUDSLINMsg::on_pushButtonSend_clicked()

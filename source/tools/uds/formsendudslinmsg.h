@@ -14,7 +14,8 @@
 // out through gotNewData to the LIN views.
 //
 // Every send runs in a new ThreadSendUSDLINData; a new send first stops and
-// waits for the running one, and so does the destructor. The page's key
+// waits for the running one, and so does the destructor. While one runs,
+// the device-and-channel box is locked (the send keeps its channel). The page's key
 // library ("解锁文件", kept under "LINUDSSetting/SeednKeyFile") is tested
 // when chosen and handed to the thread, so security access works from the
 // page; tester present stays off here. A single send's frame spacing is the
@@ -63,6 +64,8 @@ public:
     void setDevChannelIndex(int index) override;
     void stopSend() override;
     void closePage() override;
+    // A request or list is on its way (its thread has not ended).
+    bool workRuns() const override;
 
     // V1.0 list files.
     bool saveListFile(const QString &path);
@@ -116,6 +119,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
 
 private:
     void buildForm();

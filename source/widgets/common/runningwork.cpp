@@ -14,3 +14,35 @@ QList<RunningWork *> RunningWork::running()
     }
     return out;
 }
+
+QStringList RunningWork::runningNames()
+{
+    QStringList names;
+    for (RunningWork *work : running()) {
+        QString name = work->runningWorkName();
+        if (name.isEmpty()) {
+            if (auto *w = dynamic_cast<QWidget *>(work))
+                name = w->windowTitle();
+        }
+        name = name.trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+void RunningWork::lockWhileRunning(std::initializer_list<QWidget *> boxes)
+{
+    for (QWidget *box : boxes) {
+        if (box && !m_lockedBoxes.contains(box))
+            m_lockedBoxes << box;
+    }
+}
+
+void RunningWork::updateWorkLock(bool running)
+{
+    for (const QPointer<QWidget> &box : qAsConst(m_lockedBoxes)) {
+        if (box)
+            box->setEnabled(!running);
+    }
+}

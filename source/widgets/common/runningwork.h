@@ -3,12 +3,24 @@
 
 // A window whose work goes on without the user watching it (runs on the
 // adapter, worker threads) says so to the program's end: closing the main
-// window asks once for all such windows, stops the work of each without a
-// question of its own, and waits for the ends within one bound before the
-// program exits. A window takes part by deriving from RunningWork as well
-// as from its widget class. GUI thread only.
+// window asks once for all such windows, names them, stops the work of each
+// without a question of its own, and waits for the ends within one bound
+// before the program exits. A window takes part by deriving from RunningWork
+// as well as from its widget class. GUI thread only.
+//
+// While its work runs, a window's boxes that choose where it runs (device
+// and channel, schedule table) are locked, so that the window always shows
+// what it runs on: the window names them once (lockWhileRunning) and calls
+// updateWorkLock() whenever its work starts or ends.
 
 #include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+class QWidget;
 
 class RunningWork
 {
@@ -19,9 +31,24 @@ public:
     // Stops the work without asking; it may end later (hasRunningWork turns
     // false then).
     virtual void stopRunningWork() = 0;
+    // What runs, for the program's end to name ("" for the window's title).
+    virtual QString runningWorkName() const { return QString(); }
 
     // The windows of the application whose work is running.
     static QList<RunningWork *> running();
+    // Their names, each once, in the order of running().
+    static QStringList runningNames();
+
+protected:
+    // The boxes locked while the work runs (added to those named before).
+    void lockWhileRunning(std::initializer_list<QWidget *> boxes);
+    // Locks them while `running`, unlocks them otherwise.
+    void updateWorkLock(bool running);
+    // The same as hasRunningWork() says now.
+    void updateWorkLock() { updateWorkLock(hasRunningWork()); }
+
+private:
+    QList<QPointer<QWidget>> m_lockedBoxes;
 };
 
 #endif // RUNNINGWORK_H

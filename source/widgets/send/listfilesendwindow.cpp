@@ -20,6 +20,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
@@ -161,6 +162,9 @@ ListFileSendWindow::ListFileSendWindow(QWidget *parent)
     , ui(std::make_unique<Ui::ListFileSendWindow>())
 {
     ui->setupUi(this);
+    // New rows are built for the channel the box names: it stays on the
+    // channel of the rows that run.
+    lockWhileRunning({ui->comboBoxDevAndChannel});
     const std::unique_ptr<QSettings> settings = openSettings();
     // The per-file settings stay beside the program's other settings unless
     // the settings name another folder (never the working directory, which
@@ -506,6 +510,7 @@ void ListFileSendWindow::setListButton(bool sending)
 {
     m_listSending = sending;
     ui->pushButtonListSend->setText(sending ? tr("停止发送") : tr("列表发送"));
+    updateWorkLock();
 }
 
 bool ListFileSendWindow::hasRunningWork() const
@@ -577,6 +582,7 @@ void ListFileSendWindow::listButtonSend(int row)
     qCDebug(logSend) << "listButtonSend start";
     item.Started = true;
     m_model->refreshRow(row);
+    updateWorkLock();
 }
 
 void ListFileSendWindow::listSendEnded(int row)
@@ -587,6 +593,8 @@ void ListFileSendWindow::listSendEnded(int row)
         listItems[row].Started = false;
         m_model->refreshRow(row);
     }
+    // Unlocked once nothing runs, whichever way this end goes on.
+    const auto unlock = qScopeGuard([this] { updateWorkLock(); });
     const bool seqList = listSending() && sequential();
     if (seqList)
         startFirstChecked(row + 1);

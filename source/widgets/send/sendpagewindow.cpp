@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -107,6 +108,18 @@ void SendPageWindow::closeEvent(QCloseEvent *event)
     }
     emit windowClosed();
     event->accept();
+}
+
+void SendPageWindow::keyPressEvent(QKeyEvent *event)
+{
+    // A key no child took reaches the window; Esc ends it as a dialog's Esc
+    // does (an open list or editor takes its own Esc first).
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString SendPageWindow::otherSender(const SendPage *asker, int handle, int channel) const

@@ -8,9 +8,9 @@
 // each bus's window adds the relays of its own frames (connectPage).
 //
 // Closing a tab stops its page's sending, lets the page keep its list and
-// deletes it. Closing the window does the same for every page but keeps
-// them: the window only hides, and the next use of its menu entry shows the
-// same tabs.
+// deletes it. Closing the window (its close button, Esc as in a dialog, the
+// main window's close) does the same for every page but keeps them: the
+// window only hides, and the next use of its menu entry shows the same tabs.
 //
 // The window reports its pages' running work (RunningWork), so that the
 // program's end asks once and stops it; and it answers a page's question
@@ -80,6 +80,8 @@ protected:
     virtual void connectPage(SendPage *page) = 0;
 
     void closeEvent(QCloseEvent *event) override;
+    // Esc closes the window as its close button does.
+    void keyPressEvent(QKeyEvent *event) override;
 
     QList<SendPage *> m_pages; // page i is the page of tab i
     QList<DEV_STATE> m_devStateList;

@@ -15,6 +15,13 @@
 // work it starts is one row of the table of starts below. One more row
 // starts every start that can run beside the others and closes the main
 // window: nothing may run on any adapter as its devices close, or after.
+//
+// On the way, for every window: opened and not started, no window reports
+// running work (the program's end would ask for nothing that runs); while
+// the work of a window on the running-work mechanism runs, its boxes that
+// choose where it runs (device and channel, port, schedule table) are
+// locked, and it reports that work; the main window's question names it;
+// Esc reaches the window from its focused field, dialog or not.
 
 #include "listview.h"
 #include "buttonbenches.h"
@@ -98,6 +105,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -1399,6 +1407,59 @@ bool workRunning(const Work &work, QWidget *window)
     return work.running ? work.running(window) : reportsRunningWork(window);
 }
 
+// The boxes of a window that choose where its work runs: the device and
+// channel (or serial port) and the schedule table, by their object names.
+// Only the window's own, not those of a dialog it holds.
+QList<QComboBox *> choiceBoxes(QWidget *window)
+{
+    static const QRegularExpression choice(QStringLiteral("^comboBox(.*(Dev|Channel|SerialPort).*|Sch)$"));
+    QList<QComboBox *> boxes;
+    for (QComboBox *box : window->findChildren<QComboBox *>()) {
+        if (box->window() == window && box->isVisibleTo(window) && choice.match(box->objectName()).hasMatch())
+            boxes << box;
+    }
+    return boxes;
+}
+
+// Boxes of that name that choose where another work of the window runs
+// than the one its start starts, each with the reason.
+struct OtherWorkBox
+{
+    const char *entry;
+    const char *box;
+    const char *reason;
+};
+
+const QList<OtherWorkBox> &otherWorkBoxes()
+{
+    static const QList<OtherWorkBox> list = {
+        {"ElmosFlashLoaderAct_triggered", "comboBoxDevAndChannel",
+         "the read-out's channel; \"Program All\" runs on the ticked rows, each on the one channel of its form"},
+        {"MLXFlashLoaderAct_triggered", "comboBoxDevAndChannel",
+         "the read-out's channel; \"Program All\" runs on the ticked rows, each on the one channel of its form"},
+    };
+    return list;
+}
+
+// Those still open to a change while the window's work runs, however
+// many entries they offer now (a channel started later joins them). A chip
+// station's row form names only its own channel: it has none to switch to.
+QStringList unlockedChoices(const QString &entry, QWidget *window)
+{
+    QStringList names;
+    for (QComboBox *box : choiceBoxes(window)) {
+        const bool other = std::any_of(otherWorkBoxes().cbegin(), otherWorkBoxes().cend(), [&](const OtherWorkBox &o) {
+            return entry == QLatin1String(o.entry) && box->objectName() == QLatin1String(o.box);
+        });
+        bool rowForm = false;
+        for (QWidget *p = box->parentWidget(); p && p != window && !rowForm; p = p->parentWidget())
+            rowForm = qobject_cast<ChipChannelForm *>(p) != nullptr;
+        if (!other && !rowForm && box->isEnabled())
+            names << QStringLiteral("%1 (%2)").arg(box->objectName(), box->currentText());
+    }
+    return names;
+}
+
 // The threads of the process (id and name), whoever started them: Qt names
 // a QThread's system thread after its class or object name.
 QMap<int, QString> processThreads()
@@ -1531,6 +1592,8 @@ void TestClosing::everyWorkIsAnEntry()
     }
     for (const NoStart &n : noStarts())
         QVERIFY2(!HubWindows::entry(QLatin1String(n.entry)).name.isEmpty(), n.entry);
+    for (const OtherWorkBox &o : otherWorkBoxes())
+        QVERIFY2(workOf(QLatin1String(o.entry)), o.entry);
     // A box switch runs on a window's start.
     for (const Switch &sw : switches())
         QVERIFY2(workOf(QLatin1String(sw.entry)), sw.entry);
@@ -1748,9 +1811,23 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
     const bool ok = HubWindows::open(main, e, [&](const HubWindows::Window &w) {
         QPointer<QWidget> window = w.widget;
         QPointer<QDockWidget> dock = w.dock;
+        // Opened, nothing started: no window reports running work (the
+        // program's end would ask for nothing that runs).
+        QVERIFY2(RunningWork::running().isEmpty(),
+                 qPrintable(QStringLiteral("running work reported before any start: ")
+                            + RunningWork::runningNames().join(QStringLiteral(", "))));
         startWork(w, work);
         if (QTest::currentTestFailed())
             return;
+        // While the work it ends or reports runs on an adapter, what it
+        // runs on cannot be switched (a window that only shows, such as a
+        // status poll, follows its box).
+        if (work && hasWorkToEnd(window) && workRunning(*work, window)
+            && (reportsRunningWork(window) || !workSince(workBefore, openedUs).isEmpty() || sending())) {
+            const QStringList unlocked = unlockedChoices(e.name, window);
+            QVERIFY2(unlocked.isEmpty(), qPrintable(QStringLiteral("%1: boxes open while the work runs: %2")
+                                                        .arg(e.name, unlocked.join(QStringLiteral(", ")))));
+        }
         // A window that makes an adapter run work has a start here (or a
         // reason for none), so that its close is judged by that work.
         const QList<AdapterWork> started = workSince(workBefore, openedUs);
@@ -1759,7 +1836,6 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
                                 .arg(e.name, QString::fromLatin1(w.widget->metaObject()->className()),
                                      origins(started, openedUs))));
         const bool sent = !sendsSince(openedUs).isEmpty();
-        const bool isDialog = qobject_cast<QDialog *>(w.widget) != nullptr;
         const long long closedUs = podsim::nowUs();
         if (way == Way::CloseButton) {
             if (dock)
@@ -1767,12 +1843,10 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
             else
                 window->close();
         } else {
-            QTest::keyClick(window, Qt::Key_Escape);
-        }
-        if (way == Way::Esc && !isDialog && window && window->isVisible()) {
-            // Esc is no way of closing a window that is no dialog: its
-            // close button closes it.
-            window->close();
+            // The key goes where a user's key goes: to the window's focused
+            // field, and from there up to the window.
+            QWidget *focus = window->focusWidget();
+            QTest::keyClick(focus ? focus : window.data(), Qt::Key_Escape);
         }
         // Gone or hidden; a window that ends a running job first closes
         // once it has.
@@ -1952,12 +2026,20 @@ void TestClosing::closeTheMainWindow()
     QPointer<QWidget> window;
     bool sent = false;
     bool reported = false;
+    QString title;
     QString problem;
     const bool ok = HubWindows::open(session.main(), e, [&](const HubWindows::Window &w) {
         window = w.widget;
         startWork(w, work);
         sent = !sendsSince(openedUs).isEmpty();
         reported = reportsRunningWork(w.widget);
+        title = w.widget->windowTitle();
+        // A window on the program's running-work mechanism reports the
+        // work it runs on an adapter: the end asks for it and stops it (a
+        // status poll is no such work).
+        if (work && hasWorkToEnd(w.widget) && workRunning(*work, w.widget)
+            && (!workSince(workBefore, openedUs).isEmpty() || sending()))
+            QVERIFY2(reported, qPrintable(QStringLiteral("%1 runs its work without reporting it").arg(e.name)));
     }, &problem);
     QVERIFY2(ok, qPrintable(problem));
     if (QTest::currentTestFailed())
@@ -1978,6 +2060,10 @@ void TestClosing::closeTheMainWindow()
     QCOMPARE(closedAtOnce, !reported);
     QCOMPARE(asked, reported ? 1 : 0);
     QCOMPARE(prompter->prompts().size(), reported ? 1 : 0);
+    // The question says what runs: the window by its title.
+    if (reported)
+        QVERIFY2(prompter->texts().first().contains(title),
+                 qPrintable(prompter->texts().first() + QStringLiteral(" does not name ") + title));
     if (work && window)
         QVERIFY2(!workRunning(*work, window), "the work still runs after the main window closed");
     session.end();

@@ -1,10 +1,12 @@
 // The walk over every window the main window opens: each view kind and tool
 // of the hub registry opens through its opener on the default scenario and
 // is shown (modal tools while their exec() runs); windows that run work
-// have no default button, so Return in a field presses nothing.
+// have no default button, so Return in a field presses nothing. A view a
+// channel start opens is the one in front.
 
 #include "hubwindows.h"
 #include "mainwindow.h"
+#include "devstate.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -29,6 +31,8 @@ private slots:
     void opensAndShows_data();
     void opensAndShows();
     void returnInPwmOutputFields();
+    void aStartShowsTheViewItOpened_data();
+    void aStartShowsTheViewItOpened();
 
 private:
     std::unique_ptr<HubWindows::Session> session;
@@ -132,6 +136,48 @@ void TestHubWindows::returnInPwmOutputFields()
     }, &problem);
     QVERIFY2(opened, qPrintable(problem));
     QVERIFY(fields >= 3);
+}
+
+void TestHubWindows::aStartShowsTheViewItOpened_data()
+{
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("LIN") << int(BUS_LIN) << int(Hub::ViewKind::LIN);
+    QTest::newRow("SENT") << int(BUS_SENT) << int(Hub::ViewKind::SENT);
+}
+
+// A CAN view open, then LIN1 of the multi-protocol adapter started in the
+// dock as LIN or SENT: the view that start opens is the one shown, in front
+// of the CAN view it shares its place with.
+void TestHubWindows::aStartShowsTheViewItOpened()
+{
+    QFETCH(int, protocol);
+    QFETCH(int, kind);
+    session.reset(); // a main window without views
+    session = std::make_unique<HubWindows::Session>();
+    QVERIFY(session->ready());
+    MainWindow &main = session->main();
+    DockWalk::Start can;
+    can.handle = 0x53010203;
+    can.port = DockWalk::Port::CAN;
+    can.protocol = BUS_CAN;
+    QString problem;
+    QVERIFY2(session->startChannel(can, &problem), qPrintable(problem));
+    QTRY_COMPARE(main.views(Hub::ViewKind::CAN).size(), 1);
+    QPointer<QWidget> canView = main.views(Hub::ViewKind::CAN).first();
+    QTRY_VERIFY(canView->isVisible());
+
+    DockWalk::Start start;
+    start.handle = 0x55020301;
+    start.port = DockWalk::Port::LIN;
+    start.protocol = protocol;
+    QVERIFY2(session->startChannel(start, &problem), qPrintable(problem));
+    QTRY_COMPARE(main.views(Hub::ViewKind(kind)).size(), 1);
+    QPointer<QWidget> view = main.views(Hub::ViewKind(kind)).first();
+    // In front: shown and not covered; the CAN view is the tab behind it.
+    QTRY_VERIFY(view->isVisible() && !view->visibleRegion().isEmpty());
+    QTRY_VERIFY(!canView->isVisible() || canView->visibleRegion().isEmpty());
+    session.reset();
 }
 
 FERRO_TEST_MAIN(TestHubWindows)

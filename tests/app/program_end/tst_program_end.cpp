@@ -1,8 +1,10 @@
 // The end of the program with work left running, on the default scenario
 // with channels started through the device dock:
 //  - the main window's close asks once for the work of every window, the
-//    UDS windows among them, and stops it without their own questions; "No"
-//    keeps the program and the work running;
+//    UDS windows among them, names those windows, and stops it without
+//    their own questions; "No" keeps the program and the work running;
+//  - with channels of every kind and their views open and nothing running,
+//    it asks nothing;
 //  - a window that keeps its work open at the close keeps the program open,
 //    asked once;
 //  - whatever the adapters still play by themselves (schedules, lists, PWM
@@ -31,6 +33,7 @@
 #include "podlink_pwm.h"
 #include "podlink_sim.h"
 #include "prompter.h"
+#include "runningwork.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "udsflowfile.h"
@@ -159,6 +162,7 @@ private slots:
 
     void asksOnceForTheUdsWindows_data();
     void asksOnceForTheUdsWindows();
+    void noQuestionWithNothingRunning();
     void aWindowThatKeepsItsWorkKeepsTheProgram();
     void adaptersStopBeforeTheyClose();
     void closedPwmWindowStaysClosed();
@@ -228,8 +232,9 @@ void TestProgramEnd::asksOnceForTheUdsWindows()
     // "No": nothing stops, nothing closes, the main window takes input.
     prompter->clear();
     prompter->enqueue(QMessageBox::No);
+    const QString question = kWorkQuestion + QStringLiteral("\nRunning:\n  ") + window->windowTitle();
     QVERIFY(!main.close());
-    QCOMPARE(prompter->texts(), QStringList{kWorkQuestion});
+    QCOMPARE(prompter->texts(), QStringList{question});
     QVERIFY(main.isVisible());
     QVERIFY(main.isEnabled());
     QVERIFY(window && window->isVisible());
@@ -239,11 +244,50 @@ void TestProgramEnd::asksOnceForTheUdsWindows()
     // "Yes": the work stops without the window's own question, then all closes.
     QVERIFY(!main.close());
     QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), 15000);
-    QCOMPARE(prompter->texts(), QStringList({kWorkQuestion, kWorkQuestion}));
+    QCOMPARE(prompter->texts(), QStringList({question, question}));
     QVERIFY(!window || !window->isVisible());
     const int atEnd = podsim::callCount(counter);
     QTest::qWait(500);
     QCOMPARE(podsim::callCount(counter), atEnd);
+}
+
+// Channels of every kind started in the dock, their views open, send
+// windows opened and closed, CAN to PWM open and listening: nothing runs on
+// the adapters, and the close asks nothing.
+void TestProgramEnd::noQuestionWithNothingRunning()
+{
+    HubWindows::Session session;
+    QVERIFY(session.ready());
+    MainWindow &main = session.main();
+    using P = DockWalk::Port;
+    QVERIFY(startLinMaster(session, kDemo, 0));
+    QVERIFY(startChannel(session, kDemo, P::CAN, 0, BUS_CAN));
+    QVERIFY(startChannel(session, kMulti, P::CAN, 0, BUS_ELINS, chooseIndex("comboBoxMasterMode", 1)));
+    QVERIFY(startChannel(session, kMulti, P::LIN, 0, BUS_SENT, chooseIndex("comboBoxMasterMode", 1)));
+    QVERIFY(startChannel(session, kMulti, P::LIN, 1, BUS_SIF));
+    QVERIFY(startChannel(session, kMulti, P::LIN, 3, BUS_KWP));
+    QVERIFY(startChannel(session, kRelay, P::CAN, 0, BUS_CAN));
+    QTRY_VERIFY(!main.views(Hub::ViewKind::CAN).isEmpty() && !main.views(Hub::ViewKind::LIN).isEmpty()
+                && !main.views(Hub::ViewKind::SENT).isEmpty());
+    // Windows opened and closed without a start, held ones kept hidden.
+    for (const char *entry : {"SendCANDataNormal_triggered", "SendLINDataNormal_triggered", "SendSentDataNormal_triggered",
+                              "LINUDSSend_triggered", "LDFSend_triggered", "LINUDSListSend_triggered"})
+        QVERIFY2(HubWindows::open(main, HubWindows::entry(QLatin1String(entry)),
+                                  [](const HubWindows::Window &w) { w.widget->close(); }),
+                 entry);
+    // CAN to PWM left open, listening for its control frames: no output runs.
+    QPointer<QWidget> listening;
+    QVERIFY(HubWindows::open(main, HubWindows::entry(QStringLiteral("CAN2PWMAct_triggered")),
+                             [&](const HubWindows::Window &w) { listening = w.widget; }));
+    QVERIFY(listening && listening->isVisible());
+    QTest::qWait(300);
+    QVERIFY2(described(podsim::runningWork()).isEmpty(),
+             qPrintable(described(podsim::runningWork()).join(QStringLiteral("; "))));
+    QVERIFY2(RunningWork::running().isEmpty(), qPrintable(RunningWork::runningNames().join(QStringLiteral(", "))));
+    prompter->clear();
+    QVERIFY(main.close());
+    QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+    QVERIFY(!listening || !listening->isVisible());
 }
 
 void TestProgramEnd::aWindowThatKeepsItsWorkKeepsTheProgram()

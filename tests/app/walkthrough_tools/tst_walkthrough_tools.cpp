@@ -584,7 +584,9 @@ private slots:
         QCOMPARE(code, 0); // the close ended the loop, not the bound
         QVERIFY(firstCloseWaits);
         QVERIFY(!w->isVisible());
-        QCOMPARE(prompter->texts(), QStringList{QStringLiteral("Work is still running. Stop all of it and exit?")});
+        // The question names what runs: the station.
+        QCOMPARE(prompter->texts(), QStringList{QStringLiteral("Work is still running. Stop all of it and exit?\nRunning:\n  ")
+                                                + station->windowTitle()});
         QVERIFY(!station->keeper()->anyRunning());
         QVERIFY(!station->batch()->active());
         QVERIFY(!loaders.isEmpty());

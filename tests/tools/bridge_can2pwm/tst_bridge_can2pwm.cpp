@@ -235,12 +235,17 @@ void TestBridgeCan2Pwm::goingAwayStopsItsOutputs()
     auto *pwm = w->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannelPWM"));
     pwm->setCurrentIndex(pwm->findText(QStringLiteral("KQV0503-[53000201][LIN1]")));
     w->show();
-    // Shown with a PWM choice it listens: running work for the program's end.
+    // Shown with a PWM choice it listens, which runs nothing on the
+    // adapter: the program's end has nothing to ask for.
     RunningWork *work = w.data();
+    QVERIFY(w->listening());
+    QVERIFY(!work->hasRunningWork());
+    QVERIFY(!RunningWork::running().contains(work));
+    // The frame starts LIN1, the window's running work; LIN2 is started by
+    // someone else.
+    w->on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, k22kHz)});
     QVERIFY(work->hasRunningWork());
     QVERIFY(RunningWork::running().contains(work));
-    // The frame starts LIN1; LIN2 is started by someone else.
-    w->on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, k22kHz)});
     PWM_OUTPUT_CONFIG other = {};
     other.Prescaler[2] = 200;
     other.Precision[2] = 1000;

@@ -197,7 +197,7 @@ QFont interfaceFont(const StartupOptions &options)
         font.setStyleName(QString());
         // A sans-serif face also where the system names none of its own.
         font.setStyleHint(QFont::SansSerif);
-        qInfo().noquote() << "font family" << options.fontFamily << "is not installed, using"
+        qCInfo(logWindow).noquote() << "font family" << options.fontFamily << "is not installed, using"
                           << families.join(QStringLiteral(", "));
     }
     font.setPointSize(options.fontSize);

@@ -13,6 +13,8 @@
 // V..." magic line): a format without a row below fails the walk.
 
 #include "canlistfile.h"
+#include "chiptestfile.h"
+#include "curvecsv.h"
 #include "canrecords.h"
 #include "cantracereaders.h"
 #include "cantracewriters.h"
@@ -29,6 +31,7 @@
 #include "linframes.h"
 #include "linlistfile.h"
 #include "linrecord.h"
+#include "linusersignalfile.h"
 #include "lintracereaders.h"
 #include "lintracewriters.h"
 #include "linudslistfile.h"
@@ -755,6 +758,53 @@ private slots:
         QCOMPARE(r.times.size(), want.size());
         for (int i = 1; i < want.size(); ++i)
             QCOMPARE(r.times.at(i) - r.times.at(0), want.at(i) - want.at(0));
+    }
+
+    // The small line readers (signal lists, curve files, test files) split
+    // lines by the same rule.
+    void smallReadersLineEnds()
+    {
+        // LIN user signals: written with CR LF, read back with lone CRs.
+        LDFDecoder::LIN_FRAME frame;
+        frame.Name = QStringLiteral("Frame1");
+        frame.ID = 0x10;
+        frame.Signals << LINUserSignalFile::makeSignal(QStringLiteral("A"), 8, 0, 1, 0, QString())
+                      << LINUserSignalFile::makeSignal(QStringLiteral("B"), 4, 8, 0.5, 0, QStringLiteral("V"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.txt"));
+        QVERIFY(LINUserSignalFile::write(path, {frame}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray cr = f.readAll();
+        cr.replace("\r\n", "\r");
+        QBuffer crBuffer(&cr);
+        crBuffer.open(QIODevice::ReadOnly);
+        QList<LDFDecoder::LIN_FRAME> frames;
+        QVERIFY(LINUserSignalFile::read(crBuffer, &frames));
+        QCOMPARE(frames.size(), 1);
+        QCOMPARE(frames.at(0).Signals.size(), 2);
+        QCOMPARE(frames.at(0).Signals.at(1).Name, QStringLiteral("B"));
+
+        // Curve files.
+        for (const QByteArray &end : {QByteArray("\r"), QByteArray("\n"), QByteArray("\r\n")}) {
+            QByteArray csv = "F,Frame1" + end + "S,2026-01-01 00:00:00" + end + "T,a,b" + end + "0.0,1,2" + end
+                + "0.1,3,4" + end;
+            QBuffer b(&csv);
+            b.open(QIODevice::ReadOnly);
+            CurveCsvTexts texts;
+            texts.frameTitle = QStringLiteral("F");
+            texts.startTitle = QStringLiteral("S");
+            texts.timeTitle = QStringLiteral("T");
+            const CurveCsvData d = readCurveCsv(b, texts, QStringLiteral("x"));
+            QCOMPARE(d.signalNames, QStringList({"a", "b"}));
+            QCOMPARE(d.pointCount, 4);
+        }
+
+        // A chip loader's test file.
+        const ChipTestFile::BaudLine baud = ChipTestFile::scanBaudRate(QByteArray("* test\rLINBAUDRATE=19200\r"));
+        QVERIFY(baud.found);
+        QCOMPARE(baud.line, 2);
+        QCOMPARE(baud.rate, 19200);
     }
 
     // The rounding rule itself: decimal text exactly, doubles and smaller

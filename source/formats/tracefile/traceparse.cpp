@@ -1,6 +1,7 @@
 #include "traceparse.h"
 
 #include "gzipstream.h"
+#include "textlines.h"
 #include "tracereport.h"
 
 #include <QCoreApplication>
@@ -407,11 +408,9 @@ QString traceFirstLine(const QString &fileName, bool *opened)
         *opened = ok;
     if (!ok)
         return QString();
+    // The first line as every text reader ends it (LF, CR LF or CR).
     const QByteArray head = input.device().read(4096);
-    int end = head.indexOf('\n');
-    if (end < 0)
-        end = head.size();
-    return titleText(head.constData(), end);
+    return titleText(head.constData(), TextLines::findEnd(head.constData(), head.size()));
 }
 
 QString traceNoteClassicLong(qint64 frames)

@@ -694,14 +694,19 @@ private slots:
         }
     }
 
-    // A trace reads the same frames whatever its line ends.
+    // A trace reads the same frames whatever its line ends, and is known
+    // by its first line as the open command knows it.
     void traceLineEnds()
     {
         QFETCH(int, reader);
         QFETCH(QList<QByteArray>, ends);
         const TraceText t = traceTexts().at(reader);
         const TraceReading whole = t.read(t.image, t.name);
-        const TraceReading r = t.read(withEnds(t.image, ends), t.name);
+        const QByteArray image = withEnds(t.image, ends);
+        const TraceReading r = t.read(image, t.name);
+        QTemporaryDir dir;
+        QCOMPARE(traceFirstLine(writeFile(dir, QStringLiteral("crlf"), t.image)),
+                 traceFirstLine(writeFile(dir, QStringLiteral("other"), image)));
         QCOMPARE(r.times, whole.times);
         QCOMPARE(r.report.invalidLines, whole.report.invalidLines);
         QCOMPARE(r.report.skipped, whole.report.skipped);

@@ -14633,6 +14633,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>第%1行数据格式错误：%2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>是空的，应为十六进制数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1个字符“%2”不是十六进制数字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>多于%1位十六进制数字</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ImageFile</name>
@@ -15405,6 +15417,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>列表文件太大（%1 MB），列表文件最大 %2 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”：%3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -14699,6 +14699,18 @@ File name: %1</translation>
         <source>第%1行数据格式错误：%2</source>
         <translation>Wrong data in row %1: %2</translation>
     </message>
+    <message>
+        <source>是空的，应为十六进制数</source>
+        <translation>it is empty; a hexadecimal number is needed</translation>
+    </message>
+    <message>
+        <source>第%1个字符“%2”不是十六进制数字</source>
+        <translation>character %1, “%2”, is not a hexadecimal digit</translation>
+    </message>
+    <message>
+        <source>多于%1位十六进制数字</source>
+        <translation>more than %1 hexadecimal digits</translation>
+    </message>
 </context>
 <context>
     <name>ImageFile</name>
@@ -15477,6 +15489,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>列表文件太大（%1 MB），列表文件最大 %2 MB</source>
         <translation>the list file is too large (%1 MB); a list file holds at most %2 MB</translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”：%3</source>
+        <translation>&quot;%2&quot; in column &quot;%1&quot;: %3</translation>
     </message>
 </context>
 <context>

@@ -103,11 +103,12 @@ CsvWrittenRow::State CsvWrittenRow::start(const QString &line)
     return scan(line);
 }
 
-CsvWrittenRow::State CsvWrittenRow::more(const QString &line)
+CsvWrittenRow::State CsvWrittenRow::more(const QString &line, bool lf)
 {
     if (!m_inQuotes)
         return Plain;
-    m_cell += QLatin1Char('\n');
+    if (lf)
+        m_cell += QLatin1Char('\n');
     m_needed = true;
     return scan(line);
 }

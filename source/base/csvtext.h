@@ -46,8 +46,10 @@ public:
     };
     // Reads the first line of a row (without its LF; a CR before it may stay).
     State start(const QString &line);
-    // Reads the next line of a row start() or more() left Open.
-    State more(const QString &line);
+    // Reads the next line of a row start() or more() left Open; `lf`: the
+    // line before ended in an LF (false: in a lone CR, which that line
+    // holds).
+    State more(const QString &line, bool lf = true);
     const QStringList &cells() const { return m_cells; }
 
 private:

@@ -1,4 +1,5 @@
 #include "filewords.h"
+#include "textlines.h"
 
 #include <QDebug>
 #include <QDir>
@@ -239,9 +240,7 @@ QString wrongFirstLine(const QByteArray &bytes, const QString &expected)
         || (b.size() >= 4 && ((zeroAt(1) && zeroAt(3) && !zeroAt(0) && !zeroAt(2))
                               || (zeroAt(0) && zeroAt(2) && !zeroAt(1) && !zeroAt(3)))))
         return FileWords::tr("文件是 UTF-16 编码的，应为 UTF-8 编码");
-    const int end = b.indexOf('\n');
-    if (end >= 0)
-        b.truncate(end);
+    b.truncate(TextLines::findEnd(b.constData(), b.size()));
     if (b.startsWith("\xEF\xBB\xBF"))
         b.remove(0, 3);
     if (b.contains('\0'))

@@ -87,3 +87,52 @@ QString HexField::refusal(const QString &text, int row)
         return p;
     return row < 0 ? tr("数据格式错误：%1").arg(p) : tr("第%1行数据格式错误：%2").arg(row + 1).arg(p);
 }
+
+HexField::Number HexField::parseNumber(const QString &text, int maxDigits)
+{
+    Number r;
+    r.maxDigits = maxDigits;
+    int begin = 0, end = text.size();
+    while (begin < end && text.at(begin).isSpace())
+        ++begin;
+    while (end > begin && text.at(end - 1).isSpace())
+        --end;
+    int start = begin;
+    if (end - begin > 2 && text.at(begin) == QLatin1Char('0')
+        && (text.at(begin + 1) == QLatin1Char('x') || text.at(begin + 1) == QLatin1Char('X')))
+        start += 2;
+    if (start == end) {
+        r.flaw = Number::Empty;
+        return r;
+    }
+    quint64 v = 0;
+    for (int i = start; i < end; ++i) {
+        const int d = digit(text.at(i));
+        if (d < 0) {
+            r.flaw = Number::BadDigit;
+            r.badPosition = i + 1;
+            r.badText = text.at(i);
+            return r;
+        }
+        if (i - start < 16)
+            v = v * 16 + quint64(d);
+    }
+    if (end - start > maxDigits) {
+        r.flaw = Number::TooLong;
+        return r;
+    }
+    r.value = v;
+    return r;
+}
+
+QString HexField::problem(const Number &number)
+{
+    switch (number.flaw) {
+    case Number::None: break;
+    case Number::Empty: return tr("是空的，应为十六进制数");
+    case Number::BadDigit:
+        return tr("第%1个字符“%2”不是十六进制数字").arg(number.badPosition).arg(number.badText);
+    case Number::TooLong: return tr("多于%1位十六进制数字").arg(number.maxDigits);
+    }
+    return QString();
+}

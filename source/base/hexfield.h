@@ -44,6 +44,26 @@ public:
     static QString problem(const Result &result);
     // problem() of the field `text`; empty when it reads.
     static QString problemOf(const QString &text);
+    // A field that holds one hexadecimal number ("7DF", "0x18FF50E5"):
+    // blanks around it, an optional "0x" or "0X", then 1 to maxDigits digits
+    // in either letter case. Anything else is refused: the result names
+    // the first character that is no digit with its 1-based position in the
+    // field as typed, or says that the number is empty or too long.
+    struct Number
+    {
+        quint64 value = 0;
+        enum Flaw { None, Empty, BadDigit, TooLong } flaw = None;
+        int badPosition = 0; // BadDigit: 1-based position of the character
+        QString badText;     // that character
+        int maxDigits = 0;
+        bool ok() const { return flaw == None; }
+    };
+    static Number parseNumber(const QString &text, int maxDigits);
+    // The refusal of a number parseNumber() refused, e.g. "第7个字符“G”不是
+    // 十六进制数字" ("Character 7, "G", is not a hexadecimal digit"); empty
+    // for a number it read.
+    static QString problem(const Number &number);
+
     // What a window shows when it refuses the field `text`: "数据格式错误："
     // and the problem, for a list row (0-based `row`) "第n行数据格式错误："
     // and the problem. Empty when the field reads.

@@ -1,6 +1,8 @@
 #include "listfile.h"
 #include "csvtext.h"
+#include "hexfield.h"
 #include "safefile.h"
+#include "textlines.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,7 +54,7 @@ struct RawRecord
 };
 
 // The rules of the list files on the bytes from `start` to the end: outside
-// quotes CR is dropped and LF ends a record; a quote opens a quoted field
+// quotes LF, CR LF and a lone CR end a record (textlines.h); a quote opens a quoted field
 // only at the field's start and a doubled quote inside stays in it; a
 // record without any content or separator is skipped. A line with a zero
 // byte or bytes that are no UTF-8 marks its record (all of it, however many
@@ -145,7 +147,9 @@ void scanRecords(const char *p, int start, int n, Take take)
                     inQuotes = false;
                 }
             } else {
-                if (c == '\n')
+                // A line end inside quotes is the field's; it counts as a
+                // line all the same.
+                if (c == '\n' || (c == '\r' && !(i + 1 < n && p[i + 1] == '\n')))
                     ++line;
                 field += char(c);
             }
@@ -154,11 +158,11 @@ void scanRecords(const char *p, int start, int n, Take take)
         if (c == ',') {
             any = true;
             endField();
-        } else if (c == '\n') {
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && i + 1 < n && p[i + 1] == '\n')
+                ++i;
             endRecord();
             record.line = ++line;
-        } else if (c == '\r') {
-            continue;
         } else if (c == '"' && field.isEmpty() && !quoted) {
             quoted = true;
             inQuotes = true;
@@ -203,11 +207,23 @@ QString fieldText(const QByteArray &bytes)
     return QString::fromUtf8(bytes);
 }
 
-// Where the text after the magic line starts: after its line end and a
-// byte-order mark there.
-int textStart(const QByteArray &bytes, int magicEnd)
+// The end of the magic line (its length) and, in *next, where the line
+// after it starts (the size of the file when there is none).
+int firstLineEnd(const QByteArray &bytes, int *next)
 {
-    int start = magicEnd + 1;
+    const int end = TextLines::findEnd(bytes.constData(), bytes.size());
+    int length = 0;
+    if (end < bytes.size())
+        TextLines::endAt(bytes.constData(), bytes.size(), end, &length);
+    *next = end + length;
+    return end;
+}
+
+// Where the text after the magic line starts: at `next` (firstLineEnd),
+// after a byte-order mark there.
+int textStart(const QByteArray &bytes, int next)
+{
+    int start = next;
     if (bytes.size() - start >= 3 && bytes.mid(start, 3) == kBom)
         start += 3;
     return start;
@@ -218,21 +234,20 @@ int textStart(const QByteArray &bytes, int magicEnd)
 Content parse(const QByteArray &bytes, const QString &magic)
 {
     Content content;
-    int lineEnd = bytes.indexOf('\n');
-    if (lineEnd < 0)
-        lineEnd = bytes.size();
+    int next = 0;
+    const int lineEnd = firstLineEnd(bytes, &next);
     QByteArray first = bytes.left(lineEnd);
     if (first.startsWith(kBom))
         first.remove(0, 3);
-    if (first.contains('\0') || QString::fromUtf8(first).remove(QLatin1Char('\r')) != magic) {
+    if (first.contains('\0') || QString::fromUtf8(first) != magic) {
         content.status = Status::WrongMagic;
         content.reason = FileLineErrors::wrongFirstLine(bytes, magic);
         return content;
     }
     content.status = Status::Ok;
-    if (lineEnd >= bytes.size())
+    if (next >= bytes.size())
         return content;
-    scanRecords(bytes.constData(), textStart(bytes, lineEnd), bytes.size(), [&](const RawRecord &r) {
+    scanRecords(bytes.constData(), textStart(bytes, next), bytes.size(), [&](const RawRecord &r) {
         // The title line is the file's line 2 (line 1 of the text after the
         // magic line); lines count from the magic line.
         if (r.line == 1)
@@ -309,11 +324,12 @@ int countRecords(const QByteArray &bytes)
 {
     // The records parse() keeps: scanned by the same rules, without
     // decoding them.
-    const int magicEnd = bytes.indexOf('\n');
-    if (magicEnd < 0)
+    int next = 0;
+    firstLineEnd(bytes, &next);
+    if (next >= bytes.size())
         return 0;
     int records = 0;
-    scanRecords(bytes.constData(), textStart(bytes, magicEnd), bytes.size(), [&](const RawRecord &r) {
+    scanRecords(bytes.constData(), textStart(bytes, next), bytes.size(), [&](const RawRecord &r) {
         if (r.line != 1 && r.flaw == Flaw::None)
             ++records;
     });
@@ -368,6 +384,49 @@ void checkWords(Content *content, const QList<WordField> &fields, bool stored)
         kept << record;
         keptLines << line;
     }
+    content->records = kept;
+    content->lines = keptLines;
+}
+
+QString hexProblem(const HexColumn &column, const QString &field)
+{
+    QString problem;
+    if (column.maxDigits <= 0)
+        problem = HexField::problemOf(field);
+    else if (!(column.optional && field.trimmed().isEmpty()))
+        problem = HexField::problem(HexField::parseNumber(field, column.maxDigits));
+    if (problem.isEmpty())
+        return problem;
+    return QCoreApplication::translate("ListFile", "“%1”列的“%2”：%3").arg(column.column, field, problem);
+}
+
+void checkHex(Content *content, const QList<HexColumn> &columns, bool (*skip)(const QStringList &))
+{
+    QList<QStringList> kept;
+    QList<int> keptLines;
+    bool refused = false;
+    for (int r = 0; r < content->records.size(); ++r) {
+        const QStringList &record = content->records.at(r);
+        QString problem;
+        if (!skip || !skip(record)) {
+            for (const HexColumn &c : columns) {
+                if (c.index < record.size()) {
+                    problem = hexProblem(c, record.at(c.index));
+                    if (!problem.isEmpty())
+                        break;
+                }
+            }
+        }
+        if (!problem.isEmpty()) {
+            content->errors.append({content->lines.value(r), problem});
+            refused = true;
+            continue;
+        }
+        kept << record;
+        keptLines << content->lines.value(r);
+    }
+    if (!refused)
+        return;
     content->records = kept;
     content->lines = keptLines;
 }

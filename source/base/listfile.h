@@ -1,7 +1,8 @@
 #ifndef LISTFILE_H
 #define LISTFILE_H
 
-// Send-list files (".canlist", ".linlist", ...): UTF-8 text, CR LF line ends,
+// Send-list files (".canlist", ".linlist", ...): UTF-8 text, CR LF line ends
+// written (LF, CR LF and a lone CR read as line ends: textlines.h),
 // an optional byte-order mark, then
 //   line 1  the magic line of the bus (compared exactly, case-sensitive),
 //   line 2  column titles (readers skip it),
@@ -93,6 +94,31 @@ void checkWords(Content *content, const QList<WordField> &fields, bool stored = 
 // The records with their word fields in the stored form (for writers);
 // unknown words are written as they are.
 QList<QStringList> storedWords(QList<QStringList> records, const QList<WordField> &fields);
+
+// A field that holds hexadecimal text: its index in a record, its column
+// title for messages and what it holds: data bytes (maxDigits 0, read by
+// HexField::parse; an empty field is no bytes) or one number of at most
+// maxDigits digits (HexField::parseNumber), which with `optional` may be
+// empty.
+struct HexColumn
+{
+    int index;
+    QString column;
+    int maxDigits = 0;
+    bool optional = false;
+};
+
+// The message of a hex field that does not read (empty: it reads): the
+// column, the field, and the part or character that is no hex with its
+// place in the field.
+QString hexProblem(const HexColumn &column, const QString &field);
+// Checks the hex fields of every record as the page's boxes read them: a
+// record with a field that does not read is removed and reported in
+// `errors` with its line, its column and the place in the field (the
+// report names the file). Fields a record does not have are not checked;
+// `skip` (when given) exempts records that are no rows (a settings record).
+void checkHex(Content *content, const QList<HexColumn> &columns,
+              bool (*skip)(const QStringList &record) = nullptr);
 
 // Parses a whole file image. The first line is decoded as UTF-8 with a
 // leading byte-order mark dropped, then CR and LF are removed; it must

@@ -39,7 +39,10 @@ TraceReadReport readLinVehicleSpy(const LinTraceSource &src, RecordSink<LIN_EX_M
             m.DataLen = quint8(n);
             m.ChannelKind = brk ? 0x50 : 0x10;
             const quint64 us = secondsUs(f.at(1));
-            emitter.pushTimed(m, us / 1000, (double(us) - double(prevUs)) / 1000.0);
+            // The delay between the times rounded to the ms the records
+            // keep: the delays add up to the times.
+            emitter.pushTimed(m, fileTimeUnits(us, 1000u),
+                              double(fileTimeUnits(us, 1000u)) - double(fileTimeUnits(prevUs, 1000u)));
             prevUs = us;
             return !emitter.failed();
         });

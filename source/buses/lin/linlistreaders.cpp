@@ -267,13 +267,20 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
                 if (parts.size() == 1) {
                     // A delay given directly.
                     delay = fileMs(parts.at(0).toDouble());
-                    running = qBound(-kMaxFileMs, running + qint64(delay), kMaxFileMs);
+                    running = qBound(-kMaxFileMs, running + fileTimeUnits(delay), kMaxFileMs);
                     timed = true;
                 } else if (parts.size() == 2) {
                     // Seconds and their fraction, written "1.500" or "1:500".
+                    // Taken exactly: "4.020" is 4020 ms (rounded where
+                    // it has more decimals), never the 4019.999... of a
+                    // double cut off.
                     QString seconds = f.at(colTime).trimmed();
                     seconds.replace(QLatin1Char(':'), QLatin1Char('.'));
-                    running = qint64(fileMs(seconds.toDouble() * 1000.0));
+                    const QByteArray text = seconds.toLatin1();
+                    bool exact = false;
+                    const quint64 ms = parseDecimalScaled(text.constData(), text.size(), 3, &exact);
+                    running = exact && ms < quint64(kMaxFileMs) ? qint64(ms)
+                                                                : fileTimeUnits(fileMs(seconds.toDouble() * 1000.0));
                     timed = true;
                 } else if (parts.size() >= 4) {
                     running = qint64(clockMs(parts));
@@ -310,19 +317,13 @@ TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG
     // records as they are.
     const auto body = [&](TraceRowReader &rows, TraceEmitter<LIN_EX_MSG> &emitter, TraceReadReport &report) {
         QString titles;
-        rows.titleLine(&titles); // the column titles, counted only
-        const int titleFields = int(titles.count(QLatin1Char(','))) + 1;
+        rows.titleLine(&titles); // the column titles, passed over
         const bool lists = e2e && did;
+        const QList<ListFile::HexColumn> hexColumns = LinListFile::hexColumns();
         quint64 running = 0; // kept times: the sum of the delays before
         forEachTraceRow(rows, src, report, 1, false, [&](const QStringList &fields, bool &) {
-            // The writer ends every row with its line end: a last row
-            // without one that has some but not all fields of the titles
-            // was cut short.
-            if (!rows.lastRowEnded() && fields.size() >= 2 && fields.size() < titleFields) {
-                report.fail(TraceReadReport::Truncated,
-                            QStringLiteral("the last row (line %1) is cut short").arg(rows.lineNumber()));
-                return false;
-            }
+            // (A last row without its line end was refused as cut short:
+            // forEachTraceRow.)
             if (fields.size() < 6)
                 return false;
             // Missing trailing fields take the send form's defaults: count 1,
@@ -330,6 +331,15 @@ TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG
             const QStringList f = LinListFile::normalizedRow(fields);
             if (f.at(LinListFile::Select) == QLatin1String("0"))
                 return false;
+            // A hex field the send page would not read is refused with its
+            // line, as the list reader refuses it.
+            for (const ListFile::HexColumn &c : hexColumns) {
+                const QString problem = ListFile::hexProblem(c, f.value(c.index));
+                if (!problem.isEmpty()) {
+                    report.skipLine(rows.lineNumber(), problem);
+                    return true;
+                }
+            }
             const int type = LinSendText::typeIndex(f.at(LinListFile::Type));
             const int check = LinSendText::checkIndex(f.at(LinListFile::Check));
             if (type < 0 || check < 0)

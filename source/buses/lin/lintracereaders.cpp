@@ -22,7 +22,9 @@ void setRecordTime(LIN_EX_MSG &m, quint64 ms)
 
 void setRecordDelayMs(LIN_EX_MSG &m, double ms)
 {
-    const double t = std::trunc(ms);
+    // To the nearest ms, the rule of every reader of file times
+    // (fileTimeUnits): a gap of 20 ms held as a double may be 19.999...
+    const double t = std::round(ms);
     m.Timestamp = t > 0 ? (t < 4294967295.0 ? quint32(t) : 0xFFFFFFFFu) : 0;
     m.TimestampHigh = 0;
 }
@@ -233,7 +235,10 @@ TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
         }
         bool ok = false;
         const quint64 us = parseSecondsUs(f.p[0], f.n[0], &ok);
-        emitter.pushTimed(m, us / 1000u, havePrev ? (double(us) - double(prevUs)) / 1000.0 : 0.0);
+        // The delay between the times rounded to the ms the records keep:
+        // the delays add up to the times.
+        emitter.pushTimed(m, fileTimeUnits(us, 1000u),
+                          havePrev ? double(fileTimeUnits(us, 1000u)) - double(fileTimeUnits(prevUs, 1000u)) : 0.0);
         havePrev = true;
         prevUs = us;
         return !emitter.failed();
@@ -287,7 +292,8 @@ TraceReadReport readLinLtrc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &o
         bool ok = false;
         const quint64 us = parseUDec(f.p[1], f.n[1], &ok);
         const qint64 t = ok && us < (1ull << 62) ? qint64(us) : 0;
-        emitter.pushTimed(m, quint64(t / 1000), havePrev ? double(t / 1000 - prevUs / 1000) : 0.0);
+        const quint64 ms = fileTimeUnits(quint64(t), 1000u);
+        emitter.pushTimed(m, ms, havePrev ? double(ms) - double(fileTimeUnits(quint64(prevUs), 1000u)) : 0.0);
         havePrev = true;
         prevUs = t;
         return !emitter.failed();
@@ -399,7 +405,7 @@ TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
         // could trust, which the adapter reports undirected.
         if (!wake && buf.base.ObjectType != BL_OBJ_TYPE_LIN_MESSAGE && !LinRecord::parityOk(m.PID))
             m.MsgType = m.DataLen ? 9 : 7;
-        const quint64 ms = blfObjectNs(buf.header) / 1000000u;
+        const quint64 ms = fileTimeUnits(blfObjectNs(buf.header), 1000000u);
         emitter.pushTimed(m, ms, havePrev && ms > prevMs ? double(ms - prevMs) : 0.0);
         havePrev = true;
         prevMs = ms;

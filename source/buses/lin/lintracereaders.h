@@ -17,7 +17,8 @@ class QIODevice;
 //
 // Times are milliseconds. keepTimeStamp true: each record carries the time
 // the format gives (see each reader); false: each record carries the delay
-// to the next frame (truncated, negative gaps give 0) and the last one 0.
+// to the next frame (to the nearest ms, negative gaps give 0) and the last
+// one 0.
 
 // Record times for TraceEmitter: a time in ms (low 32 bits, bits 32-39 in
 // TimestampHigh) and a delay in ms.
@@ -54,9 +55,8 @@ TraceReadReport readLinDisplayListOld(const LinTraceSource &src, RecordSink<LIN_
 // frames and breaks, each with the delay of its own row (the last one too)
 // and its send count in ChannelKind; with kept time stamps (a trace of the
 // list) each frame lies on channel 1 at the sum of the delays of the rows
-// before it, its kind in ChannelKind. A last row without its line end and
-// with some but fewer fields than the titles is cut short: it is skipped and
-// the reading is Truncated. With both lists given, each frame appends its E2E
+// before it, its kind in ChannelKind. A last row without its line end is
+// cut short: it is refused with its line and the reading is Truncated. With both lists given, each frame appends its E2E
 // flag and data identifier.
 TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out, QList<bool> *e2e = nullptr,
                                 QList<uint> *did = nullptr);

@@ -1,5 +1,6 @@
 #include "linusersignalfile.h"
 #include "safefile.h"
+#include "textlines.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -30,17 +31,12 @@ QString decodeLine(const QByteArray &bytes, bool latin1)
     return text;
 }
 
-// One line of at most kMaxLine bytes; the rest of a longer line is skipped.
+// One line of at most kMaxLine bytes (LF, CR LF or CR end it); the rest of
+// a longer line is skipped.
 QByteArray readLine(QIODevice &device)
 {
-    QByteArray line = device.readLine(kMaxLine);
-    if (!line.endsWith('\n')) {
-        while (!device.atEnd()) {
-            const QByteArray rest = device.readLine(kMaxLine);
-            if (rest.endsWith('\n') || rest.isEmpty())
-                break;
-        }
-    }
+    QByteArray line;
+    TextLines::readLine(device, &line, kMaxLine);
     return line;
 }
 

@@ -1,4 +1,5 @@
 #include "chiptestfile.h"
+#include "textlines.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,23 +9,11 @@ namespace ChipTestFile {
 
 namespace {
 
-// One line of at most kMaxLineBytes (without its end); false at the end.
+// One line of at most kMaxLineBytes (without its end: LF, CR LF or CR);
+// false at the end.
 bool readLine(QIODevice &device, qint64 *budget, QByteArray *line)
 {
-    line->clear();
-    if (*budget <= 0 || device.atEnd())
-        return false;
-    bool any = false;
-    char c;
-    while (*budget > 0 && device.getChar(&c)) {
-        --*budget;
-        any = true;
-        if (c == '\n')
-            return true;
-        if (line->size() < kMaxLineBytes)
-            line->append(c);
-    }
-    return any;
+    return TextLines::readLine(device, line, kMaxLineBytes, nullptr, budget);
 }
 
 } // namespace

@@ -80,6 +80,10 @@ Content decode(const QByteArray &bytes, int onlyVersion)
         ListFile::Content content = ListFile::parse(bytes, magic);
         if (content.status != ListFile::Status::Ok)
             continue;
+        // The console's request PDU is hex bytes: a row whose PDU does not
+        // read is refused with its line, column and place.
+        if (version == 2)
+            ListFile::checkHex(&content, {{2, headerV2().at(2)}});
         c.version = version;
         c.errors = content.errors;
         for (int i = 0; i < content.records.size(); ++i) {

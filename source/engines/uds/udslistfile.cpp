@@ -110,7 +110,10 @@ ReadResult decode(const QByteArray &bytes)
     // The list files' reader: the whole file decoded, a line with a zero
     // byte or bytes that are no UTF-8 and a last row cut short refused with
     // their lines, quoted fields over line breaks.
-    const ListFile::Content content = ListFile::parse(bytes, QLatin1String(Magic));
+    ListFile::Content content = ListFile::parse(bytes, QLatin1String(Magic));
+    // The request PDU is hex bytes: a row whose PDU does not read is
+    // refused with its line, column and place.
+    ListFile::checkHex(&content, {{2, headerFields().at(2)}});
     if (content.status != ListFile::Status::Ok) {
         r.status = ReadStatus::NotAListFile;
         r.reason = content.reason;

@@ -1,12 +1,12 @@
 #include "curvecsv.h"
 
 #include "csvtext.h"
+#include "tracelinereader.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QTextStream>
 
 #include <cmath>
 
@@ -165,12 +165,23 @@ CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const Q
         data.error = CurveCsvData::TooLarge;
         return data;
     }
-    QTextStream in(&device);
-    in.setCodec("UTF-8");
-    const qint64 maxLine = CurveCsvData::MaxLineChars;
+    // The lines as every text reader splits them (LF, CR LF or CR end
+    // one); a line longer than MaxLineChars bytes is cut there.
+    TraceLineReader lines(device, CurveCsvData::MaxLineChars);
+    bool more = true;
+    const auto readLine = [&lines, &more]() {
+        const char *p;
+        int n;
+        if (!lines.next(p, n)) {
+            more = false;
+            return QString();
+        }
+        return QString::fromUtf8(p, n);
+    };
+    const auto atEnd = [&more]() { return !more; };
 
     // Line 1: "<frame title>,<frame name>".
-    QString line = in.readLine(maxLine);
+    QString line = readLine();
     line.remove(QChar(0xFEFF));
     const QStringList first = csvFields(line);
     if (first.size() < 2 || !oneOf(first.at(0).trimmed(), texts.frameTitle, texts.frameTitles)) {
@@ -186,15 +197,15 @@ CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const Q
         data.frameName = fallbackName;
 
     // Line 2: "<start title>,<time>".
-    if (!in.atEnd()) {
-        const QStringList fields = csvFields(in.readLine(maxLine));
+    if (!atEnd()) {
+        const QStringList fields = csvFields(readLine());
         if (fields.size() >= 2 && oneOf(fields.at(0).trimmed(), texts.startTitle, texts.startTitles))
             data.startTime = QDateTime::fromString(fields.at(1).trimmed(), kTimeFormat);
     }
 
     // Line 3: "<time title>,<signal>,...".
-    if (!in.atEnd()) {
-        line = in.readLine(maxLine);
+    if (!atEnd()) {
+        line = readLine();
         line.remove(QChar(0xFEFF));
         QStringList titles = csvFields(line).mid(1);
         for (QString &t : titles)
@@ -227,8 +238,8 @@ CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const Q
     data.values.resize(n);
 
     const QLocale c = QLocale::c();
-    while (!in.atEnd()) {
-        line = in.readLine(maxLine);
+    while (!atEnd()) {
+        line = readLine();
         if (line.isEmpty())
             continue;
         const QVector<QStringRef> fields = line.splitRef(QLatin1Char(','));

@@ -138,7 +138,8 @@ struct CurveCsvData
 // the columns after it keep their data; empty titles at the end of the
 // line are no columns. More than MaxSignals columns (TooManyColumns) or a
 // device larger than MaxFileBytes (TooLarge) are refused before any data is
-// read; a line longer than MaxLineChars is read in pieces.
+// read; lines end at LF, CR LF or CR, and a line longer than MaxLineChars
+// bytes is cut there (the rest of it passed over).
 CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const QString &fallbackName);
 
 #endif // CURVECSV_H

@@ -3,6 +3,7 @@
 #include "csvtext.h"
 #include "filewords.h"
 #include "logfile.h"
+#include "tracelinereader.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -80,48 +81,44 @@ quint32 clampDelay(double us)
     return quint32(std::llround(us));
 }
 
-// Reads lines of at most kMaxLineBytes; longer ones are skipped whole.
+// Reads lines of at most kMaxLineBytes (the line ends of every text
+// reader: TraceLineReader); longer ones are skipped whole.
 class LineReader
 {
 public:
-    explicit LineReader(QIODevice &in) : m_in(in) {}
+    explicit LineReader(QIODevice &in) : m_lines(in, kMaxLineBytes + 1) {}
     // The line number (1-based) of the line `next` gave last.
-    qint64 lineNumber() const { return m_line; }
+    qint64 lineNumber() const { return m_lines.lineNumber(); }
+    // False when the line `next` gave last had no line end (the end of the
+    // file).
+    bool lastLineEnded() const { return m_lines.lastLineEnded(); }
     // The next line (without line end) decoded, BOMs removed, trimmed;
     // false at the end. Lines too long or with a zero byte are refused
     // into `counts` (when given) and passed over.
     bool next(QString *line, Counts *counts)
     {
-        for (;;) {
-            if (m_in.atEnd())
-                return false;
-            QByteArray raw = m_in.readLine(kMaxLineBytes + 2);
-            if (raw.isEmpty() && m_in.atEnd())
-                return false;
-            ++m_line;
-            if (!raw.endsWith('\n') && raw.size() > kMaxLineBytes) {
-                // Overlong: drop it up to its end.
-                while (!m_in.atEnd()) {
-                    const QByteArray more = m_in.readLine(kMaxLineBytes + 2);
-                    if (more.isEmpty() || more.endsWith('\n'))
-                        break;
-                }
+        const char *p;
+        int n;
+        bool overlong;
+        while (m_lines.next(p, n, &overlong)) {
+            if (overlong) {
                 if (counts) {
                     ++counts->skippedLines;
-                    counts->refuse(m_line, FileLineErrors::tooLong(kMaxLineBytes));
+                    counts->refuse(m_lines.lineNumber(), FileLineErrors::tooLong(kMaxLineBytes));
                 }
                 continue;
             }
-            if (raw.contains('\0')) {
+            if (std::memchr(p, 0, size_t(n))) {
                 if (counts)
-                    counts->refuse(m_line, FileLineErrors::zeroByte());
+                    counts->refuse(m_lines.lineNumber(), FileLineErrors::zeroByte());
                 continue;
             }
-            QString text = QString::fromUtf8(raw);
+            QString text = QString::fromUtf8(p, n);
             text.remove(QChar(0xFEFF));
             *line = text.trimmed();
             return true;
         }
+        return false;
     }
     // The next line that carries something (not empty, not a "#" comment).
     bool nextWork(QString *line, Counts *counts)
@@ -134,8 +131,7 @@ public:
     }
 
 private:
-    QIODevice &m_in;
-    qint64 m_line = 0;
+    TraceLineReader m_lines;
 };
 
 enum class DataFormat { Hex, Dec, Bin, Str };
@@ -530,6 +526,12 @@ bool convertText(QIODevice &source, QIODevice &cache, Counts *counts, const std:
     while (records.nextWork(&line, c)) {
         if ((++lines & 1023) == 0 && cancelled(cancel))
             break;
+        if (!records.lastLineEnded()) {
+            // Every writer ends its lines: a last line without its line
+            // end was cut short.
+            c->refuse(records.lineNumber(), FileLineErrors::cutShort());
+            continue;
+        }
         const QStringList cells = csvWrittenCells(line);
         ELINS_MSG m;
         if (!header) {

@@ -24,6 +24,9 @@ QStringList titles();
 // home + "/quellan/ferrolyzer/LUMIBUSListTempFile.lumibuslist".
 QString tempFileName();
 
+// The hex field, the data bytes: reading refuses a line whose data does not
+// read (Content::errors) with its line, column and place.
+QList<ListFile::HexColumn> hexColumns();
 ListFile::Content parse(const QByteArray &bytes);
 ListFile::Content read(const QString &path);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);

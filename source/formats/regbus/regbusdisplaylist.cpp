@@ -98,13 +98,13 @@ QString lineFlaw(const QStringList &f, bool usable, bool ended, const Map &map, 
 {
     if (!usable)
         return QCoreApplication::translate("RegbusDisplayList", "这一行过长或含有零字节");
+    if (!ended)
+        return FileLineErrors::cutShort();
     const int at = map.at.value(layout.lineNum, -1);
     if (at < 0 || at >= f.size() || !isDecText(f.at(at).trimmed()))
         return QCoreApplication::translate("RegbusDisplayList", "这一行不是报文行（序号不是数字）");
     if (f.size() < map.titles)
         return FileLineErrors::tooFewFields(f.size(), map.titles);
-    if (!ended)
-        return FileLineErrors::cutShort();
     return QString();
 }
 
@@ -222,6 +222,10 @@ TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layou
             break;
         if (usable && emptyLine(f))
             continue;
+        // A last line without its line end: cut short (the reading is
+        // Truncated at its end).
+        if (usable && report.skipCutRow(rows.lastRowEnded(), rows.lineNumber(), f))
+            continue;
         const QString flaw = lineFlaw(f, usable, rows.lastRowEnded(), map, layout);
         if (!flaw.isEmpty()) {
             report.skipLine(rows.lineNumber(), flaw);
@@ -272,6 +276,8 @@ TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layou
         report.fail(TraceReadReport::Corrupt, QStringLiteral("read error"));
     if (report.frames == 0 && report.status == TraceReadReport::Ok)
         report.fail(TraceReadReport::WrongFormat, QStringLiteral("no %1 rows").arg(report.format));
+    if (report.cutLine)
+        report.fail(TraceReadReport::Truncated, QStringLiteral("the last line (line %1) is cut short").arg(report.cutLine));
     if (report.skipped > 0)
         qWarning().noquote() << report.format << ":" << report.skipped << "lines are no rows, first at line"
                              << report.invalidLines.value(0) << report.invalidReasons.value(0);

@@ -479,6 +479,8 @@ TraceReadReport readCanAsc(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
             ++report.skipped;
             continue;
         }
+        if (report.skipCutLine(lines.lastLineEnded(), lines.lineNumber(), p, n))
+            continue;
         if (hasHighBytes(p, n)) {
             // Non-ASCII (a symbolic name in GBK, say): decode first.
             decoded = decodeFileText(p, n).toUtf8();
@@ -500,7 +502,7 @@ TraceReadReport readCanAsc(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
         const Line kind = parseFrame(f, hex, m, channel, notes);
         if (kind != Line::Frame) {
             if (kind == Line::Invalid)
-                report.skip(TraceReadReport::SkipInvalid);
+                report.skipLine(lines.lineNumber());
             else
                 ++report.skipped;
             continue;

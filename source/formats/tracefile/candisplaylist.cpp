@@ -141,18 +141,16 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
             report.skipLine(rows.lineNumber());
             continue;
         }
+        // The writer ends every row with its line end: a last row without
+        // one was cut short.
+        if (report.skipCutRow(rows.lastRowEnded(), rows.lineNumber(), f))
+            continue;
         if (lineCol >= f.size() || !isDecText(f.at(lineCol))) {
             ++report.skipped; // no row: a title or a comment
             continue;
         }
         if (f.size() < titles.size()) {
             report.skipLine(rows.lineNumber(), FileLineErrors::tooFewFields(f.size(), titles.size()));
-            continue;
-        }
-        // The writer ends every row with its line end: a last row without
-        // one was cut short.
-        if (!rows.lastRowEnded()) {
-            report.skipLine(rows.lineNumber(), FileLineErrors::cutShort());
             continue;
         }
         CANFD_MSG m;
@@ -252,6 +250,8 @@ TraceReadReport readCanDisplayListOld(const CanTraceSource &src, RecordSink<CAN_
     while (lines.next(p, n, &overlong)) {
         if (!src.progress.tick(lines.position(), report))
             break;
+        if (!overlong && report.skipCutLine(lines.lastLineEnded(), lines.lineNumber(), p, n))
+            continue;
         const QStringList f = overlong ? QStringList() : lineText(p, n).split(QLatin1Char(','));
         if (f.size() < 10 || !isDecText(f.at(0)) || f.at(5).isEmpty()) {
             ++report.skipped;

@@ -98,6 +98,8 @@ TraceReadReport readPeakTrc(const CanTraceSource &src, RecordSink<CANFD_MSG> &ou
             ++report.skipped;
             continue;
         }
+        if (report.skipCutLine(lines.lastLineEnded(), lines.lineNumber(), p, n))
+            continue;
         if (n > 0 && p[0] == ';') {
             const QString line = QString::fromLatin1(p, n).trimmed();
             if (line.startsWith(QLatin1String(";$FILEVERSION="))) {
@@ -156,7 +158,7 @@ TraceReadReport readPeakTrc(const CanTraceSource &src, RecordSink<CANFD_MSG> &ou
                 bool ok = false;
                 const quint64 b = parseUDec(fld[cols.bus], fl[cols.bus], &ok);
                 if (!ok || b < 1 || b > 0xFFFF) {
-                    report.skip(TraceReadReport::SkipInvalid);
+                    report.skipLine(lines.lineNumber());
                     continue;
                 }
                 bus = int(b);
@@ -230,7 +232,7 @@ TraceReadReport readPeakTrc(const CanTraceSource &src, RecordSink<CANFD_MSG> &ou
                 continue;
             }
             if (lenField >= k) {
-                report.skip(TraceReadReport::SkipInvalid);
+                report.skipLine(lines.lineNumber());
                 continue;
             }
             // Identifier FFFFFFFF: a bus status line (its "data" are the
@@ -280,6 +282,8 @@ TraceReadReport readEucleia(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
     while (lines.next(p, n, &overlong)) {
         if (!src.progress.tick(lines.position(), report))
             break;
+        if (!overlong && report.skipCutLine(lines.lastLineEnded(), lines.lineNumber(), p, n))
+            continue;
         QStringList f;
         if (!overlong && (txt || csv)) {
             const QString line = lineText(p, n).simplified();

@@ -79,6 +79,8 @@ TraceReadReport readZev(const CanTraceSource &src, RecordSink<CAN_MSG> &out)
         while (lines.next(p, n, &overlong)) {
             if (!src.progress.tick(lines.position(), report))
                 break;
+            if (!overlong && report.skipCutLine(lines.lastLineEnded(), lines.lineNumber(), p, n))
+                continue;
             const QStringList f = overlong ? QStringList() : lineText(p, n).simplified().split(QLatin1Char(','));
             const QStringList timeParts = f.isEmpty() ? QStringList() : f.at(0).split(QLatin1Char('.'));
             if (f.size() < 5 || !isDecText(f.at(0)) || timeParts.size() < 3) {

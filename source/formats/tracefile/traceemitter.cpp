@@ -1,4 +1,5 @@
 #include "traceemitter.h"
+#include "traceparse.h"
 
 #include <QDebug>
 
@@ -15,7 +16,8 @@ void setDeltaTimeUs(quint32 &timeStamp, quint8 &timeStampHigh, double deltaMs)
         timeStampHigh = 0;
         return;
     }
-    const quint64 v = quint64(deltaMs * 1000);
+    // To the nearest µs (a gap of 20 ms held as a double may be 19.999...).
+    const quint64 v = quint64(fileTimeUnits(deltaMs, 1000.0));
     timeStamp = quint32(v);
     timeStampHigh = quint8(v >> 32);
 }

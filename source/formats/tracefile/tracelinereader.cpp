@@ -49,16 +49,32 @@ bool TraceLineReader::next(const char *&data, int &length, bool *overlong)
 {
     if (overlong)
         *overlong = false;
-    while (m_skipPending) {
+    for (;;) {
+        if (m_skipLf) {
+            if (m_end == m_begin && !fill())
+                m_skipLf = false;
+            if (m_skipLf) {
+                m_skipLf = false;
+                if (m_buf[m_begin] == '\n') {
+                    ++m_begin;
+                    ++m_consumed;
+                }
+            }
+        }
+        if (!m_skipPending)
+            break;
         // The rest of an overlong line handed out last time.
         const char *start = m_buf.data() + m_begin;
-        const size_t avail = m_end - m_begin;
-        const void *lf = avail ? std::memchr(start, '\n', avail) : nullptr;
-        if (lf) {
-            const size_t len = size_t(static_cast<const char *>(lf) - start) + 1;
-            m_begin += len;
-            m_consumed += qint64(len);
+        const int avail = int(m_end - m_begin);
+        const int end = TextLines::findEnd(start, avail);
+        if (end < avail) {
+            int len = 0;
+            const bool lone = TextLines::endAt(start, avail, end, &len) == TextLines::Cr;
+            m_begin += size_t(end + len);
+            m_consumed += qint64(end + len);
             m_skipPending = false;
+            // A CR at the end of the buffer may have its LF still to come.
+            m_skipLf = lone && end + 1 == avail;
         } else {
             m_consumed += qint64(avail);
             m_begin = m_end;
@@ -71,13 +87,21 @@ bool TraceLineReader::next(const char *&data, int &length, bool *overlong)
         const char *start = m_buf.data() + m_begin;
         const size_t avail = m_end - m_begin;
         const size_t limit = qMin(avail, size_t(m_max));
-        const void *lf = scanned < limit ? std::memchr(start + scanned, '\n', limit - scanned) : nullptr;
-        if (lf) {
-            const size_t len = size_t(static_cast<const char *>(lf) - start);
+        const size_t end = scanned < limit ? scanned + size_t(TextLines::findEnd(start + scanned, int(limit - scanned)))
+                                           : limit;
+        if (end < limit) {
+            if (start[end] == '\r' && end + 1 == avail && !m_eof && fill()) {
+                // The byte after the CR decides between CR LF and a lone CR.
+                scanned = end;
+                continue;
+            }
+            int len = 0;
+            m_lastEnd = TextLines::endAt(start, int(avail), int(end), &len);
             data = start;
-            length = int(len);
-            m_begin += len + 1;
-            m_consumed += qint64(len + 1);
+            length = int(end);
+            m_begin += end + size_t(len);
+            m_consumed += qint64(end + size_t(len));
+            m_skipLf = m_lastEnd == TextLines::Cr && end + 1 == avail;
             ++m_lines;
             m_lastEnded = true;
             return true;
@@ -96,6 +120,7 @@ bool TraceLineReader::next(const char *&data, int &length, bool *overlong)
             m_skipPending = true;
             ++m_lines;
             m_lastEnded = false;
+            m_lastEnd = TextLines::NoEnd;
             return true;
         }
         if (!fill()) {
@@ -106,6 +131,7 @@ bool TraceLineReader::next(const char *&data, int &length, bool *overlong)
                 m_begin = m_end;
                 ++m_lines;
                 m_lastEnded = false;
+                m_lastEnd = TextLines::NoEnd;
                 return true;
             }
             return false;

@@ -1,6 +1,7 @@
 #include "traceparse.h"
 
 #include "gzipstream.h"
+#include "textlines.h"
 #include "tracereport.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QTextCodec>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -289,11 +291,15 @@ quint64 parseDecimalScaled(const char *p, int n, int decimals, bool *ok)
     }
     quint64 frac = 0;
     int digits = 0;
+    bool up = false; // the first decimal past the unit is 5 or more
     if (i < n && p[i] == '.') {
         ++i;
         for (; i < n && isDigit(p[i]); ++i) {
             if (digits < decimals) {
                 frac = frac * 10 + quint64(p[i] - '0');
+                ++digits;
+            } else if (digits == decimals) {
+                up = p[i] >= '5';
                 ++digits;
             }
         }
@@ -304,7 +310,17 @@ quint64 parseDecimalScaled(const char *p, int n, int decimals, bool *ok)
         frac *= 10;
     if (ok)
         *ok = true;
-    return whole * scale + frac;
+    return whole * scale + frac + (up ? 1 : 0);
+}
+
+qint64 fileTimeUnits(double value, double scale)
+{
+    const double v = value * scale;
+    if (!std::isfinite(v))
+        return 0;
+    if (std::fabs(v) >= kMaxFileTimeUnits)
+        return v < 0 ? -qint64(kMaxFileTimeUnits) : qint64(kMaxFileTimeUnits);
+    return qint64(std::llround(v));
 }
 
 quint64 parseSecondsUs(const char *p, int n, bool *ok)
@@ -392,11 +408,9 @@ QString traceFirstLine(const QString &fileName, bool *opened)
         *opened = ok;
     if (!ok)
         return QString();
+    // The first line as every text reader ends it (LF, CR LF or CR).
     const QByteArray head = input.device().read(4096);
-    int end = head.indexOf('\n');
-    if (end < 0)
-        end = head.size();
-    return titleText(head.constData(), end);
+    return titleText(head.constData(), TextLines::findEnd(head.constData(), head.size()));
 }
 
 QString traceNoteClassicLong(qint64 frames)

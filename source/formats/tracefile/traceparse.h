@@ -43,14 +43,34 @@ quint32 parseHex32(const char *p, int n, bool *ok = nullptr);
 // Integer with C-style base: "0x" hexadecimal, a leading 0 octal, else
 // decimal; an optional sign. More than 32 bits fail.
 qint64 parseAutoBase(const char *p, int n, bool *ok = nullptr);
+// Times in files are decimal numbers of one unit (seconds, milliseconds)
+// that a record keeps in whole units of a smaller one (milliseconds,
+// microseconds). The one rule for every reader: the time is rounded to the
+// nearest whole unit it is kept in, never cut off, so that a time written
+// as "4.020" reads as 4020 ms, not as the 4019.999... ms of its binary
+// double. The readers of decimal text take it exactly (parseDecimalScaled,
+// parseSecondsUs); a time already held as a double goes through
+// fileTimeUnits.
+constexpr double kMaxFileTimeUnits = 9e15;
+// value × scale rounded to the nearest whole number; 0 for a value that is
+// no finite number, ±kMaxFileTimeUnits beyond it.
+qint64 fileTimeUnits(double value, double scale = 1.0);
+// A whole time in a small unit (µs, ns) in `unit` times that unit, to the
+// nearest (half up): 4020500 µs are 4021 ms.
+inline quint64 fileTimeUnits(quint64 value, quint64 unit)
+{
+    return value / unit + (value % unit >= unit - unit / 2 ? 1 : 0);
+}
+
 // Decimal seconds with up to six decimals ("1.000001") as whole
-// microseconds, exactly (further decimals are cut off). Text that
+// microseconds, exactly (further decimals round to the nearest µs). Text that
 // isDecBytes rejects gives 0 with ok false.
 quint64 parseSecondsUs(const char *p, int n, bool *ok = nullptr);
 
 // A decimal number with a fraction scaled by 10^decimals into a whole
-// number, exactly (further decimals cut off): "1841.25" with 3 gives
-// 1841250. Only digits and one full stop; anything else gives 0, ok false.
+// number, exactly: "1841.25" with 3 gives
+// 1841250; further decimals round to the nearest (half up). Only digits and
+// one full stop; anything else gives 0, ok false.
 quint64 parseDecimalScaled(const char *p, int n, int decimals, bool *ok = nullptr);
 
 // Data bytes of a display-list data cell in the form its column title names:

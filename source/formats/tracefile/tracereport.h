@@ -1,6 +1,8 @@
 #ifndef TRACEREPORT_H
 #define TRACEREPORT_H
 
+#include "filewords.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -52,6 +54,8 @@ struct TraceReadReport {
     // reader gives no reason), as many as `invalidLines` where kept.
     QStringList invalidReasons;
     static constexpr int kLinesKept = 10;
+    // The last line, refused as cut short (skipCutLine); 0: none.
+    qint64 cutLine = 0;
     // Column titles of the file that the reader does not read: what their
     // cells hold is not in the records (shown with the report).
     QStringList unreadColumns;
@@ -87,6 +91,39 @@ struct TraceReadReport {
             invalidLines << line;
             invalidReasons << reason;
         }
+    }
+    // The one rule for a text trace cut short, for every reader of lines
+    // or rows: every writer ends each line, so a last line without its line
+    // end (`ended` false) that holds more than blanks was cut in the middle
+    // and is refused with its number and "cut short" rather than read as
+    // what is left of it; a reading that found frames before it is then
+    // Truncated (finishReading). True when the line was refused so.
+    bool skipCutLine(bool ended, qint64 line, const char *p, int n)
+    {
+        if (ended)
+            return false;
+        bool blank = true;
+        for (int i = 0; i < n && blank; ++i)
+            blank = p[i] == ' ' || p[i] == '\t' || p[i] == '\x1A';
+        if (blank)
+            return false;
+        skipLine(line, FileLineErrors::cutShort());
+        cutLine = line;
+        return true;
+    }
+    // The same for a row already split into its fields.
+    bool skipCutRow(bool ended, qint64 line, const QStringList &fields)
+    {
+        if (ended)
+            return false;
+        for (const QString &f : fields) {
+            if (!f.trimmed().isEmpty()) {
+                skipLine(line, FileLineErrors::cutShort());
+                cutLine = line;
+                return true;
+            }
+        }
+        return false;
     }
     void note(const QString &text)
     {
@@ -165,7 +202,8 @@ private:
 
 // The end of a reading: what is held goes out, the count and a refusing
 // sink are reported, and a reading that found no frame at all is reported
-// as a wrong format with `noFrames` (unless something else went wrong).
+// as a wrong format with `noFrames` (unless something else went wrong), one
+// whose last line was cut short as Truncated.
 template <class Emitter>
 TraceReadReport finishReading(Emitter &emitter, TraceReadReport report, const char *noFrames = nullptr)
 {
@@ -174,6 +212,8 @@ TraceReadReport finishReading(Emitter &emitter, TraceReadReport report, const ch
     report.frames = emitter.count();
     if (noFrames && report.frames == 0 && report.status == TraceReadReport::Ok)
         report.fail(TraceReadReport::WrongFormat, QString::fromLatin1(noFrames));
+    if (report.cutLine)
+        report.fail(TraceReadReport::Truncated, QStringLiteral("the last line (line %1) is cut short").arg(report.cutLine));
     return report;
 }
 

@@ -25,6 +25,7 @@ bool TraceRowReader::line(const char *&data, int &length, bool &overlong)
         m_current = std::move(h.bytes);
         overlong = h.overlong;
         m_ended = h.ended;
+        m_end = h.end;
         m_number = h.number;
         m_position = h.position;
         m_held.pop_front();
@@ -35,6 +36,7 @@ bool TraceRowReader::line(const char *&data, int &length, bool &overlong)
     if (!m_lines.next(data, length, &overlong))
         return false;
     m_ended = m_lines.lastLineEnded();
+    m_end = m_lines.lineEnd();
     m_number = m_lines.lineNumber();
     m_position = m_lines.position();
     return true;
@@ -87,13 +89,17 @@ bool TraceRowReader::next(QStringList &fields, bool &usable)
     // A quoted field may run over line ends.
     bool open = false;
     fields = csvFields(text, &open);
+    TextLines::End end = m_end;
     while (open) {
         if (text.size() > kMaxQuotedRow || !line(p, n, overlong) || overlong) {
             text += QLatin1Char('"'); // close the quote: the row ends here
             fields = csvFields(text);
             break;
         }
-        text += QLatin1Char('\n');
+        // The line end inside the quotes is the field's, as it was written.
+        text += end == TextLines::CrLf ? QStringLiteral("\r\n") : end == TextLines::Cr ? QStringLiteral("\r")
+                                                                                       : QStringLiteral("\n");
+        end = m_end;
         text += lineText(p, n);
         fields = csvFields(text, &open);
     }
@@ -104,10 +110,17 @@ bool TraceRowReader::nextWritten(const QString &text, const char *data, int leng
 {
     const qint64 number = m_number, position = m_position;
     const bool ended = m_ended;
+    const TextLines::End end = m_end;
     CsvWrittenRow row;
-    // The line with a CR before its line end: inside a quoted cell the CR
-    // is the cell's.
-    CsvWrittenRow::State state = row.start(decodeFileText(data, length));
+    // Each line with the CR of its line end: inside a quoted cell the line
+    // end is the cell's, as it was written (CR LF, LF or a lone CR).
+    const auto withCr = [](QString text, TextLines::End e) {
+        if (e == TextLines::CrLf || e == TextLines::Cr)
+            text += QLatin1Char('\r');
+        return text;
+    };
+    CsvWrittenRow::State state = row.start(withCr(decodeFileText(data, length), m_end));
+    bool lf = m_end == TextLines::Lf || m_end == TextLines::CrLf;
     std::vector<Held> ahead;
     qint64 size = length;
     while (state == CsvWrittenRow::Open) {
@@ -116,11 +129,12 @@ bool TraceRowReader::nextWritten(const QString &text, const char *data, int leng
         bool overlong;
         if (int(ahead.size()) >= kMaxWrittenLines || size > kMaxQuotedRow || !line(p, n, overlong))
             break;
-        ahead.push_back({QByteArray(p, n), overlong, m_ended, m_number, m_position});
+        ahead.push_back({QByteArray(p, n), overlong, m_ended, m_end, m_number, m_position});
         if (overlong || std::memchr(p, 0, size_t(n)))
             break;
         size += n;
-        state = row.more(decodeFileText(p, n));
+        state = row.more(withCr(decodeFileText(p, n), m_end), lf);
+        lf = m_end == TextLines::Lf || m_end == TextLines::CrLf;
     }
     if (state == CsvWrittenRow::Cells) {
         fields = row.cells();
@@ -133,6 +147,7 @@ bool TraceRowReader::nextWritten(const QString &text, const char *data, int leng
     m_number = number;
     m_position = position;
     m_ended = ended;
+    m_end = end;
     fields = text.split(QLatin1Char(','));
     return true;
 }

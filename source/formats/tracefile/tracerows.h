@@ -34,8 +34,9 @@ enum class TraceQuotes {
 // The comma-separated rows of text traces (display lists, list files and
 // other tools' CSV exports, of every bus), read in large blocks.
 //
-// A row is one line decoded by decodeFileText (UTF-8, else GBK; up to a zero
-// byte; a leading byte-order mark dropped) with CR and LF removed, split at
+// A row is one line (LF, CR LF and a lone CR end one: TraceLineReader)
+// decoded by decodeFileText (UTF-8, else GBK; up to a zero byte; a leading
+// byte-order mark dropped) with CR and LF removed, split at
 // every comma; empty fields count, so field positions count commas. Quotes
 // are read as `quotes` says. Lines longer than the line reader's limit and
 // lines with a zero byte are no rows (next() gives them as not usable).
@@ -70,6 +71,7 @@ private:
         QByteArray bytes;
         bool overlong = false;
         bool ended = false;
+        TextLines::End end = TextLines::NoEnd;
         qint64 number = 0;
         qint64 position = 0;
     };
@@ -85,6 +87,7 @@ private:
     qint64 m_number = 0;
     qint64 m_position = 0;
     bool m_ended = false;
+    TextLines::End m_end = TextLines::NoEnd; // the line end of the last line read
 };
 
 // The first line of Vehicle Spy 3 bus-traffic exports (CAN and LIN).
@@ -98,9 +101,10 @@ bool expectTraceTitle(TraceRowReader &rows, const char *title, TraceReadReport &
 // for a row it does not accept. Rows with fewer than `minFields` fields,
 // and with `decimalFirst` rows whose first field fails isDecText, are not
 // offered. Rows not offered or not accepted are counted as skipped, lines
-// that are no row (too long, a zero byte) as invalid with their line
-// numbers; the loop ends early when the reading is cancelled or take() asks
-// to stop by setting `stop`.
+// that are no row (too long, a zero byte) and a last row cut short
+// (TraceReadReport::skipCutRow) as invalid with their line numbers; the
+// loop ends early when the reading is cancelled or take() asks to stop by
+// setting `stop`.
 template <class Take>
 void forEachTraceRow(TraceRowReader &rows, const TraceSource &src, TraceReadReport &report, int minFields,
                      bool decimalFirst, Take take)
@@ -113,6 +117,8 @@ void forEachTraceRow(TraceRowReader &rows, const TraceSource &src, TraceReadRepo
             break;
         if (!usable)
             report.skipLine(rows.lineNumber());
+        else if (report.skipCutRow(rows.lastRowEnded(), rows.lineNumber(), f))
+            continue;
         else if (f.size() < minFields || (decimalFirst && !isDecText(f.at(0))) || !take(f, stop))
             ++report.skipped;
     }

@@ -379,9 +379,14 @@ bool ScheduleSendPage::writeListFile(const QString &fileName, const QList<QStrin
     return ListFile::write(fileName, listMagic(), listTitles(), rows, true, error);
 }
 
+ListFile::Content ScheduleSendPage::readListRecords(const QString &fileName) const
+{
+    return ListFile::read(fileName, listMagic());
+}
+
 ListFile::Content ScheduleSendPage::readListFile(const QString &fileName) const
 {
-    ListFile::Content content = ListFile::read(fileName, listMagic());
+    ListFile::Content content = readListRecords(fileName);
     // The rows are kept as the file has them; data that is no hex bytes is
     // named with its line (a send refuses such a row).
     for (int i = 0; i < content.records.size(); ++i) {

@@ -126,6 +126,9 @@ protected:
     virtual QString recordRefusal(const QStringList &fields, int row) const = 0;
     // The list file of the bus.
     virtual QString listMagic() const = 0;
+    // Its records as read (ListFile::read of listMagic() unless the bus
+    // checks more).
+    virtual ListFile::Content readListRecords(const QString &fileName) const;
     virtual QStringList listTitles() const = 0;
     virtual QString noChannelText() const = 0;     // single send
     virtual QString noListChannelText() const = 0; // list send

@@ -36,6 +36,9 @@ public:
         // Starts and stops the adapter's schedule.
         int (*start)(int handle, uint8_t channel, const Msg *msgs, int count, int passes, uint8_t readBack);
         int (*stop)(int handle, uint8_t channel);
+        // Reads the list file (its records, those whose hex fields do not
+        // read refused with their lines); null: ListFile::read.
+        ListFile::Content (*readList)(const QString &path) = nullptr;
     };
 
     // The editor's record (send count 1) and the record of list row `row`.
@@ -66,6 +69,10 @@ protected:
         return m_codec.dataRefusal(fields, row);
     }
     QString listMagic() const override { return QString::fromLatin1(m_codec.listMagic); }
+    ListFile::Content readListRecords(const QString &fileName) const override
+    {
+        return m_codec.readList ? m_codec.readList(fileName) : ScheduleSendPage::readListRecords(fileName);
+    }
     QStringList listTitles() const override { return m_codec.listTitles(); }
     QString listExtension() const override { return QString::fromLatin1(m_codec.listExtension); }
 

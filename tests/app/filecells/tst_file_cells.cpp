@@ -415,6 +415,7 @@ private slots:
         const QList<QPair<QString, QString>> cells{{"comma", "a,b"},          {"quote inside", "say \"hi\""},
                                                    {"quoted", "\"q\""},        {"line break", "a\nb"},
                                                    {"CR LF", "a\r\nb"},        {"empty", ""},
+                                                   {"lone CR", "a\rb\r"},
                                                    {"all at once", "\"x\",\n\"\"y\r\n,"}};
         for (const char *writer : {"CAN CSV", "CAN TXT", "LIN CSV", "ELINS CSV", "LUMIBUS CSV", "MeLiBu CSV"}) {
             for (const auto &c : cells)
@@ -458,6 +459,7 @@ private slots:
         const QList<QPair<QString, QString>> cells{{"comma", "a,b"},          {"quote inside", "say \"hi\""},
                                                    {"quoted", "\"q\""},        {"line break", "a\nb"},
                                                    {"CR LF", "a\r\nb"},        {"empty", ""},
+                                                   {"lone CR", "a\rb\r"},
                                                    {"all at once", "\"x\",\n\"\"y\r\n,"}};
         for (const char *writer : {"send list", "CAN UDS list", "LIN UDS list"}) {
             for (const auto &c : cells)

@@ -214,7 +214,8 @@ void TestLinPlayback::cleanup()
     podsim::reset();
 }
 
-// Frames at 0, 10 and 15.7 ms carry the gaps 10, 5 and 0; frames at 10, 8
+// Frames at 0, 10 and 15.7 ms carry the gaps 10, 6 and 0 (the times
+// rounded to the ms the records keep: 0, 10, 16); frames at 10, 8
 // and 20 ms carry 0, 12 and 0; with the time stamps kept the cache holds
 // the times. Each conversion makes its own cache.
 void TestLinPlayback::cacheContentAndDelayRule()
@@ -236,7 +237,7 @@ void TestLinPlayback::cacheContentAndDelayRule()
     const QList<LIN_EX_MSG> ra = readCache(caches.at(0));
     QCOMPARE(QFileInfo(caches.at(0)).size(), qint64(3 * 20));
     QCOMPARE(ra.at(0).Timestamp, 10u);
-    QCOMPARE(ra.at(1).Timestamp, 5u);
+    QCOMPARE(ra.at(1).Timestamp, 6u);
     QCOMPARE(ra.at(2).Timestamp, 0u);
     QCOMPARE(ra.at(0).PID, quint8(0x3C));
     QCOMPARE(ra.at(1).PID, quint8(0xC1));
@@ -253,7 +254,7 @@ void TestLinPlayback::cacheContentAndDelayRule()
     const QList<LIN_EX_MSG> rk = readCache(kept.cacheFiles().value(0));
     QCOMPARE(rk.size(), 3);
     QCOMPARE(rk.at(1).Timestamp, 10u);
-    QCOMPARE(rk.at(2).Timestamp, 15u);
+    QCOMPARE(rk.at(2).Timestamp, 16u); // 15.7 ms to the nearest ms
     for (const QString &c : caches + kept.cacheFiles())
         QFile::remove(c);
 }

@@ -355,7 +355,7 @@ void TestLinTrace::ltrcLines()
     QCOMPARE(LinRecord::timeOf(out.at(2)), quint64(6000000)); // beyond 2^31 µs
     out.clear();
     r = readText(text, "a.ltrc", false, out, readLinLtrc);
-    QCOMPARE(out.at(0).Timestamp, 10u);
+    QCOMPARE(out.at(0).Timestamp, 11u); // 1500.250 ms to 1510.999 ms: 1500 to 1511 ms
     QCOMPARE(out.at(2).Timestamp, 0u);
 }
 

@@ -312,8 +312,10 @@ void TestLinTraceReaders::lastRowCutShort_data()
                                          << int(TraceReadReport::Truncated);
     QTest::newRow("cut after the delay") << QByteArray("1,主机写,增强校验,3C,01 02,1") << 2
                                          << int(TraceReadReport::Truncated);
-    QTest::newRow("whole row without a line end") << QByteArray("1,主机写,增强校验,3C,01 02,10,1,,禁止,0") << 3
-                                                  << int(TraceReadReport::Ok);
+    // Every writer ends its rows: a last row without its line end may be
+    // cut inside its last field, and is refused as the list reader does.
+    QTest::newRow("whole row without a line end") << QByteArray("1,主机写,增强校验,3C,01 02,10,1,,禁止,0") << 2
+                                                  << int(TraceReadReport::Truncated);
     QTest::newRow("line end after a short row") << QByteArray("1,主机写,增强校验,3C,01 02,10\r\n") << 3
                                                 << int(TraceReadReport::Ok);
 }
@@ -353,7 +355,8 @@ void TestLinTraceReaders::vehicleSpy()
     QCOMPARE(l.at(1).ChannelKind, quint8(0x50));
     QCOMPARE(l.at(1).PID, quint8(0x3C)); // the break keeps its identifier, six bits
     QCOMPARE(l.at(2).DataLen, quint8(8));
-    QCOMPARE(times(frames(text, false, readLinVehicleSpy)), QList<quint32>({10, 9, 0}));
+    // Delays between the times rounded to the ms (1010.5 ms is 1011 ms).
+    QCOMPARE(times(frames(text, false, readLinVehicleSpy)), QList<quint32>({11, 9, 0}));
 }
 
 void TestLinTraceReaders::csvExport()

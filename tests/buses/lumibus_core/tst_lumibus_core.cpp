@@ -258,7 +258,8 @@ private slots:
         for (const auto &c : timed) {
             l.clear();
             r = read(few + c.rows, &l);
-            QCOMPARE(r.status, TraceReadReport::Ok);
+            // A file whose last line was cut short is read up to it.
+            QCOMPARE(r.status, c.rows.endsWith('\n') ? TraceReadReport::Ok : TraceReadReport::Truncated);
             QList<quint64> got;
             for (const LUMIBUS_MSG &m : l)
                 got << LumibusCodec::timeOf(m);

@@ -146,7 +146,11 @@ void TestTraceFile::delayRule_data()
     QTest::addColumn<quint64>("us");
     QTest::addColumn<bool>("warns");
     QTest::newRow("negative") << -0.001 << quint64(0) << false;
-    QTest::newRow("sub-ms") << 0.0015 << quint64(1) << false;
+    // To the nearest µs, as every file time (a gap held as a double may
+    // fall just short of its µs).
+    QTest::newRow("sub-ms, down") << 0.0014 << quint64(1) << false;
+    QTest::newRow("sub-ms, up") << 0.0016 << quint64(2) << false;
+    QTest::newRow("20 ms as a difference of doubles") << (4.02 - 4.0) * 1000.0 << quint64(20000) << false;
     QTest::newRow("10 s is kept") << 10000.0 << quint64(10000000) << false;
     QTest::newRow("beyond 10 s clamps to 1 ms") << 10000.001 << quint64(1000) << true;
     QTest::newRow("not a number") << qQNaN() << quint64(0) << false;
@@ -191,7 +195,9 @@ void TestTraceFile::textHelpers()
     // Seconds to microseconds exactly, where a double would lose one.
     QCOMPARE(parseSecondsUs("1.000001", 8), quint64(1000001));
     QCOMPARE(parseSecondsUs("4294.967296", 11), quint64(4294967296));
-    QCOMPARE(parseSecondsUs("0.1234567", 9), quint64(123456));
+    // Further decimals round to the nearest µs.
+    QCOMPARE(parseSecondsUs("0.1234567", 9), quint64(123457));
+    QCOMPARE(parseSecondsUs("0.1234564", 9), quint64(123456));
     bool ok;
     QCOMPARE(parseSecondsUs("1.2.3", 5, &ok), quint64(0));
     QVERIFY(!ok);
@@ -387,9 +393,10 @@ void TestTraceFile::emitterHoldsOneRecord()
 
 void TestTraceFile::lineReader()
 {
-    // Lines end at LF (a CR stays for the reader to strip); a line beyond the
-    // limit is cut there, marked, and the rest of it passed over; the last
-    // line may lack its LF; a small source gets a small buffer that grows.
+    // Lines end at LF, CR LF or a lone CR, which are not part of them; a
+    // line beyond the limit is cut there, marked, and the rest of it passed
+    // over; the last line may lack its line end; a small source gets a
+    // small buffer that grows.
     QByteArray data = "short\r\n" + QByteArray(100, 'x') + "\n" + QByteArray(40, 'y') + "\nend";
     QBuffer buf(&data);
     buf.open(QIODevice::ReadOnly);
@@ -398,7 +405,8 @@ void TestTraceFile::lineReader()
     int n;
     bool overlong;
     QVERIFY(lines.next(p, n, &overlong));
-    QCOMPARE(QByteArray(p, n), QByteArray("short\r"));
+    QCOMPARE(QByteArray(p, n), QByteArray("short"));
+    QCOMPARE(lines.lineEnd(), TextLines::CrLf);
     QVERIFY(!overlong);
     QVERIFY(lines.next(p, n, &overlong));
     QVERIFY(overlong);
@@ -410,6 +418,24 @@ void TestTraceFile::lineReader()
     QCOMPARE(QByteArray(p, n), QByteArray("end"));
     QVERIFY(!lines.next(p, n));
     QCOMPARE(lines.position(), qint64(data.size()));
+
+    // Line ends of every kind, mixed; an overlong line's rest ends at a
+    // lone CR too, and a CR at the very end ends the last line.
+    QByteArray mixed = "a\rb\r\nc\nd\r\r" + QByteArray(60, 'w') + "\rnext\r";
+    QBuffer m(&mixed);
+    m.open(QIODevice::ReadOnly);
+    TraceLineReader ends(m, 48);
+    QList<QByteArray> got;
+    QList<int> kinds;
+    while (ends.next(p, n, &overlong)) {
+        got << (overlong ? QByteArray("<long>") : QByteArray(p, n));
+        kinds << int(ends.lineEnd());
+    }
+    QCOMPARE(got, QList<QByteArray>({"a", "b", "c", "d", "", "<long>", "next"}));
+    QCOMPARE(kinds, QList<int>({TextLines::Cr, TextLines::CrLf, TextLines::Lf, TextLines::Cr, TextLines::Cr,
+                                TextLines::NoEnd, TextLines::Cr}));
+    QCOMPARE(ends.lineNumber(), qint64(7));
+    QCOMPARE(ends.position(), qint64(mixed.size()));
 
     // A file that grows after the reader was made is still read whole.
     QByteArray growing = "a\n";

@@ -52,6 +52,13 @@ QList<ListFile::WordField> wordFields()
             {FE2E, ListWords::canE2E(), t.at(10)}};
 }
 
+QList<ListFile::HexColumn> hexColumns()
+{
+    using namespace CanSendPlan;
+    const QStringList t = titles();
+    return {{FId, t.at(1), 8}, {FData, t.at(3)}, {FDid, t.at(11), 8, true}};
+}
+
 QStringList normalizedRow(const QStringList &f)
 {
     using namespace CanSendPlan;
@@ -96,6 +103,9 @@ List fromContent(const ListFile::Content &content)
     // The words into the running language's form; rows with a word of
     // neither catalogue are refused with their line.
     ListFile::checkWords(&rows, wordFields());
+    // Hex fields that the page would not read: refused here with their
+    // line, column and place, not sent as something else later.
+    ListFile::checkHex(&rows, hexColumns());
     list.rows = rows.records;
     list.lines = rows.lines;
     list.errors += rows.errors;

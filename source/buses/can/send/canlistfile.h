@@ -63,6 +63,10 @@ struct List
 
 // The word fields of a normalised row.
 QList<ListFile::WordField> wordFields();
+// Its hex fields: the identifier (up to 8 digits), the data bytes and the
+// DID (up to 8 digits, may be empty). A row with one that does not read is
+// refused at reading (List::errors).
+QList<ListFile::HexColumn> hexColumns();
 
 List fromContent(const ListFile::Content &content);
 // The rows of `list` a send would take (select field not "0") whose data

@@ -30,7 +30,7 @@ const ScheduleSendPageOf<ELINS_MSG>::Codec &codec()
         [](const QStringList &fields, quint8 breakLen) {
             return ElinsSendFrame::build(ElinsSendFrame::fromRow(fields, breakLen));
         },
-        ELINS_MasterStartSch, ELINS_MasterStopSch};
+        ELINS_MasterStartSch, ELINS_MasterStopSch, ElinsListFile::read};
     return c;
 }
 

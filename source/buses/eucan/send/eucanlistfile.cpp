@@ -20,14 +20,23 @@ QString tempFileName(int page)
                      : dir + QStringLiteral("EUCANListTempFile_%1.eucanlist").arg(page);
 }
 
+QList<ListFile::HexColumn> hexColumns()
+{
+    return {{5, titles().at(5)}};
+}
+
 ListFile::Content read(const QString &path)
 {
-    return ListFile::read(path, QString::fromLatin1(kMagic));
+    ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
+    ListFile::checkHex(&content, hexColumns());
+    return content;
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    return ListFile::parse(bytes, QString::fromLatin1(kMagic));
+    ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
+    ListFile::checkHex(&content, hexColumns());
+    return content;
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)

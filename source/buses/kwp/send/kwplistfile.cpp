@@ -31,6 +31,12 @@ FileWords typeWords()
                                                           {QT_TRANSLATE_NOOP("FormSendKWPMsg", "响应数据")}});
 }
 
+QList<ListFile::HexColumn> hexColumns()
+{
+    const QStringList t = titles();
+    return {{3, t.at(3), 2}, {4, t.at(4), 2}, {5, t.at(5), 2}, {6, t.at(6)}};
+}
+
 namespace {
 
 QList<ListFile::WordField> wordFields()
@@ -41,6 +47,7 @@ QList<ListFile::WordField> wordFields()
 ListFile::Content checked(ListFile::Content content)
 {
     ListFile::checkWords(&content, wordFields());
+    ListFile::checkHex(&content, hexColumns());
     return content;
 }
 

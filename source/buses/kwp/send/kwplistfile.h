@@ -38,6 +38,10 @@ QString byteField(int value);
 // The temporary list file: home + "/quellan/ferrolyzer/SifListTempFile.kwplist".
 QString tempFileName();
 
+// The hex fields: target, source and service identifier (up to 2 digits
+// each, "0x" allowed) and the data bytes; a line with one that does not
+// read is refused (Content::errors) with its line, column and place.
+QList<ListFile::HexColumn> hexColumns();
 ListFile::Content read(const QString &path);
 ListFile::Content parse(const QByteArray &bytes);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);

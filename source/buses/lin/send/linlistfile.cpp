@@ -2,6 +2,7 @@
 
 #include "helpers.h"
 #include "hexfield.h"
+#include "textlines.h"
 #include "linfileconverter.h"
 #include "linrecord.h"
 #include "linsendtexts.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <algorithm>
 #include <climits>
@@ -82,6 +82,13 @@ QList<ListFile::WordField> wordFields()
             {E2E, ListWords::linE2E(), t.at(E2E)}};
 }
 
+QList<ListFile::HexColumn> hexColumns()
+{
+    const QStringList t = titles();
+    // A break row may leave its identifier empty.
+    return {{Id, t.at(Id), 2, true}, {Data, t.at(Data)}, {DID, t.at(DID), 8, true}};
+}
+
 List fromContent(const ListFile::Content &content)
 {
     List l;
@@ -101,6 +108,9 @@ List fromContent(const ListFile::Content &content)
     // Words of either catalogue become the stored words the page keeps;
     // a row with a word of neither is refused with its line.
     ListFile::checkWords(&rows, wordFields(), true);
+    // Hex fields that the page would not read: refused here with their
+    // line, column and place.
+    ListFile::checkHex(&rows, hexColumns());
     l.errors = content.errors + rows.errors;
     for (int i = 0; i < rows.records.size(); ++i) {
         if (l.rows.size() >= kMaxRows) {
@@ -413,13 +423,12 @@ Mlx readMlx(const QString &path)
 {
     Mlx m;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() > ListFile::kMaxFileBytes)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > ListFile::kMaxFileBytes)
         return m;
     m.ok = true;
-    QTextStream in(&file);
-    in.setCodec("UTF-8");
-    QString line;
-    while (in.readLineInto(&line)) {
+    // LF, CR LF and a lone CR end a line, as in every list file.
+    const QStringList lines = TextLines::split(QString::fromUtf8(file.read(ListFile::kMaxFileBytes)));
+    for (const QString &line : lines) {
         QStringList row;
         if (!parseMlxLine(line, &row))
             continue;

@@ -67,6 +67,11 @@ struct List
 
 // The word fields of a normalised row.
 QList<ListFile::WordField> wordFields();
+// Its hex fields: the frame ID (up to 2 digits, empty in a break row), the
+// data bytes and the DID
+// (up to 8 digits, may be empty); a row with one that does not read is
+// refused at reading (List::errors).
+QList<ListFile::HexColumn> hexColumns();
 
 List fromContent(const ListFile::Content &content);
 // The rows of `list` a send would take (select field not "0") whose data

@@ -43,7 +43,7 @@ const ScheduleSendPageOf<LUMIBUS_MSG>::Codec &codec()
         [](const QStringList &fields, quint8 breakLen) {
             return LumibusSendFrame::build(LumibusSendFrame::fromRow(fields, breakLen));
         },
-        startLumibus, LUMIBUS_StopSend};
+        startLumibus, LUMIBUS_StopSend, LumibusListFile::read};
     return c;
 }
 

@@ -21,14 +21,23 @@ QString tempFileName()
     return QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/MeLiBuListTempFile.melibulist");
 }
 
+QList<ListFile::HexColumn> hexColumns()
+{
+    return {{8, titles().at(8)}};
+}
+
 ListFile::Content read(const QString &path)
 {
-    return ListFile::read(path, QString::fromLatin1(kMagic));
+    ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
+    ListFile::checkHex(&content, hexColumns());
+    return content;
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    return ListFile::parse(bytes, QString::fromLatin1(kMagic));
+    ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
+    ListFile::checkHex(&content, hexColumns());
+    return content;
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)

@@ -45,6 +45,9 @@ QStringList titles();
 // home + "/quellan/ferrolyzer/MeLiBuListTempFile.melibulist".
 QString tempFileName();
 
+// The hex field, the data bytes: reading refuses a line whose data does not
+// read (Content::errors) with its line, column and place.
+QList<ListFile::HexColumn> hexColumns();
 ListFile::Content read(const QString &path);
 ListFile::Content parse(const QByteArray &bytes);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);

@@ -28,6 +28,11 @@ FileWords readWriteWords()
                       {QT_TRANSLATE_NOOP("FormSendNCANMsg", "读数据"), {QStringLiteral("Read")}}});
 }
 
+QList<ListFile::HexColumn> hexColumns()
+{
+    return {{6, titles().at(6)}};
+}
+
 namespace {
 
 QList<ListFile::WordField> wordFields()
@@ -38,6 +43,7 @@ QList<ListFile::WordField> wordFields()
 ListFile::Content checked(ListFile::Content content)
 {
     ListFile::checkWords(&content, wordFields());
+    ListFile::checkHex(&content, hexColumns());
     return content;
 }
 

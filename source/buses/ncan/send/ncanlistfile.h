@@ -39,6 +39,9 @@ FileWords readWriteWords();
 // "NCANListTempFile_<page>.ncanlist" for the others.
 QString tempFileName(int page = 0);
 
+// The hex field, the data bytes: reading refuses a line whose data does not
+// read (Content::errors) with its line, column and place.
+QList<ListFile::HexColumn> hexColumns();
 ListFile::Content read(const QString &path);
 ListFile::Content parse(const QByteArray &bytes);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);

@@ -66,7 +66,7 @@ FormSendSifMsg::FormSendSifMsg(QList<DEV_STATE> DevStateList, QWidget *parent)
     codec.write = [](const QString &name, const QList<QStringList> &rows, QString *error) {
         return SifListFile::write(name, rows, true, error);
     };
-    codec.read = [](const QString &name) { return ListFile::read(name, SifListFile::magic()); };
+    codec.read = [](const QString &name) { return SifListFile::readContent(name); };
     codec.extension = QStringLiteral(".siflist");
     codec.filter = tr("Sif List File (*.siflist);;Any file (*)");
     m_list = new SendListTable(this, ui->groupBox_3, columns, codec, SifListFile::kMaxListRecords,

@@ -50,9 +50,21 @@ List fromContent(const ListFile::Content &content)
     return list;
 }
 
+QList<ListFile::HexColumn> hexColumns()
+{
+    return {{Data, titles().value(Data)}};
+}
+
+ListFile::Content readContent(const QString &path)
+{
+    ListFile::Content content = ListFile::read(path, magic());
+    ListFile::checkHex(&content, hexColumns());
+    return content;
+}
+
 List read(const QString &path)
 {
-    return fromContent(ListFile::read(path, magic()));
+    return fromContent(readContent(path));
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error)

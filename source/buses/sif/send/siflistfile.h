@@ -49,6 +49,11 @@ struct List
 };
 
 List fromContent(const ListFile::Content &content);
+// The hex field, the data bytes: a record whose data does not read is
+// refused at reading (Content::errors) with its line, column and place.
+QList<ListFile::HexColumn> hexColumns();
+// The file's records with those refused.
+ListFile::Content readContent(const QString &path);
 List read(const QString &path);
 bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error = nullptr);
 

@@ -19,14 +19,23 @@ QString tempFileName(int page)
                      : dir + QStringLiteral("UCANListTempFile_%1.ucanlist").arg(page);
 }
 
+QList<ListFile::HexColumn> hexColumns()
+{
+    return {{1, titles().at(1)}};
+}
+
 ListFile::Content read(const QString &path)
 {
-    return ListFile::read(path, QString::fromLatin1(kMagic));
+    ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
+    ListFile::checkHex(&content, hexColumns());
+    return content;
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    return ListFile::parse(bytes, QString::fromLatin1(kMagic));
+    ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
+    ListFile::checkHex(&content, hexColumns());
+    return content;
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)

@@ -1,4 +1,5 @@
 #include "mlxcolorfile.h"
+#include "textlines.h"
 
 #include "logfile.h"
 
@@ -20,13 +21,9 @@ uint16_t number(const QByteArray &field)
 
 void parse(const QByteArray &text, MlxColorTable *table)
 {
-    int pos = 0;
-    for (int i = 0; i < 8 && pos < text.size(); ++i) {
-        int end = text.indexOf('\n', pos);
-        if (end < 0)
-            end = text.size();
-        QByteArray line = text.mid(pos, end - pos);
-        pos = end + 1;
+    const QList<QByteArray> lines = TextLines::split(text);
+    for (int i = 0; i < 8 && i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
         const int nul = line.indexOf('\0');
         if (nul >= 0)
             line.truncate(nul);

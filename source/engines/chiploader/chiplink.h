@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <atomic>
 #include <stdint.h>
 
 class ChipLink
@@ -101,6 +102,91 @@ public:
 private:
     int m_handle;
     uint8_t m_channel;
+};
+
+// A loader's link once its run is to stop: nothing more goes on the bus.
+// The calls that put frames or bytes on the bus, or wait for an answer,
+// answer PODLINK_ERR_STATE at once after the stop flag was set; the
+// channel's set-up, its supply, the pins (status outputs at the end) and
+// reading what the bus carried still reach the link behind it.
+class StopGuardLink : public ChipLink
+{
+public:
+    explicit StopGuardLink(const std::atomic<bool> &stop) : m_stop(stop) {}
+    void setInner(ChipLink *inner) { m_inner = inner; }
+
+    int init(uint32_t baud, bool master) override { return m_inner->init(baud, master); }
+    int initEx(uint32_t baud) override { return m_inner->initEx(baud); }
+    int setSupply(int value) override { return m_inner->setSupply(value); }
+    int transfer(const LIN_EX_MSG *tx, LIN_EX_MSG *rx, int count) override
+    {
+        return stopped() ? PODLINK_ERR_STATE : m_inner->transfer(tx, rx, count);
+    }
+    int udsRequest(const LIN_UDS_ADDR &addr, const QByteArray &request) override
+    {
+        return stopped() ? PODLINK_ERR_STATE : m_inner->udsRequest(addr, request);
+    }
+    int udsResponse(const LIN_UDS_ADDR &addr, QByteArray *answer, int timeoutMs) override
+    {
+        if (!stopped())
+            return m_inner->udsResponse(addr, answer, timeoutMs);
+        answer->clear();
+        return PODLINK_ERR_STATE;
+    }
+    QList<LIN_EX_MSG> udsFrames() override { return m_inner->udsFrames(); }
+    int flinInit(uint32_t baud) override { return m_inner->flinInit(baud); }
+    int flinWrite(uint8_t flags, const QByteArray &bytes) override
+    {
+        return stopped() ? PODLINK_ERR_STATE : m_inner->flinWrite(flags, bytes);
+    }
+    int flinRead(QByteArray *answer, int capacity) override
+    {
+        if (!stopped())
+            return m_inner->flinRead(answer, capacity);
+        answer->clear();
+        return PODLINK_ERR_STATE;
+    }
+    int writePins(uint32_t mask, uint32_t level) override { return m_inner->writePins(mask, level); }
+    int masterWrite(uint8_t id, const uint8_t *data, int length, int checkType) override
+    {
+        return stopped() ? PODLINK_ERR_STATE : m_inner->masterWrite(id, data, length, checkType);
+    }
+    int masterRead(uint8_t id, QByteArray *data) override
+    {
+        if (!stopped())
+            return m_inner->masterRead(id, data);
+        data->clear();
+        return PODLINK_ERR_STATE;
+    }
+    int transferList(const LIN_EX_MSG *tx, LIN_EX_MSG *rx, int count) override
+    {
+        return stopped() ? PODLINK_ERR_STATE : m_inner->transferList(tx, rx, count);
+    }
+    int setScheduleRuns(int runs) override { return m_inner->setScheduleRuns(runs); }
+    int startSchedule(const LIN_EX_MSG *msgs, int count) override
+    {
+        return stopped() ? PODLINK_ERR_STATE : m_inner->startSchedule(msgs, count);
+    }
+    int busFrames(LIN_EX_MSG *msgs, int capacity) override { return m_inner->busFrames(msgs, capacity); }
+    int rawSetBaud(uint32_t baud) override { return m_inner->rawSetBaud(baud); }
+    int rawWrite(const QByteArray &bytes) override
+    {
+        return stopped() ? PODLINK_ERR_STATE : m_inner->rawWrite(bytes);
+    }
+    int rawWait(int count, int timeoutMs) override
+    {
+        return stopped() ? PODLINK_ERR_STATE : m_inner->rawWait(count, timeoutMs);
+    }
+    int rawRead(uint8_t *buffer, int capacity) override
+    {
+        return stopped() ? PODLINK_ERR_STATE : m_inner->rawRead(buffer, capacity);
+    }
+
+private:
+    bool stopped() const { return m_stop.load(std::memory_order_acquire); }
+
+    const std::atomic<bool> &m_stop;
+    ChipLink *m_inner = nullptr;
 };
 
 #endif // CHIPLINK_H

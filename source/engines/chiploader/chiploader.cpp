@@ -15,6 +15,7 @@ ChipLoader::ChipLoader(const ChipRun &run, QObject *parent)
     , m_run(run)
     , m_link(std::make_unique<PodlinkChipLink>(run.dev.DevHandle, run.channel))
 {
+    m_guard.setInner(m_link.get());
     registerCoreMetaTypes();
 }
 
@@ -30,8 +31,10 @@ ChipLoader::~ChipLoader()
 
 void ChipLoader::setLink(std::unique_ptr<ChipLink> link)
 {
-    if (link)
-        m_link = std::move(link);
+    if (!link)
+        return;
+    m_link = std::move(link);
+    m_guard.setInner(m_link.get());
 }
 
 void ChipLoader::setTestFileSending(const TestFileSending &sending)

@@ -210,16 +210,19 @@ protected:
     // The frames of the last diagnostic exchange, as the adapter gives them.
     void emitUdsFrames();
 
-    ChipLink &link() { return *m_link; }
+    // The run's link: after a stop it puts nothing more on the bus
+    // (StopGuardLink).
+    ChipLink &link() { return m_guard; }
     ChipRun m_run;
 
 private:
     bool sendOneTestFile(int index, int count, const TestFilePlan &plan);
 
+    std::atomic<bool> m_stop{false};
     std::unique_ptr<ChipLink> m_link;
+    StopGuardLink m_guard{m_stop};
     TestFileSending m_sending;
     std::atomic<int> m_senderFrames{0};
-    std::atomic<bool> m_stop{false};
     bool m_stopShown = false;
     mutable QMutex m_stateMutex;
     int m_lastProcess = 0;

@@ -282,6 +282,7 @@ private slots:
     void tinychipFailures_data();
     void tinychipFailures();
     void tinychipStopAbortsTheDownload();
+    void stoppedRunPutsNothingMoreOnTheBus();
     void adapterLostMidDownload();
     void tinychipStartAddressPerModel_data();
     void tinychipStartAddressPerModel();
@@ -781,6 +782,29 @@ void TestChipLoaderFlows::testFilesNotAfterAFailure()
     QVERIFY(!o.ok);
     QCOMPARE(o.states, QStringList({"failed"}));
     QVERIFY(log.configs.isEmpty());
+}
+
+void TestChipLoaderFlows::stoppedRunPutsNothingMoreOnTheBus()
+{
+    // The stop comes as the security access begins, before its first
+    // request: the loader has no look at the stop between the requests of
+    // one step, the link refuses them.
+    Tinychip_LIN_Loader loader(runRecord(2, write(QStringLiteral("sa.bin"), pattern(400, 4)), 0, 0x7F));
+    connect(
+        &loader, &ChipLoader::LoaderState, &loader,
+        [&loader](int, const QString &s) {
+            if (s == QStringLiteral("开始安全访问..."))
+                loader.requestStop();
+        },
+        Qt::DirectConnection);
+    const int before = podsim::callCount("LIN_UDS_Request");
+    const Outcome o = run(&loader);
+    QCOMPARE(o.ends, 1);
+    QVERIFY(!o.ok);
+    QCOMPARE(calls("LIN_UDS_Request", 2, QByteArray("\x27\x01", 2)), 0);
+    QCOMPARE(calls("LIN_UDS_Request", 2, QByteArray("\x27\x02", 2)), 0);
+    QVERIFY(podsim::callCount("LIN_UDS_Request") > before); // the steps before it went out
+    QVERIFY(!tinychipChipState("tiny3").finished);
 }
 
 void TestChipLoaderFlows::stopDuringATestFile()

@@ -303,6 +303,41 @@
     </message>
 </context>
 <context>
+    <name>BridgeImagePart</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>文件过大或为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BridgeStorePrompt</name>
     <message>
         <source>警告</source>
@@ -981,6 +1016,10 @@
         <source>初始化设备出错！</source>
         <translation type="unfinished">初始化设备出错！</translation>
     </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ChipImage</name>
@@ -1052,6 +1091,21 @@
     </message>
 </context>
 <context>
+    <name>ChipPinForm</name>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ChipReadOut</name>
     <message>
         <source>文件“%1”无法写入：%2</source>
@@ -1060,6 +1114,29 @@
     <message>
         <source>文件“%1”写入失败：%2</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipReadStation</name>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation type="unfinished">初始化设备出错！</translation>
+    </message>
+    <message>
+        <source>起始地址与读字节数超出范围！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取失败，文件未写入：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
     </message>
 </context>
 <context>
@@ -1976,31 +2053,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件过大或为空！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>停止转换</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>正在转换</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4035,24 +4092,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>保存文件</source>
         <translation type="unfinished">保存文件</translation>
     </message>
     <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>文件过大或为空！</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>在线转换</source>
@@ -4076,14 +4121,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>适配器中继仍在运行，是否关闭中继？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4969,10 +5006,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>读出</source>
         <translation type="unfinished">读出</translation>
     </message>
@@ -4997,10 +5030,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>初始化设备出错！</source>
-        <translation type="unfinished">初始化设备出错！</translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation type="unfinished">打开文件</translation>
     </message>
@@ -5019,22 +5048,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>请先选择数据保存文件路径！</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始地址与读字节数超出范围！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>该通道正在使用中！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取失败，文件未写入：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
     </message>
 </context>
 <context>
@@ -6398,10 +6411,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>读出</source>
         <translation type="unfinished">读出</translation>
     </message>
@@ -6422,32 +6431,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>初始化设备出错！</source>
-        <translation type="unfinished">初始化设备出错！</translation>
-    </message>
-    <message>
         <source>没有可用的通道！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>请选择文件！</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始地址与读字节数超出范围！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>该通道正在使用中！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取失败，文件未写入：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
     </message>
     <message>
         <source>NVRAM：</source>
@@ -10326,10 +10315,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>FormElmosFlashLoader</name>
     <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>写入</source>
         <translation type="unfinished">写入</translation>
     </message>
@@ -10351,18 +10336,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>烧写进度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -11772,10 +11745,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>FormMLXFlashLoader</name>
     <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>写入</source>
         <translation type="unfinished">写入</translation>
     </message>
@@ -11801,18 +11770,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>烧写进度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

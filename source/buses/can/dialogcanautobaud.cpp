@@ -5,13 +5,12 @@
 #include "prompter.h"
 #include "threadcanautobaud.h"
 
-#include <QCloseEvent>
 #include <QDebug>
 #include <QFontDatabase>
 #include <QScrollBar>
 
 DialogCANAutoBaud::DialogCANAutoBaud(DEV_STATE devState, uint8_t mode, uint8_t CANIndex, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , ui(new Ui::DialogCANAutoBaud)
     , DevState(std::move(devState))
     , Mode(mode)
@@ -254,16 +253,10 @@ void DialogCANAutoBaud::on_tableWidget_itemDoubleClicked(QTableWidgetItem *item)
     accept();
 }
 
-void DialogCANAutoBaud::closeEvent(QCloseEvent *event)
+bool DialogCANAutoBaud::endWork()
 {
     stopRun();
-    QDialog::closeEvent(event);
-}
-
-void DialogCANAutoBaud::reject()
-{
-    stopRun();
-    QDialog::reject();
+    return true;
 }
 
 void DialogCANAutoBaud::setColumnWidths()

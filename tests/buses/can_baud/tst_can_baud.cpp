@@ -1,5 +1,6 @@
 // Bit-timing candidates, the detection engine against the simulated bus,
 // the detection dialog and the channel settings' detect buttons.
+#include "runningwork.h"
 #include "canbaudcandidates.h"
 #include "canbauddetector.h"
 #include "dialogcanautobaud.h"
@@ -111,6 +112,7 @@ private slots:
     void dialogListenMode();
     void dialogFailures();
     void dialogStopAndChoose();
+    void dialogEscStopsTheRun();
     void dialogVirtualDevice();
     void channelSettingsDetectButton();
 };
@@ -479,6 +481,27 @@ void TestCanBaud::dialogStopAndChoose()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(QList<int>({dialog.resultBRP, dialog.resultBS1, dialog.resultBS2, dialog.resultSJW}),
              QList<int>({brp, bs1, bs2, sjw}));
+}
+
+// Esc during a run ends it as the close button does (WorkDialog): the run
+// is stopped before the dialog goes, and the program's end saw it running.
+void TestCanBaud::dialogEscStopsTheRun()
+{
+    bus500();
+    ScriptedPrompter prompter;
+    ThreadCANAutoBaud::setWaitFunction({}); // the waits that a stop wakes
+    DialogCANAutoBaud dialog(classicDev(), 0, 0);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButtonLowDetect")), Qt::LeftButton);
+    QVERIFY(dialog.detecting());
+    QVERIFY(RunningWork::running().contains(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.detecting());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!RunningWork::running().contains(&dialog));
+    QVERIFY(prompter.prompts().isEmpty()); // a stopped run reports nothing
+    ThreadCANAutoBaud::setWaitFunction([](int ms) { advanceMs(ms); });
 }
 
 void TestCanBaud::dialogVirtualDevice()

@@ -150,9 +150,20 @@ void DialogCANAutoBaud::stopRun()
     DetectThread = nullptr;
     thread->disconnect(this);
     thread->stopDetect();
-    thread->wait();
+    if (!thread->wait(kStopWaitMs)) {
+        qWarning() << "the CAN baud rate detection did not end within" << kStopWaitMs << "ms; it ends by itself";
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        if (!thread->isFinished())
+            thread = nullptr;
+    }
     delete thread;
     resetDetectButtons();
+}
+
+void DialogCANAutoBaud::stopRunningWork()
+{
+    if (DetectThread)
+        DetectThread->stopDetect();
 }
 
 void DialogCANAutoBaud::resetDetectButtons()

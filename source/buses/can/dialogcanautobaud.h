@@ -56,8 +56,15 @@ public:
     static bool runDetection(QWidget *parent, const DEV_STATE &devState, uint8_t mode, uint8_t CANIndex, int *brp,
                              int *bs1, int *bs2, int *sjw);
 
+    // How long closing waits for a stopped run's thread; one that has not
+    // ended by then is left to end (and go) by itself.
+    static constexpr int kStopWaitMs = 2000;
+
     bool detecting() const { return bool(DetectThread); }
     bool hasRunningWork() const override { return detecting(); }
+    // The program's end: the run is told to stop and ends soon after
+    // (detecting() turns false then); nothing waits here.
+    void stopRunningWork() override;
 
     int resultBRP = 0;
     int resultBS1 = 0;

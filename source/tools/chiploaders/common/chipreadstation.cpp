@@ -5,11 +5,15 @@
 #include "chipchannels.h"
 #include "chippinform.h"
 #include "chipreadout.h"
+#include "filedialogex.h"
 #include "prompter.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 
 ChipReadStation::ChipReadStation(const QString &group, const QString &logCaption, QWidget *parent)
@@ -43,6 +47,37 @@ ChipReadStation::ReadWidgets ChipReadStation::makeReadWidgets(QWidget *box)
 void ChipReadStation::bindReadOut(const ReadWidgets &w)
 {
     m_r = w;
+}
+
+void ChipReadStation::bindTestFiles(QListWidget *list, QPushButton *add, QPushButton *clear, const QString &caption,
+                                    const QString &filter)
+{
+    m_testFiles = list;
+    for (const QString &f : settings().value(key("TestFiles")).toStringList())
+        if (!f.isEmpty())
+            m_testFiles->addItem(f);
+    connect(add, &QPushButton::clicked, this, [this, caption, filter] {
+        FileDialogEx dialog(this, caption, QString(), filter);
+        const QString path = dialog.getOpenFileName();
+        if (path.isEmpty())
+            return;
+        m_testFiles->addItem(path);
+        writeSetting("TestFiles", testFiles(), false);
+        applySettingsToForms();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        m_testFiles->clear();
+        writeSetting("TestFiles", QString(), false);
+        applySettingsToForms();
+    });
+}
+
+QStringList ChipReadStation::testFiles() const
+{
+    QStringList list;
+    for (int i = 0; m_testFiles && i < m_testFiles->count(); ++i)
+        list << m_testFiles->item(i)->text();
+    return list;
 }
 
 void ChipReadStation::devicesChanging(const QList<DEV_STATE> &list)

@@ -23,6 +23,10 @@
 // accepted close stops the read-out and switches the forms'
 // auto-programming off (ChipPinForm).
 //
+// Its test-file list ("TestFiles" in the settings group): the stored files
+// at bindTestFiles(), the add and clear buttons write the list back and
+// hand it to the forms (applySettingsToForms).
+//
 // A family derives from it, builds its read-out group, hands it to
 // bindReadOut(), and on a read button: readChannel() (its own message when
 // there is none), its own checks of the file, readAllowed(), then a loader
@@ -36,7 +40,9 @@
 
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QProgressBar;
+class QPushButton;
 
 class ChipReadStation : public ChipStation
 {
@@ -46,6 +52,7 @@ public:
     QComboBox *readChannelBox() const { return m_r.channel; }
     QLabel *readStatusLabel() const { return m_r.status; }
     bool readRunning() const { return m_reader != nullptr; }
+    QStringList testFiles() const;
 
 protected:
     struct ReadWidgets
@@ -91,6 +98,11 @@ protected:
             path, base);
     }
 
+    // The stored test files into `list`; `add` picks one more (caption and
+    // filter of its picker), `clear` empties the list.
+    void bindTestFiles(QListWidget *list, QPushButton *add, QPushButton *clear, const QString &caption,
+                       const QString &filter);
+
     void devicesChanging(const QList<DEV_STATE> &list) override;
     bool ownWorkRunning() const override { return m_reader != nullptr; }
     void stopOwnWork() override;
@@ -100,6 +112,7 @@ private:
     void lockReadOut(bool locked);
 
     ReadWidgets m_r;
+    QListWidget *m_testFiles = nullptr;
     QList<DEV_STATE> m_devices;
     ChipRunKeeper *m_readKeeper = nullptr;
     ChipLoader *m_reader = nullptr;

@@ -90,9 +90,9 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     auto *testBox = new QGroupBox(tr("测试文件列表"), splitter);
     testBox->setObjectName(QStringLiteral("groupBox_2"));
     auto *testLayout = new QVBoxLayout(testBox);
-    m_testFiles = new QListWidget(testBox);
-    m_testFiles->setObjectName(QStringLiteral("listWidgetTestFiles"));
-    testLayout->addWidget(m_testFiles);
+    auto *testList = new QListWidget(testBox);
+    testList->setObjectName(QStringLiteral("listWidgetTestFiles"));
+    testLayout->addWidget(testList);
     auto *testRow = new QHBoxLayout;
     auto *clear = button(testBox, tr("清空列表"), "pushButtonClear");
     auto *add = button(testBox, tr("添加文件"), "pushButtonAddFile");
@@ -230,9 +230,8 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     m_appFile->setText(s.value(key("AppFile")).toString());
     m_eepromFile->setText(s.value(key("EEPROMFile")).toString());
     m_romFile->setText(s.value(key("ROMFile")).toString());
-    for (const QString &f : s.value(key("TestFiles")).toStringList())
-        if (!f.isEmpty())
-            m_testFiles->addItem(f);
+    bindTestFiles(testList, add, clear, tr("打开列表文件"),
+                  QStringLiteral("LIN List File (*.linlist);;MLX LIN List File (*.lin);;Any file (*)"));
     // Item 0, then the stored index.
     m_speed->setCurrentIndex(0);
     m_speed->setCurrentIndex(qBound(0, s.value(key("SpeedIndex"), 0).toInt(), 3));
@@ -270,34 +269,10 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     };
     connect(openAppRead, &QPushButton::clicked, this, [=] { save(m_readAppFile); });
     connect(openEepromRead, &QPushButton::clicked, this, [=] { save(m_readEepromFile); });
-    connect(add, &QPushButton::clicked, this, [this] {
-        FileDialogEx dialog(this, tr("打开列表文件"), QString(),
-                            QStringLiteral("LIN List File (*.linlist);;MLX LIN List File (*.lin);;Any file (*)"));
-        const QString path = dialog.getOpenFileName();
-        if (path.isEmpty())
-            return;
-        m_testFiles->addItem(path);
-        writeSetting("TestFiles", testFiles(), false);
-        applySettingsToForms();
-    });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        m_testFiles->clear();
-        writeSetting("TestFiles", QString(), false);
-        applySettingsToForms();
-    });
     QMetaObject::connectSlotsByName(this);
 
     fillReadChannels(DevStateList);
     buildChannelForms(DevStateList);
-}
-
-QStringList DialogElmosFlashLoader::testFiles() const
-{
-    QStringList list;
-    for (int i = 0; i < m_testFiles->count(); ++i)
-        if (!m_testFiles->item(i)->text().isEmpty())
-            list << m_testFiles->item(i)->text();
-    return list;
 }
 
 int DialogElmosFlashLoader::speedBps() const

@@ -45,12 +45,10 @@ protected:
 
 private:
     void startRead(bool program);
-    QStringList testFiles() const;
     int speedBps() const;
 
     QLineEdit *m_appFile, *m_eepromFile, *m_romFile, *m_readAppFile, *m_readEepromFile;
     QComboBox *m_speed;
-    QListWidget *m_testFiles;
     QSpinBox *m_nadRead, *m_userStart, *m_userSize, *m_eepromNad, *m_eepromStart, *m_eepromSize;
 };
 

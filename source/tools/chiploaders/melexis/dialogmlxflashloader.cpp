@@ -79,9 +79,9 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     formsOuter->addWidget(scroll);
     auto *testBox = new QGroupBox(tr("测试文件列表"), splitter);
     auto *testLayout = new QVBoxLayout(testBox);
-    m_testFiles = new QListWidget(testBox);
-    m_testFiles->setObjectName(QStringLiteral("listWidgetTestFiles"));
-    testLayout->addWidget(m_testFiles);
+    auto *testList = new QListWidget(testBox);
+    testList->setObjectName(QStringLiteral("listWidgetTestFiles"));
+    testLayout->addWidget(testList);
     auto *testRow = new QHBoxLayout;
     auto *clear = button(testBox, tr("清空列表"), "pushButtonClear");
     auto *add = button(testBox, tr("添加文件"), "pushButtonAddFile");
@@ -231,9 +231,8 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     m_appFile->setText(s.value(key("AppFile")).toString());
     m_nvramFile->setText(s.value(key("NVRAMFile")).toString());
     m_protocol->setCurrentIndex(qBound(0, s.value(key("Protocol"), 0).toInt(), 1));
-    for (const QString &f : s.value(key("TestFiles")).toStringList())
-        if (!f.isEmpty())
-            m_testFiles->addItem(f);
+    bindTestFiles(testList, add, clear, tr("选择文件"),
+                  QStringLiteral("LIN List File(*.linlist *.lin);;Color File(*.color);;All File(*.*)"));
     m_speed->setCurrentIndex(m_protocol->currentIndex() == 0 ? 0 : qBound(0, s.value(key("SpeedIndex"), 0).toInt(), 3));
     m_speed->setEnabled(m_protocol->currentIndex() != 0);
     readBatchSettings();
@@ -274,33 +273,10 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     const QString outFilter = QStringLiteral("Hex File(*.hex);;Bin File(*.bin)");
     connect(openAppRead, &QPushButton::clicked, this, [=] { pick(m_readAppFile, outFilter, true); });
     connect(openNvramRead, &QPushButton::clicked, this, [=] { pick(m_readNvramFile, outFilter, true); });
-    connect(add, &QPushButton::clicked, this, [this] {
-        FileDialogEx dialog(this, tr("选择文件"), QString(),
-                            QStringLiteral("LIN List File(*.linlist *.lin);;Color File(*.color);;All File(*.*)"));
-        const QString path = dialog.getOpenFileName();
-        if (path.isEmpty())
-            return;
-        m_testFiles->addItem(path);
-        writeSetting("TestFiles", testFiles(), false);
-        applySettingsToForms();
-    });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        m_testFiles->clear();
-        writeSetting("TestFiles", QString(), false);
-        applySettingsToForms();
-    });
     QMetaObject::connectSlotsByName(this);
 
     fillReadChannels(DevStateList);
     buildChannelForms(DevStateList);
-}
-
-QStringList DialogMLXFlashLoader::testFiles() const
-{
-    QStringList list;
-    for (int i = 0; i < m_testFiles->count(); ++i)
-        list << m_testFiles->item(i)->text();
-    return list;
 }
 
 ChipChannelForm *DialogMLXFlashLoader::createForm(const DEV_STATE &dev, int channel)

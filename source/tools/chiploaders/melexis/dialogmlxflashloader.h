@@ -49,11 +49,9 @@ protected:
 
 private:
     void startRead(bool flash);
-    QStringList testFiles() const;
 
     QLineEdit *m_loaderFile, *m_appFile, *m_nvramFile, *m_readAppFile, *m_readNvramFile;
     QComboBox *m_protocol, *m_speed;
-    QListWidget *m_testFiles;
     QSpinBox *m_nodeAddrRead, *m_userStart, *m_userSize, *m_nvramStart, *m_nvramSize;
 };
 

@@ -47,6 +47,13 @@ ChipReadStation::ReadWidgets ChipReadStation::makeReadWidgets(QWidget *box)
 void ChipReadStation::bindReadOut(const ReadWidgets &w)
 {
     m_r = w;
+    for (QPushButton *b : {m_r.readProgram, m_r.readData}) {
+        const bool program = b == m_r.readProgram;
+        connect(b, &QPushButton::clicked, this, [this, program] {
+            if (!readRunning())
+                startRead(program);
+        });
+    }
 }
 
 void ChipReadStation::bindTestFiles(QListWidget *list, QPushButton *add, QPushButton *clear, const QString &caption,
@@ -161,8 +168,8 @@ void ChipReadStation::runReadOut(ChipLoader *loader, ReadBytes bytes, const QStr
 
 void ChipReadStation::lockReadOut(bool locked)
 {
-    m_r.channel->setEnabled(!locked);
-    for (QWidget *w : qAsConst(m_r.lock))
+    for (QWidget *w : {static_cast<QWidget *>(m_r.channel), static_cast<QWidget *>(m_r.readProgram),
+                       static_cast<QWidget *>(m_r.readData)})
         w->setEnabled(!locked);
 }
 

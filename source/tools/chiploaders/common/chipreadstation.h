@@ -28,7 +28,7 @@
 // hand it to the forms (applySettingsToForms).
 //
 // A family derives from it, builds its read-out group, hands it to
-// bindReadOut(), and on a read button: readChannel() (its own message when
+// bindReadOut(), and in startRead(): readChannel() (its own message when
 // there is none), its own checks of the file, readAllowed(), then a loader
 // with the family's settings to runReadOut().
 
@@ -60,7 +60,10 @@ protected:
         QComboBox *channel = nullptr;
         QProgressBar *progress = nullptr;
         QLabel *status = nullptr;
-        QList<QWidget *> lock; // the read buttons: locked with the box while a read-out runs
+        // The read buttons (program memory, data memory): they start
+        // startRead() and are locked with the box while a read-out runs.
+        QPushButton *readProgram = nullptr;
+        QPushButton *readData = nullptr;
     };
     // The bytes of an ended read-out for its file; false when the read was
     // not complete.
@@ -102,6 +105,10 @@ protected:
     // filter of its picker), `clear` empties the list.
     void bindTestFiles(QListWidget *list, QPushButton *add, QPushButton *clear, const QString &caption,
                        const QString &filter);
+
+    // A read button was pressed while no read-out runs: program memory
+    // (`program`) or data memory.
+    virtual void startRead(bool program) = 0;
 
     void devicesChanging(const QList<DEV_STATE> &list) override;
     bool ownWorkRunning() const override { return m_reader != nullptr; }

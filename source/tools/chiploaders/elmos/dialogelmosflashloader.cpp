@@ -222,7 +222,8 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     sw.lineEditPrgLog = log;
     sw.logProblemLabel = logProblem;
     bindStation(sw);
-    read.lock = {readUser, readEeprom};
+    read.readProgram = readUser;
+    read.readData = readEeprom;
     bindReadOut(read);
 
     // Settings, then the hand-over to the forms as the values change.
@@ -303,20 +304,8 @@ void DialogElmosFlashLoader::applySettingsToForms()
     }
 }
 
-void DialogElmosFlashLoader::on_pushButtonReadUser_clicked()
-{
-    startRead(true);
-}
-
-void DialogElmosFlashLoader::on_pushButtonReadEEPROM_clicked()
-{
-    startRead(false);
-}
-
 void DialogElmosFlashLoader::startRead(bool program)
 {
-    if (readRunning())
-        return;
     DEV_STATE dev;
     int channel = 0;
     if (!readChannel(&dev, &channel)) {

@@ -35,16 +35,12 @@ public:
     QSpinBox *userStartBox() const { return m_userStart; }
     QSpinBox *userSizeBox() const { return m_userSize; }
 
-public slots:
-    void on_pushButtonReadUser_clicked();
-    void on_pushButtonReadEEPROM_clicked();
-
 protected:
     ChipChannelForm *createForm(const DEV_STATE &dev, int channel) override;
     void applySettingsToForms() override;
+    void startRead(bool program) override;
 
 private:
-    void startRead(bool program);
     int speedBps() const;
 
     QLineEdit *m_appFile, *m_eepromFile, *m_romFile, *m_readAppFile, *m_readEepromFile;

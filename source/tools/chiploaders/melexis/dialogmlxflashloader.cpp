@@ -222,7 +222,8 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
         },
         Qt::QueuedConnection);
 
-    read.lock = {readUser, readNvram};
+    read.readProgram = readUser;
+    read.readData = readNvram;
     bindReadOut(read);
 
     // Settings, then the hand-over to the forms as the values change.
@@ -299,20 +300,8 @@ void DialogMLXFlashLoader::applySettingsToForms()
     }
 }
 
-void DialogMLXFlashLoader::on_pushButtonReadUser_clicked()
-{
-    startRead(true);
-}
-
-void DialogMLXFlashLoader::on_pushButtonReadNVRAM_clicked()
-{
-    startRead(false);
-}
-
 void DialogMLXFlashLoader::startRead(bool flash)
 {
-    if (readRunning())
-        return;
     DEV_STATE dev;
     int channel = 0;
     if (!readChannel(&dev, &channel)) {

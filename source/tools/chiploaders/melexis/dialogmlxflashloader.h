@@ -39,16 +39,12 @@ public:
     QSpinBox *userStartBox() const { return m_userStart; }
     QSpinBox *userSizeBox() const { return m_userSize; }
 
-public slots:
-    void on_pushButtonReadUser_clicked();
-    void on_pushButtonReadNVRAM_clicked();
-
 protected:
     ChipChannelForm *createForm(const DEV_STATE &dev, int channel) override;
     void applySettingsToForms() override;
+    void startRead(bool program) override;
 
 private:
-    void startRead(bool flash);
 
     QLineEdit *m_loaderFile, *m_appFile, *m_nvramFile, *m_readAppFile, *m_readNvramFile;
     QComboBox *m_protocol, *m_speed;

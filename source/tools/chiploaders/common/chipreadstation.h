@@ -55,15 +55,15 @@ public:
     QStringList testFiles() const;
 
 protected:
+    // The group: its channel box, progress bar and status, and its read
+    // buttons (program memory, data memory), which start startRead() and
+    // are locked with the box while a read-out runs.
     struct ReadWidgets
     {
         QComboBox *channel = nullptr;
         QProgressBar *progress = nullptr;
         QLabel *status = nullptr;
-        // The read buttons (program memory, data memory): they start
-        // startRead() and are locked with the box while a read-out runs.
-        QPushButton *readProgram = nullptr;
-        QPushButton *readData = nullptr;
+        QPushButton *readProgram = nullptr, *readData = nullptr;
     };
     // The bytes of an ended read-out for its file; false when the read was
     // not complete.

@@ -303,6 +303,41 @@
     </message>
 </context>
 <context>
+    <name>BridgeImagePart</name>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation type="unfinished">保存文件</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation type="unfinished">打开文件</translation>
+    </message>
+    <message>
+        <source>文件过大或为空！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BridgeStorePrompt</name>
     <message>
         <source>警告</source>
@@ -1013,6 +1048,10 @@
         <source>初始化设备出错！</source>
         <translation type="unfinished">初始化设备出错！</translation>
     </message>
+    <message>
+        <source>状态</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ChipImage</name>
@@ -1084,6 +1123,21 @@
     </message>
 </context>
 <context>
+    <name>ChipPinForm</name>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
+    <message>
+        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ChipReadOut</name>
     <message>
         <source>文件“%1”无法写入：%2</source>
@@ -1092,6 +1146,29 @@
     <message>
         <source>文件“%1”写入失败：%2</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipReadStation</name>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation type="unfinished">初始化设备出错！</translation>
+    </message>
+    <message>
+        <source>起始地址与读字节数超出范围！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取失败，文件未写入：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
     </message>
 </context>
 <context>
@@ -2008,31 +2085,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件过大或为空！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>停止转换</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>正在转换</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -4067,24 +4124,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>保存文件</source>
         <translation type="unfinished">保存文件</translation>
     </message>
     <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation type="unfinished">打开文件</translation>
-    </message>
-    <message>
-        <source>文件过大或为空！</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>在线转换</source>
@@ -4108,14 +4153,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>适配器中继仍在运行，是否关闭中继？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -5001,10 +5038,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>读出</source>
         <translation type="unfinished">读出</translation>
     </message>
@@ -5029,10 +5062,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>初始化设备出错！</source>
-        <translation type="unfinished">初始化设备出错！</translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation type="unfinished">打开文件</translation>
     </message>
@@ -5051,22 +5080,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>请先选择数据保存文件路径！</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始地址与读字节数超出范围！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>该通道正在使用中！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取失败，文件未写入：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
     </message>
 </context>
 <context>
@@ -6426,10 +6439,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>读出</source>
         <translation type="unfinished">读出</translation>
     </message>
@@ -6450,32 +6459,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>初始化设备出错！</source>
-        <translation type="unfinished">初始化设备出错！</translation>
-    </message>
-    <message>
         <source>没有可用的通道！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>请选择文件！</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>起始地址与读字节数超出范围！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>该通道正在使用中！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读取失败，文件未写入：%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
     </message>
     <message>
         <source>NVRAM：</source>
@@ -10601,10 +10590,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>FormElmosFlashLoader</name>
     <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>写入</source>
         <translation type="unfinished">写入</translation>
     </message>
@@ -10626,18 +10611,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>烧写进度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -12047,10 +12020,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>FormMLXFlashLoader</name>
     <message>
-        <source>状态</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>写入</source>
         <translation type="unfinished">写入</translation>
     </message>
@@ -12076,18 +12045,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>烧写进度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

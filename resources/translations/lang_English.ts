@@ -303,6 +303,41 @@
     </message>
 </context>
 <context>
+    <name>BridgeImagePart</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>Cannot open the file!</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>文件过大或为空！</source>
+        <translation>The file is too large or empty!</translation>
+    </message>
+    <message>
+        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
+        <translation>The file is incomplete: it holds no complete rule. The table is kept.</translation>
+    </message>
+    <message>
+        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
+        <translation>The file is incomplete: only the first %1 complete rules were read!</translation>
+    </message>
+</context>
+<context>
     <name>BridgeStorePrompt</name>
     <message>
         <source>警告</source>
@@ -1029,6 +1064,10 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>初始化设备出错！</source>
         <translation>Failed to initialize the device!</translation>
     </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
 </context>
 <context>
     <name>ChipImage</name>
@@ -1100,6 +1139,21 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
+    <name>ChipPinForm</name>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
+        <translation>With auto programming on, programming starts when pin DI%1 is high!</translation>
+    </message>
+    <message>
+        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
+        <translation>With status outputs on, pin DO%1 goes high on success and LIN%2 goes high on failure!</translation>
+    </message>
+</context>
+<context>
     <name>ChipReadOut</name>
     <message>
         <source>文件“%1”无法写入：%2</source>
@@ -1108,6 +1162,29 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>文件“%1”写入失败：%2</source>
         <translation>Writing the file &quot;%1&quot; failed: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ChipReadStation</name>
+    <message>
+        <source>初始化设备出错！</source>
+        <translation>Failed to initialize the device!</translation>
+    </message>
+    <message>
+        <source>起始地址与读字节数超出范围！</source>
+        <translation>Start address and byte count are out of range!</translation>
+    </message>
+    <message>
+        <source>该通道正在使用中！</source>
+        <translation>This channel is in use!</translation>
+    </message>
+    <message>
+        <source>读取失败，文件未写入：%1</source>
+        <translation>Read-out failed, file not written: %1</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
     </message>
 </context>
 <context>
@@ -2041,32 +2118,12 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <translation>No CAN2LIN conversion rules!</translation>
     </message>
     <message>
-        <source>读出数据出错！</source>
-        <translation>Reading the data failed!</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation>Cannot open the file!</translation>
-    </message>
-    <message>
-        <source>文件过大或为空！</source>
-        <translation>The file is too large or empty!</translation>
-    </message>
-    <message>
         <source>停止转换</source>
         <translation>Stop conversion</translation>
     </message>
     <message>
         <source>正在转换</source>
         <translation>Converting</translation>
-    </message>
-    <message>
-        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
-        <translation>The file is incomplete: it holds no complete rule. The table is kept.</translation>
-    </message>
-    <message>
-        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
-        <translation>The file is incomplete: only the first %1 complete rules were read!</translation>
     </message>
     <message>
         <source>写入设备</source>
@@ -4113,24 +4170,12 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>No CAN relay configuration data!</translation>
     </message>
     <message>
-        <source>读出数据出错！</source>
-        <translation>Reading the data failed!</translation>
-    </message>
-    <message>
         <source>保存文件</source>
         <translation>Save File</translation>
     </message>
     <message>
-        <source>打开文件出错！</source>
-        <translation>Cannot open the file!</translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation>Open File</translation>
-    </message>
-    <message>
-        <source>文件过大或为空！</source>
-        <translation>The file is too large or empty!</translation>
     </message>
     <message>
         <source>在线转换</source>
@@ -4155,14 +4200,6 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>适配器中继仍在运行，是否关闭中继？</source>
         <translation>The adapter&apos;s relay is still running. Switch it off?</translation>
-    </message>
-    <message>
-        <source>文件不完整，没有一条完整的规则！列表保持不变。</source>
-        <translation>The file is incomplete: it holds no complete rule. The table is kept.</translation>
-    </message>
-    <message>
-        <source>文件不完整，只读取了前 %1 条完整的规则！</source>
-        <translation>The file is incomplete: only the first %1 complete rules were read!</translation>
     </message>
     <message>
         <source>写入设备</source>
@@ -5049,10 +5086,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Read-out Settings</translation>
     </message>
     <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
         <source>读出</source>
         <translation>Read</translation>
     </message>
@@ -5077,10 +5110,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Bytes to read:</translation>
     </message>
     <message>
-        <source>初始化设备出错！</source>
-        <translation>Failed to initialize the device!</translation>
-    </message>
-    <message>
         <source>打开文件</source>
         <translation>Open File</translation>
     </message>
@@ -5099,22 +5128,6 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>请先选择数据保存文件路径！</source>
         <translation>Choose the file to save the data to first!</translation>
-    </message>
-    <message>
-        <source>起始地址与读字节数超出范围！</source>
-        <translation>Start address and byte count are out of range!</translation>
-    </message>
-    <message>
-        <source>该通道正在使用中！</source>
-        <translation>This channel is in use!</translation>
-    </message>
-    <message>
-        <source>读取失败，文件未写入：%1</source>
-        <translation>Read-out failed, file not written: %1</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
     </message>
 </context>
 <context>
@@ -6477,10 +6490,6 @@ File name: %1</translation>
         <translation>Read-out Settings</translation>
     </message>
     <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
         <source>读出</source>
         <translation>Read</translation>
     </message>
@@ -6501,32 +6510,12 @@ File name: %1</translation>
         <translation>Bytes to read:</translation>
     </message>
     <message>
-        <source>初始化设备出错！</source>
-        <translation>Failed to initialize the device!</translation>
-    </message>
-    <message>
         <source>没有可用的通道！</source>
         <translation>No channel available!</translation>
     </message>
     <message>
         <source>请选择文件！</source>
         <translation>Please choose a file!</translation>
-    </message>
-    <message>
-        <source>起始地址与读字节数超出范围！</source>
-        <translation>Start address and byte count are out of range!</translation>
-    </message>
-    <message>
-        <source>该通道正在使用中！</source>
-        <translation>This channel is in use!</translation>
-    </message>
-    <message>
-        <source>读取失败，文件未写入：%1</source>
-        <translation>Read-out failed, file not written: %1</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
     </message>
     <message>
         <source>NVRAM：</source>
@@ -10659,10 +10648,6 @@ File name: %1</translation>
 <context>
     <name>FormElmosFlashLoader</name>
     <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
         <source>写入</source>
         <translation>Write</translation>
     </message>
@@ -10685,18 +10670,6 @@ File name: %1</translation>
     <message>
         <source>烧写进度：</source>
         <translation>Progress:</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
-        <translation>With auto programming on, programming starts when pin DI%1 is high!</translation>
-    </message>
-    <message>
-        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
-        <translation>With status outputs on, pin DO%1 goes high on success and LIN%2 goes high on failure!</translation>
     </message>
 </context>
 <context>
@@ -12107,10 +12080,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
 <context>
     <name>FormMLXFlashLoader</name>
     <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
         <source>写入</source>
         <translation>Write</translation>
     </message>
@@ -12137,18 +12106,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
     <message>
         <source>烧写进度：</source>
         <translation>Progress:</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
-        <translation>With auto programming on, programming starts when pin DI%1 is high!</translation>
-    </message>
-    <message>
-        <source>开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！</source>
-        <translation>With status outputs on, pin DO%1 goes high on success and LIN%2 goes high on failure!</translation>
     </message>
 </context>
 <context>

@@ -6,13 +6,12 @@
 #include "prompter.h"
 #include "threadcanautobaud.h"
 
-#include <QCloseEvent>
 #include <QDebug>
 #include <QFontDatabase>
 #include <QScrollBar>
 
 DialogCANAutoBaud::DialogCANAutoBaud(DEV_STATE devState, uint8_t mode, uint8_t CANIndex, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , ui(new Ui::DialogCANAutoBaud)
     , DevState(std::move(devState))
     , Mode(mode)
@@ -152,9 +151,20 @@ void DialogCANAutoBaud::stopRun()
     DetectThread = nullptr;
     thread->disconnect(this);
     thread->stopDetect();
-    thread->wait();
+    if (!thread->wait(kStopWaitMs)) {
+        qWarning() << "the CAN baud rate detection did not end within" << kStopWaitMs << "ms; it ends by itself";
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        if (!thread->isFinished())
+            thread = nullptr;
+    }
     delete thread;
     resetDetectButtons();
+}
+
+void DialogCANAutoBaud::stopRunningWork()
+{
+    if (DetectThread)
+        DetectThread->stopDetect();
 }
 
 void DialogCANAutoBaud::resetDetectButtons()
@@ -255,16 +265,10 @@ void DialogCANAutoBaud::on_tableWidget_itemDoubleClicked(QTableWidgetItem *item)
     accept();
 }
 
-void DialogCANAutoBaud::closeEvent(QCloseEvent *event)
+bool DialogCANAutoBaud::endWork()
 {
     stopRun();
-    QDialog::closeEvent(event);
-}
-
-void DialogCANAutoBaud::reject()
-{
-    stopRun();
-    QDialog::reject();
+    return true;
 }
 
 void DialogCANAutoBaud::setColumnWidths()

@@ -5,7 +5,8 @@
 #include "devstate.h"
 #include "threadcanautobaud.h"
 
-#include <QDialog>
+#include "workdialog.h"
+
 #include <QList>
 #include <QPointer>
 
@@ -32,9 +33,11 @@ class DialogCANAutoBaud;
 // stays responsive; the progress bar shows the enumeration and then the
 // candidates done. The pressed button reads "停止" during a run and stops
 // it at once (the candidate in hand is dropped); the other is disabled.
-// Closing the window, or double-clicking a row, during a run stops the run
-// before the dialog ends. The virtual device ("KQV0500") cannot start.
-class DialogCANAutoBaud : public QDialog
+// Every way the window goes away during a run (close button, Esc, a
+// double-clicked row: WorkDialog) stops the run before the dialog ends; the
+// program's end sees the run (RunningWork). The virtual device ("KQV0500")
+// cannot start.
+class DialogCANAutoBaud : public WorkDialog
 {
     Q_OBJECT
 
@@ -53,7 +56,15 @@ public:
     static bool runDetection(QWidget *parent, const DEV_STATE &devState, uint8_t mode, uint8_t CANIndex, int *brp,
                              int *bs1, int *bs2, int *sjw);
 
+    // How long closing waits for a stopped run's thread; one that has not
+    // ended by then is left to end (and go) by itself.
+    static constexpr int kStopWaitMs = 2000;
+
     bool detecting() const { return bool(DetectThread); }
+    bool hasRunningWork() const override { return detecting(); }
+    // The program's end: the run is told to stop and ends soon after
+    // (detecting() turns false then); nothing waits here.
+    void stopRunningWork() override;
 
     int resultBRP = 0;
     int resultBS1 = 0;
@@ -67,8 +78,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    // Stops a run (at once: the candidate in hand is dropped).
+    bool endWork() override;
 
 private slots:
     void on_candidatesReady(int count);

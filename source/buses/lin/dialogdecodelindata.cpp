@@ -8,7 +8,6 @@
 #include "prompter.h"
 #include "threaddecodelindata.h"
 
-#include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -32,7 +31,7 @@ QString shownName(const QString &name)
 } // namespace
 
 DialogDecodeLINData::DialogDecodeLINData(QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
 {
     setupUi();
 }
@@ -168,28 +167,15 @@ void DialogDecodeLINData::setRunning(bool running)
     pushButtonStart->setEnabled(true);
 }
 
-void DialogDecodeLINData::closeEvent(QCloseEvent *event)
+bool DialogDecodeLINData::endWork()
 {
-    if (m_thread) {
-        // The run is stopped; the window closes when the worker has ended.
-        m_closeWhenDone = true;
-        m_thread->requestStop();
-        pushButtonStart->setEnabled(false);
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void DialogDecodeLINData::reject()
-{
-    if (m_thread) {
-        m_closeWhenDone = true;
-        m_thread->requestStop();
-        pushButtonStart->setEnabled(false);
-        return;
-    }
-    QDialog::reject();
+    if (!m_thread)
+        return true;
+    // The run is stopped; the window closes when the worker has ended.
+    m_closeWhenDone = true;
+    m_thread->requestStop();
+    pushButtonStart->setEnabled(false);
+    return false;
 }
 
 void DialogDecodeLINData::on_pushButtonStart_clicked()

@@ -3,11 +3,11 @@
 
 #include "ldfdecoder.h"
 
-#include <QDialog>
+#include "workdialog.h"
+
 #include <QList>
 #include <QStringList>
 
-class QCloseEvent;
 class QLineEdit;
 class ThreadDecodeLINData;
 class QProgressBar;
@@ -20,10 +20,11 @@ class BatchedLogView;
 // input; an LDF that fails to load leaves the one loaded before, and its
 // path, in place. The files are decoded by a worker thread
 // (ThreadDecodeLINData) as streams; meanwhile the choosers are disabled and
-// the start button reads "取消" and stops the run. Closing the window while
-// it runs stops the run first, and the window closes when the worker has
-// ended.
-class DialogDecodeLINData : public QDialog
+// the start button reads "取消" and stops the run. Every way the window goes
+// away while it runs (close button, Esc: WorkDialog) stops the run first, and
+// the window closes when the worker has ended; the program's end sees the
+// run (RunningWork).
+class DialogDecodeLINData : public WorkDialog
 {
     Q_OBJECT
 
@@ -34,10 +35,12 @@ public:
 
     const QList<LDFDecoder::LIN_FRAME> &frames() const { return LDFFrames; }
     bool isRunning() const { return m_thread != nullptr; }
+    bool hasRunningWork() const override { return isRunning(); }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    // A run is asked to stop and the window goes once it has ended (false
+    // until then).
+    bool endWork() override;
 
 private slots:
     void on_pushButtonOpenLDFFile_clicked();

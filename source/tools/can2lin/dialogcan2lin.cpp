@@ -1,11 +1,9 @@
 #include "dialogcan2lin.h"
 
-#include "bridgestoreprompt.h"
-#include "filedialogex.h"
+#include "bridgeimagepart.h"
 #include "fitcontents.h"
 #include "flowlayout.h"
 #include "logfile.h"
-#include "offlinestore.h"
 #include "prompter.h"
 #include "threadcan2lin.h"
 #include "toolchannelentries.h"
@@ -52,6 +50,16 @@ DialogCAN2LIN::DialogCAN2LIN(QList<DEV_STATE> DevStateList, QWidget *parent)
     : WorkDialog(parent)
 {
     m_tempFileName = QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/CAN2LINListTempFile.clf");
+    m_image = new BridgeImagePart(
+        this,
+        {QStringLiteral("CAN2LIN List File (*.clf)"), OfflineStore::can2Lin(), BridgeImage::kCan2LinReadBytes,
+         QStringLiteral("the CAN to LIN image")},
+        [this](bool warn) { return buildImage(warn); }, [this](const QByteArray &bytes) { rawDataToList(bytes); },
+        [this] { return m_canDev; });
+    m_image->setReadCheck([this] { return sameDevice(); }, tr("请选择相同设备的CAN和LIN！"));
+    // With no channels started an unchanged table is saved as it was read.
+    m_image->setSaveImage(
+        [this] { return !channelsChosen() && !m_edited && !m_keptImage.isEmpty() ? m_keptImage : buildImage(); });
     buildForm();
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_devices = DevStateList;
@@ -447,8 +455,7 @@ void DialogCAN2LIN::rawDataToList(const QByteArray &bytes)
     img.head = m_head;
     switch (BridgeImage::parseCan2Lin(bytes, &img)) {
     case BridgeImage::Parse::Truncated:
-        qWarning() << "the CAN to LIN image of" << bytes.size() << "bytes holds no complete rule; the table is kept";
-        Prompter::warning(this, tr("警告"), tr("文件不完整，没有一条完整的规则！列表保持不变。"));
+        m_image->warnNoRule(bytes.size());
         return;
     case BridgeImage::Parse::WrongHead:
         Prompter::warning(this, tr("警告"), tr("没有CAN2LIN配置数据！"));
@@ -472,71 +479,28 @@ void DialogCAN2LIN::rawDataToList(const QByteArray &bytes)
     // The whole rules as an image (byte for byte the source when it is one).
     m_keptImage = BridgeImage::buildCan2Lin(img.head, img.rules);
     m_edited = false;
-    if (img.cut) {
-        qWarning() << "the CAN to LIN image is cut short:" << img.rules.size() << "complete rules read";
-        Prompter::warning(this, tr("警告"), tr("文件不完整，只读取了前 %1 条完整的规则！").arg(img.rules.size()));
-    }
+    if (img.cut)
+        m_image->warnCut(img.rules.size());
 }
 
 void DialogCAN2LIN::on_pushButtonWrite_clicked()
 {
-    const QByteArray img = buildImage();
-    if (img.isEmpty())
-        return;
-    BridgeStorePrompt::store(this, m_canDev, img, OfflineStore::can2Lin());
+    m_image->write();
 }
 
 void DialogCAN2LIN::on_pushButtonReadFromChip_clicked()
 {
-    if (!sameDevice()) {
-        Prompter::warning(this, tr("警告"), tr("请选择相同设备的CAN和LIN！"));
-        return;
-    }
-    QByteArray bytes;
-    if (!OfflineStore::read(m_canDev.DevHandle, BridgeImage::kCan2LinReadBytes, &bytes)) {
-        qWarning() << "reading the CAN to LIN image failed";
-        Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
-        return;
-    }
-    rawDataToList(bytes);
+    m_image->read();
 }
 
 void DialogCAN2LIN::on_pushButtonSaveFile_clicked()
 {
-    FileDialogEx dlg(this, tr("保存文件"), QString(), QStringLiteral("CAN2LIN List File (*.clf)"));
-    const QString name = dlg.getSaveFileName();
-    if (name.isEmpty())
-        return;
-    // The image first: a file is written only when there is one. With no
-    // channels started an unchanged table is saved as it was read.
-    const QByteArray img =
-        !channelsChosen() && !m_edited && !m_keptImage.isEmpty() ? m_keptImage : buildImage();
-    if (img.isEmpty())
-        return;
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly) || f.write(img) != img.size() || !f.commit()) {
-        qWarning() << "writing" << name << "failed:" << f.errorString();
-        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
-    }
+    m_image->save();
 }
 
 void DialogCAN2LIN::on_pushButtonOpenFile_clicked()
 {
-    FileDialogEx dlg(this, tr("打开文件"), QString(), QStringLiteral("CAN2LIN List File (*.clf)"));
-    const QString name = dlg.getOpenFileName();
-    if (name.isEmpty())
-        return;
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
-        return;
-    }
-    if (f.size() <= 0 || f.size() > kMaxImageFile) {
-        qWarning() << name << "is empty or too large for an image:" << f.size();
-        Prompter::warning(this, tr("警告"), tr("文件过大或为空！"));
-        return;
-    }
-    rawDataToList(f.readAll());
+    m_image->open();
 }
 
 void DialogCAN2LIN::saveListToFile(const QString &path)

@@ -21,6 +21,7 @@ class UdsListModel;
 class QToolButton;
 class QPushButton;
 class ThreadCAN2LIN;
+class BridgeImagePart;
 
 class DialogCAN2LIN : public WorkDialog
 {
@@ -94,6 +95,7 @@ private:
     QPushButton *m_convert = nullptr;
     QLabel *m_help = nullptr;
     QLabel *m_busy = nullptr;
+    BridgeImagePart *m_image = nullptr; // write, read, save, open
 
     DEV_STATE m_canDev;
     DEV_STATE m_linDev;

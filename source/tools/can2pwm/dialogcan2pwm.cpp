@@ -1,7 +1,7 @@
 #include "dialogcan2pwm.h"
 
 #include "bridgeimages.h"
-#include "bridgestoreprompt.h"
+#include "bridgeimagepart.h"
 #include "logfile.h"
 #include "offlinestore.h"
 #include "podlink.h"
@@ -57,6 +57,15 @@ bool offersChannels(const DEV_STATE &d)
 DialogCAN2PWM::DialogCAN2PWM(QList<DEV_STATE> list, QWidget *parent)
     : WorkDialog(parent)
 {
+    // The image is only written: no read, no files.
+    m_image = new BridgeImagePart(
+        this, {QString(), OfflineStore::can2Pwm(), 0, QStringLiteral("the CAN to PWM image")},
+        [this](bool) {
+            QByteArray buffer(BridgeImage::kMaxImageBytes, '\0');
+            buffer.truncate(configToRaw(reinterpret_cast<uint8_t *>(buffer.data())));
+            return buffer;
+        },
+        {}, [this] { return CANDevState; });
     buildForm();
     // While an output a frame started runs, the window stays on the frames
     // and the outputs it listens to and drives.
@@ -554,12 +563,7 @@ int DialogCAN2PWM::configToRaw(uint8_t *out)
 
 void DialogCAN2PWM::on_pushButtonWriteDev_clicked()
 {
-    QByteArray buffer(BridgeImage::kMaxImageBytes, '\0');
-    const int n = configToRaw(reinterpret_cast<uint8_t *>(buffer.data()));
-    if (n == 0)
-        return;
-    buffer.truncate(n);
-    BridgeStorePrompt::store(this, CANDevState, buffer, OfflineStore::can2Pwm());
+    m_image->write();
 }
 
 bool DialogCAN2PWM::hasRunningWork() const

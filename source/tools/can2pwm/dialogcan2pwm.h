@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+class BridgeImagePart;
 class QComboBox;
 class QCustomPlot;
 class QLabel;
@@ -114,6 +115,7 @@ private:
     QPushButton *pushButtonWriteDev = nullptr;
     QTextBrowser *textBrowser = nullptr;
     QLabel *labelStatus = nullptr;
+    BridgeImagePart *m_image = nullptr; // the write
     QString m_explanation;
 
     QList<DEV_STATE> DevStateList;

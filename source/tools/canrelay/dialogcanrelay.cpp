@@ -7,7 +7,7 @@
 #include "adapterwork.h"
 #include "bridgestoreprompt.h"
 #include "dialogcanrelaytype.h"
-#include "filedialogex.h"
+#include "bridgeimagepart.h"
 #include "flowlayout.h"
 #include "offlinestore.h"
 #include "podlink.h"
@@ -19,13 +19,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -63,6 +61,12 @@ void DialogCanRelay::setChooser(Chooser chooser)
 DialogCanRelay::DialogCanRelay(QList<DEV_STATE> DevStateList, QWidget *parent)
     : WorkDialog(parent)
 {
+    m_image = new BridgeImagePart(this,
+                                  {QStringLiteral("CAN Relay List File (*.crf)"), OfflineStore::relay(),
+                                   BridgeImage::kRelayReadBytes, QStringLiteral("the relay image")},
+                                  [this](bool warn) { return listDataToRaw(warn); },
+                                  [this](const QByteArray &bytes) { rawToListData(bytes); }, [this] { return m_dev; });
+    m_image->setReadCheck([this] { return deviceChosen(); }, tr("请先启动两个CAN通道！"));
     buildForm();
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_devices = DevStateList;
@@ -435,8 +439,7 @@ void DialogCanRelay::rawToListData(const QByteArray &bytes)
     BridgeImage::RelayImage img;
     switch (BridgeImage::parseRelay(bytes, &img)) {
     case BridgeImage::Parse::Truncated:
-        qWarning() << "the relay image of" << bytes.size() << "bytes holds no complete rule; the table is kept";
-        Prompter::warning(this, tr("警告"), tr("文件不完整，没有一条完整的规则！列表保持不变。"));
+        m_image->warnNoRule(bytes.size());
         return;
     case BridgeImage::Parse::WrongHead:
     case BridgeImage::Parse::NoRules:
@@ -453,68 +456,28 @@ void DialogCanRelay::rawToListData(const QByteArray &bytes)
     for (const CAN_RELAY_DATA &r : img.rules)
         rows << ruleFields(&r);
     m_rows->setRows(std::move(rows));
-    if (img.cut) {
-        qWarning() << "the relay image is cut short:" << img.rules.size() << "complete rules read";
-        Prompter::warning(this, tr("警告"), tr("文件不完整，只读取了前 %1 条完整的规则！").arg(img.rules.size()));
-    }
+    if (img.cut)
+        m_image->warnCut(img.rules.size());
 }
 
 void DialogCanRelay::on_pushButtonWrite_clicked()
 {
-    const QByteArray img = listDataToRaw();
-    if (img.isEmpty())
-        return;
-    BridgeStorePrompt::store(this, m_dev, img, OfflineStore::relay());
+    m_image->write();
 }
 
 void DialogCanRelay::on_pushButtonReadFromChip_clicked()
 {
-    if (!deviceChosen()) {
-        Prompter::warning(this, tr("警告"), tr("请先启动两个CAN通道！"));
-        return;
-    }
-    QByteArray bytes;
-    if (!OfflineStore::read(m_dev.DevHandle, BridgeImage::kRelayReadBytes, &bytes)) {
-        qWarning() << "reading the relay image failed";
-        Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
-        return;
-    }
-    rawToListData(bytes);
+    m_image->read();
 }
 
 void DialogCanRelay::on_pushButtonSaveFile_clicked()
 {
-    FileDialogEx dlg(this, tr("保存文件"), QString(), QStringLiteral("CAN Relay List File (*.crf)"));
-    const QString name = dlg.getSaveFileName();
-    if (name.isEmpty())
-        return;
-    const QByteArray img = listDataToRaw();
-    if (img.isEmpty())
-        return; // nothing is written: an existing file keeps its content
-    QSaveFile f(name);
-    if (!f.open(QIODevice::WriteOnly) || f.write(img) != img.size() || !f.commit()) {
-        qWarning() << "writing" << name << "failed:" << f.errorString();
-        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
-    }
+    m_image->save();
 }
 
 void DialogCanRelay::on_pushButtonOpenFile_clicked()
 {
-    FileDialogEx dlg(this, tr("打开文件"), QString(), QStringLiteral("CAN Relay List File (*.crf)"));
-    const QString name = dlg.getOpenFileName();
-    if (name.isEmpty())
-        return;
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
-        return;
-    }
-    if (f.size() <= 0 || f.size() > BridgeImage::kMaxFileBytes) {
-        qWarning() << name << "is empty or too large for an image:" << f.size();
-        Prompter::warning(this, tr("警告"), tr("文件过大或为空！"));
-        return;
-    }
-    rawToListData(f.readAll());
+    m_image->open();
 }
 
 void DialogCanRelay::on_pushButtonClear_clicked()

@@ -28,6 +28,7 @@ class QPushButton;
 class QTableView;
 class UdsListModel;
 class ThreadCANRelay;
+class BridgeImagePart;
 
 class DialogCanRelay : public WorkDialog
 {
@@ -112,6 +113,7 @@ private:
     QPushButton *m_convert = nullptr;
     QLabel *m_busy = nullptr;
     QLabel *m_ruleLabel = nullptr;
+    BridgeImagePart *m_image = nullptr; // write, read, save, open
     // The bus types and frame formats of the current rule: field, box.
     QList<QPair<int, QComboBox *>> m_detail;
 

@@ -279,6 +279,7 @@ const QList<NoStart> &noStarts()
     static const QList<NoStart> list = {
         {"CANBootloaderAct_triggered", "the default scenario has no node that answers the boot loader (the bootloader scenario has); flash_nodeboot closes one mid-download"},
         {"LINBootloaderAct_triggered", "the default scenario has no node that answers the boot loader (the bootloader scenario has); flash_nodeboot closes one mid-download"},
+        {"DecodeLINDataFileAct_triggered", "a decode needs a folder of LIN files of seconds' work; lin_ldf closes one mid-run by its close button and by Esc"},
     };
     return list;
 }

@@ -1,5 +1,6 @@
 // Bit-timing candidates, the detection engine against the simulated bus,
 // the detection dialog and the channel settings' detect buttons.
+#include "runningwork.h"
 #include "canbaudcandidates.h"
 #include "canbauddetector.h"
 #include "dialogcanautobaud.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QtTest>
 
 #include <atomic>
@@ -111,6 +114,8 @@ private slots:
     void dialogListenMode();
     void dialogFailures();
     void dialogStopAndChoose();
+    void dialogEscStopsTheRun();
+    void dialogStopOfAHangingRun();
     void dialogVirtualDevice();
     void channelSettingsDetectButton();
 };
@@ -479,6 +484,78 @@ void TestCanBaud::dialogStopAndChoose()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(QList<int>({dialog.resultBRP, dialog.resultBS1, dialog.resultBS2, dialog.resultSJW}),
              QList<int>({brp, bs1, bs2, sjw}));
+}
+
+// Esc during a run ends it as the close button does (WorkDialog): the run
+// is stopped before the dialog goes, and the program's end saw it running.
+void TestCanBaud::dialogEscStopsTheRun()
+{
+    bus500();
+    ScriptedPrompter prompter;
+    ThreadCANAutoBaud::setWaitFunction({}); // the waits that a stop wakes
+    DialogCANAutoBaud dialog(classicDev(), 0, 0);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButtonLowDetect")), Qt::LeftButton);
+    QVERIFY(dialog.detecting());
+    QVERIFY(RunningWork::running().contains(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!dialog.detecting());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!RunningWork::running().contains(&dialog));
+    QVERIFY(prompter.prompts().isEmpty()); // a stopped run reports nothing
+    ThreadCANAutoBaud::setWaitFunction([](int ms) { advanceMs(ms); });
+}
+
+// A run whose candidate hangs in the adapter: the program's end only tells
+// it to stop (the run reports itself until it has ended), and closing waits
+// for it within a bound, never for as long as the adapter takes.
+void TestCanBaud::dialogStopOfAHangingRun()
+{
+    bus500();
+    ScriptedPrompter prompter;
+    // (They outlive the test: a thread left to end may still look at them.)
+    static std::atomic<bool> release{false};
+    static std::atomic<bool> held{false};
+    static std::atomic<int> inside{0};
+    ThreadCANAutoBaud::setWaitFunction([](int ms) {
+        ++inside;
+        advanceMs(ms);
+        held.store(true);
+        QElapsedTimer since;
+        since.start();
+        while (!release.load() && since.elapsed() < 20000) // a call that does not heed the stop
+            QThread::msleep(1);
+        --inside;
+    });
+    for (int round = 0; round < 2; ++round) {
+        release.store(false);
+        held.store(false);
+        auto *dialog = new DialogCANAutoBaud(classicDev(), 0, 0);
+        QPointer<DialogCANAutoBaud> guard(dialog);
+        dialog->show();
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButtonLowDetect")), Qt::LeftButton);
+        QTRY_VERIFY(held.load());
+        if (round == 0) {
+            dialog->stopRunningWork();
+            QVERIFY(dialog->hasRunningWork()); // told, not waited for
+            release.store(true);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->hasRunningWork(), 10000);
+        } else {
+            QElapsedTimer closing;
+            closing.start();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            QVERIFY(closing.elapsed() < 10000);
+            QVERIFY(!dialog->isVisible());
+            QVERIFY(!dialog->detecting());
+            release.store(true);
+        }
+        delete dialog;
+        QVERIFY(!guard);
+    }
+    QTRY_COMPARE(inside.load(), 0);
+    QTest::qWait(50); // the thread left to end has ended: it goes with the event loop
+    ThreadCANAutoBaud::setWaitFunction([](int ms) { advanceMs(ms); });
 }
 
 void TestCanBaud::dialogVirtualDevice()

@@ -1,5 +1,6 @@
 // The LDF-decoded LIN view, the LDF frame dialog against the simulated
 // adapter, and the batch decode dialog.
+#include "runningwork.h"
 #include "batchedlogview.h"
 #include "dialogdecodelindata.h"
 #include "dialoglinframe.h"
@@ -783,8 +784,8 @@ void TestLinLdf::batchDialog()
 }
 
 // A large trace decoded in the worker: the start button cancels it, and
-// closing the window stops it; the window closes only when the worker has
-// ended, and neither run leaves a decoded file under the output name (an
+// closing the window (close button, Esc) stops it; the window closes only
+// when the worker has ended, and the program's end sees the run, and neither run leaves a decoded file under the output name (an
 // older file of that name stays as it was).
 void TestLinLdf::batchCancelAndCloseWhileRunning()
 {
@@ -811,7 +812,7 @@ void TestLinLdf::batchCancelAndCloseWhileRunning()
     }
     ScriptedPrompter prompter;
     ScriptedFileDialog dialogs;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         auto *dialog = new DialogDecodeLINData;
         dialog->show();
         dialogs.acceptNext({QStringLiteral(FERRO_EXAMPLES "/demo.ldf")});
@@ -827,6 +828,7 @@ void TestLinLdf::batchCancelAndCloseWhileRunning()
         QCOMPARE(start->text(), QString("取消"));
         QTest::qWait(100); // a million frames take seconds
         QVERIFY(dialog->isRunning());
+        QVERIFY(RunningWork::running().contains(dialog));
         if (round == 0) {
             start->click(); // cancel
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), 20000);
@@ -834,10 +836,15 @@ void TestLinLdf::batchCancelAndCloseWhileRunning()
             QCOMPARE(start->text(), QString("开始转换"));
             QVERIFY(prompter.texts().isEmpty());
         } else {
-            QVERIFY(!dialog->close()); // refused while the worker stops
+            if (round == 1)
+                QVERIFY(!dialog->close()); // refused while the worker stops
+            else
+                QTest::keyClick(dialog, Qt::Key_Escape);
             QVERIFY(dialog->isVisible());
+            QVERIFY(!start->isEnabled());
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
             QVERIFY(!dialog->isRunning());
+            QVERIFY(!RunningWork::running().contains(dialog));
         }
         delete dialog;
         QFile old(out + "/big.csv");

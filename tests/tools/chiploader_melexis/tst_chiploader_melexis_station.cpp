@@ -3,6 +3,7 @@
 // chips per channel, the node count, read-outs into files (and what a failed
 // one leaves), closing while programming or reading, auto-programming and
 // the pass/fail pins of a pin-capable adapter, and the hub's opener.
+#include "runningwork.h"
 #include "appsettings.h"
 #include "chipchannelform.h"
 #include "chiploader.h"
@@ -26,6 +27,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -169,6 +172,7 @@ private slots:
     void closingWhileProgrammingAsks();
     void closingWhileReadingAsks();
     void autoProgrammingAndPins();
+    void readOutPartEndsEveryWay();
     void colourFailureIsAFailedRun();
     void nvramNotHexRefusedBeforeTraffic();
 
@@ -632,6 +636,54 @@ void TestMelexisStation::nvramNotHexRefusedBeforeTraffic()
     const MelexisChipState s = melexisChipState("mlx5");
     QCOMPARE(s.pagesWritten, 0);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(s.nvram.data()), 512), QByteArray(512, char(0xFF)));
+}
+
+// The read-out part of the stations (ChipReadStation) and their end
+// through WorkDialog: the group locked while a read-out runs, the program's
+// end told of it, Esc asking as the close button does, "yes" stopping the
+// read-out (no file written) and the rows' auto-programming.
+void TestMelexisStation::readOutPartEndsEveryWay()
+{
+    ScriptedPrompter prompter(QMessageBox::No);
+    DialogMLXFlashLoader station({SimChipBench::device(), pinDevice()});
+    station.show();
+    FormMLXFlashLoader *pinRow = formOf(&station, 0, PinHandle);
+    QVERIFY(pinRow);
+    pinRow->setAutoProg(true);
+    station.readChannelBox()->setCurrentIndex(4);
+    QCOMPARE(station.readChannelBox()->currentText(), QStringLiteral("KQV0708-[56020303][LIN5]"));
+    station.userStartBox()->setValue(0x4000);
+    station.userSizeBox()->setValue(0x1000);
+    const QString kept = write(QStringLiteral("esc.bin"), "before");
+    station.readAppFileEdit()->setText(kept);
+    const QList<QWidget *> group{station.readChannelBox(), child<QPushButton>(&station, "pushButtonReadUser"),
+                                 child<QPushButton>(&station, "pushButtonReadNVRAM")};
+    bool locked = false, reported = false, keptOpen = false, stillReading = false;
+    onState(readKeeper(&station), &station, 4, QStringLiteral("Read Flash To File..."), [&] {
+        locked = std::none_of(group.begin(), group.end(), [](QWidget *w) { return w->isEnabled(); });
+        reported = RunningWork::running().contains(&station);
+        QTest::keyClick(&station, Qt::Key_Escape); // "no": it stays, the read-out goes on
+        keptOpen = station.isVisible();
+        stillReading = station.readRunning();
+        prompter.setDefaultAnswer(QMessageBox::Yes);
+        QTest::keyClick(&station, Qt::Key_Escape); // "yes": stopped, hidden once it ended
+    });
+    child<QPushButton>(&station, "pushButtonReadUser")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!station.readRunning(), 60000);
+    QVERIFY(locked);
+    QVERIFY(reported);
+    QVERIFY(keptOpen && stillReading);
+    QCOMPARE(prompter.prompts().size(), 2);
+    QTRY_VERIFY(!station.isVisible());
+    QVERIFY(!station.hasRunningWork());
+    QCOMPARE(fileBytes(kept), QByteArray("before"));
+    for (QWidget *w : group)
+        QVERIFY(w->isEnabled());
+    // The start input of the pin adapter is polled no more.
+    QVERIFY(!pinRow->autoProg());
+    clearCallLog();
+    QTest::qWait(200); // nothing may happen
+    QCOMPARE(callCount("IO_ReadPins"), 0);
 }
 
 FERRO_TEST_MAIN(TestMelexisStation)

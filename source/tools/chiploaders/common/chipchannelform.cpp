@@ -27,6 +27,25 @@ ChipChannelForm::ChipChannelForm(const DEV_STATE &dev, int channel, const LIN_CO
 
 ChipChannelForm::~ChipChannelForm() = default;
 
+QProgressBar *ChipChannelForm::newProgressBar(QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setRange(0, 1000);
+    bar->setValue(0);
+    bar->setAlignment(Qt::AlignCenter);
+    return bar;
+}
+
+QLabel *ChipChannelForm::newStatusLabel(QWidget *parent)
+{
+    auto *label = new QLabel(tr("状态"), parent);
+    label->setObjectName(QStringLiteral("labelStatus"));
+    label->setMinimumWidth(150);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    return label;
+}
+
 QString ChipChannelForm::channelTitle(const DEV_STATE &dev, int channel)
 {
     return dev.ModelName + QStringLiteral("-[%1][LIN%2]")

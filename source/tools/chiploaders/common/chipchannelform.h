@@ -66,6 +66,11 @@ public:
     void startRun() override { on_pushButtonStart_clicked(); }
     int getProgCount() const;
 
+    // A run's progress bar (0 to 1000) and its status ("labelStatus", sunken),
+    // as the rows and the read-out groups show them.
+    static QProgressBar *newProgressBar(QWidget *parent);
+    static QLabel *newStatusLabel(QWidget *parent);
+
     // "<model>-[%1][LIN%2]", the bracketed part upper case.
     static QString channelTitle(const DEV_STATE &dev, int channel);
     // The channel index the title names (the digit after "[LIN", minus 1);

@@ -8,7 +8,6 @@
 #include "logfile.h"
 #include "prompter.h"
 
-#include <QCloseEvent>
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +19,7 @@
 #include <QVBoxLayout>
 
 ChipStation::ChipStation(const QString &group, const QString &logCaption, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , m_group(group)
     , m_logCaption(logCaption)
     , m_settings(openSettings())
@@ -194,6 +193,7 @@ void ChipStation::showEvent(QShowEvent *event)
 
 void ChipStation::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 {
+    devicesChanging(DevStateList);
     buildChannelForms(DevStateList);
 }
 
@@ -299,18 +299,9 @@ void ChipStation::stopRunningWork()
     m_keeper->stopAll();
 }
 
-void ChipStation::reject()
+bool ChipStation::endWork()
 {
-    if (mayClose())
-        QDialog::reject();
-}
-
-void ChipStation::closeEvent(QCloseEvent *event)
-{
-    if (mayClose())
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
+    return mayClose();
 }
 
 void ChipStation::onAllEnded()

@@ -19,8 +19,9 @@
 // station keeps it for its next showing).
 //
 // Lifetime: the main window makes one station and shows it again at the
-// next use of its menu. Closing it while runs, a batch or the station's own
-// work (ownWorkRunning: a read-out) go on asks first; "yes" ends the batch,
+// next use of its menu. Every way it goes away (close button, Esc, done())
+// reaches endWork() (WorkDialog). Closing it while runs, a batch or the
+// station's own work (ownWorkRunning: a read-out) go on asks first; "yes" ends the batch,
 // stops the runs and that work and hides the station once the last one has
 // ended; "no" keeps it open. An accepted close also disarms what would start
 // work by itself (stopOwnWork: auto-programming), so a hidden station never
@@ -34,9 +35,8 @@
 #include "chiprunkeeper.h"
 #include "devstate.h"
 #include "metatypes.h"
-#include "runningwork.h"
+#include "workdialog.h"
 
-#include <QDialog>
 #include <QList>
 #include <QSet>
 
@@ -50,7 +50,7 @@ class QSettings;
 class QSpinBox;
 class QVBoxLayout;
 
-class ChipStation : public QDialog, public RunningWork
+class ChipStation : public WorkDialog
 {
     Q_OBJECT
 
@@ -90,7 +90,6 @@ public slots:
     void on_spinBoxPrgCnt_valueChanged(int arg1);
     void on_spinBoxTimeInterval_valueChanged(int arg1);
     void on_lineEditPrgLog_textChanged(const QString &arg1);
-    void reject() override;
 
 protected:
     struct StationWidgets
@@ -126,8 +125,12 @@ protected:
     virtual void stopOwnWork() {}
     // The station's own work has ended: a close waiting for it completes.
     void ownWorkEnded() { onAllEnded(); }
+    // The device list is about to reach the forms (a station's own
+    // channel boxes follow it here).
+    virtual void devicesChanging(const QList<DEV_STATE> &list) { Q_UNUSED(list) }
 
-    void closeEvent(QCloseEvent *event) override;
+    // Whether the station may go now (mayClose).
+    bool endWork() override;
     void showEvent(QShowEvent *event) override;
 
     QSettings &settings() { return *m_settings; }

@@ -1,9 +1,6 @@
 #include "dialogelmosflashloader.h"
 
-#include "channelboxrefill.h"
 #include "chipchannelform.h"
-#include "chipchannels.h"
-#include "chipreadout.h"
 #include "elmos_loader.h"
 #include "filedialogex.h"
 #include "formelmosflashloader.h"
@@ -22,7 +19,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -66,8 +62,7 @@ QLabel *label(QWidget *parent, const QString &text, const char *name)
 } // namespace
 
 DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QWidget *parent)
-    : ChipStation(QStringLiteral("ElmosFlashLoader"), tr("保存文件"), parent)
-    , m_devices(DevStateList)
+    : ChipReadStation(QStringLiteral("ElmosFlashLoader"), tr("保存文件"), parent)
 {
     setObjectName(QStringLiteral("DialogElmosFlashLoader"));
     setWindowTitle(tr("Elmos芯片读写"));
@@ -95,9 +90,9 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     auto *testBox = new QGroupBox(tr("测试文件列表"), splitter);
     testBox->setObjectName(QStringLiteral("groupBox_2"));
     auto *testLayout = new QVBoxLayout(testBox);
-    m_testFiles = new QListWidget(testBox);
-    m_testFiles->setObjectName(QStringLiteral("listWidgetTestFiles"));
-    testLayout->addWidget(m_testFiles);
+    auto *testList = new QListWidget(testBox);
+    testList->setObjectName(QStringLiteral("listWidgetTestFiles"));
+    testLayout->addWidget(testList);
     auto *testRow = new QHBoxLayout;
     auto *clear = button(testBox, tr("清空列表"), "pushButtonClear");
     auto *add = button(testBox, tr("添加文件"), "pushButtonAddFile");
@@ -169,19 +164,8 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     auto *readBox = new QGroupBox(tr("读数据设置"), this);
     readBox->setObjectName(QStringLiteral("groupBoxReadSetting"));
     auto *rg = new QGridLayout(readBox);
-    m_readChannel = new QComboBox(readBox);
-    m_readChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    m_readChannel->setMinimumWidth(200);
-    m_readProgress = new QProgressBar(readBox);
-    m_readProgress->setObjectName(QStringLiteral("progressBar"));
-    m_readProgress->setRange(0, 1000);
-    m_readProgress->setValue(0);
-    m_readProgress->setAlignment(Qt::AlignCenter);
-    m_readStatus = new QLabel(tr("状态"), readBox);
-    m_readStatus->setObjectName(QStringLiteral("labelStatus"));
-    m_readStatus->setMinimumWidth(150);
-    m_readStatus->setFrameShape(QFrame::Panel);
-    m_readStatus->setFrameShadow(QFrame::Sunken);
+    ReadWidgets read = makeReadWidgets(readBox);
+    read.progress->setObjectName(QStringLiteral("progressBar"));
     m_readAppFile = edit(readBox, "lineEditAppFileNameRead", 200);
     m_readEepromFile = edit(readBox, "lineEditEEPROMFileNameRead", 200);
     m_nadRead = hexBox(readBox, "spinBoxNAD", 1, 127, 1);
@@ -193,12 +177,12 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     m_eepromSize = hexBox(readBox, "spinBoxEEPROMSize", 1, 0x10000, 0x70);
     auto *openAppRead = button(readBox, tr("选择文件"), "pushButtonOpenAppFileRead");
     auto *openEepromRead = button(readBox, tr("选择文件"), "pushButtonOpenEEPROMFileRead");
-    m_readUser = button(readBox, tr("读出"), "pushButtonReadUser");
-    m_readEeprom = button(readBox, tr("读出"), "pushButtonReadEEPROM");
+    auto *readUser = button(readBox, tr("读出"), "pushButtonReadUser");
+    auto *readEeprom = button(readBox, tr("读出"), "pushButtonReadEEPROM");
     rg->addWidget(label(readBox, tr("设备通道："), "label_19"), 0, 0);
-    rg->addWidget(m_readChannel, 0, 1);
-    rg->addWidget(m_readProgress, 0, 2, 1, 5);
-    rg->addWidget(m_readStatus, 0, 7, 1, 3);
+    rg->addWidget(read.channel, 0, 1);
+    rg->addWidget(read.progress, 0, 2, 1, 5);
+    rg->addWidget(read.status, 0, 7, 1, 3);
     int c = 0;
     rg->addWidget(label(readBox, tr("用户程序："), "label_11"), 1, c++);
     rg->addWidget(m_readAppFile, 1, c++);
@@ -209,7 +193,7 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     rg->addWidget(m_userStart, 1, c++);
     rg->addWidget(label(readBox, tr("读字节数："), "label_16"), 1, c++);
     rg->addWidget(m_userSize, 1, c++);
-    rg->addWidget(m_readUser, 1, c++);
+    rg->addWidget(readUser, 1, c++);
     c = 0;
     rg->addWidget(label(readBox, tr("EEPROM："), "label_12"), 2, c++);
     rg->addWidget(m_readEepromFile, 2, c++);
@@ -220,7 +204,7 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     rg->addWidget(m_eepromStart, 2, c++);
     rg->addWidget(label(readBox, tr("读字节数："), "label_18"), 2, c++);
     rg->addWidget(m_eepromSize, 2, c++);
-    rg->addWidget(m_readEeprom, 2, c++);
+    rg->addWidget(readEeprom, 2, c++);
     grid->addWidget(readBox, 2, 0);
 
     // Tall enough for a good part of the rows of many adapters, within the
@@ -238,27 +222,17 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     sw.lineEditPrgLog = log;
     sw.logProblemLabel = logProblem;
     bindStation(sw);
-
-    m_readKeeper = new ChipRunKeeper(this);
-    connect(m_readKeeper, &ChipRunKeeper::processEnd, this, &DialogElmosFlashLoader::on_ReadProcessEnd);
-    connect(m_readKeeper, &ChipRunKeeper::gotNewData, this, &ChipStation::on_gotNewData);
-    connect(m_readKeeper, &ChipRunKeeper::initFailed, this, [this](int, char) {
-        m_reader = nullptr;
-        m_readStatus->setText(tr("初始化设备出错！"));
-        m_readUser->setEnabled(true);
-        m_readEeprom->setEnabled(true);
-        m_readChannel->setEnabled(true);
-        ownWorkEnded();
-    });
+    read.readProgram = readUser;
+    read.readData = readEeprom;
+    bindReadOut(read);
 
     // Settings, then the hand-over to the forms as the values change.
     QSettings &s = settings();
     m_appFile->setText(s.value(key("AppFile")).toString());
     m_eepromFile->setText(s.value(key("EEPROMFile")).toString());
     m_romFile->setText(s.value(key("ROMFile")).toString());
-    for (const QString &f : s.value(key("TestFiles")).toStringList())
-        if (!f.isEmpty())
-            m_testFiles->addItem(f);
+    bindTestFiles(testList, add, clear, tr("打开列表文件"),
+                  QStringLiteral("LIN List File (*.linlist);;MLX LIN List File (*.lin);;Any file (*)"));
     // Item 0, then the stored index.
     m_speed->setCurrentIndex(0);
     m_speed->setCurrentIndex(qBound(0, s.value(key("SpeedIndex"), 0).toInt(), 3));
@@ -296,34 +270,10 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     };
     connect(openAppRead, &QPushButton::clicked, this, [=] { save(m_readAppFile); });
     connect(openEepromRead, &QPushButton::clicked, this, [=] { save(m_readEepromFile); });
-    connect(add, &QPushButton::clicked, this, [this] {
-        FileDialogEx dialog(this, tr("打开列表文件"), QString(),
-                            QStringLiteral("LIN List File (*.linlist);;MLX LIN List File (*.lin);;Any file (*)"));
-        const QString path = dialog.getOpenFileName();
-        if (path.isEmpty())
-            return;
-        m_testFiles->addItem(path);
-        writeSetting("TestFiles", testFiles(), false);
-        applySettingsToForms();
-    });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        m_testFiles->clear();
-        writeSetting("TestFiles", QString(), false);
-        applySettingsToForms();
-    });
     QMetaObject::connectSlotsByName(this);
 
-    buildReadChannelList(DevStateList);
+    fillReadChannels(DevStateList);
     buildChannelForms(DevStateList);
-}
-
-QStringList DialogElmosFlashLoader::testFiles() const
-{
-    QStringList list;
-    for (int i = 0; i < m_testFiles->count(); ++i)
-        if (!m_testFiles->item(i)->text().isEmpty())
-            list << m_testFiles->item(i)->text();
-    return list;
 }
 
 int DialogElmosFlashLoader::speedBps() const
@@ -354,65 +304,14 @@ void DialogElmosFlashLoader::applySettingsToForms()
     }
 }
 
-void DialogElmosFlashLoader::on_DevStateChanged(QList<DEV_STATE> DevStateList)
-{
-    m_devices = DevStateList;
-    buildReadChannelList(DevStateList);
-    ChipStation::on_DevStateChanged(DevStateList);
-}
-
-void DialogElmosFlashLoader::buildReadChannelList(const QList<DEV_STATE> &list)
-{
-    QStringList entries;
-    QList<int> places; // device index * 16 + channel
-    for (int d = 0; d < list.size(); ++d) {
-        const DEV_STATE &dev = list.at(d);
-        for (int ch = 0; ch < dev.LINChannelNum && ch < LIN_PORT_CHANNELS; ++ch)
-            if (channelUsable(dev, ch)) {
-                entries << ChipChannelForm::channelTitle(dev, ch);
-                places << d * 16 + ch;
-            }
-    }
-    // A read-out on a channel that is gone stops before the box names another one.
-    if (m_reader && !ChannelBoxRefill::keeps(m_readChannel, entries))
-        m_readKeeper->stopAll();
-    ChannelBoxRefill::refill(m_readChannel, entries);
-    // The places change with the device list; the choice does not.
-    const QSignalBlocker block(m_readChannel);
-    for (int i = 0; i < places.size(); ++i)
-        m_readChannel->setItemData(i, QVariant::fromValue(places.at(i)));
-}
-
-void DialogElmosFlashLoader::stopOwnWork()
-{
-    for (ChipChannelForm *f : qAsConst(FormList))
-        if (auto *form = qobject_cast<FormElmosFlashLoader *>(f))
-            form->setAutoProg(false);
-    if (m_reader)
-        m_readKeeper->stopAll();
-}
-
-void DialogElmosFlashLoader::on_pushButtonReadUser_clicked()
-{
-    startRead(true);
-}
-
-void DialogElmosFlashLoader::on_pushButtonReadEEPROM_clicked()
-{
-    startRead(false);
-}
-
 void DialogElmosFlashLoader::startRead(bool program)
 {
-    if (m_reader)
-        return;
-    const int sel = m_readChannel->currentData().toInt();
-    if (m_readChannel->currentText().size() <= 8 || sel / 16 >= m_devices.size()) {
+    DEV_STATE dev;
+    int channel = 0;
+    if (!readChannel(&dev, &channel)) {
         Prompter::warning(this, tr("警告"), tr("请先选择读数据通道！"));
         return;
     }
-    const DEV_STATE dev = m_devices.at(sel / 16);
-    const int channel = sel % 16;
     const QString path = (program ? m_readAppFile : m_readEepromFile)->text();
     if (path.size() < 5) {
         Prompter::warning(this, tr("警告"), tr("请先选择数据保存文件路径！"));
@@ -420,58 +319,12 @@ void DialogElmosFlashLoader::startRead(bool program)
     }
     const uint32_t start = uint32_t((program ? m_userStart : m_eepromStart)->value());
     const uint32_t size = uint32_t((program ? m_userSize : m_eepromSize)->value());
-    if (!ChipReadOut::readRangeOk(start, size)) {
-        m_readStatus->setText(tr("起始地址与读字节数超出范围！"));
+    if (!readAllowed(dev, channel, start, size))
         return;
-    }
-    if (ChipChannels::claimed(dev.DevHandle, channel)) {
-        m_readStatus->setText(tr("该通道正在使用中！"));
-        return;
-    }
     const uint8_t nad = uint8_t((program ? m_nadRead : m_eepromNad)->value());
     auto *loader = new Elmos_LIN_Loader(dev, uint8_t(channel), 19200, 0x000D0101, nad, QString(), QStringList());
     loader->setWorkMode(program ? 4 : 2);
     loader->setReadRange(start, size);
     loader->setSpeedValue(speedBps());
-    connect(loader, &ChipLoader::LoaderState, this, [this](int process, const QString &status) {
-        if (process >= 0 && process <= 1000)
-            m_readProgress->setValue(process);
-        m_readStatus->setText(status);
-    });
-    m_readPath = path;
-    m_readBase = start;
-    m_reader = loader;
-    m_readProgress->setValue(0);
-    if (!m_readKeeper->start(loader)) {
-        m_reader = nullptr;
-        m_readStatus->setText(tr("该通道正在使用中！"));
-        return;
-    }
-    m_readUser->setEnabled(false);
-    m_readEeprom->setEnabled(false);
-    m_readChannel->setEnabled(false);
-}
-
-void DialogElmosFlashLoader::on_ReadProcessEnd(int DevHandle, char Channel, bool state)
-{
-    Q_UNUSED(DevHandle)
-    Q_UNUSED(Channel)
-    m_readUser->setEnabled(true);
-    m_readEeprom->setEnabled(true);
-    m_readChannel->setEnabled(true);
-    Elmos_LIN_Loader *loader = m_reader;
-    m_reader = nullptr;
-    if (!loader)
-        return;
-    if (!state || !loader->readComplete()) {
-        m_readStatus->setText(tr("读取失败，文件未写入：%1").arg(m_readPath));
-        ownWorkEnded();
-        return;
-    }
-    const ChipReadOut::Result r = ChipReadOut::save(m_readPath, loader->readOutBytes(), m_readBase);
-    if (!r.ok) {
-        m_readStatus->setText(r.error);
-        Prompter::warning(this, tr("提示"), r.error);
-    }
-    ownWorkEnded();
+    runReadOut(loader, &Elmos_LIN_Loader::readOutBytes, path, start);
 }

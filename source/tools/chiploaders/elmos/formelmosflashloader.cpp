@@ -2,9 +2,6 @@
 
 #include "elmos_loader.h"
 #include "elmosconstants.h"
-#include "podlink_boot.h"
-#include "podlink_flin.h"
-#include "prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,13 +10,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimerEvent>
 
 using namespace ElmosConst;
 
 FormElmosFlashLoader::FormElmosFlashLoader(const DEV_STATE &DevState, int LINIndex, const LIN_CONFIG &lin,
                                            int SpeedValue, ChipRunKeeper *keeper, QWidget *parent)
-    : ChipChannelForm(DevState, LINIndex, lin, keeper, parent)
+    : ChipPinForm(DevState, LINIndex, lin, keeper, parent)
     , m_speed(SpeedValue)
 {
     setObjectName(QStringLiteral("FormElmosFlashLoader"));
@@ -40,22 +36,15 @@ FormElmosFlashLoader::FormElmosFlashLoader(const DEV_STATE &DevState, int LINInd
     nad->setRange(1, 128);
     nad->setDisplayIntegerBase(16);
     w.spinBoxNodeAddr = nad;
-    w.progressBar = new QProgressBar(this);
+    w.progressBar = newProgressBar(this);
     w.progressBar->setObjectName(QStringLiteral("progressBar"));
-    w.progressBar->setRange(0, 1000);
-    w.progressBar->setValue(0);
-    w.progressBar->setAlignment(Qt::AlignCenter);
-    w.labelStatus = new QLabel(tr("状态"), this);
-    w.labelStatus->setObjectName(QStringLiteral("labelStatus"));
-    w.labelStatus->setMinimumWidth(150);
-    w.labelStatus->setFrameShape(QFrame::Panel);
-    w.labelStatus->setFrameShadow(QFrame::Sunken);
+    w.labelStatus = newStatusLabel(this);
     w.pushButtonStart = new QPushButton(tr("写入"), this);
     w.pushButtonStart->setObjectName(QStringLiteral("pushButtonStart"));
-    m_auto = new QCheckBox(tr("自动烧写"), this);
-    m_auto->setObjectName(QStringLiteral("checkBoxAutoProg"));
-    m_out = new QCheckBox(tr("输出状态"), this);
-    m_out->setObjectName(QStringLiteral("checkBoxOutState"));
+    auto *autoProg = new QCheckBox(tr("自动烧写"), this);
+    autoProg->setObjectName(QStringLiteral("checkBoxAutoProg"));
+    auto *outState = new QCheckBox(tr("输出状态"), this);
+    outState->setObjectName(QStringLiteral("checkBoxOutState"));
     auto *label = new QLabel(tr("设备通道："), this);
     label->setObjectName(QStringLiteral("label"));
     auto *label2 = new QLabel(tr("节点地址："), this);
@@ -72,74 +61,19 @@ FormElmosFlashLoader::FormElmosFlashLoader(const DEV_STATE &DevState, int LINInd
     grid->addWidget(w.progressBar, 0, col++);
     grid->addWidget(w.labelStatus, 0, col++);
     grid->addWidget(w.pushButtonStart, 0, col++);
-    grid->addWidget(m_auto, 0, col++);
-    grid->addWidget(m_out, 0, col++);
+    grid->addWidget(autoProg, 0, col++);
+    grid->addWidget(outState, 0, col++);
     grid->setColumnStretch(6, 1);
-    if (!hasPins(DevState.DevHandle)) {
-        m_auto->hide();
-        m_out->hide();
-    }
+    const PinSet &pins = pinsOf(LINIndex % 4);
+    bindPins(autoProg, outState, {pins.input, pins.outputs}, hasPins(DevState.DevHandle));
     QMetaObject::connectSlotsByName(this);
     bind(w, 1);
 }
 
-void FormElmosFlashLoader::setAutoProg(bool on)
+void FormElmosFlashLoader::outStateChanged(bool on)
 {
-    m_auto->setChecked(on);
-    if (on) {
-        IO_ConfigInputs(devHandle(), pinsOf(linIndex() % 4).input, 2);
-        m_autoProg = true;
-        if (!m_timerId)
-            m_timerId = startTimer(50);
-    } else {
-        m_autoProg = false;
-        if (m_timerId)
-            killTimer(m_timerId);
-        m_timerId = 0;
-    }
-}
-
-void FormElmosFlashLoader::setOutState(bool on)
-{
-    m_out->setChecked(on);
-    m_outState = on;
-    if (on)
-        IO_ConfigOutputs(devHandle(), pinsOf(linIndex() % 4).outputs, 2);
     if (m_current)
         m_current->setOutState(on);
-}
-
-void FormElmosFlashLoader::on_checkBoxAutoProg_clicked(bool checked)
-{
-    if (checked)
-        Prompter::information(this, tr("消息"),
-                              tr("开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！").arg(linIndex() % 4 >= 2 ? 2 : 0));
-    setAutoProg(checked);
-}
-
-void FormElmosFlashLoader::on_checkBoxOutState_clicked(bool checked)
-{
-    setOutState(checked);
-    if (checked)
-        Prompter::information(this, tr("消息"),
-                              tr("开启状态输出后，烧写成功DO%1引脚输出高电平，烧写失败LIN%2输出高电平！")
-                                  .arg(linIndex() % 4 >= 2 ? 1 : 0)
-                                  .arg(linIndex() % 4 >= 2 ? 4 : 2));
-}
-
-void FormElmosFlashLoader::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_timerId) {
-        ChipChannelForm::timerEvent(event);
-        return;
-    }
-    if (!m_autoProg || !isIdle())
-        return;
-    uint32_t value = 0;
-    IO_ReadPins(devHandle(), pinsOf(linIndex() % 4).input, &value);
-    if (value == 0)
-        return;
-    on_pushButtonStart_clicked();
 }
 
 ChipLoader *FormElmosFlashLoader::createLoader()
@@ -152,7 +86,7 @@ ChipLoader *FormElmosFlashLoader::createLoader()
     loader->setEEPROMFile(m_eepromFile);
     loader->setROMFile(m_romFile);
     loader->setSpeedValue(m_speed);
-    loader->setOutState(m_outState);
+    loader->setOutState(outState());
     m_current = loader;
     return loader;
 }

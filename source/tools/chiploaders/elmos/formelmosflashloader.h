@@ -3,21 +3,17 @@
 
 // One channel of the Elmos station: node address (1..0x80), the station's
 // application, EEPROM and ROM images, test files and speed;
-// auto-programming from the channel's start input (polled every 50 ms, a
-// run starts only while the form is idle) and pass/fail outputs on
-// pin-capable adapters (LIN1/LIN2 and LIN3/LIN4 share their pins: a
-// neighbour's run can overwrite a result). Ticking either pin box configures
-// its pins. Every run is a new Elmos_LIN_Loader with the form's settings of
+// auto-programming and pass/fail outputs on pin-capable adapters
+// (ChipPinForm). Every run is a new Elmos_LIN_Loader with the form's settings of
 // that moment; the output box reaches a running loader too.
 
-#include "chipchannelform.h"
+#include "chippinform.h"
 
 #include <QPointer>
 
 class Elmos_LIN_Loader;
-class QCheckBox;
 
-class FormElmosFlashLoader : public ChipChannelForm
+class FormElmosFlashLoader : public ChipPinForm
 {
     Q_OBJECT
 
@@ -30,27 +26,14 @@ public:
     void setSpeedValue(int bps) { m_speed = bps; }
     QString eepromFile() const { return m_eepromFile; }
     int speedValue() const { return m_speed; }
-    // Auto-programming and status outputs (the check boxes' actions).
-    void setAutoProg(bool on);
-    void setOutState(bool on);
-    bool autoProg() const { return m_autoProg; }
-
-public slots:
-    void on_checkBoxAutoProg_clicked(bool checked);
-    void on_checkBoxOutState_clicked(bool checked);
 
 protected:
     ChipLoader *createLoader() override;
-    void timerEvent(QTimerEvent *event) override;
+    void outStateChanged(bool on) override;
 
 private:
     QString m_eepromFile, m_romFile;
     int m_speed = 24000;
-    bool m_autoProg = false;
-    bool m_outState = false;
-    int m_timerId = 0;
-    QCheckBox *m_auto = nullptr;
-    QCheckBox *m_out = nullptr;
     QPointer<Elmos_LIN_Loader> m_current;
 };
 

@@ -1,9 +1,6 @@
 #include "dialogmlxflashloader.h"
 
-#include "channelboxrefill.h"
 #include "chipchannelform.h"
-#include "chipchannels.h"
-#include "chipreadout.h"
 #include "filedialogex.h"
 #include "flowlayout.h"
 #include "formmlxflashloader.h"
@@ -21,7 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QScrollArea>
 #include <QSplitter>
@@ -58,8 +54,7 @@ QLineEdit *edit(QWidget *parent, const char *name, int minWidth)
 } // namespace
 
 DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidget *parent)
-    : ChipStation(QStringLiteral("MLXFlashLoader"), tr("保存文件"), parent)
-    , m_devices(DevStateList)
+    : ChipReadStation(QStringLiteral("MLXFlashLoader"), tr("保存文件"), parent)
 {
     setObjectName(QStringLiteral("DialogMLXFlashLoader"));
     setWindowTitle(tr("MLX芯片烧写"));
@@ -84,9 +79,9 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     formsOuter->addWidget(scroll);
     auto *testBox = new QGroupBox(tr("测试文件列表"), splitter);
     auto *testLayout = new QVBoxLayout(testBox);
-    m_testFiles = new QListWidget(testBox);
-    m_testFiles->setObjectName(QStringLiteral("listWidgetTestFiles"));
-    testLayout->addWidget(m_testFiles);
+    auto *testList = new QListWidget(testBox);
+    testList->setObjectName(QStringLiteral("listWidgetTestFiles"));
+    testLayout->addWidget(testList);
     auto *testRow = new QHBoxLayout;
     auto *clear = button(testBox, tr("清空列表"), "pushButtonClear");
     auto *add = button(testBox, tr("添加文件"), "pushButtonAddFile");
@@ -167,19 +162,8 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     readBox->setObjectName(QStringLiteral("groupBoxReadSetting"));
     auto *rg = new QGridLayout(readBox);
     rg->setSpacing(6);
-    m_readChannel = new QComboBox(readBox);
-    m_readChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
-    m_readChannel->setMinimumWidth(200);
+    ReadWidgets read = makeReadWidgets(readBox);
     m_nodeAddrRead = hexBox(readBox, "spinBoxNodeAddr", 1, 127, 0x7F);
-    m_readProgress = new QProgressBar(readBox);
-    m_readProgress->setRange(0, 1000);
-    m_readProgress->setValue(0);
-    m_readProgress->setAlignment(Qt::AlignCenter);
-    m_readStatus = new QLabel(tr("状态"), readBox);
-    m_readStatus->setObjectName(QStringLiteral("labelStatus"));
-    m_readStatus->setMinimumWidth(150);
-    m_readStatus->setFrameShape(QFrame::Panel);
-    m_readStatus->setFrameShadow(QFrame::Sunken);
     m_readAppFile = edit(readBox, "lineEditAppFileNameRead", 200);
     m_readNvramFile = edit(readBox, "lineEditNVRAMFileNameRead", 200);
     // Start at most 0xFFFF; the size is checked against the start (64 KiB in all).
@@ -193,11 +177,11 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     auto *readNvram = button(readBox, tr("读出"), "pushButtonReadNVRAM");
     int c = 0;
     rg->addWidget(new QLabel(tr("设备通道："), readBox), 0, c++);
-    rg->addWidget(m_readChannel, 0, c++);
+    rg->addWidget(read.channel, 0, c++);
     rg->addWidget(new QLabel(tr("节点地址："), readBox), 0, c++);
     rg->addWidget(m_nodeAddrRead, 0, c++);
-    rg->addWidget(m_readProgress, 0, c++, 1, 2);
-    rg->addWidget(m_readStatus, 0, 6, 1, 2);
+    rg->addWidget(read.progress, 0, c++, 1, 2);
+    rg->addWidget(read.status, 0, 6, 1, 2);
     c = 0;
     rg->addWidget(new QLabel(tr("用户程序："), readBox), 1, c++);
     rg->addWidget(m_readAppFile, 1, c++);
@@ -238,14 +222,9 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
         },
         Qt::QueuedConnection);
 
-    m_readKeeper = new ChipRunKeeper(this);
-    connect(m_readKeeper, &ChipRunKeeper::processEnd, this, &DialogMLXFlashLoader::on_ReadProcessEnd);
-    connect(m_readKeeper, &ChipRunKeeper::gotNewData, this, &ChipStation::on_gotNewData);
-    connect(m_readKeeper, &ChipRunKeeper::initFailed, this, [this](int, char) {
-        m_reader = nullptr;
-        m_readStatus->setText(tr("初始化设备出错！"));
-        ownWorkEnded();
-    });
+    read.readProgram = readUser;
+    read.readData = readNvram;
+    bindReadOut(read);
 
     // Settings, then the hand-over to the forms as the values change.
     QSettings &s = settings();
@@ -253,9 +232,8 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     m_appFile->setText(s.value(key("AppFile")).toString());
     m_nvramFile->setText(s.value(key("NVRAMFile")).toString());
     m_protocol->setCurrentIndex(qBound(0, s.value(key("Protocol"), 0).toInt(), 1));
-    for (const QString &f : s.value(key("TestFiles")).toStringList())
-        if (!f.isEmpty())
-            m_testFiles->addItem(f);
+    bindTestFiles(testList, add, clear, tr("选择文件"),
+                  QStringLiteral("LIN List File(*.linlist *.lin);;Color File(*.color);;All File(*.*)"));
     m_speed->setCurrentIndex(m_protocol->currentIndex() == 0 ? 0 : qBound(0, s.value(key("SpeedIndex"), 0).toInt(), 3));
     m_speed->setEnabled(m_protocol->currentIndex() != 0);
     readBatchSettings();
@@ -296,33 +274,10 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     const QString outFilter = QStringLiteral("Hex File(*.hex);;Bin File(*.bin)");
     connect(openAppRead, &QPushButton::clicked, this, [=] { pick(m_readAppFile, outFilter, true); });
     connect(openNvramRead, &QPushButton::clicked, this, [=] { pick(m_readNvramFile, outFilter, true); });
-    connect(add, &QPushButton::clicked, this, [this] {
-        FileDialogEx dialog(this, tr("选择文件"), QString(),
-                            QStringLiteral("LIN List File(*.linlist *.lin);;Color File(*.color);;All File(*.*)"));
-        const QString path = dialog.getOpenFileName();
-        if (path.isEmpty())
-            return;
-        m_testFiles->addItem(path);
-        writeSetting("TestFiles", testFiles(), false);
-        applySettingsToForms();
-    });
-    connect(clear, &QPushButton::clicked, this, [this] {
-        m_testFiles->clear();
-        writeSetting("TestFiles", QString(), false);
-        applySettingsToForms();
-    });
     QMetaObject::connectSlotsByName(this);
 
-    buildReadChannelList(DevStateList);
+    fillReadChannels(DevStateList);
     buildChannelForms(DevStateList);
-}
-
-QStringList DialogMLXFlashLoader::testFiles() const
-{
-    QStringList list;
-    for (int i = 0; i < m_testFiles->count(); ++i)
-        list << m_testFiles->item(i)->text();
-    return list;
 }
 
 ChipChannelForm *DialogMLXFlashLoader::createForm(const DEV_STATE &dev, int channel)
@@ -345,85 +300,23 @@ void DialogMLXFlashLoader::applySettingsToForms()
     }
 }
 
-void DialogMLXFlashLoader::on_DevStateChanged(QList<DEV_STATE> DevStateList)
-{
-    m_devices = DevStateList;
-    buildReadChannelList(DevStateList);
-    ChipStation::on_DevStateChanged(DevStateList);
-}
-
-void DialogMLXFlashLoader::buildReadChannelList(const QList<DEV_STATE> &list)
-{
-    QStringList entries;
-    QList<int> places; // device index * 16 + channel
-    for (int d = 0; d < list.size(); ++d) {
-        const DEV_STATE &dev = list.at(d);
-        for (int ch = 0; ch < dev.LINChannelNum && ch < LIN_PORT_CHANNELS; ++ch)
-            if (channelUsable(dev, ch)) {
-                entries << ChipChannelForm::channelTitle(dev, ch);
-                places << d * 16 + ch;
-            }
-    }
-    // A read-out on a channel that is gone stops before the box names another one.
-    if (m_reader && !ChannelBoxRefill::keeps(m_readChannel, entries))
-        m_readKeeper->stopAll();
-    ChannelBoxRefill::refill(m_readChannel, entries);
-    // The places change with the device list; the choice does not.
-    const QSignalBlocker block(m_readChannel);
-    for (int i = 0; i < places.size(); ++i)
-        m_readChannel->setItemData(i, QVariant::fromValue(places.at(i)));
-}
-
-void DialogMLXFlashLoader::stopOwnWork()
-{
-    for (ChipChannelForm *f : qAsConst(FormList))
-        if (auto *form = qobject_cast<FormMLXFlashLoader *>(f))
-            form->setAutoProg(false);
-    if (m_reader)
-        m_readKeeper->stopAll();
-}
-
-bool DialogMLXFlashLoader::readRunning() const
-{
-    return m_reader != nullptr;
-}
-
-void DialogMLXFlashLoader::on_pushButtonReadUser_clicked()
-{
-    startRead(true);
-}
-
-void DialogMLXFlashLoader::on_pushButtonReadNVRAM_clicked()
-{
-    startRead(false);
-}
-
 void DialogMLXFlashLoader::startRead(bool flash)
 {
-    if (m_reader)
-        return;
-    const int sel = m_readChannel->currentData().toInt();
-    if (m_readChannel->currentIndex() < 0 || sel / 16 >= m_devices.size()) {
-        m_readStatus->setText(tr("没有可用的通道！"));
+    DEV_STATE dev;
+    int channel = 0;
+    if (!readChannel(&dev, &channel)) {
+        readStatusLabel()->setText(tr("没有可用的通道！"));
         return;
     }
-    const DEV_STATE dev = m_devices.at(sel / 16);
-    const int channel = sel % 16;
     const QString path = (flash ? m_readAppFile : m_readNvramFile)->text();
     if (path.isEmpty()) {
-        m_readStatus->setText(tr("请选择文件！"));
+        readStatusLabel()->setText(tr("请选择文件！"));
         return;
     }
     const uint32_t start = uint32_t((flash ? m_userStart : m_nvramStart)->value());
     const uint32_t size = uint32_t((flash ? m_userSize : m_nvramSize)->value());
-    if (!ChipReadOut::readRangeOk(start, size)) {
-        m_readStatus->setText(tr("起始地址与读字节数超出范围！"));
+    if (!readAllowed(dev, channel, start, size))
         return;
-    }
-    if (ChipChannels::claimed(dev.DevHandle, channel)) {
-        m_readStatus->setText(tr("该通道正在使用中！"));
-        return;
-    }
     const bool fast = m_protocol->currentIndex() != 0;
     MlxLoader *loader;
     if (fast) {
@@ -437,38 +330,5 @@ void DialogMLXFlashLoader::startRead(bool flash)
     }
     loader->setWorkMode(flash ? 4 : 2);
     loader->setReadRange(start, size);
-    connect(loader, &ChipLoader::LoaderState, this, [this](int process, const QString &status) {
-        if (process >= 0 && process <= 1000)
-            m_readProgress->setValue(process);
-        m_readStatus->setText(status);
-    });
-    m_readPath = path;
-    m_readBase = start;
-    m_reader = loader;
-    m_readProgress->setValue(0);
-    if (!m_readKeeper->start(loader)) {
-        m_reader = nullptr;
-        m_readStatus->setText(tr("该通道正在使用中！"));
-    }
-}
-
-void DialogMLXFlashLoader::on_ReadProcessEnd(int DevHandle, char Channel, bool state)
-{
-    Q_UNUSED(DevHandle)
-    Q_UNUSED(Channel)
-    MlxLoader *loader = m_reader;
-    m_reader = nullptr;
-    if (!loader)
-        return;
-    if (!state || !loader->readComplete()) {
-        m_readStatus->setText(tr("读取失败，文件未写入：%1").arg(m_readPath));
-        ownWorkEnded();
-        return;
-    }
-    const ChipReadOut::Result r = ChipReadOut::save(m_readPath, loader->getReadData(), m_readBase);
-    if (!r.ok) {
-        m_readStatus->setText(r.error);
-        Prompter::warning(this, tr("提示"), r.error);
-    }
-    ownWorkEnded();
+    runReadOut(loader, &MlxLoader::getReadData, path, start);
 }

@@ -13,7 +13,7 @@
 #include "prompter.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
-#include "threadsendusdlindata.h"
+#include "threadsendudslindata.h"
 #include "udsmetatypes.h"
 #include "udslisttable.h"
 #include "udslistmodel.h"
@@ -103,7 +103,7 @@ bool FormLINUDS::isSending() const
 {
     if (m_thread && m_thread->isRunning())
         return true;
-    for (ThreadSendUSDLINData *t : m_retired) {
+    for (ThreadSendUDSLINData *t : m_retired) {
         if (t->isRunning())
             return true;
     }
@@ -507,7 +507,7 @@ void FormLINUDS::stopThread()
 {
     if (!m_thread)
         return;
-    ThreadSendUSDLINData *t = m_thread.release();
+    ThreadSendUDSLINData *t = m_thread.release();
     disconnect(t, nullptr, this, nullptr);
     retireThread(t, m_retired, this);
     if (!m_retired.contains(t)) {
@@ -550,10 +550,10 @@ void FormLINUDS::startThread(const QList<LIN_UDS_MSG> &list, int passes)
         on_dataSendEnd(0, 0, 0);
         return;
     }
-    m_thread.reset(new ThreadSendUSDLINData(m_devState.DevHandle, char(m_linIndex), list, passes));
-    connect(m_thread.get(), &ThreadSendUSDLINData::dataSended, this, &FormLINUDS::on_gotNewData);
-    connect(m_thread.get(), &ThreadSendUSDLINData::dataSendEnd, this, &FormLINUDS::on_dataSendEnd);
-    connect(m_thread.get(), &ThreadSendUSDLINData::udsResult, this, &FormLINUDS::on_udsResult);
+    m_thread.reset(new ThreadSendUDSLINData(m_devState.DevHandle, char(m_linIndex), list, passes));
+    connect(m_thread.get(), &ThreadSendUDSLINData::dataSended, this, &FormLINUDS::on_gotNewData);
+    connect(m_thread.get(), &ThreadSendUDSLINData::dataSendEnd, this, &FormLINUDS::on_dataSendEnd);
+    connect(m_thread.get(), &ThreadSendUDSLINData::udsResult, this, &FormLINUDS::on_udsResult);
     m_thread->setUDSSetting(m_setting);
     connect(m_thread.get(), &QThread::finished, this, &FormLINUDS::sendingChanged, Qt::QueuedConnection);
     m_thread->start();

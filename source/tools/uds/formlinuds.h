@@ -4,7 +4,7 @@
 // The LIN UDS diagnostic console, tab "UDS服务" of the LIN UDS window: the
 // service catalogue as a tree, a request editor, a request list (6 columns,
 // stored in a V2.0 ".lul" file), single and list sends through
-// ThreadSendUSDLINData, a coloured log with pass / not passed / unchecked
+// ThreadSendUDSLINData, a coloured log with pass / not passed / unchecked
 // counters, log export and real-time log saving.
 //
 // Requests are addressed with the current LIN_UDSSetting (request and
@@ -44,7 +44,7 @@ class UdsListModel;
 class BatchedLogView;
 class QToolButton;
 class QTreeView;
-class ThreadSendUSDLINData;
+class ThreadSendUDSLINData;
 class UdsLogPane;
 
 class FormLINUDS : public QWidget
@@ -71,7 +71,7 @@ public:
     int notPassCount() const { return m_resultLog.counters().notPassed; }
     int noCheckCount() const { return m_resultLog.counters().unchecked; }
     LIN_UDSSetting setting() const { return m_setting; }
-    ThreadSendUSDLINData *thread() const { return m_thread.get(); }
+    ThreadSendUDSLINData *thread() const { return m_thread.get(); }
     // A request or list is being sent (or a stopped send is finishing).
     bool isSending() const;
     // Stops the send; its thread ends by itself (no waiting here).
@@ -136,8 +136,8 @@ private:
     LIN_UDSSetting m_setting;
     QString m_serviceName;
     QString m_listFilePath;
-    std::unique_ptr<ThreadSendUSDLINData> m_thread;
-    QSet<ThreadSendUSDLINData *> m_retired; // stopped, deleted when they end
+    std::unique_ptr<ThreadSendUDSLINData> m_thread;
+    QSet<ThreadSendUDSLINData *> m_retired; // stopped, deleted when they end
     std::function<void()> m_pendingStart;   // a send waiting for a stopped one to end
     LinUdsResultLog m_resultLog;
     std::unique_ptr<UdsLogPane> m_logPane;

@@ -16,7 +16,7 @@
 #include "prompter.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
-#include "threadsendusdlindata.h"
+#include "threadsendudslindata.h"
 #include "udslisttable.h"
 #include "udslistmodel.h"
 #include "udslogpane.h"
@@ -471,22 +471,22 @@ void FormSendUDSLINMsg::startThread(const QList<LIN_UDS_MSG> &list, int passes, 
         showSendEnd(0);
         return;
     }
-    m_thread.reset(new ThreadSendUSDLINData(m_device.DevHandle, char(m_channel), list, passes));
+    m_thread.reset(new ThreadSendUDSLINData(m_device.DevHandle, char(m_channel), list, passes));
     // Only the key library: the page's runs have no tester present.
     LIN_UDSSetting setting;
     setting.TesterPresentEnabled = false;
     setting.SeedKeyDll = keyFile;
     m_thread->setUDSSetting(setting);
-    connect(m_thread.get(), &ThreadSendUSDLINData::dataSended, this, &FormSendUDSLINMsg::on_dataSended);
+    connect(m_thread.get(), &ThreadSendUDSLINData::dataSended, this, &FormSendUDSLINMsg::on_dataSended);
     // The end of a run this page already replaced changes nothing: its
     // report may still be queued when the next run starts.
     const quint64 run = ++m_runNumber;
-    connect(m_thread.get(), &ThreadSendUSDLINData::dataSendEnd, this, [this, run](int n, int ms, int last) {
+    connect(m_thread.get(), &ThreadSendUDSLINData::dataSendEnd, this, [this, run](int n, int ms, int last) {
         if (run == m_runNumber)
             on_dataSendEnd(n, ms, last);
     });
-    connect(m_thread.get(), &ThreadSendUSDLINData::currentProgress, this, &FormSendUDSLINMsg::on_currentProgress);
-    connect(m_thread.get(), &ThreadSendUSDLINData::udsResult, this, &FormSendUDSLINMsg::on_udsResult);
+    connect(m_thread.get(), &ThreadSendUDSLINData::currentProgress, this, &FormSendUDSLINMsg::on_currentProgress);
+    connect(m_thread.get(), &ThreadSendUDSLINData::udsResult, this, &FormSendUDSLINMsg::on_udsResult);
     progressBar->setMaximum(std::max(progressMax, 1));
     progressBar->setValue(0);
     connect(m_thread.get(), &QThread::finished, this, &FormSendUDSLINMsg::updateEntryLock, Qt::QueuedConnection);

@@ -13,7 +13,7 @@
 // responses go into a coloured log; the raw LIN frames of every exchange go
 // out through gotNewData to the LIN views.
 //
-// Every send runs in a new ThreadSendUSDLINData; a new send first stops and
+// Every send runs in a new ThreadSendUDSLINData; a new send first stops and
 // waits for the running one, and so does the destructor. While one runs,
 // the device-and-channel box is locked (the send keeps its channel). The page's key
 // library ("解锁文件", kept under "LINUDSSetting/SeednKeyFile") is tested
@@ -47,7 +47,7 @@ class QTableView;
 class UdsListModel;
 class BatchedLogView;
 class QToolButton;
-class ThreadSendUSDLINData;
+class ThreadSendUDSLINData;
 class UdsLogPane;
 
 class FormSendUDSLINMsg : public LinSendPage
@@ -84,7 +84,7 @@ public:
     static uint8_t singleSendStmin(int periodMs, uint32_t baudRate);
 
     // For tests and the screenshot tool.
-    ThreadSendUSDLINData *thread() const { return m_thread.get(); }
+    ThreadSendUDSLINData *thread() const { return m_thread.get(); }
     int currentChannel() const { return m_channel; }
     int currentDevHandle() const { return m_haveDevice ? m_device.DevHandle : 0; }
     QString listFilePath() const { return m_listFile; }
@@ -147,7 +147,7 @@ private:
     bool m_listSending = false; // a list send runs and has not been told to stop
     int m_channel = 0;
     int m_tabIndex = 0;
-    std::unique_ptr<ThreadSendUSDLINData> m_thread;
+    std::unique_ptr<ThreadSendUDSLINData> m_thread;
     quint64 m_runNumber = 0;
     std::unique_ptr<QSettings> m_settings;
     QString m_listFile;

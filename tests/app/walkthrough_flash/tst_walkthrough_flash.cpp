@@ -38,7 +38,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
-#include "threadsendusdlindata.h"
+#include "threadsendudslindata.h"
 #include "walkthroughstart.h"
 
 #include <QAbstractButton>

@@ -11,7 +11,7 @@
 #include "seedkey.h"
 #include "seedkeyprompt.h"
 #include "testenv.h"
-#include "threadsendusdlindata.h"
+#include "threadsendudslindata.h"
 #include "udsflashclock.h"
 #include "udssteps.h"
 
@@ -104,7 +104,7 @@ private slots:
     void keyLibraryQuestion();
 
 private:
-    Run run(ThreadSendUSDLINData &t, bool stopAfterFirstProgress = false);
+    Run run(ThreadSendUDSLINData &t, bool stopAfterFirstProgress = false);
     LIN_UDSSetting m_setting;
 };
 
@@ -127,26 +127,26 @@ void TestLinUdsEngine::init()
     m_setting = LIN_UDSSetting();
 }
 
-Run TestLinUdsEngine::run(ThreadSendUSDLINData &t, bool stopAfterFirstProgress)
+Run TestLinUdsEngine::run(ThreadSendUDSLINData &t, bool stopAfterFirstProgress)
 {
     Run r;
     QMutex m;
-    connect(&t, &ThreadSendUSDLINData::udsResult, &t,
+    connect(&t, &ThreadSendUDSLINData::udsResult, &t,
             [&](int, char, int status, LIN_UDS_MSG msg) {
                 QMutexLocker g(&m);
                 r.results.append({status, msg.IsRequest, msg.Data});
             },
             Qt::DirectConnection);
-    connect(&t, &ThreadSendUSDLINData::dataSended, &t,
+    connect(&t, &ThreadSendUDSLINData::dataSended, &t,
             [&](int, char, QList<LIN_EX_MSG> f) { r.frames += f.size(); }, Qt::DirectConnection);
-    connect(&t, &ThreadSendUSDLINData::currentProgress, &t,
+    connect(&t, &ThreadSendUDSLINData::currentProgress, &t,
             [&](int p) {
                 r.progress.append(p);
                 if (stopAfterFirstProgress && r.progress.size() >= 7)
                     t.stopSend();
             },
             Qt::DirectConnection);
-    connect(&t, &ThreadSendUSDLINData::dataSendEnd, &t,
+    connect(&t, &ThreadSendUDSLINData::dataSendEnd, &t,
             [&](int done, int, int last) {
                 r.endDone = done;
                 r.endStatus = last;
@@ -191,7 +191,7 @@ void TestLinUdsEngine::recordsAreValues()
 
 void TestLinUdsEngine::readDidAndSuppressBit()
 {
-    ThreadSendUSDLINData t(int(kDev), 0, {entry("22F190"), entry("1001", false), entry("3E", false)}, 1);
+    ThreadSendUDSLINData t(int(kDev), 0, {entry("22F190"), entry("1001", false), entry("3E", false)}, 1);
     const Run r = run(t);
     QCOMPARE(r.ends, 1);
     QCOMPARE(r.endDone, 3);
@@ -217,7 +217,7 @@ void TestLinUdsEngine::pendingNegativeAndSilent()
     f.pendingSid = 0x22;
     QVERIFY(setUdsEcuFaults(kSlave, f));
     {
-        ThreadSendUSDLINData t(int(kDev), 0, {entry("22F190")}, 1);
+        ThreadSendUDSLINData t(int(kDev), 0, {entry("22F190")}, 1);
         const Run r = run(t);
         // Pending answers are read again until the real one comes; only
         // that one is reported.
@@ -230,7 +230,7 @@ void TestLinUdsEngine::pendingNegativeAndSilent()
     f.forceNrcSid = 0x22;
     QVERIFY(setUdsEcuFaults(kSlave, f));
     {
-        ThreadSendUSDLINData t(int(kDev), 0, {entry("22F190")}, 1);
+        ThreadSendUDSLINData t(int(kDev), 0, {entry("22F190")}, 1);
         const Run r = run(t);
         QCOMPARE(r.results.size(), 2);
         QCOMPARE(r.results[1].data, hex("7F2231"));
@@ -241,7 +241,7 @@ void TestLinUdsEngine::pendingNegativeAndSilent()
     QVERIFY(setUdsEcuFaults(kSlave, f));
     {
         const qint64 start = nowUs() / 1000;
-        ThreadSendUSDLINData t(int(kDev), 0, {entry("22F190")}, 1);
+        ThreadSendUDSLINData t(int(kDev), 0, {entry("22F190")}, 1);
         const Run r = run(t);
         QCOMPARE(r.ends, 1);
         QCOMPARE(udsResultText(r.endStatus), QStringLiteral("UDS_TIMEOUT"));
@@ -254,7 +254,7 @@ void TestLinUdsEngine::pendingNegativeAndSilent()
 void TestLinUdsEngine::securityAccess()
 {
     m_setting.SeedKeyDll = QStringLiteral(FERRO_TEST_SEEDKEY);
-    ThreadSendUSDLINData t(int(kDev), 0, {entry("1003"), entry("2701")}, 1);
+    ThreadSendUDSLINData t(int(kDev), 0, {entry("1003"), entry("2701")}, 1);
     t.setUDSSetting(m_setting);
     const Run r = run(t);
     UdsEcuState st;
@@ -280,7 +280,7 @@ void TestLinUdsEngine::securityAccessWithoutKeyLibrary()
     QFETCH(QString, library);
     SeedKey::approve(library);
     m_setting.SeedKeyDll = library;
-    ThreadSendUSDLINData t(int(kDev), 0, {entry("1003"), entry("2701"), entry("3E00")}, 1);
+    ThreadSendUDSLINData t(int(kDev), 0, {entry("1003"), entry("2701"), entry("3E00")}, 1);
     t.setUDSSetting(m_setting);
     const Run r = run(t);
     // No key request; the seed entry is not counted, the run goes on.
@@ -294,7 +294,7 @@ void TestLinUdsEngine::passesAndProgress()
 {
     LIN_UDS_MSG off = entry("3E00");
     off.Selected = false;
-    ThreadSendUSDLINData t(int(kDev), 0, {entry("3E00"), off, entry("3E00")}, 2);
+    ThreadSendUDSLINData t(int(kDev), 0, {entry("3E00"), off, entry("3E00")}, 2);
     const Run r = run(t);
     QCOMPARE(r.progress, QList<int>({1, 2, 3, 4}));
     QCOMPARE(r.endDone, 4);
@@ -305,7 +305,7 @@ void TestLinUdsEngine::endlessRunStops()
 {
     {
         // Endless over entries: progress restarts per pass, entries count on.
-        ThreadSendUSDLINData t(int(kDev), 0, {entry("3E00"), entry("3E00"), entry("3E00")}, -1);
+        ThreadSendUDSLINData t(int(kDev), 0, {entry("3E00"), entry("3E00"), entry("3E00")}, -1);
         const Run r = run(t, true);
         QCOMPARE(r.progress.mid(0, 7), QList<int>({1, 2, 3, 1, 2, 3, 1}));
         QVERIFY(r.endDone >= 7);
@@ -316,9 +316,9 @@ void TestLinUdsEngine::endlessRunStops()
         const int before = slaveRequests().size();
         LIN_UDS_MSG off = entry("3E00");
         off.Selected = false;
-        ThreadSendUSDLINData t(int(kDev), 0, {off}, -1);
+        ThreadSendUDSLINData t(int(kDev), 0, {off}, -1);
         Run r;
-        connect(&t, &ThreadSendUSDLINData::dataSendEnd, &t, [&](int done, int, int last) {
+        connect(&t, &ThreadSendUDSLINData::dataSendEnd, &t, [&](int done, int, int last) {
             r.endDone = done;
             r.endStatus = last;
             ++r.ends;
@@ -344,17 +344,17 @@ void TestLinUdsEngine::stopCutsTheResponseWait()
     QVERIFY(setUdsEcuFaults(kSlave, f));
     LIN_UDS_MSG first = entry("1003");
     first.TimeOutMs = 3000;
-    ThreadSendUSDLINData t(int(kDev), 0, {first, entry("1001")}, 1);
+    ThreadSendUDSLINData t(int(kDev), 0, {first, entry("1001")}, 1);
     QMutex m;
     QList<Result> results;
     int ends = 0;
-    connect(&t, &ThreadSendUSDLINData::udsResult, &t,
+    connect(&t, &ThreadSendUDSLINData::udsResult, &t,
             [&](int, char, int status, LIN_UDS_MSG msg) {
                 QMutexLocker g(&m);
                 results.append({status, msg.IsRequest, msg.Data});
             },
             Qt::DirectConnection);
-    connect(&t, &ThreadSendUSDLINData::dataSendEnd, &t, [&](int, int, int) { ++ends; }, Qt::DirectConnection);
+    connect(&t, &ThreadSendUDSLINData::dataSendEnd, &t, [&](int, int, int) { ++ends; }, Qt::DirectConnection);
     // The engine's own time waits for the adapter's clock as well.
     UdsFlashClock::set({[] { return nowUs() / 1000; }, [](int ms) { DEV_DelayMs(uint32_t(ms)); }});
     long long stopUs = 0;
@@ -384,7 +384,7 @@ void TestLinUdsEngine::stopCutsTheResponseWait()
 
 void TestLinUdsEngine::invalidHandleStillEnds()
 {
-    ThreadSendUSDLINData t(-1, 0, {entry("3E00")}, 1);
+    ThreadSendUDSLINData t(-1, 0, {entry("3E00")}, 1);
     const Run r = run(t);
     QCOMPARE(r.ends, 1);
     QCOMPARE(r.endDone, 0);
@@ -400,7 +400,7 @@ void TestLinUdsEngine::testerPresent()
     QList<LIN_UDS_MSG> list;
     for (int i = 0; i < 8; ++i)
         list << entry("22F190", true, 300);
-    ThreadSendUSDLINData t(int(kDev), 0, list, 1);
+    ThreadSendUDSLINData t(int(kDev), 0, list, 1);
     t.setUDSSetting(m_setting);
     run(t);
     const QStringList req = slaveRequests();
@@ -413,7 +413,7 @@ void TestLinUdsEngine::testerPresent()
 void TestLinUdsEngine::unpluggedAdapter()
 {
     QVERIFY(unplug(kDev));
-    ThreadSendUSDLINData t(int(kDev), 0, {entry("22F190"), entry("3E00")}, 1);
+    ThreadSendUDSLINData t(int(kDev), 0, {entry("22F190"), entry("3E00")}, 1);
     const Run r = run(t);
     QCOMPARE(r.ends, 1);
     QCOMPARE(r.results.size(), 2);

@@ -24,7 +24,7 @@
 #include "seedkey.h"
 #include "namedchild.h"
 #include "testenv.h"
-#include "threadsendusdlindata.h"
+#include "threadsendudslindata.h"
 #include "udsflashclock.h"
 #include "listview.h"
 

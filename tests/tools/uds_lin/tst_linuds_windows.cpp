@@ -22,7 +22,7 @@
 #include "namedchild.h"
 #include "testenv.h"
 #include "threadlinudsbootloader.h"
-#include "threadsendusdlindata.h"
+#include "threadsendudslindata.h"
 #include "udsflashclock.h"
 #include "udssteps.h"
 

@@ -1,4 +1,4 @@
-#include "threadsendusdlindata.h"
+#include "threadsendudslindata.h"
 
 #include "logfile.h"
 #include "seedkey.h"
@@ -20,7 +20,7 @@ qint64 epochMs()
 
 } // namespace
 
-ThreadSendUSDLINData::ThreadSendUSDLINData(int DevHandle, char LINIndex, QList<LIN_UDS_MSG> list, int sendTimes)
+ThreadSendUDSLINData::ThreadSendUDSLINData(int DevHandle, char LINIndex, QList<LIN_UDS_MSG> list, int sendTimes)
     : m_devHandle(DevHandle), m_linIndex(uint8_t(LINIndex)), m_list(std::move(list)), m_sendTimes(sendTimes)
 {
     registerUdsMetaTypes();
@@ -33,30 +33,30 @@ ThreadSendUSDLINData::ThreadSendUSDLINData(int DevHandle, char LINIndex, QList<L
     m_setting.SeedEx.clear();
 }
 
-ThreadSendUSDLINData::~ThreadSendUSDLINData()
+ThreadSendUDSLINData::~ThreadSendUDSLINData()
 {
     stopSend();
     wait();
 }
 
-void ThreadSendUSDLINData::setUDSSetting(const LIN_UDSSetting &setting)
+void ThreadSendUDSLINData::setUDSSetting(const LIN_UDSSetting &setting)
 {
     QMutexLocker lock(&m_listLock);
     m_setting = setting;
 }
 
-void ThreadSendUSDLINData::syncData(QList<LIN_UDS_MSG> list)
+void ThreadSendUDSLINData::syncData(QList<LIN_UDS_MSG> list)
 {
     QMutexLocker lock(&m_listLock);
     m_list = std::move(list);
 }
 
-void ThreadSendUSDLINData::stopSend()
+void ThreadSendUDSLINData::stopSend()
 {
     m_stop.request();
 }
 
-QByteArray ThreadSendUSDLINData::withSuppressBit(const QByteArray &bytes, bool suppress)
+QByteArray ThreadSendUDSLINData::withSuppressBit(const QByteArray &bytes, bool suppress)
 {
     QByteArray out = bytes;
     if (suppress && out.size() >= 2)
@@ -64,7 +64,7 @@ QByteArray ThreadSendUSDLINData::withSuppressBit(const QByteArray &bytes, bool s
     return out;
 }
 
-int ThreadSendUSDLINData::reportFrames()
+int ThreadSendUDSLINData::reportFrames()
 {
     std::vector<LIN_EX_MSG> frames(PODLINK_LINUDS_TRACE_MAX);
     const int n = LIN_UDS_GetMsg(m_devHandle, m_linIndex, frames.data(), int(frames.size()));
@@ -75,7 +75,7 @@ int ThreadSendUSDLINData::reportFrames()
     return list.size();
 }
 
-int ThreadSendUSDLINData::sendRequest(LIN_UDS_MSG &msg, const QByteArray &bytes)
+int ThreadSendUDSLINData::sendRequest(LIN_UDS_MSG &msg, const QByteArray &bytes)
 {
     qCDebug(logEngine) << "UDSMsg.LINAddr.stmin=" << msg.LINAddr.STmin;
     const int ret = LIN_UDS_Request(m_devHandle, m_linIndex, &msg.LINAddr,
@@ -85,7 +85,7 @@ int ThreadSendUSDLINData::sendRequest(LIN_UDS_MSG &msg, const QByteArray &bytes)
     return ret;
 }
 
-int ThreadSendUSDLINData::getUDSResponse(LIN_UDS_MSG msg, const QByteArray &request, QByteArray *response)
+int ThreadSendUDSLINData::getUDSResponse(LIN_UDS_MSG msg, const QByteArray &request, QByteArray *response)
 {
     const qint64 start = UdsFlashClock::nowMs();
     const uint8_t sid = UdsAnswer::byteAt(request, 0);
@@ -124,7 +124,7 @@ int ThreadSendUSDLINData::getUDSResponse(LIN_UDS_MSG msg, const QByteArray &requ
     return n;
 }
 
-bool ThreadSendUSDLINData::securityAccess(LIN_UDS_MSG &msg, int *lastStatus)
+bool ThreadSendUDSLINData::securityAccess(LIN_UDS_MSG &msg, int *lastStatus)
 {
     const QByteArray sent = withSuppressBit(msg.Data, !msg.GetResponse);
     *lastStatus = sendRequest(msg, sent);
@@ -174,7 +174,7 @@ bool ThreadSendUSDLINData::securityAccess(LIN_UDS_MSG &msg, int *lastStatus)
     return true;
 }
 
-void ThreadSendUSDLINData::sendTesterPresent(const LIN_UDS_MSG &entry, int *lastStatus)
+void ThreadSendUDSLINData::sendTesterPresent(const LIN_UDS_MSG &entry, int *lastStatus)
 {
     LIN_UDSSetting s;
     {
@@ -201,9 +201,9 @@ void ThreadSendUSDLINData::sendTesterPresent(const LIN_UDS_MSG &entry, int *last
         *lastStatus = getUDSResponse(msg, sent, nullptr);
 }
 
-void ThreadSendUSDLINData::run()
+void ThreadSendUDSLINData::run()
 {
-    qCDebug(logEngine) << "ThreadSendUSDLINData Begin";
+    qCDebug(logEngine) << "ThreadSendUDSLINData Begin";
     const qint64 runStart = UdsFlashClock::nowMs();
     int done = 0;
     int progress = 0;
@@ -269,5 +269,5 @@ void ThreadSendUSDLINData::run()
         } while (unsigned(m_sendTimes) > pass && !m_stop.requested());
     }
     emit dataSendEnd(done, int(UdsFlashClock::nowMs() - runStart), lastStatus);
-    qCDebug(logEngine) << "ThreadSendUSDLINData End";
+    qCDebug(logEngine) << "ThreadSendUDSLINData End";
 }

@@ -1,5 +1,5 @@
-#ifndef THREADSENDUSDLINDATA_H
-#define THREADSENDUSDLINDATA_H
+#ifndef THREADSENDUDSLINDATA_H
+#define THREADSENDUDSLINDATA_H
 
 // The worker thread of the LIN UDS console and send-list pages: sends a list
 // of LIN_UDS_MSG requests over one LIN channel (the adapter as master)
@@ -41,13 +41,13 @@
 
 #include <atomic>
 
-class ThreadSendUSDLINData : public QThread
+class ThreadSendUDSLINData : public QThread
 {
     Q_OBJECT
 
 public:
-    ThreadSendUSDLINData(int DevHandle, char LINIndex, QList<LIN_UDS_MSG> list, int sendTimes);
-    ~ThreadSendUSDLINData() override;
+    ThreadSendUDSLINData(int DevHandle, char LINIndex, QList<LIN_UDS_MSG> list, int sendTimes);
+    ~ThreadSendUDSLINData() override;
 
     void setUDSSetting(const LIN_UDSSetting &setting);
     void syncData(QList<LIN_UDS_MSG> list);
@@ -89,4 +89,4 @@ private:
     qint64 m_lastRequestEnd = 0;
 };
 
-#endif // THREADSENDUSDLINDATA_H
+#endif // THREADSENDUDSLINDATA_H

@@ -13,6 +13,7 @@
 #include "hubwindows.h"
 #include "mainwindow.h"
 #include "ncanformatter.h"
+#include "podlink_sim.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -38,6 +39,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -52,6 +54,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTranslator>
+#include <QPointer>
 #include <QtTest>
 
 #include <cstring>
@@ -144,6 +147,7 @@ private slots:
     void windows();
     void knownFindingsNameWindows();
     void elmosStationShowsRows();
+    void viewsPast100Seconds();
 
 private:
     std::unique_ptr<HubWindows::Session> session;
@@ -259,7 +263,7 @@ void TestEnglishLayout::startChannels()
     // The windows are walked with channels running, as a user has them:
     // LIN1 of every adapter, CAN1 of every adapter but the first (so that
     // the first CAN channel and the first LIN channel of the lists belong
-    // to different adapters).
+    // to different adapters), the CAN channels with an E2E library.
     const QList<DEV_STATE> devices = session->main().devStateList();
     bool first = true;
     for (const DEV_STATE &d : devices) {
@@ -276,6 +280,11 @@ void TestEnglishLayout::startChannels()
             s.handle = quint32(d.DevHandle);
             s.port = DockWalk::Port::CAN;
             s.protocol = BUS_CAN;
+            // With an E2E library, so that the send windows show its columns.
+            s.fill = [](QDialog *dialog) {
+                if (auto *e2e = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditE2EFileName")))
+                    e2e->setText(QString::fromUtf8(FERRO_TEST_E2E));
+            };
             QVERIFY2(DockWalk::startChannel(session->main().deviceManager(), s, &problem), qPrintable(problem));
         }
         if (d.CANChannelNum > 0)
@@ -397,6 +406,50 @@ void TestEnglishLayout::knownFindingsNameWindows()
         names.insert(e.name);
     for (const QString &k : knownFindings())
         QVERIFY2(names.contains(k.section(QLatin1Char(':'), 0, 0)), qPrintable(k));
+}
+
+void TestEnglishLayout::viewsPast100Seconds()
+{
+    // A session that has run for minutes: the simulator's clock moved on
+    // past 100 s of the channels' start (in steps, the receive threads
+    // taking what came), then a view of every kind opened and fed a little
+    // longer. Their rows, stamped past 100 s, show whole.
+    podsim::useVirtualClock(true);
+    const auto run = [](int ms, int step) {
+        for (int done = 0; done < ms; done += step) {
+            podsim::advanceMs(step);
+            QTest::qWait(5);
+        }
+    };
+    run(100000, 500);
+    QList<std::pair<QString, QPointer<QWidget>>> views;
+    for (const HubWindows::Entry &e : HubWindows::entries()) {
+        if (!e.isView())
+            continue;
+        QString problem;
+        QVERIFY2(HubWindows::open(session->main(), e, [&](const HubWindows::Window &w) {
+            views.append({e.name, QPointer<QWidget>(w.dock)});
+        }, &problem), qPrintable(problem));
+    }
+    run(3000, 100);
+    static const QSet<QString> known = knownFindings();
+    QStringList fresh;
+    for (const auto &[name, dock] : qAsConst(views)) {
+        if (!dock)
+            continue;
+        dock->raise();
+        Layout::settleSizing(dock);
+        LayoutCheck check(name, kChinese ? LayoutCheck::Chinese : LayoutCheck::English);
+        check.window(dock);
+        for (const QString &f : qAsConst(check.found)) {
+            const bool isKnown = known.contains(Layout::findingKey(f));
+            qWarning().noquote() << (isKnown ? "known:" : "finding:") << f;
+            if (!isKnown)
+                fresh << f;
+        }
+    }
+    podsim::useVirtualClock(false);
+    QVERIFY2(fresh.isEmpty(), qPrintable(QStringLiteral("%1 finding(s)").arg(fresh.size())));
 }
 
 FERRO_TEST_MAIN(TestEnglishLayout)

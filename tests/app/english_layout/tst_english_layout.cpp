@@ -434,6 +434,7 @@ void TestEnglishLayout::viewsPast100Seconds()
     run(3000, 100);
     static const QSet<QString> known = knownFindings();
     QStringList fresh;
+    bool pastHundred = false;
     for (const auto &[name, dock] : qAsConst(views)) {
         if (!dock)
             continue;
@@ -441,6 +442,18 @@ void TestEnglishLayout::viewsPast100Seconds()
         Layout::settleSizing(dock);
         LayoutCheck check(name, kChinese ? LayoutCheck::Chinese : LayoutCheck::English);
         check.window(dock);
+        // The state is reached: a row in view stamped past 100 s.
+        for (QAbstractItemView *v : dock->findChildren<QAbstractItemView *>()) {
+            const QModelIndex top = v->isVisible() && v->model() ? v->indexAt(QPoint(1, 1)) : QModelIndex();
+            for (int c = 0; top.isValid() && c < v->model()->columnCount(); ++c) {
+                const QString title = v->model()->headerData(c, Qt::Horizontal).toString();
+                bool ok = false;
+                const double seconds = top.sibling(top.row(), c).data().toString().toDouble(&ok);
+                if (ok && seconds > 100.0
+                    && (title.contains(QLatin1String("time"), Qt::CaseInsensitive) || title.contains(QString::fromUtf8("时间"))))
+                    pastHundred = true;
+            }
+        }
         for (const QString &f : qAsConst(check.found)) {
             const bool isKnown = known.contains(Layout::findingKey(f));
             qWarning().noquote() << (isKnown ? "known:" : "finding:") << f;
@@ -449,6 +462,7 @@ void TestEnglishLayout::viewsPast100Seconds()
         }
     }
     podsim::useVirtualClock(false);
+    QVERIFY2(pastHundred, "no view shows a row stamped past 100 s");
     QVERIFY2(fresh.isEmpty(), qPrintable(QStringLiteral("%1 finding(s)").arg(fresh.size())));
 }
 

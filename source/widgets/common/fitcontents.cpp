@@ -503,16 +503,17 @@ void fitSubWindow(QMdiSubWindow *sub, const QSize &wanted)
     floor->apply();
     const QSize least = sub->minimumSize();
     QSize size = wanted;
+    // An area not shown yet has no size to fit into.
+    const bool shown = area && area->isVisible() && !area->viewport()->size().isEmpty();
     if (area) {
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        const QSize room = area->viewport()->size();
-        if (!room.isEmpty())
-            size = size.boundedTo(room);
     }
+    if (shown)
+        size = size.boundedTo(area->viewport()->size());
     size = size.expandedTo(least);
     sub->resize(size);
-    if (area && !area->viewport()->size().isEmpty()) {
+    if (shown) {
         // Kept inside the area where it can be (the area's own placing
         // cascades windows past its edge).
         const QSize room = area->viewport()->size();

@@ -142,12 +142,12 @@ private slots:
     void ncanEventsInEnglish();
     void linUdsWithoutMaster();
     void startChannels();
+    void viewsPast100Seconds();
     void canLinPairsOneAdapter();
     void windows_data();
     void windows();
     void knownFindingsNameWindows();
     void elmosStationShowsRows();
-    void viewsPast100Seconds();
 
 private:
     std::unique_ptr<HubWindows::Session> session;
@@ -432,17 +432,8 @@ void TestEnglishLayout::viewsPast100Seconds()
         }, &problem), qPrintable(problem));
     }
     run(3000, 100);
-    static const QSet<QString> known = knownFindings();
-    QStringList fresh;
-    bool pastHundred = false;
-    for (const auto &[name, dock] : qAsConst(views)) {
-        if (!dock)
-            continue;
-        dock->raise();
-        Layout::settleSizing(dock);
-        LayoutCheck check(name, kChinese ? LayoutCheck::Chinese : LayoutCheck::English);
-        check.window(dock);
-        // The state is reached: a row in view stamped past 100 s.
+    // The row a view shows first, stamped past 100 s.
+    const auto pastHundred = [](QWidget *dock) {
         for (QAbstractItemView *v : dock->findChildren<QAbstractItemView *>()) {
             const QModelIndex top = v->isVisible() && v->model() ? v->indexAt(QPoint(1, 1)) : QModelIndex();
             for (int c = 0; top.isValid() && c < v->model()->columnCount(); ++c) {
@@ -450,10 +441,29 @@ void TestEnglishLayout::viewsPast100Seconds()
                 bool ok = false;
                 const double seconds = top.sibling(top.row(), c).data().toString().toDouble(&ok);
                 if (ok && seconds > 100.0
-                    && (title.contains(QLatin1String("time"), Qt::CaseInsensitive) || title.contains(QString::fromUtf8("时间"))))
-                    pastHundred = true;
+                    && (title.contains(QLatin1String("time"), Qt::CaseInsensitive)
+                        || title.contains(QString::fromUtf8("时间"))))
+                    return true;
             }
         }
+        return false;
+    };
+    static const QSet<QString> known = knownFindings();
+    QStringList fresh;
+    bool reached = false;
+    for (const auto &[name, dock] : qAsConst(views)) {
+        if (!dock)
+            continue;
+        dock->raise();
+        // A view in front shows what came (fed a little more meanwhile).
+        const bool past = QTest::qWaitFor([&, dock = dock] {
+            podsim::advanceMs(50);
+            return pastHundred(dock);
+        }, 3000);
+        reached = reached || past;
+        Layout::settleSizing(dock);
+        LayoutCheck check(name, kChinese ? LayoutCheck::Chinese : LayoutCheck::English);
+        check.window(dock);
         for (const QString &f : qAsConst(check.found)) {
             const bool isKnown = known.contains(Layout::findingKey(f));
             qWarning().noquote() << (isKnown ? "known:" : "finding:") << f;
@@ -462,7 +472,7 @@ void TestEnglishLayout::viewsPast100Seconds()
         }
     }
     podsim::useVirtualClock(false);
-    QVERIFY2(pastHundred, "no view shows a row stamped past 100 s");
+    QVERIFY2(reached, "no view shows a row stamped past 100 s");
     QVERIFY2(fresh.isEmpty(), qPrintable(QStringLiteral("%1 finding(s)").arg(fresh.size())));
 }
 

@@ -779,6 +779,13 @@ void BusViewController::resetColumnWidths()
             m_w.latestTable->setColumnWidth(i, qMax(title, FitContents::textsWidth(m_w.latestTable, bold, texts)
                                                                + kCellPadding));
     }
+    // The stretched last column takes what the others leave, which in a
+    // narrow view is less than its values: it keeps them whole, the view
+    // scrolls sideways to it instead.
+    for (int i = 0; i < titles.size(); ++i) {
+        if (lastShownColumn(m_w.tree->header(), i))
+            FitContents::fitColumnTexts(m_w.tree, i, QStringList{samples.value(i)} + words.value(i), m_model->cellFont());
+    }
     fitColumns();
 }
 

@@ -93,6 +93,22 @@ bool judge(const QList<QWidget *> &widgets, const QString &name)
     return false;
 }
 
+namespace {
+bool g_dockedWhole = true;
+} // namespace
+
+void noteDocked(bool whole)
+{
+    g_dockedWhole = g_dockedWhole && whole;
+}
+
+bool takeDockedVerdict()
+{
+    const bool whole = g_dockedWhole;
+    g_dockedWhole = true;
+    return whole;
+}
+
 QStringList takeFailed()
 {
     QStringList names;

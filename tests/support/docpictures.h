@@ -49,6 +49,11 @@ bool judge(const QList<QWidget *> &widgets, const QString &name);
 // the test's cleanup() checks them).
 QStringList takeFailed();
 
+// The verdict on a view judged docked before it was taken out (floatView),
+// kept for the picture taken next: save() fails when it was a failure.
+void noteDocked(bool whole);
+bool takeDockedVerdict();
+
 // Judges what `widgets` show, one below the other, as the picture `name`
 // (after `settleMs` for the windows to draw their data), and saves it in
 // the pictures' folder when pictures are wanted. True when the state shows
@@ -70,7 +75,8 @@ inline bool save(const QList<QWidget *> &widgets, const QString &name, int settl
             height += parts.last().height();
         }
     }
-    if (!judge(widgets, name))
+    const bool dockedWhole = takeDockedVerdict();
+    if (!judge(widgets, name) || !dockedWhole)
         return false;
     if (!wanted())
         return true;
@@ -87,12 +93,19 @@ inline bool save(const QList<QWidget *> &widgets, const QString &name, int settl
 }
 
 // A view docked in the main window taken out of it at `size`, as a user
-// drags a view out to see it whole.
+// drags a view out to see it whole. What the view showed docked, as the
+// user saw it first, is judged before (as the state "docked <view>": the
+// test's cleanup finds a failure through takeFailed()).
 inline void floatView(QWidget *view, const QSize &size)
 {
     if (!view)
         return;
     if (auto *dock = qobject_cast<QDockWidget *>(view->parentWidget())) {
+        if (!dock->isFloating() && dock->isVisible()) {
+            dock->raise();
+            QTest::qWait(300);
+            noteDocked(judge({dock}, QStringLiteral("docked %1").arg(QLatin1String(view->metaObject()->className()))));
+        }
         dock->setFloating(true);
         dock->resize(size);
         QTest::qWait(300);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontComboBox>
@@ -16,6 +17,10 @@
 #include <QHeaderView>
 #include <QItemDelegate>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyleOptionFrame>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -24,6 +29,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -134,6 +140,7 @@ public:
         if (FitContents::scrolled(top))
             add(top, QStringLiteral("window needs more than the screen: its controls open behind a scroll bar"));
         scrollBars(top);
+        subWindows(top);
         cells(top);
         subtree(top);
         editors(top);
@@ -226,7 +233,7 @@ private:
                     if (header->isSectionHidden(c))
                         continue;
                     const QModelIndex index = row.sibling(row.row(), c);
-                    const QString text = index.data(Qt::DisplayRole).toString();
+                    const QString text = shownText(view, index);
                     if (text.isEmpty() || view->indexWidget(index) || text.contains(QLatin1Char('\n')))
                         continue;
                     QFont font = view->font();
@@ -241,9 +248,18 @@ private:
                     if (index.data(Qt::CheckStateRole).isValid())
                         needs += view->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, view) + 2 * margin;
                     QRect cell = view->visualRect(index);
-                    const int has = qMin(cell.right(), shown.right()) - cell.left() + 1;
-                    // One finding a column (the texts are the data's).
-                    if (needs > has && cell.right() <= shown.right()
+                    int has = qMin(cell.right(), shown.right()) - cell.left() + 1;
+                    // The last column past the edge of a trace or signal
+                    // view that scrolls on to it shows its whole width there
+                    // (a tool window's table shows its columns at once).
+                    const QScrollBar *across = view->horizontalScrollBar();
+                    if (cell.right() > shown.right() && across->value() < across->maximum() && isView(view))
+                        has = qMin(cell.width(), has + qMax(0, header->length() - header->offset() - header->width()));
+                    // One finding a column (the texts are the data's). A
+                    // cell past the view's right edge is cut by it when it
+                    // is the last column (nothing to scroll to beside it).
+                    const bool inView = cell.right() <= shown.right() || (c == lastShown(header) && cell.left() < shown.right());
+                    if (needs > has && inView
                         && index.data(Qt::ToolTipRole).toString().isEmpty() && !cutColumns.contains(c)) {
                         cutColumns.insert(c);
                         add(view, QStringLiteral("cells of column \"%1\" cut: needs %2 px, has %3")
@@ -256,6 +272,52 @@ private:
                 if (next == row)
                     break;
                 row = next;
+            }
+        }
+    }
+
+    // The text a cell shows: its display role as the delegate writes it
+    // (a choice column's delegate shows the word of a stored number).
+    static QString shownText(const QAbstractItemView *view, const QModelIndex &index)
+    {
+        const QVariant value = index.data(Qt::DisplayRole);
+        if (auto *delegate = qobject_cast<QStyledItemDelegate *>(view->itemDelegate(index)))
+            return value.isValid() ? delegate->displayText(value, view->locale()) : QString();
+        return value.toString();
+    }
+
+    // A sub-window of an MDI area fits the area or the area scrolls to it,
+    // and shows its contents whole (no smaller than their least size).
+    void subWindows(QWidget *root)
+    {
+        for (QMdiArea *area : root->findChildren<QMdiArea *>()) {
+            if (!area->isVisible())
+                continue;
+            const QRect room = area->viewport()->rect();
+            const bool across = area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            const bool down = area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            for (QMdiSubWindow *sub : area->subWindowList()) {
+                if (!sub->isVisible() || sub->isMinimized() || sub->isShaded())
+                    continue;
+                const QRect g = sub->geometry();
+                const bool wide = g.left() < room.left() || g.right() > room.right();
+                const bool high = g.top() < room.top() || g.bottom() > room.bottom();
+                if ((wide && !across) || (high && !down))
+                    add(sub, QStringLiteral("sub-window %1x%2 beyond its area %3x%4, which does not scroll")
+                                 .arg(g.width())
+                                 .arg(g.height())
+                                 .arg(room.width())
+                                 .arg(room.height()));
+                QWidget *inner = sub->widget();
+                if (!inner || !inner->isVisible())
+                    continue;
+                const QSize least = inner->minimumSizeHint().expandedTo(inner->minimumSize());
+                if (inner->width() < least.width() || inner->height() < least.height())
+                    add(sub, QStringLiteral("sub-window contents clipped: has %1x%2, needs %3x%4")
+                                 .arg(inner->width())
+                                 .arg(inner->height())
+                                 .arg(least.width())
+                                 .arg(least.height()));
             }
         }
     }
@@ -273,17 +335,26 @@ private:
             add(w, QStringLiteral("%1 \"%2\" cut: needs %3 px, has %4").arg(what, text).arg(needs).arg(has));
     }
 
-    // The editors a view's own delegates open on its first row, one
-    // column at a time (widgets set on cells are part of the subtree).
+    // The editors a view's own delegates open, one column at a time, on the
+    // first row that takes edits in it (widgets set on cells are part of
+    // the subtree).
     void editors(QWidget *root)
     {
         for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
             QAbstractItemModel *model = view->model();
             if (!view->isVisible() || !model || model->rowCount(view->rootIndex()) == 0)
                 continue;
+            const int rows = qMin(model->rowCount(view->rootIndex()), 100);
             for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
-                const QModelIndex index = model->index(0, c, view->rootIndex());
-                if (view->indexWidget(index) || !(model->flags(index) & Qt::ItemIsEditable))
+                // The first row whose cell in the column can be edited (a
+                // column may take edits only in rows of some kind).
+                QModelIndex index;
+                for (int r = 0; r < rows && !index.isValid(); ++r) {
+                    const QModelIndex at = model->index(r, c, view->rootIndex());
+                    if (model->flags(at) & Qt::ItemIsEditable)
+                        index = at;
+                }
+                if (!index.isValid() || view->indexWidget(index))
                     continue;
                 QAbstractItemDelegate *delegate = view->itemDelegateForColumn(c);
                 if (!delegate)
@@ -331,6 +402,18 @@ private:
                 const int has = label->contentsRect().width() - 2 * label->margin() - label->indent() * 0;
                 cut(w, QStringLiteral("label"), text, needs - 1, has);
             }
+            // The words the window shows in it while it runs, each whole.
+            if (!label->wordWrap()) {
+                const int has = label->contentsRect().width() - 2 * label->margin();
+                QString widest;
+                for (const QString &state : FitContents::labelTexts(label)) {
+                    cjk(w, QStringLiteral("label state"), state);
+                    if (lineWidth(fm, state) > lineWidth(fm, widest))
+                        widest = state;
+                }
+                if (!widest.isEmpty())
+                    cut(w, QStringLiteral("label state"), widest, lineWidth(fm, widest) - 1, has);
+            }
         } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             const QString text = withoutMnemonic(button->text());
             cjk(w, QStringLiteral("button"), text);
@@ -365,8 +448,23 @@ private:
             cjk(w, QStringLiteral("group"), box->title());
             const QString title = withoutMnemonic(box->title());
             const int check = box->isCheckable() ? style->pixelMetric(QStyle::PM_IndicatorWidth) + 6 : 0;
-            if (!title.isEmpty())
+            if (!title.isEmpty()) {
                 cut(w, QStringLiteral("group"), title, fm.horizontalAdvance(title) + check + 8, box->width());
+                // Where the style puts the title: within the box.
+                QStyleOptionGroupBox opt;
+                opt.initFrom(box);
+                opt.text = box->title();
+                opt.lineWidth = 1;
+                opt.midLineWidth = 0;
+                opt.textAlignment = box->alignment();
+                opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+                if (box->isCheckable())
+                    opt.subControls |= QStyle::SC_GroupBoxCheckBox;
+                opt.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+                const QRect label = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, w);
+                if (label.right() >= box->width() && fm.horizontalAdvance(title) + check + 8 <= box->width())
+                    cut(w, QStringLiteral("group"), title, label.right() + 1, box->width());
+            }
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             // System font families are the system's data.
             const bool fonts = qobject_cast<QFontComboBox *>(w)
@@ -392,6 +490,29 @@ private:
                 const int iconWidth = icon.isNull() ? 0 : combo->iconSize().width() + 4;
                 cut(w, QStringLiteral("combo"), text, fm.horizontalAdvance(text) + iconWidth,
                     field.width() - coveredInCell(w));
+            }
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            // The field of a spin box or an editable combo box is theirs.
+            if (qobject_cast<QAbstractSpinBox *>(w->parentWidget()) || qobject_cast<QComboBox *>(w->parentWidget()))
+                return;
+            const QString hint = edit->placeholderText();
+            cjk(w, QStringLiteral("placeholder"), hint);
+            if (edit->text().isEmpty() && !hint.isEmpty()) {
+                QStyleOptionFrame opt;
+                opt.initFrom(edit);
+                opt.rect = edit->rect();
+                opt.lineWidth = edit->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, w) : 0;
+                opt.midLineWidth = 0;
+                opt.state |= QStyle::State_Sunken;
+                QRect field = style->subElementRect(QStyle::SE_LineEditContents, &opt, w);
+                field = field.marginsRemoved(edit->textMargins());
+                // The line edit's own margin of 2 px on each side, and the
+                // room of the actions it shows (a clear button, icons).
+                int actions = 0;
+                for (const QToolButton *b : edit->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+                    actions += b->isVisibleTo(edit) ? b->width() : 0;
+                cut(w, QStringLiteral("placeholder"), hint, fm.horizontalAdvance(hint), field.width() - 4 - actions
+                    - coveredInCell(w));
             }
         } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w)) {
             const QString text = spin->text();
@@ -451,8 +572,15 @@ private:
                 // view of more columns than its width holds scrolls
                 // sideways from the columns before).
                 const int at = header->sectionViewportPosition(c);
+                // A trace or signal view that scrolls on to it shows it
+                // whole there.
+                const QAbstractScrollArea *owner = qobject_cast<QAbstractScrollArea *>(header->parentWidget());
+                const QScrollBar *across = owner ? owner->horizontalScrollBar() : nullptr;
+                const int beyond = across && across->value() < across->maximum() && isView(header)
+                                       ? qMax(0, header->length() - header->offset() - header->width())
+                                       : 0;
                 if (c == lastShown(header) && at >= 0 && at < header->width()
-                    && at + header->sectionSize(c) > header->width() && header->width() - at < needs)
+                    && at + header->sectionSize(c) > header->width() && header->width() - at + beyond < needs)
                     add(w, QStringLiteral("header \"%1\" cut by the view's edge: needs %2 px, has %3")
                                .arg(text)
                                .arg(needs)
@@ -465,6 +593,20 @@ private:
         } else {
             moving(w);
         }
+    }
+
+    // A trace or signal view (docked in the main window or taken out of
+    // it), which scrolls sideways through its columns, unlike a tool
+    // window's table that shows them at once.
+    static bool isView(const QWidget *w)
+    {
+        if (w->window()->inherits("QMainWindow"))
+            return true;
+        for (const QWidget *p = w; p; p = p->parentWidget()) {
+            if (qobject_cast<const QDockWidget *>(p))
+                return true;
+        }
+        return false;
     }
 
     static int lastShown(const QHeaderView *header)

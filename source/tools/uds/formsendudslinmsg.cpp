@@ -1,6 +1,7 @@
 #include "formsendudslinmsg.h"
 #include "batchedlogview.h"
 #include "fitcontents.h"
+#include "flowlayout.h"
 #include "logfile.h"
 #include "textfit.h"
 
@@ -191,6 +192,14 @@ void FormSendUDSLINMsg::buildForm()
     labelSendStatus = new QLabel(groupBox);
     labelSendStatus->setObjectName(QStringLiteral("labelSendStatus"));
     labelSendStatus->setMinimumWidth(100);
+    {
+        // It shows the adapter's result words: room for the widest.
+        QStringList words;
+        for (int code = -110; code <= 0; ++code)
+            words << udsStatusText(code);
+        words.removeDuplicates();
+        FitContents::fitLabelTexts(labelSendStatus, words);
+    }
     pushButtonAddToList = new QPushButton(tr("添加到列表"), groupBox);
     pushButtonAddToList->setObjectName(QStringLiteral("pushButtonAddToList"));
     pushButtonSend = new QPushButton(tr("发送"), groupBox);
@@ -209,6 +218,10 @@ void FormSendUDSLINMsg::buildForm()
     row2->addWidget(pushButtonAddToList);
     row2->addWidget(pushButtonSend);
     g->addLayout(row2, 2, 0);
+    // The rows of fields wrap in a narrow window (and in languages with
+    // longer words) instead of widening it past the screen.
+    for (QBoxLayout *row : {row0, row1, row2})
+        FlowLayout::wrap(row);
     grid->addWidget(groupBox, 0, 0);
 
     auto *splitter = new QSplitter(Qt::Vertical, this);

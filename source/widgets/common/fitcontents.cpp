@@ -10,6 +10,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +22,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
@@ -195,10 +198,16 @@ void setTextNeeds(QHeaderView *header, int logical, int needs)
 
 void fitColumnTexts(QAbstractItemView *view, int logical, const QStringList &texts)
 {
+    if (view)
+        fitColumnTexts(view, logical, texts, view->font());
+}
+
+void fitColumnTexts(QAbstractItemView *view, int logical, const QStringList &texts, const QFont &font)
+{
     QHeaderView *header = view ? columnsOf(view) : nullptr;
     if (!header)
         return;
-    setTextNeeds(header, logical, textsWidth(view, view->font(), texts));
+    setTextNeeds(header, logical, textsWidth(view, font, texts));
 }
 
 namespace {
@@ -417,6 +426,105 @@ void widenForColumns(QWidget *window, QAbstractItemView *view)
         window->resize(qMin(width, room), window->height());
 }
 
+namespace {
+const char kLabelTexts[] = "fitContentsLabelTexts";
+} // namespace
+
+void fitLabelTexts(QLabel *label, const QStringList &texts)
+{
+    if (!label)
+        return;
+    label->setProperty(kLabelTexts, texts);
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = qMax(widest, label->fontMetrics().horizontalAdvance(text));
+    if (widest == 0)
+        return;
+    // The frame and the margins around the text, as the label lays it out.
+    const int needs = widest + 2 * label->frameWidth() + 2 * label->margin() + 1;
+    if (label->minimumWidth() < needs)
+        label->setMinimumWidth(needs);
+    if (label->maximumWidth() < needs)
+        label->setMaximumWidth(needs);
+}
+
+QStringList labelTexts(const QLabel *label)
+{
+    return label ? label->property(kLabelTexts).toStringList() : QStringList();
+}
+
+namespace {
+
+// Keeps a sub-window no smaller than its contents need, also as they grow
+// (curves and their check list added after it opened).
+class SubWindowFloor : public QObject
+{
+public:
+    explicit SubWindowFloor(QMdiSubWindow *sub) : QObject(sub), m_sub(sub) {}
+
+    void apply()
+    {
+        if (!m_sub)
+            return;
+        const QSize least = m_sub->minimumSizeHint();
+        if (least.isValid() && least != m_sub->minimumSize())
+            m_sub->setMinimumSize(least);
+        if (m_sub->width() < least.width() || m_sub->height() < least.height())
+            m_sub->resize(m_sub->size().expandedTo(least));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest && m_sub && watched == m_sub->widget()) {
+            QPointer<SubWindowFloor> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self)
+                    self->apply();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMdiSubWindow> m_sub;
+};
+
+} // namespace
+
+void fitSubWindow(QMdiSubWindow *sub, const QSize &wanted)
+{
+    if (!sub)
+        return;
+    QMdiArea *area = sub->mdiArea();
+    auto *floor = new SubWindowFloor(sub);
+    if (sub->widget())
+        sub->widget()->installEventFilter(floor);
+    floor->apply();
+    const QSize least = sub->minimumSize();
+    QSize size = wanted;
+    // An area not shown yet has no size to fit into.
+    const bool shown = area && area->isVisible() && !area->viewport()->size().isEmpty();
+    if (area) {
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    if (shown)
+        size = size.boundedTo(area->viewport()->size());
+    size = size.expandedTo(least);
+    sub->resize(size);
+    if (shown) {
+        // Kept inside the area where it can be (the area's own placing
+        // cascades windows past its edge).
+        const QSize room = area->viewport()->size();
+        QPoint at = sub->pos();
+        at.setX(qMax(0, qMin(at.x(), room.width() - size.width())));
+        at.setY(qMax(0, qMin(at.y(), room.height() - size.height())));
+        if (at != sub->pos())
+            sub->move(at);
+    }
+}
+
 int titleNeeds(const QHeaderView *header, int logical)
 {
     return header ? titleWidth(header, logical) : 0;
@@ -511,6 +619,24 @@ QHeaderView *columnsOf(QAbstractItemView *view)
     if (auto *tree = qobject_cast<QTreeView *>(view))
         return tree->header();
     return nullptr;
+}
+
+// A line edit's width for its placeholder text whole: the text, the
+// frame, the text margins and the line edit's own margin of 2 px a side.
+int placeholderNeeds(const QLineEdit *edit)
+{
+    const QString hint = edit->placeholderText();
+    if (hint.isEmpty())
+        return 0;
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.rect = QRect(0, 0, 1000, qMax(edit->height(), 20));
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    opt.midLineWidth = 0;
+    const QRect field = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+    const QMargins m = edit->textMargins();
+    return edit->fontMetrics().horizontalAdvance(hint) + (opt.rect.width() - field.width()) + m.left() + m.right()
+           + 4 + 1;
 }
 
 // What a cell widget needs to show its text whole. Line edits and other
@@ -629,6 +755,17 @@ void fitOne(QWidget *w)
             spin->setMinimumWidth(needs);
     } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
         fitHeaderTitles(header);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        // A field that tells what to enter shows that whole while empty
+        // (the field of a spin box or an editable combo box is theirs).
+        if (!cellView(w) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget())
+            && !qobject_cast<QComboBox *>(w->parentWidget())) {
+            const int needs = placeholderNeeds(edit);
+            if (needs > 0 && edit->minimumWidth() < needs)
+                edit->setMinimumWidth(needs);
+            if (needs > 0 && edit->maximumWidth() < needs)
+                edit->setMaximumWidth(needs);
+        }
     }
 }
 

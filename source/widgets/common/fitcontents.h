@@ -4,6 +4,8 @@
 class QAbstractItemView;
 class QFont;
 class QHeaderView;
+class QLabel;
+class QMdiSubWindow;
 class QString;
 class QStringList;
 class QSize;
@@ -49,6 +51,8 @@ int textsWidth(const QWidget *view, const QFont &font, const QStringList &texts)
 // `texts`: every entry of the word table the column shows (types, events,
 // choices) in the current language, not one sample.
 void fitColumnTexts(QAbstractItemView *view, int logical, const QStringList &texts);
+// The same for cells drawn in `font` (a model's own font role).
+void fitColumnTexts(QAbstractItemView *view, int logical, const QStringList &texts, const QFont &font);
 
 // The same for the texts the view's model holds in the column (a tree's
 // items with their indentation and icons), measured again when the model
@@ -67,6 +71,19 @@ void keepColumnShown(QAbstractItemView *view, int logical);
 // narrower) so that `view`, laid out across it, shows its columns side by
 // side at their present widths. For a window sizing itself before it opens.
 void widenForColumns(QWidget *window, QAbstractItemView *view);
+
+// A label whose text the window sets while it runs (a status, a result
+// word) from a table of `texts`: it keeps the width of the widest of them,
+// and the layout check judges each (labelTexts).
+void fitLabelTexts(QLabel *label, const QStringList &texts);
+QStringList labelTexts(const QLabel *label);
+
+// Sizes a sub-window of an MDI area as it opens: `wanted`, within what the
+// area shows (so that a window's side panes are in view), never below what
+// its contents need (they are not clipped, then or when the user shrinks
+// it), and placed inside the area. The area scrolls to a sub-window that
+// does not fit it (a large one, or one the user moved away).
+void fitSubWindow(QMdiSubWindow *sub, const QSize &wanted);
 
 // The least width of section `logical` of `header` that shows its title
 // whole (the header's margins, a little air and a sort arrow's room when

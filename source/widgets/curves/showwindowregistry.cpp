@@ -1,6 +1,7 @@
 #include "showwindowregistry.h"
 
 #include "appsettings.h"
+#include "fitcontents.h"
 #include "prompter.h"
 
 #include <QDebug>
@@ -32,8 +33,9 @@ int ShowWindowRegistry::takeNumber(int type)
 QMdiSubWindow *ShowWindowRegistry::addWindow(QWidget *window, const QSize &size)
 {
     QMdiSubWindow *sub = m_area->addSubWindow(window, m_owner->windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    sub->resize(size);
     window->show();
+    // Within the area, its contents whole; the area scrolls to the rest.
+    FitContents::fitSubWindow(sub, size);
     return sub;
 }
 

@@ -13,6 +13,7 @@
 #include "hubwindows.h"
 #include "mainwindow.h"
 #include "ncanformatter.h"
+#include "podlink_sim.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -38,6 +39,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -52,6 +54,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTranslator>
+#include <QPointer>
 #include <QtTest>
 
 #include <cstring>
@@ -139,6 +142,7 @@ private slots:
     void ncanEventsInEnglish();
     void linUdsWithoutMaster();
     void startChannels();
+    void viewsPast100Seconds();
     void canLinPairsOneAdapter();
     void windows_data();
     void windows();
@@ -259,7 +263,7 @@ void TestEnglishLayout::startChannels()
     // The windows are walked with channels running, as a user has them:
     // LIN1 of every adapter, CAN1 of every adapter but the first (so that
     // the first CAN channel and the first LIN channel of the lists belong
-    // to different adapters).
+    // to different adapters), the CAN channels with an E2E library.
     const QList<DEV_STATE> devices = session->main().devStateList();
     bool first = true;
     for (const DEV_STATE &d : devices) {
@@ -276,6 +280,11 @@ void TestEnglishLayout::startChannels()
             s.handle = quint32(d.DevHandle);
             s.port = DockWalk::Port::CAN;
             s.protocol = BUS_CAN;
+            // With an E2E library, so that the send windows show its columns.
+            s.fill = [](QDialog *dialog) {
+                if (auto *e2e = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditE2EFileName")))
+                    e2e->setText(QString::fromUtf8(FERRO_TEST_E2E));
+            };
             QVERIFY2(DockWalk::startChannel(session->main().deviceManager(), s, &problem), qPrintable(problem));
         }
         if (d.CANChannelNum > 0)
@@ -397,6 +406,74 @@ void TestEnglishLayout::knownFindingsNameWindows()
         names.insert(e.name);
     for (const QString &k : knownFindings())
         QVERIFY2(names.contains(k.section(QLatin1Char(':'), 0, 0)), qPrintable(k));
+}
+
+void TestEnglishLayout::viewsPast100Seconds()
+{
+    // A session that has run for minutes: the simulator's clock moved on
+    // past 100 s of the channels' start (in steps, the receive threads
+    // taking what came), then a view of every kind opened and fed a little
+    // longer. Their rows, stamped past 100 s, show whole.
+    podsim::useVirtualClock(true);
+    const auto run = [](int ms, int step) {
+        for (int done = 0; done < ms; done += step) {
+            podsim::advanceMs(step);
+            QTest::qWait(5);
+        }
+    };
+    run(100000, 500);
+    QList<std::pair<QString, QPointer<QWidget>>> views;
+    for (const HubWindows::Entry &e : HubWindows::entries()) {
+        if (!e.isView())
+            continue;
+        QString problem;
+        QVERIFY2(HubWindows::open(session->main(), e, [&](const HubWindows::Window &w) {
+            views.append({e.name, QPointer<QWidget>(w.dock)});
+        }, &problem), qPrintable(problem));
+    }
+    run(3000, 100);
+    // The row a view shows first, stamped past 100 s.
+    const auto pastHundred = [](QWidget *dock) {
+        for (QAbstractItemView *v : dock->findChildren<QAbstractItemView *>()) {
+            const QModelIndex top = v->isVisible() && v->model() ? v->indexAt(QPoint(1, 1)) : QModelIndex();
+            for (int c = 0; top.isValid() && c < v->model()->columnCount(); ++c) {
+                const QString title = v->model()->headerData(c, Qt::Horizontal).toString();
+                bool ok = false;
+                const double seconds = top.sibling(top.row(), c).data().toString().toDouble(&ok);
+                if (ok && seconds > 100.0
+                    && (title.contains(QLatin1String("time"), Qt::CaseInsensitive)
+                        || title.contains(QString::fromUtf8("时间"))))
+                    return true;
+            }
+        }
+        return false;
+    };
+    static const QSet<QString> known = knownFindings();
+    QStringList fresh;
+    bool reached = false;
+    for (const auto &[name, dock] : qAsConst(views)) {
+        if (!dock)
+            continue;
+        dock->raise();
+        // A view in front shows what came (fed a little more meanwhile).
+        const bool past = QTest::qWaitFor([&, dock = dock] {
+            podsim::advanceMs(50);
+            return pastHundred(dock);
+        }, 3000);
+        reached = reached || past;
+        Layout::settleSizing(dock);
+        LayoutCheck check(name, kChinese ? LayoutCheck::Chinese : LayoutCheck::English);
+        check.window(dock);
+        for (const QString &f : qAsConst(check.found)) {
+            const bool isKnown = known.contains(Layout::findingKey(f));
+            qWarning().noquote() << (isKnown ? "known:" : "finding:") << f;
+            if (!isKnown)
+                fresh << f;
+        }
+    }
+    podsim::useVirtualClock(false);
+    QVERIFY2(reached, "no view shows a row stamped past 100 s");
+    QVERIFY2(fresh.isEmpty(), qPrintable(QStringLiteral("%1 finding(s)").arg(fresh.size())));
 }
 
 FERRO_TEST_MAIN(TestEnglishLayout)

@@ -333,8 +333,13 @@ bool FormSendMsg::e2eFileExists() const
 
 void FormSendMsg::showE2EColumns(bool show)
 {
-    ui->tableWidget->setColumnHidden(ColE2E, !show);
-    ui->tableWidget->setColumnHidden(ColDid, !show);
+    QTableView *t = ui->tableWidget;
+    const bool shown = !t->isColumnHidden(ColE2E);
+    t->setColumnHidden(ColE2E, !show);
+    t->setColumnHidden(ColDid, !show);
+    // Two more columns: the window widens for them (within the screen).
+    if (show && !shown)
+        FitContents::widenForColumns(window(), t);
 }
 
 // ------------------------------------------------------------------- rows
@@ -378,6 +383,10 @@ QVector<SendListModel::Column> FormSendMsg::listColumns()
     columns[ColComment] = column(tr("备注"), Kind::Text, FComment);
     columns[ColE2E] = choice(QStringLiteral("E2E"), FE2E, m_e2eStates);
     columns[ColDid] = column(tr("DID(Hex)"), Kind::Text, FDid);
+    // Thirteen columns side by side in a window of the screen's width: their
+    // titles take two lines ("Data" over "length").
+    for (SendListModel::Column &c : columns)
+        c.title = FitContents::twoLineTitle(c.title);
     return columns;
 }
 
@@ -852,19 +861,9 @@ void FormSendMsg::on_pushButtonDataEdit_clicked()
 
 void FormSendMsg::resizeEvent(QResizeEvent *event)
 {
+    // The columns keep the widths their titles, choices and texts need
+    // (FitContents); the last one takes what is left.
     CanSendPage::resizeEvent(event);
-    const uint32_t w = uint32_t(ui->tableWidget->width());
-    if (w < 600)
-        return;
-    auto width = [w](uint32_t k) { return int(((k * w) / 2) / 365); };
-    QTableView *t = ui->tableWidget;
-    t->setColumnWidth(ColSelect, width(30));
-    for (int c : {ColId, ColFrameType, ColCanType, ColFrameFormat})
-        t->setColumnWidth(c, width(60));
-    for (int c : {ColLength, ColDelay, ColSendCount, ColButton})
-        t->setColumnWidth(c, width(50));
-    t->setColumnWidth(ColData, width(150));
-    t->setColumnWidth(ColComment, width(80));
 }
 
 void FormSendMsg::closePage()

@@ -16372,7 +16372,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
-    <name>MultiCheckBoxs</name>
+    <name>MultiCheckBoxes</name>
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>

@@ -16446,7 +16446,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
 </context>
 <context>
-    <name>MultiCheckBoxs</name>
+    <name>MultiCheckBoxes</name>
     <message>
         <source>Form</source>
         <translation>Form</translation>

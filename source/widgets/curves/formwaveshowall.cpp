@@ -4,7 +4,7 @@
 #include "dialogwaveshowsetting.h"
 #include "filedialogex.h"
 #include "logfile.h"
-#include "multicheckboxs.h"
+#include "multicheckboxes.h"
 #include "podlink.h"
 #include "prompter.h"
 #include "sentdecode.h"
@@ -105,7 +105,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sifIndex, DBC_MESSAGE 
     DevState = devState;
     SIFIndex = uint8_t(sifIndex);
     construct(QStringLiteral("SIF"), SIFIndex, 750, 195);
-    widgetMultiCheckBoxs->setColumnVisible(2, false);
+    widgetMultiCheckBoxes->setColumnVisible(2, false);
     qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
 }
 
@@ -117,7 +117,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sentIndex, SENT_DATA_F
     SentIndex = uint8_t(sentIndex) & 7;
     SentDataFormat = int(dataFormat) < kSentDataFormatCount ? int(dataFormat) : 0;
     construct(QStringLiteral("SENT"), SentIndex, 750, 195);
-    widgetMultiCheckBoxs->setColumnVisible(2, false); // SENT values have no unit
+    widgetMultiCheckBoxes->setColumnVisible(2, false); // SENT values have no unit
     addSentCurves();
     qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
 }
@@ -166,10 +166,10 @@ void FormWaveShowAll::buildForm()
     widgetWave = new CurveWidget(verticalLayoutWidget);
     widgetWave->setObjectName(QStringLiteral("widgetWave"));
     verticalLayout->addWidget(widgetWave);
-    widgetMultiCheckBoxs = new MultiCheckBoxs(splitter);
-    widgetMultiCheckBoxs->setObjectName(QStringLiteral("widgetMultiCheckBoxs"));
+    widgetMultiCheckBoxes = new MultiCheckBoxes(splitter);
+    widgetMultiCheckBoxes->setObjectName(QStringLiteral("widgetMultiCheckBoxes"));
     splitter->addWidget(verticalLayoutWidget);
-    splitter->addWidget(widgetMultiCheckBoxs);
+    splitter->addWidget(widgetMultiCheckBoxes);
     gridLayout->addWidget(splitter, 0, 0);
 
     horizontalLayout = new QHBoxLayout;
@@ -201,7 +201,7 @@ void FormWaveShowAll::construct(const QString &busWord, int channel, int splitLe
         setWindowTitle(tr("%1信号曲线").arg(WaveFormIndex + 1)); // numbered from 1 for people
     LiveFlag = true;
     pushButtonPause->setIcon(QIcon(QStringLiteral(":/image/pause.png")));
-    connect(widgetMultiCheckBoxs, &MultiCheckBoxs::stateChanged, widgetWave, &CurveWidget::setCurveVisible);
+    connect(widgetMultiCheckBoxes, &MultiCheckBoxes::stateChanged, widgetWave, &CurveWidget::setCurveVisible);
     if (!problems.isEmpty()) {
         for (const QString &p : qAsConst(problems))
             qWarning() << "curve settings:" << p;
@@ -258,7 +258,7 @@ void FormWaveShowAll::on_pushButtonSetting_clicked()
 int FormWaveShowAll::addCurve(const QString &curveName, const QString &key, const QString &unit)
 {
     const int index = widgetWave->addCurve(curveName, kPalette[widgetWave->curveCount() % 8]);
-    widgetMultiCheckBoxs->addSignal(key, unit);
+    widgetMultiCheckBoxes->addSignal(key, unit);
     ++CurveCount;
     return index;
 }
@@ -305,7 +305,7 @@ void FormWaveShowAll::addDBCSignal(DBC_MESSAGE Msg, DBC_SIGNAL Sig)
         if (s.Name != Sig.Name)
             continue;
         const QString key = QStringLiteral("%1/%2").arg(Msg.Name, s.Name);
-        if (widgetMultiCheckBoxs->containsSignal(key))
+        if (widgetMultiCheckBoxes->containsSignal(key))
             return;
         addDBCPlot(Msg, s, addCurve(s.Name, key, s.Unit));
         break;
@@ -317,7 +317,7 @@ void FormWaveShowAll::addDBCMessage(DBC_MESSAGE Msg)
 {
     for (const DBC_SIGNAL &s : qAsConst(Msg.Signals)) {
         const QString key = QStringLiteral("%1/%2").arg(Msg.Name, s.Name);
-        if (widgetMultiCheckBoxs->containsSignal(key))
+        if (widgetMultiCheckBoxes->containsSignal(key))
             return;
         addDBCPlot(Msg, s, addCurve(s.Name, key, s.Unit));
     }
@@ -373,7 +373,7 @@ void FormWaveShowAll::addLDFSignal(LDFDecoder::LIN_FRAME Frame, LDFDecoder::LIN_
         if (s.Name != Signal.Name)
             continue;
         const QString key = QStringLiteral("%1/%2").arg(Frame.Name, s.Name);
-        if (widgetMultiCheckBoxs->containsSignal(key))
+        if (widgetMultiCheckBoxes->containsSignal(key))
             return;
         addLDFPlot(Frame, s, addCurve(s.Name, key, firstRangeUnit(s)));
         break;
@@ -385,7 +385,7 @@ void FormWaveShowAll::addLDFFrame(LDFDecoder::LIN_FRAME Frame)
 {
     for (const LDFDecoder::LIN_SIGNAL &s : qAsConst(Frame.Signals)) {
         const QString key = QStringLiteral("%1/%2").arg(Frame.Name, s.Name);
-        if (widgetMultiCheckBoxs->containsSignal(key))
+        if (widgetMultiCheckBoxes->containsSignal(key))
             return;
         addLDFPlot(Frame, s, addCurve(s.Name, key, firstRangeUnit(s)));
     }
@@ -423,7 +423,7 @@ void FormWaveShowAll::setSentDevice(DEV_STATE devState, quint8 index, int dataFo
     // Curves of another channel or format would carry the wrong names.
     stopRecording();
     widgetWave->clearCurves();
-    widgetMultiCheckBoxs->clearAll();
+    widgetMultiCheckBoxes->clearAll();
     CurveCount = 0;
     addSentCurves();
     widgetWave->resetView();
@@ -467,8 +467,8 @@ void FormWaveShowAll::on_gotNewData(int DevHandle, char sentIndex, QList<SENT_MS
     beginBatch();
     // Names and curves of a plain (not multiplexed) channel, once per batch.
     const QString plainFrame = QStringLiteral("SENT%1").arg(SentIndex + 1);
-    const int plainCurve1 = qMax(0, widgetMultiCheckBoxs->signalIndex(plainFrame + QStringLiteral("/FAST CH1")));
-    const int plainCurve2 = widgetMultiCheckBoxs->signalIndex(plainFrame + QStringLiteral("/FAST CH2"));
+    const int plainCurve1 = qMax(0, widgetMultiCheckBoxes->signalIndex(plainFrame + QStringLiteral("/FAST CH1")));
+    const int plainCurve2 = widgetMultiCheckBoxes->signalIndex(plainFrame + QStringLiteral("/FAST CH2"));
     QStringList plainNames{QStringLiteral("FAST CH1")};
     if (plainCurve2 >= 0)
         plainNames << QStringLiteral("FAST CH2");
@@ -586,11 +586,11 @@ void FormWaveShowAll::endBatch()
         std::vector<double> &ys = batchYs[size_t(c)];
         if (!xs.empty()) {
             widgetWave->appendPoints(c, xs.data(), ys.data(), int(xs.size()));
-            widgetMultiCheckBoxs->showNewValue(c, QString::number(ys.back(), 'g', 6));
+            widgetMultiCheckBoxes->showNewValue(c, QString::number(ys.back(), 'g', 6));
             xs.clear();
             ys.clear();
         } else if (batchOutside[size_t(c)]) {
-            widgetMultiCheckBoxs->showNewValue(c, tr("超出帧数据"));
+            widgetMultiCheckBoxes->showNewValue(c, tr("超出帧数据"));
         }
     }
     recorder.flush();
@@ -811,7 +811,7 @@ void FormWaveShowAll::on_pushButtonOpenFile_clicked()
         if (data.times.at(j).isEmpty())
             continue;
         const QString key = data.frameName + QLatin1Char('/') + data.signalNames.at(j);
-        int index = widgetMultiCheckBoxs->signalIndex(key);
+        int index = widgetMultiCheckBoxes->signalIndex(key);
         if (index < 0)
             index = addCurve(data.signalNames.at(j), key, QString());
         QVector<double> xs = data.times.at(j);
@@ -820,7 +820,7 @@ void FormWaveShowAll::on_pushButtonOpenFile_clicked()
                 x += shift;
         }
         widgetWave->setCurveData(index, xs, data.values.at(j));
-        widgetMultiCheckBoxs->showNewValue(index, QString::number(data.values.at(j).last(), 'g', 6));
+        widgetMultiCheckBoxes->showNewValue(index, QString::number(data.values.at(j).last(), 'g', 6));
     }
     widgetWave->resetView();
     if (data.extraColumnRows > 0) {

@@ -20,7 +20,7 @@
 #include <vector>
 
 class CurveWidget;
-class MultiCheckBoxs;
+class MultiCheckBoxes;
 class QGridLayout;
 class QHBoxLayout;
 class QPushButton;
@@ -87,7 +87,7 @@ public:
 
     // For the owner and tests.
     CurveWidget *plot() const { return widgetWave; }
-    MultiCheckBoxs *checkList() const { return widgetMultiCheckBoxs; }
+    MultiCheckBoxes *checkList() const { return widgetMultiCheckBoxes; }
     const WaveShowSetting &waveSetting() const { return setting; }
     QString busWord() const { return BusTypeStr; }
     bool isLive() const { return LiveFlag; }
@@ -195,7 +195,7 @@ private:
     QWidget *verticalLayoutWidget = nullptr;
     QVBoxLayout *verticalLayout = nullptr;
     CurveWidget *widgetWave = nullptr;
-    MultiCheckBoxs *widgetMultiCheckBoxs = nullptr;
+    MultiCheckBoxes *widgetMultiCheckBoxes = nullptr;
     QHBoxLayout *horizontalLayout = nullptr;
     QPushButton *pushButtonSetting = nullptr;
     QPushButton *pushButtonOpenFile = nullptr;

@@ -15,7 +15,7 @@
 #include "linusersignalfile.h"
 #include "mainwindow.h"
 #include "metatypes.h"
-#include "multicheckboxs.h"
+#include "multicheckboxes.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "showwindowregistry.h"

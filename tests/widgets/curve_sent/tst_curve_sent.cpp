@@ -6,7 +6,7 @@
 #include "appsettings.h"
 #include "formwaveshowall.h"
 #include "curvewidget.h"
-#include "multicheckboxs.h"
+#include "multicheckboxes.h"
 #include "podlink_sim.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"

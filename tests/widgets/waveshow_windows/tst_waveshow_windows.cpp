@@ -20,7 +20,7 @@
 #include "formwaveshowall.h"
 #include "gaugecar.h"
 #include "lightbutton.h"
-#include "multicheckboxs.h"
+#include "multicheckboxes.h"
 #include "multicurvesplot.h"
 #include "scopetraceline.h"
 #include "scriptedfiledialog.h"
@@ -182,8 +182,8 @@ private slots:
 
 void TestWaveshowWindows::checkList()
 {
-    MultiCheckBoxs list;
-    QSignalSpy spy(&list, &MultiCheckBoxs::stateChanged);
+    MultiCheckBoxes list;
+    QSignalSpy spy(&list, &MultiCheckBoxes::stateChanged);
     list.addSignal(QStringLiteral("M1/A"), QStringLiteral("V"));
     QCOMPARE(spy.size(), 2); // a new message row reports its text and icon
     QCOMPARE(spy.at(0), QVariantList({-1, false}));

@@ -1,4 +1,4 @@
-#include "multicheckboxs.h"
+#include "multicheckboxes.h"
 
 #include "fitcontents.h"
 #include "logfile.h"
@@ -11,7 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-QStringList MultiCheckBoxs::valueForms()
+QStringList MultiCheckBoxes::valueForms()
 {
     // Six significant digits: the longest fixed and exponent forms, in each
     // digit (a font's digits need not be of one width).
@@ -24,11 +24,11 @@ QStringList MultiCheckBoxs::valueForms()
     return forms;
 }
 
-MultiCheckBoxs::MultiCheckBoxs(QWidget *parent)
+MultiCheckBoxes::MultiCheckBoxes(QWidget *parent)
     : QWidget(parent)
 {
     if (objectName().isEmpty())
-        setObjectName(QStringLiteral("MultiCheckBoxs"));
+        setObjectName(QStringLiteral("MultiCheckBoxes"));
     resize(313, 456);
     m_layout = new QVBoxLayout(this);
     m_layout->setObjectName(QStringLiteral("verticalLayout"));
@@ -66,7 +66,7 @@ MultiCheckBoxs::MultiCheckBoxs(QWidget *parent)
     QMetaObject::connectSlotsByName(this);
 }
 
-void MultiCheckBoxs::keepColumnsRoom()
+void MultiCheckBoxes::keepColumnsRoom()
 {
     const QHeaderView *header = m_tree->header();
     int last = -1;
@@ -90,7 +90,7 @@ void MultiCheckBoxs::keepColumnsRoom()
     m_tree->setMinimumWidth(qMin(width, most));
 }
 
-void MultiCheckBoxs::addSignal(const QString &name, const QString &unit)
+void MultiCheckBoxes::addSignal(const QString &name, const QString &unit)
 {
     // Signal names never hold a "/"; user message names may.
     const int slash = name.lastIndexOf(QLatin1Char('/'));
@@ -127,7 +127,7 @@ void MultiCheckBoxs::addSignal(const QString &name, const QString &unit)
     signalRows.append(row);
 }
 
-bool MultiCheckBoxs::containsSignal(const QString &name) const
+bool MultiCheckBoxes::containsSignal(const QString &name) const
 {
     for (const QTreeWidgetItem *row : signalRows) {
         const QTreeWidgetItem *p = row->parent();
@@ -138,7 +138,7 @@ bool MultiCheckBoxs::containsSignal(const QString &name) const
     return false;
 }
 
-QString MultiCheckBoxs::signalName(int index) const
+QString MultiCheckBoxes::signalName(int index) const
 {
     if (index < 0 || index >= signalRows.size())
         return QString();
@@ -146,21 +146,21 @@ QString MultiCheckBoxs::signalName(int index) const
     return (row->parent() ? row->parent()->text(0) : QString()) + QLatin1Char('/') + row->text(0);
 }
 
-bool MultiCheckBoxs::isSignalChecked(int index) const
+bool MultiCheckBoxes::isSignalChecked(int index) const
 {
     if (index < 0 || index >= signalRows.size())
         return false;
     return signalRows.at(index)->checkState(0) != Qt::Unchecked;
 }
 
-QString MultiCheckBoxs::signalText(int index, int column) const
+QString MultiCheckBoxes::signalText(int index, int column) const
 {
     if (index < 0 || index >= signalRows.size())
         return QString();
     return signalRows.at(index)->text(column);
 }
 
-QStringList MultiCheckBoxs::messageNames() const
+QStringList MultiCheckBoxes::messageNames() const
 {
     QStringList names;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
@@ -168,7 +168,7 @@ QStringList MultiCheckBoxs::messageNames() const
     return names;
 }
 
-QStringList MultiCheckBoxs::signalNames(const QString &message) const
+QStringList MultiCheckBoxes::signalNames(const QString &message) const
 {
     QStringList names;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
@@ -181,21 +181,21 @@ QStringList MultiCheckBoxs::signalNames(const QString &message) const
     return names;
 }
 
-void MultiCheckBoxs::setColumnVisible(int column, bool visible)
+void MultiCheckBoxes::setColumnVisible(int column, bool visible)
 {
     if (column < 0 || column >= m_tree->columnCount())
         return;
     m_tree->setColumnHidden(column, !visible);
 }
 
-void MultiCheckBoxs::clearAll()
+void MultiCheckBoxes::clearAll()
 {
     m_tree->clear();
     signalRows.clear();
     signalIndexMap.clear();
 }
 
-void MultiCheckBoxs::showNewValue(int idx, QString text)
+void MultiCheckBoxes::showNewValue(int idx, QString text)
 {
     if (idx < 0 || idx >= signalRows.size())
         return;
@@ -204,7 +204,7 @@ void MultiCheckBoxs::showNewValue(int idx, QString text)
         row->setText(1, text);
 }
 
-void MultiCheckBoxs::on_treeWidget_itemChanged(QTreeWidgetItem *item, int column)
+void MultiCheckBoxes::on_treeWidget_itemChanged(QTreeWidgetItem *item, int column)
 {
     if (column != 0)
         return;

@@ -1,5 +1,5 @@
-#ifndef MULTICHECKBOXS_H
-#define MULTICHECKBOXS_H
+#ifndef MULTICHECKBOXES_H
+#define MULTICHECKBOXES_H
 
 #include <QHash>
 #include <QList>
@@ -24,12 +24,12 @@ class QVBoxLayout;
 // <signal>" to the curve index, so two messages that both have a signal of
 // one name keep two curves. signalIndex() gives -1 for a key it does not
 // hold; owners skip such points rather than drawing them on another curve.
-class MultiCheckBoxs : public QWidget
+class MultiCheckBoxes : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit MultiCheckBoxs(QWidget *parent = nullptr);
+    explicit MultiCheckBoxes(QWidget *parent = nullptr);
 
     // Adds a signal row under its message row (a new message row at the end
     // when none carries the message name; a new one is expanded).
@@ -83,4 +83,4 @@ private:
     bool m_roomPending = false;
 };
 
-#endif // MULTICHECKBOXS_H
+#endif // MULTICHECKBOXES_H

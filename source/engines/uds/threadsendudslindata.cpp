@@ -77,6 +77,10 @@ int ThreadSendUDSLINData::reportFrames()
 
 int ThreadSendUDSLINData::sendRequest(LIN_UDS_MSG &msg, const QByteArray &bytes)
 {
+    // Nothing more goes on the bus once a stop was asked, whichever step
+    // of a list, a series or tester present was about to send.
+    if (m_stop.requested())
+        return PODLINK_LINUDS_TRAN_USB;
     qCDebug(logEngine) << "UDSMsg.LINAddr.stmin=" << msg.LINAddr.STmin;
     const int ret = LIN_UDS_Request(m_devHandle, m_linIndex, &msg.LINAddr,
                                     reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());

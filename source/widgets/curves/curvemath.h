@@ -123,8 +123,8 @@ QString formatValue(double v);
 // anything else formatValue.
 QString formatX(double x, int mode, double offsetSec, double visibleSpan);
 
-// [a - pad, b + pad] with pad 8 % of b - a, or max(5 % of |a|, 1e-6) for a
-// flat range.
+// [a - pad, b + pad] with pad 8 % of b - a, or max(5 % of |a|, 0.5) for a
+// flat range (a signal that kept one value, 0 say, gets readable ticks).
 Range rangeMargin(double a, double b);
 
 struct Fit

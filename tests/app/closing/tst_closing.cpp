@@ -144,8 +144,16 @@ QStringList sendsSince(long long fromUs)
             sends << QStringLiteral("serial exchange");
     }
     for (const podsim::CallRecord &c : podsim::callLog()) {
-        if (c.timeUs >= fromUs && isSend(c))
-            sends << QStringLiteral("%1(%2, %3)").arg(QString::fromStdString(c.function)).arg(c.handle, 0, 16).arg(c.channel);
+        if (c.timeUs >= fromUs && isSend(c)) {
+            // With the bytes it sent and when, to tell which work it was.
+            const QByteArray bytes(reinterpret_cast<const char *>(c.bytes.data()), int(qMin<size_t>(c.bytes.size(), 8)));
+            sends << QStringLiteral("%1(%2, %3) [%4] at +%5 ms")
+                         .arg(QString::fromStdString(c.function))
+                         .arg(c.handle, 0, 16)
+                         .arg(c.channel)
+                         .arg(QString::fromLatin1(bytes.toHex(' ')))
+                         .arg((c.timeUs - fromUs) / 1000);
+        }
     }
     return sends;
 }

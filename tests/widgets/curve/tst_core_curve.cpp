@@ -291,8 +291,8 @@ void TestCurveWidget::formatX()
 void TestCurveWidget::rangesAndFit()
 {
     Range r = rangeMargin(0.0, 0.0);
-    QCOMPARE(r.lo, -1e-6);
-    QCOMPARE(r.hi, 1e-6);
+    QCOMPARE(r.lo, -0.5);
+    QCOMPARE(r.hi, 0.5);
     r = rangeMargin(200.0, 200.0);
     QCOMPARE(r.lo, 190.0);
     QCOMPARE(r.hi, 210.0);

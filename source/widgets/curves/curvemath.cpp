@@ -244,7 +244,7 @@ Range rangeMargin(double a, double b)
 {
     double pad = (b - a) * 0.08;
     if (pad <= 0.0)
-        pad = std::max(std::fabs(a) * 0.05, 0.5); // a flat line at 0 gets ±0.5, as fitRanges gives it
+        pad = a != 0.0 ? std::fabs(a) * 0.05 : 0.5; // a flat line at 0 gets ±0.5, as fitRanges gives it
     return {a - pad, b + pad};
 }
 

@@ -123,8 +123,8 @@ QString formatValue(double v);
 // anything else formatValue.
 QString formatX(double x, int mode, double offsetSec, double visibleSpan);
 
-// [a - pad, b + pad] with pad 8 % of b - a, or max(5 % of |a|, 0.5) for a
-// flat range (a signal that kept one value, 0 say, gets readable ticks).
+// [a - pad, b + pad] with pad 8 % of b - a, or for a flat range 5 % of |a|
+// (0.5 at 0, so that a signal that stayed 0 gets readable ticks).
 Range rangeMargin(double a, double b);
 
 struct Fit

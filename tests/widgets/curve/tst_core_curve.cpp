@@ -703,8 +703,8 @@ void TestCurveWidget::flatSignalRanges()
     w.setCurveAxis(1, 1);
     w.setCurveData(0, {0, 1, 2}, {0, 0, 0});
     w.setCurveData(1, {0, 1, 2}, {200, 200, 200});
-    QCOMPARE(w.yMin(0), -1e-6);
-    QCOMPARE(w.yMax(0), 1e-6);
+    QCOMPARE(w.yMin(0), -0.5);
+    QCOMPARE(w.yMax(0), 0.5);
     QCOMPARE(w.yMin(1), 190.0);
     QCOMPARE(w.yMax(1), 210.0);
 

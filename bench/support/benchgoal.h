@@ -123,6 +123,18 @@ inline bool atLeast(benchmark::State &state, const char *what, double value, dou
     return check(state, value >= limit, "%s = %g, goal at least %g", what, value, limit);
 }
 
+// One slice of a wait: the event loop's work of up to 5 ms where there is
+// a loop, else a 1 ms sleep.
+inline void spinOnce()
+{
+#ifdef QT_CORE_LIB
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    else
+#endif
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // Waits until done() holds, at most timeoutMs; between the checks the
 // event loop runs (when there is one) or the thread sleeps 1 ms. A
 // time-out is a missed goal named `what`. Returns whether done() held.
@@ -135,12 +147,7 @@ bool await(Done done, int timeoutMs, const char *what)
             miss("%s: not within %d ms", what, timeoutMs);
             return false;
         }
-#ifdef QT_CORE_LIB
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        else
-#endif
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        spinOnce();
     }
     return true;
 }
@@ -150,14 +157,8 @@ bool await(Done done, int timeoutMs, const char *what)
 inline void settle(int ms)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-#ifdef QT_CORE_LIB
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        else
-#endif
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    while (std::chrono::steady_clock::now() < until)
+        spinOnce();
 }
 
 // 0 when every goal was met, else 1, after listing the missed ones.

@@ -37,6 +37,7 @@
 #include <QSettings>
 #include <QSvgRenderer>
 #include <QSysInfo>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWindow>
 #include <QToolBar>
@@ -62,6 +63,8 @@ const char *const kLanguageIcon = ":/image/language_switch.svg";
 constexpr int kThreadStopWaitMs = 3000;
 // How long closing the program waits for the windows' work to end.
 constexpr int kWorkStopWaitMs = 10000;
+// A window's stop request that takes longer is named in the log.
+constexpr qint64 kSlowStopMs = 100;
 
 // The held windows in the order the close handling closes them.
 const Tool kHeldCloseOrder[] = {
@@ -1557,8 +1560,15 @@ bool MainWindow::endRunningWork()
 void MainWindow::stopRunningWorkThen(std::function<void()> then)
 {
     const QList<RunningWork *> running = RunningWork::running();
-    for (RunningWork *work : running)
+    QElapsedTimer took;
+    took.start();
+    for (RunningWork *work : running) {
+        const qint64 before = took.elapsed();
         work->stopRunningWork();
+        // A stop is a request: one that holds the program up is named.
+        if (const qint64 ms = took.elapsed() - before; ms > kSlowStopMs)
+            qCWarning(logWindow).noquote() << "closing: asking" << RunningWork::nameOf(work) << "to stop took" << ms << "ms";
+    }
     setEnabled(false);
     const QDeadlineTimer deadline(kWorkStopWaitMs);
     auto *poll = new QTimer(this);

@@ -76,20 +76,19 @@ QList<Report> runToEnd(Worker *worker)
 }
 
 // What reached the adapter after a stop at stopUs that the stop must have
-// kept from it: any UDS request, and any UDS read but the one under way,
-// which asked the adapter for one slice at most (calls are logged as they
-// end).
+// kept from it: any UDS request or read made after it (the read under way
+// was made before; it asked the adapter for one slice at most).
 inline QStringList callsAfterStop(long long stopUs)
 {
     QStringList out;
-    int reads = 0;
     for (const podsim::CallRecord &c : podsim::callLog()) {
         const QString f = QString::fromStdString(c.function);
-        if (c.timeUs <= stopUs || !f.contains(QLatin1String("UDS_")))
+        if (!f.contains(QLatin1String("UDS_")))
             continue;
         const int asked = QString::fromStdString(c.args).section(QLatin1Char(','), -1).trimmed().toInt();
-        if (f.contains(QLatin1String("Request"))
-            || (f.contains(QLatin1String("Response")) && (++reads > 1 || asked > UdsStop::kSliceMs)))
+        const bool made = c.startUs > stopUs;
+        if ((made && (f.contains(QLatin1String("Request")) || f.contains(QLatin1String("Response"))))
+            || (!made && c.timeUs > stopUs && f.contains(QLatin1String("Response")) && asked > UdsStop::kSliceMs))
             out << QStringLiteral("%1(%2)").arg(f, QString::fromStdString(c.args));
     }
     return out;

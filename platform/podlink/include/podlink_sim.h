@@ -303,7 +303,9 @@ struct CallRecord
     std::string args;           // further arguments as text, e.g. "500000, 1"
     std::vector<uint8_t> bytes; // records passed or returned (settings, first frames)
     long long result = 0;
-    long long timeUs = 0;       // clock at the call, µs since the epoch
+    long long timeUs = 0;       // clock as the call returned, µs since the epoch
+    long long startUs = 0;      // clock as it was entered (a call that waits on
+                                // the bus, e.g. a LIN UDS request, returns later)
     bool injected = false;      // the result came from a fault rule
 };
 

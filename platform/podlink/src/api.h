@@ -22,6 +22,7 @@ public:
         , m_handle(handle)
         , m_channel(channel)
         , m_sim(simReady())
+        , m_startUs(m_sim.clock.nowUs())
     {
         m_faulted = m_sim.faults.check(function, handle, channel, &m_faultResult);
     }
@@ -64,6 +65,7 @@ private:
         r.bytes = std::move(m_bytes);
         r.result = result;
         r.timeUs = m_sim.clock.nowUs();
+        r.startUs = m_startUs;
         r.injected = m_faulted;
         noteWorkCall(r);
         m_sim.log.add(std::move(r));
@@ -73,6 +75,7 @@ private:
     long long m_handle;
     int m_channel;
     Sim &m_sim;
+    long long m_startUs;
     bool m_faulted = false;
     long long m_faultResult = 0;
     bool m_log = true;

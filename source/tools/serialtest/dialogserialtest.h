@@ -46,6 +46,8 @@ public:
 
     // Log pages of the exchanges.
     enum Page { CANPage = 0, LINPage = 1, PWMOutPage = 2, CapturePage = 3 };
+    // What an exchange is for (its tag).
+    enum Request { LinWrite, LinRead, CanWrite, CanRead, PwmUpdate, PwmStart, PwmStop, CapStart, CapStop, CapRead };
 
     SerialExchange *exchange() { return &serial; }
     bool isCaptureRunning() const;
@@ -75,8 +77,6 @@ protected:
     bool endWork() override;
 
 private:
-    // What a pending exchange was for.
-    enum Request { LinWrite, LinRead, CanWrite, CanRead, PwmUpdate, PwmStart, PwmStop, CapStart, CapStop, CapRead };
 
     // The output's values the form shows and the adapter runs.
     struct OutputSetting

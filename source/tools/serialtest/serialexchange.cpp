@@ -70,6 +70,7 @@ SerialExchange::Start SerialExchange::start(const QByteArray &request, const Set
     m_port.write(request);
     m_port.flush();
     m_limit.start();
+    emit started(tag);
     return Start::Started;
 }
 

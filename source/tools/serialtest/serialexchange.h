@@ -44,6 +44,8 @@ public:
     void close();
 
 signals:
+    // The request of the exchange `tag` was written.
+    void started(int tag);
     // The reply (at most 256 bytes; empty after silence) of the exchange `tag`.
     void finished(int tag, const QByteArray &reply);
 

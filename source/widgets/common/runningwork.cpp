@@ -15,16 +15,21 @@ QList<RunningWork *> RunningWork::running()
     return out;
 }
 
+QString RunningWork::nameOf(const RunningWork *work)
+{
+    QString name = work->runningWorkName();
+    if (name.isEmpty()) {
+        if (auto *w = dynamic_cast<const QWidget *>(work))
+            name = w->windowTitle();
+    }
+    return name.trimmed();
+}
+
 QStringList RunningWork::runningNames()
 {
     QStringList names;
     for (RunningWork *work : running()) {
-        QString name = work->runningWorkName();
-        if (name.isEmpty()) {
-            if (auto *w = dynamic_cast<QWidget *>(work))
-                name = w->windowTitle();
-        }
-        name = name.trimmed();
+        const QString name = nameOf(work);
         if (!name.isEmpty() && !names.contains(name))
             names << name;
     }

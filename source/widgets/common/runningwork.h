@@ -36,6 +36,8 @@ public:
 
     // The windows of the application whose work is running.
     static QList<RunningWork *> running();
+    // The name of one work: runningWorkName(), else its window's title.
+    static QString nameOf(const RunningWork *work);
     // Their names, each once, in the order of running().
     static QStringList runningNames();
 

@@ -131,9 +131,12 @@ bool isSend(const podsim::CallRecord &c)
     return !name.contains(QLatin1String("Stop")) && send.match(name).hasMatch();
 }
 
-// The exchanges of the serial test window with its adapter (a separate
-// process on a pty, outside the simulator's call log), by simulator clock.
+// The requests of the serial test window to its adapter (a separate
+// process on a pty, outside the simulator's call log), by simulator clock
+// as each went out; the stops are not among them.
 QList<long long> g_serialExchanges;
+// The replies that came back.
+int g_serialReplies = 0;
 
 // The sends logged since `fromUs` (simulator clock), as text.
 QStringList sendsSince(long long fromUs)
@@ -144,7 +147,9 @@ QStringList sendsSince(long long fromUs)
             sends << QStringLiteral("serial exchange");
     }
     for (const podsim::CallRecord &c : podsim::callLog()) {
-        if (c.timeUs >= fromUs && isSend(c)) {
+        // By the moment the call was made: a request that was on the bus
+        // before is not a new send because it returns later.
+        if (c.startUs >= fromUs && isSend(c)) {
             // With the bytes it sent and when, to tell which work it was.
             const QByteArray bytes(reinterpret_cast<const char *>(c.bytes.data()), int(qMin<size_t>(c.bytes.size(), 8)));
             sends << QStringLiteral("%1(%2, %3) [%4] at +%5 ms")
@@ -152,7 +157,7 @@ QStringList sendsSince(long long fromUs)
                          .arg(c.handle, 0, 16)
                          .arg(c.channel)
                          .arg(QString::fromLatin1(bytes.toHex(' ')))
-                         .arg((c.timeUs - fromUs) / 1000);
+                         .arg((c.startUs - fromUs) / 1000);
         }
     }
     return sends;
@@ -1046,8 +1051,13 @@ const QList<Work> &works()
                  QVERIFY(w);
                  QVERIFY(g_serialAdapter);
                  g_serialExchanges.clear();
+                 g_serialReplies = 0;
+                 QObject::connect(w->exchange(), &SerialExchange::started, w, [](int tag) {
+                     if (tag != DialogSerialTest::PwmStop && tag != DialogSerialTest::CapStop)
+                         g_serialExchanges << podsim::nowUs();
+                 });
                  QObject::connect(w->exchange(), &SerialExchange::finished, w,
-                                  [](int, const QByteArray &) { g_serialExchanges << podsim::nowUs(); });
+                                  [](int, const QByteArray &) { ++g_serialReplies; });
                  child<QComboBox>(window, "comboBoxSerialPort")->setCurrentText(g_serialAdapter->port);
                  child<QPushButton>(window, "pushButtonPWMOutStart")->click();
                  QTRY_VERIFY_WITH_TIMEOUT(adapterRuns(0, "PWM output") && w->isOutputRunning(), 5000);
@@ -1057,7 +1067,7 @@ const QList<Work> &works()
              [](QWidget *window) {
                  auto *w = qobject_cast<DialogSerialTest *>(window);
                  // Polling, and the adapter has answered.
-                 return w && w->isCaptureRunning() && !g_serialExchanges.isEmpty() && adapterRuns(0, "PWM output");
+                 return w && w->isCaptureRunning() && g_serialReplies > 0 && adapterRuns(0, "PWM output");
              }},
             // A list of S_WRITEs a minute long, played on the ELINS master.
             {"ELINSPlayBack_triggered", startElinsChannel,
@@ -1760,10 +1770,10 @@ void TestClosing::startWork(const HubWindows::Window &w, const Work *work)
     // A step of it after the start: the adapter is called again (or the
     // serial adapter answers).
     const long long runningUs = podsim::nowUs();
-    const int exchanges = g_serialExchanges.size();
+    const int replies = g_serialReplies;
     (void)QTest::qWaitFor([&] {
         const std::vector<podsim::CallRecord> log = podsim::callLog();
-        return (!log.empty() && log.back().timeUs > runningUs) || g_serialExchanges.size() > exchanges;
+        return (!log.empty() && log.back().timeUs > runningUs) || g_serialReplies > replies;
     }, 1000);
 }
 

@@ -482,15 +482,11 @@ void TestButtonBenches::codedBenchesShowLiveKeys_data()
     QTest::addColumn<int>("module");
     QTest::addColumn<bool>("pavo");
     QTest::addColumn<QString>("variant");
-    QTest::newRow("R362") << int(Module::R362) << false << "R362";
-    QTest::newRow("TW4K") << int(Module::TW4K) << false << "TW4K";
-    QTest::newRow("BH7R") << int(Module::BH7R) << false << "BH7R";
-    QTest::newRow("BH7R_KB") << int(Module::BH7R_KB) << false << "BH7R_KB";
-    QTest::newRow("BH7R_P") << int(Module::BH7R_P) << false << "BH7R_P";
-    QTest::newRow("UMAT") << int(Module::UMAT) << false << "UMAT";
-    QTest::newRow("PAVO") << int(Module::UMAT) << true << "PAVO";
-    QTest::newRow("JD9S") << int(Module::JD9S) << false << "JD9S";
-    QTest::newRow("GL6Y") << int(Module::GL6Y) << false << "GL6Y";
+    // Every bench of the table that names its product (the generic bench:
+    // defaultScenarioBench).
+    for (const BenchDef &b : benches())
+        if (b.namedInTitle)
+            QTest::newRow(b.name) << int(b.module) << b.variant << QString::fromLatin1(b.name);
 }
 
 namespace {

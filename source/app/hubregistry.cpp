@@ -489,21 +489,25 @@ void registerBuiltInClasses()
     setToolFactory(Tool::SerialTest, toolFactoryParentOnly<DialogSerialTest>());
     // Button test benches and the LIN button test.
     setToolFactory(Tool::ButtonTest, toolFactory<ButtonBench::DialogCarBntTest>());
-    setToolFactory(Tool::CarButtonTest, toolFactory<ButtonBench::DialogCarButtonTest>());
-    setToolFactory(Tool::CarButtonTestUMAT, toolFactory<ButtonBench::DialogCarButtonTestUMAT>());
-    setToolFactory(Tool::CarButtonTestPAVO,
-                   [](const QList<DEV_STATE> &list, const QString &, QWidget *parent) -> QWidget * {
-                       auto *bench = new ButtonBench::DialogCarButtonTestUMAT(list, parent);
-                       bench->setVariantMode(true);
-                       return bench;
-                   });
-    setToolFactory(Tool::CarButtonTestGL6Y, toolFactory<ButtonBench::DialogCarButtonTestGL6Y>());
-    setToolFactory(Tool::CarButtonTestTW4K, toolFactory<ButtonBench::DialogCarButtonTestTW4K>());
-    setToolFactory(Tool::CarButtonTestJD9S, toolFactory<ButtonBench::DialogCarButtonTestJD9S>());
-    setToolFactory(Tool::CarButtonTestBH7R, toolFactory<ButtonBench::DialogCarButtonTestBH7R>());
-    setToolFactory(Tool::CarButtonTestBH7R_KB, toolFactory<ButtonBench::DialogCarButtonTestBH7R_KB>());
-    setToolFactory(Tool::CarButtonTestBH7R_P, toolFactory<ButtonBench::DialogCarButtonTestBH7R_P>());
-    setToolFactory(Tool::CarButtonTestR362, toolFactory<ButtonBench::DialogCarButtonTestR362>());
+    // Each bench is a row of the bench table (buttonbenches.h).
+    const auto bench = [](ButtonBench::Module module, bool variant = false) -> ToolFactory {
+        const ButtonBench::BenchDef *def = ButtonBench::findBench(module, variant);
+        Q_ASSERT(def);
+        return [def](const QList<DEV_STATE> &list, const QString &, QWidget *parent) -> QWidget * {
+            return new ButtonBench::ButtonBenchDialog(*def, list, parent);
+        };
+    };
+    using ButtonBench::Module;
+    setToolFactory(Tool::CarButtonTest, bench(Module::Generic));
+    setToolFactory(Tool::CarButtonTestUMAT, bench(Module::UMAT));
+    setToolFactory(Tool::CarButtonTestPAVO, bench(Module::UMAT, true));
+    setToolFactory(Tool::CarButtonTestGL6Y, bench(Module::GL6Y));
+    setToolFactory(Tool::CarButtonTestTW4K, bench(Module::TW4K));
+    setToolFactory(Tool::CarButtonTestJD9S, bench(Module::JD9S));
+    setToolFactory(Tool::CarButtonTestBH7R, bench(Module::BH7R));
+    setToolFactory(Tool::CarButtonTestBH7R_KB, bench(Module::BH7R_KB));
+    setToolFactory(Tool::CarButtonTestBH7R_P, bench(Module::BH7R_P));
+    setToolFactory(Tool::CarButtonTestR362, bench(Module::R362));
     setToolFactory(Tool::SendSentDataNormal, toolFactoryWithMode<FormSendSentMsgTable>());
 }
 

@@ -19,25 +19,10 @@ namespace ButtonBench {
 
 namespace {
 
-// Rows and columns of the six positions.
-void gridShape(Module m, int *rows, int *cols)
+// Columns of the panel grid to try, the bench's own shape first.
+QVector<int> columnChoices(const BenchDef &def)
 {
-    switch (m) {
-    case Module::R362:
-    case Module::BH7R_KB:
-    case Module::BH7R_P: *rows = 3; *cols = 2; break;
-    case Module::TW4K: *rows = 1; *cols = 6; break;
-    case Module::GL6Y: *rows = 6; *cols = 1; break;
-    default: *rows = 2; *cols = 3; break;
-    }
-}
-
-// Columns of the panel grid to try, the module's own shape first.
-QVector<int> columnChoices(Module m)
-{
-    int rows = 2, cols = 3;
-    gridShape(m, &rows, &cols);
-    QVector<int> choices{cols};
+    QVector<int> choices{def.cols};
     for (int c : {3, 2, 6, 1}) {
         if (!choices.contains(c))
             choices << c;
@@ -46,6 +31,40 @@ QVector<int> columnChoices(Module m)
 }
 
 } // namespace
+
+// A new bench is a row here and an entry of the main window's registry that
+// builds it (findBench).
+const QVector<BenchDef> &benches()
+{
+    static const QVector<BenchDef> all = {
+        // name     object name                   module           variant title  list   cols height
+        {"Generic", "DialogCarButtonTest",        Module::Generic, false, false, true,  3, 343},
+        {"R362",    "DialogCarButtonTestR362",    Module::R362,    false, true,  false, 2, 343},
+        {"TW4K",    "DialogCarButtonTestTW4K",    Module::TW4K,    false, true,  false, 6, 343},
+        {"BH7R",    "DialogCarButtonTestBH7R",    Module::BH7R,    false, true,  false, 3, 343},
+        {"BH7R_P",  "DialogCarButtonTestBH7R_P",  Module::BH7R_P,  false, true,  false, 2, 343},
+        {"BH7R_KB", "DialogCarButtonTestBH7R_KB", Module::BH7R_KB, false, true,  false, 2, 343},
+        {"JD9S",    "DialogCarButtonTestJD9S",    Module::JD9S,    false, true,  false, 3, 343},
+        {"UMAT",    "DialogCarButtonTestUMAT",    Module::UMAT,    false, true,  false, 3, 343},
+        {"PAVO",    "DialogCarButtonTestUMAT",    Module::UMAT,    true,  true,  false, 3, 343},
+        {"GL6Y",    "DialogCarButtonTestGL6Y",    Module::GL6Y,    false, true,  false, 1, 396},
+    };
+    return all;
+}
+
+const BenchDef *findBench(Module module, bool variant)
+{
+    for (const BenchDef &b : benches())
+        if (b.module == module && b.variant == variant)
+            return &b;
+    return nullptr;
+}
+
+ButtonBenchDialog *makeBench(Module module, const QList<DEV_STATE> &list, QWidget *parent, bool variant)
+{
+    const BenchDef *def = findBench(module, variant);
+    return def ? new ButtonBenchDialog(*def, list, parent) : nullptr;
+}
 
 void ButtonBenchDialog::placePanels(int cols)
 {
@@ -95,7 +114,7 @@ void ButtonBenchDialog::fitPanels()
         chromeHeight += top->spacing() + qMax(m_start->sizeHint().height(), m_mode->sizeHint().height());
     const QSize free(room.width() - chromeWidth, room.height() - chromeHeight);
 
-    const QVector<int> shapes = columnChoices(m_module);
+    const QVector<int> shapes = columnChoices(*m_def);
     int bestCols = shapes.first();
     qreal bestScale = 0;
     for (const qreal scale : {1.0, 0.9, 0.8, 0.72, 0.64, 0.56, 0.5}) {
@@ -148,17 +167,18 @@ bool ButtonBenchDialog::eventFilter(QObject *watched, QEvent *event)
     return WorkDialog::eventFilter(watched, event);
 }
 
-ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevStateList, QWidget *parent)
+ButtonBenchDialog::ButtonBenchDialog(const BenchDef &def, const QList<DEV_STATE> &DevStateList, QWidget *parent)
     : WorkDialog(parent)
-    , m_module(module)
+    , m_def(&def)
 {
+    const Module module = def.module;
+    setObjectName(QLatin1String(def.objectName));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     const BenchStyle style = benchStyle(module);
-    setWindowTitle(module == Module::Generic ? tr("按键测试")
-                                             : tr("按键测试(%1)").arg(QLatin1String(moduleDef(module).name)));
-    resize(985, module == Module::GL6Y ? 396 : 343);
+    setWindowTitle(titleOf(def));
+    resize(985, def.height);
 
     auto *top = new QGridLayout(this);
     top->setObjectName(QStringLiteral("gridLayout_8"));
@@ -178,15 +198,14 @@ ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevS
     m_panelArea = panels;
     panels->installEventFilter(this);
     top->addWidget(scroll, 0, 0);
-    int rows = 2, cols = 3;
-    gridShape(module, &rows, &cols);
+    const int cols = def.cols;
     QVector<PanelEngine *> engines;
     for (int i = 0; i < BenchEngine::kPositions; ++i) {
         auto *box = new QGroupBox(QStringLiteral("GroupBox"), panels);
         box->setObjectName(QStringLiteral("groupBox%1").arg(i + 1));
         auto *inner = new QGridLayout(box);
         inner->setContentsMargins(2, 2, 2, 2);
-        ButtonPanelForm *p = makePanel(module, box);
+        auto *p = new ButtonPanelForm(module, box);
         p->setObjectName(QStringLiteral("widgetFormCarBut%1").arg(i + 1));
         inner->addWidget(p, 0, 0);
         grid->addWidget(box, i / cols, i % cols);
@@ -206,7 +225,7 @@ ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevS
     m_mode->addItems({tr("常亮"), tr("通断循环")});
     auto *label2 = new QLabel(tr("亮度："), this);
     QWidget *levelWidget = nullptr;
-    if (module == Module::Generic) {
+    if (def.levelList) {
         m_levelList = new QComboBox(this);
         m_levelList->setObjectName(QStringLiteral("comboBoxLigthLevel"));
         m_levelList->addItem(tr("未激活"));
@@ -270,6 +289,9 @@ ButtonBenchDialog::ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevS
     connect(m_engine, &BenchEngine::positionsChanged, this, &ButtonBenchDialog::showPositions);
 
     m_engine->updateDevPanels(DevStateList);
+    if (def.variant)
+        for (ButtonPanelForm *p : qAsConst(m_panels))
+            p->setVariantMode(true);
     if (style.backLightOn)
         showLamp(1);
     fitPanels();
@@ -288,9 +310,15 @@ void ButtonBenchDialog::setVariantMode(bool variant)
         p->setVariantMode(variant);
     // The UMAT bench in its variant serves the PAVO product: the title names
     // what the window tests, as the menu entry that opens it does.
-    if (m_module == Module::UMAT)
-        setWindowTitle(tr("按键测试(%1)")
-                           .arg(variant ? QStringLiteral("PAVO") : QLatin1String(moduleDef(m_module).name)));
+    if (const BenchDef *other = findBench(m_def->module, variant)) {
+        m_def = other;
+        setWindowTitle(titleOf(*other));
+    }
+}
+
+QString ButtonBenchDialog::titleOf(const BenchDef &def) const
+{
+    return def.namedInTitle ? tr("按键测试(%1)").arg(QLatin1String(def.name)) : tr("按键测试");
 }
 
 void ButtonBenchDialog::showEvent(QShowEvent *event)
@@ -382,22 +410,6 @@ bool ButtonBenchDialog::endWork()
     for (ButtonPanelForm *p : m_panels)
         p->engine()->stopLinSchedule();
     return true;
-}
-
-ButtonBenchDialog *makeBench(Module module, const QList<DEV_STATE> &list, QWidget *parent)
-{
-    switch (module) {
-    case Module::Generic: return new DialogCarButtonTest(list, parent);
-    case Module::R362: return new DialogCarButtonTestR362(list, parent);
-    case Module::TW4K: return new DialogCarButtonTestTW4K(list, parent);
-    case Module::BH7R: return new DialogCarButtonTestBH7R(list, parent);
-    case Module::BH7R_P: return new DialogCarButtonTestBH7R_P(list, parent);
-    case Module::BH7R_KB: return new DialogCarButtonTestBH7R_KB(list, parent);
-    case Module::JD9S: return new DialogCarButtonTestJD9S(list, parent);
-    case Module::UMAT: return new DialogCarButtonTestUMAT(list, parent);
-    case Module::GL6Y: return new DialogCarButtonTestGL6Y(list, parent);
-    }
-    return nullptr;
 }
 
 } // namespace ButtonBench

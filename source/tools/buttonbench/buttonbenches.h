@@ -1,6 +1,6 @@
-// The button test benches: six panel positions of one module class over a
-// BenchEngine, with the backlight controls. One dialog class serves all
-// ten benches; the named classes below only choose the module.
+// The button test benches: six panel positions of one module over a
+// BenchEngine, with the backlight controls. One dialog class serves every
+// bench; a row of the bench table (BenchDef) says what differs.
 #ifndef BUTTONBENCHES_H
 #define BUTTONBENCHES_H
 
@@ -19,18 +19,34 @@ class QSpinBox;
 
 namespace ButtonBench {
 
+// The benches the menus open, one row each (benches()): what a bench has of
+// its own beside the engine's style of its module (benchStyle).
+struct BenchDef
+{
+    const char *name;       // the product it tests
+    const char *objectName; // the window's object name
+    Module module;          // the panels' module
+    bool variant;           // the panels in the module's variant layout (PAVO: UMAT)
+    bool namedInTitle;      // "按键测试(name)"; else "按键测试"
+    bool levelList;         // the level chosen from a list of levels; else on a slider
+    int cols;               // columns of the six positions, as the module draws them
+    int height;             // the window's first height
+};
+
 class ButtonBenchDialog : public WorkDialog
 {
     Q_OBJECT
 public:
-    ButtonBenchDialog(Module module, const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr);
+    ButtonBenchDialog(const BenchDef &def, const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr);
     ~ButtonBenchDialog() override;
 
     BenchEngine *engine() const { return m_engine; }
+    const BenchDef &def() const { return *m_def; }
     bool hasRunningWork() const override;
     ButtonPanelForm *panel(int position) const { return m_panels.value(position); }
     QGroupBox *positionBox(int position) const { return m_boxes.value(position); }
-    // PAVO: the UMAT panels decode and send the PAVO layout.
+    // The panels in their module's variant layout or not (PAVO: the UMAT
+    // panels decode and send the PAVO layout); the title follows.
     void setVariantMode(bool variant);
 
 public slots:
@@ -52,6 +68,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString titleOf(const BenchDef &def) const;
     void fitPanels();
     void placePanels(int cols);
     void scalePanels(qreal scale);
@@ -60,7 +77,7 @@ private:
     // The start button and the boxes locked while the test runs.
     void showRunning(bool running);
 
-    Module m_module;
+    const BenchDef *m_def;
     BenchEngine *m_engine = nullptr;
     QVector<ButtonPanelForm *> m_panels;
     QVector<QGroupBox *> m_boxes;
@@ -78,99 +95,12 @@ private:
     QPushButton *m_start = nullptr;
 };
 
-class DialogCarButtonTest : public ButtonBenchDialog
-{
-    Q_OBJECT
-public:
-    DialogCarButtonTest(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr)
-        : ButtonBenchDialog(Module::Generic, DevStateList, parent)
-    {
-        setObjectName(QStringLiteral("DialogCarButtonTest"));
-    }
-};
-class DialogCarButtonTestR362 : public ButtonBenchDialog
-{
-    Q_OBJECT
-public:
-    DialogCarButtonTestR362(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr)
-        : ButtonBenchDialog(Module::R362, DevStateList, parent)
-    {
-        setObjectName(QStringLiteral("DialogCarButtonTestR362"));
-    }
-};
-class DialogCarButtonTestTW4K : public ButtonBenchDialog
-{
-    Q_OBJECT
-public:
-    DialogCarButtonTestTW4K(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr)
-        : ButtonBenchDialog(Module::TW4K, DevStateList, parent)
-    {
-        setObjectName(QStringLiteral("DialogCarButtonTestTW4K"));
-    }
-};
-class DialogCarButtonTestBH7R : public ButtonBenchDialog
-{
-    Q_OBJECT
-public:
-    DialogCarButtonTestBH7R(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr)
-        : ButtonBenchDialog(Module::BH7R, DevStateList, parent)
-    {
-        setObjectName(QStringLiteral("DialogCarButtonTestBH7R"));
-    }
-};
-class DialogCarButtonTestBH7R_KB : public ButtonBenchDialog
-{
-    Q_OBJECT
-public:
-    DialogCarButtonTestBH7R_KB(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr)
-        : ButtonBenchDialog(Module::BH7R_KB, DevStateList, parent)
-    {
-        setObjectName(QStringLiteral("DialogCarButtonTestBH7R_KB"));
-    }
-};
-class DialogCarButtonTestBH7R_P : public ButtonBenchDialog
-{
-    Q_OBJECT
-public:
-    DialogCarButtonTestBH7R_P(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr)
-        : ButtonBenchDialog(Module::BH7R_P, DevStateList, parent)
-    {
-        setObjectName(QStringLiteral("DialogCarButtonTestBH7R_P"));
-    }
-};
-class DialogCarButtonTestUMAT : public ButtonBenchDialog
-{
-    Q_OBJECT
-public:
-    DialogCarButtonTestUMAT(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr)
-        : ButtonBenchDialog(Module::UMAT, DevStateList, parent)
-    {
-        setObjectName(QStringLiteral("DialogCarButtonTestUMAT"));
-    }
-};
-class DialogCarButtonTestJD9S : public ButtonBenchDialog
-{
-    Q_OBJECT
-public:
-    DialogCarButtonTestJD9S(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr)
-        : ButtonBenchDialog(Module::JD9S, DevStateList, parent)
-    {
-        setObjectName(QStringLiteral("DialogCarButtonTestJD9S"));
-    }
-};
-class DialogCarButtonTestGL6Y : public ButtonBenchDialog
-{
-    Q_OBJECT
-public:
-    DialogCarButtonTestGL6Y(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr)
-        : ButtonBenchDialog(Module::GL6Y, DevStateList, parent)
-    {
-        setObjectName(QStringLiteral("DialogCarButtonTestGL6Y"));
-    }
-};
-
-// A bench of the module's class (PAVO: the UMAT bench with setVariantMode).
-ButtonBenchDialog *makeBench(Module module, const QList<DEV_STATE> &list, QWidget *parent = nullptr);
+const QVector<BenchDef> &benches();
+// The bench of the module's panels (in their variant layout or not); null
+// when there is none.
+const BenchDef *findBench(Module module, bool variant = false);
+// A new bench of the module (in the variant layout: the PAVO bench).
+ButtonBenchDialog *makeBench(Module module, const QList<DEV_STATE> &list, QWidget *parent = nullptr, bool variant = false);
 
 } // namespace ButtonBench
 

@@ -68,7 +68,6 @@ ModuleDef generic()
     ModuleDef d;
     d.module = Module::Generic;
     d.name = "Generic";
-    d.panelClass = "FormCarButton";
     d.keys = {
         {"pushButtonSpeedInc", "Speed+", "spinBoxSpeedInc"}, {"pushButtonSpeedDec", "Speed-", "spinBoxSpeedDec"},
         {"pushButtonGapSub", "Gap-", "spinBoxGapSub"},       {"pushButtonUp", "Up", "spinBoxUp"},
@@ -103,7 +102,6 @@ ModuleDef r362()
     ModuleDef d;
     d.module = Module::R362;
     d.name = "R362";
-    d.panelClass = "FormCarButtonR362";
     d.keys = {
         {"pushButtonInching", "inching", "spinBoxInching"},
         {"pushButtonWashing", "washing", "spinBoxWashing"},
@@ -141,7 +139,6 @@ ModuleDef tw4k()
     ModuleDef d;
     d.module = Module::TW4K;
     d.name = "TW4K";
-    d.panelClass = "FormCarButtonTW4K";
     d.keys = {
         {"pushButtonLeft", "FG-L", "spinBoxLeft"},
         {"pushButtonRight", "FG-R", "spinBoxRight"},
@@ -192,7 +189,6 @@ ModuleDef bh7r()
     ModuleDef d;
     d.module = Module::BH7R;
     d.name = "BH7R";
-    d.panelClass = "FormCarButtonBH7R";
     d.keys = {
         {"pushButtonSetAdd", "SET+", "spinBoxSetAdd"},          {"pushButtonDistance", "DISTANCE", "spinBoxDistance"},
         {"pushButtonMain", "MAIN", "spinBoxMain"},              {"pushButtonLSLA", "LSLA", "spinBoxLSLA"},
@@ -229,7 +225,6 @@ ModuleDef bh7rP()
     ModuleDef d;
     d.module = Module::BH7R_P;
     d.name = "BH7R_P";
-    d.panelClass = "FormCarButtonBH7R_P";
     d.keys = {
         {"pushButtonFOLDL", "FOLD-L", "spinBoxFOLDL"},
         {"pushButtonFOLDR", "FOLD-R", "spinBoxFOLDR"},
@@ -283,7 +278,6 @@ ModuleDef bh7rKb()
     ModuleDef d;
     d.module = Module::BH7R_KB;
     d.name = "BH7R_KB";
-    d.panelClass = "FormCarButtonBH7R_KB";
     d.keys = {
         {"pushButtonVWLUP", "VW-L UP", "spinBoxVWLUP"},
         {"pushButtonVWLDOWN", "VW-L DOWN", "spinBoxVWLDOWN"},
@@ -328,7 +322,6 @@ ModuleDef jd9s()
     ModuleDef d;
     d.module = Module::JD9S;
     d.name = "JD9S";
-    d.panelClass = "FormCarButtonJD9S";
     d.keys = {
         {"pushButtonLFA", "LFA", "spinBoxLFA"},
         {"pushButtonSCC", "SCC", "spinBoxSCC"},
@@ -379,7 +372,6 @@ ModuleDef umat()
     ModuleDef d;
     d.module = Module::UMAT;
     d.name = "UMAT";
-    d.panelClass = "FormCarButtonUMAT";
     d.keys = {
         {"pushButtonCruise", "Cruise", "spinBoxCruise"},
         {"pushButtonSpeedInc", "Speed+", "spinBoxSpeedInc"},
@@ -438,7 +430,6 @@ ModuleDef gl6y()
     ModuleDef d;
     d.module = Module::GL6Y;
     d.name = "GL6Y";
-    d.panelClass = "FormCarButtonGL6Y";
     d.keys = {
         {"pushButtonHome", "HOME", "spinBoxHome"},     {"pushButtonMap", "MAP", "spinBoxMap"},
         {"pushButtonSearch", "SEARCH", "spinBoxSearch"}, {"pushButtonVol", "VOL", "spinBoxVol"},

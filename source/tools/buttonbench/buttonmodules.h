@@ -107,7 +107,6 @@ struct ModuleDef
 {
     Module module;
     const char *name;
-    const char *panelClass;
     std::vector<KeyDef> keys;
     std::vector<FrameDef> frames;
     int stateSize = 0;

@@ -211,7 +211,6 @@ void ButtonPanelForm::refresh()
         if (look != m_shownLook[k] && m_indicators[k]) {
             m_shownLook[k] = look;
             showLook(m_indicators[k], look);
-            ++m_styleChanges;
         }
         const uint32_t n = d.count(k);
         if (n != m_shownCount[k] && m_counters[k]) {
@@ -229,22 +228,6 @@ void ButtonPanelForm::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MS
 void ButtonPanelForm::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList)
 {
     m_engine->on_gotNewData(DevHandle, CANIndex, std::move(CANMsgList));
-}
-
-ButtonPanelForm *makePanel(Module module, QWidget *parent)
-{
-    switch (module) {
-    case Module::Generic: return new FormCarButton(parent);
-    case Module::R362: return new FormCarButtonR362(parent);
-    case Module::TW4K: return new FormCarButtonTW4K(parent);
-    case Module::BH7R: return new FormCarButtonBH7R(parent);
-    case Module::BH7R_P: return new FormCarButtonBH7R_P(parent);
-    case Module::BH7R_KB: return new FormCarButtonBH7R_KB(parent);
-    case Module::JD9S: return new FormCarButtonJD9S(parent);
-    case Module::UMAT: return new FormCarButtonUMAT(parent);
-    case Module::GL6Y: return new FormCarButtonGL6Y(parent);
-    }
-    return nullptr;
 }
 
 } // namespace ButtonBench

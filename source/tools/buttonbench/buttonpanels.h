@@ -1,6 +1,6 @@
-// The nine button panels: a form over a PanelEngine, built from the module's
-// table (indicators above their counters, in the table's columns). A key's
-// colour is set only when its state changes.
+// The button panel: a form over a PanelEngine, built from its module's
+// table (indicators above their counters, in the table's columns), one class
+// for every module. A key's colour is set only when its state changes.
 #ifndef BUTTONPANELS_H
 #define BUTTONPANELS_H
 
@@ -35,7 +35,6 @@ public:
 
     QPushButton *indicator(int key) const { return m_indicators.value(key); }
     QSpinBox *counter(int key) const { return m_counters.value(key); }
-    // Style sheets set so far (a key's style changes only with its state).
 
 public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
@@ -58,102 +57,7 @@ private:
     QVector<QSpinBox *> m_counters;
     QVector<int> m_shownLook;
     QVector<uint32_t> m_shownCount;
-    int m_styleChanges = 0;
 };
-
-class FormCarButton : public ButtonPanelForm
-{
-    Q_OBJECT
-public:
-    explicit FormCarButton(QWidget *parent = nullptr)
-        : ButtonPanelForm(Module::Generic, parent)
-    {
-    }
-};
-
-class FormCarButtonR362 : public ButtonPanelForm
-{
-    Q_OBJECT
-public:
-    explicit FormCarButtonR362(QWidget *parent = nullptr)
-        : ButtonPanelForm(Module::R362, parent)
-    {
-    }
-};
-
-class FormCarButtonTW4K : public ButtonPanelForm
-{
-    Q_OBJECT
-public:
-    explicit FormCarButtonTW4K(QWidget *parent = nullptr)
-        : ButtonPanelForm(Module::TW4K, parent)
-    {
-    }
-};
-
-class FormCarButtonBH7R : public ButtonPanelForm
-{
-    Q_OBJECT
-public:
-    explicit FormCarButtonBH7R(QWidget *parent = nullptr)
-        : ButtonPanelForm(Module::BH7R, parent)
-    {
-    }
-};
-
-class FormCarButtonBH7R_P : public ButtonPanelForm
-{
-    Q_OBJECT
-public:
-    explicit FormCarButtonBH7R_P(QWidget *parent = nullptr)
-        : ButtonPanelForm(Module::BH7R_P, parent)
-    {
-    }
-};
-
-class FormCarButtonBH7R_KB : public ButtonPanelForm
-{
-    Q_OBJECT
-public:
-    explicit FormCarButtonBH7R_KB(QWidget *parent = nullptr)
-        : ButtonPanelForm(Module::BH7R_KB, parent)
-    {
-    }
-};
-
-class FormCarButtonJD9S : public ButtonPanelForm
-{
-    Q_OBJECT
-public:
-    explicit FormCarButtonJD9S(QWidget *parent = nullptr)
-        : ButtonPanelForm(Module::JD9S, parent)
-    {
-    }
-};
-
-class FormCarButtonUMAT : public ButtonPanelForm
-{
-    Q_OBJECT
-public:
-    explicit FormCarButtonUMAT(QWidget *parent = nullptr)
-        : ButtonPanelForm(Module::UMAT, parent)
-    {
-    }
-};
-
-class FormCarButtonGL6Y : public ButtonPanelForm
-{
-    Q_OBJECT
-public:
-    explicit FormCarButtonGL6Y(QWidget *parent = nullptr)
-        : ButtonPanelForm(Module::GL6Y, parent)
-    {
-    }
-};
-
-
-// A panel of the module's class.
-ButtonPanelForm *makePanel(Module module, QWidget *parent);
 
 } // namespace ButtonBench
 

@@ -259,7 +259,7 @@ void TestButtonBenches::benchWindows()
     QVERIFY(createDevice(s));
     DEV_OpenUsb(int(kFd));
     {
-        DialogCarButtonTest bench(devices(3));
+        ButtonBenchDialog bench(*findBench(Module::Generic), devices(3));
         QVERIFY(!bench.positionBox(0)->isHidden());
         QVERIFY(bench.positionBox(3)->isHidden());
         QCOMPARE(bench.positionBox(1)->title(), QStringLiteral("5a0b0c01"));
@@ -274,14 +274,14 @@ void TestButtonBenches::benchWindows()
         // GL6Y: no control row; DIO_Init(pin 0) for every shown device.
         clearCallLog();
         QList<DEV_STATE> list{dev(kFd)};
-        DialogCarButtonTestGL6Y bench(list);
+        ButtonBenchDialog bench(*findBench(Module::GL6Y), list);
         QVERIFY(bench.findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->isHidden());
         QCOMPARE(callCount("DIO_Init"), 1);
         bench.on_DevStateChanged(list);
         QCOMPARE(callCount("DIO_Init"), 2);
     }
     {
-        DialogCarButtonTestUMAT pavo(devices(1));
+        ButtonBenchDialog pavo(*findBench(Module::UMAT), devices(1));
         pavo.setVariantMode(true);
         for (int i = 0; i < 6; ++i)
             QVERIFY(pavo.panel(i)->engine()->variantMode());
@@ -291,7 +291,7 @@ void TestButtonBenches::benchWindows()
 
 void TestButtonBenches::closingStopsAndDestroys()
 {
-    QPointer<DialogCarButtonTestBH7R> bench = new DialogCarButtonTestBH7R(devices(2));
+    QPointer<ButtonBenchDialog> bench = makeBench(Module::BH7R, devices(2));
     bench->show();
     bench->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
     PanelEngine *p = bench->panel(0)->engine();
@@ -440,7 +440,7 @@ void TestButtonBenches::defaultScenarioBench()
     DEV_STATE d = dev(h);
     d.ModelName = QString::fromStdString(modelName(h));
     d.CANChStarted[1] = 1;
-    QPointer<DialogCarButtonTest> bench = new DialogCarButtonTest({d});
+    QPointer<ButtonBenchDialog> bench = makeBench(Module::Generic, {d});
     FitContents::apply(bench); // as the main window opens it
     bench->resize(1200, 420);
     bench->show();
@@ -482,15 +482,11 @@ void TestButtonBenches::codedBenchesShowLiveKeys_data()
     QTest::addColumn<int>("module");
     QTest::addColumn<bool>("pavo");
     QTest::addColumn<QString>("variant");
-    QTest::newRow("R362") << int(Module::R362) << false << "R362";
-    QTest::newRow("TW4K") << int(Module::TW4K) << false << "TW4K";
-    QTest::newRow("BH7R") << int(Module::BH7R) << false << "BH7R";
-    QTest::newRow("BH7R_KB") << int(Module::BH7R_KB) << false << "BH7R_KB";
-    QTest::newRow("BH7R_P") << int(Module::BH7R_P) << false << "BH7R_P";
-    QTest::newRow("UMAT") << int(Module::UMAT) << false << "UMAT";
-    QTest::newRow("PAVO") << int(Module::UMAT) << true << "PAVO";
-    QTest::newRow("JD9S") << int(Module::JD9S) << false << "JD9S";
-    QTest::newRow("GL6Y") << int(Module::GL6Y) << false << "GL6Y";
+    // Every bench of the table that names its product (the generic bench:
+    // defaultScenarioBench).
+    for (const BenchDef &b : benches())
+        if (b.namedInTitle)
+            QTest::newRow(b.name) << int(b.module) << b.variant << QString::fromLatin1(b.name);
 }
 
 namespace {

@@ -97,7 +97,7 @@ int workSince(const QStringList &calls, long long sinceUs)
     int n = 0;
     for (const QString &f : calls)
         for (const podsim::CallRecord &r : podsim::callLog(f.toStdString()))
-            n += r.handle == kDemo && r.timeUs >= sinceUs;
+            n += r.handle == kDemo && r.startUs >= sinceUs;
     return n;
 }
 

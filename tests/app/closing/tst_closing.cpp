@@ -65,6 +65,7 @@
 #include "dialoglinudsbootloader.h"
 #include "formsendudslinmsg.h"
 #include "listsendpage.h"
+#include "sendpage.h"
 #include "sendpagewindow.h"
 #include "linlistfile.h"
 #include "listfilesendwindow.h"
@@ -1550,6 +1551,9 @@ private:
     // (sooner when the window had sent nothing while open), and the threads
     // have ended.
     void checkEnded(long long closedUs, bool hadWork, const QMap<int, QString> &threadsBefore);
+    // A send window closed: hidden with its tabs, none of them running, and
+    // shown again by its menu entry.
+    void checkFrameKept(MainWindow &main, const HubWindows::Entry &e, QPointer<SendPageWindow> frame, int tabs);
     // The sends part of checkEnded.
     void checkQuiet(long long closedUs, bool hadWork);
     // What the adapters run that did not run at `before` (or was started
@@ -1835,9 +1839,20 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
         QVERIFY2(RunningWork::running().isEmpty(),
                  qPrintable(QStringLiteral("running work reported before any start: ")
                             + RunningWork::runningNames().join(QStringLiteral(", "))));
+        // A window of send pages is on the one send-window frame, which
+        // closes it on Esc, reports its pages' work and keeps their tabs.
+        QPointer<SendPageWindow> frame = qobject_cast<SendPageWindow *>(window.data());
+        QVERIFY2(frame || window->findChildren<SendPage *>().isEmpty(),
+                 qPrintable(QStringLiteral("%1 (%2) holds send pages beside the send-window frame")
+                                .arg(e.name, QString::fromLatin1(window->metaObject()->className()))));
+        const int tabs = frame ? frame->tabWidget()->count() : 0;
         startWork(w, work);
         if (QTest::currentTestFailed())
             return;
+        if (frame && work && workRunning(*work, window)) {
+            QVERIFY2(frame->hasRunningWork(), qPrintable(e.name + QStringLiteral(": the frame reports no running work")));
+            QVERIFY(RunningWork::running().contains(static_cast<RunningWork *>(frame.data())));
+        }
         // While the work it ends or reports runs on an adapter, what it
         // runs on cannot be switched (a window that only shows, such as a
         // status poll, follows its box).
@@ -1881,6 +1896,8 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
             QTRY_VERIFY2_WITH_TIMEOUT(!window || !workRunning(*work, window), "the work still runs in the closed window",
                                       5000);
         checkEnded(closedUs, work || sent, threadsBefore);
+        if (frame)
+            checkFrameKept(main, e, frame, tabs);
         if (w.entry.mode == Hub::ToolMode::PerTrigger && !w.entry.isView()) {
             // A window opened per click is gone once closed; the next click
             // opens a fresh one.
@@ -1893,6 +1910,25 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
     // beyond the window's own (a software relay or a measurement asks none).
     if (work)
         QVERIFY2(prompter->prompts().size() <= 1, qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+}
+
+void TestClosing::checkFrameKept(MainWindow &main, const HubWindows::Entry &e, QPointer<SendPageWindow> frame, int tabs)
+{
+    // A closed send window only hides: no page of it runs or is reported,
+    // and its menu entry shows the same window with the same tabs again.
+    QVERIFY2(frame, qPrintable(e.name + QStringLiteral(": the closed send window is gone")));
+    QVERIFY(!frame->isVisible());
+    QVERIFY(!frame->hasRunningWork());
+    QVERIFY(!RunningWork::running().contains(static_cast<RunningWork *>(frame.data())));
+    for (SendPage *page : frame->findChildren<SendPage *>())
+        QVERIFY2(!page->workRuns(), qPrintable(e.name + QStringLiteral(": a page of the closed window runs")));
+    QCOMPARE(frame->tabWidget()->count(), tabs);
+    QVERIFY(QMetaObject::invokeMethod(&main, e.name.toLatin1().constData()));
+    QTRY_VERIFY(frame && frame->isVisible());
+    QCOMPARE(main.heldWindow(e.tool), frame.data());
+    QCOMPARE(frame->tabWidget()->count(), tabs);
+    QTest::keyClick(frame.data(), Qt::Key_Escape);
+    QTRY_VERIFY(!frame || !frame->isVisible());
 }
 
 void TestClosing::checkEnded(long long closedUs, bool hadWork, const QMap<int, QString> &threadsBefore)

@@ -1,3 +1,4 @@
+#include "fitcontents.h"
 #include "formsendkwpmsg.h"
 #include "formsendkwpmsgtable.h"
 #include "kwpchecksum.h"
@@ -359,6 +360,29 @@ private slots:
         QVERIFY(s.clock->runUntil([&] { return !page.isSending(); }, 10'000'000, 0));
         QVERIFY(!prompter.texts().isEmpty());
         QVERIFY(prompter.texts().last().contains(QStringLiteral("设备已断开")));
+    }
+
+    // The list's columns are as wide as what they show (FitContents), not
+    // set widths: a long data field and a remark show whole.
+    void pageColumnsShowTheirTexts()
+    {
+        FormSendKWPMsg page({});
+        QStringList bytes;
+        for (int i = 0; i < 60; ++i)
+            bytes << QStringLiteral("%1").arg(i, 2, 16, QLatin1Char('0')).toUpper();
+        const QString data = bytes.join(QLatin1Char(' '));
+        page.setListRows({{"1", "请求数据", "0x83", "0x10", "0xf1", "0x21", data, "1000", "a remark of some length"}});
+        page.resize(1130, 640);
+        page.show();
+        QTableView *table = page.table();
+        const auto shows = [table](int column) {
+            const QString text = table->model()->index(0, column).data().toString();
+            return table->horizontalHeader()->sectionSize(column)
+                   >= FitContents::textsWidth(table, table->font(), {text});
+        };
+        QTRY_VERIFY(shows(FormSendKWPMsg::ColData));
+        QVERIFY(shows(FormSendKWPMsg::ColType));
+        QVERIFY(shows(FormSendKWPMsg::ColRemark));
     }
 
     // The list actions keep a remark with a comma, in memory and in the file.

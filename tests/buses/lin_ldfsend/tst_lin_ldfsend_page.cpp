@@ -4,6 +4,7 @@
 // deleted while its list is being sent.
 #include "appsettings.h"
 #include "deviceservice.h"
+#include "fitcontents.h"
 #include "formlinsendldf.h"
 #include "linofflineimage.h"
 #include "linofflinewrite.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QSpinBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -42,10 +44,9 @@ constexpr char kGoldenImage[] =
 
 namespace {
 
-DEV_STATE ldfDevice()
+DEV_STATE ldfDevice(const QString &path = QStringLiteral(FERRO_EXAMPLES "/demo.ldf"))
 {
     DEV_STATE d = device();
-    const QString path = QStringLiteral(FERRO_EXAMPLES "/demo.ldf");
     for (int ch = 0; ch < 2; ++ch) {
         d.pLDFDecoder[ch] = QSharedPointer<LDFDecoder>(new LDFDecoder(path));
         d.LDFFileName[ch] = path;
@@ -206,6 +207,40 @@ private slots:
         prompter.clear();
         page.listSendButton()->click();
         QCOMPARE(prompter.texts(), QStringList{QStringLiteral("设置从机ID模式失败！")});
+    }
+
+    // The columns of the frame's signals are as wide as their names and
+    // values (FitContents), not set widths: a long signal name shows whole.
+    void signalColumnsShowTheirTexts()
+    {
+        ScriptedPrompter prompter;
+        QFile demo(QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
+        QVERIFY(demo.open(QIODevice::ReadOnly));
+        const QString name = QStringLiteral("LightThresholdOfTheFrontLeftHeadlampInTheDarkestHourOfTheNight");
+        const QByteArray text = demo.readAll().replace("LightThreshold", name.toLatin1());
+        const QString path = TestEnv::root() + QStringLiteral("/long-names.ldf");
+        QFile ldf(path);
+        QVERIFY(ldf.open(QIODevice::WriteOnly));
+        ldf.write(text);
+        ldf.close();
+        FormLINSendLDF page({ldfDevice(path)});
+        page.resize(1540, 800);
+        page.show();
+        page.addTreeItem(treeItem(page, 4, 0)); // NormalTable
+        page.selectSendRow(0);                  // BCM_Command, LightThreshold in row 3
+        QTableWidget *sigs = page.signalTable();
+        QCOMPARE(sigs->rowCount(), 4);
+        QCOMPARE(sigs->item(3, 0)->text(), name);
+        const auto shows = [sigs](int column) {
+            for (int r = 0; r < sigs->rowCount(); ++r) {
+                if (sigs->horizontalHeader()->sectionSize(column)
+                    < FitContents::textsWidth(sigs, sigs->font(), {sigs->item(r, column)->text()}))
+                    return false;
+            }
+            return true;
+        };
+        for (int c = 0; c + 1 < sigs->columnCount(); ++c)
+            QTRY_VERIFY2(shows(c), qPrintable(sigs->horizontalHeaderItem(c)->text()));
     }
 
     void noLdfAndNoChannel()

@@ -31,7 +31,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
-#include <QResizeEvent>
 #include <QTableView>
 #include <QTimer>
 
@@ -858,13 +857,6 @@ void FormSendMsg::on_pushButtonDataEdit_clicked()
 }
 
 // ------------------------------------------------------- window and close
-
-void FormSendMsg::resizeEvent(QResizeEvent *event)
-{
-    // The columns keep the widths their titles, choices and texts need
-    // (FitContents); the last one takes what is left.
-    CanSendPage::resizeEvent(event);
-}
 
 void FormSendMsg::closePage()
 {

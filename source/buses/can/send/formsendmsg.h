@@ -164,7 +164,6 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     QComboBox *entryBox() const override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The entries of the list send mode box (as the list files keep them).

@@ -1,17 +1,14 @@
 #include "formsendeucanmsgtable.h"
 
-#include "logfile.h"
-
-#include <QDebug>
+namespace {
+const SendWindowKind kKind = {FormSendEUCANMsgTable::kMode, "FormSendEUCANMsgTable",
+                              QT_TRANSLATE_NOOP("FormSendEUCANMsgTable", "发送EUCAN数据"),
+                              SendPageWindow::CloseOrder::CloseThenStop};
+} // namespace
 
 FormSendEUCANMsgTable::FormSendEUCANMsgTable(QList<DEV_STATE> list, QString mode, QWidget *parent)
-    : SendPageWindowOf(std::move(list), std::move(mode), kMode, QStringLiteral("FormSendEUCANMsgTable"),
-                       CloseOrder::CloseThenStop, parent)
+    : SendPageWindowOf(std::move(list), std::move(mode), kKind, parent)
 {
-    qCDebug(logSend) << "FormSendEUCANMsgTable";
-    resize(1130, 679);
-    setWindowTitle(tr("发送EUCAN数据"));
-    tabAddButton_clicked(true);
 }
 
 FormSendEUCANMsgTable::~FormSendEUCANMsgTable() = default;

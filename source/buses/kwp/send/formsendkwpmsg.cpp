@@ -191,12 +191,10 @@ void FormSendKWPMsg::buildForm()
     QTableView *tableWidgetRawData = m_list->view();
     // A row's own send button has no sending of its own: not offered.
     tableWidgetRawData->setColumnHidden(ColSend, true);
-    tableWidgetRawData->setColumnWidth(ColSelect, 44);
-    tableWidgetRawData->setColumnWidth(ColType, 120);
-    tableWidgetRawData->setColumnWidth(ColData, 260);
     m_list->fitColumnMinimums();
-    // Every type's word and the remarks of the list show whole.
+    // Every type's word, the data and the remarks of the list show whole.
     FitContents::fitColumnTexts(tableWidgetRawData, ColType, KwpRecord::typeNames());
+    FitContents::fitColumnToItems(tableWidgetRawData, ColData);
     FitContents::fitColumnToItems(tableWidgetRawData, ColRemark);
     groupLayout->addWidget(tableWidgetRawData);
 

@@ -1,41 +1,19 @@
 #include "formsendkwpmsgtable.h"
 
-#include "formsendkwpmsg.h"
-#include "logfile.h"
-
-#include <QDebug>
+namespace {
+const SendWindowKind kKind = {FormSendKWPMsgTable::kMode, "FormSendKWPMsgTable",
+                              QT_TRANSLATE_NOOP("FormSendKWPMsgTable", "发送KWP2000数据"),
+                              SendPageWindow::CloseOrder::StopThenClose};
+} // namespace
 
 FormSendKWPMsgTable::FormSendKWPMsgTable(QList<DEV_STATE> list, QString mode, QWidget *parent)
-    : SendPageWindow(std::move(list), std::move(mode), QStringLiteral("FormSendKWPMsgTable"),
-                     CloseOrder::StopThenClose, parent)
+    : SendPageWindowOf(std::move(list), std::move(mode), kKind, parent, [this](FormSendKWPMsg *page) {
+        connect(page, &FormSendKWPMsg::dataSended, this, &FormSendKWPMsgTable::on_gotNewData);
+    })
 {
-    qCDebug(logSend) << "FormSendKWPMsgTable";
-    resize(1130, 679);
-    setWindowTitle(tr("发送KWP2000数据"));
-    tabAddButton_clicked(true);
 }
 
 FormSendKWPMsgTable::~FormSendKWPMsgTable() = default;
-
-QList<FormSendKWPMsg *> FormSendKWPMsgTable::pages() const
-{
-    QList<FormSendKWPMsg *> out;
-    for (SendPage *p : m_pages)
-        out << static_cast<FormSendKWPMsg *>(p);
-    return out;
-}
-
-SendPage *FormSendKWPMsgTable::createPage(const QList<DEV_STATE> &list)
-{
-    if (mode() != QLatin1String(kMode))
-        return nullptr;
-    return new FormSendKWPMsg(list);
-}
-
-void FormSendKWPMsgTable::connectPage(SendPage *p)
-{
-    connect(static_cast<FormSendKWPMsg *>(p), &FormSendKWPMsg::dataSended, this, &FormSendKWPMsgTable::on_gotNewData);
-}
 
 void FormSendKWPMsgTable::on_gotNewData(int DevHandle, char Index, QList<KWP_MSG> MsgList)
 {

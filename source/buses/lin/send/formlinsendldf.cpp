@@ -243,13 +243,14 @@ void FormLINSendLDF::buildUi()
                                                                             : QStringList();
                                                              },
                                                              tableWidgetFrameSignals));
-    const int sigWidths[] = {240, 80, 230, 80, 100};
-    for (int c = 0; c < 5; ++c)
-        tableWidgetFrameSignals->setColumnWidth(c, sigWidths[c]);
+    // Names, values and units as wide as the frame's signals need.
+    for (int c = 0; c + 1 < tableWidgetFrameSignals->columnCount(); ++c)
+        FitContents::fitColumnToItems(tableWidgetFrameSignals, c);
     tableWidgetSignalValueCoding = new QTableWidget(splitter);
     setupTable(tableWidgetSignalValueCoding, {tr("编码类型"), tr("最小值"), tr("最大值"), tr("变换比例"), tr("变换偏移"),
                                               tr("单位"), tr("逻辑值(Hex)"), tr("描述")});
-    tableWidgetSignalValueCoding->setColumnWidth(0, 144);
+    for (int c = 0; c + 1 < tableWidgetSignalValueCoding->columnCount(); ++c)
+        FitContents::fitColumnToItems(tableWidgetSignalValueCoding, c);
     tableWidgetSignalValueCoding->setEditTriggers(QAbstractItemView::NoEditTriggers);
     splitter->setSizes({325, 228, 228});
     rightLayout->addWidget(splitter);

@@ -1,20 +1,18 @@
 #ifndef FORMSENDMELIBUMSGTABLE_H
 #define FORMSENDMELIBUMSGTABLE_H
 
-// The MeLiBu send window "发送MeLiBu数据" (SendPageWindow) of mode
-// "MELIBUSM_NORMAL": one FormSendMeLiBuMsg per tab. Sent frames reach the
-// MeLiBu views as the adapter reads them back. Closing a tab or the window
-// keeps each page's list and ends its sending (not its channel); the window
-// hides and shows the same tabs again. A window of another mode shows no
-// page.
+// The MeLiBu send window "发送MeLiBu数据" of mode "MELIBUSM_NORMAL", on the
+// send window frame (SendPageWindowOf): one FormSendMeLiBuMsg per tab. Sent
+// frames reach the MeLiBu views as the adapter reads them back. Closing a tab
+// or the window keeps each page's list and ends its sending (not its
+// channel); the window hides and shows the same tabs again.
 //
 // GUI thread only.
 
-#include "sendpagewindow.h"
+#include "formsendmelibumsg.h"
+#include "sendpagewindowof.h"
 
-class FormSendMeLiBuMsg;
-
-class FormSendMeLiBuMsgTable : public SendPageWindow
+class FormSendMeLiBuMsgTable : public SendPageWindowOf<FormSendMeLiBuMsg>
 {
     Q_OBJECT
 
@@ -23,12 +21,6 @@ public:
 
     FormSendMeLiBuMsgTable(QList<DEV_STATE> DevStateList, QString mode, QWidget *parent = nullptr);
     ~FormSendMeLiBuMsgTable() override;
-
-    QList<FormSendMeLiBuMsg *> pages() const;
-
-protected:
-    SendPage *createPage(const QList<DEV_STATE> &DevStateList) override;
-    void connectPage(SendPage *page) override;
 };
 
 #endif // FORMSENDMELIBUMSGTABLE_H

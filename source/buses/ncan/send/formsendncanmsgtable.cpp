@@ -1,17 +1,14 @@
 #include "formsendncanmsgtable.h"
 
-#include "logfile.h"
-
-#include <QDebug>
+namespace {
+const SendWindowKind kKind = {FormSendNCANMsgTable::kMode, "FormSendNCANMsgTable",
+                              QT_TRANSLATE_NOOP("FormSendNCANMsgTable", "发送NCAN数据"),
+                              SendPageWindow::CloseOrder::CloseThenStop};
+} // namespace
 
 FormSendNCANMsgTable::FormSendNCANMsgTable(QList<DEV_STATE> list, QString mode, QWidget *parent)
-    : SendPageWindowOf(std::move(list), std::move(mode), kMode, QStringLiteral("FormSendNCANMsgTable"),
-                       CloseOrder::CloseThenStop, parent)
+    : SendPageWindowOf(std::move(list), std::move(mode), kKind, parent)
 {
-    qCDebug(logSend) << "FormSendNCANMsgTable";
-    resize(1130, 679);
-    setWindowTitle(tr("发送NCAN数据"));
-    tabAddButton_clicked(true);
 }
 
 FormSendNCANMsgTable::~FormSendNCANMsgTable() = default;

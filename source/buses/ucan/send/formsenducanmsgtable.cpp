@@ -1,17 +1,14 @@
 #include "formsenducanmsgtable.h"
 
-#include "logfile.h"
-
-#include <QDebug>
+namespace {
+const SendWindowKind kKind = {FormSendUCANMsgTable::kMode, "FormSendUCANMsgTable",
+                              QT_TRANSLATE_NOOP("FormSendUCANMsgTable", "发送UCAN数据"),
+                              SendPageWindow::CloseOrder::CloseThenStop};
+} // namespace
 
 FormSendUCANMsgTable::FormSendUCANMsgTable(QList<DEV_STATE> list, QString mode, QWidget *parent)
-    : SendPageWindowOf(std::move(list), std::move(mode), kMode, QStringLiteral("FormSendUCANMsgTable"),
-                       CloseOrder::CloseThenStop, parent)
+    : SendPageWindowOf(std::move(list), std::move(mode), kKind, parent)
 {
-    qCDebug(logSend) << "FormSendUCANMsgTable";
-    resize(1130, 679);
-    setWindowTitle(tr("发送UCAN数据"));
-    tabAddButton_clicked(true);
 }
 
 FormSendUCANMsgTable::~FormSendUCANMsgTable() = default;

@@ -1,7 +1,7 @@
 #ifndef FORMSENDUCANMSGTABLE_H
 #define FORMSENDUCANMSGTABLE_H
 
-// The UART-CAN send window "发送UCAN数据" (SendPageWindow) of mode
+// The UART-CAN send window "发送UCAN数据" (SendPageWindowOf) of mode
 // "EUCAN_SSM_RAW": one FormSendUCANMsg per tab. Sent frames reach the
 // UART-CAN views as the adapter reads them back. Closing a tab or the window
 // keeps each page's list (in its own temporary list file) and ends its

@@ -2387,6 +2387,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>该行没有波特率参数，不能使用！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>提示</source>
         <translation type="unfinished">提示</translation>
     </message>

@@ -2425,6 +2425,10 @@ Duty = (Pulse / Precision) × 100%</translation>
         <translation>No CAN bit rate detected!</translation>
     </message>
     <message>
+        <source>该行没有波特率参数，不能使用！</source>
+        <translation>This row holds no bit timing and cannot be used!</translation>
+    </message>
+    <message>
         <source>提示</source>
         <translation>Notice</translation>
     </message>

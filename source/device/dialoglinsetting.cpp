@@ -193,10 +193,11 @@ void DialogLINSetting::on_pushButtonAutoBaudRate_clicked()
     dialog->exec();
 }
 
-void DialogLINSetting::on_comboBoxMasterMode_currentIndexChanged(const QString &arg1)
+void DialogLINSetting::on_comboBoxMasterMode_currentIndexChanged(int index)
 {
-    // The break length stays in the form and is stored in both modes.
-    ui->comboBoxBreakLen->setEnabled(arg1 != tr("从机"));
+    // The entry's index is the stored mode (0 "从机", 1 "主机"). The break
+    // length stays in the form and is stored in both modes.
+    ui->comboBoxBreakLen->setEnabled(index != 0);
 }
 
 void DialogLINSetting::on_comboBoxVbatOut_currentIndexChanged(int index)

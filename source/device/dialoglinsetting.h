@@ -60,7 +60,7 @@ public:
 private slots:
     void on_comboBoxBaudRate_currentIndexChanged(const QString &arg1);
     void on_pushButtonAutoBaudRate_clicked();
-    void on_comboBoxMasterMode_currentIndexChanged(const QString &arg1);
+    void on_comboBoxMasterMode_currentIndexChanged(int index);
     void on_comboBoxVbatOut_currentIndexChanged(int index);
     void on_toolButtonOpenFile_clicked();
     void on_lineEditLDFFileName_textChanged(const QString &arg1);

@@ -55,27 +55,6 @@ QString DialogCANAutoBaud::parameterText(const CAN_BAUD_PARA &c, int sjwShown)
         .arg(CanBaud::samplePoint(c));
 }
 
-bool DialogCANAutoBaud::parseParameterText(const QString &text, int *brp, int *bs1, int *bs2, int *sjw)
-{
-    bool got[4] = {false, false, false, false};
-    int *out[4] = {brp, bs1, bs2, sjw};
-    static const char *const keys[4] = {"BRP=", "BS1=", "BS2=", "SJW="};
-    for (const QString &part : text.split(QLatin1Char(','))) {
-        for (int k = 0; k < 4; ++k) {
-            if (!part.contains(QLatin1String(keys[k])))
-                continue;
-            bool ok = false;
-            const int v = QString(part).remove(QLatin1String(keys[k])).trimmed().toInt(&ok);
-            if (ok) {
-                *out[k] = v;
-                got[k] = true;
-            }
-            break;
-        }
-    }
-    return got[0] && got[1] && got[2] && got[3];
-}
-
 bool DialogCANAutoBaud::runDetection(QWidget *parent, const DEV_STATE &devState, uint8_t mode, uint8_t CANIndex,
                                      int *brp, int *bs1, int *bs2, int *sjw)
 {
@@ -243,6 +222,9 @@ void DialogCANAutoBaud::addDetectResult(const CAN_BAUD_PARA &c, int sjwShown, bo
     } else {
         result->setForeground(QColor(255, 0, 0));
     }
+    // The row keeps the timing it shows: a chosen row is applied from it,
+    // never read back from the words of its cell.
+    rate->setData(kTimingRole, QVariantList{int(c.BRP), int(c.BS1), int(c.BS2), sjwShown});
     t->setItem(row, 0, rate);
     t->setItem(row, 1, para);
     t->setItem(row, 2, result);
@@ -257,11 +239,19 @@ void DialogCANAutoBaud::on_tableWidget_itemDoubleClicked(QTableWidgetItem *item)
         reject();
         return;
     }
+    const QTableWidgetItem *first = ui->tableWidget->item(row, 0);
+    const QVariantList timing = first ? first->data(kTimingRole).toList() : QVariantList();
+    if (timing.size() != 4) {
+        qWarning() << "CAN baud rate detection: row" << row << "holds no timing; nothing applied";
+        Prompter::warning(this, tr("警告"), tr("该行没有波特率参数，不能使用！"));
+        return;
+    }
     stopRun();
-    const QTableWidgetItem *para = ui->tableWidget->item(row, 1);
-    const QString text = para ? para->text() : QString();
-    parseParameterText(text, &resultBRP, &resultBS1, &resultBS2, &resultSJW);
-    qCDebug(logWindow) << "Current baud rate parameter = " << text;
+    resultBRP = timing.at(0).toInt();
+    resultBS1 = timing.at(1).toInt();
+    resultBS2 = timing.at(2).toInt();
+    resultSJW = timing.at(3).toInt();
+    qCDebug(logWindow) << "Current baud rate parameter = " << timing;
     accept();
 }
 

@@ -47,9 +47,10 @@ public:
 
     // "BRP=%2,BS1=%3,BS2=%4,SJW=%5,SP=%6%" with the fields padded to 4, 3, 3, 3.
     static QString parameterText(const CAN_BAUD_PARA &c, int sjwShown);
-    // Reads BRP, BS1, BS2 and SJW back from a parameter text; false when
-    // one of the four is missing or not a number.
-    static bool parseParameterText(const QString &text, int *brp, int *bs1, int *bs2, int *sjw);
+    // The timing of a result row, on its first cell: BRP, BS1, BS2 and SJW
+    // (as shown) in a QVariantList. A double-clicked row is applied from it;
+    // a row without it is refused with a message.
+    static constexpr int kTimingRole = Qt::UserRole + 1;
 
     // Runs the dialog for the channel settings: true and the chosen timing
     // when the user chose a row.

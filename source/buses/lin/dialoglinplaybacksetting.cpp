@@ -20,14 +20,12 @@ QString idListText(const QList<uint8_t> &ids)
     return QStringLiteral("(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
-uint8_t idOfText(const QString &text)
+// The ID byte a box stands for (0xFF: "Break"), kept with the box.
+const char kIdProperty[] = "linId";
+
+uint8_t idOf(const QCheckBox *box)
 {
-    if (text == QLatin1String("Break"))
-        return 0xFF;
-    QString t = text;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        t.remove(0, 2);
-    return uint8_t(t.toUInt(nullptr, 16) & 0xFF);
+    return uint8_t(box->property(kIdProperty).toUInt() & 0xFF);
 }
 
 } // namespace
@@ -49,7 +47,7 @@ DialogLINPlaybackSetting::DialogLINPlaybackSetting(LIN_PLAYBACK_INFO info, QWidg
     qCDebug(logSend).noquote() << "SendIDList=" << idListText(PlayBackInfo.SendIDList);
     for (int i = 0; i < PlayBackInfo.AllIDList.size(); ++i) {
         const uint8_t id = PlayBackInfo.AllIDList.at(i);
-        QCheckBox *box = addBox(linPlaybackIdText(id), PlayBackInfo.SendIDList.contains(id), ui->groupBoxWrite);
+        QCheckBox *box = addBox(id, PlayBackInfo.SendIDList.contains(id), ui->groupBoxWrite);
         connect(box, &QCheckBox::clicked, this, &DialogLINPlaybackSetting::checkBoxWriteClicked);
         ui->gridLayoutWrite->addWidget(box, i / 8, i % 8);
         WriteCheckBoxList << box;
@@ -62,7 +60,7 @@ DialogLINPlaybackSetting::DialogLINPlaybackSetting(LIN_PLAYBACK_INFO info, QWidg
         const uint8_t id = readable.at(i);
         if (id == 0xFF)
             continue;
-        QCheckBox *box = addBox(linPlaybackIdText(id), PlayBackInfo.ReadIDList.contains(id), ui->groupBoxRead);
+        QCheckBox *box = addBox(id, PlayBackInfo.ReadIDList.contains(id), ui->groupBoxRead);
         connect(box, &QCheckBox::clicked, this, &DialogLINPlaybackSetting::checkBoxReadClicked);
         ui->gridLayoutRead->addWidget(box, i / 8, i % 8);
         ReadCheckBoxList << box;
@@ -79,9 +77,10 @@ QStringList DialogLINPlaybackSetting::speedTexts()
     return PlaybackDialog::speedTexts();
 }
 
-QCheckBox *DialogLINPlaybackSetting::addBox(const QString &text, bool checked, QWidget *group)
+QCheckBox *DialogLINPlaybackSetting::addBox(uint8_t id, bool checked, QWidget *group)
 {
-    auto *box = new QCheckBox(text, group);
+    auto *box = new QCheckBox(linPlaybackIdText(id), group);
+    box->setProperty(kIdProperty, uint(id));
     box->setMinimumWidth(50);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     box->setChecked(checked);
@@ -92,7 +91,7 @@ void DialogLINPlaybackSetting::settle(bool keepWrite)
 {
     for (QCheckBox *w : qAsConst(WriteCheckBoxList)) {
         for (QCheckBox *r : qAsConst(ReadCheckBoxList)) {
-            if (w->text() == r->text() && w->isChecked() && r->isChecked())
+            if (idOf(w) == idOf(r) && w->isChecked() && r->isChecked())
                 (keepWrite ? r : w)->setChecked(false);
         }
     }
@@ -113,11 +112,11 @@ void DialogLINPlaybackSetting::on_buttonBox_accepted()
     QList<uint8_t> send;
     for (QCheckBox *box : qAsConst(WriteCheckBoxList))
         if (box->isChecked())
-            send << idOfText(box->text());
+            send << idOf(box);
     QList<uint8_t> read;
     for (QCheckBox *box : qAsConst(ReadCheckBoxList))
         if (box->isChecked())
-            read << idOfText(box->text());
+            read << idOf(box);
     PlayBackInfo.ReadIDList = read;
     PlayBackInfo.SendIDList = send;
     PlayBackInfo.SendSpeed = ui->comboBoxSendSpeed->currentText().toDouble();

@@ -41,8 +41,9 @@ public slots:
     void on_buttonBox_rejected();
 
 private:
-    QCheckBox *addBox(const QString &text, bool checked, QWidget *group);
-    // Unchecks one of each pair of equal boxes checked in both groups.
+    // A box for an ID byte, which it keeps (its caption is only shown).
+    QCheckBox *addBox(uint8_t id, bool checked, QWidget *group);
+    // Unchecks one of each pair of boxes of one ID checked in both groups.
     void settle(bool keepWrite);
 
     Ui::DialogLINPlaybackSetting *ui;

@@ -65,7 +65,7 @@ DialogPWM::DialogPWM(QList<DEV_STATE> devStateList, QWidget *parent)
     // Filling the empty pattern box makes "无变化" current.
     ValueChangeTypeList = SigChangeList::changeTypeNames();
     comboBoxValueChangeType->addItems(ValueChangeTypeList);
-    on_comboBoxValueChangeType_currentIndexChanged(comboBoxValueChangeType->currentText());
+    on_comboBoxValueChangeType_currentIndexChanged(comboBoxValueChangeType->currentIndex());
 
     if (!DevStateList.isEmpty())
         CurrentDevState = DevStateList.first();
@@ -104,7 +104,7 @@ DialogPWM::DialogPWM(QList<DEV_STATE> devStateList, QWidget *parent)
     connect(spinBoxPulsesTime, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &DialogPWM::on_spinBoxPulsesTime_valueChanged);
     connect(pushButtonWriteDev, &QPushButton::clicked, this, &DialogPWM::on_pushButtonWriteDev_clicked);
-    connect(comboBoxValueChangeType, &QComboBox::currentTextChanged, this,
+    connect(comboBoxValueChangeType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogPWM::on_comboBoxValueChangeType_currentIndexChanged);
     connect(spinBoxPeriod, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &DialogPWM::on_spinBoxPeriod_valueChanged);

@@ -84,7 +84,7 @@ public slots:
     void on_spinBoxPulsesNum_valueChanged(int arg1);
     void on_spinBoxPulsesTime_valueChanged(int arg1);
     void on_pushButtonWriteDev_clicked();
-    void on_comboBoxValueChangeType_currentIndexChanged(const QString &arg1);
+    void on_comboBoxValueChangeType_currentIndexChanged(int index);
     void on_spinBoxPeriod_valueChanged(int arg1);
     void on_spinBoxTimeInterval_valueChanged(int arg1);
     void on_comboBoxPower_currentIndexChanged(int index);

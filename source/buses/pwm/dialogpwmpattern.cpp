@@ -35,9 +35,9 @@ void DialogPWM::clearChangeParaLayout()
     ChangeParaForm = nullptr;
 }
 
-void DialogPWM::on_comboBoxValueChangeType_currentIndexChanged(const QString &arg1)
+void DialogPWM::on_comboBoxValueChangeType_currentIndexChanged(int index)
 {
-    const int type = ValueChangeTypeList.indexOf(arg1);
+    const int type = index; // the entries are the change types in code order ("无变化" first)
     if (type <= 0) {
         clearChangeParaLayout();
         ValueChangeType = 0;

@@ -17,13 +17,19 @@ DialogCANRelayType::DialogCANRelayType(unsigned char CANRelayType, QWidget *pare
     row->addWidget(new QLabel(tr("转换类型："), this));
     m_tranBox = new QComboBox(this);
     m_tranBox->setObjectName(QStringLiteral("comboBoxTranType"));
-    m_tranBox->addItems({tr("实时转换"), tr("在线转换")});
+    // Each entry carries its code: the choice never depends on how the entry
+    // reads in a language.
+    m_tranBox->addItem(tr("实时转换"), 0);
+    m_tranBox->addItem(tr("在线转换"), 1);
     m_tranBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(m_tranBox);
     row->addWidget(new QLabel(tr("中继类型："), this));
     m_relayBox = new QComboBox(this);
     m_relayBox->setObjectName(QStringLiteral("comboBoxCANRelayType"));
-    m_relayBox->addItems({tr("CAN1->CAN2"), tr("CAN2->CAN1"), tr("CAN1<->CAN2"), tr("自定义转换数据")});
+    m_relayBox->addItem(tr("CAN1->CAN2"), 0x01);
+    m_relayBox->addItem(tr("CAN2->CAN1"), 0x10);
+    m_relayBox->addItem(tr("CAN1<->CAN2"), 0x11);
+    m_relayBox->addItem(tr("自定义转换数据"), 0x88);
     m_relayBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(m_relayBox);
     grid->addLayout(row, 0, 0);
@@ -53,13 +59,13 @@ DialogCANRelayType::DialogCANRelayType(unsigned char CANRelayType, QWidget *pare
     m_tranType = 0;
     m_relayType = CANRelayType;
     m_tranBox->setCurrentIndex(0);
-    connect(m_tranBox, &QComboBox::currentTextChanged, this, &DialogCANRelayType::on_comboBoxTranType_currentTextChanged);
-    connect(m_relayBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int) { on_comboBoxCANRelayType_currentIndexChanged(m_relayBox->currentText()); });
+    const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
+    connect(m_tranBox, indexChanged, this, &DialogCANRelayType::tranTypeChosen);
+    connect(m_relayBox, indexChanged, this, &DialogCANRelayType::relayTypeChosen);
     connect(buttons, &QDialogButtonBox::accepted, this, &DialogCANRelayType::on_buttonBox_accepted);
     connect(buttons, &QDialogButtonBox::rejected, this, &DialogCANRelayType::on_buttonBox_rejected);
-    const int item = CANRelayType == 0x10 ? 1 : CANRelayType == 0x11 ? 2 : CANRelayType == 0x88 ? 3 : 0;
-    m_relayBox->setCurrentIndex(item);
+    const int item = m_relayBox->findData(int(CANRelayType));
+    m_relayBox->setCurrentIndex(item >= 0 ? item : 0);
 }
 
 QString DialogCANRelayType::note() const
@@ -67,42 +73,45 @@ QString DialogCANRelayType::note() const
     return m_note->text();
 }
 
-void DialogCANRelayType::on_comboBoxTranType_currentTextChanged(const QString &arg1)
+bool DialogCANRelayType::online() const
 {
-    if (arg1 == tr("实时转换")) {
-        m_note->setText(m_notes.value(m_relayBox->currentIndex()));
-        m_relayBox->setEnabled(true);
-        m_tranType = 0;
-    } else if (arg1 == tr("在线转换")) {
+    return m_tranBox->currentData().toInt() == 1;
+}
+
+void DialogCANRelayType::tranTypeChosen()
+{
+    if (m_tranBox->currentIndex() < 0)
+        return;
+    if (online()) {
         m_note->setText(m_notes.value(4));
-        m_relayBox->setCurrentIndex(3);
+        m_relayBox->setCurrentIndex(m_relayBox->findData(0x88));
         m_relayBox->setEnabled(false);
         m_relayType = 0x88;
         m_tranType = 1;
+    } else {
+        m_note->setText(m_notes.value(m_relayBox->currentIndex()));
+        m_relayBox->setEnabled(true);
+        m_tranType = 0;
     }
 }
 
-void DialogCANRelayType::on_comboBoxCANRelayType_currentIndexChanged(const QString &arg1)
+void DialogCANRelayType::relayTypeChosen()
 {
-    if (m_tranBox->currentText() == tr("在线转换")) {
+    if (online()) {
         m_note->setText(m_notes.value(4));
         return;
     }
     m_note->setText(m_notes.value(m_relayBox->currentIndex()));
-    if (arg1 == tr("CAN1->CAN2"))
-        m_relayType = 0x01;
-    else if (arg1 == tr("CAN2->CAN1"))
-        m_relayType = 0x10;
-    else if (arg1 == tr("CAN1<->CAN2"))
-        m_relayType = 0x11;
-    else if (arg1 == tr("自定义转换数据"))
-        m_relayType = 0x88;
+    bool ok = false;
+    const int code = m_relayBox->currentData().toInt(&ok);
+    if (ok)
+        m_relayType = uint8_t(code);
 }
 
 void DialogCANRelayType::on_buttonBox_accepted()
 {
-    on_comboBoxTranType_currentTextChanged(m_tranBox->currentText());
-    on_comboBoxCANRelayType_currentIndexChanged(m_relayBox->currentText());
+    tranTypeChosen();
+    relayTypeChosen();
     accept();
 }
 

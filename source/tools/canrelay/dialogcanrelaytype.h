@@ -25,12 +25,16 @@ public:
     QString note() const;
 
 public slots:
-    void on_comboBoxTranType_currentTextChanged(const QString &arg1);
-    void on_comboBoxCANRelayType_currentIndexChanged(const QString &arg1);
+    // The entries' codes (item data) decide: the transfer (0 in the adapter,
+    // 1 online in the program) and the relay (0x01, 0x10, 0x11, 0x88).
+    void tranTypeChosen();
+    void relayTypeChosen();
     void on_buttonBox_accepted();
     void on_buttonBox_rejected();
 
 private:
+    bool online() const;
+
     QComboBox *m_tranBox = nullptr;
     QComboBox *m_relayBox = nullptr;
     QLabel *m_note = nullptr;

@@ -14,7 +14,7 @@ DialogAddNode::~DialogAddNode() = default;
 void DialogAddNode::on_pushButtonOK_clicked()
 {
     nodeAddr = ui->spinBoxNodeAddr->value();
-    nodeType = ui->comboBoxNodeType->currentText() == QLatin1String("BOOT") ? 0x55 : 0xAA;
+    nodeType = ui->comboBoxNodeType->currentIndex() == 0 ? 0x55 : 0xAA; // "BOOT", else "APP"
     accept();
 }
 

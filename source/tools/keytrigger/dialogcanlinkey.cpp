@@ -65,6 +65,26 @@ QComboBox *combo(const QStringList &items, int index)
     return c;
 }
 
+// What a row sends: the entries of its type box carry the code the image
+// stores for it (0 CAN, 1 LIN); none chosen reads as KindNone.
+enum DataKind { KindNone = -1, KindCan = 0, KindLin = 1 };
+
+QComboBox *typeCombo()
+{
+    QComboBox *c = combo({}, -1);
+    c->addItem(QStringLiteral("CAN"), int(KindCan));
+    c->addItem(QStringLiteral("LIN"), int(KindLin));
+    c->setCurrentIndex(0);
+    return c;
+}
+
+int kindOf(const QComboBox *type)
+{
+    bool ok = false;
+    const int kind = type->currentData().toInt(&ok);
+    return ok ? kind : KindNone;
+}
+
 enum class Class { A, B, E, F, Other };
 
 Class classOf(uint8_t c)
@@ -306,7 +326,7 @@ void DialogCANLINKey::addKeyRow(const QStringList &pins)
     lay->addWidget(new QCheckBox(cell));
     tableWidget->setCellWidget(row, SSel, cell);
     tableWidget->setCellWidget(row, SPin, combo(pins, row < pins.size() ? row : 0));
-    QComboBox *type = combo({QStringLiteral("CAN"), QStringLiteral("LIN")}, 0);
+    QComboBox *type = typeCombo();
     tableWidget->setCellWidget(row, SType, type);
     tableWidget->setCellWidget(row, SChannel,
                                combo({QStringLiteral("CAN1"), QStringLiteral("CAN2"), QStringLiteral("CAN1&CAN2")}, 0));
@@ -322,7 +342,7 @@ void DialogCANLINKey::addComboRow(int row, int keys)
 {
     tableWidgetMulKey->setRowHeight(row, 25);
     tableWidgetMulKey->setItem(row, CValue, new QTableWidgetItem(QStringLiteral("%1").arg(row, keys, 2, QLatin1Char('0'))));
-    QComboBox *type = combo({QStringLiteral("CAN"), QStringLiteral("LIN")}, 0);
+    QComboBox *type = typeCombo();
     tableWidgetMulKey->setCellWidget(row, CType, type);
     tableWidgetMulKey->setCellWidget(row, CChannel, combo({QStringLiteral("CAN1"), QStringLiteral("CAN2")}, 0));
     tableWidgetMulKey->setItem(row, CFile, new QTableWidgetItem(QString()));
@@ -347,7 +367,7 @@ void DialogCANLINKey::dataTypeChanged(int row)
     if (!type || !channel || !file)
         return;
     QStringList channels;
-    if (type->currentText() == QLatin1String("CAN")) {
+    if (kindOf(type) == KindCan) {
         channels = QStringList{QStringLiteral("CAN1"), QStringLiteral("CAN2"), QStringLiteral("CAN1&CAN2")};
         if (!file->text().contains(QLatin1String(".canlist")))
             file->setText(QString());
@@ -369,7 +389,7 @@ void DialogCANLINKey::mulKeyDataTypeChanged(int row)
     if (!type || !channel || !file)
         return;
     QStringList channels;
-    if (type->currentText() == QLatin1String("CAN")) {
+    if (kindOf(type) == KindCan) {
         channels = QStringList{QStringLiteral("CAN1"), QStringLiteral("CAN2")};
         if (!file->text().contains(QLatin1String(".canlist")))
             file->setText(QString());
@@ -399,7 +419,7 @@ void DialogCANLINKey::selFileButtonClicked(int row)
     QComboBox *type = comboAt(tableWidget, row, SType);
     if (!type)
         return;
-    const QString path = chooseListFile(this, type->currentText() == QLatin1String("LIN"));
+    const QString path = chooseListFile(this, kindOf(type) == KindLin);
     if (!path.isEmpty())
         tableWidget->item(row, SFile)->setText(path);
 }
@@ -409,7 +429,7 @@ void DialogCANLINKey::mulKeySelFileButtonClicked(int row)
     QComboBox *type = comboAt(tableWidgetMulKey, row, CType);
     if (!type)
         return;
-    const QString path = chooseListFile(this, type->currentText() == QLatin1String("LIN"));
+    const QString path = chooseListFile(this, kindOf(type) == KindLin);
     if (!path.isEmpty())
         tableWidgetMulKey->item(row, CFile)->setText(path);
 }
@@ -529,9 +549,9 @@ QByteArray DialogCANLINKey::buildSingleImage()
         const uint32_t type = uint32_t(comboAt(tableWidget, row, SType)->currentIndex()) & 3u;
         keys.TrigTypes |= trigger << (2 * k);
         keys.DataTypes |= type << (2 * k);
-        const QString typeText = comboAt(tableWidget, row, SType)->currentText();
+        const int kind = kindOf(comboAt(tableWidget, row, SType));
         const int c = comboAt(tableWidget, row, SChannel)->currentIndex();
-        if (typeText == QLatin1String("CAN")) {
+        if (kind == KindCan) {
             bool refused = false;
             KeyImage::SlotFrames f = readFrames(this, false, file, KeyImage::kMaxSingleFrames, &refused);
             if (refused || empty(f))
@@ -547,7 +567,7 @@ QByteArray DialogCANLINKey::buildSingleImage()
             }
             order << k;
             frames << f;
-        } else if (typeText == QLatin1String("LIN")) {
+        } else if (kind == KindLin) {
             bool refused = false;
             KeyImage::SlotFrames f = readFrames(this, true, file, KeyImage::kMaxSingleFrames, &refused);
             if (refused || empty(f))
@@ -623,9 +643,9 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
         if (!channelsStarted(channels))
             return {};
         keys.DataTypes |= (uint32_t(comboAt(tableWidgetMulKey, r, CType)->currentIndex()) & 3u) << (2 * r);
-        const QString typeText = comboAt(tableWidgetMulKey, r, CType)->currentText();
+        const int kind = kindOf(comboAt(tableWidgetMulKey, r, CType));
         const int c = comboAt(tableWidgetMulKey, r, CChannel)->currentIndex();
-        if (typeText == QLatin1String("CAN")) {
+        if (kind == KindCan) {
             bool refused = false;
             KeyImage::SlotFrames f = readFrames(this, false, file, KeyImage::kMaxComboCanFrames, &refused);
             if (refused || empty(f))
@@ -637,7 +657,7 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
             keys.SendChs |= uint32_t(c) << (2 * r);
             rows.last() = f;
             any = true;
-        } else if (typeText == QLatin1String("LIN")) {
+        } else if (kind == KindLin) {
             bool refused = false;
             KeyImage::SlotFrames f = readFrames(this, true, file, KeyImage::kMaxComboLinFrames, &refused);
             if (refused || empty(f))
@@ -765,10 +785,10 @@ void DialogCANLINKey::on_pushButtonRead_clicked()
         type->setCurrentIndex(int(KeyImage::field2(keys.DataTypes, r)));
         const int code = int(KeyImage::field2(keys.SendChs, r));
         bool lin = false;
-        if (type->currentText() == QLatin1String("CAN")) {
+        if (kindOf(type) == KindCan) {
             copyCanEntriesBack(keys);
             comboAt(tableWidget, r, SChannel)->setCurrentIndex(code - 1);
-        } else if (type->currentText() == QLatin1String("LIN")) {
+        } else if (kindOf(type) == KindLin) {
             copyLinEntriesBack(keys);
             comboAt(tableWidget, r, SChannel)->setCurrentIndex(CurrentDevState.LINChannelNum <= 2 ? code - 1 : code);
             lin = true;
@@ -807,9 +827,9 @@ void DialogCANLINKey::on_pushButtonMulKeyRead_clicked()
         QComboBox *type = comboAt(tableWidgetMulKey, r, CType);
         type->setCurrentIndex(int(KeyImage::field2(keys.DataTypes, r)));
         comboAt(tableWidgetMulKey, r, CChannel)->setCurrentIndex(int(KeyImage::field2(keys.SendChs, r)));
-        const bool lin = type->currentText() == QLatin1String("LIN");
+        const bool lin = kindOf(type) == KindLin;
         const int m = int(keys.FrameNum[r]);
-        if (m == 0 || (!lin && type->currentText() != QLatin1String("CAN")))
+        if (m == 0 || (!lin && kindOf(type) != KindCan))
             continue;
         QByteArray bytes;
         if (!OfflineStore::readAt(CurrentDevState.DevHandle, KeyImage::kArea2 + keys.FrameOffset[r],

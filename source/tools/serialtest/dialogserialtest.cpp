@@ -33,6 +33,9 @@
 
 namespace {
 
+// The supply boxes offer "0V(需要外接电压)", "12V", "5V", in this order.
+constexpr int kVbat5VItem = 2;
+
 QSpinBox *hexSpin(QWidget *parent, const char *name, int min, int max, int value)
 {
     auto *s = new QSpinBox(parent);
@@ -906,7 +909,7 @@ void DialogSerialTest::showOutputWave(double d)
     double fraction = d / 100;
     if (comboBoxPolarity->currentIndex() == 1)
         fraction = 1 - fraction;
-    const double level = comboBoxPower->currentText() == QLatin1String("5V") ? 5 : 12;
+    const double level = comboBoxPower->currentIndex() == kVbat5VItem ? 5 : 12;
     QVector<double> keys(n);
     for (int i = 0; i < n; ++i)
         keys[i] = (i + 1) * span / n;
@@ -931,7 +934,7 @@ void DialogSerialTest::showCaptureWave(int channel, uint16_t a, uint16_t b)
     const int n = pointCount, m = n / 5;
     const int p = capturePrecision();
     const double span = (double(a) + b) * p * 5 / 1000;
-    const double level = comboBoxPWMSnifferVbat->currentText() == QLatin1String("5V") ? 5 : 12;
+    const double level = comboBoxPWMSnifferVbat->currentIndex() == kVbat5VItem ? 5 : 12;
     QString pulse = QStringLiteral("0.0 %"), freq = QStringLiteral("0.0 Hz");
     if (a != 0 && b != 0 && a != 0xFFFF && b != 0xFFFF) {
         const double duty = double(b) / (double(a) + b);

@@ -39,6 +39,9 @@ QString hexBytes(const uint8_t *data, int n)
     return parts.join(QLatin1Char(' '));
 }
 
+// The data of the "自定义" rate entry; the others carry their rate in bit/s.
+constexpr uint kCustomRate = 0;
+
 } // namespace
 
 DialogCANSerialConfig::Variant DialogCANSerialConfig::variantOf(const DEV_STATE &dev)
@@ -183,7 +186,7 @@ void DialogCANSerialConfig::buildForm()
             &DialogCANSerialConfig::on_pushButtonReadSchUnSelectAll_clicked);
     connect(serial.device, &QComboBox::currentTextChanged, this,
             &DialogCANSerialConfig::on_comboBoxDevHandle_currentIndexChanged);
-    connect(comboBoxBaudNBT, &QComboBox::currentTextChanged, this,
+    connect(comboBoxBaudNBT, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogCANSerialConfig::on_comboBoxBaudNBT_currentIndexChanged);
 }
 
@@ -216,9 +219,10 @@ void DialogCANSerialConfig::baudRateInit()
     {
         const QSignalBlocker block(comboBoxBaudNBT);
         comboBoxBaudNBT->clear();
+        // Each entry carries its rate, "自定义" none (kCustomRate).
         for (const CanTiming::TimingRow &row : v.table)
-            comboBoxBaudNBT->addItem(CanTiming::listText(row.rate));
-        comboBoxBaudNBT->addItem(customText());
+            comboBoxBaudNBT->addItem(CanTiming::listText(row.rate), uint(row.rate));
+        comboBoxBaudNBT->addItem(customText(), kCustomRate);
         comboBoxBaudNBT->setCurrentIndex(0);
     }
     spinBoxBaudNBTBRP->setRange(v.ranges.brpMin, v.ranges.brpMax);
@@ -226,17 +230,16 @@ void DialogCANSerialConfig::baudRateInit()
     spinBoxBaudNBTSEG2->setRange(v.ranges.seg2Min, v.ranges.seg2Max);
     spinBoxBaudNBTSJW->setRange(v.ranges.sjwMin, v.ranges.sjwMax);
     // The first entry's timing stands in the boxes whatever gets selected.
-    showBaudPara(comboBoxBaudNBT->itemText(0));
+    showBaudPara(0);
 
     const int channel = std::max(0, comboBoxCANChannel->currentIndex());
-    const QString rateText = CanTiming::listText(currentDev.NBT[std::min(channel, CAN_PORT_CHANNELS - 1)]);
-    const int index = comboBoxBaudNBT->findText(rateText, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = entryOfRate(currentDev.NBT[std::min(channel, CAN_PORT_CHANNELS - 1)]);
     {
         const QSignalBlocker block(comboBoxBaudNBT);
         comboBoxBaudNBT->setCurrentIndex(index >= 0 ? index : comboBoxBaudNBT->count() - 1);
     }
     qCDebug(logWindow) << "showBaudPara";
-    showBaudPara(comboBoxBaudNBT->currentText());
+    showBaudPara(comboBoxBaudNBT->currentIndex());
     for (QSpinBox *s : {spinBoxBaudNBTBRP, spinBoxBaudNBTSEG1, spinBoxBaudNBTSEG2, spinBoxBaudNBTSJW})
         connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, &DialogCANSerialConfig::showBaud);
 }
@@ -263,11 +266,27 @@ void DialogCANSerialConfig::updateRateLabels()
         CanTiming::samplePointText(uint32_t(spinBoxBaudNBTSEG1->value()), uint32_t(spinBoxBaudNBTSEG2->value())));
 }
 
-void DialogCANSerialConfig::showBaudPara(const QString &text)
+bool DialogCANSerialConfig::customEntry(int index) const
 {
-    const bool custom = text == customText();
+    return index < 0 || comboBoxBaudNBT->itemData(index).toUInt() == kCustomRate;
+}
+
+int DialogCANSerialConfig::entryOfRate(uint32_t rate) const
+{
+    // A rate stands for the entry it is listed as ("666 Kbps" for 666,666 bit/s).
+    const QString listed = CanTiming::listText(rate);
+    for (int i = 0; i < comboBoxBaudNBT->count(); ++i)
+        if (!customEntry(i) && CanTiming::listText(comboBoxBaudNBT->itemData(i).toUInt()) == listed)
+            return i;
+    return -1;
+}
+
+void DialogCANSerialConfig::showBaudPara(int index)
+{
+    const bool custom = customEntry(index);
     if (!custom) {
-        const CanTiming::TimingRow *row = CanTiming::findRow(variantOf(currentDev).table, CanTiming::rateFromText(text));
+        const uint32_t rate = comboBoxBaudNBT->itemData(index).toUInt();
+        const CanTiming::TimingRow *row = CanTiming::findRow(variantOf(currentDev).table, rate);
         if (row)
             setTiming(row->brp, row->seg1, row->seg2, row->sjw);
     }
@@ -277,19 +296,21 @@ void DialogCANSerialConfig::showBaudPara(const QString &text)
     updateRateLabels();
 }
 
-void DialogCANSerialConfig::on_comboBoxBaudNBT_currentIndexChanged(const QString &text)
+void DialogCANSerialConfig::on_comboBoxBaudNBT_currentIndexChanged(int index)
 {
     if (!applying)
-        showBaudPara(text);
+        showBaudPara(index);
 }
 
 void DialogCANSerialConfig::showBaud(int)
 {
     // Only a user's edit of a spin box gets here.
     updateRateLabels();
-    if (comboBoxBaudNBT->currentText() == customText())
+    if (customEntry(comboBoxBaudNBT->currentIndex()))
         return;
-    const int index = comboBoxBaudNBT->findText(labelNBTReal->text(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = entryOfRate(CanTiming::bitRate(variantOf(currentDev).clock, uint32_t(spinBoxBaudNBTBRP->value()),
+                                                     uint32_t(spinBoxBaudNBTSEG1->value()),
+                                                     uint32_t(spinBoxBaudNBTSEG2->value())));
     if (index >= 0 && index != comboBoxBaudNBT->currentIndex())
         comboBoxBaudNBT->setCurrentIndex(index);
 }
@@ -310,7 +331,7 @@ void DialogCANSerialConfig::selectEntryForTiming()
         const QSignalBlocker block(comboBoxBaudNBT);
         comboBoxBaudNBT->setCurrentIndex(index);
     }
-    const bool custom = comboBoxBaudNBT->currentText() == customText();
+    const bool custom = customEntry(comboBoxBaudNBT->currentIndex());
     spinBoxBaudNBTBRP->setEnabled(custom);
     spinBoxBaudNBTSEG1->setEnabled(custom);
     spinBoxBaudNBTSEG2->setEnabled(custom);
@@ -459,7 +480,7 @@ void DialogCANSerialConfig::on_pushButtonReadSchUnSelectAll_clicked()
 
 bool DialogCANSerialConfig::firstChannel() const
 {
-    return comboBoxCANChannel->currentText() == QLatin1String("CAN1");
+    return comboBoxCANChannel->currentIndex() == 0; // "CAN1"
 }
 
 void DialogCANSerialConfig::on_pushButtonWrite_clicked()

@@ -43,7 +43,7 @@ public slots:
     void on_pushButtonReadSchSelectAll_clicked();
     void on_pushButtonReadSchUnSelectAll_clicked();
     void on_pushButtonBaudrateCalculator_clicked();
-    void on_comboBoxBaudNBT_currentIndexChanged(const QString &text);
+    void on_comboBoxBaudNBT_currentIndexChanged(int index);
     void on_pushButtonErase_clicked();
 
 protected:
@@ -52,7 +52,11 @@ protected:
 private:
     void buildForm();
     void baudRateInit();
-    void showBaudPara(const QString &text);
+    // The timing of the rate entry at index; "自定义" leaves the boxes free.
+    void showBaudPara(int index);
+    bool customEntry(int index) const;
+    // The rate entry a rate is listed as; -1 for none.
+    int entryOfRate(uint32_t rate) const;
     void fillDeviceList();
     void initWriteSchTable();
     void initReadSchTable();

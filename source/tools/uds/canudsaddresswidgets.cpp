@@ -17,9 +17,9 @@ void CanUdsAddressWidgets::extIdClicked(bool checked) const
         box->setMaximum(maximum);
 }
 
-void CanUdsAddressWidgets::canTypeChanged(const QString &text) const
+void CanUdsAddressWidgets::canTypeChanged(int kind) const
 {
-    if (text == QLatin1String("CAN")) {
+    if (kind == 0) {
         dataLen->setCurrentIndex(0);
         dataLen->setEnabled(false);
     } else {

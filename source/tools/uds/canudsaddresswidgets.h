@@ -11,7 +11,6 @@
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
-class QString;
 
 struct CanUdsAddressWidgets
 {
@@ -30,9 +29,10 @@ struct CanUdsAddressWidgets
     // Widgets to record: the identifiers, ReqMsgType (kind 0/2/6, +1 for
     // extended, bit 7 for adaptive) and ReqMaxDLC (8 when adaptive).
     void collect(CAN_UDSSetting *setting) const;
-    // The frame kind's text changed: "CAN" forces the length "8" and
-    // disables it; any other kind enables it.
-    void canTypeChanged(const QString &text) const;
+    // Another frame kind chosen (its index: 0 CAN, 1 CAN FD, 2 CAN FD with
+    // bit-rate switch): CAN forces the length "8" and disables it; any
+    // other kind enables it.
+    void canTypeChanged(int kind) const;
     // Extended identifiers on or off: the identifier maximum becomes
     // 0x1FFFFFFF or 0x7FF (a larger value is cut to it).
     void extIdClicked(bool checked) const;

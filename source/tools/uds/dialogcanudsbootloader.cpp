@@ -175,9 +175,9 @@ void DialogCANUDSBootloader::on_checkBoxExID_clicked(bool checked)
     collectUDSSetting();
 }
 
-void DialogCANUDSBootloader::on_comboBoxCANType_currentTextChanged(const QString &arg1)
+void DialogCANUDSBootloader::on_comboBoxCANType_currentIndexChanged(int index)
 {
-    m_address.canTypeChanged(arg1);
+    m_address.canTypeChanged(index);
 }
 
 void DialogCANUDSBootloader::on_pushButtonMoreSettings_clicked()

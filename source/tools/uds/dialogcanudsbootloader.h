@@ -98,7 +98,7 @@ private slots:
     void on_toolButtonFlowConfig_clicked();
     void on_checkBoxExID_clicked(bool checked);
     void on_pushButtonAutoStart_clicked();
-    void on_comboBoxCANType_currentTextChanged(const QString &arg1);
+    void on_comboBoxCANType_currentIndexChanged(int index);
     void on_pushButtonMoreSettings_clicked();
 
 protected:

@@ -40,9 +40,9 @@ void DialogCANUDSSettings::on_buttonBox_rejected()
 {
 }
 
-void DialogCANUDSSettings::on_comboBoxCANType_currentTextChanged(const QString &arg1)
+void DialogCANUDSSettings::on_comboBoxCANType_currentIndexChanged(int index)
 {
-    m_address.canTypeChanged(arg1);
+    m_address.canTypeChanged(index);
 }
 
 void DialogCANUDSSettings::on_checkBoxExID_clicked(bool checked)

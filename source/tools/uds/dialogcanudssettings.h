@@ -29,7 +29,7 @@ public:
 private slots:
     void on_buttonBox_accepted();
     void on_buttonBox_rejected();
-    void on_comboBoxCANType_currentTextChanged(const QString &arg1);
+    void on_comboBoxCANType_currentIndexChanged(int index);
     void on_checkBoxExID_clicked(bool checked);
 
 private:

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kCanFdBrsItem = 2;
+// The data of the "自适应" length entry; the others carry their byte count.
+constexpr int kAdaptiveLength = 0;
 
 } // namespace
 
@@ -24,8 +26,10 @@ DialogUDSSetting::DialogUDSSetting(const CAN_UDSSetting &setting, QWidget *paren
     const CAN_UDSSetting &s = UDSAddrSetting;
 
     // 1. Single-frame length.
-    const int lenItem = (s.ReqMsgType & 0x80) ? ui->comboBoxDataLen->findText(tr("自适应"))
-                                              : ui->comboBoxDataLen->findText(QString::number(s.ReqMaxDLC));
+    for (int bytes : {8, 12, 16, 20, 24, 32, 48, 64})
+        ui->comboBoxDataLen->addItem(QString::number(bytes), bytes);
+    ui->comboBoxDataLen->addItem(tr("自适应"), kAdaptiveLength);
+    const int lenItem = ui->comboBoxDataLen->findData((s.ReqMsgType & 0x80) ? kAdaptiveLength : int(s.ReqMaxDLC));
     if (lenItem >= 0)
         ui->comboBoxDataLen->setCurrentIndex(lenItem);
     // 2. Identifier length, and the identifier boxes' maxima before their values.
@@ -37,7 +41,7 @@ DialogUDSSetting::DialogUDSSetting(const CAN_UDSSetting &setting, QWidget *paren
     ui->comboBoxCANType->setCurrentIndex(kind >= 2 ? kCanFdBrsItem : kind);
     // 4. Classic CAN always sends 8-byte frames.
     if (ui->comboBoxCANType->currentIndex() == 0) {
-        ui->comboBoxDataLen->setCurrentIndex(ui->comboBoxDataLen->findText(QStringLiteral("8")));
+        ui->comboBoxDataLen->setCurrentIndex(ui->comboBoxDataLen->findData(8));
         ui->comboBoxDataLen->setEnabled(false);
     }
     // 5. Addressing.
@@ -79,10 +83,10 @@ void DialogUDSSetting::setIdentifierMaximum(uint32_t maximum)
         box->setMaximum(int(maximum));
 }
 
-void DialogUDSSetting::on_comboBoxCANType_currentTextChanged(const QString &text)
+void DialogUDSSetting::on_comboBoxCANType_currentIndexChanged(int index)
 {
-    if (text == QLatin1String("CAN")) {
-        ui->comboBoxDataLen->setCurrentIndex(ui->comboBoxDataLen->findText(QStringLiteral("8")));
+    if (index == 0) { // classic CAN
+        ui->comboBoxDataLen->setCurrentIndex(ui->comboBoxDataLen->findData(8));
         ui->comboBoxDataLen->setEnabled(false);
     } else {
         ui->comboBoxDataLen->setEnabled(true);
@@ -113,11 +117,12 @@ void DialogUDSSetting::on_buttonBox_accepted()
     const int i = ui->comboBoxCANType->currentIndex();
     const int e = ui->comboBoxMsgType->currentIndex() != 0 ? 1 : 0;
     uint8_t flags = uint8_t(i == kCanFdBrsItem ? 6 + e : 2 * i + e);
-    if (ui->comboBoxDataLen->currentText() == tr("自适应")) {
+    const int length = ui->comboBoxDataLen->currentData().toInt();
+    if (length == kAdaptiveLength) {
         s.ReqMaxDLC = 8;
         flags |= 0x80;
     } else {
-        s.ReqMaxDLC = uint8_t(ui->comboBoxDataLen->currentText().toUInt());
+        s.ReqMaxDLC = uint8_t(length);
     }
     s.ResMaxDLC = 8;
     s.ReqMsgType = flags;

@@ -28,7 +28,7 @@ public:
     CAN_UDSSetting UDSAddrSetting;
 
 private slots:
-    void on_comboBoxCANType_currentTextChanged(const QString &text);
+    void on_comboBoxCANType_currentIndexChanged(int index);
     void on_comboBoxMsgType_currentIndexChanged(int index);
     void on_comboBoxAddrFormats_currentIndexChanged(int index);
     void on_buttonBox_accepted();

@@ -303,11 +303,9 @@ void DialogCANUDSBootConfig::on_treeViewService_clicked(const QModelIndex &index
     int selected = 0;
     if (const QStandardItem *parent = item->parent()) {
         service = parent->text();
-        for (int r = 0; r < parent->rowCount(); ++r) {
+        for (int r = 0; r < parent->rowCount(); ++r)
             subServices << parent->child(r)->text();
-            if (parent->child(r)->text() == item->text())
-                selected = r;
-        }
+        selected = item->row(); // the clicked entry itself, whatever its words
     } else {
         service = item->text();
         for (int r = 0; r < item->rowCount(); ++r)

@@ -84,6 +84,25 @@ bool advanceWait(int ms)
     return true;
 }
 
+// BRP, BS1, BS2 and SJW as a result row's parameter cell shows them; empty
+// when one of the four is missing or not a number.
+QList<int> shownTiming(const QString &text)
+{
+    QList<int> out;
+    for (const char *key : {"BRP=", "BS1=", "BS2=", "SJW="}) {
+        for (const QString &part : text.split(QLatin1Char(','))) {
+            if (!part.contains(QLatin1String(key)))
+                continue;
+            bool ok = false;
+            const int v = QString(part).remove(QLatin1String(key)).trimmed().toInt(&ok);
+            if (ok)
+                out << v;
+            break;
+        }
+    }
+    return out.size() == 4 ? out : QList<int>();
+}
+
 QStringList column(QTableWidget *t, int c)
 {
     QStringList out;
@@ -114,6 +133,7 @@ private slots:
     void dialogListenMode();
     void dialogFailures();
     void dialogStopAndChoose();
+    void rowWithoutTimingIsRefused();
     void dialogEscStopsTheRun();
     void dialogStopOfAHangingRun();
     void dialogVirtualDevice();
@@ -245,10 +265,7 @@ void TestCanBaud::parameterTextRoundTrip()
     c.BS2 = 5;
     const QString text = DialogCANAutoBaud::parameterText(c, 2);
     QCOMPARE(text, QStringLiteral("BRP=8   ,BS1=14 ,BS2=5  ,SJW=2  ,SP=75%"));
-    int brp = 0, bs1 = 0, bs2 = 0, sjw = 0;
-    QVERIFY(DialogCANAutoBaud::parseParameterText(text, &brp, &bs1, &bs2, &sjw));
-    QCOMPARE(QList<int>({brp, bs1, bs2, sjw}), QList<int>({8, 14, 5, 2}));
-    QVERIFY(!DialogCANAutoBaud::parseParameterText(QStringLiteral("BRP=x,BS1=1,BS2=1,SJW=1"), &brp, &bs1, &bs2, &sjw));
+    QCOMPARE(shownTiming(text), QList<int>({8, 14, 5, 2}));
 }
 
 void TestCanBaud::detectorConfigurations()
@@ -478,12 +495,30 @@ void TestCanBaud::dialogStopAndChoose()
     // Double-clicking a red row returns its timing all the same.
     const int red = column(t, 2).indexOf(QStringLiteral("失败"));
     QVERIFY(red >= 0);
-    int brp = 0, bs1 = 0, bs2 = 0, sjw = 0;
-    QVERIFY(DialogCANAutoBaud::parseParameterText(t->item(red, 1)->text(), &brp, &bs1, &bs2, &sjw));
+    const QList<int> shown = shownTiming(t->item(red, 1)->text());
+    QVERIFY(!shown.isEmpty());
     emit t->itemDoubleClicked(t->item(red, 2));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(QList<int>({dialog.resultBRP, dialog.resultBS1, dialog.resultBS2, dialog.resultSJW}), shown);
+}
+
+// A row is applied from the timing it keeps, never from the words of its
+// cell: a row that keeps none is refused with a message and nothing is
+// applied, however its cell reads.
+void TestCanBaud::rowWithoutTimingIsRefused()
+{
+    ScriptedPrompter prompter;
+    DialogCANAutoBaud dialog(classicDev(), 0, 0);
+    auto *t = dialog.findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    t->insertRow(0);
+    t->setItem(0, 0, new QTableWidgetItem(QStringLiteral("500")));
+    t->setItem(0, 1, new QTableWidgetItem(QStringLiteral("BRP=8   ,BS1=14 ,BS2=5  ,SJW=2  ,SP=75%")));
+    t->setItem(0, 2, new QTableWidgetItem(QStringLiteral("成功")));
+    emit t->itemDoubleClicked(t->item(0, 1));
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("该行没有波特率参数，不能使用！")});
+    QVERIFY(dialog.result() != int(QDialog::Accepted));
     QCOMPARE(QList<int>({dialog.resultBRP, dialog.resultBS1, dialog.resultBS2, dialog.resultSJW}),
-             QList<int>({brp, bs1, bs2, sjw}));
+             QList<int>({0, 0, 0, 0}));
 }
 
 // Esc during a run ends it as the close button does (WorkDialog): the run

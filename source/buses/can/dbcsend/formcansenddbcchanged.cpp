@@ -168,7 +168,7 @@ void FormCANSendDBCChanged::buildRightPane()
             &FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemSelectionChanged);
     connect(comboBoxValueDescription, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
             &FormCANSendDBCChanged::on_comboBoxValueDescription_currentIndexChanged);
-    connect(comboBoxValueChangeType, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
+    connect(comboBoxValueChangeType, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged);
     connectValueEditors(true);
 }
@@ -708,12 +708,12 @@ SigChangeForm *FormCANSendDBCChanged::shownForm() const
     return SigChangeList::shownForm(verticalLayoutChangeParameter);
 }
 
-void FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged(const QString &t)
+void FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged(int index)
 {
     clearChangeParameterArea();
     const bool signalRow = currentItem && currentItem->parent();
     const bool valid = currentMsgIndex >= 0 && currentMsgIndex < m_sendList.size();
-    const int code = changeTypeNames.indexOf(t);
+    const int code = index; // the entries are the change types in code order
     if (code <= 0) {
         lineEditChangeFormula->clear();
         if (signalRow && valid) {
@@ -751,7 +751,7 @@ void FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged(const
         }
     }
     if (signalRow)
-        currentItem->setText(CType, t);
+        currentItem->setText(CType, comboBoxValueChangeType->itemText(index));
     updateRunningSends();
     saveSendList();
 }

@@ -228,7 +228,7 @@ void FormLINSendLDFChanged::buildUi()
             &FormLINSendLDFChanged::on_treeWidgetMsgSendList_itemDoubleClicked);
     connect(treeWidgetMsgSendList, &QTreeWidget::itemSelectionChanged, this,
             &FormLINSendLDFChanged::on_treeWidgetMsgSendList_itemSelectionChanged);
-    connect(comboBoxValueChangeType, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
+    connect(comboBoxValueChangeType, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FormLINSendLDFChanged::on_comboBoxValueChangeType_currentIndexChanged);
 }
 
@@ -600,14 +600,14 @@ void FormLINSendLDFChanged::setLayoutHidden(QLayout *layout, bool hide)
             w->setHidden(hide);
 }
 
-void FormLINSendLDFChanged::on_comboBoxValueChangeType_currentIndexChanged(const QString &text)
+void FormLINSendLDFChanged::on_comboBoxValueChangeType_currentIndexChanged(int index)
 {
     SigChangeList::clearArea(verticalLayoutChangeParameter, this);
     setLayoutHidden(horizontalLayoutFormula, true);
     const bool valid = CurrentItem && CurrentItem->parent()
                        && treeWidgetMsgSendList->indexOfTopLevelItem(CurrentItem->parent()) == currentMsgIndex
                        && currentMsgIndex >= 0 && currentMsgIndex < SendFrameList.size();
-    const int code = ChangeTypeList.indexOf(text);
+    const int code = index; // the entries are the change types in code order
     if (code > 0) {
         setLayoutHidden(horizontalLayoutFormula, false);
         if (valid) {
@@ -656,7 +656,7 @@ void FormLINSendLDFChanged::on_comboBoxValueChangeType_currentIndexChanged(const
         showWave(0, CurrentSignal);
     }
     if (CurrentItem && CurrentItem->parent())
-        CurrentItem->setText(ColType, text);
+        CurrentItem->setText(ColType, comboBoxValueChangeType->itemText(index));
     syncSendThread();
     saveSendList();
 }
@@ -665,8 +665,7 @@ void FormLINSendLDFChanged::on_ParameterValueChanged()
 {
     if (ListLoading)
         return;
-    const QString text = comboBoxValueChangeType->currentText();
-    const int code = ChangeTypeList.indexOf(text);
+    const int code = comboBoxValueChangeType->currentIndex();
     if (code <= 0 || !CurrentItem) {
         showWave(0, CurrentSignal);
     } else if (CurrentItem->parent() && CurrentSignal.ChangeForm) {

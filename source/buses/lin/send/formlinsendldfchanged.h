@@ -106,7 +106,7 @@ public slots:
     void on_treeWidgetMsgSendList_itemDoubleClicked(QTreeWidgetItem *item, int column);
     void on_treeWidgetMsgSendList_itemSelectionChanged();
     void on_treeWidgetMsgSendList_itemClicked(QTreeWidgetItem *item, int column);
-    void on_comboBoxValueChangeType_currentIndexChanged(const QString &text);
+    void on_comboBoxValueChangeType_currentIndexChanged(int index);
     void on_pushButtonListDelete_clicked();
 
 protected:

@@ -21,16 +21,6 @@
 #include <cstring>
 #include <vector>
 
-int popCount32(quint32 v)
-{
-    v = v - ((v >> 1) & 0x55555555u);                 // pairs
-    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u); // nibbles
-    v = (v + (v >> 4)) & 0x0F0F0F0Fu;                 // bytes
-    v = v + (v >> 8);
-    v = v + (v >> 16);                                // 16-bit halves
-    return static_cast<int>(v & 0x3Fu);
-}
-
 QString bytesToPrintable(const quint8 *data, int length)
 {
     if (!data || length <= 0)

@@ -12,10 +12,7 @@ class QFileDevice;
 
 // Small free functions shared by the whole program: text forms of byte
 // buffers, the model tag of a device handle, the data-cache folder, a
-// once-a-second file flush, a test on a DLL's export table and a bit count.
-
-// Number of one bits of `value` (0 to 32), branch-free.
-int popCount32(quint32 value);
+// once-a-second file flush and a test on a DLL's export table.
 
 // `length` characters: bytes 0x20..0x7E as themselves, every other byte as a
 // space. A length of 0 or less gives an empty string.

@@ -27,16 +27,6 @@ QStringList splitRecord(const QString &line)
     return csvFields(line);
 }
 
-bool splitRecordText(const QString &text, QStringList *fields)
-{
-    bool open = false;
-    const QStringList read = csvFields(text, &open);
-    if (open)
-        return false;
-    *fields = read;
-    return true;
-}
-
 namespace {
 
 // Why a record of the file is not taken.

@@ -142,9 +142,6 @@ QString joinRecord(const QStringList &fields);
 // Splits one line (without line end) into fields, honouring quotes
 // (csvFields).
 QStringList splitRecord(const QString &line);
-// The same for a record read line by line: false while `text` ends inside a
-// quoted field (the caller appends "\n" and the next line and tries again).
-bool splitRecordText(const QString &text, QStringList *fields);
 
 // The file image: optional byte-order mark, the magic line, the titles
 // joined by ",", then every record, each line ended by CR LF.

@@ -38,7 +38,6 @@ public:
     BUS_DISPLAY_SETTING DisplaySetting;
 
     QList<QCheckBox *> columnBoxes() const { return m_columns; }
-    QCheckBox *errorFrameBox() const { return checkBoxShowErrFrame; }
 
     // For TraceDisplaySetting's form helpers.
     QComboBox *comboBoxGetMsgColor = nullptr;

@@ -41,8 +41,6 @@ public:
     QVector<CAN_SHOW_MSG> getShowMsgList();
     // Snapshot of the rows as the table's delegate paints them.
     ColorTextRows getShowRows() { return colorRows(); }
-    // Empties the rows (and frames still queued).
-    void clearShowMsgList() { clearAll(); }
     // One fade step over all rows; true when any row changed.
     bool fadeShowMsgColor() { return fadeStep(); }
 

@@ -60,8 +60,6 @@ public:
     // A cyclic run is on, or a send thread of the dialog still works.
     bool isRunning() const;
     bool hasRunningWork() const override { return isRunning(); }
-    // The cyclic run ("停止执行" shows) is on.
-    bool cycleRunning() const { return CycleOn; }
 
 signals:
     void RetryInitDev(DEV_STATE DevState);

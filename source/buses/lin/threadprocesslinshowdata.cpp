@@ -100,11 +100,6 @@ void ThreadProcessLINShowData::addShowMsg(std::shared_ptr<const LINFormatter> fo
     queueList(rulesFor(std::move(formatter)), msgs);
 }
 
-void ThreadProcessLINShowData::clearShowMsg()
-{
-    clearRowsOnly();
-}
-
 QList<LIN_SHOW_MSG> ThreadProcessLINShowData::getShowMsgList()
 {
     const QVector<Row> rows = rowsWithTexts();

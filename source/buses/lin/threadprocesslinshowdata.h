@@ -46,12 +46,8 @@ public:
     // snapshot carries the same.
     void addShowMsg(LINUserModel *model, const LIN_DISPLAY_SETTING &setting, const QList<LIN_EX_MSG> &msgs);
     void addShowMsg(std::shared_ptr<const LINFormatter> formatter, const QList<LIN_EX_MSG> &msgs);
-    // Removes every row; frames already queued stay queued.
-    void clearShowMsg();
     int getShowMsgNum() const { return rowCount(); }
     QList<LIN_SHOW_MSG> getShowMsgList();
-    // One fade step; true when any row changed.
-    bool updateShowColor() { return fadeStep(); }
 
     // The view switched to other data: rows and queued frames go.
     void clearRows() override { clearAll(); }

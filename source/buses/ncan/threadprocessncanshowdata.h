@@ -44,7 +44,6 @@ public:
     // Empties the rows and the queue.
     void clearData() { clearAll(); }
     int getShowMsgCount() const { return rowCount(); }
-    bool updateMsgColor() { return fadeStep(); }
 
     // The worker runs from construction on; the switch only shows the table.
     void startRows() override {}

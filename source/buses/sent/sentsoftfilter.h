@@ -11,14 +11,6 @@
 class SENTSoftFilter
 {
 public:
-    // 0 error (CRC error on a fast-channel frame), 1 fast channel, 2 slow channel.
-    static quint8 sentFrameKind(const SENT_MSG &msg) { return SentFilter::frameClass(msg); }
-    static bool filterSENTMsg(const SENT_FILTER_SETTING &setting, const SENT_MSG &msg)
-    {
-        return SentFilter::passes(setting, msg);
-    }
-    // CRC errors in ErrMsgNum; every frame also in SendMsgNum (sent bit) or RevMsgNum.
-    static void countSENTMsg(const SENT_MSG &msg, MSG_NUM &num) { SentFilter::count(msg, num); }
     static ThreadSoftFilterMsg::RecordFilter recordFilter(const SENT_FILTER_SETTING &setting);
 };
 

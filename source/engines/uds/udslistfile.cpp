@@ -68,11 +68,6 @@ int addrTypeOf(const QString &text, const FileWords &words)
     return m;
 }
 
-uint8_t parseAddrType(const QString &text)
-{
-    return addrTypeOf(text, addrTypeWords()) == 1 ? 1 : 0;
-}
-
 QStringList splitLine(const QString &line)
 {
     return csvFields(line);

@@ -84,19 +84,6 @@ uint8_t channelMask(const QString &model, const QString &text)
     return m;
 }
 
-uint8_t outputsOnMask(uint8_t outputs, uint8_t mask)
-{
-    uint8_t out = 0;
-    int n = 0;
-    for (int bit = 0; bit < 8 && n < 4; ++bit) {
-        if (!(mask & (1u << bit)))
-            continue;
-        if (outputs & (1u << n))
-            out |= uint8_t(1u << bit);
-        ++n;
-    }
-    return out;
-}
 
 QString frequencyText(double hz)
 {

@@ -46,11 +46,6 @@ QString clockText(const QString &model);
 // on a device of `model`; 0 for a model without PWM outputs.
 uint8_t channelMask(const QString &model, const QString &entryText);
 
-// Output bits of the control frame (4 bits, first output = bit 0) mapped
-// onto the device's outputs of `mask`: the n-th set bit of `mask` takes
-// bit n of `outputs`.
-uint8_t outputsOnMask(uint8_t outputs, uint8_t mask);
-
 // "22.000 KHz" style text of a frequency, "50.000 %" of a duty.
 QString frequencyText(double hz);
 QString dutyText(double percent);

@@ -178,33 +178,6 @@ bool DBCDecoder::getSignalByName(const QString &messageName, const QString &sign
     return false;
 }
 
-bool DBCDecoder::setMessageByName(const QString &messageName, const DBC_MESSAGE &message)
-{
-    for (DBC_MESSAGE &m : Messages) {
-        if (m.Name == messageName) {
-            m = message;
-            buildLookups();
-            return true;
-        }
-    }
-    return false;
-}
-
-bool DBCDecoder::setSignalByName(const QString &messageName, const QString &signalName, const DBC_SIGNAL &sig)
-{
-    for (DBC_MESSAGE &m : Messages) {
-        if (m.Name != messageName)
-            continue;
-        for (DBC_SIGNAL &s : m.Signals) {
-            if (s.Name == signalName) {
-                s = sig;
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 int DBCDecoder::findMessageById(uint32_t keyValue) const
 {
     return byId.value(keyValue & 0x9FFFFFFFu, -1);

@@ -94,8 +94,6 @@ public:
     // In the first message of that name that has a signal of that name, the
     // first such signal.
     bool getSignalByName(const QString &messageName, const QString &signalName, DBC_SIGNAL &out) const;
-    bool setMessageByName(const QString &messageName, const DBC_MESSAGE &message);
-    bool setSignalByName(const QString &messageName, const QString &signalName, const DBC_SIGNAL &sig);
 
     // Index in Messages of the first message whose 29-bit identifier and
     // extended flag (bit 31) equal those of `keyValue` (bits 29 and 30 are

@@ -243,10 +243,6 @@ struct Fields {
         }
         return true;
     }
-    bool hasX(int i) const
-    {
-        return std::memchr(p[i], 'x', size_t(n[i])) || std::memchr(p[i], 'X', size_t(n[i]));
-    }
 };
 
 // A number in the file's base ("base hex" or "base dec").

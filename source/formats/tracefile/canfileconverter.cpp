@@ -172,19 +172,6 @@ bool CANFileConverter::ConverterToPlaybackFile(const QString &fileName, bool kee
     return false;
 }
 
-QString CANFileConverter::getCANFDMsg(const QString &fileName, bool keepTimeStamp, bool, TraceReadReport *report)
-{
-    QString cache;
-    ConverterToPlaybackFile(fileName, keepTimeStamp, &cache, report);
-    return cache;
-}
-
-QString CANFileConverter::getCANMsg(const QString &fileName, bool keepTimeStamp, bool, TraceReadReport *report)
-{
-    // One record size for every cache: the classic view converts with toCANMsg.
-    return getCANFDMsg(fileName, keepTimeStamp, true, report);
-}
-
 // The format readers by their historical names: (name, record type of the
 // list, reader).
 #define CAN_FORMAT_READER(name, Out, reader)                                                                    \

@@ -62,13 +62,6 @@ public:
     // ends the reading early (the cache keeps what was read).
     static bool ConverterToPlaybackFile(const QString &fileName, bool keepTimeStamp, QString *cacheName,
                                         TraceReadReport *report = nullptr, const std::atomic_bool *cancel = nullptr);
-    // The same for the CAN trace views: the cache name, or "" when the
-    // source cannot be opened. The third argument is kept for callers and
-    // has no effect. Both write CANFD_MSG records.
-    static QString getCANFDMsg(const QString &fileName, bool keepTimeStamp, bool unused = true,
-                               TraceReadReport *report = nullptr);
-    static QString getCANMsg(const QString &fileName, bool keepTimeStamp, bool unused = true,
-                             TraceReadReport *report = nullptr);
 
     // The format readers.
     static QList<CANFD_MSG> getQuellanListFileCANFD(const QString &fileName, bool keepTimeStamp, RecordSink<CANFD_MSG> *cache = nullptr);

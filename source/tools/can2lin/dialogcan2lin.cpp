@@ -4,6 +4,7 @@
 #include "fitcontents.h"
 #include "flowlayout.h"
 #include "logfile.h"
+#include "onlineconversionpart.h"
 #include "prompter.h"
 #include "threadcan2lin.h"
 #include "toolchannelentries.h"
@@ -183,12 +184,7 @@ void DialogCAN2LIN::buildForm()
                        "原始转发：转发收到的数据；特定数据：发送规则里的数据。转换周期：两次转换之间的最短时间(ms)。"));
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(split);
-    m_busy = new QLabel(this);
-    m_busy->setObjectName(QStringLiteral("progressWait"));
-    m_busy->setMinimumSize(160, 40);
-    m_busy->setAlignment(Qt::AlignCenter);
-    m_busy->setStyleSheet(QStringLiteral("color: rgb(225,102,255); font-weight: bold;"));
-    m_busy->hide();
+    m_online = new OnlineConversionPart(this, m_convert, tr("在线转换"), tr("停止转换"), {m_canBox, m_linBox});
 
     connect(m_convert, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonConvertOnline_clicked);
     connect(write, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonWrite_clicked);
@@ -233,7 +229,7 @@ void DialogCAN2LIN::updateDevStateList(const QList<DEV_STATE> &list)
     }
     // A conversion whose CAN or LIN channel is gone ends as its stop button
     // would end it, before a box names another channel.
-    if (m_thread && !(ChannelBoxRefill::keeps(m_canBox, can) && ChannelBoxRefill::keeps(m_linBox, lin)))
+    if (converting() && !(ChannelBoxRefill::keeps(m_canBox, can) && ChannelBoxRefill::keeps(m_linBox, lin)))
         stopConversion();
     const bool canKept = setChannelEntries(m_canBox, can) == ChannelBoxRefill::Outcome::Kept;
     const bool linKept = setChannelEntries(m_linBox, lin) == ChannelBoxRefill::Outcome::Kept;
@@ -557,75 +553,46 @@ void DialogCAN2LIN::on_pushButtonClear_clicked()
 
 void DialogCAN2LIN::on_pushButtonConvertOnline_clicked()
 {
-    if (m_thread) {
+    if (converting()) {
         stopConversion();
         return;
     }
     if (buildImage().isEmpty())
         return;
-    m_canBox->setEnabled(false);
-    m_linBox->setEnabled(false);
-    m_thread = new ThreadCAN2LIN(m_canDev, m_linDev, m_canIndex, m_linIndex, m_head, m_rules);
+    auto *thread = new ThreadCAN2LIN(m_canDev, m_linDev, m_canIndex, m_linIndex, m_head, m_rules);
     qCDebug(logWindow) << "sizeof(pThreadCAN2LIN->CAN2LINTime) = " << int(sizeof(int) * ThreadCAN2LIN::kRules);
     emit setCANGetDataPauseFlag(m_canDev.DevHandle, m_canIndex, true);
     if (!m_linDev.LINConfig[m_linIndex].MasterMode)
         emit setLINGetDataPauseFlag(m_linDev.DevHandle, m_linIndex, true);
-    connect(m_thread, QOverload<int, char, QList<LIN_EX_MSG>>::of(&ThreadCAN2LIN::gotNewData), this,
+    connect(thread, QOverload<int, char, QList<LIN_EX_MSG>>::of(&ThreadCAN2LIN::gotNewData), this,
             QOverload<int, char, QList<LIN_EX_MSG>>::of(&DialogCAN2LIN::on_gotNewData), Qt::QueuedConnection);
-    connect(m_thread, QOverload<int, char, QList<CANFD_MSG>>::of(&ThreadCAN2LIN::gotNewData), this,
+    connect(thread, QOverload<int, char, QList<CANFD_MSG>>::of(&ThreadCAN2LIN::gotNewData), this,
             QOverload<int, char, QList<CANFD_MSG>>::of(&DialogCAN2LIN::on_gotNewData), Qt::QueuedConnection);
-    connect(m_thread, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCAN2LIN::gotNewData), this,
+    connect(thread, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCAN2LIN::gotNewData), this,
             QOverload<int, char, QList<CAN_MSG>>::of(&DialogCAN2LIN::on_gotNewData), Qt::QueuedConnection);
-    m_timerId = startTimer(10, Qt::PreciseTimer);
-    m_thread->start();
-    m_convert->setText(tr("停止转换"));
-    m_convert->setIcon(QIcon(QStringLiteral(":/image/pause.png")));
-    m_busy->setText(tr("正在转换"));
-    m_busy->show();
-    m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
+    m_online->start(thread);
+    m_online->showRunning(tr("正在转换"));
+}
+
+bool DialogCAN2LIN::converting() const
+{
+    return m_online && m_online->thread();
 }
 
 void DialogCAN2LIN::stopConversion()
 {
-    if (!m_thread)
+    if (!converting())
         return;
-    if (m_timerId) {
-        killTimer(m_timerId);
-        m_timerId = 0;
-    }
-    m_thread->stop();
-    // A pass sleeps 1 ms and a reconnect wait ends on stop: a short join.
-    if (!m_thread->wait(5000))
-        qWarning() << "the CAN to LIN conversion did not end in time";
-    delete m_thread;
-    m_thread = nullptr;
-    m_canBox->setEnabled(true);
-    m_linBox->setEnabled(true);
+    m_online->stopThread("the CAN to LIN conversion");
     emit setCANGetDataPauseFlag(m_canDev.DevHandle, m_canIndex, false);
     if (!m_linDev.LINConfig[m_linIndex].MasterMode)
         emit setLINGetDataPauseFlag(m_linDev.DevHandle, m_linIndex, false);
-    m_convert->setText(tr("在线转换"));
-    m_convert->setIcon(QIcon(QStringLiteral(":/image/start.png")));
-    m_busy->hide();
-}
-
-void DialogCAN2LIN::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == m_timerId && m_thread)
-        m_thread->tick();
-}
-
-void DialogCAN2LIN::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    if (m_busy->isVisible())
-        m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
+    m_online->showStopped();
 }
 
 bool DialogCAN2LIN::endWork()
 {
     stopConversion();
-    m_busy->hide();
     keepTable(m_tempFileName);
     return true;
 }

@@ -20,8 +20,8 @@ class QTableView;
 class UdsListModel;
 class QToolButton;
 class QPushButton;
-class ThreadCAN2LIN;
 class BridgeImagePart;
+class OnlineConversionPart;
 
 class DialogCAN2LIN : public WorkDialog
 {
@@ -36,7 +36,7 @@ public:
     QByteArray buildImage(bool warn = true);
     // Fills the table from image bytes; shows the warnings of a wrong image.
     void rawDataToList(const QByteArray &bytes);
-    bool converting() const { return m_thread != nullptr; }
+    bool converting() const;
     bool hasRunningWork() const override { return converting(); }
     QTableView *table() const { return m_table; }
     UdsListModel *rules() const { return m_rows; }
@@ -64,8 +64,6 @@ public slots:
     void on_pushButtonConvertOnline_clicked();
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     bool endWork() override;
 
 private:
@@ -94,8 +92,8 @@ private:
     QComboBox *m_linBox = nullptr;
     QPushButton *m_convert = nullptr;
     QLabel *m_help = nullptr;
-    QLabel *m_busy = nullptr;
     BridgeImagePart *m_image = nullptr; // write, read, save, open
+    OnlineConversionPart *m_online = nullptr; // the conversion thread, its tick and the run's display
 
     DEV_STATE m_canDev;
     DEV_STATE m_linDev;
@@ -103,8 +101,6 @@ private:
     int m_linIndex = 0;
     bool m_linChosen = false; // the user picked the LIN channel himself
     QList<DEV_STATE> m_devices;
-    int m_timerId = 0;
-    ThreadCAN2LIN *m_thread = nullptr;
     OFFLINE_TYPE_HEAD m_offlineHead = {};
     CAN2LIN_HEAD m_head = {};
     QList<CAN2LIN_DATA> m_rules;

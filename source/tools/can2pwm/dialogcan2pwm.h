@@ -58,9 +58,6 @@ public:
     QColor curveColor(int curve) const { return CurveColors.value(curve); }
     QString statusText() const;
     bool listening() const { return m_listening; }
-    // The outputs a control frame started and no frame stopped since, by
-    // device handle (mask bits as in PWM_StartOutput).
-    QMap<int, uint8_t> startedOutputs() const { return m_started; }
 
     // An output it started still running (listening for control frames
     // runs nothing on the adapter: the program's end need not ask for it;

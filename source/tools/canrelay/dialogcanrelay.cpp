@@ -10,6 +10,7 @@
 #include "bridgeimagepart.h"
 #include "flowlayout.h"
 #include "offlinestore.h"
+#include "onlineconversionpart.h"
 #include "podlink.h"
 #include "prompter.h"
 #include "threadcanrelay.h"
@@ -81,11 +82,7 @@ DialogCanRelay::~DialogCanRelay()
     // this window's own members.
     m_rows->disconnect(this);
     m_table->selectionModel()->disconnect(this);
-    if (m_thread) {
-        m_thread->stop();
-        m_thread->wait(5000);
-        delete m_thread;
-    }
+    m_online->stopThread("the software relay");
 }
 
 void DialogCanRelay::buildForm()
@@ -227,11 +224,7 @@ void DialogCanRelay::buildForm()
     // The channel box and the buttons wrap onto a second line when the
     // window is narrower than they are.
     FlowLayout::wrap(row);
-    m_busy = new QLabel(this);
-    m_busy->setMinimumSize(160, 40);
-    m_busy->setAlignment(Qt::AlignCenter);
-    m_busy->setStyleSheet(QStringLiteral("color: rgb(225,102,255); font-weight: bold;"));
-    m_busy->hide();
+    m_online = new OnlineConversionPart(this, m_convert, tr("开始转换"), tr("停止转换"), {m_devBox});
 
     connect(m_convert, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonConvertOnline_clicked);
     connect(write, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonWrite_clicked);
@@ -258,8 +251,8 @@ void DialogCanRelay::on_DevStateChanged(QList<DEV_STATE> DevStateList)
         // The running relay keeps its device: it gets that device's new state.
         if (const DEV_STATE *d = findDevice(m_devices, m_runDev.DevHandle))
             m_runDev = *d;
-        if (m_thread)
-            m_thread->setDevState(m_runDev);
+        if (ThreadCANRelay *thread = relayThread())
+            thread->setDevState(m_runDev);
     }
 }
 
@@ -487,8 +480,13 @@ void DialogCanRelay::on_pushButtonClear_clicked()
 
 void DialogCanRelay::on_checkBoxFilterOutMsg_clicked(bool checked)
 {
-    if (m_thread)
-        m_thread->setFilterOutMsg(checked);
+    if (ThreadCANRelay *thread = relayThread())
+        thread->setFilterOutMsg(checked);
+}
+
+ThreadCANRelay *DialogCanRelay::relayThread() const
+{
+    return qobject_cast<ThreadCANRelay *>(m_online->thread());
 }
 
 int DialogCanRelay::setAdapterRelay(const DEV_STATE &dev, unsigned char code)
@@ -555,21 +553,15 @@ void DialogCanRelay::on_pushButtonConvertOnline_clicked()
 void DialogCanRelay::startSoftwareRelay()
 {
     const QList<CAN_RELAY_DATA> rules = getCANRelayDataFromTable();
-    if (m_thread) {
-        m_thread->stop();
-        m_thread->wait(5000);
-        delete m_thread;
-    }
-    m_thread = new ThreadCANRelay(m_dev, rules);
+    auto *thread = new ThreadCANRelay(m_dev, rules);
     emit setCANGetDataPauseFlag(m_dev.DevHandle, 0, true);
     emit setCANGetDataPauseFlag(m_dev.DevHandle, 1, true);
-    m_thread->setFilterOutMsg(m_filter->isChecked());
-    connect(m_thread, QOverload<int, char, QList<CANFD_MSG>>::of(&ThreadCANRelay::gotNewData), this,
+    thread->setFilterOutMsg(m_filter->isChecked());
+    connect(thread, QOverload<int, char, QList<CANFD_MSG>>::of(&ThreadCANRelay::gotNewData), this,
             QOverload<int, char, QList<CANFD_MSG>>::of(&DialogCanRelay::on_gotNewData), Qt::QueuedConnection);
-    connect(m_thread, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCANRelay::gotNewData), this,
+    connect(thread, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCANRelay::gotNewData), this,
             QOverload<int, char, QList<CAN_MSG>>::of(&DialogCanRelay::on_gotNewData), Qt::QueuedConnection);
-    m_timerId = startTimer(10, Qt::PreciseTimer);
-    m_thread->start();
+    m_online->start(thread);
     showRunning(m_dev, tr("在线转换"));
 }
 
@@ -612,12 +604,7 @@ void DialogCanRelay::showRunning(const DEV_STATE &dev, const QString &text)
 {
     m_running = true;
     m_runDev = dev;
-    m_devBox->setEnabled(false);
-    m_busy->setText(text);
-    m_convert->setText(tr("停止转换"));
-    m_convert->setIcon(QIcon(QStringLiteral(":/image/pause.png")));
-    m_busy->show();
-    m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
+    m_online->showRunning(text);
 }
 
 bool DialogCanRelay::stopRelay(bool deviceGone)
@@ -625,15 +612,7 @@ bool DialogCanRelay::stopRelay(bool deviceGone)
     if (!m_running)
         return true;
     if (m_relayType == 0x88 && m_tranType == 1) {
-        if (m_timerId) {
-            killTimer(m_timerId);
-            m_timerId = 0;
-        }
-        if (m_thread) {
-            m_thread->stop();
-            if (!m_thread->wait(5000))
-                qWarning() << "the software relay did not end in time";
-        }
+        m_online->stopThread("the software relay");
         emit setCANGetDataPauseFlag(m_runDev.DevHandle, 0, false);
         emit setCANGetDataPauseFlag(m_runDev.DevHandle, 1, false);
     } else if (setAdapterRelay(m_runDev, 0) != 0) {
@@ -653,23 +632,7 @@ bool DialogCanRelay::stopRelay(bool deviceGone)
 void DialogCanRelay::showStopped()
 {
     m_running = false;
-    m_devBox->setEnabled(true);
-    m_convert->setText(tr("开始转换"));
-    m_convert->setIcon(QIcon(QStringLiteral(":/image/start.png")));
-    m_busy->hide();
-}
-
-void DialogCanRelay::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == m_timerId && m_thread)
-        m_thread->tick();
-}
-
-void DialogCanRelay::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    if (m_busy->isVisible())
-        m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
+    m_online->showStopped();
 }
 
 bool DialogCanRelay::endWork()

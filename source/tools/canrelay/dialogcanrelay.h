@@ -29,6 +29,7 @@ class QTableView;
 class UdsListModel;
 class ThreadCANRelay;
 class BridgeImagePart;
+class OnlineConversionPart;
 
 class DialogCanRelay : public WorkDialog
 {
@@ -73,8 +74,6 @@ public slots:
 protected:
     bool endWork() override;
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
 
 private:
     void buildForm();
@@ -97,6 +96,8 @@ private:
     bool stopRelay(bool deviceGone = false);
     void showRunning(const DEV_STATE &dev, const QString &text);
     void showStopped();
+    // The software relay's thread while it runs, else null.
+    ThreadCANRelay *relayThread() const;
     // Shows the adapter relay this program left running on one of the
     // devices, when there is one.
     void restoreAdapterRelay();
@@ -111,16 +112,14 @@ private:
     QComboBox *m_devBox = nullptr;
     QCheckBox *m_filter = nullptr;
     QPushButton *m_convert = nullptr;
-    QLabel *m_busy = nullptr;
     QLabel *m_ruleLabel = nullptr;
     BridgeImagePart *m_image = nullptr; // write, read, save, open
+    OnlineConversionPart *m_online = nullptr; // the software relay's thread, its tick and the run's display
     // The bus types and frame formats of the current rule: field, box.
     QList<QPair<int, QComboBox *>> m_detail;
 
     DEV_STATE m_dev;
-    ThreadCANRelay *m_thread = nullptr;
     QList<DEV_STATE> m_devices;
-    int m_timerId = 0;
     OFFLINE_TYPE_HEAD m_offlineHead = {};
     CAN_RELAY_HEAD m_head = {};
     unsigned char m_relayType = 0x88;

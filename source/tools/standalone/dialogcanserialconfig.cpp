@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -23,21 +22,8 @@ namespace {
 
 const char *const kDefaultData = "11 22 33 44 55 66 77 88";
 
-QTableWidgetItem *textItem(const QString &text, bool editable = true)
-{
-    auto *item = new QTableWidgetItem(text);
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-QString hexBytes(const uint8_t *data, int n)
-{
-    QStringList parts;
-    for (int i = 0; i < n; ++i)
-        parts << QStringLiteral("%1").arg(data[i], 2, 16, QLatin1Char('0')).toUpper();
-    return parts.join(QLatin1Char(' '));
-}
+using StandaloneForm::hexBytes;
+using StandaloneForm::textItem;
 
 // The data of the "自定义" rate entry; the others carry their rate in bit/s.
 constexpr uint kCustomRate = 0;
@@ -61,7 +47,8 @@ DialogCANSerialConfig::DialogCANSerialConfig(QList<DEV_STATE> devices, QWidget *
     initWriteSchTable();
     initReadSchTable();
     baudRateInit();
-    setColumnWidths();
+    for (QTableWidget *t : {tableWidgetWriteSch, tableWidgetReadSch})
+        StandaloneForm::keepColumnsFitted(t, 4);
 }
 
 QString DialogCANSerialConfig::customText() const
@@ -136,6 +123,7 @@ void DialogCANSerialConfig::buildForm()
         h->addWidget(a);
         h->addWidget(n);
         v->addLayout(h);
+        StandaloneForm::connectSelectButtons(t, a, n);
         *out = t;
         return box;
     };
@@ -176,14 +164,6 @@ void DialogCANSerialConfig::buildForm()
     connect(write, &QPushButton::clicked, this, &DialogCANSerialConfig::on_pushButtonWrite_clicked);
     connect(erase, &QPushButton::clicked, this, &DialogCANSerialConfig::on_pushButtonErase_clicked);
     connect(calc, &QPushButton::clicked, this, &DialogCANSerialConfig::on_pushButtonBaudrateCalculator_clicked);
-    connect(findChild<QPushButton *>(QStringLiteral("pushButtonWriteSchSelectAll")), &QPushButton::clicked, this,
-            &DialogCANSerialConfig::on_pushButtonWriteSchSelectAll_clicked);
-    connect(findChild<QPushButton *>(QStringLiteral("pushButtonWriteSchUnSelectAll")), &QPushButton::clicked, this,
-            &DialogCANSerialConfig::on_pushButtonWriteSchUnSelectAll_clicked);
-    connect(findChild<QPushButton *>(QStringLiteral("pushButtonReadSchSelectAll")), &QPushButton::clicked, this,
-            &DialogCANSerialConfig::on_pushButtonReadSchSelectAll_clicked);
-    connect(findChild<QPushButton *>(QStringLiteral("pushButtonReadSchUnSelectAll")), &QPushButton::clicked, this,
-            &DialogCANSerialConfig::on_pushButtonReadSchUnSelectAll_clicked);
     connect(serial.device, &QComboBox::currentTextChanged, this,
             &DialogCANSerialConfig::on_comboBoxDevHandle_currentIndexChanged);
     connect(comboBoxBaudNBT, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -442,42 +422,6 @@ void DialogCANSerialConfig::initReadSchTable()
     }
 }
 
-void DialogCANSerialConfig::setColumnWidths()
-{
-    for (QTableWidget *t : {tableWidgetWriteSch, tableWidgetReadSch})
-        StandaloneForm::fitColumns(t, 4);
-}
-
-void DialogCANSerialConfig::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    setColumnWidths();
-}
-
-void DialogCANSerialConfig::on_pushButtonWriteSchSelectAll_clicked()
-{
-    for (int r = 0; r < tableWidgetWriteSch->rowCount(); ++r)
-        StandaloneForm::setChecked(tableWidgetWriteSch, r, true);
-}
-
-void DialogCANSerialConfig::on_pushButtonWriteSchUnSelectAll_clicked()
-{
-    for (int r = 0; r < tableWidgetWriteSch->rowCount(); ++r)
-        StandaloneForm::setChecked(tableWidgetWriteSch, r, false);
-}
-
-void DialogCANSerialConfig::on_pushButtonReadSchSelectAll_clicked()
-{
-    for (int r = 0; r < tableWidgetReadSch->rowCount(); ++r)
-        StandaloneForm::setChecked(tableWidgetReadSch, r, true);
-}
-
-void DialogCANSerialConfig::on_pushButtonReadSchUnSelectAll_clicked()
-{
-    for (int r = 0; r < tableWidgetReadSch->rowCount(); ++r)
-        StandaloneForm::setChecked(tableWidgetReadSch, r, false);
-}
-
 bool DialogCANSerialConfig::firstChannel() const
 {
     return comboBoxCANChannel->currentIndex() == 0; // "CAN1"
@@ -571,9 +515,8 @@ void DialogCANSerialConfig::on_pushButtonRead_clicked()
         return;
     }
     initWriteSchTable();
-    setColumnWidths();
-    for (int r = 0; r < tableWidgetWriteSch->rowCount(); ++r)
-        StandaloneForm::setChecked(tableWidgetWriteSch, r, false);
+    StandaloneForm::fitColumns(tableWidgetWriteSch, 4);
+    StandaloneForm::setAllChecked(tableWidgetWriteSch, false);
     for (int r = 0; r < n; ++r) {
         const CanEntry e = decodeCanEntry(block.constData() + r * kEntrySize);
         StandaloneForm::setChecked(tableWidgetWriteSch, r, true);
@@ -590,9 +533,8 @@ void DialogCANSerialConfig::on_pushButtonRead_clicked()
         return;
     }
     initReadSchTable();
-    setColumnWidths();
-    for (int r = 0; r < tableWidgetReadSch->rowCount(); ++r)
-        StandaloneForm::setChecked(tableWidgetReadSch, r, false);
+    StandaloneForm::fitColumns(tableWidgetReadSch, 4);
+    StandaloneForm::setAllChecked(tableWidgetReadSch, false);
     for (int r = 0; r < m; ++r) {
         const CanEntry e = decodeCanEntry(block.constData() + r * kEntrySize);
         StandaloneForm::setChecked(tableWidgetReadSch, r, true);

@@ -38,16 +38,9 @@ public slots:
     void on_pushButtonWrite_clicked();
     void on_pushButtonRead_clicked();
     void on_comboBoxDevHandle_currentIndexChanged(const QString &text);
-    void on_pushButtonWriteSchSelectAll_clicked();
-    void on_pushButtonWriteSchUnSelectAll_clicked();
-    void on_pushButtonReadSchSelectAll_clicked();
-    void on_pushButtonReadSchUnSelectAll_clicked();
     void on_pushButtonBaudrateCalculator_clicked();
     void on_comboBoxBaudNBT_currentIndexChanged(int index);
     void on_pushButtonErase_clicked();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildForm();
@@ -60,7 +53,6 @@ private:
     void fillDeviceList();
     void initWriteSchTable();
     void initReadSchTable();
-    void setColumnWidths();
     void setTiming(int brp, int seg1, int seg2, int sjw);
     void updateRateLabels();
     // Selects the entry whose preset timing is the shown one, else "自定义".

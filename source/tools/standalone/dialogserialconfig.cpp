@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -19,21 +18,8 @@ using namespace Standalone;
 
 namespace {
 
-QTableWidgetItem *textItem(const QString &text, bool editable = true)
-{
-    auto *item = new QTableWidgetItem(text);
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
-
-QString hexBytes(const uint8_t *data, int n)
-{
-    QStringList parts;
-    for (int i = 0; i < n; ++i)
-        parts << QStringLiteral("%1").arg(data[i], 2, 16, QLatin1Char('0')).toUpper();
-    return parts.join(QLatin1Char(' '));
-}
+using StandaloneForm::hexBytes;
+using StandaloneForm::textItem;
 
 } // namespace
 
@@ -43,7 +29,7 @@ DialogSerialConfig::DialogSerialConfig(QList<DEV_STATE> devices, QWidget *parent
     buildForm();
     fillDeviceList();
     initLINSchTable(0);
-    setColumnWidths();
+    StandaloneForm::keepColumnsFitted(tableWidgetSlaveIDList, 4);
 }
 
 void DialogSerialConfig::buildForm()
@@ -128,8 +114,7 @@ void DialogSerialConfig::buildForm()
     connect(writeSerial, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonWriteSerialConfig_clicked);
     connect(readLin, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonReadLINConfig_clicked);
     connect(writeLin, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonWriteLINConfig_clicked);
-    connect(all, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonSelectAll_clicked);
-    connect(none, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonUnSelectAll_clicked);
+    StandaloneForm::connectSelectButtons(tableWidgetSlaveIDList, all, none);
     connect(read, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonRead_clicked);
     connect(write, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonWrite_clicked);
     connect(erase, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonErase_clicked);
@@ -208,29 +193,6 @@ void DialogSerialConfig::listMsgTypeChanged(int row)
     data->setFlags(write ? data->flags() | Qt::ItemIsEditable : data->flags() & ~Qt::ItemIsEditable);
 }
 
-void DialogSerialConfig::setColumnWidths()
-{
-    StandaloneForm::fitColumns(tableWidgetSlaveIDList, 4);
-}
-
-void DialogSerialConfig::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    setColumnWidths();
-}
-
-void DialogSerialConfig::on_pushButtonSelectAll_clicked()
-{
-    for (int r = 0; r < tableWidgetSlaveIDList->rowCount(); ++r)
-        StandaloneForm::setChecked(tableWidgetSlaveIDList, r, true);
-}
-
-void DialogSerialConfig::on_pushButtonUnSelectAll_clicked()
-{
-    for (int r = 0; r < tableWidgetSlaveIDList->rowCount(); ++r)
-        StandaloneForm::setChecked(tableWidgetSlaveIDList, r, false);
-}
-
 bool DialogSerialConfig::firstChannel() const
 {
     return comboBoxLINChannel->currentIndex() == 0;
@@ -305,8 +267,7 @@ void DialogSerialConfig::scheduleToTable(const QByteArray &block, int n)
     QTableWidget *t = tableWidgetSlaveIDList;
     const bool masterMode = master();
     initLINSchTable(comboBoxLINMode->currentIndex());
-    for (int r = 0; r < t->rowCount(); ++r)
-        StandaloneForm::setChecked(t, r, false);
+    StandaloneForm::setAllChecked(t, false);
     for (int r = 0; r < n && r < t->rowCount(); ++r) {
         const LinEntry e = decodeLinEntry(block.constData() + r * kEntrySize);
         StandaloneForm::setChecked(t, r, true);

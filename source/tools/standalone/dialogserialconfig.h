@@ -22,24 +22,18 @@ public slots:
     void listMsgTypeChanged(int row);
     void on_pushButtonWrite_clicked();
     void on_pushButtonRead_clicked();
-    void on_pushButtonSelectAll_clicked();
     void on_comboBoxDevHandle_currentIndexChanged(const QString &text);
     void on_comboBoxLINMode_currentIndexChanged(int index);
-    void on_pushButtonUnSelectAll_clicked();
     void on_pushButtonErase_clicked();
     void on_pushButtonWriteSerialConfig_clicked();
     void on_pushButtonWriteLINConfig_clicked();
     void on_pushButtonReadSerialConfig_clicked();
     void on_pushButtonReadLINConfig_clicked();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void buildForm();
     void fillDeviceList();
     void initLINSchTable(int mode);
-    void setColumnWidths();
     bool firstChannel() const;
     bool master() const;
     bool begin(ParamStore::Session *store);

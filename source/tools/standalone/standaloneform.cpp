@@ -3,7 +3,9 @@
 #include "fitcontents.h"
 #include "prompter.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QEvent>
 #include <QCoreApplication>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -105,6 +107,34 @@ void setChecked(QTableWidget *table, int row, bool checked)
         b->setChecked(checked);
 }
 
+void setAllChecked(QTableWidget *table, bool checked)
+{
+    for (int r = 0; r < table->rowCount(); ++r)
+        setChecked(table, r, checked);
+}
+
+void connectSelectButtons(QTableWidget *table, QAbstractButton *all, QAbstractButton *none)
+{
+    QObject::connect(all, &QAbstractButton::clicked, table, [table] { setAllChecked(table, true); });
+    QObject::connect(none, &QAbstractButton::clicked, table, [table] { setAllChecked(table, false); });
+}
+
+QTableWidgetItem *textItem(const QString &text, bool editable)
+{
+    auto *item = new QTableWidgetItem(text);
+    if (!editable)
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+QString hexBytes(const uint8_t *data, int n)
+{
+    QStringList parts;
+    for (int i = 0; i < n; ++i)
+        parts << QStringLiteral("%1").arg(data[i], 2, 16, QLatin1Char('0')).toUpper();
+    return parts.join(QLatin1Char(' '));
+}
+
 QComboBox *rowCombo(const QStringList &items, int current)
 {
     auto *c = new QComboBox;
@@ -142,6 +172,37 @@ void fitColumns(QTableWidget *t, int dataColumn)
                 needs = std::max(needs, cell->sizeHint().width() + 1);
         t->setColumnWidth(c, needs);
     }
+}
+
+namespace {
+
+// Fits a table's columns after each of its resizes.
+class ColumnFitter : public QObject
+{
+public:
+    ColumnFitter(QTableWidget *table, int dataColumn) : QObject(table), m_table(table), m_dataColumn(dataColumn)
+    {
+        table->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_table && event->type() == QEvent::Resize)
+            fitColumns(m_table, m_dataColumn);
+        return false;
+    }
+
+private:
+    QTableWidget *m_table;
+    int m_dataColumn;
+};
+
+} // namespace
+
+void keepColumnsFitted(QTableWidget *table, int dataColumn)
+{
+    new ColumnFitter(table, dataColumn);
+    fitColumns(table, dataColumn);
 }
 
 } // namespace StandaloneForm

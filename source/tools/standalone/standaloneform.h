@@ -2,7 +2,8 @@
 #define STANDALONEFORM_H
 
 // What both stand-alone configuration dialogs share: the serial-port group,
-// the check-box cells of their schedule tables and the message boxes.
+// the check-box cells, select buttons, cells and column widths of their
+// schedule tables, and the message boxes.
 
 #include "paramstore.h"
 #include "standalonerecords.h"
@@ -13,6 +14,7 @@
 #include <QTableWidget>
 #include <QWidget>
 
+class QAbstractButton;
 class QFormLayout;
 
 namespace StandaloneForm {
@@ -38,6 +40,16 @@ void serialToForm(const SerialGroup &g, const Standalone::SerialRecord &r);
 void setCheckCell(QTableWidget *table, int row, bool checked);
 bool isChecked(const QTableWidget *table, int row);
 void setChecked(QTableWidget *table, int row, bool checked);
+// Every row's check box on or off.
+void setAllChecked(QTableWidget *table, bool checked);
+// A table's "全选" and "反选" buttons: the first ticks every row, the
+// second clears every tick.
+void connectSelectButtons(QTableWidget *table, QAbstractButton *all, QAbstractButton *none);
+
+// A text cell; a cell that is not editable when `editable` is false.
+QTableWidgetItem *textItem(const QString &text, bool editable = true);
+// "11 22 33": `n` bytes in upper-case hex.
+QString hexBytes(const uint8_t *data, int n);
 
 QComboBox *rowCombo(const QStringList &items, int current);
 
@@ -45,6 +57,9 @@ QComboBox *rowCombo(const QStringList &items, int current);
 // has the same ones); `dataColumn` as wide as its texts (fitted once); the
 // last column takes the rest.
 void fitColumns(QTableWidget *table, int dataColumn);
+// fitColumns now and each time the table is resized (a table filled anew
+// is fitted again by its dialog).
+void keepColumnsFitted(QTableWidget *table, int dataColumn);
 
 void show(QWidget *parent, const ParamStore::Message &msg);
 

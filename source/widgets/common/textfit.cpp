@@ -25,11 +25,4 @@ void keepTextsWhole(QWidget *root)
     }
 }
 
-int atLeastTitle(const QHeaderView *header, int column, int width)
-{
-    if (!header)
-        return width;
-    return qMax(width, header->sectionSizeHint(column));
-}
-
 } // namespace TextFit

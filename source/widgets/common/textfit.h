@@ -15,10 +15,6 @@ namespace TextFit {
 // entries.
 void keepTextsWhole(QWidget *root);
 
-// `width` for column `column`, raised to what the header needs to show the
-// column's title whole.
-int atLeastTitle(const QHeaderView *header, int column, int width);
-
 } // namespace TextFit
 
 #endif // TEXTFIT_H

@@ -116,41 +116,12 @@ void CurveWidget::setCurveData(int id, const QVector<double> &xs, const QVector<
     update();
 }
 
-void CurveWidget::removeCurve(int id)
-{
-    if (!validId(id))
-        return;
-    m_curves.erase(m_curves.begin() + id);
-    if (m_highlightedCurve == id)
-        m_highlightedCurve = -1;
-    else if (m_highlightedCurve > id)
-        --m_highlightedCurve;
-    if (!m_viewValid)
-        fitView();
-    autoRangeY();
-    update();
-}
-
 void CurveWidget::clearCurves()
 {
     m_curves.clear();
     m_highlightedCurve = -1;
     m_viewValid = false;
     m_legendRect = QRect();
-    update();
-}
-
-void CurveWidget::resizeCurve(int id, int count)
-{
-    if (!validId(id))
-        return;
-    Curve &c = m_curves[size_t(id)];
-    const int n = std::max(count, 2);
-    c.xs.resize(n);
-    c.ys.resize(n);
-    if (!m_viewValid)
-        fitView();
-    autoRangeY();
     update();
 }
 

@@ -55,9 +55,7 @@ public:
 
     int addCurve(const QString &name, const QColor &color);
     void setCurveData(int id, const QVector<double> &xs, const QVector<double> &ys);
-    void removeCurve(int id);
     void clearCurves();
-    void resizeCurve(int id, int count);
     void setCurveAxis(int id, int axis);
     void setHighlightedCurve(int id);
 

@@ -309,20 +309,6 @@ bool MultiCurvesPlot::replaceGraph(int index, QCPGraph *graph)
     return true;
 }
 
-bool MultiCurvesPlot::insertGraph(int index, QCPGraph *graph)
-{
-    if (!graph) {
-        qCDebug(logWindow) << Q_FUNC_INFO << "passed graph is zero";
-        return false;
-    }
-    if (mGraphs.contains(graph)) {
-        qCDebug(logWindow) << Q_FUNC_INFO << "graph already registered with this QCustomPlot";
-        return false;
-    }
-    mGraphs.insert(qBound(0, index, mGraphs.size()), graph);
-    return true;
-}
-
 void MultiCurvesPlot::addGraphData(int index, double key, double value)
 {
     QMutexLocker lock(&dataMutex);

@@ -62,7 +62,6 @@ public:
     void setGraphLineStyle(int graph, int style);
     void clearAllGraphs();
     bool replaceGraph(int index, QCPGraph *graph);
-    bool insertGraph(int index, QCPGraph *graph);
 
     // Cursors.
     void initTracers();

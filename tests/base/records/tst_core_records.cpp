@@ -19,9 +19,7 @@
 #include <QThread>
 #include <QtTest>
 
-#include <bitset>
 #include <cstring>
-#include <random>
 
 namespace {
 
@@ -196,7 +194,6 @@ private slots:
     void initTestCase();
 
     // helpers
-    void popCount();
     void hexText_data();
     void hexText();
     void hexField_data();
@@ -236,20 +233,6 @@ void TestCoreRecords::initTestCase()
 {
     initConfigDir();
     QVERIFY(configDir.startsWith(TestEnv::home()));
-}
-
-void TestCoreRecords::popCount()
-{
-    QCOMPARE(popCount32(0), 0);
-    QCOMPARE(popCount32(0xFFFFFFFFu), 32);
-    QCOMPARE(popCount32(0x80000001u), 2);
-    QCOMPARE(popCount32(0xAAAAAAAAu), 16);
-    QCOMPARE(popCount32(0x12345678u), 13);
-    std::mt19937 rng(1234);
-    for (int i = 0; i < 10000; ++i) {
-        const quint32 v = rng();
-        QCOMPARE(popCount32(v), int(std::bitset<32>(v).count()));
-    }
 }
 
 void TestCoreRecords::hexText_data()

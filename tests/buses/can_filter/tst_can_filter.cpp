@@ -470,7 +470,7 @@ void TestCanFilter::showRowsKeys()
     QVERIFY(show.mergePending());
     QCOMPARE(show.getShowMsgNum(), 6);
 
-    show.clearShowMsgList();
+    show.clearAll();
     QCOMPARE(show.getShowMsgNum(), 0);
     QVERIFY(!show.mergePending());
 }

@@ -361,11 +361,11 @@ private slots:
         QCOMPARE(rows.at(1).Channel == rows.at(2).Channel, false);
 
         // Fading: 21 steps to grey, then settled.
-        show.clearShowMsg();
+        show.clearRowsOnly();
         show.addShowMsg(f, {frame(0x05, 4, 4, bytes({1, 2}))});
         QTRY_COMPARE(show.getShowMsgNum(), 1);
         int steps = 0;
-        while (show.updateShowColor())
+        while (show.fadeStep())
             QVERIFY(++steps < 100);
         QCOMPARE(steps, 21);
         row = show.getShowMsgList().first();
@@ -379,7 +379,7 @@ private slots:
         show.stopProcess();
         QVERIFY(show.wait(5000));
         show.addShowMsg(f, {frame(0x07, 4, 4, bytes({1}))});
-        show.clearShowMsg();
+        show.clearRowsOnly();
         QCOMPARE(show.getShowMsgNum(), 0);
         QVERIFY(show.mergePending());
         QCOMPARE(show.getShowMsgNum(), 1);

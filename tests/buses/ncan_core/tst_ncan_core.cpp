@@ -176,14 +176,14 @@ private slots:
         QCOMPARE(rows[0].change[2], 240);
         QCOMPARE(rows[0].colors[2], QColor(255, 0, 0));
         QCOMPARE(rows[0].change[1], 0);
-        QVERIFY(t.updateMsgColor());
+        QVERIFY(t.fadeStep());
         QCOMPARE(t.rowsWithTexts()[0].colors[2], QColor(228, 0, 0));
         for (int i = 0; i < 19; ++i)
-            t.updateMsgColor();
+            t.fadeStep();
         QCOMPARE(t.rowsWithTexts()[0].colors[2], QColor(190, 190, 190));
-        t.updateMsgColor();
+        t.fadeStep();
         QCOMPARE(t.rowsWithTexts()[0].colors[2], QColor(200, 200, 200));
-        QVERIFY(!t.updateMsgColor());
+        QVERIFY(!t.fadeStep());
         // A null model queues nothing; clearData empties queue and rows.
         t.addRawMsgList(static_cast<NCANUserModel *>(nullptr), {raw(w, 5000)});
         QVERIFY(!t.mergePending());

@@ -86,14 +86,14 @@ private slots:
         QFETCH(SENT_MSG, msg);
         QFETCH(int, kind);
         QFETCH(bool, passes);
-        QCOMPARE(int(SENTSoftFilter::sentFrameKind(msg)), kind);
-        QCOMPARE(SENTSoftFilter::filterSENTMsg(setting, msg), passes);
+        QCOMPARE(int(SentFilter::frameClass(msg)), kind);
+        QCOMPARE(SentFilter::passes(setting, msg), passes);
     }
 
     void countingAndPass()
     {
         MSG_NUM s;
-        SENTSoftFilter::countSENTMsg(sentMsg(1, 0, true, true), s);
+        SentFilter::count(sentMsg(1, 0, true, true), s);
         QCOMPARE(s, (MSG_NUM{1, 0, 1}));
 
         QTemporaryDir tmp;

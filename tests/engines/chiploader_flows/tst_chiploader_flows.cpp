@@ -634,7 +634,7 @@ void TestChipLoaderFlows::tinychipStopAbortsTheDownload()
         &loader, &ChipLoader::LoaderState, &loader,
         [&loader](int, const QString &s) {
             if (s == QStringLiteral("正在升级固件..."))
-                loader.stopLoader();
+                loader.requestStop();
         },
         Qt::DirectConnection);
     const Outcome o = run(&loader);

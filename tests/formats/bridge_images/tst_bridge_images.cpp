@@ -367,8 +367,6 @@ void TestBridgeImages::pwmControl()
     QVERIFY(!PwmControl::frequency(PwmControl::decode(zero), 220000000u, &hz));
     QVERIFY(!PwmControl::duty(PwmControl::decode(zero), &duty));
     QCOMPARE(hz, 0.0);
-    QCOMPARE(PwmControl::outputsOnMask(0x3, 0x06), uint8_t(0x06));
-    QCOMPARE(PwmControl::outputsOnMask(0x2, 0xC0), uint8_t(0x80));
 }
 
 void TestBridgeImages::pwmMasks_data()

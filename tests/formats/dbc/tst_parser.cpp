@@ -619,11 +619,8 @@ void TestDBC::nameLookups()
     DBC_SIGNAL s;
     QVERIFY(db.getSignalByName("M", "B", s)); // the second message of that name
     QCOMPARE(int(s.StartBit), 0);
-    s.Unit = QStringLiteral("V");
-    QVERIFY(db.setSignalByName("M", "B", s));
-    QCOMPARE(db.Messages.at(1).Signals.first().Unit, QStringLiteral("V"));
-    QVERIFY(!db.setSignalByName("M", "C", s));
-    QVERIFY(!db.setMessageByName("N", m));
+    QCOMPARE(db.Messages.at(1).Signals.first().Name, s.Name);
+    QVERIFY(!db.getSignalByName("M", "C", s));
 }
 
 void TestDBC::extendedMultiplexing()

@@ -328,14 +328,10 @@ void TestTraceFile::playbackCaches()
     QVERIFY(c.isEmpty());
     QVERIFY(!CANFileConverter::ConverterToPlaybackFile(file(QStringLiteral("s.canlist"), "QUELLAN CAN List File V1.0\n"), false, &c));
     QVERIFY(c.isEmpty());
-    QCOMPARE(CANFileConverter::getCANFDMsg(m_dir.filePath(QStringLiteral("none.asc")), true), QString());
 
-    // The classic view's entry point on a CAN FD raw file: a cache of CAN FD
-    // records, which the view converts; a file nobody reads: an empty cache.
-    const QString classic = CANFileConverter::getCANMsg(src, true);
-    QCOMPARE(QFileInfo(classic).size(), qint64(2 * 76));
-    QFile::remove(classic);
-    const QString empty = CANFileConverter::getCANFDMsg(file(QStringLiteral("x.dat"), "nothing\n"), true);
+    // A file nobody reads: an empty cache.
+    QString empty;
+    CANFileConverter::ConverterToPlaybackFile(file(QStringLiteral("x.dat"), "nothing\n"), true, &empty);
     QVERIFY(!empty.isEmpty());
     QCOMPARE(QFileInfo(empty).size(), qint64(0));
     QFile::remove(empty);

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -136,6 +137,7 @@ private slots:
     void linIdentifiersAndChecksums();
     void linMasterCapAndSlaveBlock();
     void linReadAndErase();
+    void selectButtonsAndColumns();
 
 private:
     QList<DEV_STATE> devices;
@@ -575,6 +577,71 @@ void TestStandaloneDialogs::linReadAndErase()
     podsim::failCall("DEV_WriteParam", -1, 2);
     child<QPushButton>(&d, "pushButtonWrite")->click();
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("写入LIN总线参数失败！")});
+}
+
+// The select buttons of the three schedule tables, judged by what a write
+// stores, and their columns fitted again after a resize and after a read
+// fills a table anew.
+void TestStandaloneDialogs::selectButtonsAndColumns()
+{
+    ScriptedPrompter prompter;
+    struct Case
+    {
+        bool can;
+        const char *table, *all, *none;
+        uint32_t key;
+        int rows;
+    };
+    const Case cases[] = {
+        {true, "tableWidgetWriteSch", "pushButtonWriteSchSelectAll", "pushButtonWriteSchUnSelectAll", KeyCanSend1,
+         kCanScheduleMax},
+        {true, "tableWidgetReadSch", "pushButtonReadSchSelectAll", "pushButtonReadSchUnSelectAll", KeyCanRecv1,
+         kCanScheduleMax},
+        {false, "tableWidgetSlaveIDList", "pushButtonSelectAll", "pushButtonUnSelectAll", KeyLinSlave1, kLinSlaveMax},
+    };
+    // Each column at least as wide as its title and its cells' widgets.
+    const auto fitted = [](QTableWidget *t) {
+        for (int c = 0; c + 1 < t->columnCount(); ++c) {
+            const QWidget *w = t->cellWidget(0, c);
+            if (t->columnWidth(c) < t->horizontalHeader()->sectionSizeHint(c)
+                || (w && t->columnWidth(c) <= w->sizeHint().width()))
+                return false;
+        }
+        return true;
+    };
+    for (const Case &c : cases) {
+        DialogCANSerialConfig can(devices);
+        DialogSerialConfig lin(devices);
+        QDialog *d = c.can ? static_cast<QDialog *>(&can) : static_cast<QDialog *>(&lin);
+        auto *t = child<QTableWidget>(d, c.table);
+        child<QPushButton>(d, c.all)->click();
+        for (int r = 0; r < t->rowCount(); ++r)
+            QVERIFY(checked(t, r));
+        prompter.clear();
+        child<QPushButton>(d, "pushButtonWrite")->click();
+        QCOMPARE(prompter.texts().size(), 1);
+        QCOMPARE(stored(handle, c.key).size(), c.rows * kEntrySize);
+        child<QPushButton>(d, c.none)->click();
+        for (int r = 0; r < t->rowCount(); ++r)
+            QVERIFY(!checked(t, r));
+        child<QPushButton>(d, "pushButtonWrite")->click();
+        QCOMPARE(stored(handle, c.key), QByteArray());
+        prompter.clear();
+
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(fitted(t));
+        t->setColumnWidth(1, 3);
+        d->resize(d->width() + 40, d->height());
+        QTRY_VERIFY(fitted(t));
+        // The CAN window fits a table it fills anew from a read.
+        if (c.can)
+            t->setColumnWidth(1, 3);
+        child<QPushButton>(d, "pushButtonRead")->click();
+        QVERIFY(prompter.texts().isEmpty());
+        QVERIFY(fitted(t));
+        d->hide();
+    }
 }
 
 FERRO_TEST_MAIN(TestStandaloneDialogs)

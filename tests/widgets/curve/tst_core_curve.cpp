@@ -167,7 +167,7 @@ private slots:
     void flatSignalRanges();
     void lanesSplitThePlot();
     void autoYSignals();
-    void highlightFollowsRemoval();
+    void highlightStaysWithinTheCurves();
 
     // Interaction.
     void wheelZoomsXAroundCursor_data();
@@ -596,10 +596,6 @@ void TestCurveWidget::idsAndInvalidIds()
     // New data repaints within a tenth of a second, not at once.
     QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, 2000);
     QCOMPARE(w.curve(1).xs.size(), 1);
-
-    w.resizeCurve(1, 0);
-    QCOMPARE(w.curve(1).xs.size(), 2);
-    QCOMPARE(w.curve(1).ys[1], 0.0);
 }
 
 void TestCurveWidget::trimsToMaxPoints()
@@ -761,7 +757,7 @@ void TestCurveWidget::autoYSignals()
     QCOMPARE(spy.count(), 5);
 }
 
-void TestCurveWidget::highlightFollowsRemoval()
+void TestCurveWidget::highlightStaysWithinTheCurves()
 {
     CurveWidget w;
     for (int i = 0; i < 3; ++i)
@@ -769,13 +765,7 @@ void TestCurveWidget::highlightFollowsRemoval()
     w.setHighlightedCurve(7);
     QCOMPARE(w.highlightedCurve(), -1);
     w.setHighlightedCurve(2);
-    w.removeCurve(0);
-    QCOMPARE(w.highlightedCurve(), 1);
-    w.removeCurve(1);
-    QCOMPARE(w.highlightedCurve(), -1);
-    QCOMPARE(w.curveCount(), 1);
-    QCOMPARE(w.curve(0).name, QString("1"));
-    w.setHighlightedCurve(0);
+    QCOMPARE(w.highlightedCurve(), 2);
     w.clearCurves();
     QCOMPARE(w.highlightedCurve(), -1);
     QCOMPARE(w.curveCount(), 0);

@@ -870,7 +870,6 @@ void TestWaveshowWindows::scopeClearHideAndReplace()
     QCOMPARE(plot.plottableCount(), 2);
     QCOMPARE(plot.graph(1), fresh);
     QCOMPARE(fresh->data()->size(), 1);
-    QVERIFY(!plot.insertGraph(0, fresh));
     plot.replot();
     plot.clearAllGraphs();
     QCOMPARE(plot.graphCount(), 0);

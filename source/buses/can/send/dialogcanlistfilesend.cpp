@@ -147,22 +147,6 @@ DialogCANListFileSend::FileFrames DialogCANListFileSend::readFrames(const QStrin
     return f;
 }
 
-QList<CANFD_MSG> DialogCANListFileSend::loadCANFDMsgList(QString fileName)
-{
-    FileFrames f = readFrames(fileName, true);
-    for (const QString &text : qAsConst(f.warnings))
-        Prompter::warning(this, tr("警告"), text);
-    return f.fd;
-}
-
-QList<CAN_MSG> DialogCANListFileSend::loadCANMsgList(QString fileName)
-{
-    FileFrames f = readFrames(fileName, false);
-    for (const QString &text : qAsConst(f.warnings))
-        Prompter::warning(this, tr("警告"), text);
-    return f.classic;
-}
-
 ListFileSendWindow::FileRead DialogCANListFileSend::fileRead(const QString &fileName) const
 {
     const bool canfd = DevState.CANFDSupport;

@@ -22,9 +22,6 @@ class DialogCANListFileSend : public ListFileSendWindow
 public:
     explicit DialogCANListFileSend(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
 
-    QList<CANFD_MSG> loadCANFDMsgList(QString fileName);
-    QList<CAN_MSG> loadCANMsgList(QString fileName);
-
 signals:
     void setCANGetDataPauseFlag(int DevHandle, int CANIndex, bool state);
     void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);

@@ -71,7 +71,6 @@ public:
     // SendPage: a send runs, or an engine started has not ended yet.
     bool workRuns() const override;
     void closePage() override;
-    bool singleSending() const { return m_singleRunning; }
     bool listSending() const { return m_listRunning; }
     bool scheduleRunning() const { return hardwareRunning; }
     void setPageNumber(int number) override;

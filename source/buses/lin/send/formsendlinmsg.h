@@ -79,7 +79,6 @@ public:
     // SendPage: a send runs, or an engine started has not ended yet.
     bool workRuns() const override;
     void closePage() override;
-    bool singleSending() const { return m_singleRunning; }
     bool listSending() const { return m_listRunning; }
     // The row whose send runs (-1: none).
     int rowSending() const { return m_rowRunning; }

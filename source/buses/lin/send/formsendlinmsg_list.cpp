@@ -77,7 +77,6 @@ public:
             if (r >= 0 && r < rowCount())
                 emit dataChanged(index(r, FormSendLINMsg::ColSend), index(r, FormSendLINMsg::ColSend));
     }
-    int runningRow() const { return m_running; }
 
     void setLocked(bool on) { m_locked = on; }
     bool locked() const { return m_locked; }

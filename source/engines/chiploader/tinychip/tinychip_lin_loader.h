@@ -51,8 +51,6 @@ public:
 
     void setSpeedValue(int baud) { m_speedValue = baud; }
     int speedValue() const { return m_speedValue; }
-    // Sets the run flag and starts the thread / clears the run flag.
-    void stopLoader() { requestStop(); }
 
     // The chip model's application start (0 for an unknown model).
     static uint32_t startAddress(int chipMode);

@@ -45,6 +45,8 @@ QString clockText(const QString &model);
 // Output bits of a PWM entry text ("LIN1".."LIN4", "DO0", "DO1", "ALL")
 // on a device of `model`; 0 for a model without PWM outputs.
 uint8_t channelMask(const QString &model, const QString &entryText);
+// The same for LIN-port output `linChannel` (0-based; 255: every output).
+uint8_t channelMask(const QString &model, int linChannel);
 
 // Output bits of the control frame (4 bits, first output = bit 0) mapped
 // onto the device's outputs of `mask`: the n-th set bit of `mask` takes

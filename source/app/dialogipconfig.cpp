@@ -54,7 +54,8 @@ DialogIPConfig::DialogIPConfig(QList<DEV_STATE> devices, QWidget *parent)
     ui->lineEditGWAddr->setValidator(validator);
     for (const DEV_STATE &device : devices) {
         if (isNetworkHandle(device.DevHandle))
-            ui->comboBoxDev->addItem(QStringLiteral("%1").arg(quint32(device.DevHandle), 8, 16, QLatin1Char('0')).toUpper());
+            ui->comboBoxDev->addItem(QStringLiteral("%1").arg(quint32(device.DevHandle), 8, 16, QLatin1Char('0')).toUpper(),
+                                     device.DevHandle);
     }
     // The adapter's own settings, read now and for every adapter chosen later,
     // so that "写入" never sends the form's example addresses.
@@ -83,12 +84,12 @@ bool DialogIPConfig::isNetworkHandle(qint32 handle)
 
 bool DialogIPConfig::currentHandle(qint32 &handle) const
 {
-    const QString text = ui->comboBoxDev->currentText();
-    if (text.isEmpty())
+    // Each item holds its adapter's handle; the caption only shows it.
+    const QVariant data = ui->comboBoxDev->currentData();
+    if (!data.isValid())
         return false;
-    bool ok = false;
-    handle = qint32(text.toUInt(&ok, 16));
-    return ok;
+    handle = qint32(data.toInt());
+    return true;
 }
 
 void DialogIPConfig::on_comboBoxStaticIP_currentIndexChanged(int index)

@@ -307,7 +307,7 @@ void BusViewController::start(const QList<DEV_STATE> &devices)
     m_ready = true;
     if (!entries.isEmpty())
         loadShowData(entries.first());
-    setLight(m_w.busLight, m_w.entryBox->currentText().size() > 7 ? kGreenLight : kGrayLight);
+    setLight(m_w.busLight, m_w.entryBox->currentIndex() >= 0 ? kGreenLight : kGrayLight);
     m_refreshTimer->start(kTickMs);
     m_updateTimer->start(kTickMs);
 }

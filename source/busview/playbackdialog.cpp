@@ -314,23 +314,19 @@ void PlaybackDialog::fillDevChannelCombo(const QList<DEV_STATE> &list)
 
 void PlaybackDialog::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
 {
-    if (text.size() <= 8)
+    Q_UNUSED(text) // the channel is the chosen item's, not its caption
+    int handle = 0;
+    quint8 channel = 0;
+    if (!ChannelBoxRefill::chosenChannel(ui.devAndChannel, &handle, &channel))
         return;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open >= 0 && close > open) {
-        bool ok = false;
-        const uint handle = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
-        for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-            if (ok && quint32(dev.DevHandle) == handle) {
-                DevState = dev;
-                break;
-            }
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        if (dev.DevHandle == handle) {
+            DevState = dev;
+            break;
         }
     }
-    const int channel = channelOfEntry(text);
-    if (channel >= 0)
-        channelIndex = uint8_t(channel);
+    if (channel != ChannelIdentity::kAllChannels)
+        channelIndex = channel;
     const bool playedChannel = DevState.DevHandle == m_playHandle && channelIndex == m_playChannel;
     if (anythingPlays() && !playedChannel) {
         // The box is locked while anything plays: only a program changes
@@ -382,7 +378,7 @@ void PlaybackDialog::on_DevStateChanged(QList<DEV_STATE> list)
 
 void PlaybackDialog::on_pushButtonAddFile_clicked()
 {
-    if (ui.devAndChannel->currentText().size() < 8) {
+    if (!ChannelBoxRefill::channelChosen(ui.devAndChannel)) {
         Prompter::warning(this, tr("警告"), noChannelText());
         return;
     }
@@ -529,7 +525,7 @@ bool PlaybackDialog::startRow(int row, int listRun)
     ThreadPlayBack *thread = threadList.value(row);
     if (!rowCell(row, ColButton) || !thread || closing)
         return false;
-    if (ui.devAndChannel->currentText().size() < 8) {
+    if (!ChannelBoxRefill::channelChosen(ui.devAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
         return false;
     }

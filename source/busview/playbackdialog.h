@@ -133,8 +133,6 @@ protected:
 
     // The entries of the channels a row can play on ("<model>-[%08X][CANn]").
     virtual QStringList devChannelEntries(const QList<DEV_STATE> &list) const = 0;
-    // The 0-based channel of an entry; -1 keeps the current one.
-    virtual int channelOfEntry(const QString &entry) const = 0;
     // The thread that converts `files` (not started).
     virtual ThreadConvTraceFiles *newConversion(const QStringList &files, bool keepTimeStamp) = 0;
     // Adds the row of a converted file (appendRow); false when its cache

@@ -22,24 +22,29 @@ QStringList toolChannelEntries(const QList<DEV_STATE> &devices, bool withLin, in
     return entries;
 }
 
-static int digitAfter(const QString &text, const QString &marker)
+namespace {
+
+bool toolChannelOf(const ChannelIdentity &id, ToolChannel *out)
 {
-    const int at = text.indexOf(marker);
-    if (at < 0 || at + marker.size() >= text.size())
-        return -1;
-    const QChar c = text.at(at + marker.size());
-    return c.isDigit() ? c.digitValue() - 1 : -1;
+    if (!id.isChannel())
+        return false;
+    const bool single = id.channel != ChannelIdentity::kAllChannels;
+    out->handle = int(id.handle);
+    out->canIndex = single && id.bus == QLatin1String("CAN") ? id.channel : -1;
+    out->linIndex = single && id.bus == QLatin1String("LIN") ? id.channel : -1;
+    return true;
 }
 
-bool parseToolChannelEntry(const QString &text, ToolChannel *out)
+} // namespace
+
+bool selectedToolChannel(const QComboBox *box, ToolChannel *out)
 {
-    quint32 h = 0;
-    if (text.size() <= 8 || !handleOfEntryText(text, &h))
-        return false;
-    out->handle = int(h);
-    out->canIndex = digitAfter(text, QStringLiteral("[CAN"));
-    out->linIndex = digitAfter(text, QStringLiteral("[LIN"));
-    return true;
+    return toolChannelOf(ChannelBoxRefill::selected(box), out);
+}
+
+bool toolChannelAt(const QComboBox *box, int index, ToolChannel *out)
+{
+    return toolChannelOf(ChannelBoxRefill::identityAt(box, index), out);
 }
 
 const DEV_STATE *findDevice(const QList<DEV_STATE> &devices, int handle)
@@ -51,6 +56,11 @@ const DEV_STATE *findDevice(const QList<DEV_STATE> &devices, int handle)
 }
 
 ChannelBoxRefill::Outcome setChannelEntries(QComboBox *box, const QStringList &entries)
+{
+    return ChannelBoxRefill::refill(box, entries);
+}
+
+ChannelBoxRefill::Outcome setChannelEntries(QComboBox *box, const ChannelEntries &entries)
 {
     return ChannelBoxRefill::refill(box, entries);
 }

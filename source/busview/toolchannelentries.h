@@ -25,11 +25,11 @@ struct ToolChannel
     int linIndex = -1; // 0-based, -1 when the entry names no LIN channel
 };
 
-// Reads an entry back: the handle is the hexadecimal text between the
-// first "[" and the first "]", the channel the digit after "[CAN" or
-// "[LIN" minus 1. False for a text of 8 characters or fewer, or one without
-// a readable handle.
-bool parseToolChannelEntry(const QString &text, ToolChannel *out);
+// The channel of the selected entry of a box the refill filled (its item
+// data, ChannelBoxRefill::selected), or of entry `index`: false when it names
+// no channel. canIndex/linIndex are set for a single CAN or LIN channel.
+bool selectedToolChannel(const QComboBox *box, ToolChannel *out);
+bool toolChannelAt(const QComboBox *box, int index, ToolChannel *out);
 
 // Replaces the items of a device-and-channel box after a device-state
 // change (ChannelBoxRefill::refill): the selected channel stays selected and
@@ -38,6 +38,7 @@ bool parseToolChannelEntry(const QString &text, ToolChannel *out);
 // something on the selected channel ends it first when
 // ChannelBoxRefill::keeps(box, entries) is false.
 ChannelBoxRefill::Outcome setChannelEntries(QComboBox *box, const QStringList &entries);
+ChannelBoxRefill::Outcome setChannelEntries(QComboBox *box, const ChannelEntries &entries);
 
 // The first device of the list with that handle, or null.
 const DEV_STATE *findDevice(const QList<DEV_STATE> &devices, int handle);

@@ -214,7 +214,8 @@ void CANDBCViewForm::getCurrentDev(const QString &text)
 {
     int handle = 0;
     quint8 channel = 0;
-    if (text.size() <= 8 || !parseCANEntryText(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS) {
+    if (!ChannelBoxRefill::chosenChannel(ui->comboBoxDevAndChannel, &handle, &channel)
+        || channel >= CAN_PORT_CHANNELS) {
         // No channel selected: no frames are the chosen ones.
         CurrentDevState = DEV_STATE();
         CANIndex = -1;

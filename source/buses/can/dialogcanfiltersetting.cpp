@@ -109,7 +109,8 @@ bool DialogCANFilterSetting::hasChannel() const
 void DialogCANFilterSetting::selectDevChannel(const QString &text)
 {
     ToolChannel tc;
-    if (!parseToolChannelEntry(text, &tc) || tc.canIndex < 0 || tc.canIndex >= CAN_PORT_CHANNELS) {
+    Q_UNUSED(text) // the channel is the selected item's, not its caption
+    if (!selectedToolChannel(ui->comboBoxDevAndChannel, &tc) || tc.canIndex < 0 || tc.canIndex >= CAN_PORT_CHANNELS) {
         SelectedDev = DEV_STATE();
         SelectedChannel = 0;
         return;

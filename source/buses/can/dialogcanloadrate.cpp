@@ -117,7 +117,7 @@ void DialogCANLoadRate::getCurrentDev(const QString &text)
 {
     ToolChannel tc;
     int can = -1, lin = -1;
-    if (parseToolChannelEntry(text, &tc)) {
+    if (selectedToolChannel(ui->comboBoxDevAndChannel, &tc)) {
         if (const DEV_STATE *dev = findDevice(DevStateList, tc.handle))
             CurrentDevState = *dev;
         can = tc.canIndex;

@@ -48,15 +48,6 @@ QStringList DialogCANPlayback::devChannelEntries(const QList<DEV_STATE> &list) c
     return entries;
 }
 
-int DialogCANPlayback::channelOfEntry(const QString &text) const
-{
-    if (text.contains(QLatin1String("CAN1")))
-        return 0;
-    if (text.contains(QLatin1String("CAN2")))
-        return 1;
-    return -1;
-}
-
 QString DialogCANPlayback::noChannelText() const
 {
     return tr("请先启动CAN！");

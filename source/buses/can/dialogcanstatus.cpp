@@ -36,7 +36,8 @@ void DialogCANStatus::updateDevChannelList(const QList<DEV_STATE> &list)
 void DialogCANStatus::selectDevChannel(const QString &text)
 {
     ToolChannel tc;
-    if (!parseToolChannelEntry(text, &tc))
+    Q_UNUSED(text) // the channel is the selected item's, not its caption
+    if (!selectedToolChannel(ui->comboBoxDevAndChannel, &tc))
         return;
     if (const DEV_STATE *dev = findDevice(DevStateList, tc.handle))
         SelectedDev = *dev;
@@ -71,7 +72,7 @@ void DialogCANStatus::poll()
 {
     const QString text = ui->comboBoxDevAndChannel->currentText();
     selectDevChannel(text);
-    if (text.size() <= 8 || SelectedDev.VirtualDevice)
+    if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel) || SelectedDev.VirtualDevice)
         return;
     CanStatusInfo::View v;
     if (SelectedDev.CANFDSupport) {

@@ -106,21 +106,13 @@ bool FormCANShowWave::fillDevChannelList(const QList<DEV_STATE> &list)
 
 void FormCANShowWave::selectDevChannel(const QString &text)
 {
+    Q_UNUSED(text) // the channel is the chosen item's, not its caption
     CANIndex = -1;
-    if (text.size() <= 8)
+    const DEV_STATE *dev = chosenDevice();
+    if (!dev)
         return;
-    if (const DEV_STATE *dev = deviceOfEntry(text))
-        CurrentDevState = *dev;
-    const int at = text.indexOf(QLatin1String("[CAN"));
-    if (at < 0)
-        return;
-    int end = at + 4;
-    while (end < text.size() && text.at(end).isDigit())
-        ++end;
-    bool ok = false;
-    const int number = text.mid(at + 4, end - at - 4).toInt(&ok);
-    if (ok)
-        CANIndex = number - 1;
+    CurrentDevState = *dev;
+    CANIndex = chosenChannel(QStringLiteral("CAN"));
 }
 
 void FormCANShowWave::loadChannelDatabase()

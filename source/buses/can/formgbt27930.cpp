@@ -134,7 +134,8 @@ void FormGBT27930::stopStack()
 void FormGBT27930::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
 {
     ToolChannel tc;
-    if (text.size() < 9 || !parseToolChannelEntry(text, &tc) || tc.canIndex < 0) {
+    Q_UNUSED(text) // the channel is the selected item's, not its caption
+    if (!selectedToolChannel(ui->comboBoxDevAndChannel, &tc) || tc.canIndex < 0) {
         stopStack();
         activeHandle = 0;
         activeChannel = -1;

@@ -132,7 +132,7 @@ void DialogLINFrame::getCurrentDev(const QString &text)
 {
     int handle = 0;
     quint8 channel = 0;
-    if (!parseLINEntryText(text, &handle, &channel)) {
+    if (!ChannelBoxRefill::chosenChannel(comboBoxDevAndChannel, &handle, &channel)) {
         // No channel selected: nothing to send on.
         CurrentDevState = DEV_STATE();
         LINIndex = 0;

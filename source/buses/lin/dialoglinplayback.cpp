@@ -56,15 +56,6 @@ QStringList DialogLINPlayback::devChannelEntries(const QList<DEV_STATE> &list) c
     return entries;
 }
 
-int DialogLINPlayback::channelOfEntry(const QString &text) const
-{
-    const int at = text.indexOf(QLatin1String("[LIN"));
-    if (at < 0 || at + 4 >= text.size() || !text.at(at + 4).isDigit())
-        return -1;
-    const int n = text.at(at + 4).digitValue();
-    return n >= 1 ? n - 1 : -1;
-}
-
 QString DialogLINPlayback::noChannelText() const
 {
     return tr("请先启动LIN并配置为主机模式！");

@@ -44,7 +44,6 @@ public slots:
 
 protected:
     QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
-    int channelOfEntry(const QString &entry) const override;
     ThreadConvTraceFiles *newConversion(const QStringList &files, bool keepTimeStamp) override;
     bool addFileRow(const QString &name, const QString &cache) override;
     void applyRow(int row) override;

@@ -102,14 +102,13 @@ bool FormLINShowWave::updateDevChannelCombo(const QList<DEV_STATE> &list)
 
 void FormLINShowWave::selectDevChannel(const QString &text)
 {
+    Q_UNUSED(text) // the channel is the chosen item's, not its caption
     LINIndex = -1;
-    if (text.size() <= 8)
+    const DEV_STATE *dev = chosenDevice();
+    if (!dev)
         return;
-    if (const DEV_STATE *dev = deviceOfEntry(text))
-        CurrentDevState = *dev;
-    const int at = text.indexOf(QLatin1String("[LIN"));
-    if (at >= 0 && at + 4 < text.size() && text.at(at + 4).isDigit())
-        LINIndex = text.at(at + 4).digitValue() - 1;
+    CurrentDevState = *dev;
+    LINIndex = chosenChannel(QStringLiteral("LIN"));
 }
 
 void FormLINShowWave::loadChannelLDF()

@@ -195,7 +195,7 @@ void LINLDFViewForm::getCurrentDev(const QString &text)
 {
     int handle = 0;
     quint8 channel = 0;
-    if (!parseLINEntryText(text, &handle, &channel)) {
+    if (!ChannelBoxRefill::chosenChannel(comboBoxDevAndChannel, &handle, &channel)) {
         CurrentDevState = DEV_STATE();
         CurrentChannel = -1;
         return;

@@ -1,5 +1,6 @@
 #include "linviewentry.h"
 
+#include "channelboxrefill.h"
 #include "devstate.h"
 #include "viewentry.h"
 
@@ -54,6 +55,22 @@ bool selectLINEntry(const QList<DEV_STATE> &devices, const QString &text, DEV_ST
         return false;
     for (const DEV_STATE &dev : devices) {
         if (dev.DevHandle == handle) {
+            *device = dev;
+            break;
+        }
+    }
+    return true;
+}
+
+bool selectLINEntry(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *device, quint8 *channel)
+{
+    const int lin = ChannelBoxRefill::selectedChannel(box, QStringLiteral("LIN"));
+    if (lin < 0)
+        return false;
+    *channel = quint8(lin);
+    const quint32 handle = ChannelBoxRefill::selectedHandle(box);
+    for (const DEV_STATE &dev : devices) {
+        if (quint32(dev.DevHandle) == handle) {
             *device = dev;
             break;
         }

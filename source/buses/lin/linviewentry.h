@@ -1,6 +1,8 @@
 #ifndef LINVIEWENTRY_H
 #define LINVIEWENTRY_H
 
+class QComboBox;
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,5 +25,8 @@ bool parseLINEntryText(const QString &text, int *handle, quint8 *channel);
 // device, that device's record into *device (left as it is otherwise).
 // False when the text names no channel.
 bool selectLINEntry(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, quint8 *channel);
+// The same for the entry chosen in a box the refill filled: its item data
+// names the channel, not its caption.
+bool selectLINEntry(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *device, quint8 *channel);
 
 #endif // LINVIEWENTRY_H

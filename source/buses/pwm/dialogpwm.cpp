@@ -4,6 +4,7 @@
 #include "logfile.h"
 #include "podlink.h"
 #include "prompter.h"
+#include "pwmchannelbox.h"
 #include "pwmmodel.h"
 #include "pwmtiming.h"
 #include "sigchangelist.h"
@@ -279,7 +280,7 @@ int DialogPWM::getPWMChannelNum(const QString &model)
 ChannelBoxRefill::Outcome DialogPWM::addDevChannelItems(const QList<DEV_STATE> &list)
 {
     qCDebug(logWindow) << "DevStateList.length = " << list.size();
-    const QStringList items = PwmModel::entries(list, PwmModel::Use::Output);
+    const ChannelEntries items = PwmChannelBox::entries(list, PwmModel::Use::Output);
     // An output on a channel that is gone stops as the stop button stops
     // it, before the box names another one.
     if (isRunning() && !ChannelBoxRefill::keeps(comboBoxDevAndChannel, items)) {
@@ -291,9 +292,9 @@ ChannelBoxRefill::Outcome DialogPWM::addDevChannelItems(const QList<DEV_STATE> &
 
 void DialogPWM::getCurrentDev(const QString &text)
 {
-    if (text.size() <= 8)
+    const PwmModel::Entry e = PwmChannelBox::selected(comboBoxDevAndChannel);
+    if (!e.valid)
         return;
-    const PwmModel::Entry e = PwmModel::parseEntry(text);
     if (PwmModel::deviceOf(DevStateList, e, &CurrentDevState))
         MCUPWMFrequency = PwmModel::clockHz(CurrentDevState.ModelName);
     PWMChMask = 0;
@@ -322,12 +323,12 @@ void DialogPWM::on_DevStateChanged(QList<DEV_STATE> list)
     // through the box; a kept one keeps the plot and the output as they are,
     // with the device's record as it now stands.
     if (addDevChannelItems(DevStateList) == ChannelBoxRefill::Outcome::Kept)
-        PwmModel::deviceOf(DevStateList, PwmModel::parseEntry(comboBoxDevAndChannel->currentText()), &CurrentDevState);
+        PwmModel::deviceOf(DevStateList, PwmChannelBox::selected(comboBoxDevAndChannel), &CurrentDevState);
 }
 
 void DialogPWM::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
 {
-    const PwmModel::Entry e = PwmModel::parseEntry(arg1);
+    const PwmModel::Entry e = PwmChannelBox::selected(comboBoxDevAndChannel);
     PwmModel::deviceOf(DevStateList, e, &CurrentDevState);
     resetWaveShow();
     getCurrentDev(arg1);
@@ -376,7 +377,7 @@ void DialogPWM::stopOutput()
 
 void DialogPWM::on_pushButtonStart_clicked()
 {
-    if (comboBoxDevAndChannel->currentText().size() <= 9)
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     const int f = spinBoxFrequency->value();
     const double duty = doubleSpinBoxPulse->value();
@@ -458,7 +459,7 @@ void DialogPWM::frequencyValueChanged(int)
 
 void DialogPWM::valueChanged(double)
 {
-    if (comboBoxDevAndChannel->currentText().size() <= 9)
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     MCUPWMFrequency = PwmModel::clockHz(CurrentDevState.ModelName);
     const int f = spinBoxFrequency->value();
@@ -604,9 +605,8 @@ void DialogPWM::updateWaveShow(double duty)
     QVector<double> keys(SampleCount);
     for (int k = 1; k <= SampleCount; ++k)
         keys[k - 1] = k * span / SampleCount;
-    const QString text = comboBoxDevAndChannel->currentText();
     QList<int> outputs;
-    const PwmModel::Entry e = PwmModel::parseEntry(text);
+    const PwmModel::Entry e = PwmChannelBox::selected(comboBoxDevAndChannel);
     if (!e.valid)
         return;
     if (e.kind == PwmModel::Entry::Lin)

@@ -119,7 +119,7 @@ QByteArray DialogPWMListOut::buildListImage()
 {
     if (!updatePWMList())
         return QByteArray();
-    if (comboBoxDevAndChannel->currentText().size() <= 9) {
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先选择PWM通道！"));
         return QByteArray();
     }

@@ -5,6 +5,7 @@
 #include "logfile.h"
 #include "podlink.h"
 #include "prompter.h"
+#include "pwmchannelbox.h"
 #include "pwmmodel.h"
 #include "sendlistmodel.h"
 #include "sendlisttable.h"
@@ -217,7 +218,7 @@ void DialogPWMListOut::on_toolButtonListActions_clicked()
 ChannelBoxRefill::Outcome DialogPWMListOut::addDevChannelItems(const QList<DEV_STATE> &list)
 {
     qCDebug(logWindow) << "DevStateList.length = " << list.size();
-    const QStringList items = PwmModel::entries(list, PwmModel::Use::Output);
+    const ChannelEntries items = PwmChannelBox::entries(list, PwmModel::Use::Output);
     // A list on a channel that is gone ends as the stop button ends it,
     // before the box names another one.
     if (isRunning() && !ChannelBoxRefill::keeps(comboBoxDevAndChannel, items)) {
@@ -230,9 +231,9 @@ ChannelBoxRefill::Outcome DialogPWMListOut::addDevChannelItems(const QList<DEV_S
 
 void DialogPWMListOut::getCurrentDev(const QString &text)
 {
-    if (text.size() <= 8)
+    const PwmModel::Entry e = PwmChannelBox::selected(comboBoxDevAndChannel);
+    if (!e.valid)
         return;
-    const PwmModel::Entry e = PwmModel::parseEntry(text);
     if (PwmModel::deviceOf(DevStateList, e, &CurrentDevState))
         PWMClockHz = PwmModel::clockHz(CurrentDevState.ModelName);
     PWMChMask = PwmModel::maskOf(CurrentDevState.ModelName, e);
@@ -379,7 +380,7 @@ void DialogPWMListOut::on_pushButtonStart_clicked()
     }
     if (!updatePWMList())
         return;
-    if (comboBoxDevAndChannel->currentText().size() <= 9) {
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先选择PWM通道！"));
         return;
     }

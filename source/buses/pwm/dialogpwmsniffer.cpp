@@ -5,6 +5,7 @@
 #include "logfile.h"
 #include "podlink.h"
 #include "prompter.h"
+#include "pwmchannelbox.h"
 #include "pwmmodel.h"
 #include "pwmtiming.h"
 
@@ -176,7 +177,7 @@ int DialogPWMSniffer::timePrecision() const
 ChannelBoxRefill::Outcome DialogPWMSniffer::addDevChannelItems(const QList<DEV_STATE> &list)
 {
     qCDebug(logWindow) << "DevStateList.length = " << list.size();
-    const QStringList items = PwmModel::entries(list, PwmModel::Use::Capture);
+    const ChannelEntries items = PwmChannelBox::entries(list, PwmModel::Use::Capture);
     // A capture on a channel that is gone ends as the stop button ends it,
     // before the box names another one.
     if (isCapturing() && !ChannelBoxRefill::keeps(comboBoxDevAndChannel, items))
@@ -186,9 +187,10 @@ ChannelBoxRefill::Outcome DialogPWMSniffer::addDevChannelItems(const QList<DEV_S
 
 void DialogPWMSniffer::getCurrentDev(const QString &text)
 {
-    if (text.size() <= 8)
+    Q_UNUSED(text) // the output is the chosen item's, not its caption
+    const PwmModel::Entry e = PwmChannelBox::selected(comboBoxDevAndChannel);
+    if (!e.valid)
         return;
-    const PwmModel::Entry e = PwmModel::parseEntry(text);
     PwmModel::deviceOf(DevStateList, e, &CurrentDevState);
     if (e.valid && e.kind == PwmModel::Entry::Lin) {
         PWMIndex = e.number - 1;
@@ -227,7 +229,7 @@ void DialogPWMSniffer::setCurrentDevChannel(const DEV_STATE &dev, int channel, c
 
 void DialogPWMSniffer::on_comboBoxVbat_currentIndexChanged(int index)
 {
-    const PwmModel::Entry e = PwmModel::parseEntry(comboBoxDevAndChannel->currentText());
+    const PwmModel::Entry e = PwmChannelBox::selected(comboBoxDevAndChannel);
     if (!e.valid || e.kind != PwmModel::Entry::Lin)
         return;
     const int ch = e.number - 1;
@@ -246,7 +248,7 @@ void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
         stopCapture();
         return;
     }
-    if (comboBoxDevAndChannel->currentText().size() <= 8) {
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先选择PWM通道！"));
         return;
     }

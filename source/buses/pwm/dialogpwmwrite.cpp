@@ -24,7 +24,7 @@ void DialogPWM::writeToDevice()
 {
     if (flashWriter)
         return; // one write at a time
-    if (comboBoxDevAndChannel->currentText().size() <= 9) {
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先选择PWM通道！"));
         return;
     }

@@ -84,6 +84,12 @@ uint8_t channelMask(const QString &model, const QString &text)
     return m;
 }
 
+uint8_t channelMask(const QString &model, int linChannel)
+{
+    if (linChannel == 255)
+        return channelMask(model, QStringLiteral("ALL"));
+    return linChannel >= 0 ? channelMask(model, QStringLiteral("LIN%1").arg(linChannel + 1)) : 0;
+}
 
 QString frequencyText(double hz)
 {

@@ -45,6 +45,8 @@ QString clockText(const QString &model);
 // Output bits of a PWM entry text ("LIN1".."LIN4", "DO0", "DO1", "ALL")
 // on a device of `model`; 0 for a model without PWM outputs.
 uint8_t channelMask(const QString &model, const QString &entryText);
+// The same for LIN-port output `linChannel` (0-based; 255: every output).
+uint8_t channelMask(const QString &model, int linChannel);
 
 // "22.000 KHz" style text of a frequency, "50.000 %" of a duty.
 QString frequencyText(double hz);

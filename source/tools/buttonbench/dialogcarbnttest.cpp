@@ -1,5 +1,7 @@
 #include "dialogcarbnttest.h"
 
+#include "channelboxrefill.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDebug>
@@ -64,13 +66,15 @@ DialogCarBntTest::DialogCarBntTest(const QList<DEV_STATE> &DevStateList, QWidget
     top->addLayout(controls, 1, 0);
     connect(m_start, &QPushButton::clicked, this, &DialogCarBntTest::on_pushButtonStart_clicked);
 
+    QStringList entries;
     for (const DEV_STATE &d : qAsConst(m_devices))
         for (int i = 0; i < qMin(d.LINChannelNum, int(LIN_PORT_CHANNELS)); ++i)
             if (d.LINChStarted[i] && d.LINConfig[i].MasterMode)
-                m_devCh->addItem(d.ModelName
-                                 + QStringLiteral("-[%1][LIN%2]")
-                                       .arg(QStringLiteral("%1").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper())
-                                       .arg(i + 1));
+                entries << d.ModelName
+                               + QStringLiteral("-[%1][LIN%2]")
+                                     .arg(QStringLiteral("%1").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper())
+                                     .arg(i + 1);
+    ChannelBoxRefill::refill(m_devCh, entries);
 }
 
 DialogCarBntTest::~DialogCarBntTest()
@@ -83,22 +87,14 @@ bool DialogCarBntTest::running() const
     return m_thread && m_thread->isRunning();
 }
 
-bool DialogCarBntTest::getCurrentDev(const QString &text)
+bool DialogCarBntTest::getCurrentDev()
 {
-    if (text.size() <= 8)
+    const int lin = ChannelBoxRefill::selectedChannel(m_devCh, QStringLiteral("LIN"));
+    if (lin < 0 || lin == ChannelIdentity::kAllChannels)
         return false;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    const int lin = text.indexOf(QStringLiteral("[LIN"));
-    if (open < 0 || close <= open || lin < 0 || lin + 4 >= text.size())
-        return false;
-    bool ok = false;
-    m_handle = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
-    if (!ok)
-        m_handle = 0;
-    const int ch = text.mid(lin + 4, 1).toInt(&ok);
-    m_channel = ok ? ch - 1 : 0;
-    return m_handle != 0 && m_channel >= 0;
+    m_handle = ChannelBoxRefill::selectedHandle(m_devCh);
+    m_channel = lin;
+    return m_handle != 0;
 }
 
 bool DialogCarBntTest::stopThread()
@@ -125,7 +121,7 @@ void DialogCarBntTest::on_pushButtonStart_clicked()
     // the button reads.
     if (!m_thread) {
         m_handle = 0;
-        if (!getCurrentDev(m_devCh->currentText()))
+        if (!getCurrentDev())
             return;
         // The previous run ends (and stops its schedule) before a new one starts.
         stopThread();

@@ -39,7 +39,8 @@ protected:
     bool endWork() override;
 
 private:
-    bool getCurrentDev(const QString &text);
+    // The handle and LIN channel of the chosen entry (its item data).
+    bool getCurrentDev();
     // Stops the thread and waits for it (bounded); true when it ended.
     bool stopThread();
 

@@ -238,8 +238,8 @@ void DialogCAN2LIN::updateDevStateList(const QList<DEV_STATE> &list)
     if (!canKept || !linKept)
         pairLINWithCAN();
     // The records of the chosen devices as they now stand.
-    getCANCurrentDev(m_canBox->currentText());
-    getLINCurrentDev(m_linBox->currentText());
+    getCANCurrentDev();
+    getLINCurrentDev();
 }
 
 // Writing, saving and converting need both channels on one adapter: until
@@ -247,37 +247,35 @@ void DialogCAN2LIN::updateDevStateList(const QList<DEV_STATE> &list)
 void DialogCAN2LIN::pairLINWithCAN()
 {
     ToolChannel can;
-    if (m_linChosen || !parseToolChannelEntry(m_canBox->currentText(), &can))
+    if (m_linChosen || !selectedToolChannel(m_canBox, &can))
         return;
     ToolChannel lin;
-    if (parseToolChannelEntry(m_linBox->currentText(), &lin) && lin.handle == can.handle)
+    if (selectedToolChannel(m_linBox, &lin) && lin.handle == can.handle)
         return;
     for (int i = 0; i < m_linBox->count(); ++i) {
-        if (parseToolChannelEntry(m_linBox->itemText(i), &lin) && lin.handle == can.handle) {
+        if (toolChannelAt(m_linBox, i, &lin) && lin.handle == can.handle) {
             m_linBox->setCurrentIndex(i);
             return;
         }
     }
 }
 
-void DialogCAN2LIN::getCANCurrentDev(const QString &text)
+void DialogCAN2LIN::getCANCurrentDev()
 {
     ToolChannel tc;
-    if (!parseToolChannelEntry(text, &tc))
+    if (!selectedToolChannel(m_canBox, &tc))
         return;
     if (const DEV_STATE *d = findDevice(m_devices, tc.handle))
         m_canDev = *d;
-    if (text.contains(QLatin1String("CAN1")))
-        m_canIndex = 0;
-    else if (text.contains(QLatin1String("CAN2")))
-        m_canIndex = 1;
-    qCDebug(logWindow) << "got " << text;
+    if (tc.canIndex == 0 || tc.canIndex == 1)
+        m_canIndex = tc.canIndex;
+    qCDebug(logWindow) << "got " << m_canBox->currentText();
 }
 
-void DialogCAN2LIN::getLINCurrentDev(const QString &text)
+void DialogCAN2LIN::getLINCurrentDev()
 {
     ToolChannel tc;
-    if (!parseToolChannelEntry(text, &tc))
+    if (!selectedToolChannel(m_linBox, &tc))
         return;
     if (const DEV_STATE *d = findDevice(m_devices, tc.handle))
         m_linDev = *d;
@@ -342,7 +340,7 @@ void DialogCAN2LIN::markEdited()
 
 void DialogCAN2LIN::on_pushButtonAddNew_clicked()
 {
-    if (m_canBox->currentText().size() <= 9 || m_linBox->currentText().size() <= 9) {
+    if (!ChannelBoxRefill::channelChosen(m_canBox) || !ChannelBoxRefill::channelChosen(m_linBox)) {
         Prompter::warning(this, tr("警告"), tr("请先启动CAN和LIN通道之后再添加数据！"));
         return;
     }
@@ -398,7 +396,7 @@ QList<CAN2LIN_DATA> DialogCAN2LIN::getCAN2LINDataFromTable() const
 bool DialogCAN2LIN::channelsChosen() const
 {
     ToolChannel can, lin;
-    return parseToolChannelEntry(m_canBox->currentText(), &can) && parseToolChannelEntry(m_linBox->currentText(), &lin);
+    return selectedToolChannel(m_canBox, &can) && selectedToolChannel(m_linBox, &lin);
 }
 
 bool DialogCAN2LIN::sameDevice()

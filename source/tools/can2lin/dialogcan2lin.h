@@ -69,8 +69,8 @@ protected:
 private:
     void buildForm();
     void updateDevStateList(const QList<DEV_STATE> &list);
-    void getCANCurrentDev(const QString &text);
-    void getLINCurrentDev(const QString &text);
+    void getCANCurrentDev();
+    void getLINCurrentDev();
     void pairLINWithCAN();
     // A rule as the table's model keeps it (a new rule's defaults for null).
     QStringList ruleFields(const CAN2LIN_DATA *rule) const;

@@ -42,9 +42,21 @@ QString entryText(const DEV_STATE &d, const char *bus, int n)
                              .toUpper();
 }
 
-QString allText(const DEV_STATE &d)
+ChannelEntry channelEntry(const DEV_STATE &d, const char *bus, int n)
 {
-    return d.ModelName + QStringLiteral("-[%1][ALL]").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper();
+    const QString text = entryText(d, bus, n);
+    return {text, ChannelIdentity::ofEntry(text)};
+}
+
+// Every channel of the device: "[ALL]" names no bus, its item does.
+ChannelEntry allEntry(const DEV_STATE &d, const char *bus)
+{
+    ChannelIdentity id;
+    id.handle = quint32(d.DevHandle);
+    id.bus = QLatin1String(bus);
+    id.channel = ChannelIdentity::kAllChannels;
+    return {d.ModelName + QStringLiteral("-[%1][ALL]").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper(),
+            id};
 }
 
 bool offersChannels(const DEV_STATE &d)
@@ -84,9 +96,9 @@ DialogCAN2PWM::DialogCAN2PWM(QList<DEV_STATE> list, QWidget *parent)
     }
     initWave();
     setChannelEntries(comboBoxDevAndChannelPWM, pwmEntries(list));
-    getCurrentPWMDev(comboBoxDevAndChannelPWM->currentText());
+    getCurrentPWMDev();
     setChannelEntries(comboBoxDevAndChannelCAN, canEntries(list));
-    getCurrentCANDev(comboBoxDevAndChannelCAN->currentText());
+    getCurrentCANDev();
     connect(comboBoxDevAndChannelCAN, &QComboBox::currentTextChanged, this,
             &DialogCAN2PWM::on_comboBoxDevAndChannelCAN_currentIndexChanged);
     connect(comboBoxDevAndChannelPWM, &QComboBox::currentTextChanged, this,
@@ -238,9 +250,9 @@ QString DialogCAN2PWM::statusText() const
     return labelStatus->isHidden() ? QString() : labelStatus->text();
 }
 
-QStringList DialogCAN2PWM::pwmEntries(const QList<DEV_STATE> &list)
+ChannelEntries DialogCAN2PWM::pwmEntries(const QList<DEV_STATE> &list)
 {
-    QStringList entries;
+    ChannelEntries entries;
     for (const DEV_STATE &d : list) {
         const int count = qBound(0, int(d.LINChannelNum), int(LIN_PORT_CHANNELS));
         bool skipped = false;
@@ -249,17 +261,17 @@ QStringList DialogCAN2PWM::pwmEntries(const QList<DEV_STATE> &list)
                 skipped = true;
                 continue;
             }
-            entries << entryText(d, "LIN", n);
+            entries << channelEntry(d, "LIN", n);
         }
         if (count > 1 && !skipped)
-            entries << allText(d);
+            entries << allEntry(d, "LIN");
     }
     return entries;
 }
 
-QStringList DialogCAN2PWM::canEntries(const QList<DEV_STATE> &list)
+ChannelEntries DialogCAN2PWM::canEntries(const QList<DEV_STATE> &list)
 {
-    QStringList entries;
+    ChannelEntries entries;
     for (const DEV_STATE &d : list) {
         const int count = qBound(0, int(d.CANChannelNum), int(CAN_PORT_CHANNELS));
         bool skipped = false;
@@ -268,30 +280,30 @@ QStringList DialogCAN2PWM::canEntries(const QList<DEV_STATE> &list)
                 skipped = true;
                 continue;
             }
-            entries << entryText(d, "CAN", n);
+            entries << channelEntry(d, "CAN", n);
         }
         if (count > 1 && !skipped)
-            entries << allText(d);
+            entries << allEntry(d, "CAN");
     }
     return entries;
 }
 
-void DialogCAN2PWM::getCurrentCANDev(const QString &text)
+void DialogCAN2PWM::getCurrentCANDev()
 {
     ToolChannel tc;
-    if (!parseToolChannelEntry(text, &tc))
+    if (!selectedToolChannel(comboBoxDevAndChannelCAN, &tc))
         return;
     if (const DEV_STATE *d = findDevice(DevStateList, tc.handle))
         CANDevState = *d;
-    qCDebug(logWindow) << "got " << text;
+    qCDebug(logWindow) << "got " << comboBoxDevAndChannelCAN->currentText();
 }
 
-void DialogCAN2PWM::getCurrentPWMDev(const QString &text)
+void DialogCAN2PWM::getCurrentPWMDev()
 {
     PWMDevReady = false;
     PWMChannelMask = 0;
     ToolChannel tc;
-    if (!parseToolChannelEntry(text, &tc))
+    if (!selectedToolChannel(comboBoxDevAndChannelPWM, &tc))
         return;
     if (const DEV_STATE *d = findDevice(DevStateList, tc.handle)) {
         PWMDevState = *d;
@@ -303,20 +315,21 @@ void DialogCAN2PWM::getCurrentPWMDev(const QString &text)
     }
     if (widgetWave->graphCount() == 0)
         return;
-    PWMChannelMask = PwmControl::channelMask(PWMDevState.ModelName, text);
-    qCDebug(logWindow) << "got " << text;
+    PWMChannelMask = PwmControl::channelMask(PWMDevState.ModelName,
+                                             ChannelBoxRefill::selectedChannel(comboBoxDevAndChannelPWM, QStringLiteral("LIN")));
+    qCDebug(logWindow) << "got " << comboBoxDevAndChannelPWM->currentText();
     PWMDevReady = true;
 }
 
-void DialogCAN2PWM::on_comboBoxDevAndChannelCAN_currentIndexChanged(const QString &arg1)
+void DialogCAN2PWM::on_comboBoxDevAndChannelCAN_currentIndexChanged(const QString &)
 {
-    getCurrentCANDev(arg1);
+    getCurrentCANDev();
     ForceUpdate = true;
 }
 
-void DialogCAN2PWM::on_comboBoxDevAndChannelPWM_currentIndexChanged(const QString &arg1)
+void DialogCAN2PWM::on_comboBoxDevAndChannelPWM_currentIndexChanged(const QString &)
 {
-    getCurrentPWMDev(arg1);
+    getCurrentPWMDev();
     ForceUpdate = true;
 }
 
@@ -333,12 +346,12 @@ void DialogCAN2PWM::on_DevStateChanged(QList<DEV_STATE> list)
     // A kept choice keeps what the window shows and drives: only the
     // device's record is brought up to date. A PWM choice that is gone ends
     // the outputs started through it before the box names another one.
-    const QStringList pwm = pwmEntries(list);
+    const ChannelEntries pwm = pwmEntries(list);
     if (!ChannelBoxRefill::keeps(comboBoxDevAndChannelPWM, pwm))
         stopStartedOutputs(PWMDevState.DevHandle);
     if (setChannelEntries(comboBoxDevAndChannelPWM, pwm) == ChannelBoxRefill::Outcome::Kept) {
         if (newCurves)
-            getCurrentPWMDev(comboBoxDevAndChannelPWM->currentText());
+            getCurrentPWMDev();
         else if (const DEV_STATE *d = findDevice(list, PWMDevState.DevHandle))
             PWMDevState = *d;
     }
@@ -350,11 +363,8 @@ void DialogCAN2PWM::on_DevStateChanged(QList<DEV_STATE> list)
 
 bool DialogCAN2PWM::wantedChannel(int CANIndex) const
 {
-    const QString text = comboBoxDevAndChannelCAN->currentText();
-    if (text.contains(QLatin1String("ALL")))
-        return true;
-    return (CANIndex == 0 && text.contains(QLatin1String("CAN1"))) ||
-           (CANIndex == 1 && text.contains(QLatin1String("CAN2")));
+    const int chosen = ChannelBoxRefill::selectedChannel(comboBoxDevAndChannelCAN, QStringLiteral("CAN"));
+    return chosen == ChannelIdentity::kAllChannels || (chosen >= 0 && chosen < 2 && chosen == CANIndex);
 }
 
 void DialogCAN2PWM::takeFrame(const uint8_t *data8)

@@ -17,6 +17,7 @@
 // once in the window's status line and the log, never by a message box from
 // the data slot. GUI thread only.
 
+#include "channelboxrefill.h"
 #include "devstate.h"
 #include "podlink_pwm.h"
 
@@ -80,10 +81,10 @@ private:
     void buildForm();
     // The entries of the PWM box (LIN-port channels not started, of adapters
     // that offer them) and of the CAN box (started CAN channels).
-    static QStringList pwmEntries(const QList<DEV_STATE> &list);
-    static QStringList canEntries(const QList<DEV_STATE> &list);
-    void getCurrentPWMDev(const QString &text);
-    void getCurrentCANDev(const QString &text);
+    static ChannelEntries pwmEntries(const QList<DEV_STATE> &list);
+    static ChannelEntries canEntries(const QList<DEV_STATE> &list);
+    void getCurrentPWMDev();
+    void getCurrentCANDev();
     bool wantedChannel(int CANIndex) const;
     void takeFrame(const uint8_t *data8);
     void initWave();

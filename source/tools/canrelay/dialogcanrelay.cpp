@@ -72,7 +72,7 @@ DialogCanRelay::DialogCanRelay(QList<DEV_STATE> DevStateList, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_devices = DevStateList;
     setChannelEntries(m_devBox, relayEntries(DevStateList));
-    getCurrentDev(m_devBox->currentText());
+    getCurrentDev();
     restoreAdapterRelay();
 }
 
@@ -240,13 +240,13 @@ void DialogCanRelay::buildForm()
 void DialogCanRelay::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 {
     m_devices = DevStateList;
-    const QStringList entries = relayEntries(DevStateList);
+    const ChannelEntries entries = relayEntries(DevStateList);
     // A relay whose device no longer has both channels running ends as a
     // stop would end it, before the box names another device.
     if (m_running && !ChannelBoxRefill::keeps(m_devBox, entries))
         stopRelay(findDevice(m_devices, m_runDev.DevHandle) == nullptr);
     if (setChannelEntries(m_devBox, entries) == ChannelBoxRefill::Outcome::Kept)
-        getCurrentDev(m_devBox->currentText()); // the same device, its record as it now stands
+        getCurrentDev(); // the same device, its record as it now stands
     if (m_running) {
         // The running relay keeps its device: it gets that device's new state.
         if (const DEV_STATE *d = findDevice(m_devices, m_runDev.DevHandle))
@@ -256,22 +256,31 @@ void DialogCanRelay::on_DevStateChanged(QList<DEV_STATE> DevStateList)
     }
 }
 
-QStringList DialogCanRelay::relayEntries(const QList<DEV_STATE> &list)
+ChannelEntries DialogCanRelay::relayEntries(const QList<DEV_STATE> &list)
 {
-    QStringList entries;
+    ChannelEntries entries;
     for (const DEV_STATE &d : list)
         if (d.CANChannelNum > 1 && d.CANChStarted[0] && d.CANChStarted[1] && d.CANBusType[0] == 1 &&
-            d.CANBusType[1] == 1)
-            entries << d.ModelName +
-                           QStringLiteral("-[%1][CAN1&CAN2]").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper();
+            d.CANBusType[1] == 1) {
+            // The entry stands for the device's CAN pair: its item names the
+            // device and its CAN channels.
+            ChannelIdentity id;
+            id.handle = quint32(d.DevHandle);
+            id.bus = QStringLiteral("CAN");
+            id.channel = ChannelIdentity::kAllChannels;
+            entries.append({d.ModelName + QStringLiteral("-[%1][CAN1&CAN2]")
+                                              .arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0'))
+                                              .toUpper(),
+                            id});
+        }
     return entries;
 }
 
-void DialogCanRelay::getCurrentDev(const QString &text)
+void DialogCanRelay::getCurrentDev()
 {
-    qCDebug(logWindow) << "getCurrentDev = " << text;
+    qCDebug(logWindow) << "getCurrentDev = " << m_devBox->currentText();
     ToolChannel tc;
-    if (!parseToolChannelEntry(text, &tc))
+    if (!selectedToolChannel(m_devBox, &tc))
         return;
     if (const DEV_STATE *d = findDevice(m_devices, tc.handle))
         m_dev = *d;
@@ -279,7 +288,7 @@ void DialogCanRelay::getCurrentDev(const QString &text)
 
 bool DialogCanRelay::deviceChosen() const
 {
-    return m_devBox->currentText().size() > 9;
+    return ChannelBoxRefill::channelChosen(m_devBox);
 }
 
 void DialogCanRelay::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)
@@ -509,7 +518,7 @@ void DialogCanRelay::restoreAdapterRelay()
             continue;
         for (int i = 0; i < m_devBox->count(); ++i) {
             ToolChannel tc;
-            if (parseToolChannelEntry(m_devBox->itemText(i), &tc) && tc.handle == d.DevHandle)
+            if (toolChannelAt(m_devBox, i, &tc) && tc.handle == d.DevHandle)
                 m_devBox->setCurrentIndex(i);
         }
         m_dev = d;
@@ -529,7 +538,7 @@ void DialogCanRelay::on_pushButtonConvertOnline_clicked()
     }
     if (!deviceChosen())
         return;
-    getCurrentDev(m_devBox->currentText());
+    getCurrentDev();
     unsigned char type = m_relayType, tran = 0;
     bool accepted;
     if (chooserHook()) {

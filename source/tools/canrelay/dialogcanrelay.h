@@ -13,6 +13,7 @@
 // relay window opened later shows it running on its device and stops it.
 
 #include "bridgeimages.h"
+#include "channelboxrefill.h"
 #include "devstate.h"
 
 #include "workdialog.h"
@@ -79,8 +80,8 @@ private:
     void buildForm();
     // "<model>-[HHHHHHHH][CAN1&CAN2]" for each device running CAN on both
     // CAN1 and CAN2.
-    static QStringList relayEntries(const QList<DEV_STATE> &list);
-    void getCurrentDev(const QString &text);
+    static ChannelEntries relayEntries(const QList<DEV_STATE> &list);
+    void getCurrentDev();
     // A rule as the table's model keeps it (a new rule's defaults for null).
     QStringList ruleFields(const CAN_RELAY_DATA *rule) const;
     void addRow(const CAN_RELAY_DATA *rule);

@@ -83,7 +83,7 @@ DialogBootloader::DialogBootloader(DEV_STATE state, QWidget *parent)
 {
     ui->setupUi(this);
     ui->pushButtonFirmwareBrowser->hide();
-    ui->comboBoxDevHandle->addItem(handleText(state.DevHandle));
+    ui->comboBoxDevHandle->addItem(handleText(state.DevHandle), state.DevHandle);
     devState = state;
     ScanFirmwareFiles(state);
 }
@@ -105,7 +105,8 @@ QString DialogBootloader::handleText(int DevHandle)
 
 int DialogBootloader::currentHandle() const
 {
-    return static_cast<int>(ui->comboBoxDevHandle->currentText().toUInt(nullptr, 16));
+    // Each item holds its adapter's handle; the caption only shows it.
+    return ui->comboBoxDevHandle->currentData().toInt();
 }
 
 void DialogBootloader::reject()
@@ -228,7 +229,7 @@ void DialogBootloader::setDevStateList(QList<DEV_STATE> list)
 {
     ui->comboBoxDevHandle->clear();
     for (const DEV_STATE &rec : qAsConst(list))
-        ui->comboBoxDevHandle->addItem(handleText(rec.DevHandle));
+        ui->comboBoxDevHandle->addItem(handleText(rec.DevHandle), rec.DevHandle);
     const int handle = currentHandle();
     showSentRow(handle);
     if (static_cast<uint32_t>(handle) & 0x800000u)
@@ -240,9 +241,10 @@ void DialogBootloader::setDevStateList(QList<DEV_STATE> list)
 
 void DialogBootloader::on_comboBoxDevHandle_currentTextChanged(QString text)
 {
-    if (text.isEmpty())
+    Q_UNUSED(text)
+    if (ui->comboBoxDevHandle->currentIndex() < 0)
         return;
-    const int handle = static_cast<int>(text.toUInt(nullptr, 16));
+    const int handle = currentHandle();
     showSentRow(handle);
     const DEV_STATE made = recordOf(handle);
     qCDebug(logWindow) << "model =" << made.ModelName;
@@ -253,12 +255,12 @@ void DialogBootloader::on_comboBoxDevHandle_currentTextChanged(QString text)
 
 void DialogBootloader::refreshDevHandleList()
 {
-    const QString previous = ui->comboBoxDevHandle->currentText();
+    const QVariant previous = ui->comboBoxDevHandle->currentData();
     const QList<int> found = openableAdapters();
     ui->comboBoxDevHandle->clear();
     for (int h : found)
-        ui->comboBoxDevHandle->addItem(handleText(h));
-    const int at = ui->comboBoxDevHandle->findText(previous);
+        ui->comboBoxDevHandle->addItem(handleText(h), h);
+    const int at = previous.isValid() ? ui->comboBoxDevHandle->findData(previous) : -1;
     if (at >= 0)
         ui->comboBoxDevHandle->setCurrentIndex(at);
 }

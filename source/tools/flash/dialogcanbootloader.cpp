@@ -71,10 +71,9 @@ QStringList DialogCANBootloader::boxEntries(const QList<DEV_STATE> &list) const
     return toolChannelEntries(list);
 }
 
-void DialogCANBootloader::getCurrentDev(const QString &text)
+void DialogCANBootloader::getCurrentDev(const ToolChannel &channel)
 {
-    ToolChannel channel;
-    if (!parseToolChannelEntry(text, &channel) || channel.canIndex < 0)
+    if (channel.canIndex < 0)
         return;
     if (const DEV_STATE *found = findDevice(DevStateList, channel.handle)) {
         CurrentDevState = *found;
@@ -144,7 +143,6 @@ void DialogCANBootloader::withReceptionPaused(void (DialogCANBootloader::*operat
     const int handle = CurrentDevState.DevHandle;
     const int channel = CANIndex;
     runOperation(
-        ui->comboBoxDevAndChannel->currentText(),
         [this, handle, channel](bool pause) { emit setGetDataPauseFlag(handle, channel, pause); },
         [this, operation] { (this->*operation)(); });
 }

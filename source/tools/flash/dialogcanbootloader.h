@@ -41,7 +41,7 @@ public:
     DialogCANBootloader(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~DialogCANBootloader() override;
 
-    void getCurrentDev(const QString &text) override;
+    void getCurrentDev(const ToolChannel &channel) override;
     QStringList boxEntries(const QList<DEV_STATE> &list) const override;
     void scanNode();
     void updateFirmware();

@@ -10,6 +10,7 @@
 #include "nodebootrunner.h"
 #include "nodeimage.h"
 #include "nodetable.h"
+#include "toolchannelentries.h"
 #include "prompter.h"
 
 #include <QComboBox>
@@ -68,22 +69,13 @@ QStringList DialogLINBootloader::boxEntries(const QList<DEV_STATE> &list) const
     return channelEntries(list);
 }
 
-void DialogLINBootloader::getCurrentDev(const QString &text)
+void DialogLINBootloader::getCurrentDev(const ToolChannel &channel)
 {
-    if (text.size() <= 8)
-        return;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    const int handle = static_cast<int>(text.mid(open + 1, close - open - 1).toUInt(nullptr, 16));
-    for (const DEV_STATE &dev : qAsConst(DevStateList))
-        if (dev.DevHandle == handle) {
-            CurrentDevState = dev;
-            break;
-        }
-    const int lin = text.indexOf(QLatin1String("[LIN"));
-    if (lin >= 0 && lin + 4 < text.size())
-        LINIndex = text.mid(lin + 4, 1).toInt() - 1;
-    qCDebug(logWindow) << "got " << text;
+    if (const DEV_STATE *dev = findDevice(DevStateList, channel.handle))
+        CurrentDevState = *dev;
+    if (channel.linIndex >= 0)
+        LINIndex = channel.linIndex;
+    qCDebug(logWindow) << "got" << Qt::hex << channel.handle << "LIN" << LINIndex + 1;
 }
 
 void DialogLINBootloader::on_gotNewData(int DevHandle, char index, QList<LIN_EX_MSG> LINMsgList)
@@ -114,7 +106,7 @@ void DialogLINBootloader::on_pushButtonAddNode_clicked()
 void DialogLINBootloader::on_pushButtonScanNode_clicked()
 {
     // Only a download pauses the application's reception of the channel.
-    runOperation(ui->comboBoxDevAndChannel->currentText(), {}, [this] { scanNode(); });
+    runOperation({}, [this] { scanNode(); });
 }
 
 void DialogLINBootloader::on_updateFirmwarePushButton_clicked()
@@ -122,7 +114,6 @@ void DialogLINBootloader::on_updateFirmwarePushButton_clicked()
     const int handle = CurrentDevState.DevHandle;
     const int channel = LINIndex;
     runOperation(
-        ui->comboBoxDevAndChannel->currentText(),
         [this, handle, channel](bool pause) { emit setGetDataPauseFlag(handle, channel, pause); },
         [this] { updateFirmware(); });
 }

@@ -32,7 +32,7 @@ public:
     DialogLINBootloader(QList<DEV_STATE> list, QWidget *parent = nullptr);
     ~DialogLINBootloader() override;
 
-    void getCurrentDev(const QString &text) override;
+    void getCurrentDev(const ToolChannel &channel) override;
     QStringList boxEntries(const QList<DEV_STATE> &list) const override;
     void scanNode();
     void updateFirmware();

@@ -4,6 +4,7 @@
 #include "nodebootprotocol.h"
 #include "nodebootrunner.h"
 #include "nodetable.h"
+#include "toolchannelentries.h"
 
 #include <QCloseEvent>
 
@@ -24,10 +25,9 @@ NodeBootDialog::~NodeBootDialog()
     m_runner = nullptr;
 }
 
-void NodeBootDialog::runOperation(const QString &channelText, std::function<void(bool)> pause,
-                                  const std::function<void()> &operation)
+void NodeBootDialog::runOperation(std::function<void(bool)> pause, const std::function<void()> &operation)
 {
-    if (busy || channelText.size() <= 8 || !m_nodes)
+    if (busy || !ChannelBoxRefill::channelChosen(m_channels) || !m_nodes)
         return;
     if (!m_runner)
         m_runner = new NodeBootRunner(this, m_nodes);
@@ -111,11 +111,17 @@ void NodeBootDialog::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
     updateDevChannelList(DevStateList);
-    if (m_channels)
-        getCurrentDev(m_channels->currentText()); // the chosen device's record as it now stands
+    takeChosenChannel(); // the chosen device's record as it now stands
 }
 
-void NodeBootDialog::on_comboBoxDevAndChannel_currentIndexChanged(QString arg1)
+void NodeBootDialog::on_comboBoxDevAndChannel_currentIndexChanged(QString)
 {
-    getCurrentDev(arg1);
+    takeChosenChannel();
+}
+
+void NodeBootDialog::takeChosenChannel()
+{
+    ToolChannel channel;
+    if (selectedToolChannel(m_channels, &channel))
+        getCurrentDev(channel);
 }

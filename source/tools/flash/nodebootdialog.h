@@ -31,6 +31,7 @@ class NodeBootRunner;
 class QCloseEvent;
 class QComboBox;
 class QTableWidget;
+struct ToolChannel;
 
 class NodeBootDialog : public WorkDialog
 {
@@ -44,8 +45,9 @@ public:
     virtual QStringList boxEntries(const QList<DEV_STATE> &list) const = 0;
     // Refills the box with the entries of the devices.
     void updateDevChannelList(const QList<DEV_STATE> &list);
-    // The device and channel of an entry of the box.
-    virtual void getCurrentDev(const QString &text) = 0;
+    // Takes the device and channel of the box's chosen entry (its item
+    // data); called only when an entry names a channel.
+    virtual void getCurrentDev(const ToolChannel &channel) = 0;
 
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;
@@ -65,12 +67,12 @@ protected:
     ~NodeBootDialog() override;
 
     // Runs a scan or a download: nothing when one is running or no channel
-    // is chosen (a channel text of 8 characters or fewer). `pause` (may be
+    // is chosen (the box's entry names no channel). `pause` (may be
     // empty) is called with true before and with false once the operation
     // has ended, to hold the application's reception of the channel.
     // `operation` starts the job on runner() (or returns without one);
     // the job's done callback calls operationEnded().
-    void runOperation(const QString &channelText, std::function<void(bool pause)> pause,
+    void runOperation(std::function<void(bool pause)> pause,
                       const std::function<void()> &operation);
     void operationEnded();
     NodeBootRunner *runner() const { return m_runner; }
@@ -87,6 +89,8 @@ protected:
     bool busy = false; // a scan or download runs
 
 private:
+    void takeChosenChannel();
+
     QComboBox *m_channels = nullptr;
     QTableWidget *m_nodes = nullptr;
     NodeBootRunner *m_runner = nullptr;

@@ -14,7 +14,6 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardItemModel>
 
@@ -104,12 +103,10 @@ void DialogCANUDS::refreshAvailability()
         return;
     // Greying entries out changes no choice: the box says nothing.
     const QSignalBlocker block(combo);
-    static const QRegularExpression entryRe(QStringLiteral("\\[([0-9A-F]{8})\\]\\[CAN(\\d+)\\]$"));
     for (int i = 0; i < combo->count(); ++i) {
-        const QRegularExpressionMatch m = entryRe.match(combo->itemText(i));
-        if (m.hasMatch())
-            model->item(i)->setEnabled(
-                !takenByOther(int(m.captured(1).toUInt(nullptr, 16)), m.captured(2).toInt() - 1));
+        const ChannelIdentity id = ChannelBoxRefill::identityAt(combo, i);
+        if (id.isChannel() && id.bus == QLatin1String("CAN") && id.channel != ChannelIdentity::kAllChannels)
+            model->item(i)->setEnabled(!takenByOther(int(id.handle), id.channel));
     }
 }
 
@@ -140,8 +137,7 @@ QStringList DialogCANUDS::updateDevChannelList(const QList<DEV_STATE> &DevStateL
         m_console->stopSending();
     {
         const QSignalBlocker block(combo);
-        combo->clear();
-        combo->addItems(entries);
+        ChannelBoxRefill::refill(combo, entries);
         auto *model = qobject_cast<QStandardItemModel *>(combo->model());
         for (int i = 0; i < entries.size(); ++i)
             if (model && !free.at(i))
@@ -155,19 +151,11 @@ QStringList DialogCANUDS::updateDevChannelList(const QList<DEV_STATE> &DevStateL
 
 void DialogCANUDS::on_comboBoxDevAndChannel_currentTextChanged(const QString &text)
 {
-    if (text.size() <= 8)
+    Q_UNUSED(text) // the channel is the chosen item's, not its caption
+    const int channel = ChannelBoxRefill::selectedChannel(ui->comboBoxDevAndChannel, QStringLiteral("CAN"));
+    if (channel < 0 || channel == ChannelIdentity::kAllChannels)
         return;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open < 0 || close < open)
-        return;
-    bool ok = false;
-    const int handle = int(text.mid(open + 1, close - open - 1).toUInt(&ok, 16));
-    static const QRegularExpression chRe(QStringLiteral("\\[CAN(\\d+)\\]$"));
-    const QRegularExpressionMatch m = chRe.match(text);
-    if (!ok || !m.hasMatch())
-        return;
-    const int channel = m.captured(1).toInt() - 1;
+    const int handle = int(ChannelBoxRefill::selectedHandle(ui->comboBoxDevAndChannel));
     for (const DEV_STATE &d : qAsConst(m_devStateList)) {
         if (d.DevHandle != handle)
             continue;

@@ -13,6 +13,7 @@
 #include "seedkey.h"
 #include "seedkeyprompt.h"
 #include "threadudsbootloader.h"
+#include "toolchannelentries.h"
 #include "udsflowtable.h"
 #include "udssteptext.h"
 
@@ -114,23 +115,15 @@ void DialogCANUDSBootloader::getCurrentDev(const QString &text)
 {
     // A series keeps the device and channel it was started on, whatever a
     // refill of the (locked) box selects meanwhile.
-    if (m_seriesRunning || text.size() <= 8)
+    ToolChannel tc;
+    if (m_seriesRunning || !selectedToolChannel(ui->comboBoxDevChannel, &tc))
         return;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    bool ok = false;
-    const quint32 handle = open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toUInt(&ok, 16) : 0;
-    for (const DEV_STATE &dev : m_devices) {
-        if (ok && quint32(dev.DevHandle) == handle) {
-            m_device = dev;
-            break;
-        }
-    }
+    if (const DEV_STATE *dev = findDevice(m_devices, tc.handle))
+        m_device = *dev;
     // "[CAN1]" is channel 0, "[CAN2]" channel 1, and so on for the third and
     // fourth channel of four-channel adapters.
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\[CAN(\\d)\\]")).match(text);
-    if (m.hasMatch() && m.captured(1).toInt() >= 1)
-        m_canIndex = char(m.captured(1).toInt() - 1);
+    if (tc.canIndex >= 0)
+        m_canIndex = char(tc.canIndex);
     qCDebug(logWindow).noquote() << "got " << text;
 }
 
@@ -320,7 +313,7 @@ bool DialogCANUDSBootloader::confirmKeyLibraries()
 
 void DialogCANUDSBootloader::on_pushButtonStart_clicked()
 {
-    if (ui->comboBoxDevChannel->currentText().size() < 8) {
+    if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
         return;
     }

@@ -140,7 +140,7 @@ void DialogLINUDS::getCurrentDev(const QString &text)
 {
     DEV_STATE dev;
     int channel = 0;
-    if (!m_console || !LinUdsChannels::find(m_devStateList, text, &dev, &channel))
+    if (!m_console || !LinUdsChannels::chosen(m_devStateList, m_devChannel, &dev, &channel))
         return;
     qCDebug(logWindow).noquote() << "DevTypeStr = " << dev.ModelName;
     m_console->setDevChannel(dev, channel);

@@ -173,7 +173,7 @@ void DialogLINUDSBootloader::getCurrentDev(const QString &text)
         return;
     DEV_STATE dev;
     int channel = 0;
-    if (LinUdsChannels::find(m_devices, text, &dev, &channel)) {
+    if (LinUdsChannels::chosen(m_devices, m_devChannel, &dev, &channel)) {
         m_device = dev;
         m_linIndex = channel;
     }
@@ -275,7 +275,7 @@ bool DialogLINUDSBootloader::confirmKeyLibraries()
 
 void DialogLINUDSBootloader::on_pushButtonUpgrate_clicked()
 {
-    if (m_devChannel->currentText().size() < 8) {
+    if (!ChannelBoxRefill::channelChosen(m_devChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动LIN总线并配置为主机模式！"));
         return;
     }

@@ -354,7 +354,7 @@ void FormSendUDSLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
     }
     // Another channel or none: the box has told the page (a channel of its
     // own) or there is none to take.
-    if (comboBoxDevAndChannel->currentText().size() <= 8)
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         emit devChChanged(QString());
 }
 
@@ -362,7 +362,7 @@ void FormSendUDSLINMsg::takeChannel(const QString &text)
 {
     DEV_STATE dev;
     int channel = 0;
-    if (!LinUdsChannels::find(m_devices, text, &dev, &channel))
+    if (!LinUdsChannels::chosen(m_devices, comboBoxDevAndChannel, &dev, &channel))
         return;
     m_device = dev;
     m_channel = channel;
@@ -372,7 +372,7 @@ void FormSendUDSLINMsg::takeChannel(const QString &text)
 
 void FormSendUDSLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
 {
-    if (arg1.size() <= 8)
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     emit devChChanged(QString(arg1).replace(QLatin1Char('&'), QLatin1String("&&")));
     takeChannel(arg1);
@@ -381,8 +381,7 @@ void FormSendUDSLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QStri
 void FormSendUDSLINMsg::showTheTitle()
 {
     const QString text = comboBoxDevAndChannel->currentText();
-    if (text.size() > 8)
-        takeChannel(text);
+    takeChannel(text); // the chosen item's channel, when it names one
     emit devChChanged(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
 }
 
@@ -394,7 +393,7 @@ void FormSendUDSLINMsg::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 
 bool FormSendUDSLINMsg::deviceCheck()
 {
-    if (comboBoxDevAndChannel->currentText().size() > 8 && m_haveDevice)
+    if (ChannelBoxRefill::channelChosen(comboBoxDevAndChannel) && m_haveDevice)
         return true;
     Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
     return false;

@@ -1,5 +1,7 @@
 #include "linudschannels.h"
 
+#include "channelboxrefill.h"
+
 namespace LinUdsChannels {
 
 QStringList entries(const QList<DEV_STATE> &devices)
@@ -32,6 +34,22 @@ bool find(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *devic
         if (quint32(dev.DevHandle) == handle) {
             *device = dev;
             *channel = number - 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool chosen(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *device, int *channel)
+{
+    const int lin = ChannelBoxRefill::selectedChannel(box, QStringLiteral("LIN"));
+    if (lin < 0 || lin >= LIN_PORT_CHANNELS)
+        return false;
+    const quint32 handle = ChannelBoxRefill::selectedHandle(box);
+    for (const DEV_STATE &dev : devices) {
+        if (quint32(dev.DevHandle) == handle) {
+            *device = dev;
+            *channel = lin;
             return true;
         }
     }

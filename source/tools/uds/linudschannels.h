@@ -11,6 +11,8 @@
 #include <QList>
 #include <QStringList>
 
+class QComboBox;
+
 namespace LinUdsChannels {
 
 QStringList entries(const QList<DEV_STATE> &devices);
@@ -18,6 +20,11 @@ QStringList entries(const QList<DEV_STATE> &devices);
 // The device named by an entry text and its 0-based channel index; false
 // for a text of 8 characters or fewer, or one naming no listed device.
 bool find(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, int *channel);
+
+// The device and 0-based LIN channel of the entry chosen in a box the refill
+// filled (its item data, not its caption); false when it names no LIN
+// channel of a listed device.
+bool chosen(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *device, int *channel);
 
 } // namespace LinUdsChannels
 

@@ -1,8 +1,10 @@
 #ifndef CHANNELBOXREFILL_H
 #define CHANNELBOXREFILL_H
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QtGlobal>
 
 class QComboBox;
@@ -16,10 +18,13 @@ class QComboBox;
 // is gone (or there was none) does the window hear a change.
 //
 // The channel of an entry is its identity: the device handle and the
-// channel of "<model>-[HHHHHHHH][<BUS><n>]<suffix>" (n counted from 1) or
+// channel of "<model>-[HHHHHHHH][<BUS><n>]<suffix>" (n counted from 1; also
+// "<BUS>-<n>") or
 // "...[<BUS>-ALL]" (every channel of the bus), never the whole text: the
 // model name or a suffix such as "-Master" may change while the channel
 // stays the same. An entry in no such form stands for itself (its text).
+// The refill stores each entry's identity as the item's data (kIdentityRole):
+// the windows read the chosen channel from there, never from the caption.
 struct ChannelIdentity
 {
     quint32 handle = 0;
@@ -40,28 +45,69 @@ struct ChannelIdentity
     bool operator!=(const ChannelIdentity &o) const { return !(*this == o); }
 };
 
+Q_DECLARE_METATYPE(ChannelIdentity)
+
+// An entry and the identity its item carries. A window whose entry text does
+// not name its channel in the usual form (a channel pair, every channel of a
+// device) gives the identity itself.
+struct ChannelEntry
+{
+    QString text;
+    ChannelIdentity identity;
+};
+using ChannelEntries = QVector<ChannelEntry>;
+
 namespace ChannelBoxRefill {
+
+// The item-data role under which a refilled box keeps each entry's identity.
+constexpr int kIdentityRole = Qt::UserRole + 0x4342;
 
 enum class Outcome {
     Kept,    // the same channel is selected as before (or still none): no signal
     Changed, // another channel is selected, or none is left: the box signalled it
 };
 
-// Replaces the items of `box` with `entries`, its signals blocked meanwhile.
+// Replaces the items of `box` with `entries`, its signals blocked meanwhile,
+// each item holding its entry's identity (kIdentityRole).
 // The selected channel stays selected (its entry's text may have changed)
 // and the box signals nothing. When it is not among the entries, or nothing
 // was selected, the first entry becomes current (none when `entries` is
 // empty) and the box emits its usual change signals (currentIndexChanged,
 // currentTextChanged) once, after it holds the new entries.
 Outcome refill(QComboBox *box, const QStringList &entries);
+Outcome refill(QComboBox *box, const ChannelEntries &entries);
 
 // Whether refill(box, entries) would keep the selection (Outcome::Kept):
 // for a window that must end what runs on the selected channel before the
 // box signals another one.
 bool keeps(const QComboBox *box, const QStringList &entries);
+bool keeps(const QComboBox *box, const ChannelEntries &entries);
 
-// The identity of the selected entry (none when nothing is selected).
+// The entries of those texts, each with the identity its text names.
+ChannelEntries entriesOf(const QStringList &texts);
+
+// The identity the refill stored with the selected entry (none when nothing
+// is selected, or the item holds none).
 ChannelIdentity selected(const QComboBox *box);
+
+// The identity stored with entry `index` (none outside the box).
+ChannelIdentity identityAt(const QComboBox *box, int index);
+
+// Whether the selected entry names a channel (device handle, bus, channel):
+// what a window asks before it sends, starts or adds anything.
+bool channelChosen(const QComboBox *box);
+
+// The device handle of the selected channel, 0 when none is chosen.
+quint32 selectedHandle(const QComboBox *box);
+
+// The 0-based channel of the selected entry when it names one of `bus`
+// ("CAN", "LIN", ...), ChannelIdentity::kAllChannels for "<bus>-ALL", -1
+// otherwise (none chosen or another bus).
+int selectedChannel(const QComboBox *box, const QString &bus);
+
+// The handle and channel (0-based; kAllChannels for "<BUS>-ALL") of the
+// selected entry; false, leaving both as they were, when it names no channel.
+bool chosenChannel(const QComboBox *box, int *handle, quint8 *channel);
 
 // The index of the entry of that identity, -1 when the box holds none.
 int indexOf(const QComboBox *box, const ChannelIdentity &identity);

@@ -67,11 +67,17 @@ bool SignalViewManager::setEntries(const QStringList &entries)
     return ChannelBoxRefill::refill(Form.comboBoxDevAndChannel, entries) == ChannelBoxRefill::Outcome::Kept;
 }
 
-const DEV_STATE *SignalViewManager::deviceOfEntry(const QString &text) const
+int SignalViewManager::chosenChannel(const QString &bus) const
 {
-    quint32 handle = 0;
-    if (!handleOfEntryText(text, &handle))
+    const int channel = ChannelBoxRefill::selectedChannel(Form.comboBoxDevAndChannel, bus);
+    return channel == ChannelIdentity::kAllChannels ? -1 : channel;
+}
+
+const DEV_STATE *SignalViewManager::chosenDevice() const
+{
+    if (!ChannelBoxRefill::channelChosen(Form.comboBoxDevAndChannel))
         return nullptr;
+    const quint32 handle = ChannelBoxRefill::selectedHandle(Form.comboBoxDevAndChannel);
     for (const DEV_STATE &dev : DevStateList) {
         if (uint32_t(dev.DevHandle) == handle)
             return &dev;

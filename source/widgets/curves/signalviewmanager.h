@@ -107,9 +107,10 @@ protected:
     // comes back. Otherwise the handling (entryChanged) has run for the
     // entry now current.
     bool setEntries(const QStringList &entries);
-    // The device of the list entry's "[<handle hex>]" in DevStateList, or
-    // null.
-    const DEV_STATE *deviceOfEntry(const QString &text) const;
+    // The device of the chosen entry (its item data) in DevStateList, or
+    // null; the 0-based channel of `bus` the entry names, -1 when none.
+    const DEV_STATE *chosenDevice() const;
+    int chosenChannel(const QString &bus) const;
 
     // Adds a new display window to the MDI area, connects its closing and
     // lists it. Single windows: type 1 gauge, 2 lamp, 3 LCD.

@@ -288,11 +288,9 @@ void ListFileSendWindow::addDevChannelItems(const QList<DEV_STATE> &list)
 
 void ListFileSendWindow::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
 {
-    if (text.size() <= 8)
-        return;
     int handle = 0;
     quint8 channel = 0;
-    if (!parseEntry(text, &handle, &channel))
+    if (!ChannelBoxRefill::chosenChannel(ui->comboBoxDevAndChannel, &handle, &channel))
         return;
     for (const DEV_STATE &dev : qAsConst(DevStateList)) {
         if (dev.DevHandle == handle) {
@@ -542,7 +540,7 @@ void ListFileSendWindow::startFirstChecked(int from)
 
 void ListFileSendWindow::listButtonSend(int row)
 {
-    if (ui->comboBoxDevAndChannel->currentText().size() < 8) {
+    if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
         return;
     }

@@ -155,8 +155,6 @@ protected:
 
     // The device-and-channel entries of a device list, in order.
     virtual QStringList channelEntries(const QList<DEV_STATE> &devices) const = 0;
-    // Handle and 0-based channel of an entry; false when it names none.
-    virtual bool parseEntry(const QString &text, int *handle, quint8 *channel) const = 0;
     virtual QString fileFilter() const = 0;
     // Reads a file for the current device and channel; a file that cannot
     // be sent gets its message here and no sender.

@@ -71,7 +71,7 @@ bool ListSendPage::fillDevChannels(const QList<DEV_STATE> &list)
         // the page shows and what was typed into it stay.
         int handle = 0;
         quint8 channel = 0;
-        if (parseEntry(box->currentText(), &handle, &channel)) {
+        if (ChannelBoxRefill::chosenChannel(box, &handle, &channel)) {
             for (const DEV_STATE &d : list) {
                 if (d.DevHandle == handle) {
                     CurrentDevState = d;
@@ -88,7 +88,7 @@ void ListSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QString &t
 {
     int handle = 0;
     quint8 channel = 0;
-    if (text.size() <= 8 || !parseEntry(text, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
+    if (!ChannelBoxRefill::chosenChannel(devChannelBox(), &handle, &channel) || channel >= CAN_PORT_CHANNELS)
         return;
     QString title = text;
     emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
@@ -169,7 +169,7 @@ void ListSendPage::setColumnWidths(int) {}
 
 bool ListSendPage::channelChosen() const
 {
-    return m_hasChannel && devChannelBox()->currentText().size() >= 10;
+    return m_hasChannel && ChannelBoxRefill::channelChosen(devChannelBox());
 }
 
 // ------------------------------------------------------------ form
@@ -466,7 +466,7 @@ void ListSendPage::buildListMenu(QToolButton *button)
 void ListSendPage::showChannelTitle()
 {
     const QString text = devChannelBox()->currentText();
-    if (text.size() > 8) {
+    if (ChannelBoxRefill::channelChosen(devChannelBox())) {
         QString title = text;
         emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
     }

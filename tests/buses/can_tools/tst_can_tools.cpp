@@ -138,15 +138,23 @@ void TestCanTools::channelEntries()
     QCOMPARE(toolChannelEntries(list, true),
              QStringList({"KQV0503-[5A0012AB][CAN2]", "KQV0503-[5A0012AB][LIN1]"}));
     QCOMPARE(toolChannelEntries(list), QStringList({"KQV0503-[5A0012AB][CAN2]"}));
+    // The box's items carry the channels: read back by data, not by text.
+    QComboBox box;
+    setChannelEntries(&box, toolChannelEntries(list, true) << QStringLiteral("KQV0503"));
     ToolChannel tc;
-    QVERIFY(parseToolChannelEntry(QStringLiteral("KQV0503-[5A0012AB][CAN2]"), &tc));
+    QVERIFY(selectedToolChannel(&box, &tc));
     QCOMPARE(tc.handle, 0x5A0012AB);
     QCOMPARE(tc.canIndex, 1);
     QCOMPARE(tc.linIndex, -1);
-    QVERIFY(parseToolChannelEntry(QStringLiteral("KQV0503-[5A0012AB][LIN1]"), &tc));
+    QVERIFY(toolChannelAt(&box, 1, &tc));
     QCOMPARE(tc.linIndex, 0);
-    QVERIFY(!parseToolChannelEntry(QStringLiteral("KQV0503"), &tc));
-    QVERIFY(!parseToolChannelEntry(QStringLiteral("KQV0503-[XYZ][CAN1]"), &tc));
+    QCOMPARE(tc.canIndex, -1);
+    QVERIFY(!toolChannelAt(&box, 2, &tc)); // an entry that names no channel
+    box.setItemText(0, QStringLiteral("renamed"));
+    QVERIFY(selectedToolChannel(&box, &tc));
+    QCOMPARE(tc.handle, 0x5A0012AB);
+    box.setCurrentIndex(-1);
+    QVERIFY(!selectedToolChannel(&box, &tc));
     DEV_STATE four = device(0x55000010, true, QStringLiteral("KQV0505"));
     four.CANChannelNum = 6;
     for (int ch = 0; ch < 4; ++ch)

@@ -715,7 +715,7 @@ void TestBootloader::dialogInformationAndErase()
     // A network adapter is not upgraded.
     prompter.clear();
     auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"));
-    combo->addItem(QStringLiteral("55000010"));
+    combo->addItem(QStringLiteral("55000010"), 0x55000010); // an item holds its adapter's handle
     combo->setCurrentIndex(combo->count() - 1);
     QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("pushButtonUpgradeSentFirmware"))->isHidden());
     dialog.findChild<QPushButton *>(QStringLiteral("upgradeFirmwarePushButton"))->click();

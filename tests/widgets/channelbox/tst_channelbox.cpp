@@ -36,6 +36,7 @@ private slots:
                                       << int(ChannelIdentity::kAllChannels);
         QTest::newRow("brackets in the model") << "X[1]-[0000ABCD][SENT3]" << 0xABCDu << "SENT" << 2;
         QTest::newRow("two digits") << "M-[55020301][DO12]" << 0x55020301u << "DO" << 11;
+        QTest::newRow("dash before the number") << "M-[0000ABCD][LUMIBUS-2]" << 0xABCDu << "LUMIBUS" << 1;
         QTest::newRow("no channel") << "Demo" << 0u << "" << -1;
         QTest::newRow("channel 0") << "M-[55020301][CAN0]" << 0u << "" << -1;
     }
@@ -78,7 +79,7 @@ private slots:
         QFETCH(QStringList, after);
         QFETCH(int, expected);
         QComboBox box;
-        box.addItems(before);
+        ChannelBoxRefill::refill(&box, before);
         box.setCurrentIndex(selected);
         QSignalSpy index(&box, qOverload<int>(&QComboBox::currentIndexChanged));
         QSignalSpy text(&box, &QComboBox::currentTextChanged);
@@ -114,7 +115,7 @@ private slots:
         QFETCH(QStringList, after);
         QFETCH(int, expected);
         QComboBox box;
-        box.addItems(before);
+        ChannelBoxRefill::refill(&box, before);
         box.setCurrentIndex(selected);
         QList<QPair<int, int>> seen; // index and item count at each signal
         connect(&box, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -133,7 +134,7 @@ private slots:
     void lookUpByIdentity()
     {
         QComboBox box;
-        box.addItems({kCan1, kLin1, kLin2});
+        ChannelBoxRefill::refill(&box, QStringList{kCan1, kLin1, kLin2});
         QCOMPARE(ChannelBoxRefill::indexOf(&box, ChannelIdentity::ofEntry(kLin1Slave)), 1);
         QCOMPARE(ChannelBoxRefill::indexOf(&box, ChannelIdentity::ofEntry(kOtherLin1)), -1);
         QCOMPARE(ChannelBoxRefill::indexOf(&box, ChannelIdentity()), -1);
@@ -141,6 +142,55 @@ private slots:
         QCOMPARE(ChannelBoxRefill::selected(&box), ChannelIdentity::ofEntry(kLin2));
         box.setCurrentIndex(-1);
         QVERIFY(ChannelBoxRefill::selected(&box).isNone());
+    }
+
+    // The chosen channel is the item's data: a caption that changes or
+    // looks like another says nothing about it.
+    void readersUseTheItemData()
+    {
+        QComboBox box;
+        ChannelBoxRefill::refill(&box, QStringList{kCan1, kLin2, QStringLiteral("Demo")});
+        box.setCurrentIndex(1);
+        QVERIFY(ChannelBoxRefill::channelChosen(&box));
+        QCOMPARE(ChannelBoxRefill::selectedHandle(&box), 0x53010203u);
+        QCOMPARE(ChannelBoxRefill::selectedChannel(&box, QStringLiteral("LIN")), 1);
+        QCOMPARE(ChannelBoxRefill::selectedChannel(&box, QStringLiteral("CAN")), -1);
+        box.setItemText(1, kOtherLin1);
+        QCOMPARE(ChannelBoxRefill::selected(&box), ChannelIdentity::ofEntry(kLin2));
+        box.setItemText(1, QStringLiteral("x"));
+        QVERIFY(ChannelBoxRefill::channelChosen(&box));
+        // An entry that stands for itself is chosen, but names no channel.
+        box.setCurrentIndex(2);
+        QVERIFY(!ChannelBoxRefill::channelChosen(&box));
+        QCOMPARE(ChannelBoxRefill::selected(&box).text, QStringLiteral("Demo"));
+        QCOMPARE(ChannelBoxRefill::selectedHandle(&box), 0u);
+        // Items a window added itself carry no channel.
+        QComboBox plain;
+        plain.addItem(kCan1);
+        QVERIFY(!ChannelBoxRefill::channelChosen(&plain));
+    }
+
+    // A window may give an entry's identity itself (a form the text does not
+    // name): the refill keeps and compares by that identity.
+    void givenIdentities()
+    {
+        ChannelIdentity pair;
+        pair.handle = 0x11u;
+        pair.bus = QStringLiteral("CAN");
+        pair.channel = ChannelIdentity::kAllChannels;
+        ChannelIdentity other = pair;
+        other.handle = 0x22u;
+        QComboBox box;
+        ChannelBoxRefill::refill(&box, ChannelEntries{{QStringLiteral("A-[00000011][CAN1&CAN2]"), pair},
+                                                      {QStringLiteral("B-[00000022][CAN1&CAN2]"), other}});
+        box.setCurrentIndex(1);
+        QSignalSpy index(&box, qOverload<int>(&QComboBox::currentIndexChanged));
+        const ChannelEntries renamed{{QStringLiteral("B2-[00000022][CAN1&CAN2]"), other}};
+        QVERIFY(ChannelBoxRefill::keeps(&box, renamed));
+        QCOMPARE(ChannelBoxRefill::refill(&box, renamed), ChannelBoxRefill::Outcome::Kept);
+        QCOMPARE(index.count(), 0);
+        QCOMPARE(ChannelBoxRefill::selectedHandle(&box), 0x22u);
+        QCOMPARE(ChannelBoxRefill::indexOf(&box, other), 0);
     }
 };
 

@@ -203,9 +203,10 @@ void DbcSendFrame::selectionIndexChanged(int index)
 
 bool DbcSendFrame::selectDevChannel(const QString &itemText)
 {
+    // The channel is the chosen item's; its text is only the title.
     int handle = 0;
     quint8 channel = 0;
-    if (itemText.size() <= 8 || !parseCANEntryText(itemText, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
+    if (!ChannelBoxRefill::chosenChannel(comboBoxDevAndChannel, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
         return false;
     for (const DEV_STATE &d : qAsConst(DevStateList)) {
         if (d.DevHandle == handle) {
@@ -223,13 +224,13 @@ bool DbcSendFrame::selectDevChannel(const QString &itemText)
 void DbcSendFrame::showTheTitle()
 {
     QString text = comboBoxDevAndChannel->currentText();
-    if (text.size() > 8)
+    if (ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         emit devChChanged(text.replace(QLatin1Char('&'), QLatin1String("&&")));
 }
 
-bool DbcSendFrame::hasChannel(int minChars) const
+bool DbcSendFrame::hasChannel() const
 {
-    return comboBoxDevAndChannel->currentText().size() >= minChars;
+    return ChannelBoxRefill::channelChosen(comboBoxDevAndChannel);
 }
 
 QSharedPointer<DBCDecoder> DbcSendFrame::channelDatabase() const

@@ -95,8 +95,8 @@ protected:
     // Makes `db` the page's database and fills the message list from it.
     void setDatabase(const QSharedPointer<DBCDecoder> &db);
     void loadMessageList();
-    // The selector's text is that of a started channel.
-    bool hasChannel(int minChars = 8) const;
+    // The selector names a started channel (its item data).
+    bool hasChannel() const;
     void setDatabaseNote(const QString &text);
 
     // Hooks.

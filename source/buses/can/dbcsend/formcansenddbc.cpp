@@ -791,7 +791,7 @@ void FormCANSendDBC::setSending(bool sending)
 
 void FormCANSendDBC::on_pushButtonListSend_clicked()
 {
-    if (!hasChannel(8)) {
+    if (!hasChannel()) {
         Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
         return;
     }
@@ -842,7 +842,7 @@ void FormCANSendDBC::sendError(int err)
 
 void FormCANSendDBC::on_pushButtonWriteToDev_clicked()
 {
-    if (!hasChannel(11)) {
+    if (!hasChannel()) {
         Prompter::warning(this, tr("警告"), tr("请先启动对应的CAN通道！"));
         return;
     }

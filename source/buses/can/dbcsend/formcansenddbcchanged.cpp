@@ -1,6 +1,7 @@
 #include "formcansenddbcchanged.h"
 
 #include "appsettings.h"
+#include "channelboxrefill.h"
 #include "dbccoding.h"
 #include "dbcsendlist.h"
 #include "fitcontents.h"
@@ -898,7 +899,7 @@ void FormCANSendDBCChanged::setSending(bool on)
 
 void FormCANSendDBCChanged::on_pushButtonListSend_clicked()
 {
-    if (comboBoxDevAndChannel->currentText().size() < 8) {
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
         return;
     }

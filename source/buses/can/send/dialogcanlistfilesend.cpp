@@ -77,11 +77,6 @@ QStringList DialogCANListFileSend::channelEntries(const QList<DEV_STATE> &device
     return CanSendPlan::channelEntries(devices);
 }
 
-bool DialogCANListFileSend::parseEntry(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseCANEntryText(text, handle, channel) && *channel < CAN_PORT_CHANNELS;
-}
-
 QString DialogCANListFileSend::fileFilter() const
 {
     return QStringLiteral("CAN List File (*.canlist);;CAN raw data (*.cdat);;Any file (*)");

@@ -29,7 +29,6 @@ signals:
 
 protected:
     QStringList channelEntries(const QList<DEV_STATE> &devices) const override;
-    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     QString fileFilter() const override;
     FileRow loadFileRow(const QString &fileName) override;
     FileRead fileRead(const QString &fileName) const override;

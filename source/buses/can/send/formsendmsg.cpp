@@ -260,12 +260,12 @@ void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
 
 void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
 {
-    if (text.size() <= 8)
+    if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel))
         return;
     emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
     int handle = 0;
     quint8 channel = 0;
-    if (parseCANEntryText(text, &handle, &channel)) {
+    if (ChannelBoxRefill::chosenChannel(ui->comboBoxDevAndChannel, &handle, &channel)) {
         for (const DEV_STATE &dev : qAsConst(DevStateList)) {
             if (dev.DevHandle == handle) {
                 DevState = dev;
@@ -293,10 +293,10 @@ void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
 void FormSendMsg::showTheTitle()
 {
     const QString text = ui->comboBoxDevAndChannel->currentText();
-    if (text.size() > 8) {
+    {
         int handle = 0;
         quint8 channel = 0;
-        if (parseCANEntryText(text, &handle, &channel)) {
+        if (ChannelBoxRefill::chosenChannel(ui->comboBoxDevAndChannel, &handle, &channel)) {
             for (const DEV_STATE &dev : qAsConst(DevStateList)) {
                 if (dev.DevHandle == handle) {
                     DevState = dev;
@@ -315,9 +315,9 @@ void FormSendMsg::showTheTitle()
     }
 }
 
-bool FormSendMsg::hasChannel(int minChars) const
+bool FormSendMsg::hasChannel() const
 {
-    return ui->comboBoxDevAndChannel->currentText().size() >= minChars;
+    return ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel);
 }
 
 bool FormSendMsg::hardwareMode() const

@@ -175,7 +175,7 @@ private:
     void saveTemp();
     void scheduleTempSave();
     void flushTempSave();
-    bool hasChannel(int minChars = 8) const;
+    bool hasChannel() const;
     bool hardwareMode() const;
     bool e2eFileExists() const;
     void showE2EColumns(bool show);

@@ -11,7 +11,7 @@
 
 void FormSendMsg::on_pushButtonOfflineWrite_clicked()
 {
-    if (!hasChannel(11)) {
+    if (!hasChannel()) {
         Prompter::warning(this, tr("警告"), tr("请先启动对应的CAN通道！"));
         return;
     }

@@ -159,7 +159,7 @@ void FormSendMsg::on_pushButtonSend_clicked()
 {
     // A send goes out as the list is kept.
     flushTempSave();
-    if (!hasChannel(8)) {
+    if (!hasChannel()) {
         Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
         return;
     }
@@ -225,7 +225,7 @@ void FormSendMsg::listButtonSend(int row)
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (!m_rowsRunning.contains(row)) {
-        if (!hasChannel(8)) {
+        if (!hasChannel()) {
             Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
             return;
         }
@@ -274,7 +274,7 @@ void FormSendMsg::on_pushButtonListSend_clicked()
 {
     // A send goes out as the list is kept.
     flushTempSave();
-    if (!hasChannel(8)) {
+    if (!hasChannel()) {
         Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
         return;
     }
@@ -392,7 +392,7 @@ void FormSendMsg::dataSendEnd(int, int sendTimeMs)
 
 void FormSendMsg::on_pushButtonUpdateListData_clicked()
 {
-    if (!hasChannel(8)) {
+    if (!hasChannel()) {
         Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
         return;
     }

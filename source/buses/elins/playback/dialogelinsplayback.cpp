@@ -71,15 +71,6 @@ QStringList DialogELINSPlayback::devChannelEntries(const QList<DEV_STATE> &list)
     return elinsSendEntries(list);
 }
 
-int DialogELINSPlayback::channelOfEntry(const QString &entry) const
-{
-    int handle = 0;
-    quint8 channel = 0;
-    if (!parseElinsEntryText(entry, &handle, &channel) || channel >= CAN_PORT_CHANNELS)
-        return -1;
-    return channel;
-}
-
 ThreadConvTraceFiles *DialogELINSPlayback::newConversion(const QStringList &files, bool)
 {
     return new ThreadConvElinsFile(files);

@@ -262,13 +262,13 @@ void FormSendKWPMsg::addDevChannelItems(const QList<DEV_STATE> &list)
 
 void FormSendKWPMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
 {
-    if (text.size() <= 8)
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     QString title = text;
     emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
     int handle = 0;
     quint8 channel = 0;
-    if (!parseKwpEntryText(text, &handle, &channel))
+    if (!ChannelBoxRefill::chosenChannel(comboBoxDevAndChannel, &handle, &channel))
         return;
     for (const DEV_STATE &d : qAsConst(DevStateList)) {
         if (d.DevHandle == handle) {
@@ -282,7 +282,7 @@ void FormSendKWPMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString 
 void FormSendKWPMsg::showTheTitle()
 {
     const QString text = comboBoxDevAndChannel->currentText();
-    if (text.size() <= 8)
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
     QString title = text;
@@ -495,7 +495,7 @@ void FormSendKWPMsg::retire(ThreadSendKWPData *thread)
 
 void FormSendKWPMsg::on_pushButtonListSend_clicked()
 {
-    if (comboBoxDevAndChannel->currentText().size() < 10) {
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动KWP总线或将对应通道配置为诊断仪模式！"));
         return;
     }

@@ -113,11 +113,6 @@ QStringList DialogLINListFileSend::channelEntries(const QList<DEV_STATE> &device
     return entries;
 }
 
-bool DialogLINListFileSend::parseEntry(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseLINEntryText(text, handle, channel) && *channel < LIN_PORT_CHANNELS;
-}
-
 QString DialogLINListFileSend::fileFilter() const
 {
     return QStringLiteral("LIN List File (*.linlist);;LIN raw data (*.ldat);;MLX LIN List File (*.lin);;Any file (*)");

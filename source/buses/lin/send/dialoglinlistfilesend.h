@@ -41,7 +41,6 @@ public slots:
 
 protected:
     QStringList channelEntries(const QList<DEV_STATE> &devices) const override;
-    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
     QString fileFilter() const override;
     FileRow loadFileRow(const QString &fileName) override;
     ListFileRowSender *createDelaySender() override;

@@ -167,17 +167,16 @@ void DialogSetIDMode::updateDevChannelList(const QList<DEV_STATE> &list)
 
 void DialogSetIDMode::selectDevChannel(const QString &text)
 {
-    if (text.size() <= 8)
-        return;
+    Q_UNUSED(text) // the channel is the chosen item's, not its caption
     quint8 channel = 0;
-    if (!selectLINEntry(DevStateList, text, &CurrentDevState, &channel))
+    if (!selectLINEntry(DevStateList, ui->comboBoxDevAndChannel, &CurrentDevState, &channel))
         return;
     CurrentChannel = channel;
 }
 
 void DialogSetIDMode::on_comboBoxDevAndChannel_currentTextChanged(const QString &text)
 {
-    if (text.size() <= 8)
+    if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel))
         return;
     selectDevChannel(text);
     if (CurrentDevState.VirtualDevice || LinSend::isVirtualHandle(CurrentDevState.DevHandle)
@@ -238,7 +237,7 @@ int DialogSetIDMode::getIDModeFromTable(LIN_EX_MSG *records)
 void DialogSetIDMode::on_pushButtonSetAllIDMode_clicked()
 {
     const QString text = ui->comboBoxDevAndChannel->currentText();
-    if (text.size() <= 8) {
+    if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为从机模式！"));
         return;
     }

@@ -353,11 +353,11 @@ void FormLINSendLDF::updateDevChannelCombo(const QList<DEV_STATE> &list)
 
 void FormLINSendLDF::channelChanged(const QString &text)
 {
-    if (text.size() <= 8)
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
     quint8 channel = 0;
-    if (!selectLINEntry(DevStateList, text, &CurrentDevState, &channel))
+    if (!selectLINEntry(DevStateList, comboBoxDevAndChannel, &CurrentDevState, &channel))
         return;
     CurrentChannel = channel < 8 ? channel : 0;
     // A running send stays on its channel; it only takes the new record of
@@ -426,7 +426,7 @@ void FormLINSendLDF::checkLDFLoaded()
         return;
     }
     const QString text = comboBoxDevAndChannel->currentText();
-    if (!isVisible() || text == LDFWarnedChannel || text.size() <= 8)
+    if (!isVisible() || text == LDFWarnedChannel || !ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     LDFWarnedChannel = text;
     Prompter::warning(this, tr("提示"),
@@ -853,7 +853,7 @@ QList<LIN_SEND_MSG_INFO> FormLINSendLDF::offlineRequests()
 
 void FormLINSendLDF::on_pushButtonOfflineWrite_clicked()
 {
-    if (comboBoxDevAndChannel->currentText().size() <= 7) {
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动LIN通道！"));
         return;
     }
@@ -872,7 +872,7 @@ void FormLINSendLDF::on_pushButtonOfflineWrite_clicked()
 
 void FormLINSendLDF::on_pushButtonListSend_clicked()
 {
-    if (comboBoxDevAndChannel->currentText().size() <= 7) {
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动LIN通道！"));
         return;
     }

@@ -283,10 +283,10 @@ void FormLINSendLDFChanged::showTheTitle()
 {
     const QString text = comboBoxDevAndChannel->currentText();
     emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
-    if (text.size() <= 8)
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     quint8 channel = 0;
-    selectLINEntry(DevStateList, text, &CurrentDevState, &channel);
+    selectLINEntry(DevStateList, comboBoxDevAndChannel, &CurrentDevState, &channel);
     CurrentChannel = channel < 8 ? channel : 0;
     // A running send stays on its channel; it only takes the new record of
     // its own device.
@@ -316,7 +316,8 @@ void FormLINSendLDFChanged::setDevChannelIndex(int index)
 
 void FormLINSendLDFChanged::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
 {
-    if (text.size() <= 8)
+    Q_UNUSED(text) // the channel is the chosen item's, not its caption
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     saveSendList();
     ListLoading = true;
@@ -354,7 +355,7 @@ bool FormLINSendLDFChanged::isWriteFrame(const LDFDecoder::LIN_FRAME &frame)
 
 void FormLINSendLDFChanged::addTreeItem(const QModelIndex &index)
 {
-    if (comboBoxDevAndChannel->currentText().size() < 10 || !CurrentLDFDecoder)
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel) || !CurrentLDFDecoder)
         return;
     for (const LDFDecoder::LIN_FRAME &f : LdfFramePane::framesOf(context(), index, 10)) {
         qCDebug(logSend) << "Frame.Name = " << f.Name;
@@ -862,7 +863,7 @@ void FormLINSendLDFChanged::syncSendThread()
 
 void FormLINSendLDFChanged::on_pushButtonListSend_clicked()
 {
-    if (comboBoxDevAndChannel->currentText().size() < 8) {
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
         return;
     }

@@ -167,7 +167,7 @@ void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
     QComboBox *box = ui->comboBoxDevAndChannel;
     if (ChannelBoxRefill::refill(box, entries) == ChannelBoxRefill::Outcome::Kept && box->currentIndex() >= 0) {
         quint8 channel = 0;
-        if (selectLINEntry(list, box->currentText(), &CurrentDevState, &channel))
+        if (selectLINEntry(list, box, &CurrentDevState, &channel))
             showE2E(e2eFileExists());
     }
     updateEntryLock();
@@ -175,11 +175,11 @@ void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
 
 void FormSendLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
 {
-    if (text.size() <= 8)
+    if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel))
         return;
     emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
     quint8 channel = 0;
-    if (!selectLINEntry(DevStateList, text, &CurrentDevState, &channel))
+    if (!selectLINEntry(DevStateList, ui->comboBoxDevAndChannel, &CurrentDevState, &channel))
         return;
     CurrentLINIndex = channel;
     qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
@@ -204,15 +204,15 @@ void FormSendLINMsg::showE2E(bool on)
 
 bool FormSendLINMsg::hasChannel() const
 {
-    return ui->comboBoxDevAndChannel->currentText().size() >= 8 && CurrentLINIndex >= 0;
+    return ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel) && CurrentLINIndex >= 0;
 }
 
 void FormSendLINMsg::showTheTitle()
 {
     const QString text = ui->comboBoxDevAndChannel->currentText();
-    if (text.size() > 8) {
+    if (ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel)) {
         quint8 channel = 0;
-        selectLINEntry(DevStateList, text, &CurrentDevState, &channel);
+        selectLINEntry(DevStateList, ui->comboBoxDevAndChannel, &CurrentDevState, &channel);
         qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
     }
     emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));

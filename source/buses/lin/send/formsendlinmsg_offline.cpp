@@ -3,6 +3,7 @@
 #include "formsendlinmsg.h"
 #include "ui_formsendlinmsg.h"
 
+#include "channelboxrefill.h"
 #include "linlistfile.h"
 #include "linofflineimage.h"
 #include "linofflinewrite.h"
@@ -12,7 +13,7 @@
 
 void FormSendLINMsg::on_pushButtonOfflinWrite_clicked()
 {
-    if (ui->comboBoxDevAndChannel->currentText().size() <= 10) {
+    if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动对应的LIN通道！"));
         scheduleTempSave();
         return;

@@ -381,7 +381,7 @@ quint8 FormSendSentMsg::masterMode() const
 
 bool FormSendSentMsg::hasChannel() const
 {
-    return comboBoxDevAndChannel->currentText().size() >= 10;
+    return ChannelBoxRefill::channelChosen(comboBoxDevAndChannel);
 }
 
 void FormSendSentMsg::setDevChannelIndex(int index)
@@ -460,13 +460,13 @@ void FormSendSentMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString
 
 void FormSendSentMsg::selectEntry(const QString &text)
 {
-    if (text.size() <= 8)
+    if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     QString title = text;
     emit devChChanged(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
     int handle = 0;
     quint8 channel = 0;
-    if (!parseSENTEntryText(text, &handle, &channel) || channel >= int(LIN_PORT_CHANNELS))
+    if (!ChannelBoxRefill::chosenChannel(comboBoxDevAndChannel, &handle, &channel) || channel >= int(LIN_PORT_CHANNELS))
         return;
     for (const DEV_STATE &dev : qAsConst(DevStateList)) {
         if (dev.DevHandle == handle) {
@@ -511,7 +511,7 @@ void FormSendSentMsg::showTheTitle()
 {
     setColumnWidths(tableWidgetFastCh->width());
     QString text = comboBoxDevAndChannel->currentText();
-    if (text.size() > 8)
+    if (ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         emit devChChanged(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 

@@ -122,7 +122,7 @@ void FormSendSifMsg::setPageNumber(int number)
 
 bool FormSendSifMsg::hasChannel() const
 {
-    return ui->comboBoxDevAndChannel->currentText().size() >= 10;
+    return ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel);
 }
 
 void FormSendSifMsg::setDevChannelIndex(int index)
@@ -182,7 +182,7 @@ void FormSendSifMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString 
 
 void FormSendSifMsg::selectEntry(const QString &text)
 {
-    if (text.size() <= 8) {
+    if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel)) {
         ui->groupBoxDecode->hide();
         m_signals.clear();
         return;
@@ -191,7 +191,7 @@ void FormSendSifMsg::selectEntry(const QString &text)
     emit devChChanged(title.replace(QLatin1Char('&'), QStringLiteral("&&")));
     int handle = 0;
     quint8 channel = 0;
-    if (!SifViewEntry::parse(text, &handle, &channel) || channel == ALL_CHANNELS)
+    if (!ChannelBoxRefill::chosenChannel(ui->comboBoxDevAndChannel, &handle, &channel) || channel == ALL_CHANNELS)
         return;
     for (const DEV_STATE &dev : qAsConst(DevStateList)) {
         if (dev.DevHandle == handle) {
@@ -216,7 +216,7 @@ void FormSendSifMsg::showTheTitle()
 {
     resizeColumns(m_list->view()->width());
     QString text = ui->comboBoxDevAndChannel->currentText();
-    if (text.size() > 8)
+    if (ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel))
         emit devChChanged(text.replace(QLatin1Char('&'), QStringLiteral("&&")));
 }
 

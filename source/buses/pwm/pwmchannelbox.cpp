@@ -1,0 +1,57 @@
+#include "pwmchannelbox.h"
+
+#include <QComboBox>
+
+namespace PwmChannelBox {
+
+namespace {
+// A LIN-port output is that LIN channel, the all-outputs entry every LIN
+// channel, a digital output "DO" n (n from 0, as its entry counts).
+const QString kLin = QStringLiteral("LIN");
+const QString kDigital = QStringLiteral("DO");
+} // namespace
+
+ChannelEntries entries(const QList<DEV_STATE> &devices, PwmModel::Use use)
+{
+    ChannelEntries out;
+    for (const QString &text : PwmModel::entries(devices, use)) {
+        // The entries are made above: their text names the output once, here.
+        const PwmModel::Entry e = PwmModel::parseEntry(text);
+        ChannelIdentity id;
+        if (e.valid) {
+            id.handle = quint32(e.handle);
+            id.bus = e.kind == PwmModel::Entry::Digital ? kDigital : kLin;
+            id.channel = e.kind == PwmModel::Entry::All       ? int(ChannelIdentity::kAllChannels)
+                         : e.kind == PwmModel::Entry::Digital ? e.number
+                                                              : e.number - 1;
+        } else {
+            id.text = text;
+        }
+        out.append({text, id});
+    }
+    return out;
+}
+
+PwmModel::Entry selected(const QComboBox *box)
+{
+    PwmModel::Entry e;
+    const ChannelIdentity id = ChannelBoxRefill::selected(box);
+    if (!id.isChannel() || id.channel < 0)
+        return e;
+    e.handle = int32_t(id.handle);
+    if (id.bus == kDigital && id.channel < PwmModel::kDigitalOutputs) {
+        e.kind = PwmModel::Entry::Digital;
+        e.number = id.channel;
+    } else if (id.bus == kLin && id.channel == ChannelIdentity::kAllChannels) {
+        e.kind = PwmModel::Entry::All;
+    } else if (id.bus == kLin && id.channel < ChannelIdentity::kAllChannels) {
+        e.kind = PwmModel::Entry::Lin;
+        e.number = id.channel + 1;
+    } else {
+        return e;
+    }
+    e.valid = true;
+    return e;
+}
+
+} // namespace PwmChannelBox

@@ -1,0 +1,101 @@
+#!/usr/bin/python3
+"""Device-and-channel boxes in the product sources (source/).
+
+The refill of a device-and-channel box (widgets/common/channelboxrefill.h)
+stores each entry's channel (device handle, bus, channel) as the item's
+data; the windows read the chosen channel from there
+(ChannelBoxRefill::selected, channelChosen, selectedToolChannel, ...). This
+check refuses what reads it back from the caption instead:
+
+- parseToolChannelEntry, the caption parser the item data replaced;
+- a length test of a device or channel box's caption
+  (box->currentText().size() / .length() / .count()), which decided
+  whether a channel is chosen by how long its text happens to be.
+
+A box counts as a device or channel box when its name holds "dev", "chan",
+"entryBox", "canBox" or "linBox" (any case). Comments and string literals
+are not looked at.
+
+Usage: check_channel_captions.py <source dir>
+       check_channel_captions.py --self-test
+"""
+
+import os
+import re
+import sys
+import tempfile
+
+# The comment and literal blanking is the debug output check's.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "debugoutput"))
+from check_debug_output import code_only  # noqa: E402
+
+PARSER = re.compile(r"\bparseToolChannelEntry\b")
+LENGTH = re.compile(r"([A-Za-z_][\w]*)\s*(?:\(\s*\))?\s*(?:->|\.)\s*currentText\s*\(\s*\)\s*\.\s*(?:size|length|count)\s*\(")
+CHANNEL_BOX = re.compile(r"dev|chan|entrybox|canbox|linbox", re.IGNORECASE)
+
+
+def scan(root):
+    """The faults found below root, one line each."""
+    faults = []
+    for folder, _, files in os.walk(root):
+        for name in sorted(files):
+            if not name.endswith((".cpp", ".h", ".c", ".hpp")):
+                continue
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            with open(path, encoding="utf-8", errors="replace") as f:
+                code = code_only(f.read())
+            for number, line in enumerate(code.split("\n"), 1):
+                if PARSER.search(line):
+                    faults.append("%s:%d: parseToolChannelEntry reads a caption: use the box's item data "
+                                  "(selectedToolChannel, ChannelBoxRefill::selected)" % (rel, number))
+                for m in LENGTH.finditer(line):
+                    if CHANNEL_BOX.search(m.group(1)):
+                        faults.append("%s:%d: the length of %s's caption decides: use "
+                                      "ChannelBoxRefill::channelChosen" % (rel, number, m.group(1)))
+    return faults
+
+
+def check(root):
+    faults = scan(root)
+    for line in faults:
+        print(line)
+    print("%d faults" % len(faults))
+    return 1 if faults else 0
+
+
+def self_test():
+    cases = {
+        "parser": ("void f(QComboBox *b) { ToolChannel t; parseToolChannelEntry(b->currentText(), &t); }", 1),
+        "length via ui": ("bool f() { return ui->comboBoxDevAndChannel->currentText().size() >= 10; }", 1),
+        "length via ui.": ("bool f() { return ui.devAndChannel->currentText().length() < 8; }", 1),
+        "length of a member": ("bool f() { return m_devBox->currentText().size() > 9; }", 1),
+        "length of an accessor": ("bool f() { return devChannelBox()->currentText().size() >= 10; }", 1),
+        "two boxes": ("bool f() { return m_canBox->currentText().size() <= 9 || m_linBox->currentText().size() <= 9; }", 2),
+        "item data is fine": ("bool f() { return ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel); }", 0),
+        "other box is fine": ("bool f() { return comboBoxTimePrec->currentText().size() > 2; }", 0),
+        "comment is fine": ("// parseToolChannelEntry(m_devBox->currentText().size())\nvoid f() {}", 0),
+        "string is fine": ('const char *s = "m_devBox->currentText().size()";', 0),
+    }
+    failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for name, (code, expected) in cases.items():
+            root = os.path.join(tmp, name.replace(" ", "_"))
+            os.makedirs(root)
+            with open(os.path.join(root, "a.cpp"), "w") as f:
+                f.write(code + "\n")
+            got = len(scan(root))
+            if got != expected:
+                print("self-test %s: %d found, %d expected" % (name, got, expected))
+                failures += 1
+    print("self-test: %d failures" % failures)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 2 and sys.argv[1] == "--self-test":
+        sys.exit(self_test())
+    if len(sys.argv) != 2:
+        print(__doc__)
+        sys.exit(2)
+    sys.exit(check(sys.argv[1]))

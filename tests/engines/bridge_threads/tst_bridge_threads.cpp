@@ -5,6 +5,7 @@
 #include "offlinestore.h"
 #include "podlink.h"
 #include "podlink_sim.h"
+#include "simdrain.h"
 #include "relayrules.h"
 #include "testenv.h"
 #include "threadcan2lin.h"
@@ -80,12 +81,8 @@ void openClassic(uint32_t handle, bool pairs)
 
 std::vector<CAN_MSG> drain(uint32_t handle, int ch)
 {
-    std::vector<CAN_MSG> all;
-    CAN_MSG buf[256];
-    int n;
-    while ((n = CAN_GetMsgWithSize(int(handle), uint8_t(ch), buf, 256)) > 0)
-        all.insert(all.end(), buf, buf + n);
-    return all;
+    return SimDevice::drain<CAN_MSG, 256>(
+        [=](CAN_MSG *buf, int n) { return CAN_GetMsgWithSize(int(handle), uint8_t(ch), buf, n); });
 }
 
 std::vector<CAN_MSG> received(uint32_t handle, int ch)

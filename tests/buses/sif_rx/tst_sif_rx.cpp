@@ -22,6 +22,7 @@
 #include "podlink_sif.h"
 #include "podlink_sim.h"
 #include "podlink_sim_sif.h"
+#include "quiet.h"
 #include "simdrain.h"
 #include "scriptedprompter.h"
 #include "sifusermodel.h"
@@ -303,7 +304,7 @@ private slots:
         podsim::clearCallLog();
         ThreadGetSifData virt(demo);
         virt.start();
-        QTest::qWait(500);
+        expectQuietFor(500); // the demonstration device is never read
         QVERIFY(virt.isRunning());
         QCOMPARE(podsim::callCount("SIF_GetMsg"), 0);
         QVERIFY(virt.stopAndWait(3000));

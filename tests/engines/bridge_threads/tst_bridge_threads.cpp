@@ -290,8 +290,9 @@ void TestBridgeThreads::softwareRelay()
     QVERIFY(!shown.isEmpty());
 
     // Run as a thread: stop() ends it promptly.
+    const int reads = podsim::callCount("CAN_GetMsgWithSize");
     t.start();
-    QTest::qWait(20);
+    QTRY_VERIFY(podsim::callCount("CAN_GetMsgWithSize") > reads); // its passes run
     t.stop();
     QVERIFY(t.wait(2000));
 }
@@ -506,7 +507,7 @@ void TestBridgeThreads::can2LinStopDuringReconnect()
     ThreadCAN2LIN t(d, d, 0, 0, can2LinHead(), {writeRule(0x123, 0)});
     QVERIFY(podsim::unplug(kDev));
     t.start();
-    QTest::qWait(150);
+    QTRY_VERIFY(podsim::callCount("DEV_ReconnectUsb") > 0); // in the reconnect wait
     t.stop();
     // A stop ends the reconnect wait at once: the thread is joined well
     // before the 3 s reconnect time-out.

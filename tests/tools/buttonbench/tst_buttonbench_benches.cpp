@@ -10,6 +10,7 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_button.h"
+#include "quiet.h"
 #include "testenv.h"
 #include "threadgetdata.h"
 
@@ -414,7 +415,7 @@ void TestButtonBenches::linTestCloseJoinsThread()
     start->click();
     QVERIFY(w->running());
     QTRY_VERIFY(channelState(BusKind::Lin, kFd, 1).scheduleRunning);
-    QTest::qWait(50);
+    expectQuietFor(50); // the old thread's end does not stop it
     QVERIFY(channelState(BusKind::Lin, kFd, 1).scheduleRunning);
     clearCallLog();
     w->close();
@@ -473,7 +474,7 @@ void TestButtonBenches::defaultScenarioBench()
     poll.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!buttonModuleAwake(node), 3000);
     const long long sent = buttonModuleFramesSent(node);
-    QTest::qWait(300);
+    expectQuietFor();
     QCOMPARE(buttonModuleFramesSent(node), sent);
 }
 

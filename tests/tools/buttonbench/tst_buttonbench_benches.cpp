@@ -589,7 +589,7 @@ void TestButtonBenches::codedBenchesOneAfterAnother()
                 {Module::UMAT, true, "PAVO", 0},        {Module::BH7R, false, "BH7R", 0}};
     for (const auto &r : runs) {
         if (r.pauseMs > 0)
-            QTest::qWait(r.pauseMs);
+            letRealTimePass(r.pauseMs); // the pin goes unread for that long
         runCodedBench(h, r.module, r.pavo, QLatin1String(r.variant));
         if (QTest::currentTestFailed()) {
             qWarning("the bench of %s, opened after the one before, failed", r.variant);

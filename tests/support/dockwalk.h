@@ -83,11 +83,7 @@ inline QStringList channelRows(DialogDeviceManage *dock, quint32 handle, Port po
 // Waits until the dock's scan lists the device.
 inline bool waitForDevice(DialogDeviceManage *dock, quint32 handle, int timeoutMs = 15000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!deviceRow(dock, handle) && t.elapsed() < timeoutMs)
-        QTest::qWait(20);
-    return deviceRow(dock, handle) != nullptr;
+    return QTest::qWaitFor([&] { return deviceRow(dock, handle) != nullptr; }, timeoutMs);
 }
 
 // The object name of the radio button of a protocol in the channel dialogs.
@@ -176,10 +172,7 @@ inline bool startChannel(DialogDeviceManage *dock, const Start &s, QString *prob
     });
     poll.start();
     start->click();
-    QElapsedTimer t;
-    t.start();
-    while (!answered && t.elapsed() < 10000)
-        QTest::qWait(20);
+    QTest::qWaitFor([&] { return answered; }, 10000);
     poll.stop();
     if (!answered)
         return failed(QStringLiteral("no channel dialog opened for %1").arg(where));
@@ -187,16 +180,13 @@ inline bool startChannel(DialogDeviceManage *dock, const Start &s, QString *prob
         return failed(answerProblem);
     // Started: the row's stop button is enabled (a start refused by the
     // adapter leaves it disabled and has said why).
-    t.restart();
-    QTreeWidgetItem *after = nullptr;
-    QPushButton *stop = nullptr;
-    while (t.elapsed() < 10000) {
-        after = channelRow(dock, s.handle, s.port, s.channel);
-        stop = after ? qobject_cast<QPushButton *>(tree->itemWidget(after, 2)) : nullptr;
-        if (stop && stop->isEnabled())
-            return true;
-        QTest::qWait(20);
-    }
+    const auto started = [&] {
+        QTreeWidgetItem *after = channelRow(dock, s.handle, s.port, s.channel);
+        auto *stop = after ? qobject_cast<QPushButton *>(tree->itemWidget(after, 2)) : nullptr;
+        return stop && stop->isEnabled();
+    };
+    if (QTest::qWaitFor(started, 10000))
+        return true;
     return failed(QStringLiteral("%1 did not start").arg(where));
 }
 

@@ -10,6 +10,8 @@
 // layout check, tests/support/layoutcheck.h), whether the picture is drawn
 // or not: a cut text or a squeezed table fails the walkthrough that shows it.
 
+#include "layoutcheck.h"
+
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QList>
@@ -31,6 +33,16 @@ inline QString dir()
 inline bool wanted()
 {
     return !dir().isEmpty();
+}
+
+// Lets the program run on for `ms` before a picture is taken, so that it
+// shows what builds up over time (curves drawn, rows of a running list, an
+// error that comes every few seconds). Only for pictures, and only while
+// they are wanted: a check awaits its condition instead.
+inline void letRunFor(int ms)
+{
+    if (wanted())
+        QTest::qWait(ms);
 }
 
 // Sizes the windows among `widgets` as a picture shows them: as large as
@@ -103,12 +115,12 @@ inline void floatView(QWidget *view, const QSize &size)
     if (auto *dock = qobject_cast<QDockWidget *>(view->parentWidget())) {
         if (!dock->isFloating() && dock->isVisible()) {
             dock->raise();
-            QTest::qWait(300);
+            Layout::settleSizing(dock);
             noteDocked(judge({dock}, QStringLiteral("docked %1").arg(QLatin1String(view->metaObject()->className()))));
         }
         dock->setFloating(true);
         dock->resize(size);
-        QTest::qWait(300);
+        Layout::settleSizing(dock);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "layoutcheck.h"
 
 #include "fitcontents.h"
+#include "quiet.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -691,8 +692,10 @@ void settleSizing(const QWidget *window)
     clock.start();
     QVector<int> last = sizing(window);
     int quiet = 0;
+    // Settled once the sizes hold still over three rounds of this length.
+    constexpr int kRoundMs = 40;
     while (quiet < 3 && clock.elapsed() < 10000) {
-        QTest::qWait(40);
+        expectQuietFor(kRoundMs);
         LayoutCheck::settle();
         const QVector<int> now = sizing(window);
         quiet = now == last ? quiet + 1 : 0;

@@ -9,6 +9,7 @@
 #include "devstate.h"
 #include "podlink.h"
 #include "podlink_sim.h"
+#include "simdrain.h"
 #include "virtualsendclock.h"
 
 #include <QtGlobal>
@@ -37,19 +38,6 @@ inline DEV_STATE open(const podsim::DeviceSetup &setup)
     d.DeviceInfo.FirmwareVersion = setup.firmware;
     d.DevOpened = (DEV_OpenUsb(d.DevHandle) & 0xFF) ? 1 : 0;
     return d;
-}
-
-// Everything queued on a channel: read(buffer, capacity) until it returns
-// no records.
-template <class Msg, int Capacity, class Read>
-std::vector<Msg> drain(Read read)
-{
-    std::vector<Msg> all;
-    Msg buf[Capacity];
-    int n;
-    while ((n = read(buf, Capacity)) > 0)
-        all.insert(all.end(), buf, buf + n);
-    return all;
 }
 
 // Reconnect waits of the device service on the simulator's virtual clock.

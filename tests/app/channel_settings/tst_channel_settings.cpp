@@ -38,6 +38,7 @@
 #include "hubwindows.h"
 #include "mainwindow.h"
 #include "metatypes.h"
+#include "pendingtimers.h"
 #include "podlink_sim.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -290,7 +291,7 @@ bool walkForm(QWidget *form, Choice choice, QString *problem, QStringList *set, 
     // The user's last word: what a later choice changed is set again, until
     // the form holds still (timers of the form, such as a typed file's, run).
     for (int round = 0; round < 4; ++round) {
-        QTest::qWait(400);
+        awaitTimersRan(form);
         bool changed = false;
         for (QWidget *w : fieldsOf(form)) {
             const auto it = chosen.constFind(keyOf(w));
@@ -452,10 +453,7 @@ bool throughDialogs(DialogDeviceManage *dock, const Slot &s, const QList<DialogV
     });
     poll.start();
     start->click(); // returns when the dock has run its dialogs
-    QElapsedTimer t;
-    t.start();
-    while (answered < required && t.elapsed() < 3000)
-        QTest::qWait(20);
+    QTest::qWaitFor([&] { return answered >= required; }, 3000);
     poll.stop();
     if (answered < required) {
         *problem = QStringLiteral("%1 channel dialogs opened for %2, %3 expected").arg(answered).arg(s.name()).arg(visits.size());
@@ -467,14 +465,11 @@ bool throughDialogs(DialogDeviceManage *dock, const Slot &s, const QList<DialogV
     }
     if (anyOk) {
         // Whether the adapter took the start or not, the dock saved first.
-        QTest::qWait(50);
+        QTest::qWaitFor([&] { return !dock->isDeviceBusy(int(s.handle)); }, 5000);
         if (QPushButton *stop = rowButton(dock, s, 2)) {
             if (stop->isEnabled()) {
                 stop->click();
-                QElapsedTimer stopped;
-                stopped.start();
-                while (rowButton(dock, s, 2) && rowButton(dock, s, 2)->isEnabled() && stopped.elapsed() < 5000)
-                    QTest::qWait(20);
+                QTest::qWaitFor([&] { return !rowButton(dock, s, 2) || !rowButton(dock, s, 2)->isEnabled(); }, 5000);
             }
         }
     }
@@ -512,7 +507,7 @@ bool walkDialog(QDialog *d, const Item &item, Choice choice, Left *left, QString
     if (auto *radio = d->findChild<QRadioButton *>(DockWalk::radioButtonName(item.protocol))) {
         if (!radio->isChecked())
             radio->click();
-        QTest::qWait(50); // the new form shows
+        QTest::qWaitFor([&] { return formOf(d) != d; }, 2000); // the new form shows (its show is posted)
     }
     QWidget *form = formOf(d);
     QStringList set, unset;
@@ -528,7 +523,7 @@ bool walkDialog(QDialog *d, const Item &item, Choice choice, Left *left, QString
 // What the dialog shows once the user reads it (the form's timers ran).
 void readDialog(QDialog *d, Left *now)
 {
-    QTest::qWait(400);
+    awaitTimersRan(d);
     snapshot(formOf(d), &now->values, &now->shown);
     now->values.insert(QStringLiteral("protocol"), QString::number(chosenProtocol(d)));
 }

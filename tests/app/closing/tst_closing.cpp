@@ -26,6 +26,7 @@
 #include "listview.h"
 #include "buttonbenches.h"
 #include "buttonpanels.h"
+#include "quiet.h"
 #include "udslistfile.h"
 #include "busviewautosave.h"
 #include "canlistfile.h"
@@ -1645,7 +1646,7 @@ void TestClosing::deviceDockKeepsItsManager()
     }
     manager->reject();
     manager->accept();
-    QTest::qWait(200);
+    expectQuietFor(200);
     QVERIFY(manager->isVisible());
     QCOMPARE(dock->widget(), manager);
     QCOMPARE(manager->result(), 0);
@@ -1723,7 +1724,7 @@ void TestClosing::closingAViewsDockEndsTheView()
     QCOMPARE(saved.size(), 1);
     const qint64 size = saved.first().size();
     QVERIFY(size > 0);
-    QTest::qWait(500);
+    expectQuietFor(500);
     QCOMPARE(QFileInfo(saved.first().absoluteFilePath()).size(), size);
     QCOMPARE(QDir(folder).entryInfoList(QDir::Files).size(), 1);
 
@@ -2215,7 +2216,7 @@ void TestClosing::languageRestartAsksOnceAndStops()
     QCOMPARE(prompter->prompts().size(), 1);
     QVERIFY2(prompter->texts().first().contains(QStringLiteral("有任务正在运行")), qPrintable(prompter->texts().first()));
     if (!restart) {
-        QTest::qWait(300);
+        expectQuietFor(); // nothing stops, nothing restarts
         QVERIFY(window && window->isVisible());
         QVERIFY(workRunning(*work, window));
         QVERIFY(session.main().isEnabled());

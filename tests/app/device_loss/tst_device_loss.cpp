@@ -36,6 +36,7 @@
 #include "podlink_sim_melibu.h"
 #include "podlink_types.h"
 #include "podlink_ucan.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -458,7 +459,7 @@ private slots:
         // nothing, and the dock still says what happened.
         podsim::clearCallLog();
         QVERIFY(podsim::replug(kDemo));
-        QTest::qWait(500);
+        expectQuietFor(500);
         QCOMPARE(callsOn("CANFD_SendMsg", kDemo), 0);
         QCOMPARE(callsOn("CANFD_InitChannel", kDemo), 0);
         QVERIFY(podsim::runningWork(kDemo).empty());

@@ -10,6 +10,7 @@
 #include "dialogsoftwaresetting.h"
 #include "helpers.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -483,7 +484,7 @@ void TestAppDialogs::updateRefusesDisallowedAddress()
     QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("address not allowed"));
     update.CheckUpdate();
-    QTest::qWait(50);
+    expectQuietFor(50); // no request is made
     QCOMPARE(finished.count(), 0);
 }
 
@@ -497,7 +498,7 @@ void TestAppDialogs::updateOffByDefault()
         QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^update check off"));
         update.CheckUpdate();
-        QTest::qWait(50);
+        expectQuietFor(50); // no request is made
         QCOMPARE(finished.count(), 0);
     }
 }

@@ -16,6 +16,7 @@
 #include "mainwindow.h"
 #include "podlink_sim.h"
 #include "pwmhooks.h"
+#include "quiet.h"
 #include "receivethread.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -475,11 +476,11 @@ void TestAppHub::updateCheckOnlyWhenEnabled()
     if (enabled) {
         QTRY_COMPARE_WITH_TIMEOUT(requests, 1, 5000);
     } else {
-        QTest::qWait(1500);
+        expectQuietFor(1500); // no request comes
         QCOMPARE(requests, 0);
     }
     setMainKey("Ferrolyzer/AutoSoftwareUpdate", false);
-    QTest::qWait(200);
+    expectQuietFor(200); // switched off: no further request
     QCOMPARE(requests, enabled ? 1 : 0);
 }
 

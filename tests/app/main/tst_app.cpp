@@ -3,6 +3,7 @@
 
 #include "appsettings.h"
 #include "mainwindow.h"
+#include "quiet.h"
 #include "scriptedprompter.h"
 #include "startup.h"
 #include "recordfile.h"
@@ -235,7 +236,7 @@ void TestApp::projectLoadSkippedWhenWindowGone()
     auto *w = new MainWindow;
     Startup::scheduleProjectLoad(w, path);
     delete w;
-    QTest::qWait(800);
+    expectQuietFor(800); // past the load's 500 ms: it never comes
     QVERIFY(prompter.prompts().isEmpty());
 }
 

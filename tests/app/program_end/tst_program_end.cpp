@@ -33,6 +33,7 @@
 #include "podlink_pwm.h"
 #include "podlink_sim.h"
 #include "prompter.h"
+#include "quiet.h"
 #include "runningwork.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -247,7 +248,7 @@ void TestProgramEnd::asksOnceForTheUdsWindows()
     QCOMPARE(prompter->texts(), QStringList({question, question}));
     QVERIFY(!window || !window->isVisible());
     const int atEnd = podsim::callCount(counter);
-    QTest::qWait(500);
+    expectQuietFor(500);
     QCOMPARE(podsim::callCount(counter), atEnd);
 }
 
@@ -280,7 +281,7 @@ void TestProgramEnd::noQuestionWithNothingRunning()
     QVERIFY(HubWindows::open(main, HubWindows::entry(QStringLiteral("CAN2PWMAct_triggered")),
                              [&](const HubWindows::Window &w) { listening = w.widget; }));
     QVERIFY(listening && listening->isVisible());
-    QTest::qWait(300);
+    expectQuietFor(); // nothing starts while it listens
     QVERIFY2(described(podsim::runningWork()).isEmpty(),
              qPrintable(described(podsim::runningWork()).join(QStringLiteral("; "))));
     QVERIFY2(RunningWork::running().isEmpty(), qPrintable(RunningWork::runningNames().join(QStringLiteral(", "))));
@@ -418,7 +419,7 @@ void TestProgramEnd::closedPwmWindowStaysClosed()
 
     // Another channel's start on the same adapter leaves it closed.
     QVERIFY(startLinMaster(session, kMulti, 0));
-    QTest::qWait(300);
+    expectQuietFor(); // no window opens
     QCOMPARE(shownCaptureWindows(main).size(), 0);
 
     // The next start of its own channel opens it again, once.
@@ -432,7 +433,7 @@ void TestProgramEnd::closedPwmWindowStaysClosed()
     QVERIFY(startChannel(session, kMulti, P::LIN, 3, BUS_PWM, chooseIndex("comboBoxPWMMode", 0)));
     QTRY_COMPARE(shownCaptureWindows(main).size(), 1);
     QVERIFY(startLinMaster(session, kMulti, 1));
-    QTest::qWait(300);
+    expectQuietFor(); // no second window opens
     QCOMPARE(shownCaptureWindows(main).size(), 1);
 }
 

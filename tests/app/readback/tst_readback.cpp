@@ -29,6 +29,7 @@
 #include "melibulistfile.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -109,10 +110,7 @@ bool lookAtChannelDialog(DialogDeviceManage *dock, quint32 handle, Port port, in
     });
     poll.start();
     start->click();
-    QElapsedTimer t;
-    t.start();
-    while (!seen && t.elapsed() < 10000)
-        QTest::qWait(20);
+    QTest::qWaitFor([&] { return seen; }, 10000);
     if (!seen)
         *problem = QStringLiteral("no channel dialog opened");
     return seen;
@@ -126,10 +124,12 @@ bool stopChannel(DialogDeviceManage *dock, quint32 handle, Port port, int channe
     if (!stop || !stop->isEnabled())
         return false;
     stop->click();
-    QTest::qWait(50);
-    row = DockWalk::channelRow(dock, handle, port, channel);
-    auto *start = row ? qobject_cast<QPushButton *>(tree->itemWidget(row, 1)) : nullptr;
-    return start && start->isEnabled();
+    const auto startOffered = [&] {
+        QTreeWidgetItem *now = DockWalk::channelRow(dock, handle, port, channel);
+        auto *start = now ? qobject_cast<QPushButton *>(tree->itemWidget(now, 1)) : nullptr;
+        return start && start->isEnabled();
+    };
+    return QTest::qWaitFor(startOffered, 5000);
 }
 
 QString checkedProtocol(QDialog *dialog)
@@ -323,7 +323,7 @@ void TestReadBack::typedDataThatIsNoBytesIsRefused()
     QCOMPARE(prompter->prompts().size(), 1);
     QVERIFY2(prompter->texts().first().contains(QStringLiteral("1")) && prompter->texts().first().contains(QStringLiteral("GG")),
              qPrintable(prompter->texts().first()));
-    QTest::qWait(100);
+    expectQuietFor(100); // nothing is sent
     QCOMPARE(podsim::callCount("CANFD_SendMsg") + podsim::callCount("CAN_SendMsg"), 0);
     // Nor is it stored in the list.
     const int rows = page->rows().size();
@@ -458,7 +458,7 @@ void TestReadBack::typedHexIsRefusedBeforeTheAdapter()
         page->listSendButton()->click();
         missed = refusedOnce("list send");
         QVERIFY2(missed.isEmpty(), qPrintable(missed));
-        QTest::qWait(100);
+        expectQuietFor(100); // nothing is sent
     } else if (window == QLatin1String("CAN UDS")) {
         QVERIFY(startProgram(kDemo));
         start(kDemo, Port::CAN, 0, BUS_CAN);
@@ -481,7 +481,7 @@ void TestReadBack::typedHexIsRefusedBeforeTheAdapter()
         console->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->click();
         missed = refusedOnce("list send");
         QVERIFY2(missed.isEmpty(), qPrintable(missed));
-        QTest::qWait(100);
+        expectQuietFor(100); // nothing is sent
         QVERIFY(!console->isSending());
         calls << "CAN_UDS_Request";
         windows.first()->close();
@@ -511,7 +511,7 @@ void TestReadBack::typedHexIsRefusedBeforeTheAdapter()
         console->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->click();
         missed = refusedOnce("list send");
         QVERIFY2(missed.isEmpty(), qPrintable(missed));
-        QTest::qWait(100);
+        expectQuietFor(100); // nothing is sent
         QVERIFY(!console->isSending());
         calls << "LIN_UDS_Request";
         windows.first()->close();

@@ -553,19 +553,16 @@ const ViewRecipe *recipeFor(Hub::ViewKind kind)
 // Waits until a model holds no new records for `quietMs`.
 void waitQuiet(RecordTableModel *model, int quietMs = 600, int timeoutMs = 15000)
 {
-    QElapsedTimer total, quiet;
-    total.start();
+    QElapsedTimer quiet;
     quiet.start();
     qulonglong last = model->recordCount();
-    while (total.elapsed() < timeoutMs) {
-        QTest::qWait(50);
+    QTest::qWaitFor([&] {
         if (model->recordCount() != last) {
             last = model->recordCount();
             quiet.restart();
-        } else if (quiet.elapsed() >= quietMs) {
-            return;
         }
-    }
+        return quiet.elapsed() >= quietMs;
+    }, timeoutMs);
 }
 
 BusViewController *controllerOf(QWidget *view)
@@ -705,11 +702,12 @@ private:
     {
         for (QWidget *p = view; p; p = p->parentWidget()) {
             if (auto *dock = qobject_cast<QDockWidget *>(p)) {
+                QPointer<QDockWidget> gone(dock);
                 dock->close();
+                QTRY_VERIFY(!gone); // the main window deletes the dock and its view
                 break;
             }
         }
-        QTest::qWait(50);
     }
 
     // Writes the view's records in every format of its save dialog.

@@ -39,6 +39,7 @@
 #include "formsendsifmsg.h"
 #include "formsendsifmsgtable.h"
 #include "listsendpage.h"
+#include "quiet.h"
 #include "sendpagewindow.h"
 #include "helpers.h"
 #include "hubregistry.h"
@@ -456,7 +457,7 @@ private:
         const podsim::BusKind bus = k.port == Port::CAN ? podsim::BusKind::Can : podsim::BusKind::Lin;
         const int sends = callsOn(k.sendCalls, k.first);
         const quint64 sent = podsim::channelState(bus, kMulti, k.first).sent;
-        QTest::qWait(500);
+        expectQuietFor(500);
         QCOMPARE(callsOn(k.sendCalls, k.first), sends);
         QCOMPARE(quint64(podsim::channelState(bus, kMulti, k.first).sent), sent);
         QVERIFY2(workOn(port).isEmpty(), qPrintable(workOn(port).join(QStringLiteral(", "))));
@@ -1079,10 +1080,10 @@ private slots:
         stop(Port::LIN, 3);
         QTRY_VERIFY_WITH_TIMEOUT(!page->isSending(), 5000);
         QTRY_COMPARE(page->listSendButton()->text(), QStringLiteral("列表发送"));
-        // Nothing more goes out on the stopped channel.
-        QTest::qWait(300);
+        // Nothing more goes out on the stopped channel once its thread ended.
+        QTRY_VERIFY_WITH_TIMEOUT(!page->workRuns(), 5000);
         const int after = callsOn("KWP_SendRequest", 3);
-        QTest::qWait(500);
+        expectQuietFor(500);
         QCOMPARE(callsOn("KWP_SendRequest", 3), after);
         window->close();
     }

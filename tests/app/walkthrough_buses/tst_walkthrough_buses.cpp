@@ -228,7 +228,7 @@ private slots:
         if (!screenshotDir().isEmpty()) {
             // The send window above the view, as they stand on a screen.
             window->resize(1500, 520);
-            QTest::qWait(500);
+            DocPictures::letRunFor(500);
             const QPixmap send = window->grab();
             const QPixmap trace = view->grab();
             QPixmap both(qMax(send.width(), trace.width()), send.height() + trace.height());
@@ -296,7 +296,7 @@ private slots:
                            {"1", "E8 03 90 81 01 3C 03 E8 32 83 1F E0", "300", "1", "", "assist 3"},
                            {"1", "00 00 90 81 01 3C 03 E8 00 80 2F 00", "500", "1", "", "standstill, braking"}});
             page->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"))->click();
-            QTest::qWait(2500);
+            DocPictures::letRunFor(2500);
             QVERIFY(w->grab().save(screenshotDir() + "/sifview.png"));
             QVERIFY(window->grab().save(screenshotDir() + "/sifsend.png"));
         }
@@ -340,10 +340,10 @@ private slots:
                                {"1", "A1 10 20 30", "20000", "2", "set level"},
                                {"0", "A2", "5000", "1", "read back"}});
             window->show();
-            QTest::qWait(800);
+            DocPictures::letRunFor(800);
             page->listSendTimesBox()->setValue(3);
             page->listSendButton()->click();
-            QTest::qWait(1500);
+            DocPictures::letRunFor(1500);
             const QPixmap main = w->grab();
             const QPixmap send = window->grab();
             // One below the other: a README page shows 1600 pixels across.
@@ -456,7 +456,7 @@ private slots:
             // after the change of its channel.
             view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(2);
             view->controller()->updateAction()->trigger();
-            QTest::qWait(2600);
+            DocPictures::letRunFor(2600);
             QVERIFY(w->grab().save(screenshotDir() + "/ncanview.png"));
         }
         page->listSendButton()->click();
@@ -478,7 +478,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 8000);
             detected = done.first().at(0).toInt() == int(SentSensorDetector::Found);
             if (!screenshotDir().isEmpty()) {
-                QTest::qWait(300);
+                DocPictures::letRunFor(300);
                 QVERIFY(form->grab().save(screenshotDir() + "/sentsetting.png"));
             }
         });
@@ -491,7 +491,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(view->slowTable()->rowCount() >= 3, 8000);
         if (!screenshotDir().isEmpty()) {
             view->waveAction()->trigger();
-            QTest::qWait(6000); // a CRC error comes every five seconds
+            DocPictures::letRunFor(6000); // a CRC error comes every five seconds
             QVERIFY(w->grab().save(screenshotDir() + "/sentview.png"));
         }
     }
@@ -530,11 +530,11 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(slaveAnswered(), 10000);
         if (!screenshotDir().isEmpty()) {
-            QTest::qWait(1500);
+            DocPictures::letRunFor(1500);
             QVERIFY(w->grab().save(screenshotDir() + "/melibuview.png"));
             // Wide enough for every control of the window without scrolling.
             window->resize(1560, 700);
-            QTest::qWait(300);
+            DocPictures::letRunFor(300);
             QVERIFY(window->grab().save(screenshotDir() + "/melibusend.png"));
         }
         window->close();
@@ -571,7 +571,7 @@ private slots:
             QCOMPARE(rows.at(2).value(8), rows.at(0).value(8));
         }
         if (!screenshotDir().isEmpty()) {
-            QTest::qWait(2500);
+            DocPictures::letRunFor(2500);
             QVERIFY(w->grab().save(screenshotDir() + (bus == BUS_ELINS ? "/elinsview.png" : "/lumibusview.png")));
         }
     }
@@ -616,7 +616,7 @@ private slots:
         if (!screenshotDir().isEmpty()) {
             // A sine on the duty cycle, chosen while the output runs.
             output->findChild<QComboBox *>(QStringLiteral("comboBoxValueChangeType"))->setCurrentIndex(3);
-            QTest::qWait(2500);
+            DocPictures::letRunFor(2500);
             QVERIFY(DocPictures::save({output, capture}, "pwm_output_capture.png"));
         }
         // "Advanced › PWM List Output" plays three steps on LIN3 once the
@@ -745,7 +745,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(decoded(), 10000);
         // Every message decoded, the signals under them shown.
         DocPictures::floatView(views.first(), QSize(1500, lin ? 480 : 800));
-        QTest::qWait(1500);
+        DocPictures::letRunFor(1500);
         auto *expand = views.first()->findChild<QPushButton *>(QStringLiteral("pushButtonExpanAll"));
         if (expand)
             expand->click();

@@ -143,10 +143,7 @@ QStringList repeated(int n, const QString &text)
 // Waits in the event loop until `done` holds, at most timeoutMs.
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired())
-        QTest::qWait(20);
-    return done();
+    return QTest::qWaitFor(done, timeoutMs);
 }
 
 // The new window of a class among the main window's children.

@@ -774,7 +774,6 @@ private slots:
             rows->setSizes({820, 100});
         if (auto *columns = view->findChild<QSplitter *>(QStringLiteral("splitterHorizon")))
             columns->setSizes({160, 1100, 160, 160});
-        QTest::qWait(300);
         QTRY_VERIFY_WITH_TIMEOUT(view->voltagePlot()->pointCount(0) >= 20, 60000);
 
         QStringList entries;

@@ -550,7 +550,6 @@ private slots:
             // exchange), the port shown as a USB serial adapter shows up.
             tool->findChild<QPushButton *>(QStringLiteral("pushButtonPWMCap"))->click();
             QTRY_VERIFY(!tool->isCaptureRunning());
-            QTest::qWait(200);
             showUserPaths(tool, {{port, QStringLiteral("/dev/ttyUSB0")}});
             QVERIFY(DocPictures::save(tool, "serialtest.png"));
         }

@@ -304,7 +304,7 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(counted() > 0, qPrintable(which), 5000);
             if (generic && DocPictures::wanted()) {
                 // A moment with a key held down.
-                QTest::qWait(1500);
+                DocPictures::letRunFor(1500);
                 QTRY_VERIFY_WITH_TIMEOUT(keys.look(3) == ButtonBench::PanelDecoder::Pressed
                                              || keys.look(5) == ButtonBench::PanelDecoder::Pressed
                                              || keys.look(6) == ButtonBench::PanelDecoder::Pressed,

@@ -12,6 +12,7 @@
 #include "canformatter.h"
 #include "canrecords.h"
 #include "canviewform.h"
+#include "quiet.h"
 #include "threadsignalspy.h"
 #include "dialogautosavecansetting.h"
 #include "metatypes.h"
@@ -669,7 +670,7 @@ void TestCanAutoSave::viewShowsFailure()
     view.on_gotNewData(kHandle, 0, traffic(30));
     QTRY_COMPARE_WITH_TIMEOUT(act->text(), QStringLiteral("停止保存（写入失败）"), 10000);
     view.on_gotNewData(kHandle, 0, traffic(30));
-    QTest::qWait(300);
+    expectQuietFor(); // no second message
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.texts().first().contains(QStringLiteral("blocker2")));
     act->trigger();

@@ -553,8 +553,10 @@ void TestCanBaud::dialogStopOfAHangingRun()
     static std::atomic<bool> release{false};
     static std::atomic<bool> held{false};
     static std::atomic<int> inside{0};
+    static std::atomic<QThread *> waiting{nullptr};
     ThreadCANAutoBaud::setWaitFunction([](int ms) {
         ++inside;
+        waiting.store(QThread::currentThread());
         advanceMs(ms);
         held.store(true);
         QElapsedTimer since;
@@ -563,6 +565,7 @@ void TestCanBaud::dialogStopOfAHangingRun()
             QThread::msleep(1);
         --inside;
     });
+    QPointer<QThread> leftToEnd;
     for (int round = 0; round < 2; ++round) {
         release.store(false);
         held.store(false);
@@ -583,13 +586,15 @@ void TestCanBaud::dialogStopOfAHangingRun()
             QVERIFY(closing.elapsed() < 10000);
             QVERIFY(!dialog->isVisible());
             QVERIFY(!dialog->detecting());
+            leftToEnd = waiting.load(); // held in the adapter: still there
+            QVERIFY(leftToEnd);
             release.store(true);
         }
         delete dialog;
         QVERIFY(!guard);
     }
     QTRY_COMPARE(inside.load(), 0);
-    QTest::qWait(50); // the thread left to end has ended: it goes with the event loop
+    QTRY_VERIFY(!leftToEnd); // the thread left to end has ended: it goes with the event loop
     ThreadCANAutoBaud::setWaitFunction([](int ms) { advanceMs(ms); });
 }
 

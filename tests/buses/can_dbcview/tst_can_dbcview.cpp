@@ -8,6 +8,7 @@
 #include "dbcdecoder.h"
 #include "dialogcanaddusersig.h"
 #include "metatypes.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -518,7 +519,7 @@ void TestCANDBCView::savedFileInterval()
     dialogs.acceptNext({path});
     v.widget<QPushButton>("pushButtonSaveDataToFile")->click();
     v.feed({frame(0x100, QByteArray())}); // before the first interval: not written
-    QTest::qWait(120);
+    letRealTimePass(120); // the first interval
     v.feed({frame(0x100, QByteArray())}, 1); // another channel uses up nothing
     v.feed({frame(0x101, QByteArray()), frame(0x18FF10AA, QByteArray::fromHex("64"), 0, 0, 1)});
     v.feed({frame(0x102, QByteArray())});

@@ -1,3 +1,4 @@
+#include "quiet.h"
 #include "testenv.h"
 
 #include "canformatter.h"
@@ -372,7 +373,7 @@ void TestCanFilter::controlRestartDropsStaleEnd()
     QCOMPARE(filtered.readRange(0, expected, out.data()), qint64(expected));
     for (const CAN_MSG &m : out)
         QVERIFY(m.ID == 0x100 && m.Data[0] == 7);
-    QTest::qWait(50); // nothing of the first pass arrives late
+    expectQuietFor(50); // nothing of the first pass arrives late
     QCOMPARE(end.size(), 1);
 }
 
@@ -391,7 +392,7 @@ void TestCanFilter::controlStopDuringPass()
     QVERIFY(!control.isRunning());
     // The view may now cut the file: no record of the stopped pass lands after the cut.
     QVERIFY(filtered.clear());
-    QTest::qWait(50);
+    expectQuietFor(50);
     QCOMPARE(filtered.count(), qint64(0));
     QCOMPARE(end.size(), 0);
     QCOMPARE(progress.size(), 0);
@@ -602,7 +603,7 @@ void TestCanFilter::showSnapshotImmutableAndThread()
     // A null model queues nothing.
     show.appendMsgList(static_cast<UserModel *>(nullptr), CAN_DISPLAY_SETTING(),
                        QList<CAN_MSG>{canMsg(0x5, bytes({1}))});
-    QTest::qWait(30);
+    expectQuietFor(30);
     QCOMPARE(show.getShowMsgNum(), 4);
 }
 

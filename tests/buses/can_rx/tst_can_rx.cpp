@@ -9,6 +9,7 @@
 #include "mainwindow.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "testenv.h"
 #include "threadgetcandata.h"
 
@@ -140,11 +141,6 @@ QList<uint32_t> receivedKeys(const Collector &c)
     return keys;
 }
 
-void settle(int ms = 80)
-{
-    QTest::qWait(ms);
-}
-
 } // namespace
 
 class TestCanRx : public QObject
@@ -218,7 +214,7 @@ void TestCanRx::batchesKeepTheFrames()
     t.start();
 
     // Idle channels: reads return 0 and nothing is emitted.
-    settle();
+    expectQuietFor(80);
     QVERIFY(t.isRunning());
     QCOMPARE(c.channels.size(), 0);
 
@@ -348,11 +344,11 @@ void TestCanRx::pauseHoldsFramesInTheAdapter()
     t.pauseFlagStateChanged(0x7777, 0, true); // another device: ignored
     t.pauseFlagStateChanged(d.DevHandle, 0, true);
     t.pauseFlagStateChanged(d.DevHandle, 1, true);
-    settle(40);
+    expectQuietFor(40); // a pass under way as the pause came ends first
     const std::vector<CANFD_MSG> frames{fdFrame(0x10, 0), fdFrame(0x11, 1), fdFrame(0x12, 2)};
     podsim::injectCanFd(kFdHandle, 0, frames.data(), 3);
     podsim::injectCanFd(kFdHandle, 1, frames.data(), 3);
-    settle(150);
+    expectQuietFor(150);
     // All channels paused: the loop runs on, nothing is read.
     QVERIFY(t.isRunning());
     QCOMPARE(c.channels.size(), 0);
@@ -364,7 +360,7 @@ void TestCanRx::pauseHoldsFramesInTheAdapter()
     CANFD_StartReceive(d.DevHandle, 0); // stopping the thread stopped reception
     CANFD_StartReceive(d.DevHandle, 1);
     t.start();
-    settle(60);
+    expectQuietFor(60);
     QCOMPARE(c.channels.size(), 0);
 
     t.pauseFlagStateChanged(d.DevHandle, 1, false);
@@ -405,7 +401,7 @@ void TestCanRx::stopEndsTheLoop()
         QCOMPARE(podsim::callCount("CANFD_GetMsg"), 0);
         return;
     }
-    settle(60);
+    expectQuietFor(60); // the loop runs on
     QVERIFY(t.isRunning());
     if (how == "virtual") {
         // Its CAN channels are never read, yet keep the loop alive.
@@ -506,8 +502,9 @@ void TestCanRx::reconnectAfterReplug()
         CANFD_InitChannel(h, 0, &d.CANFDConfig[0]);
         CANFD_StartReceive(h, 0);
     });
+    const int reads = podsim::callCount("CANFD_GetMsg");
     t.start();
-    settle(40);
+    QTRY_VERIFY(podsim::callCount("CANFD_GetMsg") > reads); // it reads
 
     podsim::unplug(kFdHandle, 300);
     QTRY_VERIFY(!c.retried.isEmpty());
@@ -533,8 +530,9 @@ void TestCanRx::reconnectFailsDeviceLost()
     DEV_STATE d = startDevice(kClassicHandle, false);
     ThreadGetCANData t(d);
     Collector c(&t);
+    const int reads = podsim::callCount("CAN_GetMsgWithSize");
     t.start();
-    settle(40);
+    QTRY_VERIFY(podsim::callCount("CAN_GetMsgWithSize") > reads); // it reads
     podsim::unplug(kClassicHandle); // never comes back
 
     QVERIFY(t.wait(5000));

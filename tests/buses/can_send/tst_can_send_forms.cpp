@@ -638,7 +638,7 @@ void TestCanSendForms::sequentialAndParallelLists()
     QVERIFY(clock->advance(99'000));
     listSend->click();
     QCOMPARE(listSend->text(), CanSendText::listSend());
-    QTest::qWait(20);
+    QTRY_VERIFY(!page.workRuns()); // its engine has ended
     QMap<uint32_t, int> counts;
     for (const CAN_MSG &m : drainCan(d, 1))
         ++counts[m.ID];

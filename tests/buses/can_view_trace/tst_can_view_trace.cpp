@@ -6,6 +6,7 @@
 #include "canrecords.h"
 #include "canviewentry.h"
 #include "canviewform.h"
+#include "quiet.h"
 #include "recordfile.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -535,7 +537,9 @@ void TestCanViewTrace::closingTheViewWhileOpeningOrSaving()
         QVERIFY(files->isBusy());
         QVERIFY(!view->controller()->openAction()->isEnabled());
         QVERIFY(!view->controller()->saveAction()->isEnabled());
-        QTest::qWait(20);
+        // Under way: its progress has moved.
+        QTRY_VERIFY(view->findChild<QProgressDialog *>() && view->findChild<QProgressDialog *>()->value() > 0);
+        QVERIFY(files->isBusy());
         delete view;
     }
     QVERIFY(!QFile::exists(path("big.txt")));

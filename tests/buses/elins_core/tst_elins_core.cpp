@@ -15,6 +15,7 @@
 #include "podlink_elins.h"
 #include "podlink_sim.h"
 #include "podlink_sim_elins.h"
+#include "simdrain.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -74,15 +75,9 @@ QString writeFile(const QString &dir, const QString &name, const QByteArray &byt
 
 QList<ELINS_MSG> drain(int channel)
 {
-    QList<ELINS_MSG> out;
-    ELINS_MSG buf[64];
-    for (;;) {
-        const int n = ELINS_GetMsg(qint32(kHandle), quint8(channel), buf, 64);
-        for (int i = 0; i < n; ++i)
-            out << buf[i];
-        if (n < 64)
-            return out;
-    }
+    const std::vector<ELINS_MSG> all = SimDevice::drain<ELINS_MSG, 64>(
+        [channel](ELINS_MSG *buf, int n) { return ELINS_GetMsg(qint32(kHandle), quint8(channel), buf, n); });
+    return QList<ELINS_MSG>(all.begin(), all.end());
 }
 
 } // namespace

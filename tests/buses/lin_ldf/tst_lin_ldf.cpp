@@ -1,5 +1,6 @@
 // The LDF-decoded LIN view, the LDF frame dialog against the simulated
 // adapter, and the batch decode dialog.
+#include "quiet.h"
 #include "runningwork.h"
 #include "batchedlogview.h"
 #include "dialogdecodelindata.h"
@@ -229,7 +230,7 @@ void TestLinLdf::viewUpdateAndTraceModes()
     LINLDFViewForm paused({device()}, 4, nullptr);
     child<QPushButton>(&paused, "pushButtonPause")->click();
     paused.on_gotNewData(int(kHandle), 0, {frame(0x50, QByteArray::fromHex("2150"))});
-    QTest::qWait(250);
+    expectQuietFor(250);
     auto *pausedProxy = qobject_cast<QSortFilterProxyModel *>(child<QTreeView>(&paused, "treeView")->model());
     QCOMPARE(pausedProxy->rowCount(), 0);
     QCOMPARE(child<QLabel>(&paused, "labelMsgActive")->property("lamp").toString(), QString("gray"));
@@ -322,7 +323,7 @@ void TestLinLdf::viewSaving()
     if (interval > 0) {
         // Before the interval has passed nothing is written.
         view.on_gotNewData(int(kHandle), 0, {frame(0x50, QByteArray::fromHex("2150"))});
-        QTest::qWait(interval + 100);
+        letRealTimePass(interval + 100);
     }
     // Two batches: with interval 0 the last record of each; otherwise the
     // first whole batch only, the second falls in the next interval.
@@ -537,7 +538,7 @@ void TestLinLdf::dialogImpossibleTimingRefused()
     QCOMPARE(child<QPushButton>(&dialog, "pushButtonCycleExe")->text(), QString("循环执行"));
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY2(prompter.texts().first().contains("NormalTable / BCM_Command"), qPrintable(prompter.texts().first()));
-    QTest::qWait(50);
+    expectQuietFor(50); // no schedule starts
     QCOMPARE(podsim::callCount("LIN_EX_MasterStartSch"), 0);
 }
 
@@ -630,7 +631,7 @@ void TestLinLdf::dialogVirtualDeviceMakesNoCalls()
     podsim::clearCallLog();
     auto *cycle = child<QPushButton>(&dialog, "pushButtonCycleExe");
     cycle->click();
-    QTest::qWait(100);
+    expectQuietFor(100); // a cyclic run of the demonstration device calls nothing
     cycle->click();
     child<QPushButton>(&dialog, "pushButtonOnceExe")->click();
     QTRY_VERIFY(child<QPushButton>(&dialog, "pushButtonOnceExe")->isEnabled());
@@ -649,17 +650,16 @@ void TestLinLdf::dialogReceivedValues()
 {
     DialogLINFrame dialog({device()}, nullptr);
     // Wiper_Status received on the master channel shows in its editors.
-    dialog.on_gotNewData(int(kHandle), 0, {frame(0x20, QByteArray::fromHex("8001"))});
-    QTest::qWait(250);
     const LDFDecoder::LIN_FRAME &wiper = dialog.scheduleFrames().at(0).at(1);
     auto *position = qobject_cast<QDoubleSpinBox *>(wiper.Signals.at(0).Editors[0]);
     QVERIFY(position);
-    QCOMPARE(position->value(), 90.3552);
+    dialog.on_gotNewData(int(kHandle), 0, {frame(0x20, QByteArray::fromHex("8001"))});
+    QTRY_COMPARE(position->value(), 90.3552);
     QCOMPARE(wiper.Signals.at(0).UnitLabel->text(), QString("deg"));
     // A frame the adapter sends itself, and an empty record, change nothing.
     auto *mode = qobject_cast<QComboBox *>(dialog.scheduleFrames().at(0).at(0).Signals.at(0).Editors[0]);
     dialog.on_gotNewData(int(kHandle), 0, {frame(0x50, QByteArray::fromHex("0350")), frame(0x20, QByteArray())});
-    QTest::qWait(250);
+    expectQuietFor(250);
     QCOMPARE(mode->currentIndex(), 0);
     QCOMPARE(position->value(), 90.3552);
 }
@@ -676,7 +676,7 @@ void TestLinLdf::dialogMissingLdfAndTeardown()
         QCOMPARE(child<QTabWidget>(&dialog, "tabWidget")->count(), 0);
         QVERIFY(!child<QPushButton>(&dialog, "pushButtonCycleExe")->isEnabled());
         dialog.on_DevStateChanged({none});
-        QTest::qWait(50);
+        expectQuietFor(50); // no second message
         QCOMPARE(prompter.prompts().size(), 1); // once per channel text
     }
     // Destroyed while a cyclic run is on: the thread is stopped and waited for.
@@ -826,7 +826,8 @@ void TestLinLdf::batchCancelAndCloseWhileRunning()
         start->click();
         QVERIFY(dialog->isRunning());
         QCOMPARE(start->text(), QString("取消"));
-        QTest::qWait(100); // a million frames take seconds
+        // It does not end by itself so soon: a million frames take seconds.
+        expectQuietFor(100);
         QVERIFY(dialog->isRunning());
         QVERIFY(RunningWork::running().contains(dialog));
         if (round == 0) {

@@ -3,6 +3,7 @@
 // send thread (ThreadSendLINListData).
 #include "deviceservice.h"
 #include "ldfdecoder.h"
+#include "quiet.h"
 #include "siggen.h"
 #include "linlistplanner.h"
 #include "linrecord.h"
@@ -939,7 +940,7 @@ void TestLinSendEngine::listWaitsForChannelLock()
     Reports rep;
     rep.watch(&t);
     t.startSend();
-    QTest::qWait(100);
+    expectQuietFor(100); // nothing is sent while the lock is held
     QCOMPARE(podsim::callCount("LIN_EX_MasterStartSch"), 0);
     QCOMPARE(rep.frameCount(), 0);
     lock.unlock();
@@ -955,7 +956,7 @@ void TestLinSendEngine::listWaitsForChannelLock()
     Reports heldRep;
     heldRep.watch(&held);
     held.startSend();
-    QTest::qWait(50);
+    expectQuietFor(50); // it waits for the lock, sending nothing
     held.stopSend();
     QVERIFY(held.wait(5000));
     QCOMPARE(heldRep.endCount(), 1);

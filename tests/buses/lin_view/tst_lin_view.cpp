@@ -19,6 +19,7 @@
 #include "mainwindow.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "recordfile.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -450,11 +451,14 @@ private slots:
         t.pauseFlagStateChanged(d.DevHandle, 2, true);
         t.pauseFlagStateChanged(d.DevHandle + 1, 0, true); // another device: nothing
         t.pauseFlagStateChanged(d.DevHandle, 9, true);     // no such channel: nothing
-        QTest::qWait(120);
+        // A whole pass after the pause: two reads of channel 0 past a read
+        // of channel 2 that was under way.
+        const int reads = podsim::callCount("LIN_EX_SlaveGetDataEx");
+        QTRY_VERIFY(podsim::callCount("LIN_EX_SlaveGetDataEx") >= reads + 3);
         podsim::injectLin(0x55000011, 2, &on2, 1);
         podsim::injectLin(0x55000011, 0, on0, 1);
         QTRY_COMPARE(batches.size(), 3);
-        QTest::qWait(150);
+        expectQuietFor(150);
         QCOMPARE(batches.size(), 3);
         QCOMPARE(channels.last(), 0);
         t.pauseFlagStateChanged(d.DevHandle, 2, false);
@@ -505,8 +509,9 @@ private slots:
         ThreadGetLINData t(d);
         ThreadSignalSpy lost(&t, &ThreadGetLINData::DevConnectLost);
         ThreadSignalSpy retried(&t, &ThreadGetLINData::RetryInitDev);
+        const int reads = podsim::callCount("LIN_EX_SlaveGetDataEx");
         t.start();
-        QTest::qWait(80);
+        QTRY_VERIFY(podsim::callCount("LIN_EX_SlaveGetDataEx") > reads); // it reads
         podsim::clearCallLog();
         podsim::unplug(kHandle);
         QVERIFY(t.wait(5000));
@@ -530,8 +535,9 @@ private slots:
         connect(&again, &ThreadGetLINData::RetryInitDev, &again,
                 [&](int h) { LIN_EX_Init(h, 0, 19200, 0); });
         ThreadSignalSpy retriedAgain(&again, &ThreadGetLINData::RetryInitDev);
+        const int readsAgain = podsim::callCount("LIN_EX_SlaveGetDataEx");
         again.start();
-        QTest::qWait(80);
+        QTRY_VERIFY(podsim::callCount("LIN_EX_SlaveGetDataEx") > readsAgain); // it reads
         podsim::unplug(kHandle, 300);
         QTRY_COMPARE(retriedAgain.size(), 1);
         const LIN_EX_MSG m = frame(0x21, 4, 4, bytes({1}));

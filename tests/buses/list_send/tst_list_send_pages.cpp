@@ -12,6 +12,7 @@
 #include "formsendsifmsg.h"
 #include "formsendsifmsgtable.h"
 #include "formsenducanmsg.h"
+#include "layoutcheck.h"
 #include "sendlisttable.h"
 #include "listfile.h"
 #include "ncanlistfile.h"
@@ -635,7 +636,7 @@ private slots:
         p.page->resize(1095, 649);
         p.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(p.page.get()));
-        QTest::qWait(50);
+        Layout::settleSizing(p.page.get()); // the page's own fitting has run
         QVERIFY(QMetaObject::invokeMethod(p.page.get(), "showTheTitle"));
         QHeaderView *header = p.list->view()->horizontalHeader();
         const QFontMetrics fm(header->font());

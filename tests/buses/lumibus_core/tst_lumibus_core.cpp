@@ -17,6 +17,7 @@
 #include "podlink_elins.h"
 #include "podlink_sim.h"
 #include "podlink_sim_elins.h"
+#include "simdrain.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -62,15 +63,9 @@ DEV_STATE device()
 
 QList<LUMIBUS_MSG> drain(int channel)
 {
-    QList<LUMIBUS_MSG> out;
-    LUMIBUS_MSG buf[64];
-    for (;;) {
-        const int n = LUMIBUS_GetMsg(qint32(kHandle), quint8(channel), buf, 64);
-        for (int i = 0; i < n; ++i)
-            out << buf[i];
-        if (n < 64)
-            return out;
-    }
+    const std::vector<LUMIBUS_MSG> all = SimDevice::drain<LUMIBUS_MSG, 64>(
+        [channel](LUMIBUS_MSG *buf, int n) { return LUMIBUS_GetMsg(qint32(kHandle), quint8(channel), buf, n); });
+    return QList<LUMIBUS_MSG>(all.begin(), all.end());
 }
 
 } // namespace

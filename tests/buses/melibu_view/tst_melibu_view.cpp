@@ -17,6 +17,7 @@
 #include "podlink_melibu.h"
 #include "podlink_sim.h"
 #include "podlink_sim_melibu.h"
+#include "simdrain.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -111,15 +112,9 @@ DEV_STATE startDevice(int version)
 // What the adapter read back on a channel, as the receive thread hands it on.
 QList<MELIBU2_MSG> drain(int channel)
 {
-    QList<MELIBU2_MSG> out;
-    MELIBU2_MSG buf[256];
-    for (;;) {
-        const int n = MELIBU_GetMsg(qint32(kHandle), quint8(channel), buf, 256);
-        for (int i = 0; i < n; ++i)
-            out << buf[i];
-        if (n < 256)
-            return out;
-    }
+    const std::vector<MELIBU2_MSG> all = SimDevice::drain<MELIBU2_MSG, 256>(
+        [channel](MELIBU2_MSG *buf, int n) { return MELIBU_GetMsg(qint32(kHandle), quint8(channel), buf, n); });
+    return QList<MELIBU2_MSG>(all.begin(), all.end());
 }
 
 } // namespace

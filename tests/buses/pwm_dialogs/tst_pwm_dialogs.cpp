@@ -15,6 +15,7 @@
 #include "pwmhooks.h"
 #include "pwmimage.h"
 #include "pwmtiming.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "simdevice.h"
@@ -338,7 +339,7 @@ void TestPwmDialogs::outputTimedAndPulses()
     child<QPushButton>(&w, "pushButtonStart")->click();
     time->setValue(0);
     child<QPushButton>(&w, "pushButtonStart")->click();
-    QTest::qWait(300);
+    expectQuietFor(); // past the stopped output's time: nothing ends this one
     QVERIFY(w.isRunning());
     // A new device list that drops the running entry does not move the
     // output: stopping stops what runs.
@@ -756,10 +757,14 @@ void TestPwmDialogs::captureFailures()
     small.rlim_cur = 100000;
     std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
-    for (int i = 0; i < 20 && w.isSaving(); ++i) {
-        podsim::advanceMs(200);
-        QTest::qWait(30);
-    }
+    int advances = 0;
+    QTest::qWaitFor([&] {
+        if (!w.isSaving())
+            return true;
+        if (advances++ < 20)
+            podsim::advanceMs(200);
+        return false;
+    }, 10000);
     setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY(!w.isSaving());
     QCOMPARE(prompter.prompts().size(), 1);
@@ -836,7 +841,7 @@ void TestPwmDialogs::listPlayTwice()
     QVERIFY(!w.isRunning());
     QVERIFY(w.sendThread()->wait(1000));
     const int steps = podsim::callCount("PWM_SetFrequency");
-    QTest::qWait(50);
+    expectQuietFor(50);
     QCOMPARE(podsim::callCount("PWM_SetFrequency"), steps);
     QVERIFY(!podsim::pwmOutput(k0505, 2).running);
 }

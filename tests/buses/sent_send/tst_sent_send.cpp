@@ -16,6 +16,7 @@
 #include "metatypes.h"
 #include "podlink.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "sentlistfile.h"
@@ -309,7 +310,7 @@ private slots:
         page.spinBoxListFastChSendTimes->setValue(1);
         page.pushButtonFastChListSend->click();
         QCOMPARE(podsim::callCount("SENT_StartFastListEx"), 1);
-        QTest::qWait(50);
+        expectQuietFor(50); // the slave list does not end by itself
         QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("Stop sending"));
         page.pushButtonFastChListSend->click();
         QCOMPARE(page.pushButtonFastChListSend->text(), QStringLiteral("Send list"));

@@ -19,6 +19,7 @@
 #include "mainwindow.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "recordfile.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
@@ -346,7 +347,7 @@ private slots:
         // Paused: the table is not fed.
         view.controller()->pauseAction()->trigger();
         feed(view, {serial(0x06, 4)});
-        QTest::qWait(50);
+        expectQuietFor(50);
         QCOMPARE(view.slowTable()->rowCount(), 2);
         view.controller()->pauseAction()->trigger();
 
@@ -726,9 +727,9 @@ private slots:
         t.pauseFlagStateChanged(kHandle, 1, true);
         t.pauseFlagStateChanged(kHandle + 1, 1, false); // another device: nothing
         t.pauseFlagStateChanged(kHandle, 8, false);     // no such channel: nothing
-        QTest::qWait(120);
+        expectQuietFor(120); // a read under way as the pause came may still land
         const int before = got.size();
-        QTest::qWait(150);
+        expectQuietFor(150);
         QCOMPARE(got.size(), before);
         QVERIFY(podsim::sentChannelState(kHandle, 1).queued > 0);
         t.pauseFlagStateChanged(kHandle, 1, false);
@@ -756,7 +757,7 @@ private slots:
         ThreadGetSentData v(demo);
         ThreadSignalSpy data(&v, &ThreadGetSentData::gotNewData);
         v.start();
-        QTest::qWait(150);
+        expectQuietFor(150);
         QVERIFY(v.isRunning());
         QCOMPARE(podsim::callCount("SENT_GetMsg"), 0);
         QCOMPARE(data.size(), 0);
@@ -792,13 +793,16 @@ private slots:
             QObject::connect(&t, &ThreadGetSentData::RetryInitDev, &t,
                              [](int h) { DeviceRecovery::reinitialised(h); }, Qt::DirectConnection);
             podsim::failCall("SENT_GetMsg", PODLINK_ERR_IO, 1, -1, kHandle, 0);
+            QElapsedTimer running;
+            running.start();
             t.start();
-            QTest::qWait(1000);
-            QVERIFY2(retried.size() >= 2 && retried.size() <= 5, qPrintable(QString::number(retried.size())));
+            QTRY_VERIFY_WITH_TIMEOUT(retried.size() >= 3, 10000);
+            // At most one per interval: the third comes two intervals after the first at the soonest.
+            QVERIFY2(running.elapsed() >= 600, qPrintable(QString::number(running.elapsed())));
             QCOMPARE(lost.size(), 0);
             QVERIFY(podsim::callCount("DEV_ReconnectUsb") > retried.size());
             // Channel 1 is still read in every pass.
-            QVERIFY(podsim::callLog("SENT_GetMsg").size() > 10);
+            QTRY_VERIFY(podsim::callLog("SENT_GetMsg").size() > 10);
             QVERIFY(t.stopAndWait(3000));
             podsim::clearFaults();
         }

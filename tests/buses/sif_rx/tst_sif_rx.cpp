@@ -22,6 +22,8 @@
 #include "podlink_sif.h"
 #include "podlink_sim.h"
 #include "podlink_sim_sif.h"
+#include "quiet.h"
+#include "simdrain.h"
 #include "scriptedprompter.h"
 #include "sifusermodel.h"
 #include "testenv.h"
@@ -83,12 +85,8 @@ SIF_MSG frame(std::initializer_list<int> data)
 
 std::vector<SIF_MSG> drain(int channel)
 {
-    std::vector<SIF_MSG> all;
-    SIF_MSG buf[64];
-    int n;
-    while ((n = SIF_GetMsg(qint32(kHandle), uint8_t(channel), buf, 64)) > 0)
-        all.insert(all.end(), buf, buf + n);
-    return all;
+    return SimDevice::drain<SIF_MSG, 64>(
+        [channel](SIF_MSG *buf, int n) { return SIF_GetMsg(qint32(kHandle), uint8_t(channel), buf, n); });
 }
 
 DEV_STATE sifDevice(unsigned started)
@@ -306,7 +304,7 @@ private slots:
         podsim::clearCallLog();
         ThreadGetSifData virt(demo);
         virt.start();
-        QTest::qWait(500);
+        expectQuietFor(500); // the demonstration device is never read
         QVERIFY(virt.isRunning());
         QCOMPARE(podsim::callCount("SIF_GetMsg"), 0);
         QVERIFY(virt.stopAndWait(3000));

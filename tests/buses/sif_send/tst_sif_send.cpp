@@ -13,6 +13,7 @@
 #include "podlink_sif.h"
 #include "podlink_sim.h"
 #include "podlink_sim_sif.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "siflistfile.h"
@@ -194,7 +195,7 @@ private slots:
         button->click();
         QCOMPARE(QString::fromStdString(podsim::callLog("SIF_StartList").back().args), QStringLiteral("3, -1"));
         QTRY_VERIFY(podsim::sifChannelState(kHandle, 0).listRunning);
-        QTest::qWait(100);
+        expectQuietFor(100); // the endless list does not end by itself
         QCOMPARE(button->text(), QStringLiteral("停止发送"));
         button->click();
         QCOMPARE(button->text(), QStringLiteral("列表发送"));

@@ -21,6 +21,7 @@
 #include "siftracefiles.h"
 #include "sifusermodel.h"
 #include "testenv.h"
+#include "threadautosave.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -352,7 +353,8 @@ private slots:
                 return s->result();
             });
             view.controller()->displaySettingAction()->trigger();
-            QTest::qWait(30);
+            // The recording has taken the round's records before the next change.
+            QTRY_COMPARE(view.controller()->autoSave()->thread()->recordsWritten(), qint64(fed));
         }
         selectEntry(view, kAll);
         view.on_gotNewData(kHandle, 4, batch(50, 4));

@@ -21,6 +21,7 @@
 #include "metatypes.h"
 #include "podlink_sim.h"
 #include "podlink_sim_ucan.h"
+#include "simdrain.h"
 #include "scrollbarmapper.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
@@ -124,15 +125,9 @@ DEV_STATE startDevice()
 // What the adapter delivers on a channel, as the receive thread hands it on.
 QList<UCAN_RAW_MSG> drain(int channel)
 {
-    QList<UCAN_RAW_MSG> out;
-    UCAN_RAW_MSG buf[256];
-    for (;;) {
-        const int n = UCAN_GetMsg(qint32(kHandle), quint8(channel), buf, 256);
-        for (int i = 0; i < n; ++i)
-            out << buf[i];
-        if (n < 256)
-            return out;
-    }
+    const std::vector<UCAN_RAW_MSG> all = SimDevice::drain<UCAN_RAW_MSG, 256>(
+        [channel](UCAN_RAW_MSG *buf, int n) { return UCAN_GetMsg(qint32(kHandle), quint8(channel), buf, n); });
+    return QList<UCAN_RAW_MSG>(all.begin(), all.end());
 }
 
 } // namespace

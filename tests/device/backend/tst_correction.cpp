@@ -1,6 +1,7 @@
 // The time-stamp correction thread: corrections through the simulated
 // adapter, prompt stop, restart.
 
+#include "quiet.h"
 #include "tst_devicebackend.h"
 
 #include "podlink_sim.h"
@@ -64,7 +65,7 @@ void TestDeviceBackend::correctionStartWhileRunning()
     QTRY_COMPARE(corrections(), 1);
     t.startCorrection(); // the running loop goes on: no second thread, no extra call
     t.startCorrection();
-    QTest::qWait(50);
+    expectQuietFor(50);
     QCOMPARE(corrections(), 1);
     QVERIFY(t.isRunning());
     t.stop();
@@ -81,7 +82,7 @@ void TestDeviceBackend::correctionRestartAfterStop()
     t.stop();
     QVERIFY(t.wait(10000));
     const int afterStop = corrections();
-    QTest::qWait(30);
+    expectQuietFor(30);
     QCOMPARE(corrections(), afterStop);
 
     t.startCorrection();

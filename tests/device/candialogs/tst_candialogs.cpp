@@ -11,6 +11,7 @@
 #include "dialoginit.h"
 #include "dialoglinsetting.h"
 #include "helpers.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -487,7 +488,7 @@ void TestCANDialogs::calculatorCancel()
     QVERIFY(!dlg.isSearching());
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     const int rows = table->rowCount();
-    QTest::qWait(100);
+    expectQuietFor(100);
     QCOMPARE(table->rowCount(), rows);
 }
 

@@ -11,6 +11,7 @@
 #include "dialoglinsetting.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -136,9 +137,8 @@ public:
             startData << d;
         });
         // The announcement after construction and the scan's two hand-overs.
-        for (int i = 0; i < 500 && spy.count() < 3; ++i)
-            QTest::qWait(10);
-        QTest::qWait(20);
+        QTest::qWaitFor([&] { return spy.count() >= 3; }, 5000);
+        expectQuietFor(20); // nothing further comes
         ready = spy.count() == 3;
         events.clear();
         spy.clear();

@@ -8,6 +8,7 @@
 #include "dialogdevicemanage.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -96,9 +97,8 @@ QList<DEV_STATE> lastList(const QSignalSpy &spy)
 // Waits for the given number of announcements (a scan makes two).
 bool waitForAnnouncements(QSignalSpy &spy, int count)
 {
-    for (int i = 0; i < 500 && spy.count() < count; ++i)
-        QTest::qWait(10);
-    QTest::qWait(20); // nothing further may come
+    QTest::qWaitFor([&] { return spy.count() >= count; }, 5000);
+    expectQuietFor(20); // nothing further may come
     return spy.count() == count;
 }
 
@@ -724,6 +724,7 @@ void TestDeviceDock::lostDeviceIsWaitedForInAWorker()
         }
         dialogs = 0;
         prompter.clear();
+        const int polls = podsim::callCount("DEV_ReconnectUsb");
         cellButton(tree, tree->topLevelItem(0)->child(0), 1)->click();
         QVERIFY(dock->isDeviceBusy(static_cast<int>(kUsbA)));
         QCOMPARE(dialogs, 0);
@@ -731,7 +732,7 @@ void TestDeviceDock::lostDeviceIsWaitedForInAWorker()
             QTRY_COMPARE_WITH_TIMEOUT(dialogs, 1, 10000); // answered: the start goes on
             QVERIFY(prompter.prompts().isEmpty());
         } else if (round == 1) {
-            QTest::qWait(50);
+            QTRY_VERIFY(podsim::callCount("DEV_ReconnectUsb") > polls); // the wait polls the device
             delete dock; // in the middle of the wait
             dock = nullptr;
             QCOMPARE(dialogs, 0);
@@ -785,7 +786,7 @@ void TestDeviceDock::dockedManagerIgnoresEscAndReturn()
     }
     dock->reject();
     dock->accept();
-    QTest::qWait(100);
+    expectQuietFor(100);
     QCOMPARE(clicks, 0);
     QVERIFY(dock->isVisible());
     QCOMPARE(holder.widget(), dock);

@@ -8,6 +8,7 @@
 #include "dialogdevicemanage.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -53,9 +54,7 @@ void writeImage(const QString &path, uint8_t model, uint32_t version)
 
 bool waitForPrompts(const ScriptedPrompter &prompter, int count)
 {
-    for (int i = 0; i < 1000 && prompter.prompts().size() < count; ++i)
-        QTest::qWait(5);
-    return prompter.prompts().size() >= count;
+    return QTest::qWaitFor([&] { return prompter.prompts().size() >= count; }, 5000);
 }
 
 void pickMenuEntry(DialogDeviceManage &dock, int row, const QString &text)
@@ -164,7 +163,7 @@ void TestBootloaderDock::answersNoAndNeverAgain()
         ScriptedPrompter prompter(QMessageBox::No);
         DialogDeviceManage dock({}, nullptr);
         QVERIFY(waitForPrompts(prompter, 2));
-        QTest::qWait(50);
+        expectQuietFor(50); // no third question
         QCOMPARE(prompter.prompts().size(), 2);
         QCOMPARE(podsim::callCount("BOOT_JumpTo"), 0);
     }
@@ -173,7 +172,7 @@ void TestBootloaderDock::answersNoAndNeverAgain()
         ScriptedPrompter prompter(QMessageBox::NoToAll);
         DialogDeviceManage dock({}, nullptr);
         QVERIFY(waitForPrompts(prompter, 1));
-        QTest::qWait(50);
+        expectQuietFor(50); // nothing more
         QCOMPARE(prompter.prompts().size(), 1);
         auto settings = openSettings();
         QCOMPARE(settings->value(QStringLiteral("Ferrolyzer/AutoFirmwareUpdate")).toBool(), false);
@@ -182,7 +181,7 @@ void TestBootloaderDock::answersNoAndNeverAgain()
     {
         ScriptedPrompter prompter(QMessageBox::Yes);
         DialogDeviceManage dock({}, nullptr);
-        QTest::qWait(100);
+        expectQuietFor(100); // no question
         QVERIFY(prompter.prompts().isEmpty());
     }
 }

@@ -1,6 +1,7 @@
 // LIN bit-rate detection: the worker thread and its dialog against the
 // simulated adapter, whose clock the per-candidate wait moves.
 #include "batchedlogview.h"
+#include "quiet.h"
 #include "tst_lindialogs.h"
 
 #include "appsettings.h"
@@ -313,7 +314,7 @@ void TestLinDialogs::failuresEndTheSweep()
     QCOMPARE(start->text(), QStringLiteral("开始"));
     QVERIFY(start->isEnabled());
     QVERIFY(child<QCheckBox>(&dlg, "checkBoxHaveMaster")->isEnabled());
-    QTest::qWait(20);
+    expectQuietFor(20); // no second message
     QCOMPARE(prompter.prompts().size(), 1);
 }
 
@@ -366,7 +367,7 @@ void TestLinDialogs::destroyWhileRunning()
     QVERIFY(!thread);
     QVERIFY(callCount("LIN_EX_Init") <= 1);
     QCOMPARE(callCount("LIN_EX_MasterRead"), 0);
-    QTest::qWait(20);
+    expectQuietFor(20);
     QCOMPARE(prompter.prompts().size(), 0); // nobody left to announce a result
 
     // The demonstration device cannot start a sweep.

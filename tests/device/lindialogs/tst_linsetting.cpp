@@ -1,5 +1,6 @@
 // The LIN channel settings form: what it shows, what SyncSettings writes, the
 // remembered files, the LDF path and the E2E plug-in checks.
+#include "pendingtimers.h"
 #include "tst_lindialogs.h"
 
 #include "appsettings.h"
@@ -281,7 +282,7 @@ void TestLinDialogs::ldfDecoders()
         const QSharedPointer<LDFDecoder> kept = form.DevState.pLDFDecoder[0];
         line->setText(fast + QStringLiteral("x"));
         line->setText(fast);
-        QTest::qWait(400);
+        QVERIFY(awaitTimersRan(&form)); // the path settled and was looked at
         QCOMPARE(form.DevState.pLDFDecoder[0], kept);
         line->setText(noSpeed);
         QTRY_COMPARE(form.DevState.pLDFDecoder[0]->LdfFilePath, noSpeed);
@@ -300,7 +301,7 @@ void TestLinDialogs::ldfDecoders()
         DialogLINSetting form(dev, 1, nullptr);
         QCOMPARE(child<QLineEdit>(&form, "lineEditLDFFileName")->text(), fast);
         QCOMPARE(child<QComboBox>(&form, "comboBoxBaudRate")->currentText(), QStringLiteral("9600"));
-        QTest::qWait(400);
+        QVERIFY(awaitTimersRan(&form)); // the path settled and was looked at
         QCOMPARE(form.DevState.pLDFDecoder[1], dev.pLDFDecoder[1]); // not parsed again
         QCOMPARE(child<QComboBox>(&form, "comboBoxBaudRate")->currentText(), QStringLiteral("9600"));
         form.SyncSettings();

@@ -4,6 +4,7 @@
 #include "devicerecovery.h"
 #include "deviceservice.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -266,10 +267,13 @@ void TestDeviceService::lossIsToldAndAStopIsNone()
 
     std::atomic<bool> stop{false};
     DeviceRecovery::Outcome stopped{true, true};
+    const int polls = podsim::callCount("DEV_ReconnectUsb");
     std::thread stoppedThread([&] { stopped = DeviceRecovery::reconnect(int(kFdHandle), 5000, [&] { return stop.load(); }); });
-    QTest::qWait(150);
+    // Stopped while it polls the device.
+    const bool polling = QTest::qWaitFor([&] { return podsim::callCount("DEV_ReconnectUsb") > polls; }, 5000);
     stop = true;
     stoppedThread.join();
+    QVERIFY(polling);
     QVERIFY(!stopped.answered && !stopped.askInit);
     QVERIFY(!DeviceRecovery::isLost(int(kFdHandle)));
     QCOMPARE(told.count(), 0);

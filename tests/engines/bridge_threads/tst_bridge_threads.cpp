@@ -5,6 +5,7 @@
 #include "offlinestore.h"
 #include "podlink.h"
 #include "podlink_sim.h"
+#include "simdrain.h"
 #include "relayrules.h"
 #include "testenv.h"
 #include "threadcan2lin.h"
@@ -80,12 +81,8 @@ void openClassic(uint32_t handle, bool pairs)
 
 std::vector<CAN_MSG> drain(uint32_t handle, int ch)
 {
-    std::vector<CAN_MSG> all;
-    CAN_MSG buf[256];
-    int n;
-    while ((n = CAN_GetMsgWithSize(int(handle), uint8_t(ch), buf, 256)) > 0)
-        all.insert(all.end(), buf, buf + n);
-    return all;
+    return SimDevice::drain<CAN_MSG, 256>(
+        [=](CAN_MSG *buf, int n) { return CAN_GetMsgWithSize(int(handle), uint8_t(ch), buf, n); });
 }
 
 std::vector<CAN_MSG> received(uint32_t handle, int ch)
@@ -293,8 +290,9 @@ void TestBridgeThreads::softwareRelay()
     QVERIFY(!shown.isEmpty());
 
     // Run as a thread: stop() ends it promptly.
+    const int reads = podsim::callCount("CAN_GetMsgWithSize");
     t.start();
-    QTest::qWait(20);
+    QTRY_VERIFY(podsim::callCount("CAN_GetMsgWithSize") > reads); // its passes run
     t.stop();
     QVERIFY(t.wait(2000));
 }
@@ -509,7 +507,7 @@ void TestBridgeThreads::can2LinStopDuringReconnect()
     ThreadCAN2LIN t(d, d, 0, 0, can2LinHead(), {writeRule(0x123, 0)});
     QVERIFY(podsim::unplug(kDev));
     t.start();
-    QTest::qWait(150);
+    QTRY_VERIFY(podsim::callCount("DEV_ReconnectUsb") > 0); // in the reconnect wait
     t.stop();
     // A stop ends the reconnect wait at once: the thread is joined well
     // before the 3 s reconnect time-out.

@@ -7,10 +7,12 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_uds.h"
+#include "quiet.h"
 #include "seedkey.h"
 #include "simudsecu.h"
 #include "testenv.h"
 #include "threadsendcanudsdata.h"
+#include "threadsignalspy.h"
 #include "udssteps.h"
 
 #include <QApplication>
@@ -516,18 +518,30 @@ void TestUdsExecutor::functionalAddressing()
 
 void TestUdsExecutor::teardownWhileRunning()
 {
-    // Deleting a running executor aborts the run and waits for it.
+    // Deleting a running executor aborts the run and waits for it: taken
+    // while it waits in the adapter for an answer that never comes (the
+    // clock held), its thread has finished once the delete returns, nothing
+    // waits in the adapter any more, and no request follows.
     UdsEcuFaults f;
     f.silent = true;
     QVERIFY(setUdsEcuFaults(kEcu, f));
+    ClockConductor conductor;
     auto *e = new ThreadSendCANUDSData;
+    ThreadSignalSpy finished(e, &QThread::finished);
     UDS_DATA d = req("10 03");
     d.DelayMs = 100000;
     e->setParameters(m_dev, 0, {d}, -1, m_setting);
+    clearCallLog();
     e->startSend();
-    QTest::qWait(20);
+    QVERIFY(ClockConductor::parked()); // in the response wait
+    QCOMPARE(callCount("CAN_UDS_Request"), 1);
     delete e;
-    QVERIFY(true);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(clockWaiters(), 0);
+    advanceMs(200000); // past every wait and pause of the run
+    expectQuietFor();
+    QCOMPARE(callCount("CAN_UDS_Request"), 1);
+    QCOMPARE(clockWaiters(), 0);
 }
 
 void TestUdsExecutor::parametersRefusedWhileRunning()

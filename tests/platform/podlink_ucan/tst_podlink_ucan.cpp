@@ -9,6 +9,7 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_ucan.h"
+#include "simdrain.h"
 #include "testenv.h"
 
 #include <QtTest>
@@ -61,17 +62,10 @@ UCAN_RAW_MSG record(uint32_t periodUs, uint8_t count, std::vector<uint8_t> data)
     return m;
 }
 
-std::vector<UCAN_RAW_MSG> drain(int ch, int capacity = 256)
+std::vector<UCAN_RAW_MSG> drain(int ch)
 {
-    std::vector<UCAN_RAW_MSG> out;
-    std::vector<UCAN_RAW_MSG> buf(static_cast<size_t>(capacity));
-    for (;;) {
-        const int n = UCAN_GetMsg(int(kClassic), uint8_t(ch), buf.data(), capacity);
-        for (int i = 0; i < n; ++i)
-            out.push_back(buf[size_t(i)]);
-        if (n < capacity)
-            return out;
-    }
+    return SimDevice::drain<UCAN_RAW_MSG, 256>(
+        [ch](UCAN_RAW_MSG *buf, int n) { return UCAN_GetMsg(int(kClassic), uint8_t(ch), buf, n); });
 }
 
 uint64_t stamp(const UCAN_RAW_MSG &m)

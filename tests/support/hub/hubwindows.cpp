@@ -232,10 +232,7 @@ bool Session::ready(int timeoutMs)
     if (!m_main)
         return false;
     const int devices = int(podsim::deviceHandles().size());
-    QDeadlineTimer deadline(timeoutMs);
-    while (m_main->devStateList().size() < devices && !deadline.hasExpired())
-        QTest::qWait(20);
-    return m_main->devStateList().size() >= devices;
+    return QTest::qWaitFor([&] { return m_main->devStateList().size() >= devices; }, timeoutMs);
 }
 
 bool Session::startChannel(const DockWalk::Start &start, QString *problem)

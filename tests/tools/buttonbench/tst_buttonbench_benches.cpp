@@ -10,6 +10,7 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_button.h"
+#include "quiet.h"
 #include "testenv.h"
 #include "threadgetdata.h"
 
@@ -414,7 +415,7 @@ void TestButtonBenches::linTestCloseJoinsThread()
     start->click();
     QVERIFY(w->running());
     QTRY_VERIFY(channelState(BusKind::Lin, kFd, 1).scheduleRunning);
-    QTest::qWait(50);
+    expectQuietFor(50); // the old thread's end does not stop it
     QVERIFY(channelState(BusKind::Lin, kFd, 1).scheduleRunning);
     clearCallLog();
     w->close();
@@ -473,7 +474,7 @@ void TestButtonBenches::defaultScenarioBench()
     poll.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!buttonModuleAwake(node), 3000);
     const long long sent = buttonModuleFramesSent(node);
-    QTest::qWait(300);
+    expectQuietFor();
     QCOMPARE(buttonModuleFramesSent(node), sent);
 }
 
@@ -584,7 +585,7 @@ void TestButtonBenches::codedBenchesOneAfterAnother()
                 {Module::UMAT, true, "PAVO", 0},        {Module::BH7R, false, "BH7R", 0}};
     for (const auto &r : runs) {
         if (r.pauseMs > 0)
-            QTest::qWait(r.pauseMs);
+            letRealTimePass(r.pauseMs); // the pin goes unread for that long
         runCodedBench(h, r.module, r.pavo, QLatin1String(r.variant));
         if (QTest::currentTestFailed()) {
             qWarning("the bench of %s, opened after the one before, failed", r.variant);

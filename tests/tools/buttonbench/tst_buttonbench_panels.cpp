@@ -9,6 +9,7 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_button.h"
+#include "quiet.h"
 #include "testenv.h"
 
 #include <QDateTime>
@@ -463,9 +464,12 @@ void TestButtonPanels::r362WatchdogPin()
         live.SetDevState(device(kFd, true));
     QCOMPARE(live.watchdogTimers(), 1);
     clearCallLog();
-    QTest::qWait(750);
+    QElapsedTimer watched;
+    watched.start();
+    letRealTimePass(750);
     // One timer: about one pin setting per 500 ms, not five.
-    QVERIFY(callCount("DIO_SetPins") <= 2);
+    QVERIFY2(callCount("DIO_SetPins") <= watched.elapsed() / 500 + 1,
+             qPrintable(QStringLiteral("%1 in %2 ms").arg(callCount("DIO_SetPins")).arg(watched.elapsed())));
 }
 
 void TestButtonPanels::inputKeyCountsPresses()

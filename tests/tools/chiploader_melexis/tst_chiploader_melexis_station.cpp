@@ -3,6 +3,7 @@
 // chips per channel, the node count, read-outs into files (and what a failed
 // one leaves), closing while programming or reading, auto-programming and
 // the pass/fail pins of a pin-capable adapter, and the hub's opener.
+#include "quiet.h"
 #include "runningwork.h"
 #include "appsettings.h"
 #include "chipchannelform.h"
@@ -572,7 +573,7 @@ void TestMelexisStation::autoProgrammingAndPins()
     QVERIFY(!child<QCheckBox>(lin1, "checkBoxAutoProg")->isChecked());
     const int runs = lin1->getProgCount();
     setDigitalInputs(PinHandle, 0x140);
-    QTest::qWait(200);
+    expectQuietFor(200); // the start input starts nothing
     QVERIFY(!station.keeper()->anyRunning());
     QCOMPARE(lin1->getProgCount(), runs);
     QCOMPARE(lin3->getProgCount(), 0);
@@ -682,7 +683,7 @@ void TestMelexisStation::readOutPartEndsEveryWay()
     // The start input of the pin adapter is polled no more.
     QVERIFY(!pinRow->autoProg());
     clearCallLog();
-    QTest::qWait(200); // nothing may happen
+    expectQuietFor(200); // nothing may happen
     QCOMPARE(callCount("IO_ReadPins"), 0);
 }
 

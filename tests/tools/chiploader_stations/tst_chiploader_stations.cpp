@@ -538,8 +538,7 @@ void TestChipLoaderStations::keeperStopsRunsWhenDestroyed()
     QPointer<ChipLoader> loader(new Endless(r));
     QVERIFY(keeper->start(loader.data()));
     QVERIFY(ChipChannels::claimed(kHandle, 5));
-    QTest::qWait(20);
-    QVERIFY(loader && loader->isRunning());
+    QTRY_VERIFY(loader && loader->isRunning());
     delete keeper;
     QVERIFY(!loader);
     QVERIFY(!ChipChannels::claimed(kHandle, 5));

@@ -363,8 +363,7 @@ UpgradeRun runDialogUpgrade(uint32_t handle, const QString &file, bool batch,
         r.ok = ok;
         ended = true;
     });
-    for (int i = 0; i < 6000 && !ended; ++i) // the job ends in a callback
-        QTest::qWait(10);
+    QTest::qWaitFor([&] { return ended; }, 60000); // the job ends in a callback
     r.log = logLines(dialog);
     r.prompts = prompter.texts();
     return r;
@@ -848,8 +847,7 @@ QStringList runSentUpgrade(uint32_t handle, const QString &file)
     DialogBootloader dialog(QList<DEV_STATE>{recordOf(handle)}, nullptr);
     dialog.findChild<QLineEdit *>(QStringLiteral("lineEditSentFirmwareFile"))->setText(file);
     dialog.on_pushButtonUpgradeSentFirmware_clicked();
-    for (int i = 0; i < 6000 && dialog.isBusy(); ++i) // the job ends in a callback
-        QTest::qWait(10);
+    QTest::qWaitFor([&] { return !dialog.isBusy(); }, 60000); // the job ends in a callback
     return logLines(dialog);
 }
 

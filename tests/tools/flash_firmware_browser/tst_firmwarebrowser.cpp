@@ -252,14 +252,12 @@ void TestFirmwareBrowser::browserListsAndDownloads()
     const auto previous = ModalRunner::setHook([&](QDialog *d) {
         // Listing and download end in callbacks while the window runs.
         auto *browser = qobject_cast<DialogFirmwareBrowser *>(d);
-        for (int i = 0; i < 2000 && browser->isBusy(); ++i)
-            QTest::qWait(10);
+        QTest::qWaitFor([&] { return !browser->isBusy(); }, 20000);
         auto *table = d->findChild<QTableWidget *>(QStringLiteral("tableWidgetFiles"));
         for (int r = 0; r < table->rowCount(); ++r)
             rows << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 2)->text();
         d->findChild<QPushButton *>(QStringLiteral("pushButtonDownload"))->click();
-        for (int i = 0; i < 2000 && browser->isBusy(); ++i)
-            QTest::qWait(10);
+        QTest::qWaitFor([&] { return !browser->isBusy(); }, 20000);
         return int(QDialog::Accepted);
     });
     button->click();

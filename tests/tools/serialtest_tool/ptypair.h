@@ -37,10 +37,7 @@ public:
         socat.setStandardErrorFile(QProcess::nullDevice());
         if (!socat.waitForStarted(5000))
             return false;
-        QElapsedTimer t;
-        t.start();
-        while (!(QFile::exists(port) && QFile::exists(device)) && t.elapsed() < 5000)
-            QTest::qWait(20);
+        QTest::qWaitFor([&] { return QFile::exists(port) && QFile::exists(device); }, 5000);
         if (!QFile::exists(device))
             return false;
         QStringList a = args;
@@ -50,7 +47,8 @@ public:
         server.start(program, a);
         if (!server.waitForStarted(5000))
             return false;
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         output.clear();
         while (!output.contains(ready) && server.state() == QProcess::Running && t.elapsed() < 20000) {
             server.waitForReadyRead(100);

@@ -4,6 +4,7 @@
 // port changes, the PWM pages and closing the window.
 
 #include "batchedlogview.h"
+#include "quiet.h"
 #include "userpaths.h"
 #include "dialogserialtest.h"
 #include "englishui.h"
@@ -378,7 +379,7 @@ void TestSerialTestTool::captureAndClose()
     QVERIFY(log(d, "textBrowserPWMSniffer").endsWith(QStringLiteral("01 10 50 01 00 01 02 00 00 73 91").left(35))
             || log(d, "textBrowserPWMSniffer").contains(QStringLiteral("01 10 50 01 00 01 02 00 00")));
     const int lines = log(d, "textBrowserPWMSniffer").split('\n').size();
-    QTest::qWait(400);
+    expectQuietFor(400);
     QCOMPARE(log(d, "textBrowserPWMSniffer").split('\n').size(), lines); // no poll after closing
     // The capture is stopped on the adapter: a read is refused.
     const SerialExchange::Start started = d->exchange()->start(ModbusRtu::captureRead(1, 0), settingsOf(d), -1);

@@ -12,6 +12,7 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_uds.h"
+#include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "seedkey.h"
@@ -733,7 +734,7 @@ void TestCanUds::sendRefusedWhileAListRuns()
     w<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("11 01"));
     QVERIFY(!w<QPushButton>(console, "pushButtonSend")->isEnabled());
     QMetaObject::invokeMethod(console, "on_pushButtonSend_clicked");
-    QTest::qWait(50);
+    expectQuietFor(50); // no request of its own while the list runs
     QCOMPARE(callCount("CAN_UDS_Request"), 1);
     listSend->click(); // stop
     QCOMPARE(listSend->text(), QStringLiteral("列表发送"));

@@ -2,6 +2,7 @@
 // CRC and settings dialogs, the flow editor's insertion and update rules and
 // its flow-file buttons, and the executor window's device box, settings and
 // series of runs against the simulated ECU.
+#include "quiet.h"
 #include "udsflowtable.h"
 #include "appsettings.h"
 #include "clockconductor.h"
@@ -1020,7 +1021,7 @@ void TestCanUdsBoot::executorCloseWhileRunningAsksAndStops()
     QCOMPARE(start->text(), QStringLiteral("执行"));
     QTRY_VERIFY_WITH_TIMEOUT(!w.worker()->isRunning(), 10000);
     const int atStop = callCount("CAN_UDS_Request");
-    QTest::qWait(300);
+    expectQuietFor();
     QCOMPARE(callCount("CAN_UDS_Request"), atStop);
     // Esc on an idle window closes without a question.
     w.show();

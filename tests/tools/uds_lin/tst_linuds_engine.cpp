@@ -6,6 +6,7 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_linuds.h"
+#include "quiet.h"
 #include "scriptedprompter.h"
 #include "simlinudsslave.h"
 #include "seedkey.h"
@@ -324,7 +325,7 @@ void TestLinUdsEngine::endlessRunStops()
             ++r.ends;
         }, Qt::DirectConnection);
         t.start();
-        QTest::qWait(20);
+        expectQuietFor(20); // running over nothing: no adapter call
         t.stopSend();
         QVERIFY(t.wait(5000));
         QCOMPARE(r.ends, 1);

@@ -1,6 +1,7 @@
 // The LIN UDS windows: the diagnostic window and its console against the
 // simulator's LIN UDS slave, the further settings dialog, and the LIN
 // programming window running a flow.
+#include "quiet.h"
 #include "udsflowtable.h"
 #include "listview.h"
 #include "batchedlogview.h"
@@ -292,7 +293,7 @@ void TestLinUdsWindows::consoleRefusesKeyStepWithoutLibrary()
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.texts().first().contains(QStringLiteral("key library")));
     QVERIFY(child<QPushButton>(&console, "pushButtonSend")->isEnabled());
-    QTest::qWait(50);
+    expectQuietFor(50); // no request is made
     QCOMPARE(callCount("LIN_UDS_Request"), 0);
     // A plain request needs no library.
     child<QLineEdit>(&console, "lineEditRequestPDU")->setText(QStringLiteral("22 F1 90"));
@@ -434,7 +435,7 @@ void TestLinUdsWindows::closeWhileRunningAsksAndStops()
         QVERIFY(!w.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!running(), 10000);
         const int atStop = callCount("LIN_UDS_Request");
-        QTest::qWait(300);
+        expectQuietFor();
         QCOMPARE(callCount("LIN_UDS_Request"), atStop);
     };
     {

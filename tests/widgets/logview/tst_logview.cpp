@@ -3,6 +3,7 @@
 // continued lines, clearing with lines still waiting.
 
 #include "batchedlogview.h"
+#include "quiet.h"
 #include "testenv.h"
 
 #include <QScrollBar>
@@ -86,7 +87,7 @@ void TestLogView::continuedLinesAndClear()
     // Clearing drops the waiting lines too: nothing comes back on the tick.
     view.appendLine(QStringLiteral("waiting"));
     view.clearLog();
-    QTest::qWait(3 * BatchedLogView::kTickMs);
+    expectQuietFor(3 * BatchedLogView::kTickMs);
     QVERIFY(view.document()->isEmpty());
     QCOMPARE(view.pendingLines(), 0);
 }

@@ -22,6 +22,7 @@
 #include "lightbutton.h"
 #include "multicheckboxes.h"
 #include "multicurvesplot.h"
+#include "quiet.h"
 #include "scopetraceline.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
@@ -126,11 +127,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
-}
-
-void wait(int ms)
-{
-    QTest::qWait(ms);
 }
 
 // Answers the next modal dialog of type T with `answer` once it is shown.
@@ -632,7 +628,7 @@ void TestWaveshowWindows::lcdSizes()
     QMdiSubWindow *sub = area.addSubWindow(lcd);
     sub->resize(310, 110);
     area.show();
-    wait(150);
+    expectQuietFor(150);
     QCOMPARE(sub->size(), QSize(310, 110)); // no value yet: no resize
     const float f = float(value);
     QByteArray data(4, '\0');
@@ -791,7 +787,7 @@ void TestWaveshowWindows::scopeTrimAndFollow()
     QCOMPARE(plot.axisRect(0)->axis(QCPAxis::atBottom)->range().size(), 4.0);
     plot.followLatest = false;
     plot.addGraphData(0, 30, 1);
-    wait(150);
+    expectQuietFor(150);
     QCOMPARE(plot.axisRect(0)->axis(QCPAxis::atBottom)->range().upper, 20.0);
 }
 

@@ -4494,6 +4494,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>正在等待设备%1响应……</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>未找到设备，请检查适配器的连接后重新扫描。</source>
         <translation type="unfinished"></translation>
     </message>

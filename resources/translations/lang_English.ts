@@ -4541,6 +4541,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Problem with the simulated adapters&apos; scenario: %1</translation>
     </message>
     <message>
+        <source>正在等待设备%1响应……</source>
+        <translation>Waiting for the adapter %1 to answer...</translation>
+    </message>
+    <message>
         <source>未找到设备，请检查适配器的连接后重新扫描。</source>
         <translation>No adapter found. Check the adapter&apos;s connection and scan again.</translation>
     </message>

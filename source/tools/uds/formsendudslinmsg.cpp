@@ -17,6 +17,7 @@
 #include "prompter.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
+#include "threadretire.h"
 #include "threadsendudslindata.h"
 #include "udslisttable.h"
 #include "udslistmodel.h"
@@ -114,7 +115,10 @@ FormSendUDSLINMsg::FormSendUDSLINMsg(QList<DEV_STATE> DevStateList, QWidget *par
 
 FormSendUDSLINMsg::~FormSendUDSLINMsg()
 {
+    m_pendingStart = nullptr;
     stopThread();
+    // Told to stop: each ends within its current request.
+    deleteRetired(m_retired);
 }
 
 void FormSendUDSLINMsg::buildForm()
@@ -455,19 +459,40 @@ void FormSendUDSLINMsg::stopThread()
 {
     if (!m_thread)
         return;
-    m_thread->stopSend();
-    m_thread->wait();
-    m_thread.reset();
+    // Told to stop and left to end on its own: the GUI thread does not wait.
+    // What it still reports of its last request goes on to the views and
+    // the log; its progress and end no longer concern the page.
+    ThreadSendUDSLINData *t = m_thread.release();
+    disconnect(t, &ThreadSendUDSLINData::currentProgress, this, nullptr);
+    retireThread(t, m_retired, this);
     updateEntryLock();
+    if (!m_retired.contains(t))
+        return;
+    // Heard after the retirement's own handling of the end: the box unlocks,
+    // and a send that waits for this one starts.
+    const auto ended = [this] {
+        updateEntryLock();
+        if (m_retired.isEmpty() && m_pendingStart) {
+            const std::function<void()> start = std::move(m_pendingStart);
+            m_pendingStart = nullptr;
+            start();
+        }
+    };
+    connect(t, &QThread::finished, this, ended, Qt::QueuedConnection);
+    // Ended before the connection: asked once more after the retirement's
+    // own handling of its end.
+    if (t->isFinished())
+        QMetaObject::invokeMethod(this, ended, Qt::QueuedConnection);
 }
 
 bool FormSendUDSLINMsg::workRuns() const
 {
-    return m_thread && m_thread->isRunning();
+    return (m_thread && m_thread->isRunning()) || !m_retired.isEmpty();
 }
 
 void FormSendUDSLINMsg::stopSend()
 {
+    m_pendingStart = nullptr;
     if (m_thread)
         m_thread->stopSend();
 }
@@ -475,6 +500,11 @@ void FormSendUDSLINMsg::stopSend()
 void FormSendUDSLINMsg::startThread(const QList<LIN_UDS_MSG> &list, int passes, int progressMax)
 {
     stopThread();
+    if (!m_retired.isEmpty()) {
+        // The channel is still busy with the stopped send: this one follows.
+        m_pendingStart = [this, list, passes, progressMax] { startThread(list, passes, progressMax); };
+        return;
+    }
     const QString keyFile = lineEditUnlockFile->text().trimmed();
     const bool needsKey = std::any_of(list.begin(), list.end(), [](const LIN_UDS_MSG &m) {
         return m.Selected && m.Data.size() >= 2 && uint8_t(m.Data.at(0)) == 0x27 && (uint8_t(m.Data.at(1)) & 1)
@@ -538,6 +568,7 @@ void FormSendUDSLINMsg::listButtonSend(int row)
 void FormSendUDSLINMsg::on_pushButtonListSend_clicked()
 {
     if (m_listSending) {
+        m_pendingStart = nullptr;
         stopThread();
         m_listSending = false;
         pushButtonListSend->setText(tr("列表发送"));

@@ -13,8 +13,10 @@
 // responses go into a coloured log; the raw LIN frames of every exchange go
 // out through gotNewData to the LIN views.
 //
-// Every send runs in a new ThreadSendUDSLINData; a new send first stops and
-// waits for the running one, and so does the destructor. While one runs,
+// Every send runs in a new ThreadSendUDSLINData. A stop never waits in the
+// GUI thread: the run is told to stop and deleted once it has ended (within
+// its current request); a new send starts once the stopped one has ended,
+// and the destructor stops every run and waits for that. While one runs,
 // the device-and-channel box is locked (the send keeps its channel). The page's key
 // library ("解锁文件", kept under "LINUDSSetting/SeednKeyFile") is tested
 // when chosen and handed to the thread, so security access works from the
@@ -33,6 +35,9 @@
 #include "udslisttable.h"
 #include "linudsresultlog.h"
 
+#include <QSet>
+
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -148,6 +153,8 @@ private:
     int m_channel = 0;
     int m_tabIndex = 0;
     std::unique_ptr<ThreadSendUDSLINData> m_thread;
+    QSet<ThreadSendUDSLINData *> m_retired; // stopped, deleted when they end
+    std::function<void()> m_pendingStart;   // a send waiting for a stopped one to end
     quint64 m_runNumber = 0;
     std::unique_ptr<QSettings> m_settings;
     QString m_listFile;

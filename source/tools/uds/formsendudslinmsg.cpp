@@ -7,11 +7,11 @@
 
 #include "appsettings.h"
 #include "channelboxrefill.h"
-#include "filedialogex.h"
 #include "filewords.h"
 #include "helpers.h"
 #include "hexfield.h"
 #include "linudschannels.h"
+#include "linudslistactions.h"
 #include "linudswidgets.h"
 #include "linudssetting.h"
 #include "prompter.h"
@@ -49,7 +49,6 @@
 
 namespace {
 
-const char *const kListFilter = "LIN UDS List File (*.lul);;Any file (*)";
 const char *const kUnlockKey = "LINUDSSetting/SeednKeyFile";
 constexpr int kMaxParts = 4095;
 
@@ -108,6 +107,15 @@ FormSendUDSLINMsg::FormSendUDSLINMsg(QList<DEV_STATE> DevStateList, QWidget *par
     updateDevChannelList(m_devices);
     openListFile(m_listFile);
     QTimer::singleShot(10, this, &FormSendUDSLINMsg::showTheTitle);
+    LinUdsListActions::Form list;
+    list.widget = this;
+    list.model = m_rows;
+    list.rows = {[this] { return tableRows(); }, [this](const LinUdsListFile::Rows &rows) { setRows(rows); },
+                 [this] { storeList(); }};
+    list.open = [this](const QString &path) { openListFile(path); };
+    list.save = [this](const QString &path) { return saveListFile(path); };
+    list.listExtensionOnly = true;
+    m_listActions.reset(new LinUdsListActions(std::move(list)));
     UdsListTable::buildListMenu(this, tableWidget, toolButtonListActions);
     // Labels keep their whole text in every language.
     TextFit::keepTextsWhole(this);
@@ -752,64 +760,42 @@ void FormSendUDSLINMsg::on_pushButtonAddToList_clicked()
 
 void FormSendUDSLINMsg::ActSelectAll_triggered()
 {
-    m_rows->checkAll();
+    m_listActions->selectAll();
 }
 
 void FormSendUDSLINMsg::ActUnSelectAll_triggered()
 {
-    m_rows->invertChecks();
-}
-
-UdsListTable::RowAccess FormSendUDSLINMsg::rowAccess()
-{
-    return {[this] { return tableRows(); }, [this](const LinUdsListFile::Rows &rows) { setRows(rows); },
-            [this] { storeList(); }};
+    m_listActions->invertTicks();
 }
 
 void FormSendUDSLINMsg::ActMoveUp_triggered()
 {
-    UdsListTable::moveTickedUp(rowAccess());
+    m_listActions->moveUp();
 }
 
 void FormSendUDSLINMsg::ActMoveDown_triggered()
 {
-    UdsListTable::moveTickedDown(rowAccess());
+    m_listActions->moveDown();
 }
 
 void FormSendUDSLINMsg::ActDelete_triggered()
 {
-    UdsListTable::deleteTicked(this, rowAccess());
+    m_listActions->deleteTicked();
 }
 
 void FormSendUDSLINMsg::ActClearAll_triggered()
 {
-    UdsListTable::clearAll(this, rowAccess());
+    m_listActions->clearAll();
 }
 
 void FormSendUDSLINMsg::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), QLatin1String(kListFilter));
-    const QString path = dialog.getOpenFileName();
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("lul"), Qt::CaseInsensitive) != 0) {
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：%1").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    const LinUdsListFile::Content c = LinUdsListFile::load(path);
-    if (c.status == LinUdsListFile::Status::CannotOpen) {
-        Prompter::warning(this, tr("警告"), FileLineErrors::unreadable(path, c.reason));
-        return;
-    }
-    openListFile(path);
+    m_listActions->importList();
 }
 
 void FormSendUDSLINMsg::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), QLatin1String(kListFilter));
-    const QString path = dialog.getSaveFileNameAs(nullptr);
-    if (!path.isEmpty() && !saveListFile(path))
-        Prompter::warning(this, tr("警告"), tr("列表文件保存失败：%1").arg(QDir::toNativeSeparators(path)));
+    m_listActions->exportList();
 }
 
 void FormSendUDSLINMsg::on_toolButtonListActions_clicked()

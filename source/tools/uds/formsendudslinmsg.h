@@ -54,6 +54,7 @@ class BatchedLogView;
 class QToolButton;
 class ThreadSendUDSLINData;
 class UdsLogPane;
+class LinUdsListActions;
 
 class FormSendUDSLINMsg : public LinSendPage
 {
@@ -141,7 +142,6 @@ private:
     bool listDataRefused();
     void setRows(const LinUdsListFile::Rows &rows);
     void storeList();
-    UdsListTable::RowAccess rowAccess();
     // A list file's row as the model keeps it (the cells' texts); empty
     // when the row is refused.
     static QStringList modelFields(const QStringList &fileFields);
@@ -160,6 +160,7 @@ private:
     QString m_listFile;
     LinUdsResultLog m_resultLog;
     std::unique_ptr<UdsLogPane> m_logPane;
+    std::unique_ptr<LinUdsListActions> m_listActions;
 
     QComboBox *comboBoxDevAndChannel = nullptr;
     QSpinBox *spinBoxReqID = nullptr, *spinBoxResID = nullptr, *spinBoxNAD = nullptr, *spinBoxSID = nullptr;

@@ -451,10 +451,12 @@ bool throughDialogs(DialogDeviceManage *dock, const Slot &s, const QList<DialogV
         busy = false;
     });
     poll.start();
-    start->click(); // returns when the dock has run its dialogs
+    start->click();
+    // The start has ended once its device is no longer busy: the port's
+    // initialisation runs in a worker, and a further dialog follows it.
     QElapsedTimer t;
     t.start();
-    while (answered < required && t.elapsed() < 3000)
+    while ((answered < required || dock->isDeviceBusy(int(s.handle))) && t.elapsed() < 10000)
         QTest::qWait(20);
     poll.stop();
     if (answered < required) {

@@ -4498,6 +4498,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>正在等待设备%1响应……</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>未找到设备，请检查适配器的连接后重新扫描。</source>
         <translation type="unfinished"></translation>
     </message>
@@ -11950,14 +11954,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请先启动设备或将对应通道配置为主机模式！</source>
         <translation type="unfinished"></translation>
     </message>
@@ -14092,20 +14088,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -15344,6 +15327,30 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>当前固件版本为：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LinUdsListActions</name>
+    <message>
+        <source>打开列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

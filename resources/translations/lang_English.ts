@@ -4545,6 +4545,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Problem with the simulated adapters&apos; scenario: %1</translation>
     </message>
     <message>
+        <source>正在等待设备%1响应……</source>
+        <translation>Waiting for the adapter %1 to answer...</translation>
+    </message>
+    <message>
         <source>未找到设备，请检查适配器的连接后重新扫描。</source>
         <translation>No adapter found. Check the adapter&apos;s connection and scan again.</translation>
     </message>
@@ -12010,14 +12014,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
         <translation>The list file could not be saved: %1</translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
-    </message>
-    <message>
         <source>请先启动设备或将对应通道配置为主机模式！</source>
         <translation>Please start the device or configure the channel as master first!</translation>
     </message>
@@ -14157,22 +14153,8 @@ File name: %1</translation>
         <translation>The list file could not be saved: %1</translation>
     </message>
     <message>
-        <source>打开列表文件</source>
-        <translation>Open List File</translation>
-    </message>
-    <message>
-        <source>保存列表文件</source>
-        <translation>Save list file</translation>
-    </message>
-    <message>
         <source>文件过大（超过 %1 MB），不是列表文件：%2</source>
         <translation>The file is too large (more than %1 MB) to be a list file: %2</translation>
-    </message>
-    <message>
-        <source>文件格式错误！
-文件名为：%1</source>
-        <translation>Wrong file format!
-File name: %1</translation>
     </message>
 </context>
 <context>
@@ -15416,6 +15398,31 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>当前固件版本为：%1</source>
         <translation>Current firmware version: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LinUdsListActions</name>
+    <message>
+        <source>打开列表文件</source>
+        <translation>Open List File</translation>
+    </message>
+    <message>
+        <source>保存列表文件</source>
+        <translation>Save list file</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>文件格式错误！
+文件名为：%1</source>
+        <translation>Wrong file format!
+File name: %1</translation>
+    </message>
+    <message>
+        <source>列表文件保存失败：%1</source>
+        <translation>The list file could not be saved: %1</translation>
     </message>
 </context>
 <context>

@@ -80,28 +80,23 @@ QString trDock(const char *text)
 
 enum class Step { Ok, Restart, Fail };
 
-// State of one InitDev call: the record, how failures are reported and the
-// failure count that spans every restart of the call.
+// State of one initialisation: the record, the failure count that spans
+// every restart of the call and the final failure's warning.
 struct InitRun {
-    DEV_STATE *d;
-    bool silent;
-    QWidget *parent;
+    DEV_STATE *d = nullptr;
     int failures = 0;
+    InitResult result;
 
     // A final failure of channel c: the channel is not started; the warning
-    // names the channel counted from 1.
+    // names it.
     Step fail(const char *text, int c, bool canPort)
     {
         if (canPort)
             d->CANChStarted[c] = 0;
         else
             d->LINChStarted[c] = 0;
-        if (!silent) {
-            QString message = trDock(text);
-            if (message.contains(QLatin1String("%1")))
-                message = message.arg(c + 1);
-            Prompter::warning(parent, trDock(QT_TRANSLATE_NOOP("DialogDeviceManage", "警告")), message, QMessageBox::Ok);
-        }
+        result.text = text;
+        result.channel = c;
         return Step::Fail;
     }
 
@@ -121,10 +116,10 @@ struct InitRun {
 };
 
 // Makes sure the device is open: the virtual device always is; any other
-// device is reconnected, polling until the window has passed. After a
-// reconnect newer firmware restarts its time base; a refused reset counts as
-// a failed connection.
-bool connectForInit(DEV_STATE &d)
+// device is reconnected, polling until the window has passed or `stop`
+// reads true. After a reconnect newer firmware restarts its time base; a
+// refused reset counts as a failed connection.
+bool connectForInit(DEV_STATE &d, const std::function<bool()> &stop)
 {
     if (d.DevOpened)
         return true;
@@ -136,13 +131,11 @@ bool connectForInit(DEV_STATE &d)
     const qint64 start = tb.now();
     for (;;) {
         d.DevOpened = deviceOk(DEV_ReconnectUsb(d.DevHandle)) ? 1 : 0;
-        if (d.DevOpened)
+        if (d.DevOpened || (stop && stop()))
             break;
-        // No event loop runs here: the dock waits for a device that is not
-        // open in a worker before it starts it, so this normally succeeds at
-        // once.
+        // No event loop runs here: the dock calls this in a worker.
         tb.sleep(tb.timings.pollIntervalMs);
-        if (tb.now() - start >= tb.timings.initReconnectWindowMs)
+        if (tb.now() - start >= tb.timings.initReconnectWindowMs || (stop && stop()))
             break;
     }
     if (d.DevOpened && static_cast<int32_t>(d.DeviceInfo.FirmwareVersion) > 0x01060008) {
@@ -516,25 +509,45 @@ void clockSleepMs(int ms)
     timeBase().sleep(ms);
 }
 
-bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent, QWidget *parent)
+QString InitResult::warning() const
+{
+    if (!text)
+        return QString();
+    QString message = trDock(text);
+    if (message.contains(QLatin1String("%1")))
+        message = message.arg(channel + 1);
+    return message;
+}
+
+InitResult initDevice(DEV_STATE &devState, uint8_t busType, uint8_t channel, const std::function<bool()> &stop)
 {
     qCDebug(logAdapter) << "InitDev";
-    InitRun run{devState, silent, parent};
+    InitRun run;
+    run.d = &devState;
     for (;;) {
-        if (!connectForInit(*devState)) {
-            if (!silent)
-                Prompter::warning(parent, trDock(QT_TRANSLATE_NOOP("DialogDeviceManage", "警告")), trDock(QT_TRANSLATE_NOOP("DialogDeviceManage", "打开设备失败！")), QMessageBox::Ok);
-            return false;
+        if (!connectForInit(devState, stop)) {
+            run.result.text = QT_TRANSLATE_NOOP("DialogDeviceManage", "打开设备失败！");
+            return run.result;
         }
         switch (runChannels(run, busType, channel)) {
         case Step::Ok:
-            return true;
+            run.result.ok = true;
+            return run.result;
         case Step::Fail:
-            return false;
+            return run.result;
         case Step::Restart:
             break;
         }
     }
+}
+
+bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent, QWidget *parent)
+{
+    const InitResult result = initDevice(*devState, busType, channel);
+    const QString warning = result.warning();
+    if (!silent && !warning.isEmpty())
+        Prompter::warning(parent, trDock(QT_TRANSLATE_NOOP("DialogDeviceManage", "警告")), warning, QMessageBox::Ok);
+    return result.ok;
 }
 
 bool RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel)

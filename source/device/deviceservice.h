@@ -11,14 +11,14 @@
 // device list. The dock (DialogDeviceManage) writes the results back into
 // its list and announces them.
 //
-// Threads: RetryConnectDev runs in any thread and blocks it for up to the
-// given time-out. The other functions run in the GUI thread; InitDev
-// processes pending GUI events while it waits for a reconnect, so its caller
-// must guard against re-entrant use for the same device.
+// Threads: RetryConnectDev and initDevice run in any thread and block it
+// while they wait for the device (the dock calls them from a worker); no
+// event loop runs meanwhile. The other functions run in the GUI thread.
 
 #include "devstate.h"
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -81,8 +81,26 @@ void clockSleepMs(int ms);
 // failure shows a warning ("警告") with parent `parent` unless `silent`.
 // True when every requested channel was handled (or none was requested).
 // The record is changed in place, also on failure; publishing it is the
-// caller's business.
+// caller's business. Blocks the calling thread while it waits for the
+// device: the dock runs initDevice in a worker instead.
 bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent, QWidget *parent);
+
+// How an initialisation ended: success, or the warning of its final failure
+// (none for a failure the adapter's later steps report without a message).
+struct InitResult {
+    bool ok = false;
+    const char *text = nullptr; // untranslated, in the context "DialogDeviceManage"
+    int channel = -1;           // the failed channel, for a "%1" in the text
+
+    // The warning in the current language, the channel counted from 1; empty
+    // when there is none.
+    QString warning() const;
+};
+
+// InitDev without messages, for any thread: the wait for a device that is
+// not open ends early once `stop` (when given) reads true, as a device that
+// did not answer.
+InitResult initDevice(DEV_STATE &devState, uint8_t busType, uint8_t channel, const std::function<bool()> &stop = {});
 
 // Re-initialises one started channel after a reconnect, by its protocol code,
 // with the same adapter calls as its first initialisation (InitDev) but

@@ -36,7 +36,6 @@
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QTreeWidget>
@@ -53,6 +52,9 @@ std::function<QList<QHostAddress>()> g_addressProvider;
 
 // The channel dialogs run in the GUI thread only; no lock needed.
 DialogDeviceManage::ChannelDialogRunner g_channelDialogRunner;
+
+// How long a start's worker runs before the status line names the device.
+constexpr int kAwaitedAfterMs = 300;
 
 const char *const kButtonStyle = "QPushButton{border-width:0;border-style:outset;}";
 
@@ -268,10 +270,10 @@ DialogDeviceManage::~DialogDeviceManage()
         delete thread;
     }
     CorrectionTimestampThreads.clear();
-    // A reconnect wait is cut short.
-    reconnectStop->store(true);
-    delete reconnectJob;
-    reconnectJob = nullptr;
+    // The waits of starts are cut short; their results are not applied.
+    jobStop->store(true);
+    qDeleteAll(deviceJobs);
+    deviceJobs.clear();
     // An upgrade is left to finish: an adapter cut off in the middle would
     // stay in its bootloader.
     if (firmwareThread) {
@@ -456,6 +458,10 @@ void DialogDeviceManage::updateScanStatus(bool scanEnded)
     for (const DEV_STATE &dev : qAsConst(DevStateList)) {
         if (lostDevices.contains(dev.DevHandle))
             lines << lostText(dev);
+    }
+    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
+        if (awaitedDevices.contains(dev.DevHandle))
+            lines << tr("正在等待设备%1响应……").arg(rowText(dev));
     }
     if (scanFoundNothing)
         lines << tr("未找到设备，请检查适配器的连接后重新扫描。");
@@ -691,31 +697,79 @@ void DialogDeviceManage::storeRecord(const DEV_STATE &rec)
     }
 }
 
-bool DialogDeviceManage::InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent)
+void DialogDeviceManage::startInit(const DEV_STATE &devState, uint8_t busType, uint8_t channel, bool silent,
+                                   InitDone done)
 {
-    const int h = devState->DevHandle;
+    const int h = devState.DevHandle;
     if (firmwareUpdateRunning && h == firmwareHandle) {
         qWarning() << "InitDev refused: the adapter's firmware is being upgraded";
         if (!silent)
             Prompter::warning(this, tr("警告"), tr("设备正在更新固件，请等待更新结束。"));
-        return false;
+        if (done)
+            done(false, devState);
+        return;
     }
     const bool owner = !busyDevices.contains(h);
     busyDevices.insert(h);
-    const bool ok = DeviceService::InitDev(devState, busType, channel, silent, this);
-    if (owner)
-        releaseDevice(h);
-    if (!ok)
-        return false;
-    if (devState->DevOpened)
-        forgetLoss(h);
-    storeRecord(*devState);
-    // The tree may have been rebuilt while the reconnect wait processed
-    // events: hand the caller the buttons of the current rows.
-    if (const DEV_STATE *current = findRecord(h))
-        copyButtons(*devState, *current);
-    emit DevStateChanged(DevStateList);
-    return true;
+    auto work = std::make_shared<DEV_STATE>(devState);
+    auto result = std::make_shared<DeviceService::InitResult>();
+    // In the GUI thread once the adapter calls have ended.
+    const auto finish = [this, h, owner, work, result, silent, done] {
+        DEV_STATE &rec = *work;
+        if (!result->ok) {
+            const QString warning = result->warning();
+            if (!silent && !warning.isEmpty())
+                Prompter::warning(this, tr("警告"), warning, QMessageBox::Ok);
+        }
+        if (owner)
+            releaseDevice(h);
+        if (result->ok) {
+            if (rec.DevOpened)
+                forgetLoss(h);
+            storeRecord(rec);
+            // The tree may have been rebuilt meanwhile: hand the caller the
+            // buttons of the current rows.
+            if (const DEV_STATE *current = findRecord(h))
+                copyButtons(rec, *current);
+            emit DevStateChanged(DevStateList);
+        }
+        if (done)
+            done(result->ok, rec);
+    };
+    if (devState.VirtualDevice) {
+        *result = DeviceService::initDevice(*work, busType, channel);
+        finish();
+        return;
+    }
+    runDeviceJob(
+        h,
+        [work, result, busType, channel](const std::function<bool()> &stop) {
+            *result = DeviceService::initDevice(*work, busType, channel, stop);
+        },
+        finish);
+}
+
+void DialogDeviceManage::runDeviceJob(int DevHandle, DeviceWork work, std::function<void()> done)
+{
+    auto *job = new WorkerJob(this);
+    deviceJobs.insert(job);
+    const QPointer<WorkerJob> running(job);
+    auto stop = jobStop;
+    job->start([work, stop] { work([stop] { return stop->load(); }); },
+               [this, job, DevHandle, done] {
+                   deviceJobs.remove(job);
+                   job->deleteLater();
+                   if (awaitedDevices.remove(DevHandle))
+                       updateScanStatus(false);
+                   done();
+               });
+    // A start that answers at once shows nothing.
+    QTimer::singleShot(kAwaitedAfterMs, this, [this, running, DevHandle] {
+        if (running && running->isRunning() && !awaitedDevices.contains(DevHandle)) {
+            awaitedDevices.insert(DevHandle);
+            updateScanStatus(false);
+        }
+    });
 }
 
 bool DialogDeviceManage::RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel)
@@ -1069,15 +1123,13 @@ void DialogDeviceManage::finishButtonClick(DEV_STATE &r)
 
 void DialogDeviceManage::reconnectThenStart(int DevHandle, RowKind kind, int c)
 {
-    if (reconnectJob->isRunning())
-        return;
     busyDevices.insert(DevHandle);
     auto answered = std::make_shared<bool>(false);
-    auto stop = reconnectStop;
     const int window = DeviceService::timings().initReconnectWindowMs;
-    reconnectJob->start(
-        [DevHandle, window, answered, stop] {
-            *answered = DeviceService::pollReconnect(DevHandle, window, [stop] { return stop->load(); });
+    runDeviceJob(
+        DevHandle,
+        [DevHandle, window, answered](const std::function<bool()> &stop) {
+            *answered = DeviceService::pollReconnect(DevHandle, window, stop);
         },
         [this, DevHandle, kind, c, answered] {
             releaseDevice(DevHandle);
@@ -1173,7 +1225,7 @@ void DialogDeviceManage::showStartedButtons(DEV_STATE &r, bool canPort, bool lin
     }
 }
 
-DialogDeviceManage::PortStart DialogDeviceManage::startPort(DEV_STATE &r, bool canPort, int channel)
+void DialogDeviceManage::startPort(DEV_STATE r, bool canPort, int channel, PortDone then)
 {
     reloadDevSettings(&r);
     ChannelDialog which = ChannelDialog::Init;
@@ -1191,7 +1243,8 @@ DialogDeviceManage::PortStart DialogDeviceManage::startPort(DEV_STATE &r, bool c
     const int h = r.DevHandle;
     if (!result.accepted) {
         refreshButtons(r);
-        return PortStart::Rejected;
+        then(PortStart::Rejected, r);
+        return;
     }
     r = result.devState;
     r.DevHandle = h;
@@ -1217,19 +1270,20 @@ DialogDeviceManage::PortStart DialogDeviceManage::startPort(DEV_STATE &r, bool c
         qWarning() << "startOrStopButton_clicked: device" << Qt::hex << static_cast<uint32_t>(h)
                    << "left the list while its channel dialog was open";
         Prompter::warning(this, tr("警告"), tr("打开设备失败！"), QMessageBox::Ok);
-        return PortStart::Failed;
+        then(PortStart::Failed, r);
+        return;
     }
     copyButtons(r, *current);
     r.DevOpened = current->DevOpened;
     // A run may have taken the channel while the dialog was open.
     if (refuseHeldChannels(r, channel, !canPort)) {
         refreshButtons(r);
-        return PortStart::Failed;
+        then(PortStart::Failed, r);
+        return;
     }
 
-    if (!InitDev(&r, static_cast<uint8_t>(busType), static_cast<uint8_t>(channel), false))
-        return PortStart::Failed;
-    return PortStart::Started;
+    startInit(r, static_cast<uint8_t>(busType), static_cast<uint8_t>(channel), false,
+              [then](bool ok, const DEV_STATE &rec) { then(ok ? PortStart::Started : PortStart::Failed, rec); });
 }
 
 void DialogDeviceManage::startFromButton(int DevHandle, RowKind kind, int c)
@@ -1237,37 +1291,55 @@ void DialogDeviceManage::startFromButton(int DevHandle, RowKind kind, int c)
     const DEV_STATE *found = findRecord(DevHandle);
     if (!found)
         return;
-    // One start per device at a time: the dialogs and reconnect waits
-    // process events, so the device's buttons stay clickable meanwhile.
+    // One start per device at a time: the dialogs process events and the
+    // initialisation waits in a worker, so the device's buttons stay
+    // clickable meanwhile. Released once the start has ended.
     busyDevices.insert(DevHandle);
-    const auto release = qScopeGuard([this, DevHandle] { releaseDevice(DevHandle); });
-    DEV_STATE r = *found;
+    // The tail of a start that went through: the receive threads take the
+    // device, the buttons and the correction thread follow.
+    const auto started = [this, DevHandle](DEV_STATE r) {
+        emit DevStartGetData(r);
+        finishButtonClick(r);
+        releaseDevice(DevHandle);
+    };
 
     if (kind == RowKind::Device) {
-        qCDebug(logAdapter) << "IN CANBaudRateDBT[0] = " << r.DBT[0];
-        qCDebug(logAdapter) << "devState.CANChannelNum = " << r.CANChannelNum;
-        if (startPort(r, true, ALL_CHANNELS) == PortStart::Failed)
-            return;
-        if (startPort(r, false, ALL_CHANNELS) == PortStart::Failed)
-            return;
-        refreshButtons(r);
-        showStartedButtons(r, true, true);
-    } else {
-        const bool canPort = kind == RowKind::CANPort;
-        switch (startPort(r, canPort, c)) {
+        qCDebug(logAdapter) << "IN CANBaudRateDBT[0] = " << found->DBT[0];
+        qCDebug(logAdapter) << "devState.CANChannelNum = " << found->CANChannelNum;
+        startPort(*found, true, ALL_CHANNELS, [this, DevHandle, started](PortStart outcome, DEV_STATE r) {
+            if (outcome == PortStart::Failed) {
+                releaseDevice(DevHandle);
+                return;
+            }
+            startPort(r, false, ALL_CHANNELS, [this, DevHandle, started](PortStart outcome, DEV_STATE r) {
+                if (outcome == PortStart::Failed) {
+                    releaseDevice(DevHandle);
+                    return;
+                }
+                refreshButtons(r);
+                showStartedButtons(r, true, true);
+                started(r);
+            });
+        });
+        return;
+    }
+    const bool canPort = kind == RowKind::CANPort;
+    startPort(*found, canPort, c, [this, DevHandle, canPort, started](PortStart outcome, DEV_STATE r) {
+        switch (outcome) {
         case PortStart::Failed:
+            releaseDevice(DevHandle);
             return;
         case PortStart::Rejected:
             finishButtonClick(r);
+            releaseDevice(DevHandle);
             return;
         case PortStart::Started:
             refreshButtons(r);
             showStartedButtons(r, canPort, !canPort);
-            break;
+            started(r);
+            return;
         }
-    }
-    emit DevStartGetData(r);
-    finishButtonClick(r);
+    });
 }
 
 void DialogDeviceManage::showDevInfo()

@@ -33,8 +33,10 @@ class DialogDeviceManage;
 // network adapters in a thread, shows the devices and their channels in a
 // tree with start and stop buttons, initialises channels and recovers
 // devices after a reconnect, and announces every new list with
-// DevStateChanged. Lives in the GUI thread; only the scan thread and the
-// per-device time-stamp correction threads run apart.
+// DevStateChanged. Lives in the GUI thread; the scan thread, the per-device
+// time-stamp correction threads and the workers of starts (the waits for a
+// device and the adapter calls of an initialisation) run apart, and none of
+// them waits in the GUI thread.
 class DialogDeviceManage : public QDialog
 {
     Q_OBJECT
@@ -70,9 +72,18 @@ public:
     int contentWidth(int minimum) const;
 
     // Brings the enabled channels of the port that busType selects into the
-    // running state (DeviceService::InitDev); on success writes the record
-    // into DevStateList and announces the list.
-    bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent);
+    // running state (DeviceService::initDevice). Every wait for the device
+    // (one that is not open, a reconnect between attempts) runs in a worker:
+    // the GUI thread goes on, the device is busy meanwhile (its buttons
+    // wait) and the status line says that the dock waits for it. Back in
+    // the GUI thread, on success the record is written into DevStateList
+    // and the list announced, on failure the warning shown unless `silent`;
+    // then `done` gets the outcome and the record (with the buttons of the
+    // current rows). A virtual device has nothing to wait for: it is done
+    // before startInit returns, and so is a device whose firmware is being
+    // upgraded (refused).
+    using InitDone = std::function<void(bool ok, const DEV_STATE &devState)>;
+    void startInit(const DEV_STATE &devState, uint8_t busType, uint8_t channel, bool silent, InitDone done = {});
 
     // Re-initialises one started channel after a reconnect (no reconnect, no
     // retry, no message); writes its new start time into the record.
@@ -86,8 +97,8 @@ public:
     // after the settings dialog changed it).
     void setChildrenFont(const QFont &font);
 
-    // True while an initialisation or recovery of the device runs (the GUI
-    // processes events meanwhile; clicks on the same device must wait).
+    // True while a start, an initialisation or a recovery of the device runs
+    // (the GUI goes on meanwhile; clicks on the same device must wait).
     bool isDeviceBusy(int DevHandle) const { return busyDevices.contains(DevHandle); }
     // True once the device was lost (a reconnect gave up) until it is opened
     // again: a start, a recovery or a scan that opens it.
@@ -225,16 +236,25 @@ private:
     DEV_STATE *findRecord(int DevHandle);
     enum class RowKind { Device, CANPort, LINPort };
     enum class PortStart { Rejected, Started, Failed };
-    // Start paths of the start buttons. They run dialogs and wait for
-    // reconnects, both of which process events: a scan can rebuild the tree
-    // (deleting every button) or drop the device meanwhile, so they go back
-    // to DevStateList by handle after each wait and keep the device busy
-    // until they end.
+    // Start paths of the start buttons. They run dialogs (which process
+    // events) and initialise in a worker (startInit): a scan can rebuild the
+    // tree (deleting every button) or drop the device meanwhile, so they go
+    // back to DevStateList by handle after each step and keep the device
+    // busy until they end.
     void startFromButton(int DevHandle, RowKind kind, int c);
     // Waits in a worker until a device that is not open answers, then starts
     // as the button asked; "打开设备失败！" when it does not answer in time.
     void reconnectThenStart(int DevHandle, RowKind kind, int c);
-    PortStart startPort(DEV_STATE &r, bool canPort, int channel);
+    // The channel dialog of a port, then its initialisation; `then` gets the
+    // outcome and the record in the GUI thread.
+    using PortDone = std::function<void(PortStart outcome, DEV_STATE r)>;
+    void startPort(DEV_STATE r, bool canPort, int channel, PortDone then);
+    // Runs `work` in a worker of its own (it gets the test for the dock's
+    // end) and `done` afterwards in the GUI thread, not when the dock went
+    // away first; the status line names the device while it takes longer
+    // than a moment.
+    using DeviceWork = std::function<void(const std::function<bool()> &stop)>;
+    void runDeviceJob(int DevHandle, DeviceWork work, std::function<void()> done);
     // True, with a message naming the holder, when a chip loader run holds
     // the channel (or, for ALL_CHANNELS, any LIN-port channel) of the device.
     bool refuseHeldChannels(const DEV_STATE &r, int channel, bool linPort);
@@ -275,8 +295,11 @@ private:
     bool firmwareUpdateRunning = false;
     bool firmwareCheckDone = false;
     ThreadBootloader *firmwareThread = nullptr;
-    WorkerJob *reconnectJob = new WorkerJob(this);
-    std::shared_ptr<std::atomic<bool>> reconnectStop = std::make_shared<std::atomic<bool>>(false);
+    // The workers of the starts (runDeviceJob), the dock's end telling them
+    // to stop, and the devices the status line says are awaited.
+    QSet<WorkerJob *> deviceJobs;
+    std::shared_ptr<std::atomic<bool>> jobStop = std::make_shared<std::atomic<bool>>(false);
+    QSet<int> awaitedDevices;
     int firmwareHandle = 0;
     ThreadCorrectionTimestamp *pausedCorrection = nullptr;
 };

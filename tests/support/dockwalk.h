@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 
 namespace DockWalk {
 
@@ -188,6 +189,30 @@ inline bool startChannel(DialogDeviceManage *dock, const Start &s, QString *prob
     if (QTest::qWaitFor(started, 10000))
         return true;
     return failed(QStringLiteral("%1 did not start").arg(where));
+}
+
+// The dock's initialisation of a record as a start runs it (in a worker),
+// awaited. True when it succeeded; *devState then is the record as the dock
+// handed it back (also after a failure).
+inline bool initDev(DialogDeviceManage *dock, DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent,
+                    int timeoutMs = 15000)
+{
+    struct Outcome
+    {
+        bool ended = false;
+        bool ok = false;
+        DEV_STATE rec;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    dock->startInit(*devState, busType, channel, silent, [outcome](bool ok, const DEV_STATE &rec) {
+        outcome->ended = true;
+        outcome->ok = ok;
+        outcome->rec = rec;
+    });
+    if (!QTest::qWaitFor([&outcome] { return outcome->ended; }, timeoutMs))
+        return false;
+    *devState = outcome->rec;
+    return outcome->ok;
 }
 
 } // namespace DockWalk

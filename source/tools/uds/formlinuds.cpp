@@ -6,10 +6,10 @@
 #include "threadretire.h"
 
 #include "canudssetting.h"
-#include "filedialogex.h"
 #include "filewords.h"
 #include "helpers.h"
 #include "hexfield.h"
+#include "linudslistactions.h"
 #include "prompter.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
@@ -49,7 +49,6 @@ enum Column { ColSelect = 0, ColName, ColPdu, ColSuppress, ColCheck, ColDelay, C
 // The fields of a row in the table's model (a list file's row keeps the
 // check tick and the expected bytes in one field).
 enum Field { FSelect = 0, FName, FPdu, FSuppress, FCheck, FExpected, FDelay };
-const char *const kFileFilter = "LIN UDS List File (*.lul);;Any file (*)";
 constexpr int kMaxPdu = 4095;
 
 QByteArray pduBytes(const QString &text, int limit)
@@ -254,6 +253,14 @@ void FormLINUDS::buildForm()
 
 void FormLINUDS::buildListMenu()
 {
+    LinUdsListActions::Form list;
+    list.widget = this;
+    list.model = m_rows;
+    list.rows = {[this] { return tableRows(); }, [this](const LinUdsListFile::Rows &rows) { setRows(rows); },
+                 [this] { storeList(); }};
+    list.open = [this](const QString &path) { openListFile(path); };
+    list.save = [this](const QString &path) { return saveListFile(path); };
+    m_listActions.reset(new LinUdsListActions(std::move(list)));
     m_listMenu = UdsListTable::buildListMenu(this, m_table, m_listEdit);
 }
 
@@ -328,13 +335,6 @@ void FormLINUDS::addRowFromV2Fields(const QStringList &f)
     if (f.size() < 6)
         return;
     m_rows->appendRow(modelFields(f));
-}
-
-void FormLINUDS::addRowFromV1Fields(const QStringList &fields)
-{
-    const QStringList v2 = LinUdsListFile::v1RowToV2(fields);
-    if (!v2.isEmpty())
-        addRowFromV2Fields(v2);
 }
 
 LinUdsListFile::Rows FormLINUDS::tableRows() const
@@ -431,60 +431,42 @@ void FormLINUDS::on_toolButtonListEdit_clicked()
 
 void FormLINUDS::ActSelectAll_triggered()
 {
-    m_rows->checkAll();
+    m_listActions->selectAll();
 }
 
 void FormLINUDS::ActUnSelectAll_triggered()
 {
-    m_rows->invertChecks();
-}
-
-UdsListTable::RowAccess FormLINUDS::rowAccess()
-{
-    return {[this] { return tableRows(); }, [this](const LinUdsListFile::Rows &rows) { setRows(rows); },
-            [this] { storeList(); }};
+    m_listActions->invertTicks();
 }
 
 void FormLINUDS::ActMoveUp_triggered()
 {
-    UdsListTable::moveTickedUp(rowAccess());
+    m_listActions->moveUp();
 }
 
 void FormLINUDS::ActMoveDown_triggered()
 {
-    UdsListTable::moveTickedDown(rowAccess());
+    m_listActions->moveDown();
 }
 
 void FormLINUDS::ActDelete_triggered()
 {
-    UdsListTable::deleteTicked(this, rowAccess());
+    m_listActions->deleteTicked();
 }
 
 void FormLINUDS::ActClearAll_triggered()
 {
-    UdsListTable::clearAll(this, rowAccess());
+    m_listActions->clearAll();
 }
 
 void FormLINUDS::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), QLatin1String(kFileFilter));
-    const QString path = dialog.getOpenFileName();
-    if (path.isEmpty())
-        return;
-    const LinUdsListFile::Content c = LinUdsListFile::load(path);
-    if (c.status == LinUdsListFile::Status::CannotOpen) {
-        Prompter::warning(this, tr("警告"), FileLineErrors::unreadable(path, c.reason));
-        return;
-    }
-    openListFile(path);
+    m_listActions->importList();
 }
 
 void FormLINUDS::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), QLatin1String(kFileFilter));
-    const QString path = dialog.getSaveFileName();
-    if (!path.isEmpty() && !saveListFile(path))
-        Prompter::warning(this, tr("警告"), tr("列表文件保存失败：%1").arg(QDir::toNativeSeparators(path)));
+    m_listActions->exportList();
 }
 
 // ------------------------------------------------------------------ sends

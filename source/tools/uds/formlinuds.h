@@ -46,6 +46,7 @@ class QToolButton;
 class QTreeView;
 class ThreadSendUDSLINData;
 class UdsLogPane;
+class LinUdsListActions;
 
 class FormLINUDS : public QWidget
 {
@@ -62,7 +63,6 @@ public:
     bool saveListFile(const QString &path);
     LinUdsListFile::Rows tableRows() const;
     void addRowFromV2Fields(const QStringList &fields);
-    void addRowFromV1Fields(const QStringList &fields);
     QString listFilePath() const { return m_listFilePath; }
 
     // State for tests.
@@ -120,7 +120,6 @@ private:
     void takeService(const QModelIndex &index);
     void setRows(const LinUdsListFile::Rows &rows);
     void storeList();
-    UdsListTable::RowAccess rowAccess();
     LIN_UDS_MSG baseMessage() const;
     bool confirmKeyLibrary();
     void startThread(const QList<LIN_UDS_MSG> &list, int passes);
@@ -141,6 +140,7 @@ private:
     std::function<void()> m_pendingStart;   // a send waiting for a stopped one to end
     LinUdsResultLog m_resultLog;
     std::unique_ptr<UdsLogPane> m_logPane;
+    std::unique_ptr<LinUdsListActions> m_listActions;
 
     QStandardItemModel *m_serviceModel = nullptr;
     QTreeView *m_tree = nullptr;

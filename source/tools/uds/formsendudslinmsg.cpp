@@ -7,16 +7,17 @@
 
 #include "appsettings.h"
 #include "channelboxrefill.h"
-#include "filedialogex.h"
 #include "filewords.h"
 #include "helpers.h"
 #include "hexfield.h"
 #include "linudschannels.h"
+#include "linudslistactions.h"
 #include "linudswidgets.h"
 #include "linudssetting.h"
 #include "prompter.h"
 #include "seedkey.h"
 #include "seedkeyprompt.h"
+#include "threadretire.h"
 #include "threadsendudslindata.h"
 #include "udslisttable.h"
 #include "udslistmodel.h"
@@ -49,7 +50,6 @@
 
 namespace {
 
-const char *const kListFilter = "LIN UDS List File (*.lul);;Any file (*)";
 const char *const kUnlockKey = "LINUDSSetting/SeednKeyFile";
 constexpr int kMaxParts = 4095;
 
@@ -108,6 +108,15 @@ FormSendUDSLINMsg::FormSendUDSLINMsg(QList<DEV_STATE> DevStateList, QWidget *par
     updateDevChannelList(m_devices);
     openListFile(m_listFile);
     QTimer::singleShot(10, this, &FormSendUDSLINMsg::showTheTitle);
+    LinUdsListActions::Form list;
+    list.widget = this;
+    list.model = m_rows;
+    list.rows = {[this] { return tableRows(); }, [this](const LinUdsListFile::Rows &rows) { setRows(rows); },
+                 [this] { storeList(); }};
+    list.open = [this](const QString &path) { openListFile(path); };
+    list.save = [this](const QString &path) { return saveListFile(path); };
+    list.listExtensionOnly = true;
+    m_listActions.reset(new LinUdsListActions(std::move(list)));
     UdsListTable::buildListMenu(this, tableWidget, toolButtonListActions);
     // Labels keep their whole text in every language.
     TextFit::keepTextsWhole(this);
@@ -115,7 +124,10 @@ FormSendUDSLINMsg::FormSendUDSLINMsg(QList<DEV_STATE> DevStateList, QWidget *par
 
 FormSendUDSLINMsg::~FormSendUDSLINMsg()
 {
+    m_pendingStart = nullptr;
     stopThread();
+    // Told to stop: each ends within its current request.
+    deleteRetired(m_retired);
 }
 
 void FormSendUDSLINMsg::buildForm()
@@ -455,19 +467,40 @@ void FormSendUDSLINMsg::stopThread()
 {
     if (!m_thread)
         return;
-    m_thread->stopSend();
-    m_thread->wait();
-    m_thread.reset();
+    // Told to stop and left to end on its own: the GUI thread does not wait.
+    // What it still reports of its last request goes on to the views and
+    // the log; its progress and end no longer concern the page.
+    ThreadSendUDSLINData *t = m_thread.release();
+    disconnect(t, &ThreadSendUDSLINData::currentProgress, this, nullptr);
+    retireThread(t, m_retired, this);
     updateEntryLock();
+    if (!m_retired.contains(t))
+        return;
+    // Heard after the retirement's own handling of the end: the box unlocks,
+    // and a send that waits for this one starts.
+    const auto ended = [this] {
+        updateEntryLock();
+        if (m_retired.isEmpty() && m_pendingStart) {
+            const std::function<void()> start = std::move(m_pendingStart);
+            m_pendingStart = nullptr;
+            start();
+        }
+    };
+    connect(t, &QThread::finished, this, ended, Qt::QueuedConnection);
+    // Ended before the connection: asked once more after the retirement's
+    // own handling of its end.
+    if (t->isFinished())
+        QMetaObject::invokeMethod(this, ended, Qt::QueuedConnection);
 }
 
 bool FormSendUDSLINMsg::workRuns() const
 {
-    return m_thread && m_thread->isRunning();
+    return (m_thread && m_thread->isRunning()) || !m_retired.isEmpty();
 }
 
 void FormSendUDSLINMsg::stopSend()
 {
+    m_pendingStart = nullptr;
     if (m_thread)
         m_thread->stopSend();
 }
@@ -475,6 +508,11 @@ void FormSendUDSLINMsg::stopSend()
 void FormSendUDSLINMsg::startThread(const QList<LIN_UDS_MSG> &list, int passes, int progressMax)
 {
     stopThread();
+    if (!m_retired.isEmpty()) {
+        // The channel is still busy with the stopped send: this one follows.
+        m_pendingStart = [this, list, passes, progressMax] { startThread(list, passes, progressMax); };
+        return;
+    }
     const QString keyFile = lineEditUnlockFile->text().trimmed();
     const bool needsKey = std::any_of(list.begin(), list.end(), [](const LIN_UDS_MSG &m) {
         return m.Selected && m.Data.size() >= 2 && uint8_t(m.Data.at(0)) == 0x27 && (uint8_t(m.Data.at(1)) & 1)
@@ -538,6 +576,7 @@ void FormSendUDSLINMsg::listButtonSend(int row)
 void FormSendUDSLINMsg::on_pushButtonListSend_clicked()
 {
     if (m_listSending) {
+        m_pendingStart = nullptr;
         stopThread();
         m_listSending = false;
         pushButtonListSend->setText(tr("列表发送"));
@@ -721,64 +760,42 @@ void FormSendUDSLINMsg::on_pushButtonAddToList_clicked()
 
 void FormSendUDSLINMsg::ActSelectAll_triggered()
 {
-    m_rows->checkAll();
+    m_listActions->selectAll();
 }
 
 void FormSendUDSLINMsg::ActUnSelectAll_triggered()
 {
-    m_rows->invertChecks();
-}
-
-UdsListTable::RowAccess FormSendUDSLINMsg::rowAccess()
-{
-    return {[this] { return tableRows(); }, [this](const LinUdsListFile::Rows &rows) { setRows(rows); },
-            [this] { storeList(); }};
+    m_listActions->invertTicks();
 }
 
 void FormSendUDSLINMsg::ActMoveUp_triggered()
 {
-    UdsListTable::moveTickedUp(rowAccess());
+    m_listActions->moveUp();
 }
 
 void FormSendUDSLINMsg::ActMoveDown_triggered()
 {
-    UdsListTable::moveTickedDown(rowAccess());
+    m_listActions->moveDown();
 }
 
 void FormSendUDSLINMsg::ActDelete_triggered()
 {
-    UdsListTable::deleteTicked(this, rowAccess());
+    m_listActions->deleteTicked();
 }
 
 void FormSendUDSLINMsg::ActClearAll_triggered()
 {
-    UdsListTable::clearAll(this, rowAccess());
+    m_listActions->clearAll();
 }
 
 void FormSendUDSLINMsg::ActImport_triggered()
 {
-    FileDialogEx dialog(this, tr("打开列表文件"), QString(), QLatin1String(kListFilter));
-    const QString path = dialog.getOpenFileName();
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().compare(QLatin1String("lul"), Qt::CaseInsensitive) != 0) {
-        Prompter::warning(this, tr("警告"), tr("文件格式错误！\n文件名为：%1").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    const LinUdsListFile::Content c = LinUdsListFile::load(path);
-    if (c.status == LinUdsListFile::Status::CannotOpen) {
-        Prompter::warning(this, tr("警告"), FileLineErrors::unreadable(path, c.reason));
-        return;
-    }
-    openListFile(path);
+    m_listActions->importList();
 }
 
 void FormSendUDSLINMsg::ActExport_triggered()
 {
-    FileDialogEx dialog(this, tr("保存列表文件"), QString(), QLatin1String(kListFilter));
-    const QString path = dialog.getSaveFileNameAs(nullptr);
-    if (!path.isEmpty() && !saveListFile(path))
-        Prompter::warning(this, tr("警告"), tr("列表文件保存失败：%1").arg(QDir::toNativeSeparators(path)));
+    m_listActions->exportList();
 }
 
 void FormSendUDSLINMsg::on_toolButtonListActions_clicked()

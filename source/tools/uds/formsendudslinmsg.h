@@ -13,8 +13,10 @@
 // responses go into a coloured log; the raw LIN frames of every exchange go
 // out through gotNewData to the LIN views.
 //
-// Every send runs in a new ThreadSendUDSLINData; a new send first stops and
-// waits for the running one, and so does the destructor. While one runs,
+// Every send runs in a new ThreadSendUDSLINData. A stop never waits in the
+// GUI thread: the run is told to stop and deleted once it has ended (within
+// its current request); a new send starts once the stopped one has ended,
+// and the destructor stops every run and waits for that. While one runs,
 // the device-and-channel box is locked (the send keeps its channel). The page's key
 // library ("解锁文件", kept under "LINUDSSetting/SeednKeyFile") is tested
 // when chosen and handed to the thread, so security access works from the
@@ -33,6 +35,9 @@
 #include "udslisttable.h"
 #include "linudsresultlog.h"
 
+#include <QSet>
+
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -49,6 +54,7 @@ class BatchedLogView;
 class QToolButton;
 class ThreadSendUDSLINData;
 class UdsLogPane;
+class LinUdsListActions;
 
 class FormSendUDSLINMsg : public LinSendPage
 {
@@ -136,7 +142,6 @@ private:
     bool listDataRefused();
     void setRows(const LinUdsListFile::Rows &rows);
     void storeList();
-    UdsListTable::RowAccess rowAccess();
     // A list file's row as the model keeps it (the cells' texts); empty
     // when the row is refused.
     static QStringList modelFields(const QStringList &fileFields);
@@ -148,11 +153,14 @@ private:
     int m_channel = 0;
     int m_tabIndex = 0;
     std::unique_ptr<ThreadSendUDSLINData> m_thread;
+    QSet<ThreadSendUDSLINData *> m_retired; // stopped, deleted when they end
+    std::function<void()> m_pendingStart;   // a send waiting for a stopped one to end
     quint64 m_runNumber = 0;
     std::unique_ptr<QSettings> m_settings;
     QString m_listFile;
     LinUdsResultLog m_resultLog;
     std::unique_ptr<UdsLogPane> m_logPane;
+    std::unique_ptr<LinUdsListActions> m_listActions;
 
     QComboBox *comboBoxDevAndChannel = nullptr;
     QSpinBox *spinBoxReqID = nullptr, *spinBoxResID = nullptr, *spinBoxNAD = nullptr, *spinBoxSID = nullptr;

@@ -452,8 +452,10 @@ bool throughDialogs(DialogDeviceManage *dock, const Slot &s, const QList<DialogV
         busy = false;
     });
     poll.start();
-    start->click(); // returns when the dock has run its dialogs
-    QTest::qWaitFor([&] { return answered >= required; }, 3000);
+    start->click();
+    // The start has ended once its device is no longer busy: the port's
+    // initialisation runs in a worker, and a further dialog follows it.
+    QTest::qWaitFor([&] { return answered >= required && !dock->isDeviceBusy(int(s.handle)); }, 10000);
     poll.stop();
     if (answered < required) {
         *problem = QStringLiteral("%1 channel dialogs opened for %2, %3 expected").arg(answered).arg(s.name()).arg(visits.size());

@@ -275,10 +275,12 @@ private:
             QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
             return d->result();
         });
+        // The file holds what arrives from here on: at least 50 frames.
+        const qint64 beforeSaving = view->model()->getMsgNum();
         view->controller()->autoSaveAction()->trigger();
         CANViewForm::setDialogHook(nullptr);
         QVERIFY(view->controller()->autoSaveAction()->isChecked());
-        QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= 50, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= beforeSaving + 50, 20000);
         *viewOut = view;
     }
 

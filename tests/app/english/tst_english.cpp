@@ -25,6 +25,7 @@
 #include "dialogcanchsetting.h"
 #include "dialogcanmsgsoftfilter.h"
 #include "dialogdevicemanage.h"
+#include "dockwalk.h"
 #include "dialogdevicesetting.h"
 #include "dialoggetstartaddr.h"
 #include "dialoghelp.h"
@@ -234,7 +235,7 @@ void TestEnglish::mainWindowAndCANView()
     QTRY_VERIFY_WITH_TIMEOUT(!w.devStateList().isEmpty(), 10000);
     DEV_STATE dev = w.devStateList().first();
     dev.CANChEnable[0] = 1;
-    QVERIFY(dock->InitDev(&dev, BUS_CAN, 0, true));
+    QVERIFY(DockWalk::initDev(dock, &dev, BUS_CAN, 0, true));
     w.on_DevStartGetData(dev);
     QTRY_COMPARE_WITH_TIMEOUT(w.views(Hub::ViewKind::CAN).size(), 1, 10000);
     QWidget *view = w.views(Hub::ViewKind::CAN).first();

@@ -152,6 +152,19 @@ public:
     }
     QPushButton *startButton(int device, int child = -1) { return cellButton(tree(), row(device, child), 1); }
     QPushButton *stopButton(int device, int child = -1) { return cellButton(tree(), row(device, child), 2); }
+    // A start button's click, awaited: the initialisation runs in a worker
+    // and the device is busy until the start has ended.
+    void clickStart(int device, int child = -1)
+    {
+        const QString text = row(device)->text(0);
+        const int handle = int(text.mid(text.lastIndexOf(QLatin1Char('[')) + 1, 8).toUInt(nullptr, 16));
+        startButton(device, child)->click();
+        awaitStart(handle);
+    }
+    bool awaitStart(int handle)
+    {
+        return QTest::qWaitFor([this, handle] { return !dock.isDeviceBusy(handle); }, 15000);
+    }
     QList<DEV_STATE> announced()
     {
         spy.clear();
@@ -309,7 +322,7 @@ void TestDeviceChannels::startAndStopOneChannel()
     dialogs.actions.enqueue(confirm(busType));
     podsim::clearCallLog();
 
-    f.startButton(0, child)->click();
+    f.clickStart(0, child);
 
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(int(dialogs.calls.at(0).dialog), dialog);
@@ -364,7 +377,7 @@ void TestDeviceChannels::wholeDeviceStartAndStop()
     dialogs.actions.enqueue(confirm(BUS_LIN));
     podsim::clearCallLog();
 
-    f.startButton(0)->click();
+    f.clickStart(0);
 
     QCOMPARE(dialogs.calls.size(), 2);
     QCOMPARE(dialogs.calls.at(0).dialog, Dialog::DeviceSetting);
@@ -408,7 +421,7 @@ void TestDeviceChannels::cancelledDialogs()
     podsim::clearCallLog();
 
     // One channel: nothing starts; the list is still announced.
-    f.startButton(0, 0)->click();
+    f.clickStart(0, 0);
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(f.events, QStringList{"changed"});
     QVERIFY(f.startButton(0, 0)->isEnabled());
@@ -417,7 +430,7 @@ void TestDeviceChannels::cancelledDialogs()
     // The whole device: both dialogs offered, nothing starts, yet the start
     // is announced.
     f.events.clear();
-    f.startButton(0)->click();
+    f.clickStart(0);
     QCOMPARE(dialogs.calls.size(), 3);
     QCOMPARE(f.events, (QStringList{"startData", "changed"}));
     QVERIFY(functionsCalled().filter(QStringLiteral("Init")).isEmpty());
@@ -435,7 +448,7 @@ void TestDeviceChannels::failedStartKeepsSettingsAndAnnouncesNothing()
     podsim::failCall("CANFD_InitChannel", -4, 1, -1);
 
     dialogs.actions.enqueue(confirm(BUS_CAN));
-    f.startButton(0, 0)->click();
+    f.clickStart(0, 0);
     QCOMPARE(prompter.texts(), QStringList{"初始化配置CAN1失败！"});
     QVERIFY(f.events.isEmpty());
     // The confirmed settings were saved before the initialisation.
@@ -449,7 +462,7 @@ void TestDeviceChannels::failedStartKeepsSettingsAndAnnouncesNothing()
     dialogs.calls.clear();
     dialogs.actions.enqueue(confirm(BUS_CAN));
     dialogs.actions.enqueue(confirm(BUS_LIN));
-    f.startButton(0)->click();
+    f.clickStart(0);
     QCOMPARE(dialogs.calls.size(), 1);
     QVERIFY(f.events.isEmpty());
     QVERIFY(!f.dock.isDeviceBusy(int(kFd)));
@@ -492,6 +505,7 @@ void TestDeviceChannels::scanEndsWhileDialogOpen()
     podsim::clearCallLog();
 
     clicked->click();
+    QVERIFY(f.awaitStart(int(kFd)));
 
     QVERIFY(clickedDeleted);
     QVERIFY(busyWhileOpen);
@@ -534,7 +548,7 @@ void TestDeviceChannels::recoveryDeferredWhileStarting()
     ScriptedDialogs dialogs;
     ScriptedPrompter prompter;
     dialogs.actions.enqueue(confirm(BUS_LIN));
-    f.startButton(0, 2)->click();
+    f.clickStart(0, 2);
     QVERIFY(f.announced().at(0).LINChStarted[0]);
 
     // A receive thread reconnected the device while the next channel's
@@ -548,10 +562,10 @@ void TestDeviceChannels::recoveryDeferredWhileStarting()
     });
     podsim::clearCallLog();
     f.events.clear();
-    f.startButton(0, 0)->click();
+    f.clickStart(0, 0);
     QCOMPARE(reconnectsWhileOpen, 0);
-    QCOMPARE(f.events, (QStringList{"changed", "startData", "changed"}));
     QTRY_COMPARE(f.events.size(), 4);
+    QCOMPARE(f.events.mid(0, 3), (QStringList{"changed", "startData", "changed"}));
     QCOMPARE(podsim::callCount("DEV_ReconnectUsb"), 1);
     QCOMPARE(podsim::callCount("LIN_EX_Init"), 1);
     QCOMPARE(podsim::callCount("CANFD_InitChannel"), 2); // the start, then the recovery
@@ -668,7 +682,7 @@ void TestDeviceChannels::virtualDevice()
     podsim::clearCallLog();
     f.events.clear();
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    f.startButton(0, 0)->click();
+    f.clickStart(0, 0);
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
     QCOMPARE(dialogs.calls.at(0).dialog, Dialog::DeviceSetting);
     QCOMPARE(deviceCalls(), QStringList());
@@ -785,7 +799,7 @@ void TestDeviceChannels::databaseFilesKept()
     };
 
     dialogs.actions.enqueue(canDialog(dbc));
-    f.startButton(0, 0)->click();
+    f.clickStart(0, 0);
     QCOMPARE(shown.dbc, QString());
     QCOMPARE(iniValue(QStringLiteral("CANSetting/%1/CAN1/DBCFileName").arg(kFd)).toString(), dbc);
     QCOMPARE(iniValue(QStringLiteral("CANSetting/%1/CAN1/DBCFileCodeIndex").arg(kFd)).toInt(), 1);
@@ -798,7 +812,7 @@ void TestDeviceChannels::databaseFilesKept()
     QVERIFY(prompter.prompts().isEmpty());
 
     dialogs.actions.enqueue(linDialog(ldf));
-    f.startButton(0, 2)->click();
+    f.clickStart(0, 2);
     QCOMPARE(iniValue(QStringLiteral("LINSetting/%1/LIN1/LDFFileName").arg(kFd)).toString(), ldf);
     QCOMPARE(f.announced().at(0).LDFFileName[0], ldf);
 
@@ -807,13 +821,13 @@ void TestDeviceChannels::databaseFilesKept()
     f.stopButton(0, 0)->click();
     f.stopButton(0, 2)->click();
     dialogs.actions.enqueue(canDialog(QString()));
-    f.startButton(0, 0)->click();
+    f.clickStart(0, 0);
     QCOMPARE(shown.dbc, dbc);
     QCOMPARE(shown.coding, QStringLiteral("UTF8"));
     QCOMPARE(shown.protocol, 1);
     QVERIFY(shown.decoder);
     dialogs.actions.enqueue(linDialog(QStringLiteral("")));
-    f.startButton(0, 2)->click();
+    f.clickStart(0, 2);
     QCOMPARE(shown.ldf, ldf);
     QCOMPARE(iniValue(QStringLiteral("LINSetting/%1/LIN1/LDFFileName").arg(kFd)).toString(), ldf);
 
@@ -826,7 +840,7 @@ void TestDeviceChannels::databaseFilesKept()
     }
     f.stopButton(0, 0)->click();
     dialogs.actions.enqueue(canDialog(bad));
-    f.startButton(0, 0)->click();
+    f.clickStart(0, 0);
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.prompts().at(0).text.contains(bad));
     QVERIFY(prompter.prompts().at(0).text.contains(QStringLiteral("line 3: signal T")));

@@ -6,6 +6,7 @@
 #include "devicerecovery.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
+#include "dockwalk.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
 #include "quiet.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,11 +25,16 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QFontMetrics>
 #include <QSignalSpy>
+#include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -128,6 +135,41 @@ void pickMenuEntry(DialogDeviceManage &dock, QTreeWidgetItem *item, const QStrin
     menu->close();
 }
 
+// Holds the pauses of the dock's reconnect waits (in their worker) until
+// released, then lets them pass on the simulator's clock; a pause that was
+// never released goes on after 5 s. Restores the simulator's clock at its end.
+class HeldPauses
+{
+public:
+    HeldPauses()
+    {
+        auto state = m_state;
+        DeviceService::setClock({[] { return podsim::nowUs() / 1000; }, [state](int ms) {
+                                     ++state->pauses;
+                                     QElapsedTimer t;
+                                     t.start();
+                                     while (state->hold.load() && t.elapsed() < 5000)
+                                         QThread::msleep(1);
+                                     podsim::advanceMs(ms);
+                                 }});
+    }
+    ~HeldPauses()
+    {
+        release();
+        DeviceService::setClock({[] { return podsim::nowUs() / 1000; }, [](int ms) { podsim::advanceMs(ms); }});
+    }
+    int pauses() const { return m_state->pauses.load(); }
+    void release() { m_state->hold.store(false); }
+
+private:
+    struct State
+    {
+        std::atomic<bool> hold{true};
+        std::atomic<int> pauses{0};
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
 } // namespace
 
 class TestDeviceDock : public QObject
@@ -148,6 +190,7 @@ private slots:
     void recoveryAfterReconnect();
     void lostDeviceIsShownWithItsChannelsStopped();
     void treeRebuiltWhileInitialisationWaits();
+    void startAfterTheDialogWaitsInAWorker();
     void channelStartedDuringScanIsKept();
     void scanStatusLine();
     void channelDialogTitleNamesDeviceAndChannel();
@@ -332,7 +375,7 @@ void TestDeviceDock::removeThroughContextMenu()
     // A running channel on the USB device.
     DEV_STATE usb = lastList(spy).at(0);
     usb.CANChEnable[0] = 1;
-    QVERIFY(dock.InitDev(&usb, BUS_CAN, 0, true));
+    QVERIFY(DockWalk::initDev(&dock, &usb, BUS_CAN, 0, true));
     usb.pStopAllButton->setEnabled(true); // as the start path leaves it
     QVERIFY(podsim::channelState(podsim::BusKind::Can, kUsbA, 0).receiving);
 
@@ -374,8 +417,8 @@ void TestDeviceDock::recoveryAfterReconnect()
     dev.CANBusType[0] = BUS_ELINS;
     dev.CANChEnable[0] = 1;
     dev.LINChEnable[1] = 1;
-    QVERIFY(dock.InitDev(&dev, BUS_ELINS, 0, true));
-    QVERIFY(dock.InitDev(&dev, BUS_LIN, 1, true));
+    QVERIFY(DockWalk::initDev(&dock, &dev, BUS_ELINS, 0, true));
+    QVERIFY(DockWalk::initDev(&dock, &dev, BUS_LIN, 1, true));
     const qint64 firstStart = lastList(spy).at(0).CANStartTime[0];
 
     // A receive thread saw the device go and come back; the main window
@@ -445,8 +488,8 @@ void TestDeviceDock::lostDeviceIsShownWithItsChannelsStopped()
     DEV_STATE dev = lastList(spy).at(0);
     dev.CANChEnable[0] = 1;
     dev.LINChEnable[1] = 1;
-    QVERIFY(dock.InitDev(&dev, BUS_CAN, 0, true));
-    QVERIFY(dock.InitDev(&dev, BUS_LIN, 1, true));
+    QVERIFY(DockWalk::initDev(&dock, &dev, BUS_CAN, 0, true));
+    QVERIFY(DockWalk::initDev(&dock, &dev, BUS_LIN, 1, true));
 
     podsim::unplug(kUsbA);
     podsim::clearCallLog();
@@ -477,7 +520,7 @@ void TestDeviceDock::lostDeviceIsShownWithItsChannelsStopped()
     podsim::replug(kUsbA);
     DEV_STATE again = lastList(spy).at(0);
     again.CANChEnable[0] = 1;
-    QVERIFY(dock.InitDev(&again, BUS_CAN, 0, true));
+    QVERIFY(DockWalk::initDev(&dock, &again, BUS_CAN, 0, true));
     QVERIFY(!dock.isDeviceLost(static_cast<int>(kUsbA)));
     QVERIFY(!DeviceRecovery::isLost(static_cast<int>(kUsbA)));
     QVERIFY(!status->text().contains(row));
@@ -499,22 +542,25 @@ void TestDeviceDock::treeRebuiltWhileInitialisationWaits()
     dev.LINChEnable[0] = 1;
     podsim::setReconnectAfterPolls(kUsbA, 3);
 
-    // While the initialisation waits for the device, a scan phase ends and
-    // the tree is rebuilt: every button the record pointed to is deleted.
-    bool busyDuringWait = false;
-    bool rebuilt = false;
-    DeviceService::setClock({[] { return podsim::nowUs() / 1000; }, [&](int ms) {
-                                 podsim::advanceMs(ms);
-                                 busyDuringWait = dock.isDeviceBusy(static_cast<int>(kUsbA));
-                                 if (!rebuilt) {
-                                     rebuilt = true;
-                                     dock.on_ScanDeviceEnded(scanned);
-                                 }
-                             }});
+    // The worker's wait for the device is held at its first pause while a
+    // scan phase ends and the tree is rebuilt: every button the record
+    // pointed to is deleted.
+    HeldPauses held;
     ScriptedPrompter prompter;
-    QVERIFY(dock.InitDev(&dev, BUS_LIN, 0, false));
+    auto outcome = std::make_shared<std::pair<bool, DEV_STATE>>();
+    bool ended = false;
+    dock.startInit(dev, BUS_LIN, 0, false, [outcome, &ended](bool ok, const DEV_STATE &rec) {
+        *outcome = {ok, rec};
+        ended = true;
+    });
+    QTRY_VERIFY(held.pauses() > 0);
+    QVERIFY(dock.isDeviceBusy(static_cast<int>(kUsbA)));
+    dock.on_ScanDeviceEnded(scanned);
+    held.release();
+    QTRY_VERIFY(ended);
+    QVERIFY(outcome->first);
+    dev = outcome->second;
 
-    QVERIFY(busyDuringWait);
     QVERIFY(!dock.isDeviceBusy(static_cast<int>(kUsbA)));
     QVERIFY(dev.pLINStopButton[0]);
     QVERIFY(dev.pLINStopButton[0] != oldStop);
@@ -537,6 +583,53 @@ void TestDeviceDock::treeRebuiltWhileInitialisationWaits()
     QVERIFY(prompter.prompts().isEmpty());
 }
 
+// The adapter went away while the channel dialog was open and answers again
+// only later: the start waits for it in a worker. The GUI thread goes on
+// meanwhile (a zero timer fires, the device is busy, the status line names
+// it), and the channel runs in the adapter once the device is back.
+void TestDeviceDock::startAfterTheDialogWaitsInAWorker()
+{
+    addDevice(kUsbA, "PODLCANF");
+    podsim::useVirtualClock(true);
+    DialogDeviceManage::setChannelDialogRunner([](DialogDeviceManage::ChannelDialog, const DEV_STATE &d, int, QWidget *) {
+        podsim::unplug(kUsbA, 500); // back half a second later
+        DialogDeviceManage::ChannelDialogResult r;
+        r.accepted = true;
+        r.busType = BUS_LIN;
+        r.devState = d;
+        return r;
+    });
+    const auto restoreDialogs = qScopeGuard([] { DialogDeviceManage::setChannelDialogRunner({}); });
+    ScriptedPrompter prompter;
+    DialogDeviceManage dock({}, nullptr);
+    QSignalSpy spy(&dock, &DialogDeviceManage::DevStateChanged);
+    QVERIFY(waitForAnnouncements(spy, 3));
+    QTreeWidget *tree = treeOf(dock);
+    auto *status = dock.findChild<QLabel *>(QStringLiteral("labelScanStatus"));
+    QTreeWidgetItem *row = DockWalk::channelRow(&dock, kUsbA, DockWalk::Port::LIN, 0);
+    QVERIFY(row);
+
+    HeldPauses held;
+    cellButton(tree, row, 1)->click();
+    bool fired = false;
+    QTimer::singleShot(0, this, [&fired] { fired = true; });
+    QTRY_VERIFY(fired);
+    QTRY_VERIFY(held.pauses() > 0); // the worker waits for the device
+    QVERIFY(dock.isDeviceBusy(static_cast<int>(kUsbA)));
+    QVERIFY(!podsim::channelState(podsim::BusKind::Lin, kUsbA, 0).initialised);
+    const QString waiting = QStringLiteral("正在等待设备KQV0503-[53000101]响应");
+    QTRY_VERIFY2(status->text().contains(waiting), qPrintable(status->text()));
+
+    held.release();
+    QTRY_VERIFY(!dock.isDeviceBusy(static_cast<int>(kUsbA)));
+    QVERIFY(podsim::channelState(podsim::BusKind::Lin, kUsbA, 0).initialised);
+    QVERIFY(lastList(spy).at(0).LINChStarted[0]);
+    row = DockWalk::channelRow(&dock, kUsbA, DockWalk::Port::LIN, 0);
+    QVERIFY(cellButton(tree, row, 2)->isEnabled());
+    QVERIFY(!status->text().contains(waiting));
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+}
+
 // A channel started between a scan's two hand-overs: the second hand-over
 // carries the scan's copy from before the start, which must not stop the
 // channel in the dock's list (receive threads would skip it while the
@@ -554,7 +647,7 @@ void TestDeviceDock::channelStartedDuringScanIsKept()
     DEV_STATE dev = scanCopy.at(0);
     dev.CANChEnable[1] = 1;
     dev.NBT[1] = 250000;
-    QVERIFY(dock.InitDev(&dev, BUS_CAN, 1, true));
+    QVERIFY(DockWalk::initDev(&dock, &dev, BUS_CAN, 1, true));
     const qint64 started = lastList(spy).at(0).CANStartTime[1];
     QVERIFY(started > 0);
     // A virtual device added while the scan runs is not in its copy.

@@ -6,6 +6,7 @@
 #include "appsettings.h"
 #include "deviceservice.h"
 #include "dialogdevicemanage.h"
+#include "dockwalk.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
 #include "quiet.h"
@@ -272,7 +273,7 @@ void TestBootloaderDock::upgradeRefusedWhileChannelsRunAndLocksTheAdapter()
     QTRY_VERIFY(!spy.isEmpty());
     DEV_STATE dev = spy.last().at(0).value<QList<DEV_STATE>>().at(0);
     dev.CANChEnable[1] = 1;
-    QVERIFY(dock->InitDev(&dev, BUS_CAN, 1, true));
+    QVERIFY(DockWalk::initDev(dock, &dev, BUS_CAN, 1, true));
     dev.pStopAllButton->setEnabled(true); // as the start path leaves it
 
     const QString good = QDir::currentPath() + QStringLiteral("/KQV0503_firmware_v1.9.0.bin");
@@ -297,7 +298,7 @@ void TestBootloaderDock::upgradeRefusedWhileChannelsRunAndLocksTheAdapter()
     QVERIFY(dock->isFirmwareUpdateRunning());
     DEV_STATE again = spy.last().at(0).value<QList<DEV_STATE>>().at(0);
     again.CANChEnable[0] = 1;
-    QVERIFY(!dock->InitDev(&again, BUS_CAN, 0, true));
+    QVERIFY(!DockWalk::initDev(dock, &again, BUS_CAN, 0, true));
     QVERIFY(!dock->findChild<QToolButton *>(QStringLiteral("pushButtonScanDevice"))->isEnabled());
     // Closing the dock in the middle: the upgrade ends first.
     delete dock;

@@ -42,7 +42,13 @@
 #include <QTextBrowser>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace podsim;
 using TestEnv::child;
@@ -83,6 +89,7 @@ private slots:
     void singleSendReadsDid();
     void listSendPassesAndProgress();
     void endlessListStops();
+    void stopDoesNotWaitForTheRun();
     void securityAccessWithPageLibrary();
     void keyLibraryChooser();
     void listFileRowsAndEdits();
@@ -261,6 +268,61 @@ void TestLinUdsPage::endlessListStops()
     cycle->click();
     QCOMPARE(times->value(), 1);
     QVERIFY(times->isEnabled());
+}
+
+// The stop of a list send returns at once, whatever the run is doing: the
+// run ends on its own (the channel box stays locked until then) and puts no
+// request on the bus after the stop.
+void TestLinUdsPage::stopDoesNotWaitForTheRun()
+{
+    struct Hold
+    {
+        std::atomic<bool> on{false};
+        std::atomic<int> held{0};
+    };
+    auto hold = std::make_shared<Hold>();
+    // The run's sleeps are held while `on` is set (at most 5 s each).
+    UdsFlashClock::set({[] { return nowUs() / 1000; }, [hold](int ms) {
+                            if (hold->on.load()) {
+                                ++hold->held;
+                                QElapsedTimer t;
+                                t.start();
+                                while (hold->on.load() && t.elapsed() < 5000)
+                                    QThread::msleep(1);
+                            }
+                            advanceMs(ms);
+                        }});
+    const auto restore = qScopeGuard([hold] {
+        hold->on = false;
+        UdsFlashClock::set({[] { return nowUs() / 1000; }, [](int ms) { advanceMs(ms); }});
+    });
+    auto p = page();
+    p->addRowFromFields(row("1", 0x3E, QStringLiteral("00"), 50));
+    child<QCheckBox>(p.get(), "checkBoxCycleSendList")->click();
+    auto *list = child<QPushButton>(p.get(), "pushButtonListSend");
+    auto *box = child<QComboBox>(p.get(), "comboBoxDevAndChannel");
+    list->click();
+    UdsEcuState st;
+    QTRY_VERIFY(udsEcuState(kSlave, &st) && st.requests.size() >= 2);
+    hold->on = true;
+    QTRY_VERIFY(hold->held.load() > 0);
+    QVERIFY(udsEcuState(kSlave, &st));
+    const size_t requests = st.requests.size();
+    const int64_t stopAt = nowUs();
+
+    list->click();
+    QCOMPARE(list->text(), QStringLiteral("Send list"));
+    QVERIFY(!p->thread());
+    QVERIFY(p->workRuns()); // still held in its sleep
+    QVERIFY(!box->isEnabled());
+    hold->on = false;
+    QTRY_VERIFY(!p->workRuns());
+    QTRY_VERIFY(box->isEnabled());
+    QVERIFY(udsEcuState(kSlave, &st));
+    QCOMPARE(st.requests.size(), requests);
+    const uint8_t requestPid = linPid(0x3C);
+    for (const LinWireFrame &f : linBusLog(kDev, 0))
+        QVERIFY2(f.startUs < stopAt || f.pid != requestPid, "a request went out after the stop");
 }
 
 void TestLinUdsPage::securityAccessWithPageLibrary()

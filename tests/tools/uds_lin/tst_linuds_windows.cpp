@@ -13,10 +13,12 @@
 #include "englishui.h"
 #include "formlinuds.h"
 #include "imagefile.h"
+#include "linudslistfile.h"
 #include "linudssettingstore.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_linuds.h"
+#include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "seedkey.h"
 #include "simlinudsslave.h"
@@ -72,6 +74,7 @@ private slots:
     void settingsDialog();
     void consoleReadsDidAndCounts();
     void consoleListMovesInMemory();
+    void consoleListExportOpensAgain();
     void serviceTreeShowsTheNamesWhole();
     void consoleRefusesKeyStepWithoutLibrary();
     void consolePassesSeedWhateverItIs();
@@ -259,6 +262,30 @@ void TestLinUdsWindows::consoleListMovesInMemory()
     QCOMPARE(console.tableRows().size(), 1);
     // The stored list holds what the table shows.
     QCOMPARE(LinUdsListFile::load(console.listFilePath()).rows, console.tableRows());
+}
+
+// The console's list export and import, the same actions as the send
+// page's: a name without an extension under "Any file (*)" is written as a
+// list that opens again; the console reads lists of any name.
+void TestLinUdsWindows::consoleListExportOpensAgain()
+{
+    FormLINUDS console{LIN_UDSSetting()};
+    console.addRowFromV2Fields({"1", "a", "10 01", "0", "0 ", "10"});
+    console.addRowFromV2Fields({"0", "b", "22 F1 90", "1", "1 62 F1 90", "20"});
+    const LinUdsListFile::Rows rows = console.tableRows();
+    QTemporaryDir dir;
+    ScriptedFileDialog dialogs;
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    dialogs.acceptNext({dir.filePath(QStringLiteral("list"))}, QStringLiteral("Any file (*)"));
+    console.ActExport_triggered();
+    QCOMPARE(LinUdsListFile::load(dir.filePath(QStringLiteral("list.lul"))).rows, rows);
+    console.ActClearAll_triggered();
+    QVERIFY(console.tableRows().isEmpty());
+    QVERIFY(QFile::rename(dir.filePath(QStringLiteral("list.lul")), dir.filePath(QStringLiteral("list.txt"))));
+    dialogs.acceptNext({dir.filePath(QStringLiteral("list.txt"))});
+    console.ActImport_triggered();
+    QCOMPARE(console.tableRows(), rows);
+    QCOMPARE(prompter.prompts().size(), 1); // the question before clearing
 }
 
 // The tree's pane keeps the services' names whole however far the user

@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "quiet.h"
+
 #include <memory>
 
 using namespace ButtonBench;
@@ -233,7 +235,7 @@ void TestAppButtonBenches::everyBenchFromItsMenu()
     start->click();
     QCOMPARE(start->text(), QString::fromUtf8(words.start));
     const long long stoppedUs = podsim::nowUs();
-    QTest::qWait(1000);
+    expectQuietFor(1000);
     QCOMPARE(workSince(calls, stoppedUs), 0);
     // Started again: the panel works again.
     const long long againUs = podsim::nowUs();

@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "quiet.h"
+
 #include <atomic>
 
 namespace {
@@ -202,7 +204,7 @@ void TestOnlineConversionPart::stopEndsTheAdapterCalls()
     QVERIFY(guard.isNull());
     podsim::clearCallLog();
     QCOMPARE(CAN_SendMsg(int(kPeer), 0, &m, 1), 1);
-    QTest::qWait(50); // nothing may happen
+    expectQuietFor(50);
     for (const podsim::CallRecord &c : podsim::callLog())
         QVERIFY2(c.handle != kDev, c.function.c_str());
     QCOMPARE(receivedOn(kPeer, 1), 0);

@@ -86,7 +86,9 @@ void DialogCANFilterSetting::on_spinBoxIDMax_valueChanged(QString) {}
 
 void DialogCANFilterSetting::updateIdRange()
 {
-    const uint32_t n = ui->comboBoxIDNum->currentText().mid(2).toUInt(nullptr, 16);
+    // Entry k of the count box is 2^k identifiers (CanFilterRules::countItems).
+    const int k = ui->comboBoxIDNum->currentIndex();
+    const uint32_t n = k >= 0 ? 1u << k : 0;
     Rule r;
     r.extended = extendedSelected();
     r.high = uint32_t(ui->spinBoxIDHighBits->value());
@@ -200,7 +202,8 @@ void DialogCANFilterSetting::on_pushButtonAddToList_clicked()
     select->setCheckState(Qt::Checked);
     t->setItem(row, 0, select);
     auto hex = [](int v) { return QStringLiteral("0x") + QString::number(uint32_t(v), 16).toUpper(); };
-    const uint32_t count = ui->comboBoxIDNum->currentText().mid(2).toUInt(nullptr, 16);
+    const int k = ui->comboBoxIDNum->currentIndex();
+    const uint32_t count = k >= 0 ? 1u << k : 0;
     const auto ruleCell = [](const QString &text, const QVariant &value) {
         auto *item = new QTableWidgetItem(text);
         item->setData(Qt::UserRole, value);

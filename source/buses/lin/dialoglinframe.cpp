@@ -218,15 +218,15 @@ void DialogLINFrame::checkLDFLoaded()
     // A running cycle can always be stopped.
     pushButtonCycleExe->setEnabled(flag || CycleOn);
     if (flag) {
-        LDFWarnedChannel.clear();
+        LDFWarnedChannel = ChannelIdentity();
         return;
     }
     if (!isVisible())
         return;
-    const QString text = comboBoxDevAndChannel->currentText();
-    if (text == LDFWarnedChannel)
+    const ChannelIdentity chosen = ChannelBoxRefill::selected(comboBoxDevAndChannel);
+    if (chosen == LDFWarnedChannel)
         return;
-    LDFWarnedChannel = text;
+    LDFWarnedChannel = chosen;
     Prompter::warning(this, tr("提示"),
                       tr("没有检测到已导入的LDF协议文件，无法进行LDF发送！") + QLatin1Char('\n') +
                           tr("请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。"));

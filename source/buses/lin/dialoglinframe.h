@@ -2,6 +2,7 @@
 #define DIALOGLINFRAME_H
 
 #include "devstate.h"
+#include "channelboxrefill.h"
 #include "ldfdecoder.h"
 #include "linmsginfo.h"
 
@@ -144,7 +145,8 @@ private:
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;
     uint8_t LINIndex = 0;
-    QString LDFWarnedChannel;
+    // The channel the missing-LDF warning was last shown for.
+    ChannelIdentity LDFWarnedChannel;
     LDFDecoder::LIN_NODE Nodes;
     QList<LDFDecoder::LIN_FRAME> AllFrames;
     QList<LDFDecoder::LIN_SCH> ScheduleTables;

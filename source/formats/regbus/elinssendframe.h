@@ -29,8 +29,9 @@ constexpr int kListMinFields = 8;
 
 enum Field { FSelect, FCommand, FDevId, FRegAddr, FLength, FData, FFrameTime, FSendTimes, FNote };
 
-// "S_WRITE", "S_READ", "B_WRITE".
+// "S_WRITE", "S_READ", "B_WRITE", at these indexes.
 QStringList commandTexts();
+enum Command { CommandSWrite = 0, CommandSRead = 1, CommandBWrite = 2 };
 quint8 cmdCode(const QString &command, int length);
 // The data lengths a channel of bus version `version` offers.
 QList<int> lengthsFor(int version);

@@ -67,7 +67,7 @@ void FormSendELINSMsg::layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayo
     addLabelled(row3, box, tr("数据(Hex)："), lineEditData);
     row3->addWidget(pushButtonEiditData);
     connect(comboBoxCMD, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this] { lineEditData->setEnabled(!comboBoxCMD->currentText().contains(QLatin1String("READ"))); });
+            [this](int index) { lineEditData->setEnabled(index != ElinsSendFrame::CommandSRead); });
 }
 
 QVector<ListSendPage::ListColumn> FormSendELINSMsg::listColumns() const

@@ -422,13 +422,13 @@ void FormLINSendLDF::checkLDFLoaded()
                        static_cast<QWidget *>(toolButtonSave), static_cast<QWidget *>(toolButtonRemove)})
         w->setEnabled(ok);
     if (ok) {
-        LDFWarnedChannel.clear();
+        LDFWarnedChannel = ChannelIdentity();
         return;
     }
-    const QString text = comboBoxDevAndChannel->currentText();
-    if (!isVisible() || text == LDFWarnedChannel || !ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
+    const ChannelIdentity chosen = ChannelBoxRefill::selected(comboBoxDevAndChannel);
+    if (!isVisible() || chosen == LDFWarnedChannel || !ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
-    LDFWarnedChannel = text;
+    LDFWarnedChannel = chosen;
     Prompter::warning(this, tr("提示"),
                       tr("没有检测到已导入的LDF协议文件，无法进行LDF发送！\n请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。"));
 }

@@ -13,6 +13,7 @@
 // A thin form over LdfSendList; sending is ThreadSendLINListData's work.
 // GUI thread only; the page stops its engine and waits for it when it goes.
 
+#include "channelboxrefill.h"
 #include "ldfdecoder.h"
 #include "ldfsendlist.h"
 #include "linsendmsg.h"
@@ -134,7 +135,8 @@ private:
     LDFDecoder::LIN_FRAME CurrentFrame;
     int CurrentRow = -1;
     QString ListKey;
-    QString LDFWarnedChannel;
+    // The channel the missing-LDF warning was last shown for.
+    ChannelIdentity LDFWarnedChannel;
     bool slaveLoaded = false;
     bool m_listActive = false;
     // The device and channel the list send was started on.

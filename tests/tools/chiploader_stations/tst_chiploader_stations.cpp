@@ -183,8 +183,11 @@ void TestChipLoaderStations::channelRulesAndTitles()
         titles << child<QComboBox>(f, "comboBoxDevAndChannel")->currentText();
     QCOMPARE(titles, QStringList({"KQV0708-[56020303][LIN1]", "KQV0708-[56020303][LIN4]", "KQV0708-[000012AB][LIN1]",
                                   "KQV0708-[000012AB][LIN2]", "KQV0708-[000012AB][LIN3]"}));
-    QCOMPARE(ChipChannelForm::channelFromTitle(QStringLiteral("M-[000012AB][LIN3]"), 0), 2);
-    QCOMPARE(station.forms().at(1)->linIndex(), 3);
+    // Each form runs on the device and channel its title names.
+    QList<QPair<int, int>> channels;
+    for (ChipChannelForm *f : station.forms())
+        channels << qMakePair(f->devHandle(), f->linIndex());
+    QCOMPARE(channels, (QList<QPair<int, int>>{{0x56020303, 0}, {0x56020303, 3}, {0x12AB, 0}, {0x12AB, 1}, {0x12AB, 2}}));
     // Node address: 1 on Indie forms, 0x7F on Tinychip pages, shown in hexadecimal.
     QCOMPARE(child<QSpinBox>(station.forms().first(), "spinBoxNodeAddr")->value(), 1);
     DialogTinychipFlashLoader tiny({a});

@@ -54,26 +54,14 @@ QString ChipChannelForm::channelTitle(const DEV_STATE &dev, int channel)
                                .toUpper();
 }
 
-int ChipChannelForm::channelFromTitle(const QString &title, int fallback)
-{
-    if (title.size() <= 8)
-        return fallback;
-    const int at = title.indexOf(QLatin1String("[LIN"));
-    if (at < 0 || at + 4 >= title.size() || !title.at(at + 4).isDigit())
-        return fallback;
-    return title.at(at + 4).digitValue() - 1;
-}
-
 void ChipChannelForm::bind(const Widgets &w, int nodeAddr)
 {
     m_w = w;
     // A long reason wraps onto more lines instead of being cut; the tooltip
     // holds the whole text too.
     m_w.labelStatus->setWordWrap(true);
-    const QString title = channelTitle(m_dev, m_channel);
     m_w.comboBoxDevAndChannel->clear();
-    m_w.comboBoxDevAndChannel->addItem(title);
-    m_channel = channelFromTitle(title, m_channel);
+    m_w.comboBoxDevAndChannel->addItem(channelTitle(m_dev, m_channel));
     m_w.spinBoxNodeAddr->setValue(nodeAddr);
     if (m_keeper) {
         if (ChipLoader *l = m_keeper->runningOn(m_dev.DevHandle, m_channel)) {

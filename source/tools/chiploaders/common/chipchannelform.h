@@ -73,9 +73,6 @@ public:
 
     // "<model>-[%1][LIN%2]", the bracketed part upper case.
     static QString channelTitle(const DEV_STATE &dev, int channel);
-    // The channel index the title names (the digit after "[LIN", minus 1);
-    // `fallback` for a title without one.
-    static int channelFromTitle(const QString &title, int fallback);
 
 signals:
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);

@@ -7,14 +7,20 @@ data; the windows read the chosen channel from there
 (ChannelBoxRefill::selected, channelChosen, selectedToolChannel, ...). This
 check refuses what reads it back from the caption instead:
 
-- parseToolChannelEntry, the caption parser the item data replaced;
+- parseToolChannelEntry and ParamStore::handleFromText, the caption
+  parsers the item data replaced;
 - a length test of a device or channel box's caption
   (box->currentText().size() / .length() / .count()), which decided
-  whether a channel is chosen by how long its text happens to be.
+  whether a channel is chosen by how long its text happens to be;
+- a search in such a caption (box->currentText().contains(...)), which
+  decided the channel by the words the caption happens to hold;
+- either of them on a caption first held in a variable
+  (QString text = box->currentText(); ... text.size() / text.contains(...)).
 
 A box counts as a device or channel box when its name holds "dev", "chan",
-"entryBox", "canBox" or "linBox" (any case). Comments and string literals
-are not looked at.
+"entryBox", "canBox" or "linBox" (any case); a box a call hands back (a
+table cell's box, comboAt(table, row, SChannel)) when the call's arguments
+do. Comments and string literals are not looked at.
 
 Usage: check_channel_captions.py <source dir>
        check_channel_captions.py --self-test
@@ -29,8 +35,14 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "debugoutput"))
 from check_debug_output import code_only  # noqa: E402
 
-PARSER = re.compile(r"\bparseToolChannelEntry\b")
-LENGTH = re.compile(r"([A-Za-z_][\w]*)\s*(?:\(\s*\))?\s*(?:->|\.)\s*currentText\s*\(\s*\)\s*\.\s*(?:size|length|count)\s*\(")
+PARSER = re.compile(r"\b(parseToolChannelEntry|handleFromText)\b")
+# A box: a name, an accessor without arguments, or a call whose arguments name it.
+BOX = r"([A-Za-z_][\w]*\s*(?:\([^()]*\))?)\s*(?:->|\.)\s*currentText\s*\(\s*\)"
+LENGTH = re.compile(BOX + r"\s*\.\s*(?:size|length|count)\s*\(")
+SEARCH = re.compile(BOX + r"\s*\.\s*contains\s*\(")
+HELD = re.compile(r"(?:QString|auto)\s*&?\s*([A-Za-z_]\w*)\s*=\s*" + BOX + r"\s*;")
+HELD_USE = r"\b%s\s*\.\s*(?:size|length|count|contains)\s*\("
+HELD_LINES = 40  # how far below the assignment a use is looked for
 CHANNEL_BOX = re.compile(r"dev|chan|entrybox|canbox|linbox", re.IGNORECASE)
 
 
@@ -45,14 +57,27 @@ def scan(root):
             rel = os.path.relpath(path, root).replace(os.sep, "/")
             with open(path, encoding="utf-8", errors="replace") as f:
                 code = code_only(f.read())
-            for number, line in enumerate(code.split("\n"), 1):
-                if PARSER.search(line):
-                    faults.append("%s:%d: parseToolChannelEntry reads a caption: use the box's item data "
-                                  "(selectedToolChannel, ChannelBoxRefill::selected)" % (rel, number))
+            lines = code.split("\n")
+            for number, line in enumerate(lines, 1):
+                for m in PARSER.finditer(line):
+                    faults.append("%s:%d: %s reads a caption: use the box's item data "
+                                  "(selectedToolChannel, ChannelBoxRefill::selected)" % (rel, number, m.group(1)))
                 for m in LENGTH.finditer(line):
                     if CHANNEL_BOX.search(m.group(1)):
                         faults.append("%s:%d: the length of %s's caption decides: use "
                                       "ChannelBoxRefill::channelChosen" % (rel, number, m.group(1)))
+                for m in SEARCH.finditer(line):
+                    if CHANNEL_BOX.search(m.group(1)):
+                        faults.append("%s:%d: the words of %s's caption decide: use the item's data"
+                                      % (rel, number, m.group(1)))
+                for m in HELD.finditer(line):
+                    if not CHANNEL_BOX.search(m.group(2)):
+                        continue
+                    use = re.compile(HELD_USE % re.escape(m.group(1)))
+                    rest = [line[m.end():]] + lines[number:number + HELD_LINES]
+                    if any(use.search(r) for r in rest):
+                        faults.append("%s:%d: %s holds %s's caption and decides by it: use the item's data"
+                                      % (rel, number, m.group(1), m.group(2)))
     return faults
 
 
@@ -74,6 +99,15 @@ def self_test():
         "two boxes": ("bool f() { return m_canBox->currentText().size() <= 9 || m_linBox->currentText().size() <= 9; }", 2),
         "item data is fine": ("bool f() { return ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel); }", 0),
         "other box is fine": ("bool f() { return comboBoxTimePrec->currentText().size() > 2; }", 0),
+        "handle parser": ("uint32_t f() { return ParamStore::handleFromText(serial.device->currentText()); }", 1),
+        "search": ("bool f() { return m_devBox->currentText().contains(\"ALL\"); }", 1),
+        "search in a cell box": ("bool f() { return comboAt(t, r, SChannel)->currentText().contains(l); }", 1),
+        "held then measured": ("int f() {\n    const QString text = comboBoxDevAndChannelCAN->currentText();\n"
+                               "    if (text.size() <= 9)\n        return 0;\n    return 1;\n}", 1),
+        "held cell then searched": ("bool f() {\n    const QString channels = comboAt(t, row, SChannel)->currentText();\n"
+                                    "    return channels.contains(l);\n}", 1),
+        "held and only logged": ("void f() {\n    const QString text = m_devBox->currentText();\n    log(text);\n}", 0),
+        "held other box": ("bool f() {\n    const QString t = comboBoxMode->currentText();\n    return t.contains(x);\n}", 0),
         "comment is fine": ("// parseToolChannelEntry(m_devBox->currentText().size())\nvoid f() {}", 0),
         "string is fine": ('const char *s = "m_devBox->currentText().size()";', 0),
     }

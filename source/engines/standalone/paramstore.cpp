@@ -26,13 +26,6 @@ bool classAccepted(uint32_t handle)
     return (handle >> 24) == kDeviceClass;
 }
 
-uint32_t handleFromText(const QString &text)
-{
-    bool ok = false;
-    const uint32_t h = text.trimmed().toUInt(&ok, 16);
-    return ok ? h : 0;
-}
-
 Message warning(const char *text)
 {
     return Message{true, QCoreApplication::translate("ParamStore", text)};

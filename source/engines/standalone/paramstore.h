@@ -29,8 +29,6 @@ struct Message
 // Only class-0x44 adapters keep stand-alone settings.
 constexpr uint32_t kDeviceClass = 0x44;
 bool classAccepted(uint32_t handle);
-// The handle a selector text stands for (hexadecimal; empty or not a number: 0).
-uint32_t handleFromText(const QString &text);
 
 Message warning(const char *text);
 Message information(const char *text);

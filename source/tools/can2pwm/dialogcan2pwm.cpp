@@ -555,15 +555,16 @@ void DialogCAN2PWM::updateWave(uint8_t outputs, bool run, bool vbat12, const PWM
 
 int DialogCAN2PWM::configToRaw(uint8_t *out)
 {
-    const QString text = comboBoxDevAndChannelCAN->currentText();
-    if (text.size() <= 9) {
+    // The chosen CAN channel (or every one) is enabled in the image.
+    const int chosen = ChannelBoxRefill::selectedChannel(comboBoxDevAndChannelCAN, QStringLiteral("CAN"));
+    if (chosen < 0) {
         Prompter::warning(this, tr("警告"), tr("请先启动CAN通道！"));
         return 0;
     }
     OFFLINE_CAN_CONFIG can[2];
     for (int k = 0; k < 2; ++k) {
         can[k] = BridgeImage::canEntryOf(CANDevState, k);
-        can[k].Enable = text.contains(QStringLiteral("CAN%1").arg(k + 1)) || text.contains(QLatin1String("ALL")) ? 1 : 0;
+        can[k].Enable = chosen == k || chosen == ChannelIdentity::kAllChannels ? 1 : 0;
     }
     const QByteArray img = BridgeImage::buildCan2Pwm(can[0], can[1], uint32_t(spinBoxCANID->value()),
                                                      uint8_t(comboBoxCANType->currentIndex()));

@@ -22,6 +22,7 @@
 #include <QResizeEvent>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QVariant>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -68,6 +69,46 @@ QComboBox *combo(const QStringList &items, int index)
 // What a row sends: the entries of its type box carry the code the image
 // stores for it (0 CAN, 1 LIN); none chosen reads as KindNone.
 enum DataKind { KindNone = -1, KindCan = 0, KindLin = 1 };
+
+// The pin and channel boxes of the tables carry, as each entry's data, the
+// channels the entry stands for: bit n-1 for CANn, bit 8+n-1 for LINn (a pin
+// that is no LIN channel stands for none).
+constexpr int kLinBit = 8;
+constexpr uint32_t kLinMask = 0xFu << kLinBit;
+
+uint32_t channelsOfEntry(const QString &entry)
+{
+    uint32_t mask = 0;
+    for (const QString &part : entry.split(QLatin1Char('&'))) {
+        for (int n = 1; n <= 4; ++n) {
+            if (part == QStringLiteral("CAN%1").arg(n))
+                mask |= 1u << (n - 1);
+            if (part == QStringLiteral("LIN%1").arg(n))
+                mask |= 1u << (kLinBit + n - 1);
+        }
+    }
+    return mask;
+}
+
+void addChannelEntries(QComboBox *c, const QStringList &entries)
+{
+    for (const QString &e : entries)
+        c->addItem(e, channelsOfEntry(e));
+}
+
+QComboBox *channelCombo(const QStringList &entries, int index)
+{
+    QComboBox *c = combo({}, -1);
+    addChannelEntries(c, entries);
+    c->setCurrentIndex(index);
+    return c;
+}
+
+// The channels the chosen entry of a pin or channel box stands for.
+uint32_t chosenChannels(const QComboBox *c)
+{
+    return c && c->currentIndex() >= 0 ? c->currentData().toUInt() : 0;
+}
 
 QComboBox *typeCombo()
 {
@@ -211,7 +252,7 @@ void DialogCANLINKey::buildForm()
     connect(read, &QPushButton::clicked, this, &DialogCANLINKey::on_pushButtonRead_clicked);
     connect(mulWrite, &QPushButton::clicked, this, &DialogCANLINKey::on_pushButtonMulKeyWrite_clicked);
     connect(mulRead, &QPushButton::clicked, this, &DialogCANLINKey::on_pushButtonMulKeyRead_clicked);
-    connect(comboBoxDevHandle, &QComboBox::currentTextChanged, this,
+    connect(comboBoxDevHandle, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogCANLINKey::on_comboBoxDevHandle_currentIndexChanged);
 }
 
@@ -222,30 +263,27 @@ QCheckBox *DialogCANLINKey::keyBox(int keyNumber) const
 
 void DialogCANLINKey::updateDevStateList(const QList<DEV_STATE> &list)
 {
-    const QString current = comboBoxDevHandle->currentText();
-    QStringList texts;
-    for (const DEV_STATE &d : list)
-        texts << QString::asprintf("%08X", uint32_t(d.DevHandle));
+    // Each entry holds its device's handle; the chosen device stays chosen.
+    const QVariant current = comboBoxDevHandle->currentIndex() >= 0 ? comboBoxDevHandle->currentData() : QVariant();
     comboBoxDevHandle->clear();
-    comboBoxDevHandle->addItems(texts);
-    const int again = texts.indexOf(current);
+    for (const DEV_STATE &d : list)
+        comboBoxDevHandle->addItem(QString::asprintf("%08X", uint32_t(d.DevHandle)), uint32_t(d.DevHandle));
+    const int again = current.isValid() ? comboBoxDevHandle->findData(current) : -1;
     if (again >= 0)
         comboBoxDevHandle->setCurrentIndex(again);
 }
 
-void DialogCANLINKey::getCANCurrentDev(const QString &text)
+void DialogCANLINKey::getCANCurrentDev()
 {
-    if (text.size() <= 4)
+    if (comboBoxDevHandle->currentIndex() < 0)
         return;
-    bool ok = false;
-    const uint32_t handle = text.toUInt(&ok, 16);
-    if (ok)
-        for (const DEV_STATE &d : qAsConst(DevStateList))
-            if (uint32_t(d.DevHandle) == handle) {
-                CurrentDevState = d;
-                break;
-            }
-    qCDebug(logWindow) << "got " << text;
+    const uint32_t handle = comboBoxDevHandle->currentData().toUInt();
+    for (const DEV_STATE &d : qAsConst(DevStateList))
+        if (uint32_t(d.DevHandle) == handle) {
+            CurrentDevState = d;
+            break;
+        }
+    qCDebug(logWindow) << "got " << QString::number(handle, 16).toUpper();
 }
 
 QStringList DialogCANLINKey::keyPins() const
@@ -277,9 +315,9 @@ QStringList DialogCANLINKey::linChannels(bool combination) const
     return {QStringLiteral("LIN1"), QStringLiteral("LIN2"), QStringLiteral("LIN1&LIN2")};
 }
 
-void DialogCANLINKey::on_comboBoxDevHandle_currentIndexChanged(const QString &text)
+void DialogCANLINKey::on_comboBoxDevHandle_currentIndexChanged()
 {
-    getCANCurrentDev(text);
+    getCANCurrentDev();
     tableWidget->setRowCount(0);
     for (QCheckBox *b : m_keyBoxes) {
         b->setChecked(false);
@@ -325,11 +363,11 @@ void DialogCANLINKey::addKeyRow(const QStringList &pins)
     lay->setAlignment(Qt::AlignCenter);
     lay->addWidget(new QCheckBox(cell));
     tableWidget->setCellWidget(row, SSel, cell);
-    tableWidget->setCellWidget(row, SPin, combo(pins, row < pins.size() ? row : 0));
+    tableWidget->setCellWidget(row, SPin, channelCombo(pins, row < pins.size() ? row : 0));
     QComboBox *type = typeCombo();
     tableWidget->setCellWidget(row, SType, type);
     tableWidget->setCellWidget(row, SChannel,
-                               combo({QStringLiteral("CAN1"), QStringLiteral("CAN2"), QStringLiteral("CAN1&CAN2")}, 0));
+                               channelCombo({QStringLiteral("CAN1"), QStringLiteral("CAN2"), QStringLiteral("CAN1&CAN2")}, 0));
     tableWidget->setCellWidget(row, STrigger, combo({tr("低电平"), tr("上升沿"), tr("下降沿"), tr("高电平")}, 2));
     tableWidget->setItem(row, SFile, new QTableWidgetItem(QString()));
     auto *choose = new QPushButton(tr("选择文件"));
@@ -344,7 +382,7 @@ void DialogCANLINKey::addComboRow(int row, int keys)
     tableWidgetMulKey->setItem(row, CValue, new QTableWidgetItem(QStringLiteral("%1").arg(row, keys, 2, QLatin1Char('0'))));
     QComboBox *type = typeCombo();
     tableWidgetMulKey->setCellWidget(row, CType, type);
-    tableWidgetMulKey->setCellWidget(row, CChannel, combo({QStringLiteral("CAN1"), QStringLiteral("CAN2")}, 0));
+    tableWidgetMulKey->setCellWidget(row, CChannel, channelCombo({QStringLiteral("CAN1"), QStringLiteral("CAN2")}, 0));
     tableWidgetMulKey->setItem(row, CFile, new QTableWidgetItem(QString()));
     auto *choose = new QPushButton(tr("选择文件"));
     tableWidgetMulKey->setCellWidget(row, CButton, choose);
@@ -377,7 +415,7 @@ void DialogCANLINKey::dataTypeChanged(int row)
             file->setText(QString());
     }
     channel->clear();
-    channel->addItems(channels);
+    addChannelEntries(channel, channels);
 }
 
 void DialogCANLINKey::mulKeyDataTypeChanged(int row)
@@ -399,7 +437,7 @@ void DialogCANLINKey::mulKeyDataTypeChanged(int row)
             file->setText(QString());
     }
     channel->clear();
-    channel->addItems(channels);
+    addChannelEntries(channel, channels);
 }
 
 namespace {
@@ -466,14 +504,14 @@ int DialogCANLINKey::enabledKeyNumber(int box) const
     return k;
 }
 
-bool DialogCANLINKey::channelsStarted(const QString &channels)
+bool DialogCANLINKey::channelsStarted(uint32_t channels)
 {
     bool ok = true;
     for (int n = 1; n <= 4; ++n)
-        if (channels.contains(QStringLiteral("LIN%1").arg(n)) && !CurrentDevState.LINChStarted[n - 1])
+        if ((channels >> (kLinBit + n - 1) & 1) && !CurrentDevState.LINChStarted[n - 1])
             ok = false;
     for (int n = 1; n <= 2; ++n)
-        if (channels.contains(QStringLiteral("CAN%1").arg(n)) && !CurrentDevState.CANChStarted[n - 1])
+        if ((channels >> (n - 1) & 1) && !CurrentDevState.CANChStarted[n - 1])
             ok = false;
     if (!ok)
         Prompter::warning(this, tr("警告"), tr("请先启动需要发送数据的CAN或者LIN通道，以便获取通道配置参数！"));
@@ -520,20 +558,17 @@ QByteArray DialogCANLINKey::buildSingleImage()
     OFFLINE_KEY_CAN_LIN keys = {};
     QList<int> order;
     QList<KeyImage::SlotFrames> frames;
-    const QStringList lins{QStringLiteral("LIN1"), QStringLiteral("LIN2"), QStringLiteral("LIN3"),
-                           QStringLiteral("LIN4")};
     for (int row = 0; row < tableWidget->rowCount(); ++row) {
         QCheckBox *check = checkAt(tableWidget, row);
         const QString file = textAt(tableWidget, row, SFile);
         if (!check || !check->isChecked() || file.size() <= 7)
             continue;
-        const QString pin = comboAt(tableWidget, row, SPin)->currentText();
-        const QString channels = comboAt(tableWidget, row, SChannel)->currentText();
-        for (const QString &l : lins)
-            if (pin.contains(l) && channels.contains(l)) {
-                Prompter::warning(this, tr("警告"), tr("发送数据通道不能包含按键通道！"));
-                return {};
-            }
+        const uint32_t pin = chosenChannels(comboAt(tableWidget, row, SPin));
+        const uint32_t channels = chosenChannels(comboAt(tableWidget, row, SChannel));
+        if (pin & channels & kLinMask) {
+            Prompter::warning(this, tr("警告"), tr("发送数据通道不能包含按键通道！"));
+            return {};
+        }
         if (!channelsStarted(channels))
             return {};
         const int k = comboAt(tableWidget, row, SPin)->currentIndex();
@@ -634,9 +669,9 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
         const QString file = textAt(tableWidgetMulKey, r, CFile);
         if (file.isEmpty())
             continue; // this value sends nothing
-        const QString channels = comboAt(tableWidgetMulKey, r, CChannel)->currentText();
+        const uint32_t channels = chosenChannels(comboAt(tableWidgetMulKey, r, CChannel));
         for (int n = 0; n < 4; ++n)
-            if (channels.contains(QStringLiteral("LIN%1").arg(n + 1)) && (keys.KeyMask >> n & 1)) {
+            if ((channels >> (kLinBit + n) & 1) && (keys.KeyMask >> n & 1)) {
                 Prompter::warning(this, tr("警告"), tr("发送数据通道不能包含按键通道！"));
                 return {};
             }

@@ -50,7 +50,7 @@ public slots:
     void dataTypeChanged(int row);
     void selFileButtonClicked(int row);
     void on_pushButtonWrite_clicked();
-    void on_comboBoxDevHandle_currentIndexChanged(const QString &text);
+    void on_comboBoxDevHandle_currentIndexChanged();
     void on_pushButtonMulKeyWrite_clicked();
     void on_KeyChanged();
     void mulKeyDataTypeChanged(int row);
@@ -64,14 +64,15 @@ protected:
 private:
     void buildForm();
     void updateDevStateList(const QList<DEV_STATE> &list);
-    void getCANCurrentDev(const QString &text);
+    void getCANCurrentDev();
     void addKeyRow(const QStringList &pins);
     void addComboRow(int row, int keys);
     uint8_t deviceClass() const { return uint8_t(uint32_t(CurrentDevState.DevHandle) >> 24); }
     QStringList keyPins() const;
     QStringList linChannels(bool combination) const;
     int enabledKeyNumber(int box) const;
-    bool channelsStarted(const QString &channels);
+    // `channels`: bit n-1 for CANn, bit 8+n-1 for LINn.
+    bool channelsStarted(uint32_t channels);
     void copyCanEntriesBack(const OFFLINE_KEY_CAN_LIN &keys);
     void copyLinEntriesBack(const OFFLINE_KEY_CAN_LIN &keys);
     bool readHead(uint32_t type, OFFLINE_KEY_CAN_LIN *keys);

@@ -164,7 +164,7 @@ void DialogCANSerialConfig::buildForm()
     connect(write, &QPushButton::clicked, this, &DialogCANSerialConfig::on_pushButtonWrite_clicked);
     connect(erase, &QPushButton::clicked, this, &DialogCANSerialConfig::on_pushButtonErase_clicked);
     connect(calc, &QPushButton::clicked, this, &DialogCANSerialConfig::on_pushButtonBaudrateCalculator_clicked);
-    connect(serial.device, &QComboBox::currentTextChanged, this,
+    connect(serial.device, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogCANSerialConfig::on_comboBoxDevHandle_currentIndexChanged);
     connect(comboBoxBaudNBT, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogCANSerialConfig::on_comboBoxBaudNBT_currentIndexChanged);
@@ -172,25 +172,17 @@ void DialogCANSerialConfig::buildForm()
 
 void DialogCANSerialConfig::fillDeviceList()
 {
-    serial.device->clear();
-    for (const DEV_STATE &d : qAsConst(devices))
-        if (ParamStore::classAccepted(uint32_t(d.DevHandle)))
-            serial.device->addItem(QStringLiteral("%1").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper());
+    StandaloneForm::fillDevices(serial, devices);
 }
 
-void DialogCANSerialConfig::on_comboBoxDevHandle_currentIndexChanged(const QString &text)
+void DialogCANSerialConfig::on_comboBoxDevHandle_currentIndexChanged()
 {
-    const uint32_t handle = ParamStore::handleFromText(text);
-    for (const DEV_STATE &d : qAsConst(devices)) {
-        if (uint32_t(d.DevHandle) == handle && !text.isEmpty()) {
-            comboBoxCANChannel->clear();
-            for (int c = 1; c <= d.CANChannelNum; ++c)
-                comboBoxCANChannel->addItem(QStringLiteral("CAN%1").arg(c));
-            currentDev = d;
-            return;
-        }
-    }
     comboBoxCANChannel->clear();
+    if (const DEV_STATE *d = StandaloneForm::chosenDevice(serial, devices)) {
+        for (int c = 1; c <= d->CANChannelNum; ++c)
+            comboBoxCANChannel->addItem(QStringLiteral("CAN%1").arg(c));
+        currentDev = *d;
+    }
 }
 
 void DialogCANSerialConfig::baudRateInit()
@@ -431,7 +423,7 @@ void DialogCANSerialConfig::on_pushButtonWrite_clicked()
 {
     ParamStore::Session store;
     ParamStore::Message msg;
-    if (!store.begin(ParamStore::handleFromText(serial.device->currentText()), &msg)) {
+    if (!store.begin(StandaloneForm::chosenHandle(serial), &msg)) {
         StandaloneForm::show(this, msg);
         return;
     }
@@ -485,7 +477,7 @@ void DialogCANSerialConfig::on_pushButtonRead_clicked()
 {
     ParamStore::Session store;
     ParamStore::Message msg;
-    if (!store.begin(ParamStore::handleFromText(serial.device->currentText()), &msg)) {
+    if (!store.begin(StandaloneForm::chosenHandle(serial), &msg)) {
         StandaloneForm::show(this, msg);
         return;
     }
@@ -548,7 +540,7 @@ void DialogCANSerialConfig::on_pushButtonErase_clicked()
 {
     ParamStore::Session store;
     ParamStore::Message msg;
-    if (!store.begin(ParamStore::handleFromText(serial.device->currentText()), &msg)) {
+    if (!store.begin(StandaloneForm::chosenHandle(serial), &msg)) {
         StandaloneForm::show(this, msg);
         return;
     }

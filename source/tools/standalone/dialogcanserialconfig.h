@@ -37,7 +37,7 @@ public slots:
     void listMsgTypeChanged(int row);
     void on_pushButtonWrite_clicked();
     void on_pushButtonRead_clicked();
-    void on_comboBoxDevHandle_currentIndexChanged(const QString &text);
+    void on_comboBoxDevHandle_currentIndexChanged();
     void on_pushButtonBaudrateCalculator_clicked();
     void on_comboBoxBaudNBT_currentIndexChanged(int index);
     void on_pushButtonErase_clicked();

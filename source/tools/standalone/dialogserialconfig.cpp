@@ -118,7 +118,7 @@ void DialogSerialConfig::buildForm()
     connect(read, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonRead_clicked);
     connect(write, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonWrite_clicked);
     connect(erase, &QPushButton::clicked, this, &DialogSerialConfig::on_pushButtonErase_clicked);
-    connect(serial.device, &QComboBox::currentTextChanged, this,
+    connect(serial.device, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogSerialConfig::on_comboBoxDevHandle_currentIndexChanged);
     connect(comboBoxLINMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogSerialConfig::on_comboBoxLINMode_currentIndexChanged);
@@ -126,22 +126,16 @@ void DialogSerialConfig::buildForm()
 
 void DialogSerialConfig::fillDeviceList()
 {
-    serial.device->clear();
-    for (const DEV_STATE &d : qAsConst(devices))
-        if (ParamStore::classAccepted(uint32_t(d.DevHandle)))
-            serial.device->addItem(QStringLiteral("%1").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper());
+    StandaloneForm::fillDevices(serial, devices);
 }
 
-void DialogSerialConfig::on_comboBoxDevHandle_currentIndexChanged(const QString &text)
+void DialogSerialConfig::on_comboBoxDevHandle_currentIndexChanged()
 {
-    const uint32_t handle = ParamStore::handleFromText(text);
-    for (const DEV_STATE &d : qAsConst(devices)) {
-        if (uint32_t(d.DevHandle) == handle && !text.isEmpty()) {
-            comboBoxLINChannel->clear();
-            for (int c = 1; c <= d.LINChannelNum; ++c)
-                comboBoxLINChannel->addItem(QStringLiteral("LIN%1").arg(c));
-            return;
-        }
+    // A box left without a device keeps the channels it lists.
+    if (const DEV_STATE *d = StandaloneForm::chosenDevice(serial, devices)) {
+        comboBoxLINChannel->clear();
+        for (int c = 1; c <= d->LINChannelNum; ++c)
+            comboBoxLINChannel->addItem(QStringLiteral("LIN%1").arg(c));
     }
 }
 
@@ -206,7 +200,7 @@ bool DialogSerialConfig::master() const
 bool DialogSerialConfig::begin(ParamStore::Session *store)
 {
     ParamStore::Message msg;
-    if (store->begin(ParamStore::handleFromText(serial.device->currentText()), &msg))
+    if (store->begin(StandaloneForm::chosenHandle(serial), &msg))
         return true;
     StandaloneForm::show(this, msg);
     return false;

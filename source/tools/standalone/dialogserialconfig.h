@@ -22,7 +22,7 @@ public slots:
     void listMsgTypeChanged(int row);
     void on_pushButtonWrite_clicked();
     void on_pushButtonRead_clicked();
-    void on_comboBoxDevHandle_currentIndexChanged(const QString &text);
+    void on_comboBoxDevHandle_currentIndexChanged();
     void on_comboBoxLINMode_currentIndexChanged(int index);
     void on_pushButtonErase_clicked();
     void on_pushButtonWriteSerialConfig_clicked();

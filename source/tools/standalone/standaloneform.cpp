@@ -56,6 +56,31 @@ SerialGroup makeSerialGroup(QWidget *parent)
     return g;
 }
 
+void fillDevices(const SerialGroup &g, const QList<DEV_STATE> &devices)
+{
+    g.device->clear();
+    for (const DEV_STATE &d : devices)
+        if (ParamStore::classAccepted(uint32_t(d.DevHandle)))
+            g.device->addItem(QStringLiteral("%1").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper(),
+                              uint32_t(d.DevHandle));
+}
+
+uint32_t chosenHandle(const SerialGroup &g)
+{
+    return g.device->currentIndex() < 0 ? 0 : g.device->currentData().toUInt();
+}
+
+const DEV_STATE *chosenDevice(const SerialGroup &g, const QList<DEV_STATE> &devices)
+{
+    if (g.device->currentIndex() < 0)
+        return nullptr;
+    const uint32_t handle = chosenHandle(g);
+    for (const DEV_STATE &d : devices)
+        if (uint32_t(d.DevHandle) == handle)
+            return &d;
+    return nullptr;
+}
+
 Standalone::SerialRecord serialFromForm(const SerialGroup &g)
 {
     Standalone::SerialRecord r;

@@ -5,10 +5,12 @@
 // the check-box cells, select buttons, cells and column widths of their
 // schedule tables, and the message boxes.
 
+#include "devstate.h"
 #include "paramstore.h"
 #include "standalonerecords.h"
 
 #include <QComboBox>
+#include <QList>
 #include <QGroupBox>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -35,6 +37,15 @@ struct SerialGroup
 SerialGroup makeSerialGroup(QWidget *parent);
 Standalone::SerialRecord serialFromForm(const SerialGroup &g);
 void serialToForm(const SerialGroup &g, const Standalone::SerialRecord &r);
+
+// The device box holds each accepted device, its handle in upper-case hex
+// as the caption and as the item's data; the windows read the chosen device
+// from the data.
+void fillDevices(const SerialGroup &g, const QList<DEV_STATE> &devices);
+// The handle of the chosen device, 0 when none is chosen.
+uint32_t chosenHandle(const SerialGroup &g);
+// The chosen device among `devices`, nullptr when none is chosen.
+const DEV_STATE *chosenDevice(const SerialGroup &g, const QList<DEV_STATE> &devices);
 
 // A check box centred in a margin-free cell widget.
 void setCheckCell(QTableWidget *table, int row, bool checked);

@@ -7,12 +7,22 @@
 //    when the two items' captions are swapped.
 //  - The CAN send page sends on the chosen item's channel when that item's
 //    caption says nothing of a channel any more.
+//  - The CAN-to-PWM image enables the chosen item's CAN channel, whatever
+//    channel its caption names.
+//  - The stand-alone serial windows store on the chosen device, whatever
+//    handle its caption reads.
+//  - The key trigger stores for the chosen device and channel: a channel
+//    entry whose caption names the key's pin does not refuse the key.
 
 #include "dialogcanrelay.h"
+#include "keyimage.h"
+#include "keylistframes.h"
 #include "dockwalk.h"
 #include "hubregistry.h"
 #include "hubwindows.h"
 #include "mainwindow.h"
+#include "offlinestore.h"
+#include "podlink.h"
 #include "podlink_sim.h"
 #include "scriptedprompter.h"
 #include "sendpagewindow.h"
@@ -21,10 +31,14 @@
 
 #include <QComboBox>
 #include <QPointer>
+#include <QCheckBox>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -33,6 +47,7 @@ using DockWalk::Port;
 
 constexpr quint32 kDemo = 0x53010203;    // "PODLCANF": CAN FD + LIN
 constexpr quint32 kClassic = 0x43010305; // "PODLCANB": classic CAN + LIN
+constexpr quint32 kSerial = 0x44010407;  // stand-alone serial CAN adapter
 
 int itemWith(const QComboBox *box, const QString &part)
 {
@@ -165,6 +180,138 @@ private slots:
         QCOMPARE(sendsOn(kClassic, 0) + sendsOn(kDemo, 0) + sendsOn(kDemo, 1), 0);
         window->close();
         QTRY_VERIFY(!window || !window->isVisible());
+    }
+
+    void can2PwmImageEnablesTheChosenChannel()
+    {
+        // Cases: the chosen item, the caption it is given, which CAN
+        // channels the written image enables.
+        struct Case
+        {
+            const char *item;
+            const char *caption;
+            bool can1, can2;
+        };
+        const Case cases[] = {
+            {"[53010203][CAN2]", "PODLCANF-[53010203][CAN1]", false, true},
+            {"[53010203][CAN1]", "CAN", true, false},
+            {"[53010203][ALL]", "CAN", true, true},
+        };
+        for (const Case &c : cases) {
+            prompter->clear();
+            QString problem;
+            const bool opened = HubWindows::open(
+                *w, HubWindows::entry(QStringLiteral("CAN2PWMAct_triggered")), [&](const HubWindows::Window &window) {
+                    QPointer<QWidget> widget = window.widget;
+                    auto *box = widget->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannelCAN"));
+                    QVERIFY(box);
+                    const int item = itemWith(box, QLatin1String(c.item));
+                    QVERIFY2(item >= 0, c.item);
+                    box->setCurrentIndex(item);
+                    box->setItemText(item, QLatin1String(c.caption));
+                    widget->findChild<QPushButton *>(QStringLiteral("pushButtonWriteDev"))->click();
+                    QTRY_COMPARE(prompter->prompts().size(), 1);
+                    QCOMPARE(prompter->prompts().first().text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+                    widget->close();
+                },
+                &problem);
+            QVERIFY2(opened, qPrintable(problem));
+            uint8_t back[60] = {};
+            QVERIFY(DEV_ReadUserData(int(kDemo), 0, back, 60));
+            QCOMPARE(int(back[8]), 48);
+            QCOMPARE(bool(back[12 + 18]), c.can1);
+            QCOMPARE(bool(back[32 + 18]), c.can2);
+        }
+    }
+
+    void serialWindowsStoreOnTheChosenDevice()
+    {
+        // The window's menu entry and the button that stores its settings.
+        const QPair<const char *, const char *> windows[] = {
+            {"SerialCANConfigAct_triggered", "pushButtonWrite"},
+            {"SerialConfigAct_triggered", "pushButtonWriteSerialConfig"},
+        };
+        for (const auto &entry : windows) {
+            prompter->clear();
+            podsim::clearCallLog();
+            QString problem;
+            const bool opened = HubWindows::open(
+                *w, HubWindows::entry(QLatin1String(entry.first)), [&](const HubWindows::Window &window) {
+                    QWidget *d = window.widget;
+                    auto *device = d->findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"));
+                    QVERIFY(device);
+                    const int item = device->findText(QStringLiteral("44010407"));
+                    QVERIFY(item >= 0);
+                    device->setCurrentIndex(item);
+                    // The caption reads as an adapter that keeps no settings.
+                    device->setItemText(item, QStringLiteral("53010203"));
+                    d->findChild<QPushButton *>(QLatin1String(entry.second))->click();
+                    QTRY_VERIFY(!prompter->prompts().isEmpty());
+                    if (QWidget *top = d->window())
+                        top->close();
+                },
+                &problem);
+            QVERIFY2(opened, qPrintable(problem));
+            const std::vector<podsim::CallRecord> opens = podsim::callLog("DEV_OpenParamStore");
+            QVERIFY2(!opens.empty(), entry.first);
+            for (const podsim::CallRecord &r : opens)
+                QCOMPARE(quint32(r.handle), kSerial);
+            QVERIFY2(!prompter->texts().contains(QStringLiteral("当前设备不支持该功能！"))
+                         && !prompter->texts().contains(QStringLiteral("The current device does not support this function!")),
+                     qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+        }
+    }
+
+    void keyTriggerStoresForTheChosenChannel()
+    {
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("key.canlist"));
+        OFFLINE_CAN_DATA frame = {};
+        frame.ID = 0x123;
+        frame.DelayMs = 10;
+        frame.SendTimes = 1;
+        frame.DataLen = 2;
+        KeyListFrames::writeCan(list, {frame});
+        prompter->clear();
+        podsim::clearCallLog();
+        QString problem;
+        const bool opened = HubWindows::open(
+            *w, HubWindows::entry(QStringLiteral("CANLINKeyConfigAct_triggered")), [&](const HubWindows::Window &window) {
+                QPointer<QWidget> widget = window.widget;
+                auto *device = widget->findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"));
+                auto *table = widget->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+                QVERIFY(device && table);
+                const int item = device->findText(QStringLiteral("53010203"));
+                QVERIFY(item >= 0);
+                device->setCurrentIndex(item);
+                device->setItemText(item, QStringLiteral("0"));
+                QVERIFY(table->rowCount() > 0);
+                auto *pin = qobject_cast<QComboBox *>(table->cellWidget(0, 1));
+                auto *type = qobject_cast<QComboBox *>(table->cellWidget(0, 2));
+                auto *channel = qobject_cast<QComboBox *>(table->cellWidget(0, 3));
+                QVERIFY(pin && type && channel);
+                table->cellWidget(0, 0)->findChild<QCheckBox *>()->setChecked(true);
+                pin->setCurrentIndex(pin->findText(QStringLiteral("LIN1")));
+                type->setCurrentIndex(0); // CAN
+                channel->setCurrentIndex(channel->findText(QStringLiteral("CAN2")));
+                // The chosen channel's caption names the key's own pin.
+                channel->setItemText(channel->currentIndex(), QStringLiteral("LIN1"));
+                table->item(0, 5)->setText(list);
+                widget->findChild<QPushButton *>(QStringLiteral("pushButtonWrite"))->click();
+                QTRY_COMPARE(prompter->prompts().size(), 1);
+                QCOMPARE(prompter->prompts().first().text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+                widget->close();
+            },
+            &problem);
+        QVERIFY2(opened, qPrintable(problem));
+        QByteArray img(12 + int(sizeof(OFFLINE_KEY_CAN_LIN)), '\0');
+        QVERIFY(DEV_ReadUserData(int(kDemo), 0, reinterpret_cast<uint8_t *>(img.data()), uint32_t(img.size())));
+        OFFLINE_KEY_CAN_LIN keys;
+        std::memcpy(&keys, img.constData() + 12, sizeof keys);
+        QCOMPARE(int(keys.KeyMask), 0x1);
+        QCOMPARE(KeyImage::field2(keys.SendChs, 0), 2u); // CAN2
+        QCOMPARE(int(keys.CANChConfig[0].Enable), 0);
+        QCOMPARE(int(keys.CANChConfig[1].Enable), 1);
     }
 };
 

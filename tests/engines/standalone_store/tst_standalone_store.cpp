@@ -45,8 +45,6 @@ void TestStandaloneStore::cleanup()
 
 void TestStandaloneStore::classAndUnavailableStore()
 {
-    QCOMPARE(ParamStore::handleFromText(QStringLiteral("44000101")), kHandle);
-    QCOMPARE(ParamStore::handleFromText(QString()), 0u);
     ParamStore::Session s;
     ParamStore::Message msg;
     QVERIFY(!s.begin(0, &msg));

@@ -314,7 +314,7 @@ SetUp setUpLINPortChannel(DEV_STATE &d, int c, uint8_t protocol)
     }
 }
 
-// A failed set-up as a step of InitDev.
+// A failed set-up as a step of initDevice.
 Step failedStep(InitRun &run, const SetUp &s, int c, bool canPort)
 {
     switch (s.kind) {
@@ -521,7 +521,7 @@ QString InitResult::warning() const
 
 InitResult initDevice(DEV_STATE &devState, uint8_t busType, uint8_t channel, const std::function<bool()> &stop)
 {
-    qCDebug(logAdapter) << "InitDev";
+    qCDebug(logAdapter) << "initDevice";
     InitRun run;
     run.d = &devState;
     for (;;) {
@@ -539,15 +539,6 @@ InitResult initDevice(DEV_STATE &devState, uint8_t busType, uint8_t channel, con
             break;
         }
     }
-}
-
-bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent, QWidget *parent)
-{
-    const InitResult result = initDevice(*devState, busType, channel);
-    const QString warning = result.warning();
-    if (!silent && !warning.isEmpty())
-        Prompter::warning(parent, trDock(QT_TRANSLATE_NOOP("DialogDeviceManage", "警告")), warning, QMessageBox::Ok);
-    return result.ok;
 }
 
 bool RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel)

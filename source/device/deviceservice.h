@@ -2,7 +2,7 @@
 #define DEVICESERVICE_H
 
 // The device dock's work that needs no widget: bringing a device's channels
-// into the running state in the adapter library (InitDev), reconnecting a
+// into the running state in the adapter library (initDevice), reconnecting a
 // device that got lost (RetryConnectDev), re-initialising its running
 // channels after such a reconnect (RetryInitDev, reinitAfterReconnect) and
 // the adapter's stop calls of each protocol.
@@ -33,7 +33,7 @@ namespace DeviceService {
 // keeps the defaults.
 struct Timings {
     int pollIntervalMs = 100;          // pause between two reconnect attempts
-    int initReconnectWindowMs = 10000; // InitDev gives up once this much time has passed
+    int initReconnectWindowMs = 10000; // initDevice gives up once this much time has passed
     int rescanWaitMs = 5000;           // how long a rescan waits for a running scan
 };
 
@@ -70,21 +70,6 @@ bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &
 qint64 clockNowMs();
 void clockSleepMs(int ms);
 
-// Brings the enabled channels of the port that busType selects into the
-// running state: reconnects the device when it is not open (up to the
-// initialisation window, polling), initialises each enabled channel with its
-// configuration record, reads its start time, starts reception or sets its
-// time-out and VBAT output, and marks it started. channel selects one
-// channel (counted from 0) or, when larger than the port's last index, every
-// channel of the port. Failures are retried after a reconnect, three attempts
-// per call in total; a CAN or CAN FD result of -4 ends them at once. A final
-// failure shows a warning ("警告") with parent `parent` unless `silent`.
-// True when every requested channel was handled (or none was requested).
-// The record is changed in place, also on failure; publishing it is the
-// caller's business. Blocks the calling thread while it waits for the
-// device: the dock runs initDevice in a worker instead.
-bool InitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel, bool silent, QWidget *parent);
-
 // How an initialisation ended: success, or the warning of its final failure
 // (none for a failure the adapter's later steps report without a message).
 struct InitResult {
@@ -97,13 +82,24 @@ struct InitResult {
     QString warning() const;
 };
 
-// InitDev without messages, for any thread: the wait for a device that is
-// not open ends early once `stop` (when given) reads true, as a device that
-// did not answer.
+// Brings the enabled channels of the port that busType selects into the
+// running state: reconnects the device when it is not open (up to the
+// initialisation window, polling), initialises each enabled channel with its
+// configuration record, reads its start time, starts reception or sets its
+// time-out and VBAT output, and marks it started. channel selects one
+// channel (counted from 0) or, when larger than the port's last index, every
+// channel of the port. Failures are retried after a reconnect, three attempts
+// per call in total; a CAN or CAN FD result of -4 ends them at once. A final
+// failure's warning is in the result, for the caller to show; ok when every
+// requested channel was handled (or none was requested). The record is
+// changed in place, also on failure; publishing it is the caller's business.
+// Blocks the calling thread while it waits for the device (the dock runs it
+// in a worker); the wait for a device that is not open ends early once
+// `stop` (when given) reads true, as a device that did not answer.
 InitResult initDevice(DEV_STATE &devState, uint8_t busType, uint8_t channel, const std::function<bool()> &stop = {});
 
 // Re-initialises one started channel after a reconnect, by its protocol code,
-// with the same adapter calls as its first initialisation (InitDev) but
+// with the same adapter calls as its first initialisation (initDevice) but
 // without reconnects, retries or messages, and stores its new start time in
 // the record. True when the channel is ready or needs nothing (a channel that
 // is not started, the virtual device, a protocol without adapter set-up).

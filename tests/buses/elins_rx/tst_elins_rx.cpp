@@ -187,10 +187,9 @@ private slots:
         fast.pollIntervalMs = 1;
         fast.initReconnectWindowMs = 5;
         DeviceService::setTimings(fast);
-        ScriptedPrompter prompter(QMessageBox::Ok);
-        QVERIFY(!DeviceService::InitDev(&d, BUS_ELINS, 1, false, nullptr));
-        QCOMPARE(prompter.prompts().size(), 1);
-        QCOMPARE(prompter.prompts().first().text, QStringLiteral("初始化配置ELINS2失败！"));
+        const DeviceService::InitResult result = DeviceService::initDevice(d, BUS_ELINS, 1);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.warning(), QStringLiteral("初始化配置ELINS2失败！"));
         QVERIFY(!d.CANChStarted[1]);
     }
 };

@@ -680,10 +680,9 @@ private slots:
         fast.initReconnectWindowMs = 5;
         DeviceService::setTimings(fast);
         {
-            ScriptedPrompter prompter(QMessageBox::Ok);
-            QVERIFY(!DeviceService::InitDev(&d, BUS_LIN, 0, false, nullptr));
-            QCOMPARE(prompter.prompts().size(), 1);
-            QCOMPARE(prompter.prompts().first().text, QStringLiteral("初始化配置LIN1失败！"));
+            const DeviceService::InitResult result = DeviceService::initDevice(d, BUS_LIN, 0);
+            QVERIFY(!result.ok);
+            QCOMPARE(result.warning(), QStringLiteral("初始化配置LIN1失败！"));
             QVERIFY(!d.LINChStarted[0]);
         }
 

@@ -494,7 +494,7 @@ void TestDeviceService::initSequence()
     podsim::clearCallLog();
     ScriptedPrompter prompter;
 
-    QVERIFY(DeviceService::InitDev(&d, static_cast<uint8_t>(busType), static_cast<uint8_t>(channel), false, nullptr));
+    QVERIFY(DeviceService::initDevice(d, static_cast<uint8_t>(busType), static_cast<uint8_t>(channel)).ok);
 
     QCOMPARE(calls(), expectedCalls);
     QVERIFY(prompter.prompts().isEmpty());
@@ -557,8 +557,8 @@ void TestDeviceService::initVirtualDevice()
     podsim::clearCallLog();
 
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
-    QVERIFY(DeviceService::InitDev(&d, BUS_CAN, 255, false, nullptr));
-    QVERIFY(DeviceService::InitDev(&d, BUS_LIN, 255, false, nullptr));
+    QVERIFY(DeviceService::initDevice(d, BUS_CAN, 255).ok);
+    QVERIFY(DeviceService::initDevice(d, BUS_LIN, 255).ok);
     const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
     QVERIFY(podsim::callLog().empty());
@@ -578,52 +578,47 @@ void TestDeviceService::initFailures_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("faultResult");
     QTest::addColumn<int>("faultCount");
-    QTest::addColumn<bool>("silent");
     QTest::addColumn<bool>("expected");
     QTest::addColumn<int>("attempts");   // calls of the faulted function
     QTest::addColumn<int>("reconnects"); // calls of DEV_ReconnectUsb
     QTest::addColumn<QString>("message");
 
     // Channel 1 is the one under test: the texts count from 1.
-    QTest::newRow("CAN init -4: no retry") << 1 << 1 << false << "CAN_InitChannel" << -4 << 1 << false << false << 1
+    QTest::newRow("CAN init -4: no retry") << 1 << 1 << false << "CAN_InitChannel" << -4 << 1 << false << 1
                                            << 0 << "初始化配置CAN2失败！";
-    QTest::newRow("CAN FD init -4: no retry") << 1 << 1 << true << "CANFD_InitChannel" << -4 << 1 << false << false
+    QTest::newRow("CAN FD init -4: no retry") << 1 << 1 << true << "CANFD_InitChannel" << -4 << 1 << false
                                               << 1 << 0 << "初始化配置CAN2失败！";
     QTest::newRow("CAN FD start of reception -4: no retry") << 1 << 1 << true << "CANFD_StartReceive" << -4 << 1
-                                                            << false << false << 1 << 0 << "启动CAN2接收数据失败！";
+                                                            << false << 1 << 0 << "启动CAN2接收数据失败！";
     QTest::newRow("CAN FD start of reception -1 three times")
-        << 1 << 1 << true << "CANFD_StartReceive" << -1 << 3 << false << false << 3 << 2 << "启动CAN2接收数据失败！";
+        << 1 << 1 << true << "CANFD_StartReceive" << -1 << 3 << false << 3 << 2 << "启动CAN2接收数据失败！";
     QTest::newRow("CAN start of reception -1 twice, then success")
-        << 1 << 1 << false << "CAN_StartReceive" << -1 << 2 << false << true << 3 << 2 << "";
-    QTest::newRow("CAN -4 silent: no message") << 1 << 1 << false << "CAN_InitChannel" << -4 << 1 << true << false
-                                               << 1 << 0 << "";
-    QTest::newRow("LIN init -4 is retried") << 2 << 2 << true << "LIN_EX_Init" << -4 << 3 << false << false << 3 << 2
+        << 1 << 1 << false << "CAN_StartReceive" << -1 << 2 << true << 3 << 2 << "";
+    QTest::newRow("LIN init -4 is retried") << 2 << 2 << true << "LIN_EX_Init" << -4 << 3 << false << 3 << 2
                                             << "初始化配置LIN2失败！";
     QTest::newRow("LIN VBAT three times: text without number")
-        << 2 << 2 << true << "LIN_EX_SetVbatOut" << -1 << 3 << false << false << 3 << 2 << "控制VBAT输出12V失败！";
-    QTest::newRow("SENT init three times") << 3 << 3 << true << "SENT_InitChannel" << -1 << 3 << false << false << 3
+        << 2 << 2 << true << "LIN_EX_SetVbatOut" << -1 << 3 << false << 3 << 2 << "控制VBAT输出12V失败！";
+    QTest::newRow("SENT init three times") << 3 << 3 << true << "SENT_InitChannel" << -1 << 3 << false << 3
                                            << 2 << "初始化配置SENT2失败！";
-    QTest::newRow("SENT voltage: final at once") << 3 << 3 << true << "SENT_SetIoVoltage" << -1 << 1 << false
-                                                 << false << 1 << 0 << "配置SENT2接口电压失败！";
-    QTest::newRow("SENT tick time: final at once") << 3 << 3 << true << "SENT_SetTickTime" << -1 << 1 << false
-                                                   << false << 1 << 0 << "初始化配置SENT2失败！";
-    QTest::newRow("SIF init: final at once") << 8 << 8 << true << "SIF_InitChannel" << -1 << 1 << false << false << 1
+    QTest::newRow("SENT voltage: final at once") << 3 << 3 << true << "SENT_SetIoVoltage" << -1 << 1 << false << 1 << 0 << "配置SENT2接口电压失败！";
+    QTest::newRow("SENT tick time: final at once") << 3 << 3 << true << "SENT_SetTickTime" << -1 << 1 << false << 1 << 0 << "初始化配置SENT2失败！";
+    QTest::newRow("SIF init: final at once") << 8 << 8 << true << "SIF_InitChannel" << -1 << 1 << false << 1
                                              << 0 << "SIF2参数配置错误！";
-    QTest::newRow("KWP init: final at once") << 12 << 12 << true << "KWP_InitChannel" << -1 << 1 << false << false
+    QTest::newRow("KWP init: final at once") << 12 << 12 << true << "KWP_InitChannel" << -1 << 1 << false
                                              << 1 << 0 << "KWP2初始化配置错误！";
-    QTest::newRow("ELINS init three times") << 5 << 5 << true << "ELINS_InitChannel" << -1 << 3 << false << false
+    QTest::newRow("ELINS init three times") << 5 << 5 << true << "ELINS_InitChannel" << -1 << 3 << false
                                             << 3 << 2 << "初始化配置ELINS2失败！";
-    QTest::newRow("ELINS time-out: quiet") << 5 << 5 << true << "ELINS_SetTimeout" << -1 << 1 << false << false << 1
+    QTest::newRow("ELINS time-out: quiet") << 5 << 5 << true << "ELINS_SetTimeout" << -1 << 1 << false << 1
                                            << 0 << "";
-    QTest::newRow("MeLiBu VBAT: quiet") << 6 << 6 << true << "LIN_EX_SetVbatOut" << -1 << 1 << false << false << 1
+    QTest::newRow("MeLiBu VBAT: quiet") << 6 << 6 << true << "LIN_EX_SetVbatOut" << -1 << 1 << false << 1
                                         << 0 << "";
-    QTest::newRow("LUMIBUS init three times") << 7 << 7 << true << "LUMIBUS_InitChannel" << -1 << 3 << false << false
+    QTest::newRow("LUMIBUS init three times") << 7 << 7 << true << "LUMIBUS_InitChannel" << -1 << 3 << false
                                               << 3 << 2 << "初始化配置LUMIBUS2失败！";
-    QTest::newRow("UART-CAN init three times") << 9 << 9 << true << "UCAN_InitChannel" << -1 << 3 << false << false
+    QTest::newRow("UART-CAN init three times") << 9 << 9 << true << "UCAN_InitChannel" << -1 << 3 << false
                                                << 3 << 2 << "初始化配置UART-CAN2失败！";
-    QTest::newRow("EUCAN init three times") << 10 << 10 << true << "UCAN_InitChannel" << -1 << 3 << false << false
+    QTest::newRow("EUCAN init three times") << 10 << 10 << true << "UCAN_InitChannel" << -1 << 3 << false
                                             << 3 << 2 << "初始化配置EUCAN2失败！";
-    QTest::newRow("NCAN init three times") << 11 << 11 << true << "NCAN_InitChannel" << -1 << 3 << false << false
+    QTest::newRow("NCAN init three times") << 11 << 11 << true << "NCAN_InitChannel" << -1 << 3 << false
                                            << 3 << 2 << "初始化配置NCAN2失败！";
 }
 
@@ -635,7 +630,6 @@ void TestDeviceService::initFailures()
     QFETCH(QString, fault);
     QFETCH(int, faultResult);
     QFETCH(int, faultCount);
-    QFETCH(bool, silent);
     QFETCH(bool, expected);
     QFETCH(int, attempts);
     QFETCH(int, reconnects);
@@ -652,19 +646,12 @@ void TestDeviceService::initFailures()
     }
     podsim::clearCallLog();
     podsim::failCall(fault.toStdString(), faultResult, 1, faultCount);
-    ScriptedPrompter prompter;
-
-    QCOMPARE(DeviceService::InitDev(&d, static_cast<uint8_t>(busType), 1, silent, nullptr), expected);
+    const DeviceService::InitResult result = DeviceService::initDevice(d, static_cast<uint8_t>(busType), 1);
+    QCOMPARE(result.ok, expected);
 
     QCOMPARE(podsim::callCount(fault.toStdString()), attempts);
     QCOMPARE(podsim::callCount("DEV_ReconnectUsb"), reconnects);
-    if (message.isEmpty()) {
-        QVERIFY(prompter.prompts().isEmpty());
-    } else {
-        QCOMPARE(prompter.texts(), QStringList{message});
-        QCOMPARE(prompter.prompts().first().title, QStringLiteral("警告"));
-        QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Warning);
-    }
+    QCOMPARE(result.warning(), message);
     const bool started = isCANPortProtocol(protocol) ? d.CANChStarted[1] : d.LINChStarted[1];
     QCOMPARE(started, expected);
 }
@@ -678,7 +665,7 @@ void TestDeviceService::initRetryRestartsTheChannelLoop()
     podsim::failCall("CANFD_InitChannel", -1, 1, 1, kFdHandle, 1);
     ScriptedPrompter prompter;
 
-    QVERIFY(DeviceService::InitDev(&d, BUS_CAN, 255, false, nullptr));
+    QVERIFY(DeviceService::initDevice(d, BUS_CAN, 255).ok);
 
     QStringList inits;
     for (const podsim::CallRecord &r : podsim::callLog("CANFD_InitChannel"))
@@ -720,14 +707,13 @@ void TestDeviceService::initReconnectWindow()
     podsim::setReconnectAfterPolls(kFdHandle, failingPolls);
     podsim::setResetTimestampResult(kFdHandle, resetResult);
     podsim::clearCallLog();
-    ScriptedPrompter prompter;
-
-    QCOMPARE(DeviceService::InitDev(&d, BUS_LIN, 0, false, nullptr), expected);
+    const DeviceService::InitResult result = DeviceService::initDevice(d, BUS_LIN, 0);
+    QCOMPARE(result.ok, expected);
 
     QCOMPARE(podsim::callCount("DEV_ReconnectUsb"), std::min(failingPolls + 1, 100));
     QCOMPARE(podsim::callCount("DEV_ResetTimestamp"), resetCalls);
     QCOMPARE(podsim::callCount("LIN_EX_Init"), expected ? 1 : 0);
-    QCOMPARE(prompter.texts(), expected ? QStringList{} : QStringList{"打开设备失败！"});
+    QCOMPARE(result.warning(), expected ? QString() : QStringLiteral("打开设备失败！"));
     QCOMPARE(bool(d.DevOpened), expected);
 }
 
@@ -738,9 +724,9 @@ void TestDeviceService::reinitUsesEachChannelsProtocol()
     d.LINChBusType[0] = BUS_SENT;
     d.LINChBusType[1] = BUS_KWP;
     d.CANChEnable[0] = d.CANChEnable[1] = d.LINChEnable[0] = d.LINChEnable[1] = 1;
-    QVERIFY(DeviceService::InitDev(&d, BUS_ELINS, 0, true, nullptr));
-    QVERIFY(DeviceService::InitDev(&d, BUS_CAN, 1, true, nullptr));
-    QVERIFY(DeviceService::InitDev(&d, BUS_LIN, 255, true, nullptr));
+    QVERIFY(DeviceService::initDevice(d, BUS_ELINS, 0).ok);
+    QVERIFY(DeviceService::initDevice(d, BUS_CAN, 1).ok);
+    QVERIFY(DeviceService::initDevice(d, BUS_LIN, 255).ok);
 
     // The adapter is lost and comes back later with its channels reset.
     podsim::unplug(kFdHandle);
@@ -769,7 +755,7 @@ void TestDeviceService::reinitAfterFailedReconnect()
 {
     DEV_STATE d = makeDevice(kFdHandle, 2, 2, true);
     d.CANChEnable[1] = 1;
-    QVERIFY(DeviceService::InitDev(&d, BUS_CAN, 1, true, nullptr));
+    QVERIFY(DeviceService::initDevice(d, BUS_CAN, 1).ok);
     podsim::unplug(kFdHandle);
     podsim::clearCallLog();
 

@@ -21,7 +21,9 @@ public:
     // The selector texts of a device list, in order.
     virtual QStringList entryTexts(const QList<DEV_STATE> &devices) const = 0;
     // Device handle and channel (255: every channel of the device) of an
-    // entry text; false when the text does not name one.
+    // entry text; false when the text does not name one. Read once, of each
+    // entry entryTexts() just built: the box keeps the channel as the
+    // item's data, and what the view keeps per entry is keyed by it.
     virtual bool parseEntryText(const QString &text, int *handle, quint8 *channel) const = 0;
     // Size of the records of an entry of this device in the record files.
     virtual int recordSizeFor(const DEV_STATE &device) const = 0;

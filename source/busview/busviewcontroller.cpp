@@ -133,6 +133,15 @@ bool lastShownColumn(const QHeaderView *header, int logical)
 const int kHeaderPadding = 24;
 const int kCellPadding = 12;
 
+// The key of what a view keeps per entry (record files, a failure): the
+// entry's channel, not its caption.
+QString keyOf(const ChannelIdentity &id)
+{
+    if (!id.isChannel())
+        return QStringLiteral("text:") + id.text;
+    return QStringLiteral("%1/%2/%3%4").arg(id.handle, 8, 16, QLatin1Char('0')).arg(id.bus).arg(id.channel).arg(id.text);
+}
+
 BusViewController::DialogHook &dialogHook()
 {
     static BusViewController::DialogHook hook;
@@ -242,18 +251,19 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     connect(m_w.entryBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) {
                 const QString text = m_w.entryBox->itemText(index);
+                const ChannelIdentity id = ChannelBoxRefill::identityAt(m_w.entryBox, index);
                 qCDebug(logWindow) << "\narg1 = " << text;
-                const QString stopped = m_shownStopped ? m_showEntry : QString();
-                loadShowData(text);
-                if (!stopped.isEmpty() && text != stopped) {
+                const ChannelIdentity stopped = m_shownStopped ? m_showId : ChannelIdentity();
+                showEntry(text, id);
+                if (!stopped.isNone() && id != stopped) {
                     // The user chose another entry: the stopped one leaves the list.
                     m_shownStopped = false;
                     const QSignalBlocker block(m_w.entryBox);
-                    const int at = m_w.entryBox->findText(stopped);
+                    const int at = ChannelBoxRefill::indexOf(m_w.entryBox, stopped);
                     if (at >= 0)
                         m_w.entryBox->removeItem(at);
                 }
-                setLight(m_w.busLight, text.size() > 7 && !m_shownStopped ? kGreenLight : kGrayLight);
+                setLight(m_w.busLight, id.isChannel() && !m_shownStopped ? kGreenLight : kGrayLight);
             });
     connect(m_w.splitter, &QSplitter::splitterMoved, this, [this](int, int) { refreshTreeView(); });
 
@@ -306,7 +316,7 @@ void BusViewController::start(const QList<DEV_STATE> &devices)
     const QStringList entries = updateEntryList(m_devices);
     m_ready = true;
     if (!entries.isEmpty())
-        loadShowData(entries.first());
+        showEntry(entries.first(), ChannelBoxRefill::identityAt(m_w.entryBox, 0));
     setLight(m_w.busLight, m_w.entryBox->currentIndex() >= 0 ? kGreenLight : kGrayLight);
     m_refreshTimer->start(kTickMs);
     m_updateTimer->start(kTickMs);
@@ -404,15 +414,66 @@ const DEV_STATE *BusViewController::findDevice(int handle) const
     return nullptr;
 }
 
+ChannelIdentity BusViewController::identityOf(const QString &text) const
+{
+    ChannelIdentity id;
+    int handle = 0;
+    quint8 channel = 0;
+    if (text.size() <= 8 || !m_client->parseEntryText(text, &handle, &channel)) {
+        id.text = text;
+        return id;
+    }
+    // The bus word as the entry names it; the handle and channel as the bus
+    // reads them.
+    id.bus = ChannelIdentity::ofEntry(text).bus;
+    if (id.bus.isEmpty())
+        id.bus = QStringLiteral("VIEW");
+    id.handle = quint32(handle);
+    id.channel = channel;
+    // What a bus appends to the channel (LIN: "-Master", "-Slave") names
+    // another entry of the channel, with records of its own: it is kept
+    // with the identity. The model text before the brackets is not.
+    id.text = text.mid(text.lastIndexOf(QLatin1Char(']')) + 1);
+    return id;
+}
+
+ChannelIdentity BusViewController::listedIdentity(const QString &text) const
+{
+    const QComboBox *box = m_w.entryBox;
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i) == text)
+            return ChannelBoxRefill::identityAt(box, i);
+    }
+    if (!m_showId.isNone() && text == m_showEntry)
+        return m_showId;
+    return identityOf(text);
+}
+
+bool BusViewController::currentChannel(int *handle, quint8 *channel) const
+{
+    if (!m_showId.isChannel())
+        return false;
+    *handle = m_showHandle;
+    *channel = m_showChannel;
+    return true;
+}
+
+QString BusViewController::fileNameOf(const ChannelIdentity &id, const QString &text, bool filtered) const
+{
+    if (id.isNone())
+        return m_model ? m_model->recordFileName() : QString();
+    // The names the entry's files have (another instance may hold the usual ones).
+    if (RecordFilePair *pair = m_files ? m_files->find(keyOf(id)) : nullptr)
+        return filtered ? pair->filtered().fileName() : pair->all().fileName();
+    return filtered ? RecordFilePair::filteredName(dataCacheDir(), text, m_markNum)
+                    : RecordFilePair::allRecordsName(dataCacheDir(), text, m_markNum);
+}
+
 QString BusViewController::createShowTempFileName(const QString &text, bool filtered) const
 {
     if (text.isEmpty())
         return m_model ? m_model->recordFileName() : QString();
-    // The names the entry's files have (another instance may hold the usual ones).
-    if (RecordFilePair *pair = m_files ? m_files->find(text) : nullptr)
-        return filtered ? pair->filtered().fileName() : pair->all().fileName();
-    return filtered ? RecordFilePair::filteredName(dataCacheDir(), text, m_markNum)
-                    : RecordFilePair::allRecordsName(dataCacheDir(), text, m_markNum);
+    return fileNameOf(listedIdentity(text), text, filtered);
 }
 
 QStringList BusViewController::tempFileNames() const
@@ -422,7 +483,7 @@ QStringList BusViewController::tempFileNames() const
 
 qint64 BusViewController::appendCallsOf(const QString &entryText) const
 {
-    RecordFilePair *pair = m_files ? m_files->find(entryText) : nullptr;
+    RecordFilePair *pair = m_files ? m_files->find(keyOf(listedIdentity(entryText))) : nullptr;
     return pair ? pair->all().appendCalls() : -1;
 }
 
@@ -439,51 +500,58 @@ MSG_NUM &BusViewController::countsOf(const QString &fileName)
 
 RecordFilePair *BusViewController::currentPair() const
 {
-    return m_files && m_entryShown ? m_files->find(m_showEntry) : nullptr;
+    return m_files && m_entryShown ? m_files->find(keyOf(m_showId)) : nullptr;
 }
 
 QStringList BusViewController::updateEntryList(const QList<DEV_STATE> &devices)
 {
     QComboBox *box = m_w.entryBox;
     const QSignalBlocker blocker(box);
-    const QString current = box->currentText();
-    QStringList entries = m_client->entryTexts(devices);
+    const ChannelIdentity current = ChannelBoxRefill::selected(box);
+    const QString currentText = box->currentText();
+    ChannelEntries entries;
+    bool listed = false;
+    for (const QString &text : m_client->entryTexts(devices)) {
+        entries.append({text, identityOf(text)});
+        listed = listed || entries.last().identity == current;
+    }
     // The shown entry stays listed (and shown) when its channel stops or its
     // device goes: the view keeps what it recorded until the user clears it
     // or chooses another entry.
-    m_shownStopped = !current.isEmpty() && current == m_showEntry && !entries.contains(current) && m_files
-        && m_files->find(current);
+    m_shownStopped = current.isChannel() && current == m_showId && !listed && m_files
+        && m_files->find(keyOf(current));
     if (m_shownStopped)
-        entries << current;
-    for (const QString &entry : entries) {
-        int handle = 0;
-        quint8 channel = 0;
-        if (!m_files || m_files->find(entry) || !m_client->parseEntryText(entry, &handle, &channel))
+        entries.append({currentText, current});
+    for (const ChannelEntry &entry : entries) {
+        const QString key = keyOf(entry.identity);
+        if (!m_files || !entry.identity.isChannel() || m_files->find(key))
             continue;
         const DEV_STATE *dev = nullptr;
         for (const DEV_STATE &d : devices) {
-            if (d.DevHandle == handle) {
+            if (d.DevHandle == int(entry.identity.handle)) {
                 dev = &d;
                 break;
             }
         }
         if (!dev)
             continue;
-        RecordFilePair *pair = m_files->ensure(entry, m_client->recordSizeFor(*dev));
+        // The files are named after the entry's caption as it reads now;
+        // they stay the entry's when its caption changes.
+        RecordFilePair *pair = m_files->ensure(key, entry.text, m_client->recordSizeFor(*dev));
         if (pair && !(pair->all().isWritable() && pair->filtered().isWritable()))
-            m_brokenEntries.insert(entry, pair->all().isWritable() ? pair->filtered().lastError()
-                                                                   : pair->all().lastError());
+            m_brokenEntries.insert(key, pair->all().isWritable() ? pair->filtered().lastError()
+                                                                 : pair->all().lastError());
         // A new pair starts empty, and so do its counts.
-        countsOf(createShowTempFileName(entry, false)) = MSG_NUM();
-        countsOf(createShowTempFileName(entry, true)) = MSG_NUM();
+        countsOf(fileNameOf(entry.identity, entry.text, false)) = MSG_NUM();
+        countsOf(fileNameOf(entry.identity, entry.text, true)) = MSG_NUM();
     }
-    box->clear();
-    box->addItems(entries);
+    // Signals stay blocked: the caller shows what is selected afterwards.
+    ChannelBoxRefill::refill(box, entries);
     markBrokenEntries();
-    const int at = entries.indexOf(current);
-    if (at >= 0)
-        box->setCurrentIndex(at);
-    return entries;
+    QStringList texts;
+    for (const ChannelEntry &entry : entries)
+        texts << entry.text;
+    return texts;
 }
 
 QString BusViewController::viewTitle() const
@@ -502,7 +570,7 @@ void BusViewController::markBrokenEntries()
     QComboBox *box = m_w.entryBox;
     QString first;
     for (int i = 0; i < box->count(); ++i) {
-        const auto it = m_brokenEntries.constFind(box->itemText(i));
+        const auto it = m_brokenEntries.constFind(keyOf(ChannelBoxRefill::identityAt(box, i)));
         if (it == m_brokenEntries.constEnd())
             continue;
         box->setItemData(i, QColor(Qt::red), Qt::ForegroundRole);
@@ -532,18 +600,21 @@ void BusViewController::setDevices(const QList<DEV_STATE> &devices)
     const QStringList entries = updateEntryList(m_devices);
     m_ready = true;
     const QString current = m_w.entryBox->currentText();
+    const ChannelIdentity currentId = ChannelBoxRefill::selected(m_w.entryBox);
     // A refill that keeps the shown entry (running, or kept as stopped)
-    // keeps its rows, counters and scroll position; the table is built
-    // anew for another entry, or for the shown channel started again (its
-    // device's settings may have changed meanwhile).
-    const bool kept = m_entryShown && m_model && current == m_showEntry && !(wasStopped && !m_shownStopped);
+    // keeps its rows, counters and scroll position, also when its caption
+    // changed; the table is built anew for another entry, or for the shown
+    // channel started again (its device's settings may have changed
+    // meanwhile).
+    const bool kept = m_entryShown && m_model && currentId == m_showId && !(wasStopped && !m_shownStopped);
     if (kept) {
+        m_showEntry = current;
         if (const DEV_STATE *dev = findDevice(m_showHandle))
             m_currentDev = *dev;
     } else if (!entries.isEmpty()) {
-        loadShowData(current);
+        showEntry(current, currentId);
     }
-    setLight(m_w.busLight, current.size() < 8 || m_shownStopped ? kGrayLight : kGreenLight);
+    setLight(m_w.busLight, !currentId.isChannel() || m_shownStopped ? kGrayLight : kGreenLight);
 }
 
 void BusViewController::endRecordingOfLostDevice()
@@ -573,23 +644,27 @@ void BusViewController::updateDevice(const DEV_STATE &device)
 
 void BusViewController::loadShowData(const QString &text)
 {
-    int handle = 0;
-    quint8 channel = 0;
-    if (m_ready && text.size() > 8 && m_client->parseEntryText(text, &handle, &channel)) {
-        m_showHandle = handle;
-        m_showChannel = channel;
+    showEntry(text, listedIdentity(text));
+}
+
+void BusViewController::showEntry(const QString &text, const ChannelIdentity &id)
+{
+    if (m_ready && id.isChannel() && id.channel >= 0 && id.channel <= 255) {
+        m_showHandle = int(id.handle);
+        m_showChannel = quint8(id.channel);
         m_showEntry = text;
+        m_showId = id;
         m_entryShown = true;
-        const QString fileName = createShowTempFileName(text, m_filterOn);
+        const QString fileName = fileNameOf(id, text, m_filterOn);
         qCDebug(logWindow) << "showDataTempFileName = " << fileName;
 
         // The old model goes only after the table holds the new one (or none).
         RecordTableModel *old = m_model;
         QItemSelectionModel *oldSelection = m_w.tree->selectionModel();
         m_model = nullptr;
-        m_allCount = &countsOf(createShowTempFileName(text, false));
-        m_filteredCount = &countsOf(createShowTempFileName(text, true));
-        if (m_files && m_files->find(text)) {
+        m_allCount = &countsOf(fileNameOf(id, text, false));
+        m_filteredCount = &countsOf(fileNameOf(id, text, true));
+        if (m_files && m_files->find(keyOf(id))) {
             qCDebug(logWindow) << "loadShowData " << fileName;
             if (const DEV_STATE *dev = findDevice(m_showHandle))
                 m_currentDev = *dev;
@@ -938,7 +1013,7 @@ void BusViewController::refreshTick()
         setLight(m_w.msgLight, kGrayLight);
     } else {
         setLight(m_w.msgLight, kBlueLight);
-        showCounters(createShowTempFileName(m_showEntry, m_filterOn));
+        showCounters(fileNameOf(m_showId, m_showEntry, m_filterOn));
     }
 }
 
@@ -1060,7 +1135,7 @@ void BusViewController::ActPauseDisplay_toggled(bool checked)
     m_paused = checked;
     if (m_model)
         m_mapper->setMaximum(qint64(m_model->recordCount()));
-    showCounters(createShowTempFileName(m_showEntry, m_filterOn));
+    showCounters(fileNameOf(m_showId, m_showEntry, m_filterOn));
     const QString text = checked ? tr("继续显示") : tr("暂停显示");
     m_w.pauseButton->setText(text);
     m_w.pauseButton->setIcon(QIcon(QString::fromLatin1(checked ? ":/image/start.png" : ":/image/pause.png")));
@@ -1104,7 +1179,7 @@ void BusViewController::clearShowData()
 {
     RecordFilePair *pair = currentPair();
     if (pair) {
-        const QString fileName = createShowTempFileName(m_showEntry, m_filterOn);
+        const QString fileName = fileNameOf(m_showId, m_showEntry, m_filterOn);
         if (m_filterOn && m_softFilter->isRunning()) {
             // The pass would go on writing the file being emptied: the cleared
             // filtered file starts from now, with live frames.
@@ -1144,12 +1219,13 @@ void BusViewController::ActDisplaySetting_triggered()
 {
     if (!m_client->editDisplaySettings())
         return;
-    loadShowData(m_w.entryBox->currentText());
+    showEntry(m_w.entryBox->currentText(), ChannelBoxRefill::selected(m_w.entryBox));
 }
 
 void BusViewController::ActDataFilter_toggled(bool checked)
 {
     const QString entry = m_w.entryBox->currentText();
+    const ChannelIdentity id = ChannelBoxRefill::selected(m_w.entryBox);
     if (checked) {
         if (!m_client->editFilterSettings()) {
             const QSignalBlocker blocker(m_actFilter);
@@ -1157,18 +1233,15 @@ void BusViewController::ActDataFilter_toggled(bool checked)
         } else {
             m_filterOn = true;
             m_softFilter->stop();
-            RecordFilePair *pair = m_files && !entry.isEmpty() ? m_files->find(entry) : nullptr;
+            RecordFilePair *pair = m_files && id.isChannel() ? m_files->find(keyOf(id)) : nullptr;
             if (pair && pair->all().isOpen() && pair->filtered().isOpen()) {
-                int handle = 0;
-                quint8 channel = 0;
                 DEV_STATE dev = m_currentDev;
-                if (m_client->parseEntryText(entry, &handle, &channel)) {
-                    if (const DEV_STATE *d = findDevice(handle))
-                        dev = *d;
-                }
+                if (const DEV_STATE *d = findDevice(int(id.handle)))
+                    dev = *d;
                 auto *pass = new ThreadSoftFilterMsg(&pair->filtered(), &pair->all(), &pair->all().mutex(),
                                                      pair->all().recordSize(), m_client->filterPass(dev));
-                m_filterEntry = entry;
+                m_filterId = id;
+                m_filterText = entry;
                 m_filterDone = false;
                 m_progressWait->show();
                 m_progressWait->raise();
@@ -1184,14 +1257,14 @@ void BusViewController::ActDataFilter_toggled(bool checked)
             m_progressWait->hide();
         }
     }
-    loadShowData(entry);
+    showEntry(entry, id);
     m_filterMark->setVisible(m_filterOn);
     qCDebug(logWindow) << "enableFilter = " << (m_filterOn ? "true" : "false");
 }
 
 void BusViewController::softFilterProcess(int process)
 {
-    if (m_filterOn && m_showEntry == m_filterEntry)
+    if (m_filterOn && m_showId == m_filterId)
         m_mapper->setMaximum(process);
 }
 
@@ -1200,9 +1273,9 @@ void BusViewController::on_filterMsgEnd(int MsgNum, MSG_NUM tMsgNum)
     m_progressWait->hide();
     m_filterDone = true;
     // The pass may have rebuilt the file of an entry that is no longer shown.
-    if (m_showEntry == m_filterEntry && !m_paused)
+    if (m_showId == m_filterId && !m_paused)
         m_mapper->setMaximum(MsgNum);
-    countsOf(createShowTempFileName(m_filterEntry, true)) = tMsgNum;
+    countsOf(fileNameOf(m_filterId, m_filterText, true)) = tMsgNum;
     qCDebug(logWindow) << "filterMsgEnd";
 }
 

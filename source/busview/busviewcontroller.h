@@ -2,6 +2,7 @@
 #define BUSVIEWCONTROLLER_H
 
 #include "busviewclient.h"
+#include "channelboxrefill.h"
 #include "devstate.h"
 #include "helpers.h"
 #include "msgnum.h"
@@ -74,7 +75,12 @@ struct BusViewWidgets
 // form holds the widgets and implements BusViewClient for what is its own.
 //
 // Entries. The view shows one device-and-channel entry at a time (or every
-// channel of a device). Each entry listed has two temporary record files in
+// channel of a device). An entry is its channel (device handle, bus,
+// channel, and a mode the bus appends such as LIN's "-Master":
+// ChannelIdentity), read from the box item's data; its caption
+// only names it and may change (another model text) while the view goes on
+// showing and recording the same channel. Each entry listed has two
+// temporary record files in
 // the data-cache folder, all records and those passing the filter, created
 // (emptied) when the entry is first listed and removed when the view closes;
 // frame counts belong to the file.
@@ -153,7 +159,8 @@ public:
     // Lists the entries, creating the files of new ones; returns the texts.
     QStringList updateEntryList(const QList<DEV_STATE> &devices);
     // Shows an entry: a new model over its (filtered, while the filter is on)
-    // file. A text of 8 characters or fewer changes nothing.
+    // file. A text naming no channel (8 characters or fewer, or none the bus
+    // reads) changes nothing. The entry listed with that caption is meant.
     void loadShowData(const QString &text);
     // With a non-empty text the all-records or filtered file name of that
     // entry; with an empty text the file the current model shows (empty
@@ -190,6 +197,11 @@ public:
     const QList<DEV_STATE> &devices() const { return m_devices; }
     const DEV_STATE &currentDevState() const { return m_currentDev; }
     QString currentEntry() const { return m_showEntry; }
+    // The channel of the shown entry (none before one was shown).
+    const ChannelIdentity &currentIdentity() const { return m_showId; }
+    // The device handle and channel (ALL_CHANNELS: every channel of the
+    // device) of the shown entry; false, leaving both, when none was shown.
+    bool currentChannel(int *handle, quint8 *channel) const;
     // The view's title as the user sees it: the title of the dock that holds
     // it, else its window's title.
     QString viewTitle() const;
@@ -265,6 +277,17 @@ private:
     void reportWriteFailure(RecordFilePair *pair);
     void markBrokenEntries();
     const DEV_STATE *findDevice(int handle) const;
+    // The channel a freshly built entry text names (the bus reads it); an
+    // identity of the text alone when it names none.
+    ChannelIdentity identityOf(const QString &text) const;
+    // The channel of the entry listed (or shown) with that caption.
+    ChannelIdentity listedIdentity(const QString &text) const;
+    // Shows the entry of that channel, listed with that caption.
+    void showEntry(const QString &text, const ChannelIdentity &id);
+    // The all-records or filtered file of the entry of that channel (named
+    // after `text` when it has no files); with no channel the file the
+    // current model shows.
+    QString fileNameOf(const ChannelIdentity &id, const QString &text, bool filtered) const;
     // Ends the recording when the shown entry's device is lost (setDevices).
     void endRecordingOfLostDevice();
 
@@ -306,8 +329,10 @@ private:
     quint8 m_showChannel = 0;
     bool m_entryShown = false;
     bool m_shownStopped = false; // the shown entry's channel no longer runs
-    QString m_showEntry;
-    QString m_filterEntry; // entry whose filtered file the running pass rebuilds
+    QString m_showEntry;       // the shown entry's caption
+    ChannelIdentity m_showId;  // its channel: what the view keeps per entry is keyed by it
+    ChannelIdentity m_filterId; // entry whose filtered file the running pass rebuilds
+    QString m_filterText;
     qint64 m_lastScrollMax = -1;
     Window m_window;
     int m_repaints = 0;
@@ -332,7 +357,7 @@ private:
     bool m_forceClear = true;
     bool m_writeFailureReported = false;
     bool m_openFailureReported = false;
-    QMap<QString, QString> m_brokenEntries; // entry text -> why its files could not be created
+    QMap<QString, QString> m_brokenEntries; // entry key -> why its files could not be created
     bool m_closed = false;
     int m_latestShown = 0;
     int m_writeChunk = 0;

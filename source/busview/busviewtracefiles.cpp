@@ -87,8 +87,9 @@ void BusViewTraceFiles::ActOpenData_triggered()
 {
     if (isBusy())
         return;
-    const QString entry = m_view->currentEntry();
-    if (entry.size() < 8) {
+    int handle = 0;
+    quint8 channel = 0;
+    if (!m_view->currentChannel(&handle, &channel)) {
         Prompter::warning(m_parent, tr("警告"), m_client->startBusFirstText());
         return;
     }
@@ -99,10 +100,6 @@ void BusViewTraceFiles::ActOpenData_triggered()
     FileDialogEx dialog(m_parent, tr("打开记录文件"), QString(), m_client->traceOpenFilter());
     const QString fileName = dialog.getOpenFileName();
     if (fileName.isEmpty() || isBusy())
-        return;
-    int handle = 0;
-    quint8 channel = 0;
-    if (!m_bus->parseEntryText(entry, &handle, &channel))
         return;
     const DEV_STATE device = m_view->currentDevState();
     qCDebug(logData) << "OpenFile=" << fileName;

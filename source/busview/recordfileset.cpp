@@ -15,21 +15,21 @@ RecordFileSet::~RecordFileSet()
     removeAll();
 }
 
-RecordFilePair *RecordFileSet::ensure(const QString &entryText, int recordSize)
+RecordFilePair *RecordFileSet::ensure(const QString &key, const QString &entryText, int recordSize)
 {
-    auto it = m_pairs.find(entryText);
+    auto it = m_pairs.find(key);
     if (it != m_pairs.end())
         return it->second.get();
     std::unique_ptr<RecordFilePair> pair(new RecordFilePair);
     pair->open(m_dir, entryText, m_markNum, recordSize);
     RecordFilePair *raw = pair.get();
-    m_pairs.emplace(entryText, std::move(pair));
+    m_pairs.emplace(key, std::move(pair));
     return raw;
 }
 
-RecordFilePair *RecordFileSet::find(const QString &entryText) const
+RecordFilePair *RecordFileSet::find(const QString &key) const
 {
-    auto it = m_pairs.find(entryText);
+    auto it = m_pairs.find(key);
     return it == m_pairs.end() ? nullptr : it->second.get();
 }
 

@@ -135,7 +135,7 @@ ThreadAutoSave *RegisterBusView::createAutoSaveThread(const AUTO_SAVE_SETTING &s
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
     RegisterBusModel *m = busModel();
-    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return nullptr;
     auto *thread = new ThreadAutoSaveRegisterBus(view->currentDevState(), channel, setting, m->rowFormat(),
                                                  m_bus.autoSaveTitle, m_bus.writer);
@@ -148,7 +148,7 @@ void RegisterBusView::updateAutoSaveThread(ThreadAutoSave *thread)
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
     RegisterBusModel *m = busModel();
-    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return;
     static_cast<ThreadAutoSaveRegisterBus *>(thread)->setDevChannel(view->currentDevState(), channel, m->rowFormat());
 }

@@ -53,7 +53,7 @@ public:
         int handle = 0;
         quint8 channel = ALL_CHANNELS;
         const std::shared_ptr<const AutoSaveFormat> format = currentFormat();
-        if (!format || !m_view->parseEntryText(m_view->view->currentEntry(), &handle, &channel))
+        if (!format || !m_view->view->currentChannel(&handle, &channel))
             return nullptr;
         auto *thread = new ThreadAutoSaveUcanFamily(m_view->view->currentDevState().DevHandle, channel, setting, format);
         QObject::connect(m_view, &UcanFamilyView::recordsTaken, thread, &ThreadAutoSaveUcanFamily::on_gotNewData);
@@ -65,7 +65,7 @@ public:
         int handle = 0;
         quint8 channel = ALL_CHANNELS;
         const std::shared_ptr<const AutoSaveFormat> format = currentFormat();
-        if (!format || !m_view->parseEntryText(m_view->view->currentEntry(), &handle, &channel))
+        if (!format || !m_view->view->currentChannel(&handle, &channel))
             return;
         static_cast<ThreadAutoSaveUcanFamily *>(thread)->setDevChannel(m_view->view->currentDevState().DevHandle,
                                                                       channel, format);

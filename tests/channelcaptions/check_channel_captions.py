@@ -9,6 +9,11 @@ check refuses what reads it back from the caption instead:
 
 - parseToolChannelEntry and ParamStore::handleFromText, the caption
   parsers the item data replaced;
+- an entry parser (parseEntryText, parse<Bus>EntryText, ViewEntry::parse)
+  handed a box's caption or a view's shown entry (currentText(),
+  itemText(...), currentEntry()): the chosen channel is the item's data
+  (ChannelBoxRefill::selected, BusViewController::currentChannel); a
+  parser checks only an entry text just built;
 - a length test of a device or channel box's caption
   (box->currentText().size() / .length() / .count()), which decided
   whether a channel is chosen by how long its text happens to be;
@@ -43,6 +48,8 @@ SEARCH = re.compile(BOX + r"\s*\.\s*contains\s*\(")
 HELD = re.compile(r"(?:QString|auto)\s*&?\s*([A-Za-z_]\w*)\s*=\s*" + BOX + r"\s*;")
 HELD_USE = r"\b%s\s*\.\s*(?:size|length|count|contains)\s*\("
 HELD_LINES = 40  # how far below the assignment a use is looked for
+ENTRY_PARSER = re.compile(r"\b(?:parse\w*EntryText|(?:Sif)?ViewEntry\s*::\s*parse)\s*\(")
+CAPTION = re.compile(r"\b(?:currentText|currentEntry)\s*\(\s*\)|\bitemText\s*\(")
 CHANNEL_BOX = re.compile(r"dev|chan|entrybox|canbox|linbox", re.IGNORECASE)
 
 
@@ -62,6 +69,11 @@ def scan(root):
                 for m in PARSER.finditer(line):
                     faults.append("%s:%d: %s reads a caption: use the box's item data "
                                   "(selectedToolChannel, ChannelBoxRefill::selected)" % (rel, number, m.group(1)))
+                for m in ENTRY_PARSER.finditer(line):
+                    if CAPTION.search(line, m.end()):
+                        faults.append("%s:%d: an entry parser reads a caption: use the box's item data "
+                                      "(ChannelBoxRefill::selected, BusViewController::currentChannel)"
+                                      % (rel, number))
                 for m in LENGTH.finditer(line):
                     if CHANNEL_BOX.search(m.group(1)):
                         faults.append("%s:%d: the length of %s's caption decides: use "
@@ -97,6 +109,11 @@ def self_test():
         "length of a member": ("bool f() { return m_devBox->currentText().size() > 9; }", 1),
         "length of an accessor": ("bool f() { return devChannelBox()->currentText().size() >= 10; }", 1),
         "two boxes": ("bool f() { return m_canBox->currentText().size() <= 9 || m_linBox->currentText().size() <= 9; }", 2),
+        "view entry parsed": ("bool f() { return parseEntryText(view->currentEntry(), &h, &c); }", 1),
+        "bus entry parsed": ("void f() { parseCANEntryText(ui->comboBoxDevAndChannel->currentText(), &h, &c); }", 1),
+        "item parsed": ("bool f(int i) { return SifViewEntry::parse(box->itemText(i), &h, &c); }", 1),
+        "view entry parser": ("bool f() { return ViewEntry::parse(m_box->currentText(), \"LIN\", &h, &c); }", 1),
+        "fresh entry is fine": ("bool f(const QString &e) { return parseSENTEntryText(e, &h, &c); }", 0),
         "item data is fine": ("bool f() { return ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel); }", 0),
         "other box is fine": ("bool f() { return comboBoxTimePrec->currentText().size() > 2; }", 0),
         "handle parser": ("uint32_t f() { return ParamStore::handleFromText(serial.device->currentText()); }", 1),

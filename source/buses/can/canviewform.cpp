@@ -213,7 +213,7 @@ ThreadAutoSave *CANViewForm::createAutoSaveThread(const AUTO_SAVE_SETTING &setti
     UserModel *m = model();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!m || !parseCANEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return nullptr;
     auto *thread = new ThreadAutoSaveCAN(view->currentDevState(), channel, setting, m->formatterSnapshot());
     connect(this, qOverload<int, uint8_t, QList<CANFD_MSG>>(&CANViewForm::gotNewData), thread,
@@ -228,7 +228,7 @@ void CANViewForm::updateAutoSaveThread(ThreadAutoSave *thread)
     UserModel *m = model();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!m || !parseCANEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return;
     static_cast<ThreadAutoSaveCAN *>(thread)->setDevChannel(view->currentDevState(), channel,
                                                            m->formatterSnapshot());
@@ -320,7 +320,7 @@ void CANViewForm::slotAddDataToSendList()
     const DEV_STATE &dev = view->currentDevState();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    parseCANEntryText(view->currentEntry(), &handle, &channel);
+    view->currentChannel(&handle, &channel);
     if (dev.CANFDSupport)
         emit addMsgToSendList(dev.DevHandle, char(channel),
                               CANRowFrame::toCanFd(cells, setting.ShowMask, setting.DataShowFormat));

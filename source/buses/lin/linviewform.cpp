@@ -246,7 +246,7 @@ ThreadAutoSave *LINViewForm::createAutoSaveThread(const AUTO_SAVE_SETTING &setti
     LINUserModel *m = model();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return nullptr;
     auto *thread = new ThreadAutoSaveLIN(view->currentDevState(), channel, setting, m->formatterSnapshot());
     connect(this, &LINViewForm::gotNewData, thread, &ThreadAutoSaveLIN::on_gotNewData);
@@ -258,7 +258,7 @@ void LINViewForm::updateAutoSaveThread(ThreadAutoSave *thread)
     LINUserModel *m = model();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return;
     static_cast<ThreadAutoSaveLIN *>(thread)->setDevChannel(view->currentDevState(), channel,
                                                            m->formatterSnapshot());
@@ -290,7 +290,7 @@ void LINViewForm::slotAddDataToSendList()
         return;
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    parseEntryText(view->currentEntry(), &handle, &channel);
+    view->currentChannel(&handle, &channel);
     if (channel == ALL_CHANNELS)
         channel = LinRecord::channelOf(msg);
     emit addMsgToSendList(view->currentDevState().DevHandle, char(channel), msg);

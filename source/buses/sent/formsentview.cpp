@@ -133,7 +133,7 @@ RecordTableModel *FormSentView::createModel(const QString &fileName, const DEV_S
 {
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    parseEntryText(view->currentEntry(), &handle, &channel);
+    view->currentChannel(&handle, &channel);
     SENT_DISPLAY_SETTING shown = m_display;
     shown.ShowMask = entryShowMask(m_display.ShowMask, device, channel);
     // The curve panel shows the fast channels of the entry's channel.
@@ -245,7 +245,7 @@ ThreadAutoSave *FormSentView::createAutoSaveThread(const AUTO_SAVE_SETTING &sett
     SentUserModel *m = model();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return nullptr;
     auto *thread = new ThreadAutoSaveSENT(view->currentDevState(), channel, setting, m->formatterSnapshot());
     connect(this, &FormSentView::gotNewData, thread, &ThreadAutoSaveSENT::on_gotNewData);
@@ -257,7 +257,7 @@ void FormSentView::updateAutoSaveThread(ThreadAutoSave *thread)
     SentUserModel *m = model();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return;
     static_cast<ThreadAutoSaveSENT *>(thread)->setDevChannel(view->currentDevState(), channel, m->formatterSnapshot());
 }

@@ -104,7 +104,7 @@ void FormSifView::setupDecodePanel(const DEV_STATE &device)
     int handle = 0;
     quint8 channel = 0;
     QSharedPointer<DBCDecoder> decoder;
-    if (SifViewEntry::parse(view->currentEntry(), &handle, &channel)) {
+    if (view->currentChannel(&handle, &channel)) {
         if (channel != ALL_CHANNELS) {
             decoder = device.pSIFDecoder[channel & 7];
         } else {
@@ -234,7 +234,7 @@ ThreadAutoSave *FormSifView::createAutoSaveThread(const AUTO_SAVE_SETTING &setti
     SifUserModel *m = model();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return nullptr;
     auto *thread = new ThreadAutoSaveSif(view->currentDevState(), channel, setting, m->formatterSnapshot());
     connect(this, &FormSifView::gotNewData, thread, &ThreadAutoSaveSif::on_gotNewData);
@@ -246,7 +246,7 @@ void FormSifView::updateAutoSaveThread(ThreadAutoSave *thread)
     SifUserModel *m = model();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return;
     static_cast<ThreadAutoSaveSif *>(thread)->setDevChannel(view->currentDevState(), channel, m->formatterSnapshot());
 }

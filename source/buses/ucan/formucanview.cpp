@@ -127,7 +127,7 @@ ThreadAutoSave *FormUCANView::createAutoSaveThread(const AUTO_SAVE_SETTING &sett
     UCANUserModel *m = model();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return nullptr;
     auto *thread = new ThreadAutoSaveUCAN(view->currentDevState(), channel, setting, m->formatterSnapshot());
     connect(this, &FormUCANView::gotNewData, thread, &ThreadAutoSaveUCAN::on_gotNewData);
@@ -139,7 +139,7 @@ void FormUCANView::updateAutoSaveThread(ThreadAutoSave *thread)
     UCANUserModel *m = model();
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
-    if (!m || !parseEntryText(view->currentEntry(), &handle, &channel))
+    if (!m || !view->currentChannel(&handle, &channel))
         return;
     static_cast<ThreadAutoSaveUCAN *>(thread)->setDevChannel(view->currentDevState(), channel,
                                                              m->formatterSnapshot());

@@ -13,7 +13,12 @@
 //    handle its caption reads.
 //  - The key trigger stores for the chosen device and channel: a channel
 //    entry whose caption names the key's pin does not refuse the key.
+//  - A CAN view showing the second adapter's CAN2 (not the box's first
+//    entry) goes on showing and recording it, in the same record file, when
+//    that entry's caption changes and the device list is refilled.
 
+#include "busviewcontroller.h"
+#include "canviewform.h"
 #include "dialogcanrelay.h"
 #include "keyimage.h"
 #include "keylistframes.h"
@@ -30,6 +35,7 @@
 #include "walkthroughstart.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPointer>
 #include <QCheckBox>
 #include <QPushButton>
@@ -48,6 +54,7 @@ using DockWalk::Port;
 constexpr quint32 kDemo = 0x53010203;    // "PODLCANF": CAN FD + LIN
 constexpr quint32 kClassic = 0x43010305; // "PODLCANB": classic CAN + LIN
 constexpr quint32 kSerial = 0x44010407;  // stand-alone serial CAN adapter
+constexpr quint32 kRelayBench = 0x53010509;
 
 int itemWith(const QComboBox *box, const QString &part)
 {
@@ -312,6 +319,46 @@ private slots:
         QCOMPARE(KeyImage::field2(keys.SendChs, 0), 2u); // CAN2
         QCOMPARE(int(keys.CANChConfig[0].Enable), 0);
         QCOMPARE(int(keys.CANChConfig[1].Enable), 1);
+    }
+
+    void viewKeepsItsChannelUnderAnotherCaption()
+    {
+        prompter->clear();
+        QTRY_VERIFY(!w->views(Hub::ViewKind::CAN).isEmpty());
+        QPointer<CANViewForm> view = qobject_cast<CANViewForm *>(w->views(Hub::ViewKind::CAN).first());
+        QVERIFY(view);
+        BusViewController *controller = view->controller();
+        auto *box = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QVERIFY(box);
+        const QString part = QStringLiteral("[43010305][CAN2]");
+        QTRY_VERIFY(itemWith(box, part) > 0);
+        box->setCurrentIndex(itemWith(box, part));
+        QTRY_VERIFY(controller->model() && controller->currentEntry().contains(part));
+        const QString caption = controller->currentEntry();
+        const auto records = [&] { return controller->model() ? qint64(controller->model()->recordCount()) : 0; };
+        QTRY_VERIFY_WITH_TIMEOUT(records() >= 5, 10000);
+        const QString file = controller->model()->recordFileName();
+
+        // The chosen entry's caption changes (another model text), then the
+        // device list comes anew: a channel started on another adapter.
+        box->setItemText(box->currentIndex(), QStringLiteral("PODLCANX-[43010305][CAN2]"));
+        const int entries = box->count();
+        start(kRelayBench, Port::CAN, 0, BUS_CAN);
+        QTRY_COMPARE(box->count(), entries + 1);
+
+        QCOMPARE(box->currentText(), caption);
+        QCOMPARE(controller->currentEntry(), caption);
+        QVERIFY(controller->model());
+        QCOMPARE(controller->model()->recordFileName(), file);
+        QVERIFY(controller->accepts(int(kClassic), 1));
+        QVERIFY(!controller->accepts(int(kDemo), 0));
+        // Recording goes on in the same file: its bytes grow with the frames shown.
+        const qint64 shown = records();
+        const qint64 size = QFileInfo(file).size();
+        QTRY_VERIFY_WITH_TIMEOUT(records() >= shown + 5, 10000);
+        QTRY_VERIFY(QFileInfo(file).size() > size);
+        QCOMPARE(controller->model()->recordFileName(), file);
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }
 };
 

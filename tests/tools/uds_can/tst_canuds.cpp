@@ -827,14 +827,15 @@ void TestCanUds::listFilesThroughTheMenu()
     QCOMPARE(console->tableRows(), table);
     // Not a list file, and a file that cannot be opened: a message, the table stays.
     prompter.clear();
-    files.acceptNext({TestEnv::plainTextFile()});
+    const QString plain = TestEnv::plainTextFile();
+    files.acceptNext({plain});
     console->ActImport_triggered();
     files.acceptNext({dir.filePath("missing.qcul")});
     console->ActImport_triggered();
     // Each names the file and why.
     QCOMPARE(prompter.texts().size(), 2);
     QVERIFY(prompter.texts().at(0).startsWith(QStringLiteral("文件格式错误！")));
-    QVERIFY(prompter.texts().at(0).contains(QDir::toNativeSeparators(QFINDTESTDATA("tst_canuds.cpp"))));
+    QVERIFY(prompter.texts().at(0).contains(QDir::toNativeSeparators(plain)));
     QVERIFY(prompter.texts().at(0).contains(QStringLiteral("应为“QUELLAN CAN UDS List File V1.0”")));
     QCOMPARE(prompter.texts().at(1), QStringLiteral("无法读取文件“%1”：文件不存在")
                                          .arg(QDir::toNativeSeparators(dir.filePath("missing.qcul"))));

@@ -197,8 +197,6 @@ public:
     const QList<DEV_STATE> &devices() const { return m_devices; }
     const DEV_STATE &currentDevState() const { return m_currentDev; }
     QString currentEntry() const { return m_showEntry; }
-    // The channel of the shown entry (none before one was shown).
-    const ChannelIdentity &currentIdentity() const { return m_showId; }
     // The device handle and channel (ALL_CHANNELS: every channel of the
     // device) of the shown entry; false, leaving both, when none was shown.
     bool currentChannel(int *handle, quint8 *channel) const;

@@ -97,13 +97,6 @@ CANFD_MSG frame(quint32 id, quint64 t, int len = 8)
     return m;
 }
 
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 qint64 framesIn(const QString &file)
 {
     struct Counter : RecordSink<CANFD_MSG>
@@ -160,7 +153,7 @@ int autosave(qint64 frames, const QString &type, double rate)
     qint64 inFiles = 0;
     QStringList files;
     for (int round = 0; round < 20; ++round) {
-        spin(300);
+        BenchGoal::settle(300);
         inFiles = 0;
         files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
         for (const QString &f : files)
@@ -335,7 +328,7 @@ int dialogLoad(int frames, const QString &grab)
         if (QTableWidget *table = dialog->findChild<QTableWidget *>())
             table->item(0, 4)->setText(DialogCANPlayback::tr("暂停"));
         dialog->setRowChecked(1, false);
-        spin(300);
+        BenchGoal::settle(300);
         dialog->grab().save(grab);
         std::printf("saved %s\n", qPrintable(grab));
         // The row's settings and the CAN view's auto-save options beside it.
@@ -346,7 +339,7 @@ int dialogLoad(int frames, const QString &grab)
         pi.SendSpeed = 2.0;
         DialogCANPlayBackSet settings(pi);
         settings.show();
-        spin(200);
+        BenchGoal::settle(200);
         settings.grab().save(base + QStringLiteral("-settings.png"));
         DialogAutoSaveCANSetting autoSave(nullptr);
         autoSave.findChild<QComboBox *>(QStringLiteral("comboBoxFileType"))->setCurrentText(QStringLiteral(".blf"));
@@ -355,14 +348,14 @@ int dialogLoad(int frames, const QString &grab)
         autoSave.findChild<QComboBox *>(QStringLiteral("comboBoxFileNameSuffix"))->setCurrentIndex(1);
         autoSave.findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(100000);
         autoSave.show();
-        spin(200);
+        BenchGoal::settle(200);
         autoSave.grab().save(base + QStringLiteral("-autosave.png"));
     }
     BenchGoal::check(dialog->rowCount() >= 1 && dialog->rowInfo(0).DataFrameSize == frames,
                      "the dialog lists %d rows, the first of %d frames (%d written)", dialog->rowCount(),
                      dialog->rowCount() ? int(dialog->rowInfo(0).DataFrameSize) : 0, frames);
     dialog->close();
-    spin(200);
+    BenchGoal::settle(200);
     return BenchGoal::exitCode();
 }
 

@@ -68,13 +68,6 @@ namespace {
 
 const quint32 kHandle = 0x55AC0301;
 
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 DEV_STATE startDevice(quint32 bitrate = 1000000)
 {
     podsim::DeviceSetup def;
@@ -298,12 +291,12 @@ int endless(int seconds)
     page.sendTimesBox()->setValue(-1);
     page.readBackBox()->setChecked(false);
     page.on_pushButtonSend_clicked();
-    spin(500);
+    BenchGoal::settle(500);
     const double cpu0 = cpuSeconds();
     const double sim0 = simulatorSeconds();
     QElapsedTimer timer;
     timer.start();
-    spin(seconds * 1000);
+    BenchGoal::settle(seconds * 1000);
     const double secs = double(timer.elapsed()) / 1000.0;
     const double cpu = cpuSeconds() - cpu0;
     const double sim = simulatorSeconds() - sim0;
@@ -370,9 +363,9 @@ int window(const QString &grab)
     hub.start(20);
     dialog->convertFiles({csv.fileName(), dir.filePath("polls.csv")});
     dialog->show();
-    spin(1500);
+    BenchGoal::settle(1500);
     dialog->listButtonSend(0);
-    spin(2500);
+    BenchGoal::settle(2500);
     if (!grab.isEmpty()) {
         QPixmap a = send.grab();
         QPixmap b = dialog->grab();
@@ -387,7 +380,7 @@ int window(const QString &grab)
     }
     dialog->close();
     page->stopSend();
-    spin(300);
+    BenchGoal::settle(300);
     return 0;
 }
 

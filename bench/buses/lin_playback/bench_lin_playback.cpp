@@ -41,13 +41,6 @@
 
 namespace {
 
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 quint8 pid(quint8 id)
 {
     id &= 0x3F;
@@ -164,9 +157,9 @@ int window(const QString &grab)
     QObject::connect(dialog, &PlaybackDialog::filesAdded, &loop, &QEventLoop::quit);
     loop.exec();
     dialog->pressRowButton(0);
-    spin(1500);
+    BenchGoal::settle(1500);
     dialog->pressRowButton(0); // held part-way
-    spin(200);
+    BenchGoal::settle(200);
     std::printf("rows %d, row 0 at %d of %d\n", dialog->rowCount(), dialog->rowPosition(0),
                 dialog->rowFrames(0));
     if (!grab.isEmpty()) {
@@ -178,12 +171,12 @@ int window(const QString &grab)
         info.SendSteps = 50;
         DialogLINPlaybackSetting settings(info);
         settings.show();
-        spin(300);
+        BenchGoal::settle(300);
         const QString base = grab.left(grab.lastIndexOf(QLatin1Char('.')));
         settings.grab().save(base + QStringLiteral("-settings.png"));
     }
     dialog->close();
-    spin(300);
+    BenchGoal::settle(300);
     return 0;
 }
 

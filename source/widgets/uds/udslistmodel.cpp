@@ -22,7 +22,7 @@ bool UdsListModel::setData(const QModelIndex &index, const QVariant &value, int 
     const auto it = m_checkFields.constFind(index.column());
     if (it == m_checkFields.constEnd() || role != Qt::CheckStateRole)
         return SendListModel::setData(index, value, role);
-    if (!index.isValid() || index.row() >= rowCount() || !m_checksEnabled)
+    if (!index.isValid() || index.row() >= rowCount())
         return false;
     setField(index.row(), it.value(), value.toInt() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
     emit cellEdited(index.row(), index.column());
@@ -39,7 +39,5 @@ Qt::ItemFlags UdsListModel::flags(const QModelIndex &index) const
         if (columns().value(index.column()).field < 0)
             f &= ~Qt::ItemIsEditable;
     }
-    if (!m_checksEnabled)
-        f &= ~(Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
     return f;
 }

@@ -22,9 +22,6 @@ public:
 
     // Column `column` shows field `field` as a check box.
     void setCheckField(int column, int field);
-    // Whether the check boxes (and, through the editable callback, the
-    // other cells) may be changed now: off while a list runs.
-    void setChecksEnabled(bool on) { m_checksEnabled = on; }
 
     QVariant data(const QModelIndex &index, int role) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
@@ -32,7 +29,6 @@ public:
 
 private:
     QHash<int, int> m_checkFields;
-    bool m_checksEnabled = true;
 };
 
 #endif // UDSLISTMODEL_H

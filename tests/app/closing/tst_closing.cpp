@@ -84,6 +84,8 @@
 #include "usermodel.h"
 #include "testenv.h"
 #include "threadautosave.h"
+#include "namedchild.h"
+#include "threadsignalspy.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -577,14 +579,7 @@ QString itemsOf(const QComboBox *box)
 }
 
 // A child of the window by name; null (and the test failed) when missing.
-template <class T>
-T *child(QWidget *window, const char *name)
-{
-    T *c = window->findChild<T *>(QLatin1String(name));
-    if (!c)
-        QTest::qFail(qPrintable(QStringLiteral("no %1 in the window").arg(QLatin1String(name))), __FILE__, __LINE__);
-    return c;
-}
+using TestEnv::child;
 
 // The window's own child by name, not one of the windows it holds (a
 // settings dialog with widgets of the same names).
@@ -645,7 +640,7 @@ void playTrace(QWidget *window, const QString &channel, const QString &trace)
     QVERIFY(w);
     QVERIFY(!trace.isEmpty());
     QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), channel));
-    QSignalSpy added(w, &PlaybackDialog::filesAdded);
+    ThreadSignalSpy added(w, &PlaybackDialog::filesAdded);
     w->convertFiles({trace});
     QVERIFY(added.wait(30000));
     QCOMPARE(w->rowCount(), 1);
@@ -1036,7 +1031,7 @@ const QList<Work> &works()
                  QTRY_VERIFY(chooseChannel(child<QComboBox>(window, "comboBoxDevAndChannel"), QStringLiteral("53010203][CAN1]")));
                  child<QCheckBox>(window, "checkBoxSendToBus")->setChecked(true);
                  child<QCheckBox>(window, "checkBoxRepeatSend")->setChecked(true);
-                 QSignalSpy added(w, &DialogCANPlayback::filesAdded);
+                 ThreadSignalSpy added(w, &DialogCANPlayback::filesAdded);
                  const QString trace = writeTrace(TestEnv::root() + QStringLiteral("/closing-trace.asc"), 60000);
                  QVERIFY(!trace.isEmpty());
                  w->convertFiles({trace});

@@ -15,6 +15,8 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "update.h"
+#include "namedchild.h"
+#include "threadsignalspy.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -130,14 +132,7 @@ QVariant setting(const QString &key)
     return s->value(key);
 }
 
-template<typename T>
-T *child(QWidget &parent, const char *name)
-{
-    T *widget = parent.findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no child %s", name);
-    return widget;
-}
+using TestEnv::child;
 
 void pressButtonBox(QDialog &dialog, QDialogButtonBox::StandardButton which)
 {
@@ -407,7 +402,7 @@ void TestAppDialogs::updateAgainstLocalServer()
     QCOMPARE(update.updateUrl(), QUrl(server.documentUrl()));
     auto *manager = update.findChild<QNetworkAccessManager *>();
     QVERIFY(manager);
-    QSignalSpy finished(manager, &QNetworkAccessManager::finished);
+    ThreadSignalSpy finished(manager, &QNetworkAccessManager::finished);
     update.CheckUpdate();
     QVERIFY(finished.wait(10000));
 
@@ -442,7 +437,7 @@ void TestAppDialogs::updateServerBodies()
     setSetting("Ferrolyzer/UpdateUrl", server.documentUrl());
     ScriptedPrompter prompter(QMessageBox::Yes);
     Update update;
-    QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+    ThreadSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
     if (status != 200)
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^update check:"));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(log));
@@ -481,7 +476,7 @@ void TestAppDialogs::updateRefusesDisallowedAddress()
 {
     setSetting("Ferrolyzer/UpdateUrl", "http://192.0.2.1/software_update.json");
     Update update;
-    QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+    ThreadSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("address not allowed"));
     update.CheckUpdate();
     expectQuietFor(50); // no request is made
@@ -495,7 +490,7 @@ void TestAppDialogs::updateOffByDefault()
         setSetting("Ferrolyzer/UpdateUrl", address);
         Update update;
         QVERIFY(update.updateUrl().isEmpty());
-        QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+        ThreadSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^update check off"));
         update.CheckUpdate();
         expectQuietFor(50); // no request is made
@@ -516,7 +511,7 @@ void TestAppDialogs::updateAnswerSizeCapped()
     ScriptedPrompter prompter(QMessageBox::No);
     {
         Update update;
-        QSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
+        ThreadSignalSpy finished(update.findChild<QNetworkAccessManager *>(), &QNetworkAccessManager::finished);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("larger than 65536 bytes, ignored"));
         update.CheckUpdate();
         QVERIFY(finished.wait(10000));

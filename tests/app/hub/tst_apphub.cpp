@@ -20,6 +20,7 @@
 #include "receivethread.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "threadsignalspy.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -701,7 +702,7 @@ void TestAppHub::canPlaybackReachesViews()
               "Begin TriggerBlock Wed Dec 16 04:58:04.250 am 2026\r\n"
               "0.001000 1 123 Rx d 2 01 02\r\n0.002000 1 124 Rx d 2 01 02\r\nEnd TriggerBlock\r\n");
     asc.close();
-    QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    ThreadSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
     dialog->convertFiles({asc.fileName()});
     QVERIFY(added.wait(10000));
     dialog->pressRowButton(0);

@@ -58,6 +58,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "threadsignalspy.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -573,7 +574,7 @@ BusViewController *controllerOf(QWidget *view)
 // Runs one open or save of a view's trace files and waits for its end.
 bool runTraceWork(BusViewTraceFiles *files, const std::function<void()> &trigger, int timeoutMs = 30000)
 {
-    QSignalSpy finished(files, &BusViewTraceFiles::finished);
+    ThreadSignalSpy finished(files, &BusViewTraceFiles::finished);
     trigger();
     if (finished.isEmpty() && !files->isBusy())
         return false; // nothing was started (no records, or no writer)

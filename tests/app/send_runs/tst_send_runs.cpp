@@ -51,6 +51,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "walkthroughstart.h"
+#include "namedchild.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -149,14 +150,7 @@ void clickIfUnchecked(QCheckBox *box)
         box->click();
 }
 
-template <class T>
-T *child(QWidget *parent, const char *name)
-{
-    auto *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qWarning() << "no child" << name;
-    return w;
-}
+using TestEnv::child;
 
 // Whether `w` lies inside a combo box (its popup list, its line edit).
 bool insideCombo(const QWidget *w)

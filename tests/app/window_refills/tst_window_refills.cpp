@@ -27,6 +27,7 @@
 #include "testenv.h"
 #include "threadplayback.h"
 #include "walkthroughstart.h"
+#include "threadsignalspy.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -352,7 +353,7 @@ private slots:
             QVERIFY(can1 >= 0 && can2 >= 0);
             box->setCurrentIndex(can1);
             dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->setChecked(true);
-            QSignalSpy added(dialog.data(), &PlaybackDialog::filesAdded);
+            ThreadSignalSpy added(dialog.data(), &PlaybackDialog::filesAdded);
             const QString trace = writeTrace(TestEnv::root() + QStringLiteral("/refill-playback.asc"), 60000);
             QVERIFY(!trace.isEmpty());
             dialog->convertFiles({trace});

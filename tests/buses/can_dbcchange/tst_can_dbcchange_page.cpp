@@ -22,6 +22,7 @@
 #include "testenv.h"
 #include "threadsendcanchanged.h"
 #include "virtualsendclock.h"
+#include "namedchild.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,11 +66,7 @@ const QByteArray kDbc = "BO_ 256 EngineData: 8 EngineECU\n"
 
 enum Column { CName, CSignal, CReal, CRaw, CType, CFormula, CInterval, CComment };
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QLatin1String(name));
-}
+using TestEnv::child;
 
 struct Page
 {

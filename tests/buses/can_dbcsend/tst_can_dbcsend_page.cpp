@@ -24,6 +24,8 @@
 #include "testenv.h"
 #include "userflash.h"
 #include "virtualsendclock.h"
+#include "namedchild.h"
+#include "threadsignalspy.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -74,11 +76,7 @@ const QByteArray kDbc = "BO_ 256 EngineData: 8 EngineECU\n"
 enum SendColumn { CCheck, CName, CId, CDlc, CData, CInterval, CComment, CE2E, CDid };
 enum SignalColumn { SName, SRaw, SPhys, SDesc };
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QLatin1String(name));
-}
+using TestEnv::child;
 
 // Accepts the next modal dialog that opens (the stand-alone key dialog).
 void acceptNextDialog()
@@ -241,7 +239,7 @@ void TestCanDbcSendPage::channelsTitlesAndNotes()
     other.ModelName = QStringLiteral("KQV0503");
     other.CANBusType[1] = BUS_ELINS; // another protocol on the port: not listed
     Page p({a, other});
-    QSignalSpy titles(&p.page, &CanSendPage::devChChanged);
+    ThreadSignalSpy titles(&p.page, &CanSendPage::devChChanged);
     QCOMPARE(p.page.devChannelBox()->count(), 3);
     QCOMPARE(p.page.devChannelBox()->currentText(), QStringLiteral("A&B-[53000001][CAN1]"));
     QVERIFY(titles.wait(200));

@@ -19,6 +19,7 @@
 #include "simfixture.h"
 #include "testenv.h"
 #include "threadcanplayback.h"
+#include "threadsignalspy.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -617,7 +618,7 @@ void TestCanPlayback::dialogRowsAndList()
 
     // Two traces and one empty file: two rows, one warning naming the third.
     QFile(path(QStringLiteral("empty.asc"))).open(QIODevice::WriteOnly);
-    QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    ThreadSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
     dialog->convertFiles({writeAsc(path(QStringLiteral("a.asc")), 30, 0x100),
                           path(QStringLiteral("empty.asc")), writeAsc(path(QStringLiteral("b.asc")), 20, 0x200)});
     QVERIFY(added.wait(20000));
@@ -717,7 +718,7 @@ void TestCanPlayback::addFilesStaysUsable()
     auto *add = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonAddFile"));
     auto *list = dialog->findChild<QPushButton *>(QStringLiteral("pushButtonListSend"));
     list->setText(QStringLiteral("Send list"));
-    QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    ThreadSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
     dialog->convertFiles({writeAsc(path(QStringLiteral("first.asc")), 2000, 0x100)});
     QVERIFY(added.wait(20000));
     QVERIFY(add->isEnabled());
@@ -751,7 +752,7 @@ void TestCanPlayback::dialogSeekAndClose()
     ScriptedPrompter prompter;
     QPointer<DialogCANPlayback> dialog = new DialogCANPlayback({shownDevice()});
     dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->setChecked(false);
-    QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    ThreadSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
     dialog->convertFiles({writeAsc(path(QStringLiteral("c.asc")), 50, 0x300)});
     QVERIFY(added.wait(20000));
     QCOMPARE(dialog->rowCount(), 1);
@@ -823,7 +824,7 @@ void TestCanPlayback::rowCellsByMouse()
     ScriptedPrompter prompter;
     QPointer<DialogCANPlayback> dialog = new DialogCANPlayback({shownDevice()});
     dialog->findChild<QCheckBox *>(QStringLiteral("checkBoxSendToBus"))->setChecked(false);
-    QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    ThreadSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
     dialog->convertFiles({writeAsc(path(QStringLiteral("m.asc")), 50, 0x300)});
     QVERIFY(added.wait(20000));
     dialog->resize(900, 400);
@@ -882,7 +883,7 @@ void TestCanPlayback::dialogPlaysBlfOntoBus()
         QVERIFY(writer->close());
     }
     QPointer<DialogCANPlayback> dialog = new DialogCANPlayback({d});
-    QSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    ThreadSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
     dialog->convertFiles({blf});
     QVERIFY(added.wait(20000));
     QCOMPARE(dialog->rowCount(), 1);

@@ -27,6 +27,7 @@
 #include "threadsendcanfdlistdata.h"
 #include "usermodel.h"
 #include "virtualsendclock.h"
+#include "namedchild.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,11 +86,7 @@ QStringList ids(const QList<QStringList> &rows)
     return out;
 }
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QLatin1String(name));
-}
+using TestEnv::child;
 
 QString tempDir()
 {

@@ -691,7 +691,7 @@ private slots:
         noise.close();
 
         QPointer<DialogELINSPlayback> dialog = new DialogELINSPlayback({d});
-        QSignalSpy added(dialog.data(), &PlaybackDialog::filesAdded);
+        ThreadSignalSpy added(dialog.data(), &PlaybackDialog::filesAdded);
         ScriptedPrompter prompter;
         dialog->convertFiles({english.fileName(), mixed.fileName(), noise.fileName()});
         QVERIFY(added.wait(10000));
@@ -740,7 +740,7 @@ private slots:
         f3.close();
 
         QPointer<DialogELINSPlayback> dialog = new DialogELINSPlayback({d});
-        QSignalSpy added(dialog.data(), &PlaybackDialog::filesAdded);
+        ThreadSignalSpy added(dialog.data(), &PlaybackDialog::filesAdded);
         ScriptedPrompter prompter;
         dialog->convertFiles({f1.fileName(), f2.fileName(), f3.fileName()});
         QVERIFY(added.wait(10000));

@@ -13,6 +13,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "namedchild.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,14 +75,7 @@ LIN_EX_MSG frame(uint8_t pid, const QByteArray &data, uint8_t channel = 0, uint3
     return m;
 }
 
-template <class T>
-T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
+using TestEnv::child;
 
 QList<LIN_EX_MSG> records(const podsim::CallRecord &call)
 {

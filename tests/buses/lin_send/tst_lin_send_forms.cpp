@@ -19,6 +19,7 @@
 #include "fitcontents.h"
 #include "listview.h"
 #include "virtualsendclock.h"
+#include "namedchild.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,14 +49,7 @@ using namespace LinSimFixture;
 
 namespace {
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using TestEnv::child;
 
 QStringList row(const QString &select, const QString &type, const QString &id, const QString &data,
                 const QString &delay = "10", const QString &count = "1")

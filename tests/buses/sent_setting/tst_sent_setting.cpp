@@ -13,6 +13,7 @@
 #include "podlink_sim.h"
 #include "scriptedprompter.h"
 #include "sentsensordetector.h"
+#include "namedchild.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -41,11 +42,7 @@ DEV_STATE device(int sentChannels = 8)
     return d;
 }
 
-template <class T>
-T *child(QWidget &w, const char *name)
-{
-    return w.findChild<T *>(QLatin1String(name));
-}
+using TestEnv::child;
 
 QString sensorText(QWidget &w)
 {

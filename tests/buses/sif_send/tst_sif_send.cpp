@@ -18,6 +18,7 @@
 #include "scriptedprompter.h"
 #include "siflistfile.h"
 #include "testenv.h"
+#include "namedchild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,11 +76,7 @@ DEV_STATE startDevice()
     return d;
 }
 
-template <class T>
-T *child(QWidget &w, const char *name)
-{
-    return w.findChild<T *>(QLatin1String(name));
-}
+using TestEnv::child;
 
 int receivedOn(int channel)
 {

@@ -1,4 +1,3 @@
-#include "recordbatchqueue.h"
 #include "recordfile.h"
 #include "recordfileset.h"
 #include "recordtablemodel.h"
@@ -62,7 +61,6 @@ private slots:
     void staleFilesRemovedHeldFilesKept();
     void listBatchAndConcurrentReader();
     void fileSetLifetime();
-    void batchQueueHandsOver();
     void mapper_data();
     void mapper();
     void mapperSignals();
@@ -423,28 +421,6 @@ void TestBusView::fileSetLifetime()
         QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 4);
     } // closing the view removes every file
     QCOMPARE(QDir(dir).entryList(QDir::Files).size(), 0);
-}
-
-void TestBusView::batchQueueHandsOver()
-{
-    RecordBatchQueue<Rec> queue;
-    QVector<Rec> taken;
-    QCOMPARE(queue.take(taken), 0);
-    std::atomic<int> total{0};
-    std::atomic<bool> stop{false};
-    QThread *worker = QThread::create([&] {
-        QVector<Rec> local;
-        while (!stop.load() || queue.size() > 0)
-            total += queue.take(local, 50);
-    });
-    worker->start();
-    for (int b = 0; b < 100; ++b)
-        queue.push(QList<Rec>() << rec(1) << rec(2) << rec(3));
-    stop = true;
-    queue.wake();
-    QVERIFY(worker->wait(5000));
-    delete worker;
-    QCOMPARE(total.load(), 300);
 }
 
 void TestBusView::mapper_data()

@@ -15,6 +15,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "namedchild.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -72,14 +73,7 @@ DEV_STATE makeDevice(int32_t handle, const char *model, bool canfd, int canChann
     return d;
 }
 
-template <typename T>
-T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
+using TestEnv::child;
 
 QString pluginPath(bool withExport)
 {

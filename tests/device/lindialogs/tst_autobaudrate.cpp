@@ -11,6 +11,7 @@
 #include "testenv.h"
 #include "threadautobaudrate.h"
 #include "threadsignalspy.h"
+#include "namedchild.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,14 +38,7 @@ DEV_STATE device(uint8_t virtualDevice = 0)
     return d;
 }
 
-template <class T>
-T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
+using TestEnv::child;
 
 void startSweep(DialogAutoBaudRate &dlg, int min, int max, bool haveMaster, int delayIndex = 1)
 {

@@ -10,6 +10,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "namedchild.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,14 +41,7 @@ DEV_STATE linDevice(int channels)
     return d;
 }
 
-template <class T>
-T *child(QObject *parent, const char *name)
-{
-    T *w = parent->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no child %s", name);
-    return w;
-}
+using TestEnv::child;
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content)
 {

@@ -14,6 +14,7 @@
 #include "imagefile.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "namedchild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,11 +37,7 @@ namespace {
 
 const uint32_t H = SimChipBench::Handle;
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QLatin1String(name));
-}
+using TestEnv::child;
 
 QStringList readLines(const QString &path)
 {

@@ -17,6 +17,7 @@
 #include "scriptedprompter.h"
 #include "simchipbench.h"
 #include "testenv.h"
+#include "namedchild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,11 +42,7 @@ namespace {
 const uint32_t H = SimChipBench::Handle;
 const uint32_t PinHandle = 0x54010203; // an adapter with digital pins
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QLatin1String(name));
-}
+using TestEnv::child;
 
 QByteArray record(int type, int address, const QByteArray &data)
 {

@@ -18,6 +18,7 @@
 #include "scriptedprompter.h"
 #include "simchipbench.h"
 #include "testenv.h"
+#include "namedchild.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,11 +43,7 @@ namespace {
 
 const int kHandle = int(SimChipBench::Handle);
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    return w->findChild<T *>(QLatin1String(name));
-}
+using TestEnv::child;
 
 QStringList readLines(const QString &path)
 {

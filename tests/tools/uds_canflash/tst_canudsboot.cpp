@@ -27,6 +27,7 @@
 #include "udsflashclock.h"
 #include "udssteptext.h"
 #include "udsstop.h"
+#include "namedchild.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,14 +59,7 @@ QByteArray hex(const char *text)
     return hexBytes(text);
 }
 
-template <class T>
-T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+using TestEnv::child;
 
 QString cellText(QTableWidget *t, int row, int column)
 {

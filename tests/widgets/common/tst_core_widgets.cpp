@@ -1,20 +1,20 @@
 // Flat sub-window style, file dialog, clickable labels and the prompter seam.
 
-#include "clickedlabel.h"
 #include "appsettings.h"
 #include "filedialogex.h"
 #include "fitcontents.h"
 #include "flatsubwindowstyle.h"
 #include "prompter.h"
-#include "qlabelex.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "threadsignalspy.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QThread>
 #include <QTreeWidget>
 #include <QImage>
 #include <QMdiArea>
@@ -116,11 +116,10 @@ private slots:
     void existingNameIsAsked();
 
     // Labels
-    void labelClicks_data();
-    void labelClicks();
 
     // Prompter
     void prompterHook();
+    void threadSpyWaitCountsEarlierSignals();
 
     // FitContents
     void itemColumnsHoldTheirTexts();
@@ -585,36 +584,37 @@ void TestCoreWidgets::cancelGivesEmpty()
     QCOMPARE(dialogs.requests().size(), 5);
 }
 
-void TestCoreWidgets::labelClicks_data()
+void TestCoreWidgets::threadSpyWaitCountsEarlierSignals()
 {
-    QTest::addColumn<int>("buttonValue");
-    QTest::addColumn<int>("clickedLabel");
-    QTest::addColumn<int>("labelEx");
-    QTest::newRow("left") << int(Qt::LeftButton) << 1 << 1;
-    QTest::newRow("right") << int(Qt::RightButton) << 1 << 0;
-    QTest::newRow("middle") << int(Qt::MiddleButton) << 1 << 0;
-}
-
-void TestCoreWidgets::labelClicks()
-{
-    QFETCH(int, buttonValue);
-    const auto button = Qt::MouseButton(buttonValue);
-    QFETCH(int, clickedLabel);
-    QFETCH(int, labelEx);
-
-    ClickedLabel a(nullptr);
-    QLabelEx b;
-    QVERIFY(!b.parent());
-    a.setText("a");
-    b.setText("b");
-    a.resize(40, 20);
-    b.resize(40, 20);
-    QSignalSpy spyA(&a, &ClickedLabel::clicked);
-    QSignalSpy spyB(&b, &QLabelEx::clicked);
-    QTest::mouseClick(&a, button);
-    QTest::mouseClick(&b, button);
-    QCOMPARE(spyA.count(), clickedLabel);
-    QCOMPARE(spyB.count(), labelEx);
+    // A worker emits and ends before the test begins to wait: the wait
+    // still sees that signal (a plain QSignalSpy::wait would time out).
+    QObject source;
+    ThreadSignalSpy spy(&source, &QObject::objectNameChanged);
+    QThread *worker = QThread::create([&] { source.setObjectName(QStringLiteral("one")); });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QVERIFY(spy.wait(0));
+    QCOMPARE(spy.count(), 1);
+    // That signal is accounted for: the next wait needs a new one.
+    QVERIFY(!spy.wait(20));
+    worker = QThread::create([&] {
+        source.setObjectName(QStringLiteral("two"));
+        source.setObjectName(QStringLiteral("three"));
+    });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QVERIFY(spy.waitForCount(3, 0));
+    QVERIFY(spy.wait(0));
+    QVERIFY(!spy.wait(0));
+    // A take counts the taken one out: what stays is still seen.
+    QCOMPARE(spy.takeFirst().value(0).toString(), QStringLiteral("one"));
+    QVERIFY(!spy.wait(0));
+    spy.clear();
+    source.setObjectName(QStringLiteral("four"));
+    QVERIFY(spy.wait(0));
+    QCOMPARE(spy.last().value(0).toString(), QStringLiteral("four"));
 }
 
 void TestCoreWidgets::prompterHook()

@@ -23,9 +23,6 @@ inline QString canfdBrs() { return QCoreApplication::translate("FormSendMsg", "C
 inline QString e2eOff() { return QCoreApplication::translate("FormSendMsg", "禁止"); }
 inline QString e2eOn() { return QCoreApplication::translate("FormSendMsg", "使能"); }
 inline QString settingsWord() { return QCoreApplication::translate("FormSendMsg", "设置"); }
-inline QString hardwareWord() { return QCoreApplication::translate("FormSendMsg", "硬件"); }
-inline QString sequentialWord() { return QCoreApplication::translate("FormSendMsg", "顺序"); }
-inline QString sequentialMode() { return QCoreApplication::translate("FormSendMsg", "顺序发送"); }
 inline QString send() { return QCoreApplication::translate("FormSendMsg", "发送"); }
 inline QString stop() { return QCoreApplication::translate("FormSendMsg", "停止"); }
 inline QString listSend() { return QCoreApplication::translate("FormSendMsg", "列表发送"); }

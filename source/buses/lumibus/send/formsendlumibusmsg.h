@@ -44,7 +44,6 @@ public:
     // ScheduleSendPageOf
     LUMIBUS_MSG editorMsg() const override;
 
-    QComboBox *typeBox() const { return comboBoxType; }
     QComboBox *wrBox() const { return comboBoxWR; }
     QComboBox *commandBox() const { return comboBoxCMD; }
     QSpinBox *devIdBox() const { return spinBoxDevID; }

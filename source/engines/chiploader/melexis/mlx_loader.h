@@ -87,7 +87,6 @@ public:
     const MlxColorTable &colorTable() const { return m_colour; }
 
     virtual bool isFast() const = 0;
-    int progTimeMs() const { return m_progTimeMs; }
 
     // The status outputs (pin-capable adapters only, while the output flag is set).
     void resetOutputs();

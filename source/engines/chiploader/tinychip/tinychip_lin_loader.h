@@ -71,7 +71,6 @@ public:
     bool AutoAssignNAD(int count);
 
     int blockSize() const { return m_blockSize; }
-    int waitTime() const { return m_waitTime; }
 
 protected:
     bool initChannel() override { return LIN_Init(); }

@@ -18,6 +18,9 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +38,8 @@ struct Registry
     std::mutex m;
     std::vector<std::string> missed;
     int checked = 0;
+    std::map<std::string, double> figures;
+    std::vector<std::function<void()>> finalChecks;
 };
 
 inline Registry &registry()
@@ -123,6 +128,54 @@ inline bool atLeast(benchmark::State &state, const char *what, double value, dou
     return check(state, value >= limit, "%s = %g, goal at least %g", what, value, limit);
 }
 
+// CPU seconds of the calling thread: figures that must compare across
+// benchmarks of one run hold on a machine whose other cores are busy.
+inline double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A figure of this run under a name (the last one given wins: a Google
+// benchmark's estimating calls come before its measured one), for goals
+// that compare benchmarks with each other at the end of the run.
+inline void figure(const std::string &name, double value)
+{
+    std::lock_guard<std::mutex> g(registry().m);
+    registry().figures[name] = value;
+}
+inline bool hasFigure(const std::string &name)
+{
+    std::lock_guard<std::mutex> g(registry().m);
+    return registry().figures.count(name) > 0;
+}
+inline double figureOf(const std::string &name)
+{
+    std::lock_guard<std::mutex> g(registry().m);
+    const auto it = registry().figures.find(name);
+    return it == registry().figures.end() ? 0 : it->second;
+}
+
+// A goal checked once every benchmark has run (run() calls them).
+inline void atEnd(std::function<void()> check)
+{
+    std::lock_guard<std::mutex> g(registry().m);
+    registry().finalChecks.push_back(std::move(check));
+}
+
+// Figure `name` at most `factor` times figure `base`; nothing is checked
+// when a filter left either benchmark out.
+inline void withinFactorAtEnd(const std::string &name, const std::string &base, double factor)
+{
+    atEnd([=] {
+        if (!hasFigure(name) || !hasFigure(base))
+            return;
+        const double ratio = figureOf(base) > 0 ? figureOf(name) / figureOf(base) : 0;
+        check(ratio <= factor, "%s / %s = %g, goal at most %g", name.c_str(), base.c_str(), ratio, factor);
+    });
+}
+
 // One slice of a wait: the event loop's work of up to 5 ms where there is
 // a loop, else a 1 ms sleep.
 inline void spinOnce()
@@ -184,6 +237,13 @@ inline int run(int argc, char **argv)
         return 2;
     const size_t ran = benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::vector<std::function<void()>> finals;
+    {
+        std::lock_guard<std::mutex> g(registry().m);
+        finals = registry().finalChecks;
+    }
+    for (const auto &f : finals)
+        f();
     check(ran > 0, "no benchmark matched the filter");
     return exitCode();
 }

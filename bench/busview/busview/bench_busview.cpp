@@ -1,4 +1,7 @@
-// Record path and table refresh of the trace views.
+// Record path and table refresh of the trace views. Goals: the record path
+// takes at least 2 M records/s in batches of 1000 and more (CPU time of the
+// thread); the refresh with the newest rows in view costs over 10^8 records
+// at most 1.2 times what it costs over 1000 (CPU time per refresh).
 #include "benchgoal.h"
 #include "canviewentry.h"
 #include "cfiledata.h"
@@ -20,6 +23,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 QString benchDir()
@@ -59,6 +63,7 @@ void BM_RecordPathCANFD(benchmark::State &state)
         return id >= 0x100 && id <= 0x11F && m.DLC <= 64;
     };
     qint64 frames = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         pair.appendBatchList(batch, true, pass, [&](const CANFD_MSG &m) { countCANRecord(m, all); },
                              [&](const CANFD_MSG &m) { countCANRecord(m, filtered); });
@@ -68,9 +73,14 @@ void BM_RecordPathCANFD(benchmark::State &state)
             pair.filtered().clear();
         }
     }
+    const double cpu = BenchGoal::threadCpuSeconds() - cpu0;
     benchmark::DoNotOptimize(all.RevMsgNum + filtered.RevMsgNum);
     state.SetItemsProcessed(frames);
     pair.remove();
+    const double rate = cpu > 0 ? double(frames) / cpu : 0;
+    state.counters["records_per_cpu_s"] = rate;
+    if (batchSize >= 1000 && state.iterations() >= 100)
+        BenchGoal::atLeast(state, "record path, records per CPU second", rate, 2e6);
 }
 BENCHMARK(BM_RecordPathCANFD)->Arg(100)->Arg(1000)->Arg(5000);
 
@@ -95,11 +105,12 @@ QString sparseTrace(const QString &name, qint64 records, Make record)
 // A table refresh with the newest rows in view: every visible cell's text,
 // foreground and background, plus the record count the view reads each tick.
 template <class Model, class Count>
-void refreshNewest(benchmark::State &state, Model &model, Count count)
+void refreshNewest(benchmark::State &state, const char *name, Model &model, Count count)
 {
     const int rows = 40;
     model.setRowCount(rows);
     const int cols = model.columnCount();
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         const qulonglong total = qulonglong(count());
         model.setRowOffset(total - rows);
@@ -112,7 +123,10 @@ void refreshNewest(benchmark::State &state, Model &model, Count count)
             }
         }
     }
+    const double perRefresh = (BenchGoal::threadCpuSeconds() - cpu0) / double(qMax<qint64>(1, state.iterations()));
     state.counters["records"] = double(state.range(0));
+    state.counters["cpu_us"] = perRefresh * 1e6;
+    BenchGoal::figure(std::string(name) + "/" + std::to_string(state.range(0)), perRefresh);
 }
 
 void BM_TableRefreshNewest(benchmark::State &state)
@@ -126,7 +140,7 @@ void BM_TableRefreshNewest(benchmark::State &state)
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         UserModel model(file, dev, setting);
-        refreshNewest(state, model, [&model] { return model.getMsgNum(); });
+        refreshNewest(state, "BM_TableRefreshNewest", model, [&model] { return model.getMsgNum(); });
     }
     QFile::remove(file);
 }
@@ -154,7 +168,7 @@ void BM_LINTableRefreshNewest(benchmark::State &state)
     setting.TimeFormat = 1;
     {
         LINUserModel model(file, dev, setting);
-        refreshNewest(state, model, [&model] { return model.getMsgNum(); });
+        refreshNewest(state, "BM_LINTableRefreshNewest", model, [&model] { return model.getMsgNum(); });
     }
     QFile::remove(file);
 }
@@ -167,5 +181,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    BenchGoal::withinFactorAtEnd("BM_TableRefreshNewest/100000000", "BM_TableRefreshNewest/1000", 1.2);
+    BenchGoal::withinFactorAtEnd("BM_LINTableRefreshNewest/100000000", "BM_LINTableRefreshNewest/1000", 1.2);
     return BenchGoal::run(argc, argv);
 }

@@ -2,13 +2,16 @@
 // write and to read a mixed trace of 1 M frames (75 % classic, 25 % CAN FD,
 // four channels) at zlib level 6, and python-can's CPU seconds for the same
 // frames at the same level in the same run. The ratios are python-can's
-// CPU time over ours.
+// CPU time over ours; goals: write at least 2x, read at least 10x, both
+// measured on one core.
 //
 //   bench_blf [frames]      (default 1000000)
 //
-// BENCH_BLF_NO_PYTHON=1 measures our side only; BENCH_BLF_READS=<n> reads
+// BENCH_BLF_NO_PYTHON=1 measures our side only (the ratios' goals are then
+// missed); BENCH_BLF_READS=<n> reads
 // n times and reports the least CPU time (for profiling the read path).
 #include "benchgoal.h"
+#include "benchoracle.h"
 #include "benchcpu.h"
 #include "canfileconverter.h"
 #include "cantracewriters.h"
@@ -103,6 +106,7 @@ double python(const QStringList &args, qint64 *frames)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BenchOracle::pinToOneCore();
     const int n = argc > 1 ? atoi(argv[1]) : 1000000;
     QTemporaryDir dir;
     const std::vector<CANFD_MSG> recs = mixedTrace(n);
@@ -152,9 +156,13 @@ int main(int argc, char **argv)
                 readCpu > 0 ? pyReadCpu / readCpu : 0.0);
     BenchGoal::check(r.status == TraceReadReport::Ok && sink.n == n, "the read gave %lld of %d frames (%s)",
                      static_cast<long long>(sink.n), n, qPrintable(r.detail));
-    if (withPython)
-        BenchGoal::check(pyWriteCpu > 0 && pyReadCpu > 0 && pyRead == n,
-                         "python-can did not run or read %lld of %d frames (BENCH_BLF_NO_PYTHON=1: without it)",
-                         static_cast<long long>(pyRead), n);
+    BenchGoal::check(pyRead == n, "python-can read %lld of %d frames%s", static_cast<long long>(pyRead), n,
+                     withPython ? "" : " (BENCH_BLF_NO_PYTHON=1: not run)");
+    BenchOracle::ran("python-can", "the BLF write", pyWriteCpu);
+    BenchOracle::ran("python-can", "the BLF read", pyReadCpu);
+    if (pyWriteCpu > 0)
+        BenchOracle::fasterBy("BLF write: python-can CPU / ours", writeCpu, pyWriteCpu, 2);
+    if (pyReadCpu > 0)
+        BenchOracle::fasterBy("BLF read: python-can CPU / ours", readCpu, pyReadCpu, 10);
     return BenchGoal::exitCode();
 }

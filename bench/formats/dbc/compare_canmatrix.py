@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Decodes every signal of every frame of a 1 M-frame trace with our DBC layer
 (bench_dbc --decode) and with python3-canmatrix's Frame.decode, on the same
-generated database and frames, and prints both times and their ratio. The sums
-of the raw values decoded by both must agree.
+generated database and frames, both on one core, and prints both times and
+their ratio. Goals: the sums of the raw values decoded by both agree, and ours
+is at least 20 times as fast. canmatrix missing is a missed goal. Exits 1 when
+a goal is missed.
 
     /usr/bin/python3 bench/dbc/compare_canmatrix.py <path to bench_dbc> [frames]
 """
@@ -15,10 +17,25 @@ import sys
 import tempfile
 import time
 
-import canmatrix.formats
+try:
+    import canmatrix.formats
+except ImportError:
+    canmatrix = None
+
+SPEED_UP_GOAL = 20.0
+
+
+def missed(text):
+    print("goal missed: " + text, file=sys.stderr)
+    return 1
 
 
 def main():
+    if canmatrix is None:
+        return missed("canmatrix (python3-canmatrix) is not installed: its figure is missing")
+    # This process and the benchmark it starts on one core.
+    core = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {min(core)})
     bench = sys.argv[1]
     frames = int(sys.argv[2]) if len(sys.argv) > 2 else 1000000
     with tempfile.TemporaryDirectory() as tmp:
@@ -53,11 +70,17 @@ def main():
                 raw_sum += int(v.raw_value) & masks[name]
         raw_sum %= 1 << 64
         print("canmatrix: %.3f s for %d signal values" % (seconds, count))
-        print("speed-up:  %.1fx" % (seconds / ours["seconds"]))
+        speed_up = seconds / ours["seconds"] if ours["seconds"] > 0 else float("inf")
+        print("speed-up:  %.1fx (goal at least %.0fx)" % (speed_up, SPEED_UP_GOAL))
         same = count == ours["signals"] and str(raw_sum) == ours["rawSum"]
         print("decoded values agree: %s" % ("yes" if same else "NO (%d/%s vs %d/%s)" % (
             count, raw_sum, ours["signals"], ours["rawSum"])))
-        return 0 if same else 1
+        code = 0
+        if not same:
+            code = missed("the decoded values differ from canmatrix's")
+        if speed_up < SPEED_UP_GOAL:
+            code = missed("speed-up over canmatrix = %.1f, goal at least %.0f" % (speed_up, SPEED_UP_GOAL))
+        return code
 
 
 if __name__ == "__main__":

@@ -1,11 +1,20 @@
 // Reads and writes of the trace formats, against python-can on the same
-// generated trace in the same run. Prints frames per second of both and the
-// ratio, for BLF and ASC reading and writing, and this program's figures for
-// the other formats.
+// generated trace in the same run, both on one core. Prints frames per
+// second of both and the ratio, for BLF and ASC reading and writing, and
+// this program's figures for the other formats.
+//
+// Goals (CPU time, python-can's over ours, same frames): BLF write 2x,
+// ASC write 10x, BLF read 10x, ASC read 5x. python-can has no reader of this
+// program's own formats: the display list (TXT) is read and written at
+// least as fast as python-can reads and writes the same frames as ASC, the
+// raw records (CDAT) ten times as fast as python-can's BLF, the HTML page is
+// written at least as fast as python-can's ASC. python-can missing is a
+// missed goal.
 //
 //   bench_trace_files [frames] [blf|asc|own]   (default 1000000, all formats)
 #include "benchgoal.h"
 #include "benchcpu.h"
+#include "benchoracle.h"
 #include "canfileconverter.h"
 #include "canformatter.h"
 #include "cantracewriters.h"
@@ -113,6 +122,7 @@ double python(const QStringList &args, qint64 *frames)
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(PYCAN_BENCH)} + args);
     *frames = 0;
+    g_pyCpu = 0;
     if (!p.waitForFinished(600000)) { // python-can's figure: ten minutes at most
         p.kill();
         p.waitForFinished(5000);
@@ -147,6 +157,7 @@ void line(const char *what, qint64 frames, double secs, qint64 pyFrames, double 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BenchOracle::pinToOneCore();
     const int n = argc > 1 ? atoi(argv[1]) : 1000000;
     const QString only = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
     const auto want = [&only](const char *what) { return only.isEmpty() || only == QLatin1String(what); };
@@ -168,6 +179,13 @@ int main(int argc, char **argv)
     const QString asc = dir.filePath(QStringLiteral("bench.asc"));
     qint64 frames, pyFrames;
     double secs, pySecs;
+    // python-can's CPU seconds of each step, for the goals of our own formats.
+    double pyBlfWrite = 0, pyAscWrite = 0, pyBlfRead = 0, pyAscRead = 0;
+    const auto goal = [&](const char *what, double factor) {
+        BenchOracle::ran("python-can", what, pySecs);
+        if (pySecs > 0)
+            BenchOracle::fasterBy(what, g_cpu, g_pyCpu, factor);
+    };
 
     // python-can's ASC writer takes its frames from the BLF file.
     CanBlfWriter blfWriter(formatter);
@@ -175,40 +193,62 @@ int main(int argc, char **argv)
     if (want("blf")) {
         pySecs = python({QStringLiteral("write-blf"), blf, dir.filePath(QStringLiteral("py.blf"))}, &pyFrames);
         line("BLF write", n, secs, pyFrames, pySecs, QFileInfo(blf).size());
+        goal("BLF write: python-can CPU / ours", 2);
+        pyBlfWrite = g_pyCpu;
     }
     if (want("asc")) {
         CanAscWriter ascWriter(formatter);
         secs = writeTrace(ascWriter, asc, recs);
         pySecs = python({QStringLiteral("write-asc"), blf, dir.filePath(QStringLiteral("py.asc"))}, &pyFrames);
         line("ASC write", n, secs, pyFrames, pySecs, QFileInfo(asc).size());
+        goal("ASC write: python-can CPU / ours", 10);
+        pyAscWrite = g_pyCpu;
     }
     if (want("blf")) {
         secs = readTrace(blf, &frames);
         BenchGoal::check(frames == n, "the BLF read gave %lld of %d frames", static_cast<long long>(frames), n);
         pySecs = python({QStringLiteral("read-blf"), blf}, &pyFrames);
         line("BLF read", frames, secs, pyFrames, pySecs, QFileInfo(blf).size());
+        goal("BLF read: python-can CPU / ours", 10);
+        pyBlfRead = g_pyCpu;
     }
     if (want("asc")) {
         secs = readTrace(asc, &frames);
         BenchGoal::check(frames == n, "the ASC read gave %lld of %d frames", static_cast<long long>(frames), n);
         pySecs = python({QStringLiteral("read-asc"), asc}, &pyFrames);
         line("ASC read", frames, secs, pyFrames, pySecs, QFileInfo(asc).size());
+        goal("ASC read: python-can CPU / ours", 5);
+        pyAscRead = g_pyCpu;
     }
     if (!want("own"))
         return BenchGoal::exitCode();
 
-    // This program's own formats (python-can has no reader of them).
+    // This program's own formats (python-can has no reader of them), against
+    // python-can's figures of the same frames in its formats.
+    if (!want("blf") || !want("asc")) {
+        std::printf("(the goals of the own formats need the BLF and ASC figures: run all formats)\n");
+        return BenchGoal::exitCode();
+    }
     for (const char *name : {"bench.txt", "bench.cdat", "bench.html"}) {
+        const bool text = std::strcmp(name, "bench.cdat") != 0;
+        const double pyWrite = text ? pyAscWrite : pyBlfWrite / 10;
+        const double pyRead = text ? pyAscRead : pyBlfRead / 10;
         const QString path = dir.filePath(QString::fromLatin1(name));
         auto w = createCanTraceWriter(traceFormatFromName(path), formatter, dev.ModelName);
         secs = writeTrace(*w, path, recs);
         line(qPrintable(QStringLiteral("%1 write").arg(QFileInfo(path).suffix().toUpper())), n, secs, 0, 0,
              QFileInfo(path).size());
+        BenchOracle::fasterBy(qPrintable(QStringLiteral("%1 write: python-can CPU for %2 / ours")
+                                             .arg(QLatin1String(name), text ? QStringLiteral("ASC") : QStringLiteral("BLF / 10"))),
+                              g_cpu, pyWrite, 1);
         if (!path.endsWith(QLatin1String(".html"))) {
             secs = readTrace(path, &frames);
             BenchGoal::check(frames == n, "the %s read gave %lld of %d frames", name, static_cast<long long>(frames), n);
             line(qPrintable(QStringLiteral("%1 read").arg(QFileInfo(path).suffix().toUpper())), frames, secs, 0, 0,
                  QFileInfo(path).size());
+            BenchOracle::fasterBy(qPrintable(QStringLiteral("%1 read: python-can CPU for %2 / ours")
+                                                 .arg(QLatin1String(name), text ? QStringLiteral("ASC") : QStringLiteral("BLF / 10"))),
+                                  g_cpu, pyRead, 1);
         }
     }
     return BenchGoal::exitCode();

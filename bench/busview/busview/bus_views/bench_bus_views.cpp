@@ -4,6 +4,10 @@
 // The same source builds against a tree without the shared bus-view
 // controller or without the LIN view, so figures before and after a change
 // come from one program.
+//
+// Goals: every view's record path takes at least 2 M records per CPU second
+// of the thread that feeds it; the NCAN page refresh costs at the end of
+// 10^7 records at most 1.2 times what it costs at the end of 1000.
 #include "benchgoal.h"
 #include "appsettings.h"
 #include "canviewentry.h"
@@ -48,9 +52,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include <cstring>
 
 namespace {
+
+// The record path's rate goal: records per CPU second of the feeding thread
+// since `cpu0`.
+void recordPathGoal(benchmark::State &state, qint64 records, double cpu0)
+{
+    const double cpu = BenchGoal::threadCpuSeconds() - cpu0;
+    const double rate = cpu > 0 ? double(records) / cpu : 0;
+    state.counters["records_per_cpu_s"] = rate;
+    if (state.iterations() >= 100)
+        BenchGoal::atLeast(state, "a view's record path, records per CPU second", rate, 2e6);
+}
 
 const qint32 kHandle = 0x5A000001;
 
@@ -131,6 +148,7 @@ void recordPathCAN(benchmark::State &state)
     waitForFilter(view);
     const QList<Msg> batch = canBatch<Msg>(int(state.range(0)));
     qint64 frames = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         view.on_gotNewData(kHandle, 0, batch);
         frames += batch.size();
@@ -145,6 +163,7 @@ void recordPathCAN(benchmark::State &state)
         }
     }
     state.SetItemsProcessed(frames);
+    recordPathGoal(state, frames, cpu0);
     CANViewForm::setDialogHook({});
 }
 
@@ -187,6 +206,7 @@ void BM_LINViewRecordPath(benchmark::State &state)
         batch.append(m);
     }
     qint64 frames = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         view.on_gotNewData(kHandle, 0, batch);
         frames += batch.size();
@@ -201,6 +221,7 @@ void BM_LINViewRecordPath(benchmark::State &state)
         }
     }
     state.SetItemsProcessed(frames);
+    recordPathGoal(state, frames, cpu0);
     BusViewController::setDialogHook({});
 }
 BENCHMARK(BM_LINViewRecordPath)->Arg(100)->Arg(1000);
@@ -232,6 +253,7 @@ template <class View>
 void uartRecordPath(benchmark::State &state, View &view, const QList<UCAN_RAW_MSG> &batch)
 {
     qint64 frames = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         view.on_gotNewData(kHandle, 0, batch);
         frames += batch.size();
@@ -242,6 +264,7 @@ void uartRecordPath(benchmark::State &state, View &view, const QList<UCAN_RAW_MS
         }
     }
     state.SetItemsProcessed(frames);
+    recordPathGoal(state, frames, cpu0);
 }
 #endif
 
@@ -349,6 +372,7 @@ void BM_NCANRefreshPage(benchmark::State &state)
     model.setRowOffset(count - rows);
     const int columns = model.columnCount(QModelIndex());
     qint64 pages = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         model.resetTimeBase(); // forget the cached row as a new page would
         for (int r = 0; r < rows; ++r)
@@ -360,6 +384,8 @@ void BM_NCANRefreshPage(benchmark::State &state)
         ++pages;
     }
     state.SetItemsProcessed(pages);
+    BenchGoal::figure("BM_NCANRefreshPage/" + std::to_string(state.range(0)),
+                      (BenchGoal::threadCpuSeconds() - cpu0) / double(qMax<qint64>(1, pages)));
     QFile::remove(path);
 }
 BENCHMARK(BM_NCANRefreshPage)->Arg(1000)->Arg(10000000);
@@ -380,5 +406,6 @@ int main(int argc, char **argv)
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     initConfigDir();
     resetDataCacheDir();
+    BenchGoal::withinFactorAtEnd("BM_NCANRefreshPage/10000000", "BM_NCANRefreshPage/1000", 1.2);
     return BenchGoal::run(argc, argv);
 }

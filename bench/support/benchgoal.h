@@ -176,6 +176,18 @@ inline void withinFactorAtEnd(const std::string &name, const std::string &base, 
     });
 }
 
+// Figure `name` at least `factor` times figure `base` (the same rule of
+// what is checked).
+inline void atLeastFactorAtEnd(const std::string &name, const std::string &base, double factor)
+{
+    atEnd([=] {
+        if (!hasFigure(name) || !hasFigure(base))
+            return;
+        const double ratio = figureOf(base) > 0 ? figureOf(name) / figureOf(base) : 0;
+        check(ratio >= factor, "%s / %s = %g, goal at least %g", name.c_str(), base.c_str(), ratio, factor);
+    });
+}
+
 // One slice of a wait: the event loop's work of up to 5 ms where there is
 // a loop, else a 1 ms sleep.
 inline void spinOnce()

@@ -7,8 +7,10 @@
 // resident memory printed. The open runs in a worker: the measurement
 // awaits its end (the view's trace files idle again and the frames in the
 // view), bounded; an open that does not end, or ends with fewer frames than
-// the file holds, is a goal missed. Header only; the program links the
-// view's bus library.
+// the file holds, is a goal missed; so is an open below 2 M frames per CPU
+// second (all threads; 1 M for a text trace such as ASC) or one whose resident memory peaks more than 64 MB
+// above where it began (the frames go to the view's record files, none
+// stays in memory). Header only; the program links the view's bus library.
 
 #include "benchgoal.h"
 #include "benchrss.h"
@@ -109,6 +111,11 @@ bool measureViewOpen(View &view, const QString &path, Loaded loaded, qint64 expe
                 "(growth %.1f MB)\n",
                 before, after, after - before, peak, peak - before);
     std::fflush(stdout);
+    const bool text = path.endsWith(QLatin1String(".asc"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive);
+    ok = BenchGoal::atLeast("frames opened per CPU second", cpu > 0 ? frames / cpu : 0.0, text ? 1e6 : 2e6) && ok;
+    ok = BenchGoal::atMost("resident memory growth at the peak of the open, MB", peak - before, 64) && ok;
     if (expected >= 0)
         ok = BenchGoal::check(frames == expected, "%lld frames in the view, the file holds %lld", frames,
                               static_cast<long long>(expected))

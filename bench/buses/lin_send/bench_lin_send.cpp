@@ -10,6 +10,10 @@
 // batch boundaries where the host hands the next batch over), and the
 // process's CPU time per second of sending (simulator included).
 // Plus micro benchmarks of the planner and the read-back attribution.
+// Goals: with 10 ms slots at least 99 frames/s; back to back, at least 98 %
+// of the frames the hardware schedule puts on the bus in the same run; gaps
+// at most 1 ms at the 99th percentile and 2 ms at a batch boundary; at most
+// 5 % of a core.
 #include "benchgoal.h"
 #include "benchcpu.h"
 #include "devstate.h"
@@ -88,8 +92,8 @@ double percentile(std::vector<int64_t> v, double p)
 // Gaps between a slot's end and the next frame's start, the slot being the
 // larger of `slotUs` (the slot the list asks for) and the frame's bus time;
 // a new batch begins every `batch` frames.
-void report(benchmark::State &state, const std::vector<podsim::LinWireFrame> &log, int batch, int64_t slotUs,
-            double cpu, double seconds)
+void report(benchmark::State &state, const char *name, const std::vector<podsim::LinWireFrame> &log, int batch,
+            int64_t slotUs, double cpu, double seconds)
 {
     std::vector<int64_t> gaps, edges;
     for (size_t i = 1; i < log.size(); ++i) {
@@ -109,6 +113,14 @@ void report(benchmark::State &state, const std::vector<podsim::LinWireFrame> &lo
     state.counters["batches"] = double(edges.size());
     state.counters["cpu_percent"] = 100.0 * cpu / seconds;
     BenchGoal::check(state, log.size() > 1, "%zu frames on the bus in %.1f s", log.size(), seconds);
+    const double rate = double(log.size()) / seconds;
+    BenchGoal::figure(name, rate);
+    if (slotUs >= 10000)
+        BenchGoal::atLeast(state, "frames_per_s with 10 ms slots", rate, 99);
+    BenchGoal::atMost(state, "gap_p99_us", percentile(gaps, 0.99), 1000);
+    BenchGoal::atMost(state, "batch_gap_max_us", edges.empty() ? 0 : double(*std::max_element(edges.begin(), edges.end())),
+                      2000);
+    BenchGoal::atMost(state, "cpu_percent", 100.0 * cpu / seconds, 5);
 }
 
 // 65 entries keep the list off the hardware schedule: the plain planner
@@ -129,7 +141,8 @@ void ListSend(benchmark::State &state)
         t.stopSend();
         BenchGoal::check(state, t.wait(10000), "the sender did not end within 10 s of its stop");
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        report(state, podsim::linScheduleLog(kDev, 0), 64, int64_t(delay) * 1000, cpuSeconds() - cpu0, secs);
+        report(state, delay ? "ListSend/10" : "ListSend/0", podsim::linScheduleLog(kDev, 0), 64, int64_t(delay) * 1000,
+               cpuSeconds() - cpu0, secs);
     }
 }
 BENCHMARK(ListSend)->Arg(10)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -156,8 +169,8 @@ void FrameSend(benchmark::State &state)
         BenchGoal::check(state, t.wait(10000), "the sender did not end within 10 s of its stop");
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const int64_t slot = int64_t(LinSend::slotTimeMs(r.Msg, d.LINConfig[0])) * 1000;
-        report(state, podsim::linScheduleLog(kDev, 0), ThreadSendLINData::kBatchFrames, slot, cpuSeconds() - cpu0,
-               secs);
+        report(state, period >= 10 ? "FrameSend/10" : "FrameSend/1", podsim::linScheduleLog(kDev, 0),
+               ThreadSendLINData::kBatchFrames, slot, cpuSeconds() - cpu0, secs);
     }
 }
 BENCHMARK(FrameSend)->Arg(10)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -177,7 +190,7 @@ void HardwareSchedule(benchmark::State &state)
         t.stopSend();
         BenchGoal::check(state, t.wait(10000), "the sender did not end within 10 s of its stop");
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        report(state, podsim::linScheduleLog(kDev, 0), 0, 0, cpuSeconds() - cpu0, secs);
+        report(state, "HardwareSchedule", podsim::linScheduleLog(kDev, 0), 0, 0, cpuSeconds() - cpu0, secs);
     }
 }
 BENCHMARK(HardwareSchedule)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -237,5 +250,7 @@ BENCHMARK(Attribute);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    BenchGoal::atLeastFactorAtEnd("ListSend/0", "HardwareSchedule", 0.98);
+    BenchGoal::atLeastFactorAtEnd("FrameSend/1", "HardwareSchedule", 0.98);
     return BenchGoal::run(argc, argv);
 }

@@ -14,6 +14,10 @@
 //                          a record file of that many records (a sparse file
 //                          for 10^8); within 1.2x of each other
 //
+// Each of these is a goal (records and refreshes per CPU second of the
+// thread that runs them); the formatter must format at least 500,000 rows
+// per CPU second.
+//
 //   bench_sif_view [--benchmark_filter=...]
 #include "benchgoal.h"
 #include "appsettings.h"
@@ -48,6 +52,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -86,6 +91,17 @@ QList<SIF_MSG> sifBatch(int n, int channel, quint64 &t)
     return list;
 }
 
+// `items` per CPU second of this thread since `cpu0` at least `goal` (in
+// the measured call, not Google Benchmark's estimating ones).
+void perCpuSecondGoal(benchmark::State &state, const char *what, qint64 items, double cpu0, double goal)
+{
+    const double cpu = BenchGoal::threadCpuSeconds() - cpu0;
+    const double rate = cpu > 0 ? double(items) / cpu : 0;
+    state.counters["per_cpu_s"] = rate;
+    if (state.iterations() >= 100)
+        BenchGoal::atLeast(state, what, rate, goal);
+}
+
 void selectEntry(QWidget &view, const QString &text)
 {
     auto *box = view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
@@ -99,6 +115,7 @@ void recordPathSif(benchmark::State &state)
     quint64 t = 0;
     const QList<SIF_MSG> batch = sifBatch(1000, 4, t);
     qint64 n = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         view.on_gotNewData(kHandle, 4, batch);
         n += batch.size();
@@ -106,6 +123,7 @@ void recordPathSif(benchmark::State &state)
             view.controller()->clearShowData(); // keep the file small
     }
     state.SetItemsProcessed(n);
+    perCpuSecondGoal(state, "SIF record path, records per CPU second", n, cpu0, 2e6);
 }
 
 void recordPathCan(benchmark::State &state)
@@ -127,6 +145,7 @@ void recordPathCan(benchmark::State &state)
         batch << m;
     }
     qint64 n = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         view.on_gotNewData(kHandle, 0, batch);
         n += batch.size();
@@ -134,6 +153,7 @@ void recordPathCan(benchmark::State &state)
             view.controller()->clearShowData();
     }
     state.SetItemsProcessed(n);
+    perCpuSecondGoal(state, "record path, records per CPU second", n, cpu0, 2e6);
 }
 
 void recordPathLin(benchmark::State &state)
@@ -157,6 +177,7 @@ void recordPathLin(benchmark::State &state)
         batch << m;
     }
     qint64 n = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         view.on_gotNewData(kHandle, 0, batch);
         n += batch.size();
@@ -164,6 +185,7 @@ void recordPathLin(benchmark::State &state)
             view.controller()->clearShowData();
     }
     state.SetItemsProcessed(n);
+    perCpuSecondGoal(state, "record path, records per CPU second", n, cpu0, 2e6);
 }
 
 void formatter(benchmark::State &state)
@@ -173,12 +195,14 @@ void formatter(benchmark::State &state)
     quint64 t = 0;
     const QList<SIF_MSG> batch = sifBatch(1000, 5, t);
     qint64 n = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         for (const SIF_MSG &m : batch)
             benchmark::DoNotOptimize(f.convertMsgToStrList(m, s.ShowMask, RecordTimeBases{0, 0}));
         n += batch.size();
     }
     state.SetItemsProcessed(n);
+    perCpuSecondGoal(state, "SIF rows formatted per CPU second", n, cpu0, 5e5);
 }
 
 // Feed for `seconds` of real time at the ceiling (or nothing when idle),
@@ -216,6 +240,10 @@ void ceiling(benchmark::State &state)
         share = (cpuSeconds() - cpu0) / (clock.elapsed() / 1000.0) * 100.0;
     }
     state.counters["cpu%"] = share;
+    if (idle)
+        BenchGoal::atMost(state, "cpu% of a SIF-ALL view idle", share, 1);
+    else
+        BenchGoal::atMost(state, "cpu% of a SIF-ALL view at the receive ceiling", share, 5);
     view.close();
 }
 
@@ -236,11 +264,14 @@ void refresh(benchmark::State &state)
     view.controller()->refreshTick();
     QApplication::processEvents();
     const QList<SIF_MSG> one = sifBatch(1, 4, t);
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         view.on_gotNewData(kHandle, 4, one);
         view.controller()->refreshTick();
         QApplication::processEvents(); // the rows are painted
     }
+    BenchGoal::figure("refresh/" + std::to_string(records),
+                      (BenchGoal::threadCpuSeconds() - cpu0) / double(qMax<qint64>(1, state.iterations())));
     state.counters["records"] = double(view.model() ? view.model()->getMsgNum() : 0);
     BenchGoal::check(state, view.model() && qint64(view.model()->getMsgNum()) >= records,
                      "the view follows %lld records of the %lld in its file",
@@ -271,5 +302,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     initConfigDir();
     resetDataCacheDir();
+    BenchGoal::withinFactorAtEnd("refresh/100000000", "refresh/1000", 1.2);
     return BenchGoal::run(argc, argv);
 }

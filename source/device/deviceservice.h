@@ -74,6 +74,8 @@ bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &
 // device was away, the next failing receive thread asks. Never call it in
 // the GUI thread. True when the device answered.
 bool reconnectBeforeWork(int DevHandle, const std::function<bool()> &stop = {});
+// The adapter call behind both, for a failure report naming the call.
+constexpr const char *kReconnectCall = "DEV_ReconnectUsb";
 
 // The clock of the reconnect loops (setClock), for waits that go with them.
 qint64 clockNowMs();

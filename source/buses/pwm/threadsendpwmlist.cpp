@@ -63,7 +63,7 @@ void ThreadSendPWMList::run()
         if (m_run.load()) {
             qCWarning(logAdapter) << "PWM list: the adapter does not answer; the list does not start";
             m_run.store(false);
-            emit sendFailed(QStringLiteral("DEV_ReconnectUsb"), 0, -1);
+            emit sendFailed(QString::fromLatin1(DeviceService::kReconnectCall), 0, -1);
         }
         emit PWMSendEnded();
         return;

@@ -17,7 +17,7 @@
 // A run begins with the shared reconnect of the adapter
 // (DeviceService::reconnectBeforeWork): one that does not answer is shown
 // lost by the device dock and ends the run with
-// sendFailed("DEV_ReconnectUsb", 0, -1).
+// sendFailed(DeviceService::kReconnectCall, 0, -1).
 //
 // Every run that run() begins ends with exactly one PWMSendEnded(); a run
 // ended by an adapter call that failed first emits sendFailed() with the

@@ -73,7 +73,7 @@ void run(benchmark::State &state, Mode mode)
         if (mode == Fixed) {
             CAN_SetRelay(int(kDev), 0x01);
         } else if (mode == Image) {
-            OfflineStore::store(int(kDev), BridgeImage::buildRelay({}, {rule}), OfflineStore::relay());
+            UserFlash::write(int(kDev), OfflineStore::job(BridgeImage::buildRelay({}, {rule}), OfflineStore::relay()));
             CAN_SetRelay(int(kDev), 0x88);
         } else {
             DEV_STATE d;

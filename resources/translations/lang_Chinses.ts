@@ -338,25 +338,6 @@
     </message>
 </context>
 <context>
-    <name>BridgeStorePrompt</name>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-</context>
-<context>
     <name>BusViewAutoSave</name>
     <message>
         <source>停止保存</source>
@@ -950,60 +931,12 @@
         <translation type="unfinished">警告</translation>
     </message>
     <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>要求的最低固件版本为：v1.6.8
 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6779,6 +6712,19 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMListOut</name>
@@ -6976,6 +6922,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>输出时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -15277,56 +15228,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>要求的最低固件版本为：v1.7.1
 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -15342,7 +15245,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">警告</translation>
     </message>
     <message>
         <source>文件格式错误！
@@ -16824,47 +16727,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据太多，请减小写入数据量！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错，重新打开设备失败！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区2数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区3数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区4数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>要求的最低固件版本为：v1.6.5
 </source>
         <translation type="unfinished"></translation>
@@ -17079,76 +16941,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>工程中有%1个视图，只恢复了前%2个。</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>PwmFlashPrompt</name>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.7.1
-</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation type="unfinished">警告</translation>
-    </message>
-    <message>
-        <source>读出数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation type="unfinished">消息</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>数据存储区域不为空，数据未写入！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation type="unfinished">提示</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：%1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -19210,7 +19002,79 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
-    <name>UserFlash</name>
+    <name>UserFlashPrompt</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished">提示</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation type="unfinished">警告</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据太多，请减小写入数据量！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错，重新打开设备失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区2数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区3数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>擦除用户区4数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据存储区域不为空，数据未写入！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation type="unfinished">消息</translation>
+    </message>
     <message>
         <source>正在写入数据...</source>
         <translation type="unfinished"></translation>

@@ -338,25 +338,6 @@
     </message>
 </context>
 <context>
-    <name>BridgeStorePrompt</name>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation>Writing data...</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-</context>
-<context>
     <name>BusViewAutoSave</name>
     <message>
         <source>停止保存</source>
@@ -961,66 +942,14 @@ Auto-save has stopped.</translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>读出数据出错！</source>
-        <translation>Reading the data failed!</translation>
-    </message>
-    <message>
         <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
         <translation>The storage area holds data: the offline data of CAN1 and CAN2 will both be erased!</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
     </message>
     <message>
         <source>要求的最低固件版本为：v1.6.8
 </source>
         <translation>Lowest firmware version required: v1.6.8
 </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：%1</source>
-        <translation>Current firmware version: %1</translation>
     </message>
 </context>
 <context>
@@ -6830,6 +6759,20 @@ File name: %1</translation>
         <source>时间(ms)</source>
         <translation>Time(ms)</translation>
     </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation>Lowest firmware version required: v1.7.1
+</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
+        <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMListOut</name>
@@ -7028,6 +6971,12 @@ File name: %1</translation>
     <message>
         <source>输出时间</source>
         <translation>Hold time</translation>
+    </message>
+    <message>
+        <source>要求的最低固件版本为：v1.7.1
+</source>
+        <translation>Lowest firmware version required: v1.7.1
+</translation>
     </message>
 </context>
 <context>
@@ -15342,62 +15291,10 @@ File name: %1</translation>
         <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
     </message>
     <message>
-        <source>读出数据出错！</source>
-        <translation>Reading the data failed!</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
         <source>要求的最低固件版本为：v1.7.1
 </source>
         <translation>Lowest firmware version required: v1.7.1
 </translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-重新上电后可以启用该功能！！</source>
-        <translation>Data written!
-The function starts after the next power-up!!</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！
-注意！不能接电脑！接电脑无法进入离线模式！！</source>
-        <translation>Data written!
-Power the adapter from a USB charger and the function starts by itself!
-Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：%1</source>
-        <translation>Current firmware version: %1</translation>
     </message>
 </context>
 <context>
@@ -16902,48 +16799,6 @@ File name: %1</translation>
         <translation>Write the data anyway?</translation>
     </message>
     <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！</source>
-        <translation>The data was written!
-Power the adapter from a USB charger and it starts the function by itself!</translation>
-    </message>
-    <message>
-        <source>写入数据太多，请减小写入数据量！</source>
-        <translation>Too much data to write; please reduce the amount!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错，重新打开设备失败！</source>
-        <translation>Erasing the user area failed, and the device could not be opened again!</translation>
-    </message>
-    <message>
-        <source>擦除用户区2数据出错！</source>
-        <translation>Erasing user area 2 failed!</translation>
-    </message>
-    <message>
-        <source>擦除用户区3数据出错！</source>
-        <translation>Erasing user area 3 failed!</translation>
-    </message>
-    <message>
-        <source>擦除用户区4数据出错！</source>
-        <translation>Erasing user area 4 failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>读出数据出错！</source>
-        <translation>Reading the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
-    <message>
         <source>要求的最低固件版本为：v1.6.5
 </source>
         <translation>Lowest firmware version required: v1.6.5
@@ -17164,79 +17019,6 @@ Plug-in libraries are code that the program loads and runs; restore only files f
     <message>
         <source>工程中有%1个视图，只恢复了前%2个。</source>
         <translation>The project names %1 views; only the first %2 were restored.</translation>
-    </message>
-</context>
-<context>
-    <name>PwmFlashPrompt</name>
-    <message>
-        <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
-        <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
-    </message>
-    <message>
-        <source>当前固件版本太低，可能会导致此功能不正常，请先升级固件！
-</source>
-        <translation>The firmware is too old for this function to work reliably; please update it first!
-</translation>
-    </message>
-    <message>
-        <source>要求的最低固件版本为：v1.7.1
-</source>
-        <translation>Lowest firmware version required: v1.7.1
-</translation>
-    </message>
-    <message>
-        <source>是否要继续写入数据？</source>
-        <translation>Write the data anyway?</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>读出数据出错！</source>
-        <translation>Reading the data failed!</translation>
-    </message>
-    <message>
-        <source>消息</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>数据写入成功！
-将适配器通过USB充电器供电即可自动启动该功能！</source>
-        <translation>The data was written!
-Power the adapter from a USB charger and it starts the function by itself!</translation>
-    </message>
-    <message>
-        <source>擦除用户区数据出错！</source>
-        <translation>Erasing the user data area failed!</translation>
-    </message>
-    <message>
-        <source>写入数据出错！</source>
-        <translation>Writing the data failed!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
-        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
-    </message>
-    <message>
-        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
-        <translation>Writing failed: the data read back differs from the data written!</translation>
-    </message>
-    <message>
-        <source>数据存储区域不为空，数据未写入！</source>
-        <translation>The storage area is not empty; nothing was written!</translation>
-    </message>
-    <message>
-        <source>正在写入数据...</source>
-        <translation>Writing data...</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>当前固件版本为：%1</source>
-        <translation>Current firmware version: %1</translation>
     </message>
 </context>
 <context>
@@ -19319,7 +19101,83 @@ Release notes: %3</translation>
     </message>
 </context>
 <context>
-    <name>UserFlash</name>
+    <name>UserFlashPrompt</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>读出数据出错！</source>
+        <translation>Reading the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！</source>
+        <translation>The data was written!
+Power the adapter from a USB charger and it starts the function by itself!</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+将适配器通过USB充电器供电即可自动启动该功能！
+注意！不能接电脑！接电脑无法进入离线模式！！</source>
+        <translation>Data written!
+Power the adapter from a USB charger and the function starts by itself!
+Note: not from a computer! Connected to a computer it does not enter offline mode!!</translation>
+    </message>
+    <message>
+        <source>数据写入成功！
+重新上电后可以启用该功能！！</source>
+        <translation>Data written!
+The function starts after the next power-up!!</translation>
+    </message>
+    <message>
+        <source>写入数据太多，请减小写入数据量！</source>
+        <translation>Too much data to write; please reduce the amount!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错！</source>
+        <translation>Erasing the user data area failed!</translation>
+    </message>
+    <message>
+        <source>擦除用户区数据出错，重新打开设备失败！</source>
+        <translation>Erasing the user area failed, and the device could not be opened again!</translation>
+    </message>
+    <message>
+        <source>擦除用户区2数据出错！</source>
+        <translation>Erasing user area 2 failed!</translation>
+    </message>
+    <message>
+        <source>擦除用户区3数据出错！</source>
+        <translation>Erasing user area 3 failed!</translation>
+    </message>
+    <message>
+        <source>擦除用户区4数据出错！</source>
+        <translation>Erasing user area 4 failed!</translation>
+    </message>
+    <message>
+        <source>写入数据出错！</source>
+        <translation>Writing the data failed!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！,请重新写入！</source>
+        <translation>Writing failed: the data read back differs from the data written! Please write again!</translation>
+    </message>
+    <message>
+        <source>数据写入失败，写入数据跟读出的数据不一致！</source>
+        <translation>Writing failed: the data read back differs from the data written!</translation>
+    </message>
+    <message>
+        <source>数据存储区域不为空，数据未写入！</source>
+        <translation>The storage area is not empty; nothing was written!</translation>
+    </message>
+    <message>
+        <source>消息</source>
+        <translation>Message</translation>
+    </message>
     <message>
         <source>正在写入数据...</source>
         <translation>Writing data...</translation>

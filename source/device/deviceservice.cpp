@@ -499,6 +499,14 @@ bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &
     return DeviceRecovery::reconnect(DevHandle, TimeOutMs, stop).answered;
 }
 
+bool reconnectBeforeWork(int DevHandle, const std::function<bool()> &stop)
+{
+    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(DevHandle, DefaultRetryConnectTimeOutMs, stop);
+    if (back.askInit)
+        DeviceRecovery::initNotAsked(DevHandle);
+    return back.answered;
+}
+
 qint64 clockNowMs()
 {
     return timeBase().now();

@@ -66,6 +66,17 @@ bool pollReconnect(int DevHandle, int TimeOutMs, const std::function<bool()> &st
 // that does not answer as lost). True when the device answered.
 bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &stop = {});
 
+// The reconnect a window's worker makes before it works on an adapter the
+// window picked a while ago (a user-flash write, a PWM list run): the shared
+// reconnect of RetryConnectDev (DefaultRetryConnectTimeOutMs), so that a
+// device that does not answer is marked lost and the device dock shows it
+// as after any failed call. It asks for no re-initialisation: when the
+// device was away, the next failing receive thread asks. Never call it in
+// the GUI thread. True when the device answered.
+bool reconnectBeforeWork(int DevHandle, const std::function<bool()> &stop = {});
+// The adapter call behind both, for a failure report naming the call.
+constexpr const char *kReconnectCall = "DEV_ReconnectUsb";
+
 // The clock of the reconnect loops (setClock), for waits that go with them.
 qint64 clockNowMs();
 void clockSleepMs(int ms);

@@ -48,6 +48,7 @@ DialogPWM::DialogPWM(QList<DEV_STATE> devStateList, QWidget *parent)
 {
     setObjectName(QStringLiteral("DialogPWM"));
     buildForm();
+    lockWhileRunning({comboBoxDevAndChannel, comboBoxPolarity});
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     for (QVector<double> &t : TraceData)
@@ -363,8 +364,8 @@ void DialogPWM::setRunningControls(bool running, bool endless)
     m_running = running;
     pushButtonStart->setText(running ? tr("停止PWM") : tr("输出PWM"));
     pushButtonStart->setEnabled(true);
-    comboBoxDevAndChannel->setEnabled(!(running && endless));
-    comboBoxPolarity->setEnabled(!(running && endless));
+    // An output without end runs on the shown output and polarity.
+    updateWorkLock(running && endless);
 }
 
 void DialogPWM::stopOutput()

@@ -17,6 +17,7 @@
 
 #include "channelboxrefill.h"
 #include "devstate.h"
+#include "pwmimage.h"
 #include "sigparams.h"
 
 #include <QColor>
@@ -116,6 +117,10 @@ private:
 
     // Stand-alone images (dialogpwmwrite.cpp).
     void writeToDevice();
+    // Which writes erase their unit first: for every erase unit (LIN1/LIN2,
+    // LIN3/LIN4) whose targeted areas hold data, asks once; No (or a failed
+    // read, with its message) gives false.
+    bool planErase(int handle, const QList<PwmImage::Target> &targets, QList<bool> *eraseFirst);
 
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;

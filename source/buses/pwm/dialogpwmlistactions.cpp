@@ -6,7 +6,8 @@
 #include "filedialogex.h"
 #include "podlink.h"
 #include "prompter.h"
-#include "pwmflashprompt.h"
+#include "deviceservice.h"
+#include "userflashprompt.h"
 #include "pwmimage.h"
 
 #include <QComboBox>
@@ -146,15 +147,17 @@ void DialogPWMListOut::on_pushButtonWriteDev_clicked()
     if (image.isEmpty())
         return;
     const uint32_t firmware = CurrentDevState.DeviceInfo.FirmwareVersion;
-    if (!PwmFlashPrompt::firmwareGate(this, firmware))
+    if (PwmImage::firmwareTooOld(firmware)
+        && !UserFlashPrompt::askLowFirmware(this, firmware, tr("要求的最低固件版本为：v1.7.1\n")))
         return;
-    const int handle = CurrentDevState.DevHandle;
-    DEV_ReconnectUsb(handle);
+    // Lists always go to the default area.
     PwmImage::Target t;
     t.mask = PWMChMask;
     t.image = image;
-    t.steps = PWMList.mid(0, PwmImage::kMaxSteps);
     pushButtonWriteDev->setEnabled(false);
-    m_flashWriter = PwmFlashPrompt::start(this, handle, {t}, {false},
-                                          [this](PwmFlash::Result) { pushButtonWriteDev->setEnabled(true); });
+    m_flashWriter = UserFlashPrompt::start(
+        this, CurrentDevState.DevHandle, {PwmImage::jobOf(t, false)}, {},
+        [this](UserFlash::Result, int) { pushButtonWriteDev->setEnabled(true); }, DeviceService::reconnectBeforeWork);
+    if (!m_flashWriter)
+        pushButtonWriteDev->setEnabled(true);
 }

@@ -1,6 +1,7 @@
 #include "dialogpwmlistout.h"
 
 #include "appsettings.h"
+#include "devicerecovery.h"
 #include "flowlayout.h"
 #include "logfile.h"
 #include "podlink.h"
@@ -90,6 +91,7 @@ DialogPWMListOut::DialogPWMListOut(QList<DEV_STATE> devStateList, QWidget *paren
 {
     setObjectName(QStringLiteral("DialogPWMListOut"));
     buildForm();
+    lockWhileRunning({comboBoxDevAndChannel, comboBoxPolarity, comboBoxPower});
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     const QString dir =
@@ -365,9 +367,7 @@ void DialogPWMListOut::setIdle()
 {
     m_running = false;
     pushButtonStart->setText(tr("输出PWM"));
-    comboBoxDevAndChannel->setEnabled(true);
-    comboBoxPolarity->setEnabled(true);
-    comboBoxPower->setEnabled(true);
+    updateWorkLock(false);
 }
 
 void DialogPWMListOut::on_pushButtonStart_clicked()
@@ -426,9 +426,7 @@ void DialogPWMListOut::on_pushButtonStart_clicked()
     m_thread->startSend();
     m_running = true;
     pushButtonStart->setText(tr("停止输出"));
-    comboBoxDevAndChannel->setEnabled(false);
-    comboBoxPolarity->setEnabled(false);
-    comboBoxPower->setEnabled(false);
+    updateWorkLock(true);
 }
 
 void DialogPWMListOut::markRow(int row, int loopCount)
@@ -456,6 +454,11 @@ void DialogPWMListOut::on_PWMSendEnded()
 void DialogPWMListOut::onSendFailed(const QString &function, int result, int step)
 {
     setIdle();
+    if (DeviceRecovery::lossShown(CurrentDevState.DevHandle)) {
+        // The device dock shows the loss: no box of the window's own.
+        qCWarning(logAdapter) << "PWM list: the adapter was lost, the run ends";
+        return;
+    }
     if (step < 0)
         Prompter::warning(this, tr("警告"),
                           tr("列表输出没有开始：%1 返回 %2（适配器拒绝了PWM设置）。").arg(function).arg(result));

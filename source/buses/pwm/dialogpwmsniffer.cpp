@@ -1,5 +1,7 @@
 #include "dialogpwmsniffer.h"
 
+#include "devicerecovery.h"
+#include "deviceservice.h"
 #include "filedialogex.h"
 #include "flowlayout.h"
 #include "logfile.h"
@@ -77,6 +79,8 @@ DialogPWMSniffer::DialogPWMSniffer(QList<DEV_STATE> devStateList, QWidget *paren
             &DialogPWMSniffer::on_comboBoxVbat_currentIndexChanged);
     connect(pushButtonSaveData, &QPushButton::clicked, this, &DialogPWMSniffer::on_pushButtonSaveData_clicked);
     connect(checkBoxSaveAll, &QCheckBox::toggled, this, &DialogPWMSniffer::updateWorkerModes);
+    // What a capture runs on stays shown while it runs.
+    lockWhileRunning({comboBoxDevAndChannel, comboBoxTimePrec});
 }
 
 DialogPWMSniffer::~DialogPWMSniffer()
@@ -242,7 +246,6 @@ void DialogPWMSniffer::on_comboBoxVbat_currentIndexChanged(int index)
 void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
 {
     const int handle = CurrentDevState.DevHandle;
-    DEV_ReconnectUsb(handle);
     qCDebug(logWindow) << "PWMIndex = " << PWMIndex;
     if (isCapturing()) {
         stopCapture();
@@ -273,8 +276,7 @@ void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
     startWorker(spinBoxUpdateTime->value());
     m_drawTimer.start(kDrawMs, Qt::CoarseTimer, this);
     pushButtonPWMCap->setText(tr("停止探测"));
-    comboBoxDevAndChannel->setEnabled(false);
-    comboBoxTimePrec->setEnabled(false);
+    updateWorkLock(true);
 }
 
 void DialogPWMSniffer::stopCapture()
@@ -288,8 +290,7 @@ void DialogPWMSniffer::stopCapture()
     takeReadings();
     PWM_StopCapture(m_capHandle, uint8_t(m_capIndex));
     pushButtonPWMCap->setText(tr("探测PWM"));
-    comboBoxDevAndChannel->setEnabled(true);
-    comboBoxTimePrec->setEnabled(true);
+    updateWorkLock(false);
 }
 
 void DialogPWMSniffer::startWorker(int pollMs)
@@ -364,7 +365,17 @@ void DialogPWMSniffer::captureLoop(CaptureShared &s, QObject *dialog)
             if (!s.run)
                 break;
             if (r != 0) {
+                // The adapter may have gone: reconnected with its other
+                // threads; one that does not answer is shown lost by the
+                // device dock. The capture ends either way.
+                lock.unlock();
+                const bool back = DeviceService::RetryConnectDev(handle, DeviceService::DefaultRetryConnectTimeOutMs, [&s] {
+                    QMutexLocker stopLock(&s.mutex);
+                    return !s.run;
+                });
+                lock.relock();
                 s.readFailure = r;
+                s.deviceLost = !back && s.run;
                 s.run = false;
                 tellDialog();
                 break;
@@ -435,8 +446,10 @@ void DialogPWMSniffer::workerFailed()
         return;
     int readFailure = 0;
     int sampleFailure = 0;
+    bool deviceLost = false;
     {
         QMutexLocker lock(&m_shared->mutex);
+        std::swap(deviceLost, m_shared->deviceLost);
         std::swap(readFailure, m_shared->readFailure);
         std::swap(sampleFailure, m_shared->sampleFailure);
     }
@@ -449,6 +462,11 @@ void DialogPWMSniffer::workerFailed()
     if (readFailure != 0 && isCapturing()) {
         qCDebug(logAdapter) << "PWM_ReadCapture ret =" << readFailure;
         stopCapture();
+        if (deviceLost && DeviceRecovery::lossShown(m_capHandle)) {
+            // The device dock shows the loss: no box of the window's own.
+            qCWarning(logAdapter) << "PWM capture: the adapter was lost, the capture ends";
+            return;
+        }
         Prompter::warning(this, tr("警告"), tr("读取PWM探测数据失败（返回值%1），探测已停止！").arg(readFailure));
     }
 }

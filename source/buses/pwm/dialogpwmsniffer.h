@@ -113,6 +113,7 @@ private:
         std::vector<uint32_t> rows;
         std::vector<PWM_CAPTURE_SAMPLE> samples;
         int readFailure = 0;   // PWM_ReadCapture's result when it failed
+        bool deviceLost = false; // and the adapter did not answer the reconnect
         int sampleFailure = 0; // PWM_ReadCaptureSamples's result when it failed
     };
     static void captureLoop(CaptureShared &shared, QObject *dialog);

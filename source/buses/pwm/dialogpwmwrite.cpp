@@ -5,13 +5,15 @@
 
 #include "podlink.h"
 #include "prompter.h"
-#include "pwmflashprompt.h"
+#include "deviceservice.h"
 #include "pwmimage.h"
 #include "pwmmodel.h"
+#include "userflashprompt.h"
 
 #include <QComboBox>
 #include <QDebug>
 #include <QDoubleSpinBox>
+#include <QMap>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -45,10 +47,10 @@ void DialogPWM::writeToDevice()
         return;
     }
     const uint32_t firmware = CurrentDevState.DeviceInfo.FirmwareVersion;
-    if (!PwmFlashPrompt::firmwareGate(this, firmware))
+    if (PwmImage::firmwareTooOld(firmware)
+        && !UserFlashPrompt::askLowFirmware(this, firmware, tr("要求的最低固件版本为：v1.7.1\n")))
         return;
     const int handle = CurrentDevState.DevHandle;
-    DEV_ReconnectUsb(handle);
 
     QList<PwmImage::Target> targets;
     if (PwmImage::usesChannelAreas(firmware)) {
@@ -95,9 +97,56 @@ void DialogPWM::writeToDevice()
         targets << t;
     }
     QList<bool> eraseFirst;
-    if (!PwmFlashPrompt::planErase(this, handle, targets, &eraseFirst))
+    if (!planErase(handle, targets, &eraseFirst))
         return;
+    QList<UserFlash::Job> jobs;
+    for (int i = 0; i < targets.size(); ++i)
+        jobs << PwmImage::jobOf(targets.at(i), eraseFirst.at(i));
+    UserFlashPrompt::Report report;
+    report.writeAgain = PwmImage::usesChannelAreas(firmware);
     pushButtonWriteDev->setEnabled(false);
-    flashWriter = PwmFlashPrompt::start(this, handle, targets, eraseFirst,
-                                        [this](PwmFlash::Result) { pushButtonWriteDev->setEnabled(true); });
+    flashWriter = UserFlashPrompt::start(
+        this, handle, jobs, report,
+        [this, targets](UserFlash::Result r, int job) {
+            if (r != UserFlash::Result::Ok)
+                qCDebug(logWindow) << "PWM image write failed:" << int(r) << "at LIN" << targets.value(job).linNumber;
+            pushButtonWriteDev->setEnabled(true);
+        },
+        DeviceService::reconnectBeforeWork);
+    if (!flashWriter)
+        pushButtonWriteDev->setEnabled(true);
+}
+
+bool DialogPWM::planErase(int handle, const QList<PwmImage::Target> &targets, QList<bool> *eraseFirst)
+{
+    eraseFirst->clear();
+    QMap<int, int> firstOfUnit; // unit -> first target index
+    QMap<int, bool> unitHoldsData;
+    for (int i = 0; i < targets.size(); ++i) {
+        eraseFirst->append(false);
+        const PwmImage::Target &t = targets.at(i);
+        if (!t.place.ownArea)
+            continue;
+        const int unit = PwmImage::pairStart(t.linNumber);
+        if (!firstOfUnit.contains(unit))
+            firstOfUnit.insert(unit, i);
+        bool occupied = false;
+        if (!UserFlash::areaOccupied(handle, t.place.address, &occupied)) {
+            Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
+            return false;
+        }
+        unitHoldsData[unit] = unitHoldsData.value(unit) || occupied;
+    }
+    for (auto it = firstOfUnit.cbegin(); it != firstOfUnit.cend(); ++it) {
+        if (!unitHoldsData.value(it.key()))
+            continue;
+        // The erase unit holds both partners' images: the other channel's
+        // image goes too, so the user decides.
+        const QString text =
+            tr("当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！").arg(it.key()).arg(it.key() + 1);
+        if (Prompter::question(this, tr("警告"), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return false;
+        (*eraseFirst)[it.value()] = true;
+    }
+    return true;
 }

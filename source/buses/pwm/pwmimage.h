@@ -83,6 +83,18 @@ struct Target
     QList<PWM_LIST_STEP> steps;
 };
 
+// The write of a target: a channel area is erased first when eraseFirst
+// (the user was told that the partner channel's image goes too), else it
+// must read empty (Occupied stops the write).
+inline UserFlash::Job jobOf(const Target &target, bool eraseFirst)
+{
+    const bool erase = target.place.ownArea && eraseFirst;
+    UserFlash::Job job = UserFlash::Job::image(target.place, erase, target.image);
+    job.mustBeEmpty = target.place.ownArea && !erase;
+    job.emptyAddress = target.place.address;
+    return job;
+}
+
 // "v1.8.2" of a firmware word.
 QString firmwareText(uint32_t firmware);
 

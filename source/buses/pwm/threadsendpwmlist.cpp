@@ -1,5 +1,7 @@
 #include "threadsendpwmlist.h"
 
+#include "deviceservice.h"
+
 #include "logfile.h"
 #include "podlink.h"
 #include "pwmmodel.h"
@@ -55,7 +57,17 @@ bool ThreadSendPWMList::sleepUntil(qint64 deadlineUs)
 void ThreadSendPWMList::run()
 {
     qCDebug(logSend) << "Start Change PWM";
-    DEV_ReconnectUsb(m_handle);
+    // The adapter may have been away since the window chose it: the shared
+    // reconnect, which marks one that does not answer lost.
+    if (!DeviceService::reconnectBeforeWork(m_handle, [this] { return !m_run.load(); })) {
+        if (m_run.load()) {
+            qCWarning(logAdapter) << "PWM list: the adapter does not answer; the list does not start";
+            m_run.store(false);
+            emit sendFailed(QString::fromLatin1(DeviceService::kReconnectCall), 0, -1);
+        }
+        emit PWMSendEnded();
+        return;
+    }
     uint8_t stopMask = 0;
     auto fail = [this](const char *function, int result, int step) {
         qCDebug(logAdapter) << function << "ret =" << result;

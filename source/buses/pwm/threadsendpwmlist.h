@@ -14,6 +14,11 @@
 // once and the count goes on from there. The thread sleeps on a condition;
 // stopSend() wakes it at once.
 //
+// A run begins with the shared reconnect of the adapter
+// (DeviceService::reconnectBeforeWork): one that does not answer is shown
+// lost by the device dock and ends the run with
+// sendFailed(DeviceService::kReconnectCall, 0, -1).
+//
 // Every run that run() begins ends with exactly one PWMSendEnded(); a run
 // ended by an adapter call that failed first emits sendFailed() with the
 // call's name, its result and the step. currentPWMIndex(index, pass) follows

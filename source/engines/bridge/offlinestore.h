@@ -1,27 +1,24 @@
 #ifndef OFFLINESTORE_H
 #define OFFLINESTORE_H
 
-// Storing an adapter image (bridges, relay, key-triggered sending) in the
-// adapter's user flash and reading it back: the firmware gate, erase, the
-// write plan, read-back and compare, with one outcome per step.
+// The bridge, relay and key tools' images in the adapter's user flash: the
+// firmware gate of each tool and its write plan, as a job of the one
+// user-flash writer (userflash.h: erase, chunked writes, read-back and
+// compare, one outcome per step).
 //
-// The store never reports success without having written and verified the
+// The plans never report success without having written and verified the
 // image: a key tool's erase recovery (reopen, erase again) goes on to write
 // and verify after a successful repeat, and a failed reopen is an outcome of
 // its own. An image over 65536 bytes is refused before anything is erased.
-//
-// store() calls the adapter library and blocks until the flash is done; the
-// windows run it in ThreadOfflineStore behind a progress dialog. No Qt
-// widgets here.
+// The windows run the job through UserFlashPrompt. No Qt widgets here.
+
+#include "userflash.h"
 
 #include <QCoreApplication>
 #include <QByteArray>
 #include <QString>
-#include <QThread>
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 
 class OfflineStore
 {
@@ -55,70 +52,17 @@ public:
     static QString lowFirmwareText(uint32_t firmware, const Params &p);
     static QString questionLine();
 
-    enum class Step {
-        Ok,
-        TooLarge,     // more than 65536 bytes: nothing erased
-        EraseFailed,
-        ReopenFailed, // erase recovery could not open the adapter again
-        Erase2Failed,
-        Erase3Failed,
-        Erase4Failed,
-        WriteFailed,
-        ReadFailed,
-        Mismatch,
-        Cancelled // stopped before the erase (a closing window)
-    };
-    // The message of a failed step (the warning's text), or the success text.
-    static QString messageOf(Step step);
-
-    // The write plan's pieces: (position, bytes) in order.
-    struct Piece {
-        uint32_t position;
-        int offset; // into the bytes written
-        int length;
-    };
-    static QList<Piece> chunks(uint32_t base, int size, int chunkBytes);
-
-    // Stores `image` (for Combination: the 228 head bytes, with `frames`
-    // for area 2). progress(done, total) after each verified piece.
-    static Step store(int handle, const QByteArray &image, const Params &p, const QByteArray &frames = {},
-                      const std::function<void(int, int)> &progress = {},
-                      const std::atomic_bool *cancel = nullptr);
+    // The job that stores `image` (for Combination: the 228 head bytes, with
+    // `frames` for area 2 onwards).
+    static UserFlash::Job job(const QByteArray &image, const Params &p, const QByteArray &frames = {});
 
     // Reads `count` bytes from position 0; false when the adapter refused.
-    static bool read(int handle, int count, QByteArray *out);
+    static bool read(int handle, int count, QByteArray *out) { return UserFlash::readAt(handle, 0, count, out); }
     // Reads `count` bytes at `position`.
-    static bool readAt(int handle, uint32_t position, int count, QByteArray *out);
-};
-
-// Runs OfflineStore::store in a thread of its own and reports progress in
-// per cent and the outcome (OfflineStore::Step as int) through queued
-// signals. requestStop() stops before the erase; once the flash is being
-// changed the store runs to its end. The destructor waits for the thread
-// (a store is bounded by the adapter calls' own time-outs).
-class ThreadOfflineStore : public QThread
-{
-    Q_OBJECT
-
-public:
-    ThreadOfflineStore(int handle, QByteArray image, OfflineStore::Params params, QByteArray frames = {},
-                       QObject *parent = nullptr);
-    ~ThreadOfflineStore() override;
-    void requestStop() { m_cancel = true; }
-
-signals:
-    void progress(int percent);
-    void storeFinished(int step);
-
-protected:
-    void run() override;
-
-private:
-    const int m_handle;
-    const QByteArray m_image;
-    const OfflineStore::Params m_params;
-    const QByteArray m_frames;
-    std::atomic_bool m_cancel{false};
+    static bool readAt(int handle, uint32_t position, int count, QByteArray *out)
+    {
+        return UserFlash::readAt(handle, position, count, out);
+    }
 };
 
 #endif // OFFLINESTORE_H

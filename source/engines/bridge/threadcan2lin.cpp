@@ -1,10 +1,10 @@
 #include "threadcan2lin.h"
 
+#include "logfile.h"
 #include "podlink.h"
 #include "threadcanrelay.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -32,7 +32,6 @@ ThreadCAN2LIN::ThreadCAN2LIN(const DEV_STATE &canDev, const DEV_STATE &linDev, i
     , m_linIndex(linIndex)
     , m_head(head)
     , m_rules(rules.mid(0, kRules))
-    , m_sleepMs([](int ms) { QThread::msleep(ulong(ms)); })
 {
     for (auto &t : CAN2LINTime)
         t = 0;
@@ -60,18 +59,9 @@ void ThreadCAN2LIN::fire(int rule)
 
 bool ThreadCAN2LIN::retryConnect(int handle)
 {
-    QElapsedTimer t;
-    t.start();
-    int waited = 0;
-    while (m_running) {
-        if (DEV_ReconnectUsb(handle) & 0xFF)
-            return true;
-        if (waited >= kRetryTimeoutMs)
-            break;
-        m_sleepMs(100);
-        waited += 100;
-    }
-    qWarning() << "CAN to LIN: adapter" << Qt::hex << handle << "does not answer";
+    if (m_reconnect && m_reconnect(handle, kRetryTimeoutMs, [this] { return !m_running.load(); }))
+        return true;
+    qCWarning(logAdapter) << "CAN to LIN: adapter" << Qt::hex << handle << "does not answer";
     return false;
 }
 

@@ -11,8 +11,12 @@
 // due when its countdown is 9 or less; firing sets it to the period; the
 // window's 10 ms timer lowers it (tick()). Countdowns are atomics. Frames
 // the adapter sent itself (the echo of converted frames) are shown but
-// never converted, so nothing bounces. A failed call reconnects for at
-// most 3 s, abandoned at once on stop(). Never touches widgets.
+// never converted, so nothing bounces. A failed call reconnects the adapter
+// through the program's one reconnect path (setReconnect:
+// DeviceService::RetryConnectDev, shared with the adapter's other threads;
+// one that does not answer is marked lost and the device dock shows it) for
+// at most 3 s, abandoned at once on stop(); without it a failed call is
+// only logged. Never touches widgets.
 
 #include "bridgeimages.h"
 #include "devstate.h"
@@ -36,6 +40,11 @@ public:
 
     void stop() { m_running = false; }
     void tick();
+
+    // The reconnect after a failed call (handle, time-out in ms, stop);
+    // true when the adapter answered. Set before start().
+    using Reconnect = std::function<bool(int, int, const std::function<bool()> &)>;
+    void setReconnect(Reconnect reconnect) { m_reconnect = std::move(reconnect); }
 
     // Steps of a pass (run() calls them; public for tests).
     void pass();
@@ -71,7 +80,7 @@ private:
     const CAN2LIN_HEAD m_head;
     const QList<CAN2LIN_DATA> m_rules;
     std::atomic_bool m_running{true};
-    std::function<void(int)> m_sleepMs;
+    Reconnect m_reconnect;
     static constexpr int kCanBatch = 1000;
     static constexpr int kLinBatch = 500;
     CAN_MSG m_can[kCanBatch];

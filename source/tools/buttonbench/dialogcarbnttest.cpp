@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace ButtonBench {
 
 namespace {
@@ -65,6 +67,7 @@ DialogCarBntTest::DialogCarBntTest(const QList<DEV_STATE> &DevStateList, QWidget
     controls->addWidget(m_start);
     top->addLayout(controls, 1, 0);
     connect(m_start, &QPushButton::clicked, this, &DialogCarBntTest::on_pushButtonStart_clicked);
+    lockWhileRunning({m_devCh, m_chip});
 
     QStringList entries;
     for (const DEV_STATE &d : qAsConst(m_devices))
@@ -123,21 +126,34 @@ void DialogCarBntTest::on_pushButtonStart_clicked()
         m_handle = 0;
         if (!getCurrentDev())
             return;
+        const auto dev = std::find_if(m_devices.cbegin(), m_devices.cend(),
+                                      [this](const DEV_STATE &d) { return uint32_t(d.DevHandle) == m_handle; });
+        if (dev == m_devices.cend())
+            return;
         // The previous run ends (and stops its schedule) before a new one starts.
         stopThread();
-        m_thread = new ThreadGetData(int(m_handle), m_channel, this);
+        m_thread = new ThreadGetData(*dev, m_channel, this);
         connect(m_thread, &ThreadGetData::buttonStateChanged, this, &DialogCarBntTest::on_buttonStateChanged);
         connect(m_thread, &ThreadGetData::gotNewData, this, &DialogCarBntTest::on_gotNewData);
+        // A lost adapter ends the test by itself.
+        ThreadGetData *started = m_thread;
+        connect(m_thread, &QThread::finished, this, [this, started] {
+            if (m_thread == started)
+                showStopped();
+        });
         m_thread->start();
-        m_devCh->setEnabled(false);
-        m_chip->setEnabled(false);
         m_start->setText(tr("停止"));
+        updateWorkLock(true);
     } else {
-        stopThread();
-        m_devCh->setEnabled(true);
-        m_chip->setEnabled(true);
-        m_start->setText(tr("开始"));
+        showStopped();
     }
+}
+
+void DialogCarBntTest::showStopped()
+{
+    stopThread();
+    m_start->setText(tr("开始"));
+    updateWorkLock(false);
 }
 
 void DialogCarBntTest::on_buttonStateChanged(int BntIndex, int State)
@@ -155,10 +171,7 @@ void DialogCarBntTest::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_
 bool DialogCarBntTest::endWork()
 {
     // Closing ends the test: the schedule stops and the thread is joined.
-    stopThread();
-    m_devCh->setEnabled(true);
-    m_chip->setEnabled(true);
-    m_start->setText(tr("开始"));
+    showStopped();
     return true;
 }
 

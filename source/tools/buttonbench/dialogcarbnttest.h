@@ -43,6 +43,8 @@ private:
     bool getCurrentDev();
     // Stops the thread and waits for it (bounded); true when it ended.
     bool stopThread();
+    // The thread stopped, the button and the boxes as before a start.
+    void showStopped();
 
     QList<DEV_STATE> m_devices;
     ThreadGetData *m_thread = nullptr;

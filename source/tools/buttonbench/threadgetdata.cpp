@@ -1,5 +1,6 @@
 #include "threadgetdata.h"
 
+#include "devicerecovery.h"
 #include "logfile.h"
 
 #include <QDebug>
@@ -53,11 +54,15 @@ void Qz8wPoll::begin()
     qCDebug(logAdapter).noquote() << "ret =" << ret;
 }
 
-QList<LIN_EX_MSG> Qz8wPoll::pass(QList<KeyEvent> *events)
+QList<LIN_EX_MSG> Qz8wPoll::pass(QList<KeyEvent> *events, int *readResult)
 {
     QList<LIN_EX_MSG> list;
     const uint8_t c = uint8_t(m_channel);
     const int n = LIN_EX_SlaveGetDataWithSize(m_handle, c, m_buf.data(), 512);
+    if (readResult)
+        *readResult = n;
+    if (n < 0)
+        return list;
     for (int i = 0; i < qMin(n, 512); ++i) {
         LIN_EX_MSG rec = m_buf[size_t(i)];
         if (rec.PID == 0x20 && rec.DataLen > 1) {
@@ -96,30 +101,44 @@ void Qz8wPoll::end()
     LIN_EX_MasterStopSch(m_handle, uint8_t(m_channel));
 }
 
-ThreadGetData::ThreadGetData(int handle, int channel, QObject *parent)
-    : QThread(parent)
-    , m_handle(handle)
+ThreadGetData::ThreadGetData(const DEV_STATE &dev, int channel, QObject *parent)
+    : DeviceReceiveThread(dev, parent)
     , m_channel(channel)
 {
 }
 
 ThreadGetData::~ThreadGetData()
 {
+    // The stop ends a pass's pause and a reconnect at once.
     stopGetData();
-    wait(2000);
+    wait();
+}
+
+void ThreadGetData::askRetryInit(int handle)
+{
+    DeviceRecovery::initNotAsked(handle);
 }
 
 void ThreadGetData::run()
 {
-    Qz8wPoll poll(m_handle, m_channel);
+    const int handle = devHandle();
+    Qz8wPoll poll(handle, m_channel);
     poll.begin();
-    while (m_run.load()) {
+    while (!stopRequested()) {
         QList<Qz8wPoll::KeyEvent> events;
-        const QList<LIN_EX_MSG> list = poll.pass(&events);
+        int read = 0;
+        const QList<LIN_EX_MSG> list = poll.pass(&events, &read);
+        if (read < 0) {
+            if (recoverAfterFailedRead(handle, "LIN_EX_SlaveGetDataWithSize", read) == Recovery::Lost)
+                break;
+            // The adapter is back without its schedule.
+            poll.begin();
+            continue;
+        }
         for (const Qz8wPoll::KeyEvent &e : qAsConst(events))
             emit buttonStateChanged(e.key, e.state);
-        emit gotNewData(m_handle, char(m_channel), list);
-        msleep(10);
+        emit gotNewData(handle, char(m_channel), list);
+        sleepUnlessWoken(kPassMs);
     }
     poll.end();
 }

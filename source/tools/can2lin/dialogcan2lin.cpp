@@ -1,5 +1,7 @@
 #include "dialogcan2lin.h"
 
+#include "deviceservice.h"
+
 #include "bridgeimagepart.h"
 #include "fitcontents.h"
 #include "flowlayout.h"
@@ -558,6 +560,7 @@ void DialogCAN2LIN::on_pushButtonConvertOnline_clicked()
     if (buildImage().isEmpty())
         return;
     auto *thread = new ThreadCAN2LIN(m_canDev, m_linDev, m_canIndex, m_linIndex, m_head, m_rules);
+    thread->setReconnect(DeviceService::RetryConnectDev);
     qCDebug(logWindow) << "sizeof(pThreadCAN2LIN->CAN2LINTime) = " << int(sizeof(int) * ThreadCAN2LIN::kRules);
     emit setCANGetDataPauseFlag(m_canDev.DevHandle, m_canIndex, true);
     if (!m_linDev.LINConfig[m_linIndex].MasterMode)

@@ -5,7 +5,7 @@
 #include "udslistmodel.h"
 #include "udslisttable.h"
 #include "adapterwork.h"
-#include "bridgestoreprompt.h"
+#include "userflashprompt.h"
 #include "dialogcanrelaytype.h"
 #include "bridgeimagepart.h"
 #include "flowlayout.h"
@@ -584,9 +584,9 @@ void DialogCanRelay::startAdapterRelay()
             return;
         }
         const DEV_STATE dev = m_dev;
-        const bool started = BridgeStorePrompt::store(this, dev, img, OfflineStore::relay(), {}, false,
-                                                      [this, dev](OfflineStore::Step step) {
-                                                          if (step != OfflineStore::Step::Ok) {
+        const bool started = UserFlashPrompt::storeBridge(this, dev, img, OfflineStore::relay(), {}, false,
+                                                      [this, dev](UserFlash::Result step) {
+                                                          if (step != UserFlash::Result::Ok) {
                                                               Prompter::warning(this, tr("警告"),
                                                                                 tr("设置中继状态失败！"));
                                                               return;

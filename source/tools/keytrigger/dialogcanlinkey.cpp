@@ -1,6 +1,6 @@
 #include "dialogcanlinkey.h"
 
-#include "bridgestoreprompt.h"
+#include "userflashprompt.h"
 #include "filedialogex.h"
 #include "keylistframes.h"
 #include "logfile.h"
@@ -640,12 +640,12 @@ QByteArray DialogCANLINKey::buildSingleImage()
 void DialogCANLINKey::on_pushButtonWrite_clicked()
 {
     const OfflineStore::Params p = OfflineStore::singleKey();
-    if (!BridgeStorePrompt::passFirmware(this, CurrentDevState, p))
+    if (!UserFlashPrompt::passFirmware(this, CurrentDevState, p))
         return;
     const QByteArray image = buildSingleImage();
     if (image.isEmpty())
         return;
-    BridgeStorePrompt::store(this, CurrentDevState, image, p);
+    UserFlashPrompt::storeBridge(this, CurrentDevState, image, p);
 }
 
 KeyImage::Combination DialogCANLINKey::buildCombinationImage()
@@ -725,12 +725,12 @@ void DialogCANLINKey::on_pushButtonMulKeyWrite_clicked()
         return;
     }
     const OfflineStore::Params p = OfflineStore::keyCombination();
-    if (!BridgeStorePrompt::passFirmware(this, CurrentDevState, p))
+    if (!UserFlashPrompt::passFirmware(this, CurrentDevState, p))
         return;
     const KeyImage::Combination c = buildCombinationImage();
     if (c.head.isEmpty())
         return;
-    BridgeStorePrompt::store(this, CurrentDevState, c.head, p, c.frames);
+    UserFlashPrompt::storeBridge(this, CurrentDevState, c.head, p, c.frames);
 }
 
 void DialogCANLINKey::copyCanEntriesBack(const OFFLINE_KEY_CAN_LIN &keys)

@@ -1,7 +1,7 @@
 #include "bridgeimagepart.h"
 
 #include "bridgeimages.h"
-#include "bridgestoreprompt.h"
+#include "userflashprompt.h"
 #include "filedialogex.h"
 #include "prompter.h"
 
@@ -36,7 +36,7 @@ void BridgeImagePart::write()
     const QByteArray img = m_build(true);
     if (img.isEmpty())
         return;
-    BridgeStorePrompt::store(m_window, m_device(), img, m_kind.store);
+    UserFlashPrompt::storeBridge(m_window, m_device(), img, m_kind.store);
 }
 
 void BridgeImagePart::read()

@@ -8,7 +8,7 @@
 // way for every window:
 //
 // - write: the window's image (none: its warning was shown, nothing is
-//   called) is stored through BridgeStorePrompt (firmware gate, worker,
+//   called) is stored through UserFlashPrompt (firmware gate, worker,
 //   progress, one message for the outcome) in the adapter the window names;
 // - read: when the window has its device (else its refusal), the
 //   stored image of `readBytes` is read and handed to the window; a failed

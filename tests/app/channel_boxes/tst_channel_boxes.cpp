@@ -17,6 +17,7 @@
 //    entry) goes on showing and recording it, in the same record file, when
 //    that entry's caption changes and the device list is refilled.
 
+#include "userflashprompt.h"
 #include "busviewcontroller.h"
 #include "canviewform.h"
 #include "dialogcanrelay.h"
@@ -218,7 +219,7 @@ private slots:
                     box->setItemText(item, QLatin1String(c.caption));
                     widget->findChild<QPushButton *>(QStringLiteral("pushButtonWriteDev"))->click();
                     QTRY_COMPARE(prompter->prompts().size(), 1);
-                    QCOMPARE(prompter->prompts().first().text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+                    QCOMPARE(prompter->prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
                     widget->close();
                 },
                 &problem);
@@ -306,7 +307,7 @@ private slots:
                 table->item(0, 5)->setText(list);
                 widget->findChild<QPushButton *>(QStringLiteral("pushButtonWrite"))->click();
                 QTRY_COMPARE(prompter->prompts().size(), 1);
-                QCOMPARE(prompter->prompts().first().text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+                QCOMPARE(prompter->prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
                 widget->close();
             },
             &problem);

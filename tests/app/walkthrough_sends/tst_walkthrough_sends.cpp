@@ -8,6 +8,7 @@
 // With FERRO_SCREENSHOT_DIR set and a real X server (tools/screenshots.sh)
 // the walks save the README's pictures of the states they reach.
 
+#include "userflashprompt.h"
 #include "listview.h"
 #include "appsettings.h"
 #include "canformatter.h"
@@ -444,7 +445,7 @@ private slots:
                 prompter->clear();
                 keys->findChild<QPushButton *>(QStringLiteral("pushButtonWrite"))->click();
                 QTRY_COMPARE_WITH_TIMEOUT(prompter->prompts().size(), 1, 20000);
-                QCOMPARE(prompter->prompts().first().text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+                QCOMPARE(prompter->prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
 
                 // Read back into the table: a new list file with the frames.
                 prompter->clear();

@@ -5,6 +5,7 @@
 // output, saving per poll and every sample, the firmware gate, failures) and
 // the list output window (playing, files, list actions, images).
 #include "dialoginit.h"
+#include "devicerecovery.h"
 #include "dialogpwm.h"
 #include "dialogpwmlistout.h"
 #include "dialogpwmsetting.h"
@@ -516,6 +517,20 @@ void TestPwmDialogs::outputWriteDefaultArea()
     child<QPushButton>(&w, "pushButtonWriteDev")->click();
     QTRY_COMPARE(prompter.prompts().size(), 2);
     QCOMPARE(prompter.texts().last(), QStringLiteral("读出数据出错！"));
+    // An adapter that went away: the worker's reconnect (the shared one)
+    // gives up, the device is lost (the device dock shows it, the window
+    // adds no box of its own) and nothing is erased.
+    QTRY_VERIFY(child<QPushButton>(&w, "pushButtonWriteDev")->isEnabled());
+    prompter.clear();
+    podsim::clearCallLog();
+    QVERIFY(podsim::unplug(k0503));
+    child<QPushButton>(&w, "pushButtonWriteDev")->click();
+    QTRY_VERIFY(DeviceRecovery::isLost(old.DevHandle));
+    QTRY_VERIFY(child<QPushButton>(&w, "pushButtonWriteDev")->isEnabled());
+    QVERIFY(podsim::callCount("DEV_ReconnectUsb") > 1);
+    QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+    QCOMPARE(prompter.prompts().size(), 1); // the firmware question alone
+    DeviceRecovery::forget();
 }
 
 void TestPwmDialogs::outputWriteChannelAreas()
@@ -776,6 +791,11 @@ void TestPwmDialogs::captureFailures()
     QTRY_VERIFY(!w.isCapturing());
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.texts().first().contains(QStringLiteral("探测已停止")));
+    // The worker reconnected it the shared way, which gave up: the device
+    // is lost as after any failed call; the boxes are free again.
+    QVERIFY(DeviceRecovery::isLost(k0505));
+    QVERIFY(child<QComboBox>(&w, "comboBoxDevAndChannel")->isEnabled());
+    DeviceRecovery::forget();
 }
 
 // ------------------------------------------------------------------- list

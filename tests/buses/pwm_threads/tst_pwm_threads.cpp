@@ -3,7 +3,9 @@
 // failures, an empty list, the supply ports), the duty-pattern thread, and
 // the writes of stand-alone images with their read-back and failures.
 #include "podlink_sim_pwm.h"
-#include "pwmflash.h"
+#include "devicerecovery.h"
+#include "pwmimage.h"
+#include "userflash.h"
 #include "pwmimage.h"
 #include "pwmlistfile.h"
 #include "simdevice.h"
@@ -96,6 +98,7 @@ private slots:
     void listSupplyPorts();
     void patternThread();
     void patternThreadFailure();
+    void listLostAdapter();
     void flashDefaultArea();
     void flashChannelAreas();
     void flashFailures();
@@ -222,15 +225,7 @@ void TestPwmThreads::listAdapterFailures()
         QCOMPARE(podsim::callCount("PWM_StopOutput"), 0);
         QCOMPARE(ended.count(), 1);
     }
-    {
-        // Unplugged: the set-up is refused and said so.
-        QVERIFY(podsim::unplug(k0503));
-        ThreadSendPWMList t(d, {step(1000, 0x02, 10)}, 1);
-        ThreadSignalSpy failed(&t, &ThreadSendPWMList::sendFailed);
-        t.startSend();
-        QVERIFY(t.wait(5000));
-        QCOMPARE(failed.at(0).at(1).toInt(), PODLINK_ERR_HANDLE);
-    }
+    // Unplugged: listLostAdapter.
 }
 
 void TestPwmThreads::listSupplyPorts()
@@ -305,6 +300,29 @@ void TestPwmThreads::patternThreadFailure()
     QVERIFY(!t.runFlag());
 }
 
+void TestPwmThreads::listLostAdapter()
+{
+    // The run's reconnect is the shared one, in the worker: an adapter that
+    // went away is marked lost (the device dock shows it) and the list does
+    // not start.
+    SimDevice::Session session;
+    const DEV_STATE d = open0503();
+    podsim::clearCallLog();
+    QVERIFY(podsim::unplug(uint32_t(d.DevHandle)));
+    ThreadSendPWMList t(d, {step(1000, 0x02, 10)}, 1);
+    ThreadSignalSpy failed(&t, &ThreadSendPWMList::sendFailed);
+    ThreadSignalSpy ended(&t, &ThreadSendPWMList::PWMSendEnded);
+    t.startSend();
+    QVERIFY(t.wait(10000));
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("DEV_ReconnectUsb"));
+    QVERIFY(DeviceRecovery::isLost(d.DevHandle));
+    QVERIFY(podsim::callCount("DEV_ReconnectUsb") > 1);
+    QCOMPARE(podsim::callCount("PWM_Configure"), 0);
+    DeviceRecovery::forget();
+}
+
 void TestPwmThreads::flashDefaultArea()
 {
     SimDevice::Session session;
@@ -315,12 +333,15 @@ void TestPwmThreads::flashDefaultArea()
     t.mask = 0x04;
     t.steps = {s};
     t.image = PwmImage::build(t.steps);
-    ThreadWritePwmImages w(d.DevHandle, {t}, {false});
-    ThreadSignalSpy done(&w, &ThreadWritePwmImages::writeFinished);
+    ThreadWriteUserFlash w(d.DevHandle, {PwmImage::jobOf(t, false)});
+    ThreadSignalSpy done(&w, &ThreadWriteUserFlash::writeFinished);
     w.start();
     QVERIFY(w.wait(10000));
-    QCOMPARE(done.at(0).at(0).toInt(), int(PwmFlash::Result::Ok));
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(done.at(0).at(0).toInt(), int(UserFlash::Result::Ok));
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 1);
+    // The image and its magic, each read back once: no read-back besides.
+    QCOMPARE(podsim::callCount("DEV_ReadUserData"), 2);
     QByteArray back(28, '\0');
     QVERIFY(DEV_ReadUserData(d.DevHandle, 0, reinterpret_cast<uint8_t *>(back.data()), 28) & 0xFF);
     QCOMPARE(back, t.image);
@@ -341,8 +362,8 @@ void TestPwmThreads::flashChannelAreas()
         return t;
     };
     // LIN1 and LIN2 each into their own area, not over each other.
-    QCOMPARE(PwmFlash::write(d.DevHandle, target(1, 100), false), PwmFlash::Result::Ok);
-    QCOMPARE(PwmFlash::write(d.DevHandle, target(2, 200), false), PwmFlash::Result::Ok);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(target(1, 100), false)), UserFlash::Result::Ok);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(target(2, 200), false)), UserFlash::Result::Ok);
     QByteArray back(28, '\0');
     QList<PWM_LIST_STEP> steps;
     for (int lin : {1, 2}) {
@@ -351,15 +372,15 @@ void TestPwmThreads::flashChannelAreas()
         QCOMPARE(int(steps.at(0).Pulse), lin * 100);
     }
     // Writing LIN2 again needs its unit erased; without leave it stops.
-    QCOMPARE(PwmFlash::write(d.DevHandle, target(2, 300), false), PwmFlash::Result::Occupied);
-    QCOMPARE(PwmFlash::write(d.DevHandle, target(2, 300), true), PwmFlash::Result::Ok);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(target(2, 300), false)), UserFlash::Result::Occupied);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(target(2, 300), true)), UserFlash::Result::Ok);
     QCOMPARE(podsim::callCount("DEV_EraseUserData"), 1);
     // The partner LIN1 went with the erase unit.
     bool occupied = true;
     QVERIFY(UserFlash::areaOccupied(d.DevHandle, PwmImage::areaOf(1), &occupied));
     QVERIFY(!occupied);
     // LIN3 and LIN4 belong to the other unit.
-    QCOMPARE(PwmFlash::write(d.DevHandle, target(3, 300), false), PwmFlash::Result::Ok);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(target(3, 300), false)), UserFlash::Result::Ok);
     QVERIFY(UserFlash::areaOccupied(d.DevHandle, PwmImage::areaOf(2), &occupied));
     QVERIFY(occupied);
 }
@@ -372,16 +393,16 @@ void TestPwmThreads::flashFailures()
     def.steps = {step(100, 0x01, PwmImage::kHoldForever)};
     def.image = PwmImage::build(def.steps);
     podsim::failNext("DEV_EraseDefaultUserData", 1, 0);
-    QCOMPARE(PwmFlash::write(d.DevHandle, def, false), PwmFlash::Result::EraseFailed);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(def, false)), UserFlash::Result::EraseFailed);
     podsim::failNext("DEV_WriteUserData", 1, 0);
-    QCOMPARE(PwmFlash::write(d.DevHandle, def, false), PwmFlash::Result::WriteFailed);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(def, false)), UserFlash::Result::WriteFailed);
     podsim::failNext("DEV_ReadUserData", 1, 0);
-    QCOMPARE(PwmFlash::write(d.DevHandle, def, false), PwmFlash::Result::ReadFailed);
-    // The last read-back, after the bytes were compared, fails too.
-    podsim::failCall("DEV_ReadUserData", 0, 3);
-    QCOMPARE(PwmFlash::write(d.DevHandle, def, false), PwmFlash::Result::ReadFailed);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(def, false)), UserFlash::Result::ReadFailed);
+    // The read-back of the magic, written last, fails too.
+    podsim::failCall("DEV_ReadUserData", 0, 2);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(def, false)), UserFlash::Result::ReadFailed);
     podsim::clearFaults();
-    QCOMPARE(PwmFlash::write(d.DevHandle, def, false), PwmFlash::Result::Ok);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(def, false)), UserFlash::Result::Ok);
 
     // Bits already programmed in an area whose first word reads erased: the
     // bytes read back differ from those written.
@@ -392,10 +413,10 @@ void TestPwmThreads::flashFailures()
     lin4.image = PwmImage::build(lin4.steps);
     const uint8_t zeros[2] = {0, 0};
     QVERIFY(DEV_WriteUserData(d.DevHandle, PwmImage::areaOf(4) + 12, zeros, 2) & 0xFF);
-    QCOMPARE(PwmFlash::write(d.DevHandle, lin4, false), PwmFlash::Result::Mismatch);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(lin4, false)), UserFlash::Result::Mismatch);
     podsim::failNext("DEV_EraseUserData", 1, 0);
-    QCOMPARE(PwmFlash::write(d.DevHandle, lin4, true), PwmFlash::Result::EraseFailed);
-    QCOMPARE(PwmFlash::write(d.DevHandle, lin4, true), PwmFlash::Result::Ok);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(lin4, true)), UserFlash::Result::EraseFailed);
+    QCOMPARE(UserFlash::write(d.DevHandle, PwmImage::jobOf(lin4, true)), UserFlash::Result::Ok);
 }
 
 FERRO_TEST_MAIN(TestPwmThreads)

@@ -1,7 +1,10 @@
 // Storing adapter images in the simulated adapter's user flash: the
-// firmware gate, the write plans and every failing step of the store.
+// firmware gate, the write plans of the one user-flash writer (bridge,
+// relay and key plans, the images of the send lists and PWM outputs), every
+// failing step, and the thread that runs the writes.
 
 #include "offlinestore.h"
+#include "userflash.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "podlink_sim_bridges.h"
@@ -31,6 +34,11 @@ QList<int> writeLengths()
         out << std::stoi(r.args.substr(comma + 2));
     }
     return out;
+}
+
+UserFlash::Result store(const QByteArray &image, const OfflineStore::Params &p, const QByteArray &frames = {})
+{
+    return UserFlash::write(int(kHandle), OfflineStore::job(image, p, frames));
 }
 
 QByteArray flash(uint32_t at, int n)
@@ -71,6 +79,11 @@ private slots:
     void eraseRecovery();
     void tooLargeErasesNothing();
     void unpluggedMidStore();
+    void imageJobs_data();
+    void imageJobs();
+    void imageFaults_data();
+    void imageFaults();
+    void occupiedAreaWritesNothing();
     void workerThread();
 };
 
@@ -114,7 +127,7 @@ void TestBridgeStore::lowFirmwareText()
 void TestBridgeStore::singleWrite()
 {
     const QByteArray img = pattern(312);
-    QCOMPARE(OfflineStore::store(int(kHandle), img, OfflineStore::can2Lin()), OfflineStore::Step::Ok);
+    QCOMPARE(store(img, OfflineStore::can2Lin()), UserFlash::Result::Ok);
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 1);
     QCOMPARE(writeLengths(), QList<int>{312});
     QCOMPARE(podsim::callCount("DEV_ReadUserData"), 1);
@@ -138,7 +151,7 @@ void TestBridgeStore::chunkPlan()
     QFETCH(int, size);
     QFETCH(QList<int>, lengths);
     const QByteArray img = pattern(size);
-    QCOMPARE(OfflineStore::store(int(kHandle), img, OfflineStore::singleKey()), OfflineStore::Step::Ok);
+    QCOMPARE(store(img, OfflineStore::singleKey()), UserFlash::Result::Ok);
     QCOMPARE(writeLengths(), lengths);
     QCOMPARE(podsim::callCount("DEV_ReadUserData"), lengths.size());
     QCOMPARE(flash(0, size), img);
@@ -148,16 +161,15 @@ void TestBridgeStore::combination()
 {
     const QByteArray head = pattern(228);
     const QByteArray frames = pattern(25000, 3);
-    QCOMPARE(OfflineStore::store(int(kHandle), head, OfflineStore::keyCombination(), frames),
-             OfflineStore::Step::Ok);
+    QCOMPARE(store(head, OfflineStore::keyCombination(), frames), UserFlash::Result::Ok);
     QCOMPARE(writeLengths(), (QList<int>{228, 10240, 10240, 4520}));
     QCOMPARE(podsim::callCount("DEV_EraseUserData"), 1);
     QCOMPARE(flash(0, 228), head);
     QCOMPARE(flash(0x080A0000u, 25000), frames);
     // Frames beyond 0x20000 bytes erase area 3 as well.
     podsim::clearCallLog();
-    QCOMPARE(OfflineStore::store(int(kHandle), head, OfflineStore::keyCombination(), pattern(0x20001)),
-             OfflineStore::Step::Ok);
+    QCOMPARE(store(head, OfflineStore::keyCombination(), pattern(0x20001)),
+             UserFlash::Result::Ok);
     QCOMPARE(podsim::callCount("DEV_EraseUserData"), 2);
 }
 
@@ -168,7 +180,7 @@ void TestBridgeStore::faults_data()
     QTest::addColumn<int>("nth");
     QTest::addColumn<int>("corruptOffset"); // >= 0: a read-back byte differs instead
     QTest::addColumn<int>("step");
-    using S = OfflineStore::Step;
+    using S = UserFlash::Result;
     QTest::newRow("can2lin erase") << 0 << "DEV_EraseDefaultUserData" << 1 << -1 << int(S::EraseFailed);
     QTest::newRow("can2lin write") << 0 << "DEV_WriteUserData" << 1 << -1 << int(S::WriteFailed);
     QTest::newRow("can2lin read") << 0 << "DEV_ReadUserData" << 1 << -1 << int(S::ReadFailed);
@@ -193,16 +205,14 @@ void TestBridgeStore::faults()
         podsim::failCall(function.toStdString(), 0, nth);
     if (corruptOffset >= 0)
         podsim::corruptUserDataReads(kHandle, uint32_t(corruptOffset));
-    OfflineStore::Step got;
+    UserFlash::Result got;
     if (plan == 0)
-        got = OfflineStore::store(int(kHandle), pattern(312), OfflineStore::can2Lin());
+        got = store(pattern(312), OfflineStore::can2Lin());
     else if (plan == 1)
-        got = OfflineStore::store(int(kHandle), pattern(10241), OfflineStore::singleKey());
+        got = store(pattern(10241), OfflineStore::singleKey());
     else
-        got = OfflineStore::store(int(kHandle), pattern(228), OfflineStore::keyCombination(), pattern(20000));
+        got = store(pattern(228), OfflineStore::keyCombination(), pattern(20000));
     QCOMPARE(int(got), step);
-    QVERIFY(!OfflineStore::messageOf(got).isEmpty());
-    QVERIFY(OfflineStore::messageOf(got) != OfflineStore::messageOf(OfflineStore::Step::Ok));
 }
 
 void TestBridgeStore::eraseRecovery()
@@ -211,7 +221,7 @@ void TestBridgeStore::eraseRecovery()
     // more, and then writes and verifies (never success unverified).
     podsim::failCall("DEV_EraseDefaultUserData", 0, 1);
     const QByteArray img = pattern(600);
-    QCOMPARE(OfflineStore::store(int(kHandle), img, OfflineStore::singleKey()), OfflineStore::Step::Ok);
+    QCOMPARE(store(img, OfflineStore::singleKey()), UserFlash::Result::Ok);
     QCOMPARE(podsim::callCount("DEV_OpenUsb"), 1);
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 2);
     QCOMPARE(flash(0, 600), img);
@@ -220,7 +230,7 @@ void TestBridgeStore::eraseRecovery()
     podsim::clearCallLog();
     podsim::clearFaults();
     podsim::failCall("DEV_EraseDefaultUserData", 0, 1, 2);
-    QCOMPARE(OfflineStore::store(int(kHandle), img, OfflineStore::singleKey()), OfflineStore::Step::EraseFailed);
+    QCOMPARE(store(img, OfflineStore::singleKey()), UserFlash::Result::EraseFailed);
     QCOMPARE(podsim::callCount("DEV_WriteUserData"), 0);
 
     // The reopen fails: reported as such, nothing written.
@@ -228,56 +238,204 @@ void TestBridgeStore::eraseRecovery()
     podsim::clearFaults();
     podsim::failCall("DEV_EraseDefaultUserData", 0, 1);
     podsim::failCall("DEV_OpenUsb", 0, 1);
-    QCOMPARE(OfflineStore::store(int(kHandle), img, OfflineStore::singleKey()), OfflineStore::Step::ReopenFailed);
+    QCOMPARE(store(img, OfflineStore::singleKey()), UserFlash::Result::ReopenFailed);
     QCOMPARE(podsim::callCount("DEV_WriteUserData"), 0);
 
     // The bridges do not retry.
     podsim::clearCallLog();
     podsim::clearFaults();
     podsim::failCall("DEV_EraseDefaultUserData", 0, 1);
-    QCOMPARE(OfflineStore::store(int(kHandle), img, OfflineStore::can2Lin()), OfflineStore::Step::EraseFailed);
+    QCOMPARE(store(img, OfflineStore::can2Lin()), UserFlash::Result::EraseFailed);
     QCOMPARE(podsim::callCount("DEV_OpenUsb"), 0);
 }
 
 void TestBridgeStore::tooLargeErasesNothing()
 {
-    QCOMPARE(OfflineStore::store(int(kHandle), pattern(65537), OfflineStore::singleKey()),
-             OfflineStore::Step::TooLarge);
+    QCOMPARE(store(pattern(65537), OfflineStore::singleKey()),
+             UserFlash::Result::TooLarge);
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
-    QCOMPARE(OfflineStore::messageOf(OfflineStore::Step::TooLarge), QStringLiteral("写入数据太多，请减小写入数据量！"));
 }
 
 void TestBridgeStore::unpluggedMidStore()
 {
     podsim::failCall("DEV_WriteUserData", 0, 2, -1); // the adapter goes away after the first chunk
-    QCOMPARE(OfflineStore::store(int(kHandle), pattern(20000), OfflineStore::singleKey()),
-             OfflineStore::Step::WriteFailed);
+    QCOMPARE(store(pattern(20000), OfflineStore::singleKey()),
+             UserFlash::Result::WriteFailed);
     podsim::clearFaults();
     QVERIFY(podsim::unplug(kHandle));
-    QCOMPARE(OfflineStore::store(int(kHandle), pattern(300), OfflineStore::relay()), OfflineStore::Step::EraseFailed);
+    QCOMPARE(store(pattern(300), OfflineStore::relay()), UserFlash::Result::EraseFailed);
     QByteArray out;
     QVERIFY(!OfflineStore::read(int(kHandle), 300, &out));
 }
 
+void TestBridgeStore::imageJobs_data()
+{
+    QTest::addColumn<bool>("ownArea");
+    QTest::addColumn<bool>("eraseFirst");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QList<int>>("lengths");
+    const QString e0 = QStringLiteral("DEV_EraseDefaultUserData");
+    const QString eu = QStringLiteral("DEV_EraseUserData");
+    const QString w = QStringLiteral("DEV_WriteUserData");
+    const QString r = QStringLiteral("DEV_ReadUserData");
+    // The default area: erased, written whole and read back, the magic last.
+    QTest::newRow("default area") << false << false << 300 << QStringList{e0, w, r, w, r} << QList<int>{300, 4};
+    // An own area: chunks of 5120, each read back, the magic last.
+    QTest::newRow("own area") << true << false << 10241 << QStringList{w, r, w, r, w, r, w, r}
+                              << QList<int>{5120, 5120, 1, 4};
+    QTest::newRow("own area erased first") << true << true << 5120 << QStringList{eu, w, r, w, r}
+                                           << QList<int>{5120, 4};
+}
+
+void TestBridgeStore::imageJobs()
+{
+    QFETCH(bool, ownArea);
+    QFETCH(bool, eraseFirst);
+    QFETCH(int, size);
+    QFETCH(QStringList, calls);
+    QFETCH(QList<int>, lengths);
+    const uint32_t at = ownArea ? 0x080B0000u : 0;
+    const QByteArray img = pattern(size, 5);
+    QList<int> seen;
+    QCOMPARE(UserFlash::writeImage(int(kHandle), {ownArea, at}, eraseFirst, img,
+                                   [&](int done, int total) {
+                                       QCOMPARE(total, size);
+                                       seen << done;
+                                   }),
+             UserFlash::Result::Ok);
+    QStringList got;
+    for (const podsim::CallRecord &c : podsim::callLog())
+        if (QString::fromStdString(c.function).contains(QLatin1String("UserData")))
+            got << QString::fromStdString(c.function);
+    QCOMPARE(got, calls);
+    QCOMPARE(writeLengths(), lengths);
+    QCOMPARE(flash(at, size), img);
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last(), size);
+}
+
+void TestBridgeStore::imageFaults_data()
+{
+    QTest::addColumn<bool>("ownArea");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<int>("nth");
+    QTest::addColumn<int>("corruptOffset");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("magicErased");
+    using R = UserFlash::Result;
+    QTest::newRow("default erase") << false << "DEV_EraseDefaultUserData" << 1 << -1 << int(R::EraseFailed) << true;
+    QTest::newRow("default write") << false << "DEV_WriteUserData" << 1 << -1 << int(R::WriteFailed) << true;
+    QTest::newRow("default read") << false << "DEV_ReadUserData" << 1 << -1 << int(R::ReadFailed) << true;
+    QTest::newRow("default compare") << false << "" << 0 << 100 << int(R::Mismatch) << true;
+    QTest::newRow("default magic write") << false << "DEV_WriteUserData" << 2 << -1 << int(R::WriteFailed) << true;
+    QTest::newRow("own erase") << true << "DEV_EraseUserData" << 1 << -1 << int(R::EraseFailed) << true;
+    QTest::newRow("own second chunk write") << true << "DEV_WriteUserData" << 2 << -1 << int(R::WriteFailed) << true;
+    QTest::newRow("own second chunk read") << true << "DEV_ReadUserData" << 2 << -1 << int(R::ReadFailed) << true;
+    QTest::newRow("own compare") << true << "" << 0 << 100 << int(R::Mismatch) << true;
+    QTest::newRow("own magic read") << true << "DEV_ReadUserData" << 3 << -1 << int(R::ReadFailed) << false;
+}
+
+void TestBridgeStore::imageFaults()
+{
+    // Every step judged alike, and a write that failed half-way leaves the
+    // magic erased: the adapter never runs half an image.
+    QFETCH(bool, ownArea);
+    QFETCH(QString, function);
+    QFETCH(int, nth);
+    QFETCH(int, corruptOffset);
+    QFETCH(int, result);
+    QFETCH(bool, magicErased);
+    const uint32_t at = ownArea ? 0x080B0000u : 0;
+    if (!function.isEmpty())
+        podsim::failCall(function.toStdString(), 0, nth);
+    if (corruptOffset >= 0)
+        podsim::corruptUserDataReads(kHandle, uint32_t(corruptOffset));
+    const QByteArray img = pattern(6500, 9);
+    QCOMPARE(int(UserFlash::writeImage(int(kHandle), {ownArea, at}, ownArea, img)), result);
+    podsim::clearFaults();
+    podsim::corruptUserDataReads(kHandle, 0, 0);
+    QCOMPARE(flash(at, 4), magicErased ? QByteArray(4, char(0xFF)) : img.left(4));
+}
+
+void TestBridgeStore::occupiedAreaWritesNothing()
+{
+    const uint32_t at = 0x080B0000u;
+    QCOMPARE(UserFlash::writeImage(int(kHandle), {true, at}, false, pattern(40, 2)), UserFlash::Result::Ok);
+    podsim::clearCallLog();
+    UserFlash::Job job = UserFlash::Job::image({true, at}, false, pattern(40, 3));
+    job.mustBeEmpty = true;
+    job.emptyAddress = at;
+    QCOMPARE(UserFlash::write(int(kHandle), job), UserFlash::Result::Occupied);
+    QCOMPARE(podsim::callCount("DEV_WriteUserData"), 0);
+    QCOMPARE(podsim::callCount("DEV_EraseUserData"), 0);
+    QCOMPARE(flash(at, 40), pattern(40, 2));
+}
+
 void TestBridgeStore::workerThread()
 {
-    ThreadOfflineStore t(int(kHandle), pattern(10241), OfflineStore::singleKey());
-    ThreadSignalSpy done(&t, &ThreadOfflineStore::storeFinished);
-    ThreadSignalSpy progress(&t, &ThreadOfflineStore::progress);
-    t.start();
-    QVERIFY(done.wait(5000));
-    QCOMPARE(done.first().first().toInt(), int(OfflineStore::Step::Ok));
-    QCOMPARE(progress.last().first().toInt(), 100);
-
+    // Jobs one after the other; the outcome is counted from the thread's
+    // end, so a fast run cannot be missed.
+    const UserFlash::Job second = UserFlash::Job::image({true, 0x080B0000u}, false, pattern(300, 4));
+    {
+        ThreadWriteUserFlash t(int(kHandle), {OfflineStore::job(pattern(10241), OfflineStore::singleKey()), second});
+        ThreadSignalSpy done(&t, &ThreadWriteUserFlash::writeFinished);
+        ThreadSignalSpy progress(&t, &ThreadWriteUserFlash::progress);
+        t.start();
+        QVERIFY(t.wait(10000));
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(done.first().at(0).toInt(), int(UserFlash::Result::Ok));
+        QCOMPARE(done.first().at(1).toInt(), 2);
+        QCOMPARE(progress.last().first().toInt(), 100);
+        QCOMPARE(flash(0, 10241), pattern(10241));
+        QCOMPARE(flash(0x080B0000u, 300), pattern(300, 4));
+    }
+    // A failed job ends the run and names itself.
+    {
+        podsim::clearCallLog();
+        podsim::failCall("DEV_EraseDefaultUserData", 0, 1);
+        const UserFlash::Job first = UserFlash::Job::image({true, 0x080C0000u}, false, pattern(300, 6));
+        ThreadWriteUserFlash t(int(kHandle), {first, OfflineStore::job(pattern(100), OfflineStore::can2Lin()), second});
+        ThreadSignalSpy done(&t, &ThreadWriteUserFlash::writeFinished);
+        t.start();
+        QVERIFY(t.wait(10000));
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(done.first().at(0).toInt(), int(UserFlash::Result::EraseFailed));
+        QCOMPARE(done.first().at(1).toInt(), 1);
+        QCOMPARE(flash(0x080C0000u, 300), pattern(300, 6));
+        QCOMPARE(podsim::callCount("DEV_WriteUserData"), 2); // the first job's image and magic alone
+        podsim::clearFaults();
+    }
     // Stopped before it starts: nothing erased.
-    podsim::clearCallLog();
-    ThreadOfflineStore t2(int(kHandle), pattern(100), OfflineStore::can2Lin());
-    ThreadSignalSpy done2(&t2, &ThreadOfflineStore::storeFinished);
-    t2.requestStop();
-    t2.start();
-    QVERIFY(done2.wait(5000));
-    QCOMPARE(done2.first().first().toInt(), int(OfflineStore::Step::Cancelled));
-    QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+    {
+        podsim::clearCallLog();
+        ThreadWriteUserFlash t(int(kHandle), {OfflineStore::job(pattern(100), OfflineStore::can2Lin())});
+        ThreadSignalSpy done(&t, &ThreadWriteUserFlash::writeFinished);
+        t.requestStop();
+        t.start();
+        QVERIFY(t.wait(5000));
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(done.first().first().toInt(), int(UserFlash::Result::Cancelled));
+        QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+    }
+    // The window's reconnect runs in the worker first; an adapter that does
+    // not answer is a lost device, and nothing is called on it.
+    {
+        podsim::clearCallLog();
+        ThreadWriteUserFlash t(int(kHandle), {OfflineStore::job(pattern(100), OfflineStore::can2Lin())});
+        ThreadSignalSpy done(&t, &ThreadWriteUserFlash::writeFinished);
+        QThread *ranIn = nullptr;
+        t.setReconnect([&ranIn](const std::function<bool()> &) {
+            ranIn = QThread::currentThread();
+            return false;
+        });
+        t.start();
+        QVERIFY(t.wait(5000));
+        QTRY_COMPARE(done.count(), 1);
+        QCOMPARE(done.first().first().toInt(), int(UserFlash::Result::DeviceLost));
+        QCOMPARE(ranIn, static_cast<QThread *>(&t));
+        QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+    }
 }
 
 FERRO_TEST_MAIN(TestBridgeStore)

@@ -1,6 +1,8 @@
 // The online bridges on the simulated adapter: the relay rules, the
 // software relay thread and the CAN-to-LIN conversion thread.
 
+#include "devicerecovery.h"
+#include "deviceservice.h"
 #include "metatypes.h"
 #include "offlinestore.h"
 #include "podlink.h"
@@ -135,6 +137,7 @@ private slots:
     void can2LinThrottleAndFirstRule();
     void can2LinMasterReadToCan();
     void can2LinStopDuringReconnect();
+    void can2LinLostAdapter();
 };
 
 void TestBridgeThreads::relayRules_data()
@@ -328,7 +331,7 @@ void TestBridgeThreads::adapterRelays()
     CAN_RELAY_HEAD head = {};
     head.FilterOut = 1;
     const QByteArray image = BridgeImage::buildRelay(head, {rule(1)});
-    QCOMPARE(OfflineStore::store(int(kDev), image, OfflineStore::relay()), OfflineStore::Step::Ok);
+    QCOMPARE(UserFlash::write(int(kDev), OfflineStore::job(image, OfflineStore::relay())), UserFlash::Result::Ok);
     QCOMPARE(CAN_SetRelay(int(kDev), 0x88), 0);
     const std::vector<CAN_MSG> got = sendAndCount(0, 1);
     QCOMPARE(int(got.size()), 1);
@@ -505,6 +508,7 @@ void TestBridgeThreads::can2LinStopDuringReconnect()
 {
     const DEV_STATE d = can2LinDevice();
     ThreadCAN2LIN t(d, d, 0, 0, can2LinHead(), {writeRule(0x123, 0)});
+    t.setReconnect(DeviceService::RetryConnectDev);
     QVERIFY(podsim::unplug(kDev));
     t.start();
     QTRY_VERIFY(podsim::callCount("DEV_ReconnectUsb") > 0); // in the reconnect wait
@@ -515,6 +519,29 @@ void TestBridgeThreads::can2LinStopDuringReconnect()
     e.start();
     QVERIFY(t.wait(1500));
     QVERIFY(e.elapsed() < 1500);
+    QVERIFY(!DeviceRecovery::isLost(int(kDev))); // a stop is no loss
+}
+
+void TestBridgeThreads::can2LinLostAdapter()
+{
+    // The conversion's reconnect is the shared one: an adapter that stays
+    // away is marked lost and the device dock is told, as after a failed
+    // read of any other thread of it.
+    static std::atomic<qint64> clock{0};
+    DeviceService::setClock({[] { return clock.load(); }, [](int ms) { clock += ms; }});
+    const DEV_STATE d = can2LinDevice();
+    ThreadCAN2LIN t(d, d, 0, 0, can2LinHead(), {writeRule(0x123, 0)});
+    t.setReconnect(DeviceService::RetryConnectDev);
+    ThreadSignalSpy lost(DeviceRecovery::notifier(), &DeviceRecovery::Notifier::deviceLost);
+    QVERIFY(podsim::unplug(kDev));
+    t.start();
+    QTRY_VERIFY(lost.count() >= 1);
+    QCOMPARE(lost.first().first().toInt(), int(kDev));
+    QVERIFY(DeviceRecovery::isLost(int(kDev)));
+    t.stop();
+    QVERIFY(t.wait(5000));
+    DeviceService::resetTimingsAndClock();
+    DeviceRecovery::forget();
 }
 
 FERRO_TEST_MAIN(TestBridgeThreads)

@@ -2,6 +2,7 @@
 // the outputs and the preview, the model masks, failures reported once and
 // without a box, a closed window that stops driving outputs, the image.
 
+#include "userflashprompt.h"
 #include "dialogcan2pwm.h"
 #include "englishui.h"
 #include "fitcontents.h"
@@ -307,7 +308,7 @@ void TestBridgeCan2Pwm::eightCurvesAndImage()
     QCOMPARE(QByteArray(reinterpret_cast<char *>(img + 52), 8), QByteArray("\x23\x01\x00\x00\x01\x00\x00\x00", 8));
     w.on_pushButtonWriteDev_clicked();
     QTRY_COMPARE(prompter.prompts().size(), 1);
-    QCOMPARE(prompter.prompts().first().text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+    QCOMPARE(prompter.prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
     uint8_t back[60] = {};
     QVERIFY(DEV_ReadUserData(int(kDev), 0, back, 60));
     QCOMPARE(QByteArray(reinterpret_cast<char *>(back), 60), QByteArray(reinterpret_cast<char *>(img), 60));

@@ -1,6 +1,7 @@
 // The CAN-to-LIN and CAN relay windows and the relay type chooser on the
 // simulated adapter: tables to images, files, store, online runs.
 
+#include "userflashprompt.h"
 #include "listview.h"
 #include "udslistmodel.h"
 #include "dialogcan2lin.h"
@@ -376,7 +377,7 @@ void TestBridgeDialogs::can2LinStoreAndReadBack()
     // Firmware 1.7.0 asks first; then the store runs in a worker.
     QTRY_COMPARE(prompter.prompts().size(), 2);
     QCOMPARE(prompter.prompts().at(0).title, QStringLiteral("Notice"));
-    QCOMPARE(prompter.prompts().at(1).text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+    QCOMPARE(prompter.prompts().at(1).text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
     w.on_pushButtonClear_clicked();
     w.on_pushButtonReadFromChip_clicked();
     QCOMPARE(ListView::rows(w.table()), 2);

@@ -3,6 +3,7 @@
 // send pages read them), stored and read back into the tables and new list
 // files, and the refusals.
 
+#include "userflashprompt.h"
 #include "dialogcanlinkey.h"
 #include "userpaths.h"
 #include "englishui.h"
@@ -243,7 +244,7 @@ void TestBridgeKeyTrigger::singleKeyImageStoredAndReadBack()
 
     w.on_pushButtonWrite_clicked();
     QTRY_COMPARE(prompter.prompts().size(), 1);
-    QCOMPARE(prompter.prompts().first().text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+    QCOMPARE(prompter.prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
     QCOMPARE(podsim::callLog("DEV_WriteUserData").size(), size_t(1)); // 516 bytes: one 5120-byte chunk
 
     // A fresh window reads it back: rows ticked, channels, new list files.
@@ -341,7 +342,7 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
         prompter.clear();
         exempt.on_pushButtonWrite_clicked();
         QTRY_COMPARE(prompter.prompts().size(), 1);
-        QCOMPARE(prompter.prompts().first().text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+        QCOMPARE(prompter.prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
     }
     // Short file cells only: no data.
     prompter.clear();
@@ -388,7 +389,7 @@ void TestBridgeKeyTrigger::combinationStoredAndReadBack()
     QCOMPARE(c.frames.size(), 100 * 80 + 128 * 24);
     w.on_pushButtonMulKeyWrite_clicked();
     QTRY_COMPARE(prompter.prompts().size(), 1);
-    QCOMPARE(prompter.prompts().first().text, OfflineStore::messageOf(OfflineStore::Step::Ok));
+    QCOMPARE(prompter.prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
     uint8_t first[80] = {};
     QVERIFY(DEV_ReadUserData(int(dev), KeyImage::kArea2, first, 80));
     QCOMPARE(first[0], uint8_t(0x00));

@@ -3,6 +3,8 @@
 // windows (controls, close), and the LIN button test against the simulated
 // QZ8W switch.
 #include "benchengine.h"
+#include "devicerecovery.h"
+#include "deviceservice.h"
 #include "buttonbenches.h"
 #include "dialogcarbnttest.h"
 #include "englishui.h"
@@ -13,6 +15,7 @@
 #include "quiet.h"
 #include "testenv.h"
 #include "threadgetdata.h"
+#include "threadsignalspy.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -98,6 +101,7 @@ private slots:
     void closingStopsAndDestroys();
     void qz8wSwitchToggles();
     void linTestCloseJoinsThread();
+    void linTestLostAdapter();
     void defaultScenarioBench();
     void codedBenchesShowLiveKeys_data();
     void codedBenchesShowLiveKeys();
@@ -422,6 +426,41 @@ void TestButtonBenches::linTestCloseJoinsThread()
     QCOMPARE(callCount("LIN_EX_MasterStopSch"), 1); // joined: the schedule is stopped now
     QVERIFY(!channelState(BusKind::Lin, kFd, 1).scheduleRunning);
     QTRY_VERIFY(w.isNull());
+}
+
+// A failed read reconnects the adapter the shared way; one that stays away
+// is lost (the device dock is told) and the test ends by itself: the
+// button and the boxes as before a start.
+void TestButtonBenches::linTestLostAdapter()
+{
+    static std::atomic<qint64> clock{0};
+    DeviceService::setClock({[] { return clock.load(); }, [](int ms) { clock += ms; }});
+    DeviceSetup s;
+    s.handle = kFd;
+    s.canfd = 1;
+    s.canChannels = 2;
+    s.linChannels = 2;
+    QVERIFY(createDevice(s));
+    DEV_OpenUsb(int(kFd));
+    QVERIFY(!addNode("qz8wSwitch", kFd, 1).empty());
+    DEV_STATE d = dev(kFd);
+    d.LINChStarted[1] = 1;
+    d.LINConfig[1].MasterMode = 1;
+    QPointer<DialogCarBntTest> w = new DialogCarBntTest({d});
+    auto *start = w->findChild<QPushButton *>(QStringLiteral("pushButtonStart"));
+    ThreadSignalSpy lost(DeviceRecovery::notifier(), &DeviceRecovery::Notifier::deviceLost);
+    start->click();
+    QVERIFY(w->running());
+    QVERIFY(!w->channelBox()->isEnabled());
+    QVERIFY(unplug(kFd));
+    QTRY_VERIFY(!w->running());
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(DeviceRecovery::isLost(int(kFd)));
+    QVERIFY(w->channelBox()->isEnabled());
+    QCOMPARE(start->text(), DialogCarBntTest::tr("开始"));
+    delete w;
+    DeviceService::resetTimingsAndClock();
+    DeviceRecovery::forget();
 }
 
 // The generic bench on the default scenario's CAN FD adapter: its module

@@ -5,7 +5,7 @@
 
 #include "bridgeimagepart.h"
 #include "bridgeimages.h"
-#include "bridgestoreprompt.h"
+#include "userflashprompt.h"
 #include "metatypes.h"
 #include "podlink.h"
 #include "podlink_sim.h"
@@ -129,12 +129,12 @@ void TestBridgeImagePart::writeThenReadBack()
     ImageWindow w(m_dev);
     w.image = pattern(200);
     w.part->write();
-    QTRY_VERIFY(!BridgeStorePrompt::storing(&w.widget));
+    QTRY_VERIFY(!UserFlashPrompt::writing(&w.widget));
     // Erased, written and read back for the compare, then one success box.
     QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 1);
     QVERIFY(podsim::callCount("DEV_WriteUserData") >= 1);
     QVERIFY(podsim::callCount("DEV_ReadUserData") >= 1);
-    QCOMPARE(prompter.texts(), QStringList{OfflineStore::messageOf(OfflineStore::Step::Ok)});
+    QCOMPARE(prompter.texts(), QStringList{UserFlashPrompt::messageOf(UserFlash::Result::Ok, {})});
     for (const podsim::CallRecord &c : podsim::callLog("DEV_WriteUserData"))
         QCOMPARE(c.handle, (long long)kDev);
 
@@ -163,7 +163,7 @@ void TestBridgeImagePart::refusalsCallNoAdapter()
     // No image: the window's warning only, no store begins.
     w.part->write();
     QCOMPARE(w.warnings, 1);
-    QVERIFY(!BridgeStorePrompt::storing(&w.widget));
+    QVERIFY(!UserFlashPrompt::writing(&w.widget));
     QVERIFY(prompter.texts().isEmpty());
     // No device for the read: the window's refusal.
     w.ready = false;
@@ -178,7 +178,7 @@ void TestBridgeImagePart::refusalsCallNoAdapter()
     w.dev.DeviceInfo.FirmwareVersion = 0x01060000;
     prompter.setDefaultAnswer(QMessageBox::No);
     w.part->write();
-    QVERIFY(!BridgeStorePrompt::storing(&w.widget));
+    QVERIFY(!UserFlashPrompt::writing(&w.widget));
     QCOMPARE(prompter.texts().size(), 1);
     QCOMPARE(flashCalls(), 0);
 }

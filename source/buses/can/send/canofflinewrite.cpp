@@ -6,10 +6,8 @@
 
 #include <QWidget>
 
-CanOfflineWriteJob::CanOfflineWriteJob(QWidget *page, bool channelAreas)
+CanOfflineWriteJob::CanOfflineWriteJob(QWidget *page)
     : QObject(page)
-    , m_page(page)
-    , m_channelAreas(channelAreas)
 {
 }
 
@@ -45,63 +43,40 @@ CanOfflineWriteJob *CanOfflineWriteJob::start(QWidget *page, const DEV_STATE &de
     if (place.ownArea) {
         // The erase unit holds both channels' lists: the other channel's
         // list goes too, so the user decides.
-        switch (UserFlash::askPartnerErase(page, dev.DevHandle, place.address, tr("警告"),
-                                           tr("当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！"))) {
-        case UserFlash::EraseChoice::ReadFailed:
-            Prompter::warning(page, tr("警告"), tr("读出数据出错！"));
+        switch (UserFlashPrompt::askPartnerErase(page, dev.DevHandle, place.address, tr("警告"),
+                                                 tr("当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！"))) {
+        case UserFlashPrompt::EraseChoice::ReadFailed:
+        case UserFlashPrompt::EraseChoice::Cancelled:
             return nullptr;
-        case UserFlash::EraseChoice::Cancelled:
-            return nullptr;
-        case UserFlash::EraseChoice::EraseAndWrite:
+        case UserFlashPrompt::EraseChoice::EraseAndWrite:
             erase = true;
             break;
-        case UserFlash::EraseChoice::Write:
+        case UserFlashPrompt::EraseChoice::Write:
             break;
         }
     } else {
         const uint32_t fw = dev.DeviceInfo.FirmwareVersion;
-        if (fw <= CanOffline::kLastOldFirmware && dev.ModelName != QLatin1String("KQV0504")) {
-            const QString text = tr("当前固件版本太低，可能会导致此功能不正常，请先升级固件！\n")
-                                 + tr("要求的最低固件版本为：v1.6.8\n")
-                                 + tr("当前固件版本为：%1").arg(OfflineImage::firmwareText(fw)) + QStringLiteral("\n")
-                                 + tr("是否要继续写入数据？");
-            if (Prompter::question(page, tr("提示"), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-                return nullptr;
-        }
+        if (fw <= CanOffline::kLastOldFirmware && dev.ModelName != QLatin1String("KQV0504")
+            && !UserFlashPrompt::askLowFirmware(page, fw, tr("要求的最低固件版本为：v1.6.8\n")))
+            return nullptr;
     }
 
-    auto *job = new CanOfflineWriteJob(page, place.ownArea);
-    job->m_writer = UserFlash::startWrite(page, dev.DevHandle, place, erase, image, [job](UserFlash::Result r) {
-        job->done(int(r));
-    });
+    UserFlashPrompt::Report report;
+    report.success = place.ownArea ? UserFlashPrompt::Success::PowerUp : UserFlashPrompt::Success::ChargerOnly;
+    report.writeAgain = place.ownArea;
+    auto *job = new CanOfflineWriteJob(page);
+    job->m_writer = UserFlashPrompt::start(page, dev.DevHandle, {UserFlash::Job::image(place, erase, image)}, report,
+                                           [job](UserFlash::Result r, int) { job->done(int(r)); });
+    if (!job->m_writer) {
+        delete job;
+        return nullptr;
+    }
     return job;
 }
 
 void CanOfflineWriteJob::done(int result)
 {
-    using R = UserFlash::Result;
-    switch (R(result)) {
-    case R::Ok:
-        Prompter::information(m_page, tr("消息"),
-                              m_channelAreas ? tr("数据写入成功！\n重新上电后可以启用该功能！！")
-                                             : tr("数据写入成功！\n将适配器通过USB充电器供电即可自动启动该功能！\n注意！"
-                                                  "不能接电脑！接电脑无法进入离线模式！！"));
-        break;
-    case R::EraseFailed:
-        Prompter::warning(m_page, tr("警告"), tr("擦除用户区数据出错！"));
-        break;
-    case R::WriteFailed:
-        Prompter::warning(m_page, tr("警告"), tr("写入数据出错！"));
-        break;
-    case R::ReadFailed:
-        Prompter::warning(m_page, tr("警告"), tr("读出数据出错！"));
-        break;
-    case R::Mismatch:
-        Prompter::warning(m_page, tr("警告"),
-                          m_channelAreas ? tr("数据写入失败，写入数据跟读出的数据不一致！,请重新写入！")
-                                         : tr("数据写入失败，写入数据跟读出的数据不一致！"));
-        break;
-    }
+    // The result's message has been shown.
     emit finished(result);
     deleteLater();
 }

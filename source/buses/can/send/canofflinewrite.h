@@ -6,7 +6,7 @@
 // before it (firmware older than 1.6.8 except on "KQV0504"; on firmware
 // with per-channel areas, an occupied area whose erase takes the partner
 // channel's list too), the write behind a progress dialog
-// (UserFlash::startWrite), and the message of its result.
+// (UserFlashPrompt::start), and the message of its result.
 //
 // GUI thread. The job is a child of the page; it deletes itself after it
 // has reported, and its destructor waits for a write still running.
@@ -44,11 +44,9 @@ signals:
     void finished(int result);
 
 private:
-    CanOfflineWriteJob(QWidget *page, bool channelAreas);
+    explicit CanOfflineWriteJob(QWidget *page);
     void done(int result);
 
-    QWidget *m_page;
-    bool m_channelAreas;
     QPointer<QThread> m_writer;
 };
 

@@ -53,60 +53,38 @@ WriteJob prepareWrite(QWidget *parent, const DEV_STATE &dev, int channel, uint8_
     job.place = placeOf(dev, channel);
     if (job.place.ownArea) {
         const int first = (channel & 2) ? 3 : 1;
-        switch (UserFlash::askPartnerErase(
+        switch (UserFlashPrompt::askPartnerErase(
             parent, dev.DevHandle, job.place.address, tr("警告"),
             tr("当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！").arg(first).arg(first + 1))) {
-        case UserFlash::EraseChoice::ReadFailed:
-            Prompter::warning(parent, tr("警告"), tr("读出数据出错！"));
+        case UserFlashPrompt::EraseChoice::ReadFailed:
+        case UserFlashPrompt::EraseChoice::Cancelled:
             return job;
-        case UserFlash::EraseChoice::Cancelled:
-            return job;
-        case UserFlash::EraseChoice::EraseAndWrite:
+        case UserFlashPrompt::EraseChoice::EraseAndWrite:
             job.erase = true;
             break;
-        case UserFlash::EraseChoice::Write:
+        case UserFlashPrompt::EraseChoice::Write:
             break;
         }
     } else {
         const uint32_t fw = dev.DeviceInfo.FirmwareVersion;
-        if (fw <= kLastOldFirmware) {
-            const QString text = tr("当前固件版本太低，可能会导致此功能不正常，请先升级固件！\n")
-                                 + tr("要求的最低固件版本为：v1.7.1\n") + tr("当前固件版本为：%1").arg(firmwareText(fw))
-                                 + QStringLiteral("\n") + tr("是否要继续写入数据？");
-            if (Prompter::question(parent, tr("提示"), text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-                return job;
-        }
+        if (fw <= kLastOldFirmware && !UserFlashPrompt::askLowFirmware(parent, fw, tr("要求的最低固件版本为：v1.7.1\n")))
+            return job;
     }
     job.go = true;
     return job;
 }
 
-bool reportWrite(QWidget *parent, UserFlash::Result result, bool channelAreas)
+UserFlashPrompt::Report reportOf(bool channelAreas)
 {
-    using R = UserFlash::Result;
-    switch (result) {
-    case R::Ok:
-        Prompter::information(parent, tr("消息"),
-                              channelAreas ? tr("数据写入成功！\n重新上电后可以启用该功能！！")
-                                           : tr("数据写入成功！\n将适配器通过USB充电器供电即可自动启动该功能！\n注意！"
-                                                "不能接电脑！接电脑无法进入离线模式！！"));
-        return true;
-    case R::EraseFailed:
-        Prompter::warning(parent, tr("警告"), tr("擦除用户区数据出错！"));
-        return false;
-    case R::WriteFailed:
-        Prompter::warning(parent, tr("警告"), tr("写入数据出错！"));
-        return false;
-    case R::ReadFailed:
-        Prompter::warning(parent, tr("警告"), tr("读出数据出错！"));
-        return false;
-    case R::Mismatch:
-        Prompter::warning(parent, tr("警告"),
-                          channelAreas ? tr("数据写入失败，写入数据跟读出的数据不一致！,请重新写入！")
-                                       : tr("数据写入失败，写入数据跟读出的数据不一致！"));
-        return !channelAreas;
-    }
-    return false;
+    UserFlashPrompt::Report report;
+    report.success = channelAreas ? UserFlashPrompt::Success::PowerUp : UserFlashPrompt::Success::ChargerOnly;
+    report.writeAgain = channelAreas;
+    return report;
+}
+
+bool keepsState(UserFlash::Result result, bool channelAreas)
+{
+    return result == UserFlash::Result::Ok || (result == UserFlash::Result::Mismatch && !channelAreas);
 }
 
 QThread *writeToDevice(QWidget *parent, const DEV_STATE &dev, int channel, const QList<LIN_SEND_MSG_INFO> &requests,
@@ -131,12 +109,11 @@ QThread *writeToDevice(QWidget *parent, const DEV_STATE &dev, int channel, const
     if (!job.go)
         return nullptr;
     const bool areas = job.place.ownArea;
-    return UserFlash::startWrite(parent, dev.DevHandle, job.place, job.erase, job.image,
-                                 [parent, areas, finished](UserFlash::Result r) {
-                                     const bool keep = reportWrite(parent, r, areas);
-                                     if (finished)
-                                         finished(keep);
-                                 });
+    return UserFlashPrompt::start(parent, dev.DevHandle, {UserFlash::Job::image(job.place, job.erase, job.image)},
+                                  reportOf(areas), [areas, finished](UserFlash::Result r, int) {
+                                      if (finished)
+                                          finished(keepsState(r, areas));
+                                  });
 }
 
 } // namespace LinOffline

@@ -10,6 +10,7 @@
 #include "devstate.h"
 #include "linsendmsg.h"
 #include "userflash.h"
+#include "userflashprompt.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,10 +36,11 @@ struct WriteJob
 WriteJob prepareWrite(QWidget *parent, const DEV_STATE &dev, int channel, uint8_t key, uint8_t trigger,
                       const QList<LIN_SEND_MSG_INFO> &requests);
 
-// Shows the message for the outcome of a write; true when it succeeded
-// (or was written but read back different on the default area), i.e. when
-// the page should keep its state.
-bool reportWrite(QWidget *parent, UserFlash::Result result, bool channelAreas);
+// The messages of a write's outcome (UserFlashPrompt shows them).
+UserFlashPrompt::Report reportOf(bool channelAreas);
+// True when the write succeeded (or was written but read back different on
+// the default area), i.e. when the page should keep its state.
+bool keepsState(UserFlash::Result result, bool channelAreas);
 
 // The whole flow: asks for the start key, prepares the job and starts the
 // write; `finished` runs on the GUI thread after the result message. Returns

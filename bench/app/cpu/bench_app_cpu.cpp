@@ -8,8 +8,10 @@
 // each:
 //   1. idle, no channel started;
 //   2. twelve views: CAN1, CAN2, LIN1 and LIN2 of the CAN FD and of the
-//      classic adapter (the demo nodes' traffic), and of the multi-protocol
-//      adapter SENT on LIN1, SIF on LIN2, K-line on LIN4 and ELINS on CAN1;
+//      classic adapter (the demo nodes' traffic, and on each of the four
+//      CAN channels the one-view phase's 20,000 frames/s besides), and of
+//      the multi-protocol adapter SENT on LIN1, SIF on LIN2, K-line on LIN4
+//      and ELINS on CAN1;
 // or, with "pwm", the capture window of the multi-protocol adapter's LIN4
 // (PWM capture, the window's 10 ms update period):
 //   1. idle, no channel started;
@@ -28,7 +30,9 @@
 // Without an X display (or on the offscreen platform) it runs itself again
 // under xvfb-run -a -s "-screen 0 1600x1000x24". Goals: idle below 0.5 % of
 // a core, one view below 3 %, four views below 10 % and the twelve views of
-// every bus below 5 % beyond the simulator's share. A goal missed (or a
+// every bus below 10 % beyond the simulator's share (four CAN channels at
+// the one-view phase's rate each), with at least 95 % of the fed frames
+// relayed to the views. A goal missed (or a
 // channel that does not start, a view that does not follow) makes the exit
 // code 1.
 #include "appsettings.h"
@@ -68,6 +72,7 @@
 namespace {
 
 const uint32_t kFd = 0x53010203;
+const uint32_t kClassic = 0x43010305;
 const int kRate = 20000;
 
 // Threads of this process by id: name and CPU seconds so far.
@@ -145,20 +150,30 @@ QPushButton *startButton(MainWindow &w, const QString &device, const QString &ch
     return nullptr;
 }
 
-// Puts CAN FD frames into the receive queue of CAN1 of the adapter: `rate`
-// frames per second in 10 ms steps, 64 data bytes with bit-rate switch,
-// 64 identifiers.
+// Puts frames into the receive queues of CAN channels of the adapters:
+// `rate` frames per second on each target in 10 ms steps, CAN FD frames of
+// 64 data bytes with bit-rate switch on a CAN FD adapter, classic frames of
+// 8 bytes on the others, 64 identifiers. By default CAN1 of the CAN FD
+// adapter.
 struct Feeder
 {
+    struct Target
+    {
+        uint32_t handle;
+        int channel; // counted from 0
+        bool fd;
+    };
     std::atomic<bool> run{true};
     std::atomic<int> rate{0};
     QThread *thread = nullptr;
+    std::vector<Target> targets{{kFd, 0, true}};
 
     void start()
     {
         thread = QThread::create([this] {
             pthread_setname_np(pthread_self(), "podlink-feed");
             std::vector<CANFD_MSG> frames(1000);
+            std::vector<CAN_MSG> classic(1000);
             quint64 n = 0;
             QElapsedTimer clock;
             clock.start();
@@ -173,17 +188,32 @@ struct Feeder
                 }
                 const qint64 due = clock.elapsed() * r / 1000;
                 const int k = int(qMin<qint64>(due - sent, qint64(frames.size())));
-                for (int i = 0; i < k; ++i, ++n) {
-                    CANFD_MSG &m = frames[size_t(i)];
-                    std::memset(&m, 0, sizeof m);
-                    m.ID = 0x600u + quint32(n % 64);
-                    m.DLC = 64;
-                    m.Flags = 0x05;
-                    for (int b = 0; b < 64; ++b)
-                        m.Data[b] = quint8(n + b);
+                for (const Target &t : targets) {
+                    for (int i = 0; i < k; ++i) {
+                        const quint64 id = n + quint64(i);
+                        if (t.fd) {
+                            CANFD_MSG &m = frames[size_t(i)];
+                            std::memset(&m, 0, sizeof m);
+                            m.ID = 0x600u + quint32(id % 64);
+                            m.DLC = 64;
+                            m.Flags = 0x05;
+                            for (int b = 0; b < 64; ++b)
+                                m.Data[b] = quint8(id + b);
+                        } else {
+                            CAN_MSG &m = classic[size_t(i)];
+                            std::memset(&m, 0, sizeof m);
+                            m.ID = 0x600u + quint32(id % 64);
+                            m.DataLen = 8;
+                            for (int b = 0; b < 8; ++b)
+                                m.Data[b] = quint8(id + b);
+                        }
+                    }
+                    if (k > 0 && t.fd)
+                        podsim::injectCanFd(t.handle, t.channel, frames.data(), k);
+                    else if (k > 0)
+                        podsim::injectCan(t.handle, t.channel, classic.data(), k);
                 }
-                if (k > 0)
-                    podsim::injectCanFd(kFd, 0, frames.data(), k);
+                n += quint64(qMax(k, 0));
                 sent += qMax(k, 0);
                 QThread::msleep(10);
             }
@@ -308,6 +338,11 @@ void spreadEntries(MainWindow &w, Hub::ViewKind kind)
 bool runAllBuses(MainWindow &w, int seconds)
 {
     bool ok = measure({"idle, no channel started", 0.5}, seconds);
+    // Each CAN channel carries the one-view phase's traffic besides the
+    // demo nodes', so that each of its views is a busy one.
+    Feeder feeder;
+    feeder.targets = {{kFd, 0, true}, {kFd, 1, true}, {kClassic, 0, false}, {kClassic, 1, false}};
+    feeder.start();
     struct Channel
     {
         const char *device;
@@ -355,12 +390,18 @@ bool runAllBuses(MainWindow &w, int seconds)
     runFor(500);
     spreadEntries(w, Hub::ViewKind::CAN);
     spreadEntries(w, Hub::ViewKind::LIN);
+    feeder.rate = kRate;
     runFor(2500);
     records = 0;
     QElapsedTimer clock;
     clock.start();
-    ok &= measure({"all buses, twelve views", 5.0}, seconds);
-    std::printf("    %.0f records/s relayed to the views\n", records * 1000.0 / clock.elapsed());
+    ok &= measure({"all buses, twelve views, each CAN channel at 20000 frames/s", 10.0}, seconds);
+    const double relayed = records * 1000.0 / clock.elapsed();
+    std::printf("    %.0f records/s relayed to the views\n", relayed);
+    ok &= BenchGoal::atLeast("records/s relayed to the views of every bus", relayed,
+                             0.95 * double(kRate) * double(feeder.targets.size()));
+    feeder.rate = 0;
+    feeder.stop();
     return ok;
 }
 

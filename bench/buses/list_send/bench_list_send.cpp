@@ -25,6 +25,13 @@
 // before it left in the temporary list files (the home is a temporary one);
 // a list not shown as opened, a refusal below the page's limit or a
 // memory figure of nothing is a goal missed, and the program exits non-zero.
+// Goals of the time a step takes (the mean of the measured steps): an import
+// at most 50 ms + 50 µs a row (100,000 rows in about 5 s); moving or deleting
+// the ticked half at most 50 ms + 10 µs a row; the temporary list at most
+// 50 ms; a page's move or delete of one row at most 50 ms + 2 µs a row of
+// the list; the threaded import holds the GUI thread at most 200 ms in one
+// step; the heap at most 4 KB a row (a list table) and 8 MB on a page once a
+// list of 1,024 rows replaced one of 100,000.
 #include "benchgoal.h"
 #include "benchhome.h"
 #include "benchrss.h"
@@ -50,6 +57,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <algorithm>
 #include <functional>
@@ -177,6 +186,31 @@ int limitedRows(const Page &p, int rows)
     return p.list->rowLimit() > 0 ? std::min(rows, p.list->rowLimit()) : rows;
 }
 
+// The mean time of the measured steps of a benchmark.
+struct StepClock
+{
+    std::chrono::steady_clock::time_point t0;
+    double totalMs = 0;
+    int steps = 0;
+    void start() { t0 = std::chrono::steady_clock::now(); }
+    void stop()
+    {
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ++steps;
+    }
+    double meanMs() const { return steps ? totalMs / steps : 0; }
+};
+
+// The mean step at most `baseMs` + `perRowUs` a row of `rows`.
+void stepGoal(benchmark::State &state, const char *page, const char *what, const StepClock &clock, int rows,
+              double baseMs, double perRowUs)
+{
+    const double limit = baseMs + perRowUs * rows / 1000.0;
+    state.counters["step_ms"] = clock.meanMs();
+    BenchGoal::check(state, clock.meanMs() <= limit, "%s: %s of %d rows took %.1f ms, goal at most %.1f ms", page, what,
+                     rows, clock.meanMs(), limit);
+}
+
 void BM_Import(benchmark::State &state)
 {
     const int kind = int(state.range(0));
@@ -184,14 +218,18 @@ void BM_Import(benchmark::State &state)
     const Page p = shownPage(kind);
     const QString path = listFile(p, kind, rows);
     bool refused = false;
+    StepClock clock;
     for (auto _ : state) {
         state.PauseTiming();
         p.list->model()->setRows({});
         QApplication::processEvents();
         state.ResumeTiming();
+        clock.start();
         refused = !p.list->openFile(path);
         QApplication::processEvents();
+        clock.stop();
     }
+    stepGoal(state, kKinds[kind].name, "the import", clock, rows, 50, 50);
     state.SetLabel(kKinds[kind].name);
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["rows_shown"] = p.list->rowCount();
@@ -209,14 +247,18 @@ void listOp(benchmark::State &state, void (SendListTable::*op)())
     const int rows = limitedRows(p, int(state.range(1)));
     const QString path = listFile(p, kind, rows);
     bool opened = true;
+    StepClock clock;
     for (auto _ : state) {
         state.PauseTiming();
         opened = p.list->openFile(path) && p.list->rowCount() == rows && opened;
         QApplication::processEvents();
         state.ResumeTiming();
+        clock.start();
         (p.list->*op)();
         QApplication::processEvents();
+        clock.stop();
     }
+    stepGoal(state, kKinds[kind].name, "the step on the ticked half", clock, rows, 50, 10);
     state.SetLabel(kKinds[kind].name);
     state.counters["rows"] = rows;
     BenchGoal::check(state, opened, "%s: the list of %d rows was not shown before each step", kKinds[kind].name, rows);
@@ -242,12 +284,16 @@ void BM_TempSave(benchmark::State &state)
     BenchGoal::check(state, p.list->openFile(listFile(p, kind, rows)) && p.list->rowCount() == rows,
                      "%s: the list of %d rows to save was not shown", kKinds[kind].name, rows);
     auto *base = qobject_cast<ListSendPage *>(p.page.get());
+    StepClock clock;
     for (auto _ : state) {
+        clock.start();
         if (base)
             base->saveTempListFile();
         else
             p.list->saveTemp();
+        clock.stop();
     }
+    stepGoal(state, kKinds[kind].name, "the temporary list", clock, rows, 50, 0);
     state.SetLabel(kKinds[kind].name);
     state.counters["rows"] = rows;
 }
@@ -279,6 +325,8 @@ void BM_Memory(benchmark::State &state)
                      kKinds[kind].name, emptyBefore);
     BenchGoal::check(state, shown == rows && grown > 0, "%s: %d of %d rows shown, heap grew %.3f MB",
                      kKinds[kind].name, shown, rows, grown);
+    BenchGoal::check(state, grown <= 4.0 * rows / 1024.0, "%s: the heap grew %.3f MB for %d rows, goal at most 4 KB a row",
+                     kKinds[kind].name, grown, rows);
 }
 
 // A send page measured through its own interface (the CAN and LIN pages
@@ -436,16 +484,20 @@ void BM_PageImport(benchmark::State &state)
     const QString path = pageFile(d, kind, rows, false);
     const QString empty = pageFile(d, kind, 0, false);
     bool refused = false;
+    StepClock clock;
     for (auto _ : state) {
         state.PauseTiming();
         d.open(empty);
         QApplication::processEvents();
         state.ResumeTiming();
+        clock.start();
         refused = !d.open(path);
         if (!refused)
             awaitRows(d, rows);
         QApplication::processEvents();
+        clock.stop();
     }
+    stepGoal(state, kPages[kind].name, "the import", clock, rows, 50, 50);
     state.SetLabel(kPages[kind].name);
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["rows_shown"] = d.rowCount();
@@ -484,6 +536,7 @@ void BM_PageImportRead(benchmark::State &state)
     state.SetLabel(kPages[kind].name);
     state.counters["rows_shown"] = d.rowCount();
     state.counters["gui_max_ms"] = double(longest) / 1e6;
+    BenchGoal::atMost(state, "gui_max_ms of the threaded import", double(longest) / 1e6, 200);
     BenchGoal::check(state, d.rowCount() == rows, "%s: %d rows shown of %d imported", kPages[kind].name,
                      d.rowCount(), rows);
 }
@@ -495,6 +548,7 @@ void pageOp(benchmark::State &state, bool move)
     const Driver d = shownDriver(kind);
     const QString path = pageFile(d, kind, rows, true);
     bool refused = false;
+    StepClock clock;
     for (auto _ : state) {
         state.PauseTiming();
         refused = !d.open(path);
@@ -504,12 +558,15 @@ void pageOp(benchmark::State &state, bool move)
         state.ResumeTiming();
         if (refused)
             continue;
+        clock.start();
         if (move)
             d.moveUp();
         else
             d.removeChecked();
         QApplication::processEvents();
+        clock.stop();
     }
+    stepGoal(state, kPages[kind].name, move ? "moving one row" : "deleting one row", clock, rows, 50, 2);
     state.SetLabel(kPages[kind].name);
     state.counters["rows"] = refused ? 0 : rows;
 }
@@ -550,6 +607,7 @@ void BM_PageMemory(benchmark::State &state)
     state.SetLabel(kPages[kind].name);
     state.counters["heap_mb"] = grown;
     BenchGoal::check(state, shown, "%s: the list of 1024 rows did not replace the long one", kPages[kind].name);
+    BenchGoal::atMost(state, "heap_mb kept by a page once 1,024 rows replaced 100,000", grown, 8);
 }
 
 void pages(benchmark::internal::Benchmark *b)

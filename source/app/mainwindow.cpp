@@ -9,7 +9,9 @@
 #include "nodefaultbuttons.h"
 #include "dialoghelp.h"
 #include "dialogsoftwaresetting.h"
+#include "channelstartviews.h"
 #include "fitcontents.h"
+#include "hubconnect.h"
 #include "metatypes.h"
 #include "modeltagmirror.h"
 #include "prompter.h"
@@ -18,7 +20,6 @@
 #include "startup.h"
 #include "update.h"
 #include "windowlayoutfile.h"
-#include "wiringcheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -155,31 +156,6 @@ ToolLinkDef toolLinkDef(Hub::ToolLink link)
     return {ToolLinkDef::FromHub, "", "", autoType};
 }
 
-QByteArray signalCode(const QByteArray &signature)
-{
-    return QByteArray::number(QSIGNAL_CODE) + signature;
-}
-
-QByteArray slotCode(const QByteArray &signature)
-{
-    return QByteArray::number(QSLOT_CODE) + signature;
-}
-
-// Connects sender's `signal` to receiver's `slot`, both normalised
-// signatures without code; logs a connection that could not be made (an end
-// that lacks the signature).
-bool connectBySignature(const QObject *sender, const char *signal, const QObject *receiver, const char *slot,
-                        Qt::ConnectionType type = Qt::AutoConnection)
-{
-    const QMetaObject::Connection c =
-        QObject::connect(sender, signalCode(signal).constData(), receiver, slotCode(slot).constData(), type);
-    if (!c)
-        reportWiringFault(QStringLiteral("hub connection not made: %1 %2 -> %3 %4")
-                              .arg(QLatin1String(sender->metaObject()->className()), QLatin1String(signal),
-                                   QLatin1String(receiver->metaObject()->className()), QLatin1String(slot)));
-    return bool(c);
-}
-
 } // namespace
 
 void MainWindow::toolLinkEnds(Hub::ToolLink link, int *sender, QByteArray *signal, QByteArray *slot)
@@ -190,18 +166,10 @@ void MainWindow::toolLinkEnds(Hub::ToolLink link, int *sender, QByteArray *signa
     *slot = def.slot;
 }
 
-namespace {
-
-int clampChannels(int count, int max)
-{
-    return std::clamp(count, 0, max);
-}
-
-} // namespace
-
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::MainWindow>())
+    , startViews(std::make_unique<ChannelStartViews>(this))
 {
     initResources();
     ui->setupUi(this);
@@ -482,7 +450,7 @@ QAction *MainWindow::addViewAction(QMenu *menu, const QString &text, const char 
 {
     const Hub::ViewKindInfo &info = Hub::viewKind(kind);
     auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
-    connect(action, SIGNAL(triggered()), this, slotCode(QByteArray(info.creatorSlot) + "()").constData());
+    connect(action, SIGNAL(triggered()), this, HubConnect::slotCode(QByteArray(info.creatorSlot) + "()").constData());
     // A view kind whose class this build lacks stays visible, disabled.
     action->setEnabled(bool(info.create));
     menu->addAction(action);
@@ -493,7 +461,7 @@ QAction *MainWindow::addToolAction(QMenu *menu, const QString &text, const char 
 {
     const Hub::ToolInfo &info = Hub::toolInfo(tool);
     auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
-    connect(action, SIGNAL(triggered()), this, slotCode(QByteArray(info.slot) + "()").constData());
+    connect(action, SIGNAL(triggered()), this, HubConnect::slotCode(QByteArray(info.slot) + "()").constData());
     action->setEnabled(bool(info.create));
     menu->addAction(action);
     return action;
@@ -822,15 +790,7 @@ void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)
     }
 
     this->DevStateList = DevStateList;
-    // A PWM channel that stopped opens its window again at its next start.
-    for (auto it = pwmWindowsOpened.begin(); it != pwmWindowsOpened.end();) {
-        const auto dev = std::find_if(DevStateList.cbegin(), DevStateList.cend(),
-                                      [&](const DEV_STATE &d) { return d.DevHandle == it->first; });
-        const int c = it->second;
-        const bool runs = dev != DevStateList.cend() && c < LIN_PORT_CHANNELS && dev->LINChStarted[c]
-                          && dev->LINChBusType[c] == BUS_PWM;
-        it = runs ? std::next(it) : pwmWindowsOpened.erase(it);
-    }
+    startViews->devicesChanged(DevStateList);
 
     // The curve views of a loaded project wait for the devices.
     if (!pendingViewNames.isEmpty()) {
@@ -886,12 +846,9 @@ void MainWindow::stopAllChannels()
 
 void MainWindow::on_DevStartGetData(DEV_STATE DevState)
 {
-    startGetLINData(DevState);
-    startGetCANData(DevState);
-    StartGetSENTData(DevState);
-    StartGetPWMData(DevState);
-    StartGetSIFData(DevState);
-    StartGetKWPData(DevState);
+    // The views first, so that the first batch of a new thread has its receiver.
+    startViews->channelsStarted(DevState);
+    startReceiveThreads(DevState);
 }
 
 bool MainWindow::startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &state)
@@ -917,134 +874,37 @@ bool MainWindow::startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &s
         return false;
     list.append(ThreadEntry{state.DevHandle, thread});
     // Connected before the start, so that the first batch has a receiver.
-    connectBySignature(this, "DevStateChanged(QList<DEV_STATE>)", thread, "on_DevStateChanged(QList<DEV_STATE>)");
+    HubConnect::bySignature(this, "DevStateChanged(QList<DEV_STATE>)", thread, "on_DevStateChanged(QList<DEV_STATE>)");
     if (info.pauseSignal)
-        connectBySignature(this, info.pauseSignal, thread, "pauseFlagStateChanged(int,int,bool)");
+        HubConnect::bySignature(this, info.pauseSignal, thread, "pauseFlagStateChanged(int,int,bool)");
     for (const char *recordList : info.recordLists) {
         // Each record type the thread declares goes to the relay of its type.
         const QByteArray signal = QByteArrayLiteral("gotNewData(int,char,") + recordList + ')';
         if (thread->metaObject()->indexOfSignal(signal.constData()) < 0)
             continue;
         const QByteArray slot = QByteArrayLiteral("on_gotNewData(int,char,") + recordList + ')';
-        connectBySignature(thread, signal.constData(), this, slot.constData());
+        HubConnect::bySignature(thread, signal.constData(), this, slot.constData());
     }
-    connectBySignature(thread, "RetryInitDev(int)", this, "on_RetryInitDev(int)");
+    HubConnect::bySignature(thread, "RetryInitDev(int)", this, "on_RetryInitDev(int)");
     // A thread that could not reconnect its device tells the device dock,
     // which marks the device disconnected.
     if (pDevManage && thread->metaObject()->indexOfSignal("DevConnectLost(int)") >= 0)
-        connectBySignature(thread, "DevConnectLost(int)", pDevManage, "on_DevConnectLost(int)");
+        HubConnect::bySignature(thread, "DevConnectLost(int)", pDevManage, "on_DevConnectLost(int)");
     thread->start(QThread::InheritPriority);
     return true;
 }
 
-void MainWindow::startGetCANData(DEV_STATE DevState)
+void MainWindow::startReceiveThreads(const DEV_STATE &DevState)
 {
-    qCDebug(logWindow) << "IN startGetCANData";
-    const bool ch1 = DevState.CANChStarted[0];
-    const bool ch2 = DevState.CANChStarted[1];
-    if (ch1 || ch2) {
-        static const struct
-        {
-            int code;
-            ViewKind kind;
-            const char *log;
-        } rows[] = {
-            {BUS_CAN, ViewKind::CAN, "NewCANView_triggered"},
-            {BUS_ELINS, ViewKind::ELINS, "NewELINSView_triggered"},
-            {BUS_MELIBU, ViewKind::MeLiBu, "NewMeLiBuView_triggered"},
-            {BUS_LUMIBUS, ViewKind::LUMIBUS, "LUMIBUSBuView_triggered"},
-            {BUS_UARTCAN, ViewKind::UCAN, "NewUCANView_triggered"},
-            {BUS_EUCAN, ViewKind::EUCAN, "NewEUCANView_triggered"},
-            {BUS_NCAN, ViewKind::NCAN, "NewNCANView_triggered"},
-        };
-        for (const auto &row : rows) {
-            if (hasView(row.kind))
-                continue;
-            if ((ch1 && DevState.CANBusType[0] == row.code) || (ch2 && DevState.CANBusType[1] == row.code)) {
-                qCDebug(logWindow) << row.log;
-                createView(row.kind);
-            }
-        }
-    }
-    if (!receiveThread(Hub::ThreadFamily::CANPort, DevState.DevHandle) && !ch1 && !ch2)
-        return;
-    if (startReceiveThread(Hub::ThreadFamily::CANPort, DevState))
-        qCDebug(logWindow) << "startGetCANData Thread";
-}
-
-void MainWindow::openViewForLINPortProtocol(const DEV_STATE &state, int count, int code, ViewKind kind)
-{
-    const int n = clampChannels(count, LIN_PORT_CHANNELS);
-    for (int i = 0; i < n; ++i) {
-        if (state.LINChStarted[i] && state.LINChBusType[i] == code) {
-            if (!hasView(kind))
-                createView(kind);
-            return;
-        }
-    }
-}
-
-void MainWindow::startGetLINData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN startGetLINData";
-    openViewForLINPortProtocol(DevState, DevState.LINChannelNum, BUS_LIN, ViewKind::LIN);
     if (startReceiveThread(Hub::ThreadFamily::LINPort, DevState))
         qCDebug(logWindow) << "startGetLINData";
-}
-
-void MainWindow::StartGetSENTData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN startGetSentData";
-    openViewForLINPortProtocol(DevState, DevState.SENTChannelNum, BUS_SENT, ViewKind::SENT);
+    // The CAN-port thread once a CAN-port channel was started on the device.
+    const bool can = DevState.CANChStarted[0] || DevState.CANChStarted[1];
+    if ((receiveThread(Hub::ThreadFamily::CANPort, DevState.DevHandle) || can)
+        && startReceiveThread(Hub::ThreadFamily::CANPort, DevState))
+        qCDebug(logWindow) << "startGetCANData Thread";
     startReceiveThread(Hub::ThreadFamily::SENT, DevState);
-}
-
-void MainWindow::StartGetSIFData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN startGetSifData";
-    openViewForLINPortProtocol(DevState, DevState.SIFChannelNum, BUS_SIF, ViewKind::SIF);
     startReceiveThread(Hub::ThreadFamily::SIF, DevState);
-}
-
-void MainWindow::StartGetKWPData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN StartGetKWPData";
-    openViewForLINPortProtocol(DevState, DevState.LINChannelNum, BUS_KWP, ViewKind::KWP);
-}
-
-void MainWindow::StartGetPWMData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN StartGetPWMData";
-    const int n = clampChannels(DevState.LINChannelNum, LIN_PORT_CHANNELS);
-    for (int i = 0; i < n; ++i) {
-        if (!DevState.LINChStarted[i] || DevState.LINChBusType[i] != BUS_PWM)
-            continue;
-        const uint8_t mode = DevState.PWMConfig[i].Mode;
-        if (mode != 0 && mode != 1)
-            continue;
-        // Once per start of the channel: a window the user closed stays
-        // closed when another channel starts.
-        const QPair<int, int> key(DevState.DevHandle, i);
-        if (pwmWindowsOpened.contains(key))
-            continue;
-        pwmWindowsOpened.insert(key);
-        const Hub::ToolInfo &info = Hub::toolInfo(mode == 1 ? Tool::PWMOut : Tool::PWMSniffer);
-        if (!info.create || !info.serves || !info.setCurrentDevChannel)
-            continue;
-        const QList<QWidget *> children = findChildren<QWidget *>();
-        const bool open = std::any_of(children.begin(), children.end(),
-                                      [&](QWidget *w) { return info.serves(w, DevState.DevHandle, i); });
-        if (open)
-            continue;
-        const QList<DEV_STATE> list = DevStateList;
-        QWidget *window = info.create(list, QString(), this);
-        if (!window)
-            continue;
-        connectBySignature(this, "DevStateChanged(QList<DEV_STATE>)", window, "on_DevStateChanged(QList<DEV_STATE>)");
-        DEV_STATE state = DevState;
-        info.setCurrentDevChannel(window, state, i, &state.PWMConfig[i]);
-        window->show();
-    }
 }
 
 ReceiveThread *MainWindow::receiveThread(Hub::ThreadFamily family, int devHandle) const
@@ -1082,9 +942,9 @@ QWidget *MainWindow::createView(ViewKind kind, bool inFront)
     for (const Hub::Link &link : info.links) {
         const auto type = Qt::ConnectionType(link.type);
         if (link.direction == Hub::Link::In)
-            connectBySignature(this, link.signal, view, link.slot, type);
+            HubConnect::bySignature(this, link.signal, view, link.slot, type);
         else
-            connectBySignature(view, link.signal, this, link.slot, type);
+            HubConnect::bySignature(view, link.signal, this, link.slot, type);
     }
     const QString objectName = freeDockName(QLatin1String(info.dockPrefix));
     const QString title = QCoreApplication::translate("MainWindow", info.titlePattern).arg(kindViews.size());
@@ -1204,6 +1064,16 @@ QList<QWidget *> MainWindow::views(ViewKind kind) const
             result << entry.view;
     }
     return result;
+}
+
+QList<QWidget *> MainWindow::startHostViews(ViewKind kind) const
+{
+    return views(kind);
+}
+
+QWidget *MainWindow::startHostOpenView(ViewKind kind)
+{
+    return createView(kind);
 }
 
 void MainWindow::subWindowClosed(int MarkNum)
@@ -1366,15 +1236,15 @@ void MainWindow::connectTool(const Hub::ToolInfo &info, QWidget *window)
         const ToolLinkDef desc = toolLinkDef(link);
         switch (desc.sender) {
         case ToolLinkDef::FromHub:
-            connectBySignature(this, desc.signal, window, desc.slot, desc.type);
+            HubConnect::bySignature(this, desc.signal, window, desc.slot, desc.type);
             break;
         case ToolLinkDef::FromDock:
             if (pDevManage)
-                connectBySignature(pDevManage, desc.signal, window, desc.slot, desc.type);
+                HubConnect::bySignature(pDevManage, desc.signal, window, desc.slot, desc.type);
             break;
         case ToolLinkDef::FromTool:
             if (source)
-                connectBySignature(source, desc.signal, this, desc.slot, desc.type);
+                HubConnect::bySignature(source, desc.signal, this, desc.slot, desc.type);
             break;
         }
     }
@@ -1414,7 +1284,7 @@ void MainWindow::openTool(Tool tool)
             // The LIN receive threads running now also follow the list
             // window's device-list changes; later threads do not.
             for (const ThreadEntry &entry : qAsConst(threadLists[int(Hub::ThreadFamily::LINPort)]))
-                connectBySignature(window, "DevStateChanged(QList<DEV_STATE>)", entry.thread,
+                HubConnect::bySignature(window, "DevStateChanged(QList<DEV_STATE>)", entry.thread,
                                    "on_DevStateChanged(QList<DEV_STATE>)");
         }
         FitContents::apply(window);

@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "channelstartviews.h"
 #include "dbcrecords.h"
 #include "devstate.h"
 #include "hubregistry.h"
@@ -15,9 +16,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
-#include <QPair>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -46,7 +45,7 @@ class MainWindow;
 // Hub's tables (hubregistry.h); a class becomes available by registering its
 // factory there. Project files are read and written by ProjectFile, for which
 // the window is the ProjectHost.
-class MainWindow : public QMainWindow, public ProjectHost
+class MainWindow : public QMainWindow, public ProjectHost, public ChannelStartHost
 {
     Q_OBJECT
 
@@ -335,19 +334,18 @@ private:
     QWidget *raisedWaveView(Hub::ViewKind kind);
     QList<QWidget *> waveWindowsOf(Hub::ViewKind kind);
 
-    // Receive threads.
-    void startGetCANData(DEV_STATE DevState);
-    void startGetLINData(DEV_STATE DevState);
-    void StartGetSENTData(DEV_STATE DevState);
-    void StartGetPWMData(DEV_STATE DevState);
-    void StartGetSIFData(DEV_STATE DevState);
-    void StartGetKWPData(DEV_STATE DevState);
+    // Receive threads: the families' threads of a device whose channels
+    // were started.
+    void startReceiveThreads(const DEV_STATE &state);
     // Starts (or reuses or restarts) the family's thread for the device;
     // true when a new thread was created and started.
     bool startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &state);
-    // Opens a view of `kind` for the first started channel of [0, count) on
-    // the LIN port with protocol `code`, when none is open.
-    void openViewForLINPortProtocol(const DEV_STATE &state, int count, int code, Hub::ViewKind kind);
+
+    // What the path from a channel start to its view asks of the hub.
+    QWidget *startHostWindow() override { return this; }
+    QList<DEV_STATE> startHostDevices() const override { return DevStateList; }
+    QList<QWidget *> startHostViews(Hub::ViewKind kind) const override;
+    QWidget *startHostOpenView(Hub::ViewKind kind) override;
 
     // Tools.
     void openTool(Hub::Tool tool);
@@ -386,6 +384,7 @@ private:
     QList<QDockWidget *> docks;
     std::array<QPointer<QWidget>, Hub::kToolCount> heldWindows;
     std::unique_ptr<ProjectFile> project;
+    std::unique_ptr<ChannelStartViews> startViews;
     QStringList pendingViewNames;
     QByteArray pendingLayoutState;
     // restoreState(state, 0) for a state WindowLayoutFile::isWindowState
@@ -393,9 +392,6 @@ private:
     // does not take.
     bool restoreWindowState(const QByteArray &state, const QString &from);
     bool hubShutDown = false;
-    // The PWM channels (device handle, LIN-port channel) whose window was
-    // opened for their current start.
-    QSet<QPair<int, int>> pwmWindowsOpened;
     enum class WorkEnd { None, Waiting, Done };
     WorkEnd workEnd = WorkEnd::None;
 

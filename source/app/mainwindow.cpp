@@ -1147,16 +1147,20 @@ QWidget *MainWindow::raisedWaveView(ViewKind kind)
     if (!hasView(kind))
         createView(kind);
     QWidget *target = firstView(kind);
-    if (!target)
-        return nullptr;
+    if (target)
+        startHostRaiseView(target);
+    return target;
+}
+
+void MainWindow::startHostRaiseView(QWidget *view)
+{
     for (QDockWidget *dock : qAsConst(docks)) {
-        if (dock->widget() == target) {
+        if (dock->widget() == view) {
             dock->show();
             dock->raise();
             break;
         }
     }
-    return target;
 }
 
 void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName,

@@ -346,6 +346,7 @@ private:
     QList<DEV_STATE> startHostDevices() const override { return DevStateList; }
     QList<QWidget *> startHostViews(Hub::ViewKind kind) const override;
     QWidget *startHostOpenView(Hub::ViewKind kind) override;
+    void startHostRaiseView(QWidget *view) override;
 
     // Tools.
     void openTool(Hub::Tool tool);

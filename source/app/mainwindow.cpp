@@ -229,10 +229,13 @@ MainWindow::~MainWindow()
         disconnect(dock, nullptr, this, nullptr);
     // Receive threads are not owned by a Qt parent: stop them all, wait until
     // every loop has ended, then delete them, before anything they report to
-    // goes away.
-    for (const QList<ThreadEntry> &list : threadLists) {
-        for (const ThreadEntry &entry : list)
-            entry.thread->stopGetData();
+    // goes away. After the close handling they were asked already, and
+    // their devices are closed: they are not asked again.
+    if (!hubShutDown) {
+        for (const QList<ThreadEntry> &list : threadLists) {
+            for (const ThreadEntry &entry : list)
+                entry.thread->stopGetData();
+        }
     }
     for (QList<ThreadEntry> &list : threadLists) {
         for (const ThreadEntry &entry : qAsConst(list)) {
@@ -253,6 +256,8 @@ MainWindow::~MainWindow()
             if (window->isWindow() && qobject_cast<QDialog *>(window))
                 delete window;
         }
+        if (pDevManage)
+            pDevManage->endTimestampCorrections();
         for (const DEV_STATE &dev : qAsConst(DevStateList))
             AdapterWork::stopAndClose(dev);
     }
@@ -1512,11 +1517,19 @@ bool MainWindow::shutdownHub()
         for (const ThreadEntry &entry : list)
             entry.thread->stopGetData();
     }
+    // A thread that has ended goes now, while its device is open: its end
+    // stops the reception of its channels. One still running stays for
+    // the destructor.
     const QDeadlineTimer deadline(kThreadStopWaitMs);
-    for (const QList<ThreadEntry> &list : threadLists) {
-        for (const ThreadEntry &entry : list) {
-            if (!entry.thread->wait(deadline))
-                qWarning() << "receive thread did not end in time, DevHandle" << entry.devHandle;
+    for (QList<ThreadEntry> &list : threadLists) {
+        for (int i = list.size() - 1; i >= 0; --i) {
+            const ThreadEntry entry = list.at(i);
+            if (!entry.thread->wait(deadline)) {
+                qCWarning(logWindow) << "receive thread did not end in time, DevHandle" << entry.devHandle;
+                continue;
+            }
+            list.removeAt(i);
+            delete entry.thread;
         }
     }
 
@@ -1531,8 +1544,11 @@ bool MainWindow::shutdownHub()
     }
     mirrorDevSettings();
 
-    // Last, the adapters: whatever they still play by themselves is
-    // stopped on every device before the device is closed.
+    // Last, the adapters: the dock's time-stamp corrections end, then
+    // whatever the adapters still play by themselves is stopped on every
+    // device before the device is closed. Nothing calls a device after.
+    if (pDevManage)
+        pDevManage->endTimestampCorrections();
     for (const DEV_STATE &dev : qAsConst(DevStateList))
         AdapterWork::stopAndClose(dev);
     return true;

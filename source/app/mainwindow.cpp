@@ -12,6 +12,7 @@
 #include "channelstartviews.h"
 #include "fitcontents.h"
 #include "hubconnect.h"
+#include "hubreceivethreads.h"
 #include "metatypes.h"
 #include "modeltagmirror.h"
 #include "prompter.h"
@@ -204,6 +205,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(pDevManage, SIGNAL(DevStateChanged(QList<DEV_STATE>)), this, SLOT(on_DevStateChanged(QList<DEV_STATE>)));
     connect(pDevManage, SIGNAL(DevStartGetData(DEV_STATE)), this, SLOT(on_DevStartGetData(DEV_STATE)));
     connect(this, SIGNAL(RetryInitDev(DEV_STATE)), pDevManage, SLOT(on_RetryInitDev(DEV_STATE)));
+    receiveThreads = std::make_unique<HubReceiveThreads>(this, pDevManage);
     dock->setWidget(pDevManage);
     dock->setStyleSheet(QLatin1String(kDockStyle));
     docks.append(dock);
@@ -231,19 +233,9 @@ MainWindow::~MainWindow()
     // every loop has ended, then delete them, before anything they report to
     // goes away. After the close handling they were asked already, and
     // their devices are closed: they are not asked again.
-    if (!hubShutDown) {
-        for (const QList<ThreadEntry> &list : threadLists) {
-            for (const ThreadEntry &entry : list)
-                entry.thread->stopGetData();
-        }
-    }
-    for (QList<ThreadEntry> &list : threadLists) {
-        for (const ThreadEntry &entry : qAsConst(list)) {
-            entry.thread->wait();
-            delete entry.thread;
-        }
-        list.clear();
-    }
+    if (!hubShutDown)
+        receiveThreads->stopAll();
+    receiveThreads->deleteAll();
     // Held windows have no parent either.
     for (QPointer<QWidget> &window : heldWindows)
         delete window.data();
@@ -853,77 +845,17 @@ void MainWindow::on_DevStartGetData(DEV_STATE DevState)
 {
     // The views first, so that the first batch of a new thread has its receiver.
     startViews->channelsStarted(DevState);
-    startReceiveThreads(DevState);
-}
-
-bool MainWindow::startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &state)
-{
-    QList<ThreadEntry> &list = threadLists[int(family)];
-    for (const ThreadEntry &entry : qAsConst(list)) {
-        if (entry.devHandle != state.DevHandle)
-            continue;
-        // A running thread follows the device list on its own; one that has
-        // ended starts again with the new state and its old connections.
-        if (!entry.thread->isRunning()) {
-            entry.thread->setDevState(state);
-            entry.thread->start(QThread::InheritPriority);
-        }
-        return false;
-    }
-
-    const Hub::ThreadFamilyInfo &info = Hub::threadFamily(family);
-    if (!info.create)
-        return false;
-    ReceiveThread *thread = info.create(state);
-    if (!thread)
-        return false;
-    list.append(ThreadEntry{state.DevHandle, thread});
-    // Connected before the start, so that the first batch has a receiver.
-    HubConnect::bySignature(this, "DevStateChanged(QList<DEV_STATE>)", thread, "on_DevStateChanged(QList<DEV_STATE>)");
-    if (info.pauseSignal)
-        HubConnect::bySignature(this, info.pauseSignal, thread, "pauseFlagStateChanged(int,int,bool)");
-    for (const char *recordList : info.recordLists) {
-        // Each record type the thread declares goes to the relay of its type.
-        const QByteArray signal = QByteArrayLiteral("gotNewData(int,char,") + recordList + ')';
-        if (thread->metaObject()->indexOfSignal(signal.constData()) < 0)
-            continue;
-        const QByteArray slot = QByteArrayLiteral("on_gotNewData(int,char,") + recordList + ')';
-        HubConnect::bySignature(thread, signal.constData(), this, slot.constData());
-    }
-    HubConnect::bySignature(thread, "RetryInitDev(int)", this, "on_RetryInitDev(int)");
-    // A thread that could not reconnect its device tells the device dock,
-    // which marks the device disconnected.
-    if (pDevManage && thread->metaObject()->indexOfSignal("DevConnectLost(int)") >= 0)
-        HubConnect::bySignature(thread, "DevConnectLost(int)", pDevManage, "on_DevConnectLost(int)");
-    thread->start(QThread::InheritPriority);
-    return true;
-}
-
-void MainWindow::startReceiveThreads(const DEV_STATE &DevState)
-{
-    if (startReceiveThread(Hub::ThreadFamily::LINPort, DevState))
-        qCDebug(logWindow) << "startGetLINData";
-    // The CAN-port thread once a CAN-port channel was started on the device.
-    const bool can = DevState.CANChStarted[0] || DevState.CANChStarted[1];
-    if ((receiveThread(Hub::ThreadFamily::CANPort, DevState.DevHandle) || can)
-        && startReceiveThread(Hub::ThreadFamily::CANPort, DevState))
-        qCDebug(logWindow) << "startGetCANData Thread";
-    startReceiveThread(Hub::ThreadFamily::SENT, DevState);
-    startReceiveThread(Hub::ThreadFamily::SIF, DevState);
+    receiveThreads->startFor(DevState);
 }
 
 ReceiveThread *MainWindow::receiveThread(Hub::ThreadFamily family, int devHandle) const
 {
-    for (const ThreadEntry &entry : threadLists[int(family)]) {
-        if (entry.devHandle == devHandle)
-            return entry.thread;
-    }
-    return nullptr;
+    return receiveThreads->thread(family, devHandle);
 }
 
 int MainWindow::receiveThreadCount(Hub::ThreadFamily family) const
 {
-    return threadLists[int(family)].size();
+    return receiveThreads->count(family);
 }
 
 // ---------------------------------------------------------------------- views
@@ -1292,8 +1224,8 @@ void MainWindow::openTool(Tool tool)
         if (tool == Tool::LDFListSend) {
             // The LIN receive threads running now also follow the list
             // window's device-list changes; later threads do not.
-            for (const ThreadEntry &entry : qAsConst(threadLists[int(Hub::ThreadFamily::LINPort)]))
-                HubConnect::bySignature(window, "DevStateChanged(QList<DEV_STATE>)", entry.thread,
+            for (ReceiveThread *thread : receiveThreads->threads(Hub::ThreadFamily::LINPort))
+                HubConnect::bySignature(window, "DevStateChanged(QList<DEV_STATE>)", thread,
                                    "on_DevStateChanged(QList<DEV_STATE>)");
         }
         FitContents::apply(window);
@@ -1513,25 +1445,8 @@ bool MainWindow::shutdownHub()
 
     // Every receive thread is asked first, then all are waited for with one
     // bound, so that none is destroyed under a running loop.
-    for (const QList<ThreadEntry> &list : threadLists) {
-        for (const ThreadEntry &entry : list)
-            entry.thread->stopGetData();
-    }
-    // A thread that has ended goes now, while its device is open: its end
-    // stops the reception of its channels. One still running stays for
-    // the destructor.
-    const QDeadlineTimer deadline(kThreadStopWaitMs);
-    for (QList<ThreadEntry> &list : threadLists) {
-        for (int i = list.size() - 1; i >= 0; --i) {
-            const ThreadEntry entry = list.at(i);
-            if (!entry.thread->wait(deadline)) {
-                qCWarning(logWindow) << "receive thread did not end in time, DevHandle" << entry.devHandle;
-                continue;
-            }
-            list.removeAt(i);
-            delete entry.thread;
-        }
-    }
+    receiveThreads->stopAll();
+    receiveThreads->endAll(kThreadStopWaitMs);
 
     // The curve views' window lists are written before they are mirrored
     // per device model, so the mirror holds this run's windows.

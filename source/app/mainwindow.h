@@ -24,6 +24,7 @@
 #include <memory>
 
 class DialogDeviceManage;
+class HubReceiveThreads;
 class QDockWidget;
 class QMenu;
 class QSettings;
@@ -297,11 +298,6 @@ private:
         QPointer<QWidget> view;
         int markNum;
     };
-    struct ThreadEntry
-    {
-        int devHandle;
-        ReceiveThread *thread;
-    };
 
     void buildToolBar();
     QAction *addViewAction(QMenu *menu, const QString &text, const char *icon, Hub::ViewKind kind);
@@ -333,13 +329,6 @@ private:
     // dock shown and raised; null when the kind cannot be created.
     QWidget *raisedWaveView(Hub::ViewKind kind);
     QList<QWidget *> waveWindowsOf(Hub::ViewKind kind);
-
-    // Receive threads: the families' threads of a device whose channels
-    // were started.
-    void startReceiveThreads(const DEV_STATE &state);
-    // Starts (or reuses or restarts) the family's thread for the device;
-    // true when a new thread was created and started.
-    bool startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &state);
 
     // What the path from a channel start to its view asks of the hub.
     QWidget *startHostWindow() override { return this; }
@@ -379,7 +368,7 @@ private:
 
     DialogDeviceManage *pDevManage = nullptr;
     QList<DEV_STATE> DevStateList;
-    std::array<QList<ThreadEntry>, Hub::kThreadFamilyCount> threadLists;
+    std::unique_ptr<HubReceiveThreads> receiveThreads;
     std::array<QList<ViewEntry>, Hub::kViewKindCount> viewLists;
     int viewCounter = 0;
     QList<QDockWidget *> docks;

@@ -1,8 +1,12 @@
 #ifndef HUBCONNECT_H
 #define HUBCONNECT_H
 
+#include "hubregistry.h"
+
 #include <QByteArray>
 #include <QObject>
+
+class QWidget;
 
 // The hub's connections by signature: the registry names signals and slots
 // as text, the hub and its parts connect them.
@@ -17,6 +21,21 @@ QByteArray slotCode(const QByteArray &signature);
 // that lacks the signature).
 bool bySignature(const QObject *sender, const char *signal, const QObject *receiver, const char *slot,
                  Qt::ConnectionType type = Qt::AutoConnection);
+
+// The hub ends of the openers' connection labels.
+struct ToolLinkDef
+{
+    enum Sender { FromHub, FromDock, FromTool } sender;
+    const char *signal;
+    const char *slot;
+    Qt::ConnectionType type;
+};
+
+ToolLinkDef toolLinkDef(Hub::ToolLink link);
+
+// Makes the connections a tool's registry entry lists between the window
+// (or its out source), the hub and the device dock (may be null).
+void tool(const Hub::ToolInfo &info, QWidget *window, QObject *hub, QObject *deviceDock);
 
 } // namespace HubConnect
 

@@ -12,9 +12,9 @@
 #include "channelstartviews.h"
 #include "fitcontents.h"
 #include "hubconnect.h"
+#include "hubdevsettings.h"
 #include "hubreceivethreads.h"
 #include "metatypes.h"
-#include "modeltagmirror.h"
 #include "prompter.h"
 #include "receivethread.h"
 #include "runningwork.h"
@@ -77,91 +77,11 @@ const Tool kHeldCloseOrder[] = {
     Tool::CANUDSBootloader,    Tool::LINUDSBootloader,     Tool::LINUDSSend,
 };
 
-// The hub ends of the openers' connection labels.
-struct ToolLinkDef
-{
-    enum Sender { FromHub, FromDock, FromTool } sender;
-    const char *signal;
-    const char *slot;
-    Qt::ConnectionType type;
-};
-
-ToolLinkDef toolLinkDef(Hub::ToolLink link)
-{
-    using L = Hub::ToolLink;
-    const Qt::ConnectionType autoType = Qt::AutoConnection;
-    switch (link) {
-    case L::DevIn:
-        return {ToolLinkDef::FromHub, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
-                autoType};
-    case L::DevFromDock:
-        return {ToolLinkDef::FromDock, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
-                autoType};
-    case L::DevOut:
-        return {ToolLinkDef::FromTool, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
-                autoType};
-    case L::CANFDOut:
-        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<CANFD_MSG>)",
-                "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
-    case L::CANOut:
-        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<CAN_MSG>)", "on_gotNewData(int,char,QList<CAN_MSG>)",
-                autoType};
-    case L::LINOut:
-        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<LIN_EX_MSG>)",
-                "on_gotNewData(int,char,QList<LIN_EX_MSG>)", autoType};
-    case L::KWPOut:
-        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<KWP_MSG>)", "on_gotNewData(int,char,QList<KWP_MSG>)",
-                autoType};
-    case L::ELINSOut:
-        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<ELINS_MSG>)",
-                "on_gotNewData(int,char,QList<ELINS_MSG>)", autoType};
-    case L::CANFDIn:
-        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<CANFD_MSG>)",
-                "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
-    case L::CANIn:
-        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<CAN_MSG>)", "on_gotNewData(int,char,QList<CAN_MSG>)",
-                autoType};
-    case L::LINIn:
-        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<LIN_EX_MSG>)",
-                "on_gotNewData(int,char,QList<LIN_EX_MSG>)", autoType};
-    case L::ELINSIn:
-        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<ELINS_MSG>)",
-                "on_gotNewData(int,char,QList<ELINS_MSG>)", autoType};
-    case L::CANFDSent:
-        return {ToolLinkDef::FromTool, "gotSendData(int,char,QList<CANFD_MSG>)",
-                "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
-    case L::CANSent:
-        return {ToolLinkDef::FromTool, "gotSendData(int,char,QList<CAN_MSG>)",
-                "on_gotNewData(int,char,QList<CAN_MSG>)", autoType};
-    case L::Pause:
-        return {ToolLinkDef::FromTool, "setGetDataPauseFlag(int,int,bool)", "on_setCANGetDataPauseFlag(int,int,bool)",
-                Qt::DirectConnection};
-    case L::CANPause:
-        return {ToolLinkDef::FromTool, "setCANGetDataPauseFlag(int,int,bool)",
-                "on_setCANGetDataPauseFlag(int,int,bool)", autoType};
-    case L::LINPause:
-        return {ToolLinkDef::FromTool, "setLINGetDataPauseFlag(int,int,bool)",
-                "on_setLINGetDataPauseFlag(int,int,bool)", autoType};
-    case L::Retry:
-        return {ToolLinkDef::FromTool, "RetryInitDev(DEV_STATE)", "on_RetryInitDev(DEV_STATE)", autoType};
-    case L::AddCAN:
-        return {ToolLinkDef::FromHub, "addMsgToSendList(int,char,CAN_MSG)", "on_addMsgToSendList(int,char,CAN_MSG)",
-                autoType};
-    case L::AddCANFD:
-        return {ToolLinkDef::FromHub, "addMsgToSendList(int,char,CANFD_MSG)",
-                "on_addMsgToSendList(int,char,CANFD_MSG)", autoType};
-    case L::AddLIN:
-        return {ToolLinkDef::FromHub, "addMsgToSendList(int,char,LIN_EX_MSG)",
-                "on_addMsgToSendList(int,char,LIN_EX_MSG)", autoType};
-    }
-    return {ToolLinkDef::FromHub, "", "", autoType};
-}
-
 } // namespace
 
 void MainWindow::toolLinkEnds(Hub::ToolLink link, int *sender, QByteArray *signal, QByteArray *slot)
 {
-    const ToolLinkDef def = toolLinkDef(link);
+    const HubConnect::ToolLinkDef def = HubConnect::toolLinkDef(link);
     *sender = int(def.sender);
     *signal = def.signal;
     *slot = def.slot;
@@ -763,28 +683,8 @@ void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<UCAN_RAW_M
 
 void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 {
-    if (!DevStateList.isEmpty()) {
-        {
-            const std::unique_ptr<QSettings> canSendList = openSettings(QStringLiteral("CANSendList.ini"));
-            const std::unique_ptr<QSettings> linSendList = openSettings(QStringLiteral("LINSendList.ini"));
-            for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-                restoreDevKeysFromModelTag(canSendList.get(), quint32(dev.DevHandle));
-                restoreDevKeysFromModelTag(linSendList.get(), quint32(dev.DevHandle));
-            }
-        }
-        QList<int> handles;
-        handles.reserve(DevStateList.size());
-        for (const DEV_STATE &dev : qAsConst(DevStateList))
-            handles << dev.DevHandle;
-        {
-            const std::unique_ptr<QSettings> canWaves = openSettings(QStringLiteral("CANShowWaveWindow.ini"));
-            updateWindowListsForDevices(canWaves.get(), handles);
-        }
-        {
-            const std::unique_ptr<QSettings> linWaves = openSettings(QStringLiteral("LINShowWaveWindow.ini"));
-            updateWindowListsForDevices(linWaves.get(), handles);
-        }
-    }
+    if (!DevStateList.isEmpty())
+        HubDevSettings::restoreForDevices(DevStateList);
 
     this->DevStateList = DevStateList;
     startViews->devicesChanged(DevStateList);
@@ -1172,23 +1072,7 @@ QWidget *MainWindow::heldWindow(Tool tool) const
 
 void MainWindow::connectTool(const Hub::ToolInfo &info, QWidget *window)
 {
-    QObject *source = info.outSource ? info.outSource(window) : window;
-    for (Hub::ToolLink link : info.links) {
-        const ToolLinkDef desc = toolLinkDef(link);
-        switch (desc.sender) {
-        case ToolLinkDef::FromHub:
-            HubConnect::bySignature(this, desc.signal, window, desc.slot, desc.type);
-            break;
-        case ToolLinkDef::FromDock:
-            if (pDevManage)
-                HubConnect::bySignature(pDevManage, desc.signal, window, desc.slot, desc.type);
-            break;
-        case ToolLinkDef::FromTool:
-            if (source)
-                HubConnect::bySignature(source, desc.signal, this, desc.slot, desc.type);
-            break;
-        }
-    }
+    HubConnect::tool(info, window, this, pDevManage);
 }
 
 void MainWindow::openTool(Tool tool)
@@ -1471,17 +1355,5 @@ bool MainWindow::shutdownHub()
 
 void MainWindow::mirrorDevSettings()
 {
-    settings->sync();
-    const std::unique_ptr<QSettings> canSendList = openSettings(QStringLiteral("CANSendList.ini"));
-    const std::unique_ptr<QSettings> linSendList = openSettings(QStringLiteral("LINSendList.ini"));
-    const std::unique_ptr<QSettings> canWaves = openSettings(QStringLiteral("CANShowWaveWindow.ini"));
-    const std::unique_ptr<QSettings> linWaves = openSettings(QStringLiteral("LINShowWaveWindow.ini"));
-    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-        const quint32 handle = quint32(dev.DevHandle);
-        copyDevKeysToModelTag(settings.get(), handle);
-        copyDevKeysToModelTag(canSendList.get(), handle);
-        copyDevKeysToModelTag(linSendList.get(), handle);
-    }
-    rekeyWindowLists(canWaves.get());
-    rekeyWindowLists(linWaves.get());
+    HubDevSettings::mirror(settings.get(), DevStateList);
 }

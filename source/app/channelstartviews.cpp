@@ -53,8 +53,9 @@ const LinPortView kLinPortViews[] = {
 
 } // namespace
 
-ChannelStartViews::ChannelStartViews(ChannelStartHost *host)
+ChannelStartViews::ChannelStartViews(ChannelStartHost *host, QWidget *window)
     : m_host(host)
+    , m_window(window)
 {
 }
 
@@ -110,7 +111,7 @@ QList<ChannelStartViews::Started> ChannelStartViews::newlyStarted(const DEV_STAT
 
 void ChannelStartViews::bringForward(ViewKind kind, int handle, int channel)
 {
-    const QList<QWidget *> views = m_host->startHostViews(kind);
+    const QList<QWidget *> views = m_host->views(kind);
     if (views.isEmpty())
         return;
     const auto isChannel = [&](const ChannelIdentity &id) {
@@ -148,7 +149,7 @@ void ChannelStartViews::bringForward(ViewKind kind, int handle, int channel)
                                      << "channel" << channel;
         }
     }
-    m_host->startHostRaiseView(target);
+    m_host->raiseView(target);
 }
 
 void ChannelStartViews::devicesChanged(const QList<DEV_STATE> &devices)
@@ -188,7 +189,7 @@ void ChannelStartViews::openCanPortViews(const DEV_STATE &DevState)
                 continue;
             if ((ch1 && DevState.CANBusType[0] == row.code) || (ch2 && DevState.CANBusType[1] == row.code)) {
                 qCDebug(logWindow) << row.log;
-                m_host->startHostOpenView(row.kind);
+                m_host->createView(row.kind, true);
             }
         }
     }
@@ -200,7 +201,7 @@ void ChannelStartViews::openViewForLINPortProtocol(const DEV_STATE &state, int c
     for (int i = 0; i < n; ++i) {
         if (state.LINChStarted[i] && state.LINChBusType[i] == code) {
             if (!hasView(kind))
-                m_host->startHostOpenView(kind);
+                m_host->createView(kind, true);
             return;
         }
     }
@@ -225,13 +226,13 @@ void ChannelStartViews::openPwmWindows(const DEV_STATE &DevState)
         const Hub::ToolInfo &info = Hub::toolInfo(mode == 1 ? Tool::PWMOut : Tool::PWMSniffer);
         if (!info.create || !info.serves || !info.setCurrentDevChannel)
             continue;
-        QWidget *hub = m_host->startHostWindow();
+        QWidget *hub = m_window;
         const QList<QWidget *> children = hub->findChildren<QWidget *>();
         const bool open = std::any_of(children.begin(), children.end(),
                                       [&](QWidget *w) { return info.serves(w, DevState.DevHandle, i); });
         if (open)
             continue;
-        const QList<DEV_STATE> list = m_host->startHostDevices();
+        const QList<DEV_STATE> list = m_host->devStateList();
         QWidget *window = info.create(list, QString(), hub);
         if (!window)
             continue;

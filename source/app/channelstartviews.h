@@ -16,18 +16,15 @@ class ChannelStartHost
 {
 public:
     virtual ~ChannelStartHost() = default;
-    // The main window: parent of the windows opened for a start, and the
-    // sender of the device list they follow.
-    virtual QWidget *startHostWindow() = 0;
     // The device list last received from the device manager.
-    virtual QList<DEV_STATE> startHostDevices() const = 0;
+    virtual QList<DEV_STATE> devStateList() const = 0;
     // The open views of one kind, in creation order.
-    virtual QList<QWidget *> startHostViews(Hub::ViewKind kind) const = 0;
-    // A new view of the kind, in front of the others; null when the kind
-    // cannot be created.
-    virtual QWidget *startHostOpenView(Hub::ViewKind kind) = 0;
+    virtual QList<QWidget *> views(Hub::ViewKind kind) const = 0;
+    // A new view of the kind (in front of the others with `inFront`); null
+    // when the kind cannot be created.
+    virtual QWidget *createView(Hub::ViewKind kind, bool inFront) = 0;
     // Shows the dock of an open view and raises it in front of its tab group.
-    virtual void startHostRaiseView(QWidget *view) = 0;
+    virtual void raiseView(QWidget *view) = 0;
 };
 
 // The path from a channel start to the window that takes it: on the device
@@ -44,7 +41,9 @@ public:
 class ChannelStartViews
 {
 public:
-    explicit ChannelStartViews(ChannelStartHost *host);
+    // `window`: the main window, parent of the windows opened for a start
+    // and the sender of the device list they follow.
+    ChannelStartViews(ChannelStartHost *host, QWidget *window);
 
     // The dock started channels of the device (DevStartGetData).
     void channelsStarted(const DEV_STATE &state);
@@ -68,9 +67,10 @@ private:
     QList<Started> newlyStarted(const DEV_STATE &state) const;
     // The kind's view takes the channel of the device and comes in front.
     void bringForward(Hub::ViewKind kind, int handle, int channel);
-    bool hasView(Hub::ViewKind kind) const { return !m_host->startHostViews(kind).isEmpty(); }
+    bool hasView(Hub::ViewKind kind) const { return !m_host->views(kind).isEmpty(); }
 
     ChannelStartHost *m_host;
+    QWidget *m_window;
     // The PWM channels (device handle, LIN-port channel) whose window was
     // opened for their current start.
     QSet<QPair<int, int>> m_pwmWindowsOpened;

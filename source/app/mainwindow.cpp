@@ -90,7 +90,7 @@ void MainWindow::toolLinkEnds(Hub::ToolLink link, int *sender, QByteArray *signa
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::MainWindow>())
-    , startViews(std::make_unique<ChannelStartViews>(this))
+    , startViews(std::make_unique<ChannelStartViews>(this, this))
 {
     initResources();
     ui->setupUi(this);
@@ -903,16 +903,6 @@ QList<QWidget *> MainWindow::views(ViewKind kind) const
     return result;
 }
 
-QList<QWidget *> MainWindow::startHostViews(ViewKind kind) const
-{
-    return views(kind);
-}
-
-QWidget *MainWindow::startHostOpenView(ViewKind kind)
-{
-    return createView(kind);
-}
-
 void MainWindow::subWindowClosed(int MarkNum)
 {
     // The curve views never report closing; their lists are not searched.
@@ -985,11 +975,11 @@ QWidget *MainWindow::raisedWaveView(ViewKind kind)
         createView(kind);
     QWidget *target = firstView(kind);
     if (target)
-        startHostRaiseView(target);
+        raiseView(target);
     return target;
 }
 
-void MainWindow::startHostRaiseView(QWidget *view)
+void MainWindow::raiseView(QWidget *view)
 {
     for (QDockWidget *dock : qAsConst(docks)) {
         if (dock->widget() == view) {

@@ -67,7 +67,7 @@ public:
     // --- for the project files and other helpers of the window ---
 
     // The device list last received from the device manager.
-    QList<DEV_STATE> devStateList() const { return DevStateList; }
+    QList<DEV_STATE> devStateList() const override { return DevStateList; }
     DialogDeviceManage *deviceManager() const { return pDevManage; }
     // Every dock of the window, the device dock first, then the view docks in
     // the order they were added.
@@ -76,7 +76,7 @@ public:
     // empty names left out.
     QStringList viewDockNames() const override;
     // The open views of one kind, in creation order.
-    QList<QWidget *> views(Hub::ViewKind kind) const;
+    QList<QWidget *> views(Hub::ViewKind kind) const override;
     // Creates one view per dock object name, by the name's prefix; names
     // without a known prefix (or of a kind not built) create nothing.
     void restoreViews(const QStringList &dockNames) override;
@@ -310,7 +310,9 @@ private:
     // A new view of the kind, shown in front of the others (a channel start
     // or a menu entry opened it for the user to see); a restored layout's
     // views keep the order the layout gives them (`inFront` false).
-    QWidget *createView(Hub::ViewKind kind, bool inFront = true);
+    QWidget *createView(Hub::ViewKind kind, bool inFront = true) override;
+    // The view's dock shown and raised in front of its tab group.
+    void raiseView(QWidget *view) override;
     void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName,
                                  bool inFront = true);
     // The × of a view's dock: the view is closed (its auto-save ends with a
@@ -329,13 +331,6 @@ private:
     // dock shown and raised; null when the kind cannot be created.
     QWidget *raisedWaveView(Hub::ViewKind kind);
     QList<QWidget *> waveWindowsOf(Hub::ViewKind kind);
-
-    // What the path from a channel start to its view asks of the hub.
-    QWidget *startHostWindow() override { return this; }
-    QList<DEV_STATE> startHostDevices() const override { return DevStateList; }
-    QList<QWidget *> startHostViews(Hub::ViewKind kind) const override;
-    QWidget *startHostOpenView(Hub::ViewKind kind) override;
-    void startHostRaiseView(QWidget *view) override;
 
     // Tools.
     void openTool(Hub::Tool tool);

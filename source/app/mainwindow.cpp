@@ -9,16 +9,18 @@
 #include "nodefaultbuttons.h"
 #include "dialoghelp.h"
 #include "dialogsoftwaresetting.h"
+#include "channelstartviews.h"
 #include "fitcontents.h"
+#include "hubconnect.h"
+#include "hubdevsettings.h"
+#include "hubreceivethreads.h"
 #include "metatypes.h"
-#include "modeltagmirror.h"
 #include "prompter.h"
 #include "receivethread.h"
 #include "runningwork.h"
 #include "startup.h"
 #include "update.h"
 #include "windowlayoutfile.h"
-#include "wiringcheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,133 +77,20 @@ const Tool kHeldCloseOrder[] = {
     Tool::CANUDSBootloader,    Tool::LINUDSBootloader,     Tool::LINUDSSend,
 };
 
-// The hub ends of the openers' connection labels.
-struct ToolLinkDef
-{
-    enum Sender { FromHub, FromDock, FromTool } sender;
-    const char *signal;
-    const char *slot;
-    Qt::ConnectionType type;
-};
-
-ToolLinkDef toolLinkDef(Hub::ToolLink link)
-{
-    using L = Hub::ToolLink;
-    const Qt::ConnectionType autoType = Qt::AutoConnection;
-    switch (link) {
-    case L::DevIn:
-        return {ToolLinkDef::FromHub, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
-                autoType};
-    case L::DevFromDock:
-        return {ToolLinkDef::FromDock, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
-                autoType};
-    case L::DevOut:
-        return {ToolLinkDef::FromTool, "DevStateChanged(QList<DEV_STATE>)", "on_DevStateChanged(QList<DEV_STATE>)",
-                autoType};
-    case L::CANFDOut:
-        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<CANFD_MSG>)",
-                "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
-    case L::CANOut:
-        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<CAN_MSG>)", "on_gotNewData(int,char,QList<CAN_MSG>)",
-                autoType};
-    case L::LINOut:
-        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<LIN_EX_MSG>)",
-                "on_gotNewData(int,char,QList<LIN_EX_MSG>)", autoType};
-    case L::KWPOut:
-        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<KWP_MSG>)", "on_gotNewData(int,char,QList<KWP_MSG>)",
-                autoType};
-    case L::ELINSOut:
-        return {ToolLinkDef::FromTool, "gotNewData(int,char,QList<ELINS_MSG>)",
-                "on_gotNewData(int,char,QList<ELINS_MSG>)", autoType};
-    case L::CANFDIn:
-        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<CANFD_MSG>)",
-                "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
-    case L::CANIn:
-        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<CAN_MSG>)", "on_gotNewData(int,char,QList<CAN_MSG>)",
-                autoType};
-    case L::LINIn:
-        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<LIN_EX_MSG>)",
-                "on_gotNewData(int,char,QList<LIN_EX_MSG>)", autoType};
-    case L::ELINSIn:
-        return {ToolLinkDef::FromHub, "gotNewData(int,char,QList<ELINS_MSG>)",
-                "on_gotNewData(int,char,QList<ELINS_MSG>)", autoType};
-    case L::CANFDSent:
-        return {ToolLinkDef::FromTool, "gotSendData(int,char,QList<CANFD_MSG>)",
-                "on_gotNewData(int,char,QList<CANFD_MSG>)", autoType};
-    case L::CANSent:
-        return {ToolLinkDef::FromTool, "gotSendData(int,char,QList<CAN_MSG>)",
-                "on_gotNewData(int,char,QList<CAN_MSG>)", autoType};
-    case L::Pause:
-        return {ToolLinkDef::FromTool, "setGetDataPauseFlag(int,int,bool)", "on_setCANGetDataPauseFlag(int,int,bool)",
-                Qt::DirectConnection};
-    case L::CANPause:
-        return {ToolLinkDef::FromTool, "setCANGetDataPauseFlag(int,int,bool)",
-                "on_setCANGetDataPauseFlag(int,int,bool)", autoType};
-    case L::LINPause:
-        return {ToolLinkDef::FromTool, "setLINGetDataPauseFlag(int,int,bool)",
-                "on_setLINGetDataPauseFlag(int,int,bool)", autoType};
-    case L::Retry:
-        return {ToolLinkDef::FromTool, "RetryInitDev(DEV_STATE)", "on_RetryInitDev(DEV_STATE)", autoType};
-    case L::AddCAN:
-        return {ToolLinkDef::FromHub, "addMsgToSendList(int,char,CAN_MSG)", "on_addMsgToSendList(int,char,CAN_MSG)",
-                autoType};
-    case L::AddCANFD:
-        return {ToolLinkDef::FromHub, "addMsgToSendList(int,char,CANFD_MSG)",
-                "on_addMsgToSendList(int,char,CANFD_MSG)", autoType};
-    case L::AddLIN:
-        return {ToolLinkDef::FromHub, "addMsgToSendList(int,char,LIN_EX_MSG)",
-                "on_addMsgToSendList(int,char,LIN_EX_MSG)", autoType};
-    }
-    return {ToolLinkDef::FromHub, "", "", autoType};
-}
-
-QByteArray signalCode(const QByteArray &signature)
-{
-    return QByteArray::number(QSIGNAL_CODE) + signature;
-}
-
-QByteArray slotCode(const QByteArray &signature)
-{
-    return QByteArray::number(QSLOT_CODE) + signature;
-}
-
-// Connects sender's `signal` to receiver's `slot`, both normalised
-// signatures without code; logs a connection that could not be made (an end
-// that lacks the signature).
-bool connectBySignature(const QObject *sender, const char *signal, const QObject *receiver, const char *slot,
-                        Qt::ConnectionType type = Qt::AutoConnection)
-{
-    const QMetaObject::Connection c =
-        QObject::connect(sender, signalCode(signal).constData(), receiver, slotCode(slot).constData(), type);
-    if (!c)
-        reportWiringFault(QStringLiteral("hub connection not made: %1 %2 -> %3 %4")
-                              .arg(QLatin1String(sender->metaObject()->className()), QLatin1String(signal),
-                                   QLatin1String(receiver->metaObject()->className()), QLatin1String(slot)));
-    return bool(c);
-}
-
 } // namespace
 
 void MainWindow::toolLinkEnds(Hub::ToolLink link, int *sender, QByteArray *signal, QByteArray *slot)
 {
-    const ToolLinkDef def = toolLinkDef(link);
+    const HubConnect::ToolLinkDef def = HubConnect::toolLinkDef(link);
     *sender = int(def.sender);
     *signal = def.signal;
     *slot = def.slot;
 }
 
-namespace {
-
-int clampChannels(int count, int max)
-{
-    return std::clamp(count, 0, max);
-}
-
-} // namespace
-
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::MainWindow>())
+    , startViews(std::make_unique<ChannelStartViews>(this, this))
 {
     initResources();
     ui->setupUi(this);
@@ -236,6 +125,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(pDevManage, SIGNAL(DevStateChanged(QList<DEV_STATE>)), this, SLOT(on_DevStateChanged(QList<DEV_STATE>)));
     connect(pDevManage, SIGNAL(DevStartGetData(DEV_STATE)), this, SLOT(on_DevStartGetData(DEV_STATE)));
     connect(this, SIGNAL(RetryInitDev(DEV_STATE)), pDevManage, SLOT(on_RetryInitDev(DEV_STATE)));
+    receiveThreads = std::make_unique<HubReceiveThreads>(this, pDevManage);
     dock->setWidget(pDevManage);
     dock->setStyleSheet(QLatin1String(kDockStyle));
     docks.append(dock);
@@ -261,18 +151,11 @@ MainWindow::~MainWindow()
         disconnect(dock, nullptr, this, nullptr);
     // Receive threads are not owned by a Qt parent: stop them all, wait until
     // every loop has ended, then delete them, before anything they report to
-    // goes away.
-    for (const QList<ThreadEntry> &list : threadLists) {
-        for (const ThreadEntry &entry : list)
-            entry.thread->stopGetData();
-    }
-    for (QList<ThreadEntry> &list : threadLists) {
-        for (const ThreadEntry &entry : qAsConst(list)) {
-            entry.thread->wait();
-            delete entry.thread;
-        }
-        list.clear();
-    }
+    // goes away. After the close handling they were asked already, and
+    // their devices are closed: they are not asked again.
+    if (!hubShutDown)
+        receiveThreads->stopAll();
+    receiveThreads->deleteAll();
     // Held windows have no parent either.
     for (QPointer<QWidget> &window : heldWindows)
         delete window.data();
@@ -285,6 +168,8 @@ MainWindow::~MainWindow()
             if (window->isWindow() && qobject_cast<QDialog *>(window))
                 delete window;
         }
+        if (pDevManage)
+            pDevManage->endTimestampCorrections();
         for (const DEV_STATE &dev : qAsConst(DevStateList))
             AdapterWork::stopAndClose(dev);
     }
@@ -482,7 +367,7 @@ QAction *MainWindow::addViewAction(QMenu *menu, const QString &text, const char 
 {
     const Hub::ViewKindInfo &info = Hub::viewKind(kind);
     auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
-    connect(action, SIGNAL(triggered()), this, slotCode(QByteArray(info.creatorSlot) + "()").constData());
+    connect(action, SIGNAL(triggered()), this, HubConnect::slotCode(QByteArray(info.creatorSlot) + "()").constData());
     // A view kind whose class this build lacks stays visible, disabled.
     action->setEnabled(bool(info.create));
     menu->addAction(action);
@@ -493,7 +378,7 @@ QAction *MainWindow::addToolAction(QMenu *menu, const QString &text, const char 
 {
     const Hub::ToolInfo &info = Hub::toolInfo(tool);
     auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
-    connect(action, SIGNAL(triggered()), this, slotCode(QByteArray(info.slot) + "()").constData());
+    connect(action, SIGNAL(triggered()), this, HubConnect::slotCode(QByteArray(info.slot) + "()").constData());
     action->setEnabled(bool(info.create));
     menu->addAction(action);
     return action;
@@ -798,39 +683,11 @@ void MainWindow::on_gotNewData(int DevHandle, char Index, const QList<UCAN_RAW_M
 
 void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 {
-    if (!DevStateList.isEmpty()) {
-        {
-            const std::unique_ptr<QSettings> canSendList = openSettings(QStringLiteral("CANSendList.ini"));
-            const std::unique_ptr<QSettings> linSendList = openSettings(QStringLiteral("LINSendList.ini"));
-            for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-                restoreDevKeysFromModelTag(canSendList.get(), quint32(dev.DevHandle));
-                restoreDevKeysFromModelTag(linSendList.get(), quint32(dev.DevHandle));
-            }
-        }
-        QList<int> handles;
-        handles.reserve(DevStateList.size());
-        for (const DEV_STATE &dev : qAsConst(DevStateList))
-            handles << dev.DevHandle;
-        {
-            const std::unique_ptr<QSettings> canWaves = openSettings(QStringLiteral("CANShowWaveWindow.ini"));
-            updateWindowListsForDevices(canWaves.get(), handles);
-        }
-        {
-            const std::unique_ptr<QSettings> linWaves = openSettings(QStringLiteral("LINShowWaveWindow.ini"));
-            updateWindowListsForDevices(linWaves.get(), handles);
-        }
-    }
+    if (!DevStateList.isEmpty())
+        HubDevSettings::restoreForDevices(DevStateList);
 
     this->DevStateList = DevStateList;
-    // A PWM channel that stopped opens its window again at its next start.
-    for (auto it = pwmWindowsOpened.begin(); it != pwmWindowsOpened.end();) {
-        const auto dev = std::find_if(DevStateList.cbegin(), DevStateList.cend(),
-                                      [&](const DEV_STATE &d) { return d.DevHandle == it->first; });
-        const int c = it->second;
-        const bool runs = dev != DevStateList.cend() && c < LIN_PORT_CHANNELS && dev->LINChStarted[c]
-                          && dev->LINChBusType[c] == BUS_PWM;
-        it = runs ? std::next(it) : pwmWindowsOpened.erase(it);
-    }
+    startViews->devicesChanged(DevStateList);
 
     // The curve views of a loaded project wait for the devices.
     if (!pendingViewNames.isEmpty()) {
@@ -886,179 +743,19 @@ void MainWindow::stopAllChannels()
 
 void MainWindow::on_DevStartGetData(DEV_STATE DevState)
 {
-    startGetLINData(DevState);
-    startGetCANData(DevState);
-    StartGetSENTData(DevState);
-    StartGetPWMData(DevState);
-    StartGetSIFData(DevState);
-    StartGetKWPData(DevState);
-}
-
-bool MainWindow::startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &state)
-{
-    QList<ThreadEntry> &list = threadLists[int(family)];
-    for (const ThreadEntry &entry : qAsConst(list)) {
-        if (entry.devHandle != state.DevHandle)
-            continue;
-        // A running thread follows the device list on its own; one that has
-        // ended starts again with the new state and its old connections.
-        if (!entry.thread->isRunning()) {
-            entry.thread->setDevState(state);
-            entry.thread->start(QThread::InheritPriority);
-        }
-        return false;
-    }
-
-    const Hub::ThreadFamilyInfo &info = Hub::threadFamily(family);
-    if (!info.create)
-        return false;
-    ReceiveThread *thread = info.create(state);
-    if (!thread)
-        return false;
-    list.append(ThreadEntry{state.DevHandle, thread});
-    // Connected before the start, so that the first batch has a receiver.
-    connectBySignature(this, "DevStateChanged(QList<DEV_STATE>)", thread, "on_DevStateChanged(QList<DEV_STATE>)");
-    if (info.pauseSignal)
-        connectBySignature(this, info.pauseSignal, thread, "pauseFlagStateChanged(int,int,bool)");
-    for (const char *recordList : info.recordLists) {
-        // Each record type the thread declares goes to the relay of its type.
-        const QByteArray signal = QByteArrayLiteral("gotNewData(int,char,") + recordList + ')';
-        if (thread->metaObject()->indexOfSignal(signal.constData()) < 0)
-            continue;
-        const QByteArray slot = QByteArrayLiteral("on_gotNewData(int,char,") + recordList + ')';
-        connectBySignature(thread, signal.constData(), this, slot.constData());
-    }
-    connectBySignature(thread, "RetryInitDev(int)", this, "on_RetryInitDev(int)");
-    // A thread that could not reconnect its device tells the device dock,
-    // which marks the device disconnected.
-    if (pDevManage && thread->metaObject()->indexOfSignal("DevConnectLost(int)") >= 0)
-        connectBySignature(thread, "DevConnectLost(int)", pDevManage, "on_DevConnectLost(int)");
-    thread->start(QThread::InheritPriority);
-    return true;
-}
-
-void MainWindow::startGetCANData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN startGetCANData";
-    const bool ch1 = DevState.CANChStarted[0];
-    const bool ch2 = DevState.CANChStarted[1];
-    if (ch1 || ch2) {
-        static const struct
-        {
-            int code;
-            ViewKind kind;
-            const char *log;
-        } rows[] = {
-            {BUS_CAN, ViewKind::CAN, "NewCANView_triggered"},
-            {BUS_ELINS, ViewKind::ELINS, "NewELINSView_triggered"},
-            {BUS_MELIBU, ViewKind::MeLiBu, "NewMeLiBuView_triggered"},
-            {BUS_LUMIBUS, ViewKind::LUMIBUS, "LUMIBUSBuView_triggered"},
-            {BUS_UARTCAN, ViewKind::UCAN, "NewUCANView_triggered"},
-            {BUS_EUCAN, ViewKind::EUCAN, "NewEUCANView_triggered"},
-            {BUS_NCAN, ViewKind::NCAN, "NewNCANView_triggered"},
-        };
-        for (const auto &row : rows) {
-            if (hasView(row.kind))
-                continue;
-            if ((ch1 && DevState.CANBusType[0] == row.code) || (ch2 && DevState.CANBusType[1] == row.code)) {
-                qCDebug(logWindow) << row.log;
-                createView(row.kind);
-            }
-        }
-    }
-    if (!receiveThread(Hub::ThreadFamily::CANPort, DevState.DevHandle) && !ch1 && !ch2)
-        return;
-    if (startReceiveThread(Hub::ThreadFamily::CANPort, DevState))
-        qCDebug(logWindow) << "startGetCANData Thread";
-}
-
-void MainWindow::openViewForLINPortProtocol(const DEV_STATE &state, int count, int code, ViewKind kind)
-{
-    const int n = clampChannels(count, LIN_PORT_CHANNELS);
-    for (int i = 0; i < n; ++i) {
-        if (state.LINChStarted[i] && state.LINChBusType[i] == code) {
-            if (!hasView(kind))
-                createView(kind);
-            return;
-        }
-    }
-}
-
-void MainWindow::startGetLINData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN startGetLINData";
-    openViewForLINPortProtocol(DevState, DevState.LINChannelNum, BUS_LIN, ViewKind::LIN);
-    if (startReceiveThread(Hub::ThreadFamily::LINPort, DevState))
-        qCDebug(logWindow) << "startGetLINData";
-}
-
-void MainWindow::StartGetSENTData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN startGetSentData";
-    openViewForLINPortProtocol(DevState, DevState.SENTChannelNum, BUS_SENT, ViewKind::SENT);
-    startReceiveThread(Hub::ThreadFamily::SENT, DevState);
-}
-
-void MainWindow::StartGetSIFData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN startGetSifData";
-    openViewForLINPortProtocol(DevState, DevState.SIFChannelNum, BUS_SIF, ViewKind::SIF);
-    startReceiveThread(Hub::ThreadFamily::SIF, DevState);
-}
-
-void MainWindow::StartGetKWPData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN StartGetKWPData";
-    openViewForLINPortProtocol(DevState, DevState.LINChannelNum, BUS_KWP, ViewKind::KWP);
-}
-
-void MainWindow::StartGetPWMData(DEV_STATE DevState)
-{
-    qCDebug(logWindow) << "IN StartGetPWMData";
-    const int n = clampChannels(DevState.LINChannelNum, LIN_PORT_CHANNELS);
-    for (int i = 0; i < n; ++i) {
-        if (!DevState.LINChStarted[i] || DevState.LINChBusType[i] != BUS_PWM)
-            continue;
-        const uint8_t mode = DevState.PWMConfig[i].Mode;
-        if (mode != 0 && mode != 1)
-            continue;
-        // Once per start of the channel: a window the user closed stays
-        // closed when another channel starts.
-        const QPair<int, int> key(DevState.DevHandle, i);
-        if (pwmWindowsOpened.contains(key))
-            continue;
-        pwmWindowsOpened.insert(key);
-        const Hub::ToolInfo &info = Hub::toolInfo(mode == 1 ? Tool::PWMOut : Tool::PWMSniffer);
-        if (!info.create || !info.serves || !info.setCurrentDevChannel)
-            continue;
-        const QList<QWidget *> children = findChildren<QWidget *>();
-        const bool open = std::any_of(children.begin(), children.end(),
-                                      [&](QWidget *w) { return info.serves(w, DevState.DevHandle, i); });
-        if (open)
-            continue;
-        const QList<DEV_STATE> list = DevStateList;
-        QWidget *window = info.create(list, QString(), this);
-        if (!window)
-            continue;
-        connectBySignature(this, "DevStateChanged(QList<DEV_STATE>)", window, "on_DevStateChanged(QList<DEV_STATE>)");
-        DEV_STATE state = DevState;
-        info.setCurrentDevChannel(window, state, i, &state.PWMConfig[i]);
-        window->show();
-    }
+    // The views first, so that the first batch of a new thread has its receiver.
+    startViews->channelsStarted(DevState);
+    receiveThreads->startFor(DevState);
 }
 
 ReceiveThread *MainWindow::receiveThread(Hub::ThreadFamily family, int devHandle) const
 {
-    for (const ThreadEntry &entry : threadLists[int(family)]) {
-        if (entry.devHandle == devHandle)
-            return entry.thread;
-    }
-    return nullptr;
+    return receiveThreads->thread(family, devHandle);
 }
 
 int MainWindow::receiveThreadCount(Hub::ThreadFamily family) const
 {
-    return threadLists[int(family)].size();
+    return receiveThreads->count(family);
 }
 
 // ---------------------------------------------------------------------- views
@@ -1082,9 +779,9 @@ QWidget *MainWindow::createView(ViewKind kind, bool inFront)
     for (const Hub::Link &link : info.links) {
         const auto type = Qt::ConnectionType(link.type);
         if (link.direction == Hub::Link::In)
-            connectBySignature(this, link.signal, view, link.slot, type);
+            HubConnect::bySignature(this, link.signal, view, link.slot, type);
         else
-            connectBySignature(view, link.signal, this, link.slot, type);
+            HubConnect::bySignature(view, link.signal, this, link.slot, type);
     }
     const QString objectName = freeDockName(QLatin1String(info.dockPrefix));
     const QString title = QCoreApplication::translate("MainWindow", info.titlePattern).arg(kindViews.size());
@@ -1277,16 +974,20 @@ QWidget *MainWindow::raisedWaveView(ViewKind kind)
     if (!hasView(kind))
         createView(kind);
     QWidget *target = firstView(kind);
-    if (!target)
-        return nullptr;
+    if (target)
+        raiseView(target);
+    return target;
+}
+
+void MainWindow::raiseView(QWidget *view)
+{
     for (QDockWidget *dock : qAsConst(docks)) {
-        if (dock->widget() == target) {
+        if (dock->widget() == view) {
             dock->show();
             dock->raise();
             break;
         }
     }
-    return target;
 }
 
 void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName,
@@ -1361,23 +1062,7 @@ QWidget *MainWindow::heldWindow(Tool tool) const
 
 void MainWindow::connectTool(const Hub::ToolInfo &info, QWidget *window)
 {
-    QObject *source = info.outSource ? info.outSource(window) : window;
-    for (Hub::ToolLink link : info.links) {
-        const ToolLinkDef desc = toolLinkDef(link);
-        switch (desc.sender) {
-        case ToolLinkDef::FromHub:
-            connectBySignature(this, desc.signal, window, desc.slot, desc.type);
-            break;
-        case ToolLinkDef::FromDock:
-            if (pDevManage)
-                connectBySignature(pDevManage, desc.signal, window, desc.slot, desc.type);
-            break;
-        case ToolLinkDef::FromTool:
-            if (source)
-                connectBySignature(source, desc.signal, this, desc.slot, desc.type);
-            break;
-        }
-    }
+    HubConnect::tool(info, window, this, pDevManage);
 }
 
 void MainWindow::openTool(Tool tool)
@@ -1413,8 +1098,8 @@ void MainWindow::openTool(Tool tool)
         if (tool == Tool::LDFListSend) {
             // The LIN receive threads running now also follow the list
             // window's device-list changes; later threads do not.
-            for (const ThreadEntry &entry : qAsConst(threadLists[int(Hub::ThreadFamily::LINPort)]))
-                connectBySignature(window, "DevStateChanged(QList<DEV_STATE>)", entry.thread,
+            for (ReceiveThread *thread : receiveThreads->threads(Hub::ThreadFamily::LINPort))
+                HubConnect::bySignature(window, "DevStateChanged(QList<DEV_STATE>)", thread,
                                    "on_DevStateChanged(QList<DEV_STATE>)");
         }
         FitContents::apply(window);
@@ -1634,17 +1319,8 @@ bool MainWindow::shutdownHub()
 
     // Every receive thread is asked first, then all are waited for with one
     // bound, so that none is destroyed under a running loop.
-    for (const QList<ThreadEntry> &list : threadLists) {
-        for (const ThreadEntry &entry : list)
-            entry.thread->stopGetData();
-    }
-    const QDeadlineTimer deadline(kThreadStopWaitMs);
-    for (const QList<ThreadEntry> &list : threadLists) {
-        for (const ThreadEntry &entry : list) {
-            if (!entry.thread->wait(deadline))
-                qWarning() << "receive thread did not end in time, DevHandle" << entry.devHandle;
-        }
-    }
+    receiveThreads->stopAll();
+    receiveThreads->endAll(kThreadStopWaitMs);
 
     // The curve views' window lists are written before they are mirrored
     // per device model, so the mirror holds this run's windows.
@@ -1657,8 +1333,11 @@ bool MainWindow::shutdownHub()
     }
     mirrorDevSettings();
 
-    // Last, the adapters: whatever they still play by themselves is
-    // stopped on every device before the device is closed.
+    // Last, the adapters: the dock's time-stamp corrections end, then
+    // whatever the adapters still play by themselves is stopped on every
+    // device before the device is closed. Nothing calls a device after.
+    if (pDevManage)
+        pDevManage->endTimestampCorrections();
     for (const DEV_STATE &dev : qAsConst(DevStateList))
         AdapterWork::stopAndClose(dev);
     return true;
@@ -1666,17 +1345,5 @@ bool MainWindow::shutdownHub()
 
 void MainWindow::mirrorDevSettings()
 {
-    settings->sync();
-    const std::unique_ptr<QSettings> canSendList = openSettings(QStringLiteral("CANSendList.ini"));
-    const std::unique_ptr<QSettings> linSendList = openSettings(QStringLiteral("LINSendList.ini"));
-    const std::unique_ptr<QSettings> canWaves = openSettings(QStringLiteral("CANShowWaveWindow.ini"));
-    const std::unique_ptr<QSettings> linWaves = openSettings(QStringLiteral("LINShowWaveWindow.ini"));
-    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-        const quint32 handle = quint32(dev.DevHandle);
-        copyDevKeysToModelTag(settings.get(), handle);
-        copyDevKeysToModelTag(canSendList.get(), handle);
-        copyDevKeysToModelTag(linSendList.get(), handle);
-    }
-    rekeyWindowLists(canWaves.get());
-    rekeyWindowLists(linWaves.get());
+    HubDevSettings::mirror(settings.get(), DevStateList);
 }

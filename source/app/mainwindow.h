@@ -1,6 +1,7 @@
 #ifndef MAINWINDOW_H
 #define MAINWINDOW_H
 
+#include "channelstartviews.h"
 #include "dbcrecords.h"
 #include "devstate.h"
 #include "hubregistry.h"
@@ -15,9 +16,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
-#include <QPair>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -25,6 +24,7 @@
 #include <memory>
 
 class DialogDeviceManage;
+class HubReceiveThreads;
 class QDockWidget;
 class QMenu;
 class QSettings;
@@ -46,7 +46,7 @@ class MainWindow;
 // Hub's tables (hubregistry.h); a class becomes available by registering its
 // factory there. Project files are read and written by ProjectFile, for which
 // the window is the ProjectHost.
-class MainWindow : public QMainWindow, public ProjectHost
+class MainWindow : public QMainWindow, public ProjectHost, public ChannelStartHost
 {
     Q_OBJECT
 
@@ -67,7 +67,7 @@ public:
     // --- for the project files and other helpers of the window ---
 
     // The device list last received from the device manager.
-    QList<DEV_STATE> devStateList() const { return DevStateList; }
+    QList<DEV_STATE> devStateList() const override { return DevStateList; }
     DialogDeviceManage *deviceManager() const { return pDevManage; }
     // Every dock of the window, the device dock first, then the view docks in
     // the order they were added.
@@ -76,7 +76,7 @@ public:
     // empty names left out.
     QStringList viewDockNames() const override;
     // The open views of one kind, in creation order.
-    QList<QWidget *> views(Hub::ViewKind kind) const;
+    QList<QWidget *> views(Hub::ViewKind kind) const override;
     // Creates one view per dock object name, by the name's prefix; names
     // without a known prefix (or of a kind not built) create nothing.
     void restoreViews(const QStringList &dockNames) override;
@@ -298,11 +298,6 @@ private:
         QPointer<QWidget> view;
         int markNum;
     };
-    struct ThreadEntry
-    {
-        int devHandle;
-        ReceiveThread *thread;
-    };
 
     void buildToolBar();
     QAction *addViewAction(QMenu *menu, const QString &text, const char *icon, Hub::ViewKind kind);
@@ -315,7 +310,9 @@ private:
     // A new view of the kind, shown in front of the others (a channel start
     // or a menu entry opened it for the user to see); a restored layout's
     // views keep the order the layout gives them (`inFront` false).
-    QWidget *createView(Hub::ViewKind kind, bool inFront = true);
+    QWidget *createView(Hub::ViewKind kind, bool inFront = true) override;
+    // The view's dock shown and raised in front of its tab group.
+    void raiseView(QWidget *view) override;
     void addViewDockWidgetSimple(QWidget *widget, const QString &title, const QString &objectName,
                                  bool inFront = true);
     // The × of a view's dock: the view is closed (its auto-save ends with a
@@ -334,20 +331,6 @@ private:
     // dock shown and raised; null when the kind cannot be created.
     QWidget *raisedWaveView(Hub::ViewKind kind);
     QList<QWidget *> waveWindowsOf(Hub::ViewKind kind);
-
-    // Receive threads.
-    void startGetCANData(DEV_STATE DevState);
-    void startGetLINData(DEV_STATE DevState);
-    void StartGetSENTData(DEV_STATE DevState);
-    void StartGetPWMData(DEV_STATE DevState);
-    void StartGetSIFData(DEV_STATE DevState);
-    void StartGetKWPData(DEV_STATE DevState);
-    // Starts (or reuses or restarts) the family's thread for the device;
-    // true when a new thread was created and started.
-    bool startReceiveThread(Hub::ThreadFamily family, const DEV_STATE &state);
-    // Opens a view of `kind` for the first started channel of [0, count) on
-    // the LIN port with protocol `code`, when none is open.
-    void openViewForLINPortProtocol(const DEV_STATE &state, int count, int code, Hub::ViewKind kind);
 
     // Tools.
     void openTool(Hub::Tool tool);
@@ -380,12 +363,13 @@ private:
 
     DialogDeviceManage *pDevManage = nullptr;
     QList<DEV_STATE> DevStateList;
-    std::array<QList<ThreadEntry>, Hub::kThreadFamilyCount> threadLists;
+    std::unique_ptr<HubReceiveThreads> receiveThreads;
     std::array<QList<ViewEntry>, Hub::kViewKindCount> viewLists;
     int viewCounter = 0;
     QList<QDockWidget *> docks;
     std::array<QPointer<QWidget>, Hub::kToolCount> heldWindows;
     std::unique_ptr<ProjectFile> project;
+    std::unique_ptr<ChannelStartViews> startViews;
     QStringList pendingViewNames;
     QByteArray pendingLayoutState;
     // restoreState(state, 0) for a state WindowLayoutFile::isWindowState
@@ -393,9 +377,6 @@ private:
     // does not take.
     bool restoreWindowState(const QByteArray &state, const QString &from);
     bool hubShutDown = false;
-    // The PWM channels (device handle, LIN-port channel) whose window was
-    // opened for their current start.
-    QSet<QPair<int, int>> pwmWindowsOpened;
     enum class WorkEnd { None, Waiting, Done };
     WorkEnd workEnd = WorkEnd::None;
 

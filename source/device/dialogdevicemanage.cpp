@@ -20,6 +20,7 @@
 #include "dialogdevicesetting.h"
 #include "dialoginit.h"
 
+#include <QDeadlineTimer>
 #include <QAction>
 #include <QBrush>
 #include <QCursor>
@@ -257,6 +258,17 @@ DialogDeviceManage::DialogDeviceManage(QList<DEV_STATE> DevStateList, QWidget *p
 
     startNewScan(true, false);
     QTimer::singleShot(10, this, &DialogDeviceManage::emitDevList);
+}
+
+void DialogDeviceManage::endTimestampCorrections()
+{
+    for (ThreadCorrectionTimestamp *thread : qAsConst(CorrectionTimestampThreads))
+        thread->stop();
+    const QDeadlineTimer deadline(kCorrectionEndWaitMs);
+    for (auto it = CorrectionTimestampThreads.cbegin(); it != CorrectionTimestampThreads.cend(); ++it) {
+        if (!it.value()->wait(deadline))
+            qCWarning(logAdapter) << "time-stamp correction did not end in time, DevHandle" << it.key();
+    }
 }
 
 DialogDeviceManage::~DialogDeviceManage()

@@ -67,6 +67,12 @@ public:
     // records; starts the devices' time-stamp correction threads.
     void addDevToTreeList();
 
+    // Before the program closes the devices: every time-stamp correction
+    // thread is asked to end, then waited for (together at most
+    // kCorrectionEndWaitMs), so that none calls a device after its close.
+    void endTimestampCorrections();
+    static constexpr int kCorrectionEndWaitMs = 2000;
+
     // The width the dock needs to show every device and channel name of the
     // tree uncut beside the start and stop columns (at least `minimum`).
     int contentWidth(int minimum) const;

@@ -15,7 +15,8 @@
 //    entry whose caption names the key's pin does not refuse the key.
 //  - A CAN view showing the second adapter's CAN2 (not the box's first
 //    entry) goes on showing and recording it, in the same record file, when
-//    that entry's caption changes and the device list is refilled.
+//    that entry's caption changes and the device list is refilled (by a
+//    start of another bus's channel).
 
 #include "userflashprompt.h"
 #include "busviewcontroller.h"
@@ -341,13 +342,13 @@ private slots:
         const QString file = controller->model()->recordFileName();
 
         // The chosen entry's caption changes (another model text), then the
-        // device list comes anew: a channel started on another adapter.
+        // device list comes anew: a LIN channel started on another adapter
+        // (a CAN start would bring its own channel into the view).
         box->setItemText(box->currentIndex(), QStringLiteral("PODLCANX-[43010305][CAN2]"));
         const int entries = box->count();
-        start(kRelayBench, Port::CAN, 0, BUS_CAN);
-        QTRY_COMPARE(box->count(), entries + 1);
-
-        QCOMPARE(box->currentText(), caption);
+        start(kRelayBench, Port::LIN, 0, BUS_LIN);
+        QTRY_COMPARE(box->currentText(), caption);
+        QCOMPARE(box->count(), entries);
         QCOMPARE(controller->currentEntry(), caption);
         QVERIFY(controller->model());
         QCOMPARE(controller->model()->recordFileName(), file);

@@ -1125,8 +1125,9 @@ void TestAppHub::languageSwitchRestarts()
     QVERIFY(toolButton(*w, buttonText));
     w->on_DevStateChanged(QList<DEV_STATE>{device(0x53B00001, true)});
     w->on_DevStartGetData(device(0x53B00001, true));
-    ReceiveThread *can = w->receiveThread(ThreadFamily::CANPort, 0x53B00001);
-    ReceiveThread *lin = w->receiveThread(ThreadFamily::LINPort, 0x53B00001);
+    // The close handling deletes the threads it has seen end.
+    QPointer<ReceiveThread> can = w->receiveThread(ThreadFamily::CANPort, 0x53B00001);
+    QPointer<ReceiveThread> lin = w->receiveThread(ThreadFamily::LINPort, 0x53B00001);
     QTRY_VERIFY(can->isRunning() && lin->isRunning());
     w->SendCANDataNormal_triggered();
     auto *held = qobject_cast<TestTool *>(w->heldWindow(Tool::SendCANDataNormal));
@@ -1145,8 +1146,8 @@ void TestAppHub::languageSwitchRestarts()
 
     QCOMPARE(openSettings()->value(QStringLiteral("language")).toString(), after);
     // The ordinary close path ran first.
-    QVERIFY(!can->isRunning());
-    QVERIFY(!lin->isRunning());
+    QVERIFY(!can || !can->isRunning());
+    QVERIFY(!lin || !lin->isRunning());
     QCOMPARE(held->closes, 1);
     QVERIFY(!held->isVisible());
     QCOMPARE(openSettings()->value(QStringLiteral("CANSetting/M53B/CAN2/DBCFileName")).toString(),

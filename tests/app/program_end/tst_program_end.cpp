@@ -52,6 +52,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -167,6 +168,7 @@ private slots:
     void aWindowThatKeepsItsWorkKeepsTheProgram();
     void adaptersStopBeforeTheyClose();
     void closedPwmWindowStaysClosed();
+    void noCallOnADeviceAfterItsClose();
 
 private:
     std::unique_ptr<ScriptedPrompter> prompter;
@@ -435,6 +437,59 @@ void TestProgramEnd::closedPwmWindowStaysClosed()
     QVERIFY(startLinMaster(session, kMulti, 1));
     expectQuietFor(); // no second window opens
     QCOMPARE(shownCaptureWindows(main).size(), 1);
+}
+
+// Channels of every port kind running on a USB adapter and on the network
+// adapter, the program closed and its window gone: in the simulator's call
+// log nothing is called on a device after its close, and the CAN channels'
+// reception ended before it.
+void TestProgramEnd::noCallOnADeviceAfterItsClose()
+{
+    constexpr quint32 kNetwork = 0x55000010;
+    auto session = std::make_unique<HubWindows::Session>();
+    QVERIFY(session->ready());
+    MainWindow &main = session->main();
+    using P = DockWalk::Port;
+    QVERIFY(startLinMaster(*session, kDemo, 0));
+    QVERIFY(startChannel(*session, kDemo, P::CAN, 0, BUS_CAN));
+    QVERIFY(startChannel(*session, kDemo, P::CAN, 1, BUS_CAN));
+    QVERIFY(startChannel(*session, kRelay, P::CAN, 0, BUS_CAN));
+    QVERIFY(startChannel(*session, kRelay, P::CAN, 1, BUS_CAN));
+    QVERIFY(startChannel(*session, kMulti, P::CAN, 0, BUS_ELINS, chooseIndex("comboBoxMasterMode", 1)));
+    QVERIFY(startChannel(*session, kMulti, P::LIN, 0, BUS_SENT, chooseIndex("comboBoxMasterMode", 1)));
+    QVERIFY(startChannel(*session, kNetwork, P::CAN, 0, BUS_CAN));
+    QTRY_VERIFY(main.receiveThreadCount(Hub::ThreadFamily::CANPort) >= 3);
+
+    podsim::clearCallLog();
+    QVERIFY(main.close());
+    session.reset(); // the main window and the device dock go
+    expectQuietFor(300);
+    const std::vector<podsim::CallRecord> log = podsim::callLog();
+    for (quint32 handle : {kDemo, kRelay, kMulti, kNetwork}) {
+        int closedAt = -1;
+        for (int i = 0; i < int(log.size()); ++i)
+            if (log[i].handle == qint64(handle) && (log[i].function == "DEV_CloseUsb" || log[i].function == "NET_DisconnectDevice"))
+                closedAt = i;
+        QVERIFY2(closedAt >= 0, qPrintable(QStringLiteral("%1 was not closed").arg(handle, 8, 16)));
+        QStringList after;
+        for (int i = closedAt + 1; i < int(log.size()); ++i)
+            if (log[i].handle == qint64(handle))
+                after << QStringLiteral("%1 ch %2 -> %3")
+                             .arg(QString::fromStdString(log[i].function))
+                             .arg(log[i].channel)
+                             .arg(log[i].result);
+        QVERIFY2(after.isEmpty(), qPrintable(QStringLiteral("%1 after its close: %2").arg(handle, 8, 16).arg(after.join(QStringLiteral("; ")))));
+        // Reception ended before the close, on every channel that received.
+        for (int ch : {0, 1}) {
+            if (handle == kMulti || (handle == kNetwork && ch == 1))
+                continue;
+            const bool stopped = std::any_of(log.cbegin(), log.cbegin() + closedAt, [&](const podsim::CallRecord &c) {
+                return c.handle == qint64(handle) && c.channel == ch
+                    && (c.function == "CAN_StopReceive" || c.function == "CANFD_StopReceive");
+            });
+            QVERIFY2(stopped, qPrintable(QStringLiteral("%1 CAN%2 still received at its close").arg(handle, 8, 16).arg(ch + 1)));
+        }
+    }
 }
 
 FERRO_TEST_MAIN(TestProgramEnd)

@@ -678,3 +678,189 @@ bool MLX_FLIN_Loader::readNvramBlock(uint32_t addr, int len, uint8_t, uint8_t na
     *out = buf;
     return true;
 }
+
+// ------------------------------------------------ protocol steps of the flows
+
+bool MLX_LIN_Loader::checkChip(uint8_t nad, int flashProgress, int tableProgress)
+{
+    uint8_t buf[4];
+    if (ReadFlashOrCRC(kCheckAddr, 4, buf, nad) != LOADER_OK) {
+        state(flashProgress, QStringLiteral("Read Flash Error"));
+        return false;
+    }
+    uint8_t t = 0;
+    if (ReadTable(8, 1, &t, nad) != LOADER_OK) {
+        state(tableProgress, QStringLiteral("Read Table Error"));
+        return false;
+    }
+    if (t == 1)
+        qCDebug(logEngine) << "supports dynamic programming timeouts";
+    return true;
+}
+
+bool MLX_LIN_Loader::sendKey(const uint8_t *key, uint8_t nad, int)
+{
+    // The key's answer is not judged: the next command shows whether it took.
+    SetKey(key, nad);
+    return true;
+}
+
+bool MLX_LIN_Loader::readTableAfterKey(uint8_t nad, int progress)
+{
+    uint8_t t = 0;
+    if (ReadTable(8, 1, &t, nad) != LOADER_OK) {
+        state(progress, QStringLiteral("Read Table Error"));
+        return false;
+    }
+    return true;
+}
+
+bool MLX_LIN_Loader::afterStage4Ram(uint8_t)
+{
+    return true;
+}
+
+bool MLX_LIN_Loader::exchange(const QByteArray &bytes, uint8_t nad, int waitMs)
+{
+    const bool ok = udsRequest(bytes, nad, 5);
+    emitUdsFrames();
+    if (!ok) {
+        state(0, MlxLoader::tr("发送LIN数据出错！"));
+        return false;
+    }
+    if (waitMs > 0)
+        WaitClock::sleepMs(waitMs);
+    QByteArray answer;
+    const int r = udsResponse(&answer, nad, 500);
+    emitUdsFrames();
+    if (r < 0) {
+        state(0, MlxLoader::tr("读取LIN数据出错！"));
+        return false;
+    }
+    return true;
+}
+
+bool MLX_LIN_Loader::writeEraseRam(uint8_t nad, bool)
+{
+    QByteArray block("\xB4\xD3", 2);
+    block.append(reinterpret_cast<const char *>(kRamBlock5), sizeof kRamBlock5);
+    return exchange(QByteArray("\xB4\x0D\x17\xA8\x00\x0A", 6), nad, 0) && exchange(block, nad, 0);
+}
+
+bool MLX_LIN_Loader::eraseSector(uint8_t hi, uint8_t nad)
+{
+    return exchange(QByteArray("\xB4\x55", 2) + char(hi) + QByteArray("\x00\x00\x01", 3), nad, 100);
+}
+
+bool MLX_LIN_Loader::erasedPageAnswer(uint8_t nad, int progress)
+{
+    QByteArray answer;
+    if (udsResponse(&answer, nad, 500) < 0) {
+        state(progress, MlxLoader::tr("写数据响应错误！"));
+        return false;
+    }
+    return true;
+}
+
+bool MLX_LIN_Loader::nvramChunkAnswer(uint8_t nad, int progress)
+{
+    QByteArray answer;
+    if (udsResponse(&answer, nad, 100) < 0) {
+        state(progress, QStringLiteral("Write NVRAM Response Error"));
+        return false;
+    }
+    return true;
+}
+
+bool MLX_FLIN_Loader::checkChip(uint8_t, int, int)
+{
+    return true;
+}
+
+bool MLX_FLIN_Loader::sendKey(const uint8_t *key, uint8_t, int progress)
+{
+    QByteArray frame(1, char(0x14));
+    frame.append(reinterpret_cast<const char *>(key), 8);
+    if (fastData(frame) != 0) {
+        state(progress, QStringLiteral("SetKey Error"));
+        return false;
+    }
+    return true;
+}
+
+bool MLX_FLIN_Loader::readTableAfterKey(uint8_t, int)
+{
+    return true;
+}
+
+bool MLX_FLIN_Loader::afterStage4Ram(uint8_t nad)
+{
+    uint8_t e = 0, s = 0, c = 0;
+    if (ReadStatus(&e, &s, &c, nad) == LOADER_NO_RESP || e) {
+        state(0, QStringLiteral("Get Status Error"));
+        return false;
+    }
+    QByteArray a;
+    fastRequest(QByteArray("\xD6\xF0\x00", 3), &a, 8);
+    WaitClock::sleepMs(50);
+    return true;
+}
+
+bool MLX_FLIN_Loader::writeEraseRam(uint8_t nad, bool checkStatus)
+{
+    QByteArray a;
+    const int n = fastRequest(QByteArray("\x0D\x17\xA8\x00\x0A", 5), &a, 16);
+    if (n == -1000) {
+        state(0, QStringLiteral("Write Data1 Error!"));
+        return false;
+    }
+    if (n <= 0) {
+        state(0, QStringLiteral("Read Data1 Error!"));
+        return false;
+    }
+    QByteArray block(1, char(0xD3));
+    block.append(reinterpret_cast<const char *>(kRamBlock5), sizeof kRamBlock5);
+    if (fastData(block) != 0) {
+        state(0, QStringLiteral("Write Data2 Error!"));
+        return false;
+    }
+    if (!checkStatus)
+        return true;
+    WaitClock::sleepMs(2);
+    uint8_t e = 0, s = 0, c = 0;
+    const int rsp = ReadStatus(&e, &s, &c, nad);
+    if (rsp == LOADER_NO_RESP || (rsp == LOADER_OK && e)) {
+        qCDebug(logEngine) << "rsp = " << rsp;
+        state(0, QStringLiteral("Write Data2 Status Error!"));
+        return false;
+    }
+    return true;
+}
+
+bool MLX_FLIN_Loader::eraseSector(uint8_t hi, uint8_t)
+{
+    if (link().flinWrite(0x80, QByteArray::fromRawData("\x55", 1) + char(hi) + QByteArray("\x00\x00\x01", 3)) != 0) {
+        state(0, QStringLiteral("Erase Flash Error!"));
+        return false;
+    }
+    WaitClock::sleepMs(100);
+    QByteArray a;
+    if (link().flinRead(&a, 8) <= 0) {
+        state(0, QStringLiteral("Erase Flash Response Error!"));
+        return false;
+    }
+    return true;
+}
+
+bool MLX_FLIN_Loader::erasedPageAnswer(uint8_t nad, int progress)
+{
+    uint8_t s = 0;
+    return poll(nad, &s, progress, QStringLiteral("Write App Status Error"), QStringLiteral("Write App Error %1"), 20);
+}
+
+bool MLX_FLIN_Loader::nvramChunkAnswer(uint8_t nad, int progress)
+{
+    uint8_t s = 0;
+    return poll(nad, &s, progress, QStringLiteral("Write NVRAM Response Error"), QStringLiteral("Got Error %1"), 10,
+                10);
+}

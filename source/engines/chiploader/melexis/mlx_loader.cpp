@@ -286,6 +286,20 @@ bool MlxLoader::writePages(const QByteArray &image, uint32_t start, int from, in
     return true;
 }
 
+// One programming run of the staged loader: the chip reports its loader
+// state after each entry, and the stage of that state runs next.
+struct MlxLoader::ProgramRun
+{
+    uint8_t nad = 0;
+    uint32_t ver = 0;
+    uint8_t st = 0;
+    // The application as it is written: stage 2 marks its top page.
+    QByteArray app;
+    int lsize = 0;
+    int asize = 0;
+    int base = 0; // bytes the plain-LIN progress counts (loader and application)
+};
+
 bool MlxLoader::StartProgram(const QString &loaderFile, const QString &appFile, uint8_t nad)
 {
     if (!checkImages(loaderFile, appFile))
@@ -293,335 +307,245 @@ bool MlxLoader::StartProgram(const QString &loaderFile, const QString &appFile, 
     restartTimer();
     qCDebug(logEngine).noquote() << QStringLiteral("LoaderStartAddr = 0x%1").arg(m_loaderStart, 4, 16, QLatin1Char('0')).toUpper();
     qCDebug(logEngine).noquote() << QStringLiteral("AppStartAddr = 0x%1").arg(m_appStart, 4, 16, QLatin1Char('0')).toUpper();
-    uint32_t ver = 0;
-    uint8_t st = 0;
-    const int e = enter(nad, &ver, &st, 1, 300, -1);
+    ProgramRun r;
+    r.nad = nad;
+    const int e = enter(nad, &r.ver, &r.st, 1, 300, -1);
     if (e <= 0)
         return false;
     qCDebug(logEngine).noquote() << QStringLiteral("SWVersion = v%1.%2.%3.%4")
-                              .arg(ver >> 24)
-                              .arg((ver >> 16) & 0xFF)
-                              .arg((ver >> 8) & 0xFF)
-                              .arg(ver & 0xFF);
-    qCDebug(logEngine) << "LoaderState = " << st;
-    if (ver == 0 || st > 5) {
+                              .arg(r.ver >> 24)
+                              .arg((r.ver >> 16) & 0xFF)
+                              .arg((r.ver >> 8) & 0xFF)
+                              .arg(r.ver & 0xFF);
+    qCDebug(logEngine) << "LoaderState = " << r.st;
+    if (r.ver == 0 || r.st > 5) {
         // A chip we cannot program is no success.
-        state(1, tr("进入编程模式出错%1").arg(st));
+        state(1, tr("进入编程模式出错%1").arg(r.st));
         return false;
     }
-    const QByteArray &loader = m_loaderImage;
-    QByteArray app = m_appImage;
-    const int lsize = loader.size();
-    const int asize = app.size();
-    const int base = lsize + asize;
-    const bool fast = isFast();
-    auto checks = [&](int p1, int p2) {
-        if (fast)
-            return true;
-        uint8_t buf[4];
-        if (static_cast<MLX_LIN_Loader *>(this)->ReadFlashOrCRC(kCheckAddr, 4, buf, nad) != LOADER_OK) {
-            state(p1, QStringLiteral("Read Flash Error"));
-            return false;
-        }
-        uint8_t t = 0;
-        if (ReadTable(8, 1, &t, nad) != LOADER_OK) {
-            state(p2, QStringLiteral("Read Table Error"));
-            return false;
-        }
-        if (t == 1)
-            qCDebug(logEngine) << "supports dynamic programming timeouts";
-        return true;
-    };
-    const QString statusError = QStringLiteral("Read Status Error");
-    const QString gotError = QStringLiteral("Got Error %1");
+    r.app = m_appImage;
+    r.lsize = m_loaderImage.size();
+    r.asize = r.app.size();
+    r.base = r.lsize + r.asize;
 
     for (int guard = 0; guard < 8; ++guard) {
         if (stopped())
             return false;
-        int done = 0;
-        switch (st) {
-        case 0: {
-            if (!checks(2, 3))
-                return false;
-            uint8_t s = 0;
-            if (!fast && !poll(nad, &s, 4, statusError, gotError))
-                return false;
-            if (!fast && s != 0) {
-                st = s;
-                continue;
-            }
-            const uint8_t word[2] = {0x01, 0x00};
-            uint16_t actual = 0;
-            if (WriteFlash(kStateWord, word, 2, &actual, nad) != LOADER_OK || actual != 2) {
-                state(6, QStringLiteral("Set State Error"));
-                return false;
-            }
-            if (!poll(nad, &s, 7, statusError, gotError))
-                return false;
-            if (Restart(1, nad) != LOADER_OK) {
-                state(9, QStringLiteral("Restart Error"));
-                return false;
-            }
-            if (enter(nad, &ver, &st, 10, 500, 0) <= 0)
-                return false;
-            continue;
-        }
-        case 1: {
-            if (loader.isEmpty() || m_loaderStart != kLoaderStart) {
-                QString t = tr("Loader文件错误");
-                if (fast)
-                    t += QStringLiteral(" BlockNum = %1 StartAddr = %2")
-                             .arg(loader.isEmpty() ? 0 : 1)
-                             .arg(m_loaderStart, 4, 16, QLatin1Char('0'));
-                state(0, t);
-                return false;
-            }
-            if (!checks(11, 12))
-                return false;
-            const int lbase = fast ? lsize : base;
-            if (!writePages(loader, kLoaderStart, 0, lsize, nad, &done, lbase, QStringLiteral("Write Loader File..."),
-                            fast ? QStringLiteral("Write Loader Error") : QStringLiteral("Write Flash Error"),
-                            fast ? QStringLiteral("Write Loader Status Error") : statusError, 0))
-                return false;
-            uint8_t s = 0;
-            if (!poll(nad, &s, progress(done, lbase), statusError, gotError))
-                return false;
-            if (Restart(2, nad) != LOADER_OK) {
-                state(progress(done, lbase), QStringLiteral("Restart Error"));
-                return false;
-            }
-            if (enter(nad, &ver, &st, progress(done, lbase), 500, 1) <= 0)
-                return false;
-            if (st < 2 || st > 5) {
-                state(progress(done, lbase), tr("进入编程模式出错%1").arg(st));
-                return false;
-            }
-            continue;
-        }
-        case 2: {
-            if (m_appStart != kAppStartLow || asize < kTopOffset + kPage) {
-                // The top page comes from the image: a shorter image is refused.
-                state(0, tr("App文件错误"));
-                return false;
-            }
-            if (!checks(progress(lsize, base), progress(lsize, base)))
-                return false;
-            done = fast ? 0 : lsize;
-            const int abase = fast ? asize : base;
-            if (!writePages(app, m_appStart, 0, qMin(kFirstPart, asize), nad, &done, abase,
-                            QStringLiteral("Write App File..."),
-                            fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"),
-                            statusError, 0))
-                return false;
-            app[kTopStateOffset] = char(3);
-            uint16_t actual = 0;
-            const int r = WriteFlash(kTopPage, reinterpret_cast<const uint8_t *>(app.constData()) + kTopOffset,
-                                     kPage, &actual, nad);
-            if (r != LOADER_OK || actual != kPage) {
-                state(progress(done, abase), fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"));
-                return false;
-            }
-            state(progress(done, abase), QStringLiteral("Write App File..."));
-            uint8_t s = 0;
-            if (!poll(nad, &s, progress(done, abase), statusError, gotError)
-                || !poll(nad, &s, progress(done, abase), statusError, gotError))
-                return false;
-            if (Restart(3, nad) != LOADER_OK) {
-                state(progress(done, abase), QStringLiteral("Restart Error"));
-                return false;
-            }
-            if (enter(nad, &ver, &st, progress(done, abase), 100, 2) <= 0)
-                return false;
-            if (st < 3 || st > 5) {
-                state(progress(done, abase), tr("进入编程模式出错%1").arg(st));
-                return false;
-            }
-            continue;
-        }
-        case 3: {
-            if (asize < kFirstPart) {
-                state(0, tr("App文件错误"));
-                return false;
-            }
-            done = fast ? kFirstPart : lsize + kFirstPart;
-            const int abase = fast ? asize : base;
-            if (!checks(progress(done, abase), progress(done, abase)))
-                return false;
-            if (!writePages(app, m_appStart, kFirstPart, asize, nad, &done, abase, QStringLiteral("Write App File..."),
-                            fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"),
-                            fast ? QStringLiteral("Write App Status Error") : statusError, 0))
-                return false;
-            uint8_t s = 0;
-            if (!poll(nad, &s, progress(done, abase), statusError, gotError))
-                return false;
-            const uint8_t word[2] = {0x00, 0x00};
-            uint16_t actual = 0;
-            if (WriteFlash(kStateWord, word, 2, &actual, nad) != LOADER_OK || actual != 2) {
-                state(progress(done, abase), QStringLiteral("Set State Error"));
-                return false;
-            }
-            if (!poll(nad, &s, progress(done, abase), statusError, gotError))
-                return false;
-            if (Restart(0xFF, nad) != LOADER_OK) {
-                state(progress(done, abase), QStringLiteral("Restart Error"));
-                return false;
-            }
-            state(1000, QStringLiteral("Program Success! Elapsed Time = %1 ms").arg(elapsedMs()));
-            return true;
-        }
-        case 4: {
-            // Key and RAM block, then the whole application.
-            if (fast) {
-                QByteArray key(1, char(0x14));
-                key.append(reinterpret_cast<const char *>(kKey1), 8);
-                if (static_cast<MLX_FLIN_Loader *>(this)->fastData(key) != 0) {
-                    state(0, QStringLiteral("SetKey Error"));
-                    return false;
-                }
-            } else {
-                static_cast<MLX_LIN_Loader *>(this)->SetKey(kKey1, nad);
-                uint8_t t = 0;
-                if (ReadTable(8, 1, &t, nad) != LOADER_OK) {
-                    state(progress(lsize, base), QStringLiteral("Read Table Error"));
-                    return false;
-                }
-            }
-            uint16_t actual = 0;
-            if (WriteRAM(kRamAddr4, kRamBlock4, sizeof kRamBlock4, &actual, nad) != LOADER_OK) {
-                state(0, fast ? QStringLiteral("Write Ram Error") : QStringLiteral("Write Ram"));
-                return false;
-            }
-            if (fast) {
-                uint8_t e = 0, s = 0, c = 0;
-                if (ReadStatus(&e, &s, &c, nad) == LOADER_NO_RESP || e) {
-                    state(0, QStringLiteral("Get Status Error"));
-                    return false;
-                }
-                QByteArray a;
-                static_cast<MLX_FLIN_Loader *>(this)->fastRequest(QByteArray("\xD6\xF0\x00", 3), &a, 8);
-                WaitClock::sleepMs(50);
-            }
-            done = fast ? 0 : lsize;
-            const int abase = fast ? asize : base;
-            if (!writePages(app, m_appStart, 0, asize, nad, &done, abase, QStringLiteral("Write App File..."),
-                            fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"),
-                            fast ? QStringLiteral("Write App Status Error") : statusError, fast ? 20 : 0))
-                return false;
-            if (fast) {
-                QByteArray key(1, char(0x14));
-                key.append(reinterpret_cast<const char *>(kKey2), 8);
-                if (static_cast<MLX_FLIN_Loader *>(this)->fastData(key) != 0) {
-                    state(progress(done, abase), QStringLiteral("SetKey Error"));
-                    return false;
-                }
-            } else {
-                static_cast<MLX_LIN_Loader *>(this)->SetKey(kKey2, nad);
-            }
-            if (Restart(0xFF, nad) != LOADER_OK) {
-                state(progress(done, abase), QStringLiteral("Restart Error"));
-                return false;
-            }
-            state(1000, QStringLiteral("Program Success! Elapsed Time = %1 ms").arg(elapsedMs()));
-            return true;
-        }
-        case 5:
-            return stage5(app, m_appStart, nad, fast ? 0 : lsize, fast ? asize : base);
+        Step step = Step::Failed;
+        switch (r.st) {
+        case 0: step = stage0(r); break;
+        case 1: step = stage1(r); break;
+        case 2: step = stage2(r); break;
+        case 3: step = stage3(r); break;
+        case 4: step = stage4(r); break;
+        case 5: step = stage5(r); break;
         default:
-            state(1, tr("进入编程模式出错%1").arg(st));
+            state(1, tr("进入编程模式出错%1").arg(r.st));
             return false;
         }
+        if (step != Step::Next)
+            return step == Step::Done;
     }
     return false;
 }
 
-bool MlxLoader::stage5(const QByteArray &app, uint32_t appStart, uint8_t nad, int doneBase, int base)
+MlxLoader::Step MlxLoader::stage0(ProgramRun &r)
 {
     const bool fast = isFast();
-    auto *lin = fast ? nullptr : static_cast<MLX_LIN_Loader *>(this);
-    auto *flin = fast ? static_cast<MLX_FLIN_Loader *>(this) : nullptr;
-    QByteArray answer;
-    // The RAM block of the erase-first loader.
-    if (fast) {
-        uint16_t actual = 0;
-        QByteArray a;
-        const int n = flin->fastRequest(QByteArray("\x0D\x17\xA8\x00\x0A", 5), &a, 16);
-        if (n == -1000) {
-            state(0, QStringLiteral("Write Data1 Error!"));
-            return false;
-        }
-        if (n <= 0) {
-            state(0, QStringLiteral("Read Data1 Error!"));
-            return false;
-        }
-        QByteArray block(1, char(0xD3));
-        block.append(reinterpret_cast<const char *>(kRamBlock5), sizeof kRamBlock5);
-        if (flin->fastData(block) != 0) {
-            state(0, QStringLiteral("Write Data2 Error!"));
-            return false;
-        }
-        Q_UNUSED(actual)
-        WaitClock::sleepMs(2);
-        uint8_t e = 0, s = 0, c = 0;
-        const int rsp = ReadStatus(&e, &s, &c, nad);
-        if (rsp == LOADER_NO_RESP || (rsp == LOADER_OK && e)) {
-            qCDebug(logEngine) << "rsp = " << rsp;
-            state(0, QStringLiteral("Write Data2 Status Error!"));
-            return false;
-        }
-    } else {
-        auto req = [&](const QByteArray &b, int waitMs) {
-            const bool ok = lin->udsRequest(b, nad, 5);
-            emitUdsFrames();
-            if (!ok) {
-                state(0, tr("发送LIN数据出错！"));
-                return false;
-            }
-            if (waitMs > 0)
-                WaitClock::sleepMs(waitMs);
-            const int r = lin->udsResponse(&answer, nad, 500);
-            emitUdsFrames();
-            if (r < 0) {
-                state(0, tr("读取LIN数据出错！"));
-                return false;
-            }
-            return true;
-        };
-        QByteArray block("\xB4\xD3", 2);
-        block.append(reinterpret_cast<const char *>(kRamBlock5), sizeof kRamBlock5);
-        if (!req(QByteArray("\xB4\x0D\x17\xA8\x00\x0A", 6), 0) || !req(block, 0))
-            return false;
+    const QString statusError = QStringLiteral("Read Status Error");
+    const QString gotError = QStringLiteral("Got Error %1");
+    if (!checkChip(r.nad, 2, 3))
+        return Step::Failed;
+    uint8_t s = 0;
+    if (!fast && !poll(r.nad, &s, 4, statusError, gotError))
+        return Step::Failed;
+    if (!fast && s != 0) {
+        r.st = s;
+        return Step::Next;
     }
+    const uint8_t word[2] = {0x01, 0x00};
+    uint16_t actual = 0;
+    if (WriteFlash(kStateWord, word, 2, &actual, r.nad) != LOADER_OK || actual != 2) {
+        state(6, QStringLiteral("Set State Error"));
+        return Step::Failed;
+    }
+    if (!poll(r.nad, &s, 7, statusError, gotError))
+        return Step::Failed;
+    if (Restart(1, r.nad) != LOADER_OK) {
+        state(9, QStringLiteral("Restart Error"));
+        return Step::Failed;
+    }
+    if (enter(r.nad, &r.ver, &r.st, 10, 500, 0) <= 0)
+        return Step::Failed;
+    return Step::Next;
+}
+
+MlxLoader::Step MlxLoader::stage1(ProgramRun &r)
+{
+    const bool fast = isFast();
+    const QString statusError = QStringLiteral("Read Status Error");
+    const QByteArray &loader = m_loaderImage;
+    if (loader.isEmpty() || m_loaderStart != kLoaderStart) {
+        QString t = tr("Loader文件错误");
+        if (fast)
+            t += QStringLiteral(" BlockNum = %1 StartAddr = %2")
+                     .arg(loader.isEmpty() ? 0 : 1)
+                     .arg(m_loaderStart, 4, 16, QLatin1Char('0'));
+        state(0, t);
+        return Step::Failed;
+    }
+    if (!checkChip(r.nad, 11, 12))
+        return Step::Failed;
+    int done = 0;
+    const int lbase = fast ? r.lsize : r.base;
+    if (!writePages(loader, kLoaderStart, 0, r.lsize, r.nad, &done, lbase, QStringLiteral("Write Loader File..."),
+                    fast ? QStringLiteral("Write Loader Error") : QStringLiteral("Write Flash Error"),
+                    fast ? QStringLiteral("Write Loader Status Error") : statusError, 0))
+        return Step::Failed;
+    uint8_t s = 0;
+    if (!poll(r.nad, &s, progress(done, lbase), statusError, QStringLiteral("Got Error %1")))
+        return Step::Failed;
+    if (Restart(2, r.nad) != LOADER_OK) {
+        state(progress(done, lbase), QStringLiteral("Restart Error"));
+        return Step::Failed;
+    }
+    if (enter(r.nad, &r.ver, &r.st, progress(done, lbase), 500, 1) <= 0)
+        return Step::Failed;
+    if (r.st < 2 || r.st > 5) {
+        state(progress(done, lbase), tr("进入编程模式出错%1").arg(r.st));
+        return Step::Failed;
+    }
+    return Step::Next;
+}
+
+MlxLoader::Step MlxLoader::stage2(ProgramRun &r)
+{
+    const bool fast = isFast();
+    const QString statusError = QStringLiteral("Read Status Error");
+    const QString gotError = QStringLiteral("Got Error %1");
+    if (m_appStart != kAppStartLow || r.asize < kTopOffset + kPage) {
+        // The top page comes from the image: a shorter image is refused.
+        state(0, tr("App文件错误"));
+        return Step::Failed;
+    }
+    if (!checkChip(r.nad, progress(r.lsize, r.base), progress(r.lsize, r.base)))
+        return Step::Failed;
+    int done = fast ? 0 : r.lsize;
+    const int abase = fast ? r.asize : r.base;
+    if (!writePages(r.app, m_appStart, 0, qMin(kFirstPart, r.asize), r.nad, &done, abase,
+                    QStringLiteral("Write App File..."),
+                    fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"), statusError, 0))
+        return Step::Failed;
+    r.app[kTopStateOffset] = char(3);
+    uint16_t actual = 0;
+    const int w = WriteFlash(kTopPage, reinterpret_cast<const uint8_t *>(r.app.constData()) + kTopOffset, kPage,
+                             &actual, r.nad);
+    if (w != LOADER_OK || actual != kPage) {
+        state(progress(done, abase), fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"));
+        return Step::Failed;
+    }
+    state(progress(done, abase), QStringLiteral("Write App File..."));
+    uint8_t s = 0;
+    if (!poll(r.nad, &s, progress(done, abase), statusError, gotError)
+        || !poll(r.nad, &s, progress(done, abase), statusError, gotError))
+        return Step::Failed;
+    if (Restart(3, r.nad) != LOADER_OK) {
+        state(progress(done, abase), QStringLiteral("Restart Error"));
+        return Step::Failed;
+    }
+    if (enter(r.nad, &r.ver, &r.st, progress(done, abase), 100, 2) <= 0)
+        return Step::Failed;
+    if (r.st < 3 || r.st > 5) {
+        state(progress(done, abase), tr("进入编程模式出错%1").arg(r.st));
+        return Step::Failed;
+    }
+    return Step::Next;
+}
+
+MlxLoader::Step MlxLoader::stage3(ProgramRun &r)
+{
+    const bool fast = isFast();
+    const QString statusError = QStringLiteral("Read Status Error");
+    const QString gotError = QStringLiteral("Got Error %1");
+    if (r.asize < kFirstPart) {
+        state(0, tr("App文件错误"));
+        return Step::Failed;
+    }
+    int done = fast ? kFirstPart : r.lsize + kFirstPart;
+    const int abase = fast ? r.asize : r.base;
+    if (!checkChip(r.nad, progress(done, abase), progress(done, abase)))
+        return Step::Failed;
+    if (!writePages(r.app, m_appStart, kFirstPart, r.asize, r.nad, &done, abase, QStringLiteral("Write App File..."),
+                    fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"),
+                    fast ? QStringLiteral("Write App Status Error") : statusError, 0))
+        return Step::Failed;
+    uint8_t s = 0;
+    if (!poll(r.nad, &s, progress(done, abase), statusError, gotError))
+        return Step::Failed;
+    const uint8_t word[2] = {0x00, 0x00};
+    uint16_t actual = 0;
+    if (WriteFlash(kStateWord, word, 2, &actual, r.nad) != LOADER_OK || actual != 2) {
+        state(progress(done, abase), QStringLiteral("Set State Error"));
+        return Step::Failed;
+    }
+    if (!poll(r.nad, &s, progress(done, abase), statusError, gotError))
+        return Step::Failed;
+    if (Restart(0xFF, r.nad) != LOADER_OK) {
+        state(progress(done, abase), QStringLiteral("Restart Error"));
+        return Step::Failed;
+    }
+    state(1000, QStringLiteral("Program Success! Elapsed Time = %1 ms").arg(elapsedMs()));
+    return Step::Done;
+}
+
+MlxLoader::Step MlxLoader::stage4(ProgramRun &r)
+{
+    const bool fast = isFast();
+    // Key and RAM block, then the whole application.
+    if (!sendKey(kKey1, r.nad, 0) || !readTableAfterKey(r.nad, progress(r.lsize, r.base)))
+        return Step::Failed;
+    uint16_t actual = 0;
+    if (WriteRAM(kRamAddr4, kRamBlock4, sizeof kRamBlock4, &actual, r.nad) != LOADER_OK) {
+        state(0, fast ? QStringLiteral("Write Ram Error") : QStringLiteral("Write Ram"));
+        return Step::Failed;
+    }
+    if (!afterStage4Ram(r.nad))
+        return Step::Failed;
+    int done = fast ? 0 : r.lsize;
+    const int abase = fast ? r.asize : r.base;
+    if (!writePages(r.app, m_appStart, 0, r.asize, r.nad, &done, abase, QStringLiteral("Write App File..."),
+                    fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"),
+                    fast ? QStringLiteral("Write App Status Error") : QStringLiteral("Read Status Error"),
+                    fast ? 20 : 0))
+        return Step::Failed;
+    if (!sendKey(kKey2, r.nad, progress(done, abase)))
+        return Step::Failed;
+    if (Restart(0xFF, r.nad) != LOADER_OK) {
+        state(progress(done, abase), QStringLiteral("Restart Error"));
+        return Step::Failed;
+    }
+    state(1000, QStringLiteral("Program Success! Elapsed Time = %1 ms").arg(elapsedMs()));
+    return Step::Done;
+}
+
+MlxLoader::Step MlxLoader::stage5(ProgramRun &r)
+{
+    const bool fast = isFast();
+    const int doneBase = fast ? 0 : r.lsize;
+    const int base = fast ? r.asize : r.base;
+    const uint32_t appStart = m_appStart;
+    const QByteArray &app = r.app;
+    const uint8_t nad = r.nad;
+    // The RAM block of the erase-first loader.
+    if (!writeEraseRam(nad, true))
+        return Step::Failed;
     // Erase 16 sectors from 0x5800.
     for (int s = 0; s < kEraseSectors; ++s) {
         if (stopped())
-            return false;
+            return Step::Failed;
         const uint8_t hi = uint8_t((kEraseStart + uint32_t(kSectorSize) * s) >> 8);
-        if (fast) {
-            if (link().flinWrite(0x80, QByteArray::fromRawData("\x55", 1) + char(hi) + QByteArray("\x00\x00\x01", 3)) != 0) {
-                state(0, QStringLiteral("Erase Flash Error!"));
-                return false;
-            }
-            WaitClock::sleepMs(100);
-            QByteArray a;
-            if (link().flinRead(&a, 8) <= 0) {
-                state(0, QStringLiteral("Erase Flash Response Error!"));
-                return false;
-            }
-        } else {
-            const bool ok = lin->udsRequest(QByteArray("\xB4\x55", 2) + char(hi) + QByteArray("\x00\x00\x01", 3), nad, 5);
-            emitUdsFrames();
-            if (!ok) {
-                state(0, tr("发送LIN数据出错！"));
-                return false;
-            }
-            WaitClock::sleepMs(100);
-            if (lin->udsResponse(&answer, nad, 500) < 0) {
-                emitUdsFrames();
-                state(0, tr("读取LIN数据出错！"));
-                return false;
-            }
-            emitUdsFrames();
-        }
+        if (!eraseSector(hi, nad))
+            return Step::Failed;
         state((s + 1) * 2048000 / 32768, QStringLiteral("Erase Flash..."));
     }
     const int asize = app.size();
@@ -629,37 +553,28 @@ bool MlxLoader::stage5(const QByteArray &app, uint32_t appStart, uint8_t nad, in
     auto onePage = [&](int off) {
         const int len = qMin(kPage, asize - off);
         uint16_t actual = 0;
-        const int r = WriteFlash(appStart + uint32_t(off), reinterpret_cast<const uint8_t *>(app.constData()) + off,
+        const int w = WriteFlash(appStart + uint32_t(off), reinterpret_cast<const uint8_t *>(app.constData()) + off,
                                  uint16_t(len), &actual, nad);
         done += len;
-        if (r != LOADER_OK || actual != len) {
+        if (w != LOADER_OK || actual != len) {
             state(progress(done, base), fast ? QStringLiteral("Write App Error") : QStringLiteral("Write Flash Error"));
             return false;
         }
         state(progress(done, base), QStringLiteral("Write App File..."));
-        if (fast) {
-            uint8_t s = 0;
-            return poll(nad, &s, progress(done, base), QStringLiteral("Write App Status Error"),
-                        QStringLiteral("Write App Error %1"), 20);
-        }
-        if (lin->udsResponse(&answer, nad, 500) < 0) {
-            state(progress(done, base), tr("写数据响应错误！"));
-            return false;
-        }
-        return true;
+        return erasedPageAnswer(nad, progress(done, base));
     };
     for (int off = kPage; off < asize; off += kPage) {
         if (stopped() || !onePage(off))
-            return false;
+            return Step::Failed;
     }
     if (!onePage(0))
-        return false;
+        return Step::Failed;
     if (Restart(0xFF, nad) != LOADER_OK) {
         state(progress(done, base), QStringLiteral("Restart Error"));
-        return false;
+        return Step::Failed;
     }
     state(1000, QStringLiteral("Program Success! Elapsed Time = %1 ms").arg(elapsedMs()));
-    return true;
+    return Step::Done;
 }
 
 // ------------------------------------------------------------------ NVRAM
@@ -731,44 +646,8 @@ bool MlxLoader::StartProgramNVRAM(const QString &nvramFile, uint8_t nad)
     }
     if (ver != 0 && st == 5) {
         // The RAM block of the erase-first loader, then 8-byte chunks and a verify.
-        if (isFast()) {
-            QByteArray a;
-            auto *flin = static_cast<MLX_FLIN_Loader *>(this);
-            const int n = flin->fastRequest(QByteArray("\x0D\x17\xA8\x00\x0A", 5), &a, 16);
-            if (n == -1000) {
-                state(0, QStringLiteral("Write Data1 Error!"));
-                return false;
-            }
-            if (n <= 0) {
-                state(0, QStringLiteral("Read Data1 Error!"));
-                return false;
-            }
-            QByteArray block(1, char(0xD3));
-            block.append(reinterpret_cast<const char *>(kRamBlock5), sizeof kRamBlock5);
-            if (flin->fastData(block) != 0) {
-                state(0, QStringLiteral("Write Data2 Error!"));
-                return false;
-            }
-        } else {
-            auto *lin = static_cast<MLX_LIN_Loader *>(this);
-            QByteArray answer;
-            QByteArray block("\xB4\xD3", 2);
-            block.append(reinterpret_cast<const char *>(kRamBlock5), sizeof kRamBlock5);
-            for (const QByteArray &b : {QByteArray("\xB4\x0D\x17\xA8\x00\x0A", 6), block}) {
-                const bool ok = lin->udsRequest(b, nad, 5);
-                emitUdsFrames();
-                if (!ok) {
-                    state(0, tr("发送LIN数据出错！"));
-                    return false;
-                }
-                if (lin->udsResponse(&answer, nad, 500) < 0) {
-                    emitUdsFrames();
-                    state(0, tr("读取LIN数据出错！"));
-                    return false;
-                }
-                emitUdsFrames();
-            }
-        }
+        if (!writeEraseRam(nad, false))
+            return false;
         for (int off = 0; off < size; off += 8) {
             if (stopped())
                 return false;
@@ -780,18 +659,8 @@ bool MlxLoader::StartProgramNVRAM(const QString &nvramFile, uint8_t nad)
                 return false;
             }
             state(progress(off + len, size), QStringLiteral("Write NVRAM File..."));
-            if (isFast()) {
-                uint8_t s = 0;
-                if (!poll(nad, &s, progress(off + len, size), QStringLiteral("Write NVRAM Response Error"),
-                          QStringLiteral("Got Error %1"), 10, 10))
-                    return false;
-            } else {
-                QByteArray answer;
-                if (static_cast<MLX_LIN_Loader *>(this)->udsResponse(&answer, nad, 100) < 0) {
-                    state(progress(off + len, size), QStringLiteral("Write NVRAM Response Error"));
-                    return false;
-                }
-            }
+            if (!nvramChunkAnswer(nad, progress(off + len, size)))
+                return false;
         }
         for (int off = 0; off < size; off += 8) {
             const int len = qMin(8, size - off);

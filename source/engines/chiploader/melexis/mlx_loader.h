@@ -118,6 +118,28 @@ protected:
     qint64 elapsedMs() const;
     void restartTimer();
 
+    // The steps of the flows that differ by protocol. Each says what failed
+    // (state) before it returns false.
+    // Before a stage writes: the chip's check word and its table 8.
+    virtual bool checkChip(uint8_t nad, int flashProgress, int tableProgress) = 0;
+    // One of the two keys of the key-protected stage.
+    virtual bool sendKey(const uint8_t *key, uint8_t nad, int progress) = 0;
+    virtual bool readTableAfterKey(uint8_t nad, int progress) = 0;
+    // After the RAM block of the key-protected stage.
+    virtual bool afterStage4Ram(uint8_t nad) = 0;
+    // The RAM block of the erase-first loader; with `checkStatus` the chip's
+    // status must say it took the block.
+    virtual bool writeEraseRam(uint8_t nad, bool checkStatus) = 0;
+    // Erases the sector at `hi` << 8 for the erase-first loader.
+    virtual bool eraseSector(uint8_t hi, uint8_t nad) = 0;
+    // The chip's answer to a page written after an erase, and to an NVRAM chunk.
+    virtual bool erasedPageAnswer(uint8_t nad, int progress) = 0;
+    virtual bool nvramChunkAnswer(uint8_t nad, int progress) = 0;
+
+    // Status poll: false after its text.
+    bool poll(uint8_t nad, uint8_t *state, int progress, const QString &failText, const QString &errText,
+              int tries = 0, int gapMs = 0);
+
     int m_progTimeMs = 0;
     uint8_t m_fastSpeed = 40;
 
@@ -126,14 +148,19 @@ private:
     bool checkImages(const QString &loaderFile, const QString &appFile);
     // The NVRAM image (Intel HEX only, within 64 KiB); false after its text.
     bool nvramImage(const QString &nvramFile, ChipImage *image);
-    // Status poll: false after its text.
-    bool poll(uint8_t nad, uint8_t *state, int progress, const QString &failText, const QString &errText,
-              int tries = 0, int gapMs = 0);
     // Entry (three tries); 1 ok, 0 failed after its text, -1 no answer three times.
     int enter(uint8_t nad, uint32_t *ver, uint8_t *state, int progress, int gapMs, int afterStage);
     bool writePages(const QByteArray &image, uint32_t start, int from, int to, uint8_t nad, int *done, int base,
                     const QString &text, const QString &errText, const QString &statusText, int pollTries);
-    bool stage5(const QByteArray &app, uint32_t appStart, uint8_t nad, int doneBase, int base);
+    // The stages of StartProgram, one per loader state the chip reports.
+    struct ProgramRun;
+    enum class Step { Next, Done, Failed }; // Next: the stage the chip now reports
+    Step stage0(ProgramRun &r);
+    Step stage1(ProgramRun &r);
+    Step stage2(ProgramRun &r);
+    Step stage3(ProgramRun &r);
+    Step stage4(ProgramRun &r);
+    Step stage5(ProgramRun &r);
     int progress(int done, int base) const { return base > 0 ? int(qint64(done) * 1000 / base) : 0; }
 
     QString m_loaderFile;
@@ -178,7 +205,20 @@ public:
     bool udsRequest(const QByteArray &bytes, uint8_t nad, uint8_t stmin);
     int udsResponse(QByteArray *answer, uint8_t nad, int timeoutMs);
 
+protected:
+    bool checkChip(uint8_t nad, int flashProgress, int tableProgress) override;
+    bool sendKey(const uint8_t *key, uint8_t nad, int progress) override;
+    bool readTableAfterKey(uint8_t nad, int progress) override;
+    bool afterStage4Ram(uint8_t nad) override;
+    bool writeEraseRam(uint8_t nad, bool checkStatus) override;
+    bool eraseSector(uint8_t hi, uint8_t nad) override;
+    bool erasedPageAnswer(uint8_t nad, int progress) override;
+    bool nvramChunkAnswer(uint8_t nad, int progress) override;
+
 private:
+    // One diagnostic request and its answer, the frames shown; `waitMs`
+    // between them.
+    bool exchange(const QByteArray &bytes, uint8_t nad, int waitMs);
     int write(bool flash, uint32_t addr, const uint8_t *data, uint16_t len, uint16_t *actualLen, uint8_t nad);
 };
 
@@ -210,6 +250,15 @@ protected:
     uint32_t requestTime() const override { return 5; }
     uint32_t responseTime() const override { return 1; }
     uint8_t recordByte18() const override { return 0; }
+
+    bool checkChip(uint8_t nad, int flashProgress, int tableProgress) override;
+    bool sendKey(const uint8_t *key, uint8_t nad, int progress) override;
+    bool readTableAfterKey(uint8_t nad, int progress) override;
+    bool afterStage4Ram(uint8_t nad) override;
+    bool writeEraseRam(uint8_t nad, bool checkStatus) override;
+    bool eraseSector(uint8_t hi, uint8_t nad) override;
+    bool erasedPageAnswer(uint8_t nad, int progress) override;
+    bool nvramChunkAnswer(uint8_t nad, int progress) override;
 
 private:
     int writeCommand(uint8_t op, uint32_t addr, const uint8_t *data, uint16_t len, uint16_t *actualLen, int pauseMs);

@@ -310,7 +310,7 @@ void FormSendSentMsg::buildLists()
         c.write = [kind](const QString &name, const QList<QStringList> &rows, QString *error) {
             return SentListFile::write(kind, name, rows, true, error);
         };
-        c.read = [kind](const QString &name) { return ListFile::read(name, magic(kind)); };
+        c.read = [kind](const QString &name) { return SentListFile::readContent(kind, name); };
         c.extension = QStringLiteral(".sentlist");
         c.filter = tr("Sent List File (*.sentlist);;Any file (*)");
         return c;

@@ -77,7 +77,8 @@ Content load(const QString &path, int onlyVersion = 0);
 // else decimal); 0 when it does not read.
 uint32_t parseCNumber(const QString &text);
 // The ranges of a version 1.0 row: request and response ID 0..3F, NAD and
-// service ID 0..FF (C convention), parameters hex bytes (at most 4095),
+// service ID 0..FF (C convention), at most 4094 parameter bytes (the
+// service ID and they make a request),
 // checksum model and get response 0..1, frame period, response time-out
 // and delay 0..4294967295 (C convention).
 QList<ListFile::FieldRange> rangesV1(const QStringList &row);

@@ -191,10 +191,9 @@ QList<ListFormat> listFormats()
         };
         f << l;
     }
-    // Formats without hex fields but V1.0's parameters: their line ends are
-    // walked all the same.
+    // Formats without hex fields: their line ends are walked all the same.
     {
-        ListFormat l{"LIN UDS V1.0", QString::fromLatin1(LinUdsListFile::MagicV1), 11, ones(11), {{5, QString()}}, nullptr};
+        ListFormat l{"LIN UDS V1.0", QString::fromLatin1(LinUdsListFile::MagicV1), 11, ones(11), {}, nullptr};
         l.read = [](const QString &p) {
             const LinUdsListFile::Content c = LinUdsListFile::load(p);
             return ListReading{c.rows.size(), c.errors, c.status != LinUdsListFile::Status::Ok};
@@ -396,7 +395,7 @@ QList<RangeCase> rangeCases()
           << RangeCase{"LIN UDS V1.0", "response id", {}, 2, "64", "63", t.at(2), "0～63"}
           << RangeCase{"LIN UDS V1.0", "NAD", {}, 3, "256", "255", t.at(3), "0～255"}
           << RangeCase{"LIN UDS V1.0", "service id", {}, 4, "0x100", "0xFF", t.at(4), "0～255"}
-          << RangeCase{"LIN UDS V1.0", "parameters", {}, 5, bytesOf(4096), bytesOf(4095), t.at(5), "0～4095"}
+          << RangeCase{"LIN UDS V1.0", "parameters", {}, 5, bytesOf(4095), bytesOf(4094), t.at(5), "0～4094"}
           << RangeCase{"LIN UDS V1.0", "checksum model", {}, 6, "2", "0", t.at(6), "0～1"}
           << RangeCase{"LIN UDS V1.0", "get response", {}, 7, "2", "0", t.at(7), "0～1"}
           << RangeCase{"LIN UDS V1.0", "period", {}, 8, "-1", "4294967295", t.at(8), u32}

@@ -869,6 +869,22 @@ private slots:
         QVERIFY2(FileLineErrors::report(path, r.errors).contains(QDir::toNativeSeparators(path)), qPrintable(message));
     }
 
+    // A LIN list opened as a trace refuses such a row as its list reader
+    // does: with its line and the range, the frames around it read.
+    void linListTraceOutOfRange()
+    {
+        const QByteArray image = "QUELLAN LIN List File V1.0\r\nt\r\n"
+                                 "1,主机写,增强校验,3C,01,10,1,,禁止,0\r\n"
+                                 "1,主机写,增强校验,40,01,10,1,,禁止,0\r\n"
+                                 "1,主机写,增强校验,3C,01 02 03 04 05 06 07 08 09,10,1,,禁止,0\r\n"
+                                 "1,主机写,增强校验,3F,01,10,1,,禁止,0\r\n";
+        const TraceReading r = lin(image, QStringLiteral("a.linlist"), linListFile);
+        QCOMPARE(r.times.size(), 2);
+        QCOMPARE(r.report.invalidLines, (QList<qint64>{4, 5}));
+        QVERIFY2(r.report.invalidReasons.value(0).contains(QStringLiteral("0～3F")), qPrintable(r.report.invalidReasons.value(0)));
+        QVERIFY2(r.report.invalidReasons.value(1).contains(QStringLiteral("0～8")), qPrintable(r.report.invalidReasons.value(1)));
+    }
+
     void listLineEnds_data()
     {
         QTest::addColumn<int>("format");

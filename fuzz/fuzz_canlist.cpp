@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (!w.words.knows(row.at(w.index)))
                 abort();
         }
+        // Rows read are inside their fields' ranges: sent as they say.
+        if (!ListFile::rangesProblem(CanListFile::fieldRanges(row), row).isEmpty())
+            abort();
     }
     const CanListFile::List again = CanListFile::fromContent(ListFile::parse(
         ListFile::compose(CanListFile::magic(), CanListFile::titles(), CanListFile::storedRecords(list.rows), false),

@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QStringList &row : list.rows) {
         if (row.size() != LinListFile::FieldCount)
             abort();
+        // Rows read are inside their fields' ranges: sent as they say.
+        if (!LinListFile::rowRefusal(row, 0).isEmpty())
+            abort();
         const LIN_SEND_MSG_INFO r = LinListFile::requestOf(row, channel, true);
         if (r.Msg.DataLen > 8 || r.SendMsgNum < 1 || (r.Msg.PID > 0x3F && r.Msg.PID != 255))
             abort();

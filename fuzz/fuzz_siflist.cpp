@@ -20,10 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Q_UNUSED(quiet)
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
     const SifListFile::List list =
-        SifListFile::fromContent(ListFile::parse(bytes, SifListFile::magic()));
+        SifListFile::fromContent(SifListFile::checked(ListFile::parse(bytes, SifListFile::magic())));
     QVector<SIF_MSG> records;
     for (const QStringList &row : list.rows) {
         if (row.size() != SifListFile::FieldCount)
+            __builtin_trap();
+        // Rows read are inside their ranges: a record holds them whole.
+        if (!SifListFile::rowProblem(row).isEmpty())
             __builtin_trap();
         SIF_MSG m;
         if (SifListFile::rowRecord(row, &m) && records.size() < SifListFile::kMaxListRecords)

@@ -15294,6 +15294,46 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>“%1”列的“%2”：%3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1～%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”不是十进制整数，允许的范围为 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”不是整数，允许的范围为 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”不是数字，允许的范围为 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”超出范围，允许的范围为 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”：第%3个半字节“%4”不是十六进制数（0～F）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”有 %3 个半字节，允许 %4 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”有 %3 个字节，允许 %4 个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ListFileSendWindow</name>

@@ -15359,6 +15359,46 @@ File name: %1</translation>
         <source>“%1”列的“%2”：%3</source>
         <translation>&quot;%2&quot; in column &quot;%1&quot;: %3</translation>
     </message>
+    <message>
+        <source>%1～%2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”不是十进制整数，允许的范围为 %3</source>
+        <translation>&quot;%2&quot; in column &quot;%1&quot; is not a decimal integer; allowed: %3</translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”不是整数，允许的范围为 %3</source>
+        <translation>&quot;%2&quot; in column &quot;%1&quot; is not an integer; allowed: %3</translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”不是数字，允许的范围为 %3</source>
+        <translation>&quot;%2&quot; in column &quot;%1&quot; is not a number; allowed: %3</translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”超出范围，允许的范围为 %3</source>
+        <translation>&quot;%2&quot; in column &quot;%1&quot; is out of range; allowed: %3</translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”：第%3个半字节“%4”不是十六进制数（0～F）</source>
+        <translation>&quot;%2&quot; in column &quot;%1&quot;: nibble %3, &quot;%4&quot;, is not a hexadecimal digit (0 to F)</translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”有 %3 个半字节，允许 %4 个</source>
+        <translation>&quot;%2&quot; in column &quot;%1&quot; has %3 nibbles; allowed: %4</translation>
+    </message>
+    <message>
+        <source>“%1”列的“%2”有 %3 个字节，允许 %4 个</source>
+        <translation>&quot;%2&quot; in column &quot;%1&quot; has %3 bytes; allowed: %4</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation>Row %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ListFileSendWindow</name>

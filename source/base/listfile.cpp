@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <climits>
+#include <cmath>
+
 namespace ListFile {
 
 namespace {
@@ -407,6 +410,134 @@ void checkHex(Content *content, const QList<HexColumn> &columns, bool (*skip)(co
                 }
             }
         }
+        if (!problem.isEmpty()) {
+            content->errors.append({content->lines.value(r), problem});
+            refused = true;
+            continue;
+        }
+        kept << record;
+        keptLines << content->lines.value(r);
+    }
+    if (!refused)
+        return;
+    content->records = kept;
+    content->lines = keptLines;
+}
+
+QString rangeText(const FieldRange &range)
+{
+    const auto number = [&range](qint64 v) {
+        if (range.kind == FieldRange::Hex)
+            return QString::number(v, 16).toUpper();
+        return QString::number(v, range.kind == FieldRange::Binary ? 2 : 10);
+    };
+    QString text = range.min == range.max
+                       ? number(range.min)
+                       : QCoreApplication::translate("ListFile", "%1～%2").arg(number(range.min), number(range.max));
+    for (qint64 v : range.also)
+        text += QCoreApplication::translate("ListFile", "、") + number(v);
+    return text;
+}
+
+QString rangeProblem(const FieldRange &range, const QString &field)
+{
+    const QString trimmed = field.trimmed();
+    if (trimmed.isEmpty() && range.optional)
+        return QString();
+    qint64 value = 0;
+    bool ok = false;
+    switch (range.kind) {
+    case FieldRange::Decimal:
+        value = trimmed.toLongLong(&ok, 10);
+        if (!ok) {
+            return QCoreApplication::translate("ListFile", "“%1”列的“%2”不是十进制整数，允许的范围为 %3")
+                .arg(range.column, field, rangeText(range));
+        }
+        break;
+    case FieldRange::Number:
+    case FieldRange::Binary:
+        value = trimmed.toLongLong(&ok, range.kind == FieldRange::Binary ? 2 : 0);
+        if (!ok) {
+            return QCoreApplication::translate("ListFile", "“%1”列的“%2”不是整数，允许的范围为 %3")
+                .arg(range.column, field, rangeText(range));
+        }
+        break;
+    case FieldRange::Real: {
+        const double v = trimmed.toDouble(&ok);
+        if (!ok || !std::isfinite(v)) {
+            return QCoreApplication::translate("ListFile", "“%1”列的“%2”不是数字，允许的范围为 %3")
+                .arg(range.column, field, rangeText(range));
+        }
+        if (v >= double(range.min) && v <= double(range.max))
+            return QString();
+        return QCoreApplication::translate("ListFile", "“%1”列的“%2”超出范围，允许的范围为 %3")
+            .arg(range.column, field, rangeText(range));
+    }
+    case FieldRange::Nibbles: {
+        const QStringList groups = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int i = 0; i < groups.size(); ++i) {
+            const HexField::Number n = HexField::parseNumber(groups.at(i), 8);
+            if (!n.ok() || n.value > 0xF) {
+                return QCoreApplication::translate("ListFile", "“%1”列的“%2”：第%3个半字节“%4”不是十六进制数（0～F）")
+                    .arg(range.column, field, QString::number(i + 1), groups.at(i));
+            }
+        }
+        if (groups.size() < range.min || groups.size() > range.max) {
+            return QCoreApplication::translate("ListFile", "“%1”列的“%2”有 %3 个半字节，允许 %4 个")
+                .arg(range.column, field, QString::number(groups.size()), rangeText(range));
+        }
+        return QString();
+    }
+    case FieldRange::Hex: {
+        const HexField::Number n = HexField::parseNumber(field, 16);
+        if (!n.ok())
+            return QString(); // the hex check names it
+        value = n.value > quint64(LLONG_MAX) ? LLONG_MAX : qint64(n.value);
+        break;
+    }
+    case FieldRange::Bytes: {
+        const HexField::Result r = HexField::parse(field);
+        if (!r.ok())
+            return QString();
+        value = r.parts;
+        if (value < range.min || value > range.max) {
+            return QCoreApplication::translate("ListFile", "“%1”列的“%2”有 %3 个字节，允许 %4 个")
+                .arg(range.column, field, QString::number(value), rangeText(range));
+        }
+        return QString();
+    }
+    }
+    if ((value >= range.min && value <= range.max) || range.also.contains(value))
+        return QString();
+    return QCoreApplication::translate("ListFile", "“%1”列的“%2”超出范围，允许的范围为 %3")
+        .arg(range.column, field, rangeText(range));
+}
+
+QString rowRefusal(int row, const QString &problem)
+{
+    return QCoreApplication::translate("ListFile", "第%1行：%2").arg(QString::number(row + 1), problem);
+}
+
+QString rangesProblem(const QList<FieldRange> &ranges, const QStringList &record)
+{
+    for (const FieldRange &r : ranges) {
+        if (r.index < 0 || r.index >= record.size())
+            continue;
+        const QString problem = rangeProblem(r, record.at(r.index));
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
+}
+
+void checkRanges(Content *content, RangesOf ranges, bool (*skip)(const QStringList &))
+{
+    QList<QStringList> kept;
+    QList<int> keptLines;
+    bool refused = false;
+    for (int r = 0; r < content->records.size(); ++r) {
+        const QStringList &record = content->records.at(r);
+        const QString problem = skip && skip(record) ? QString() : rangesProblem(ranges(record), record);
         if (!problem.isEmpty()) {
             content->errors.append({content->lines.value(r), problem});
             refused = true;

@@ -29,6 +29,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QVector>
 #include <QString>
 #include <QStringList>
 
@@ -119,6 +120,60 @@ QString hexProblem(const HexColumn &column, const QString &field);
 // `skip` (when given) exempts records that are no rows (a settings record).
 void checkHex(Content *content, const QList<HexColumn> &columns,
               bool (*skip)(const QStringList &record) = nullptr);
+
+// The range a field of a row must keep: beside the hex check, what a row
+// may hold before it is sent. A field holds
+//   Decimal  a decimal integer (blanks around it allowed),
+//   Hex      a hexadecimal number (read as HexField::parseNumber reads it;
+//            one that does not read is left to checkHex),
+//   Bytes    data bytes (HexField::parse), the range is their number,
+//   Number   an integer in the C convention ("0x" hexadecimal, a leading 0
+//            octal, else decimal),
+//   Real     a decimal number with or without fraction (12.5),
+//   Binary   binary digits ("0101"),
+//   Nibbles  hexadecimal groups separated by blanks, each one nibble
+//            (0..F, "0x" and leading zeros allowed), the range their number,
+// and it must lie from min to max or be one of `also` (the lengths of a CAN
+// FD frame past 8). With `optional` an empty field is taken (the reader
+// fills in its default). Nothing is ever cut or masked into the range: a
+// row outside it is refused whole.
+struct FieldRange
+{
+    enum Kind { Decimal, Hex, Bytes, Number, Real, Binary, Nibbles };
+    int index;
+    QString column;
+    Kind kind = Decimal;
+    qint64 min = 0;
+    qint64 max = 0;
+    bool optional = false;
+    QVector<qint64> also = {};
+};
+// The ranges of one record: a format declares them by the record's other
+// fields (the identifier by frame format, the length by CAN type).
+using RangesOf = QList<FieldRange> (*)(const QStringList &record);
+
+// The values a range allows as text, e.g. "0～8", "0～8、12、16" or, for a
+// hex field, "0～7FF" (running language).
+QString rangeText(const FieldRange &range);
+// The message of a field outside its range (empty: inside it): the column,
+// the field as typed and the range allowed.
+QString rangeProblem(const FieldRange &range, const QString &field);
+// The first problem of a record's fields by `ranges` (empty: every field is
+// inside). Fields a record does not have are not checked.
+QString rangesProblem(const QList<FieldRange> &ranges, const QStringList &record);
+// Checks every record by the ranges its format declares for it, after
+// checkHex: a record with a field outside its range is removed and reported
+// in `errors` with its line (the report names the file); `skip` (when
+// given) exempts records that are no rows.
+void checkRanges(Content *content, RangesOf ranges, bool (*skip)(const QStringList &record) = nullptr);
+
+// What a send page shows when it refuses a row of its table (0-based `row`)
+// for `problem`: "第n行：" and the problem.
+QString rowRefusal(int row, const QString &problem);
+
+// The largest 32-bit values, for ranges.
+constexpr qint64 kMaxUInt32 = 0xFFFFFFFFll;
+constexpr qint64 kMaxInt32 = 0x7FFFFFFFll;
 
 // Parses a whole file image. The first line is decoded as UTF-8 with a
 // leading byte-order mark dropped, then CR and LF are removed; it must

@@ -340,6 +340,12 @@ TraceReadReport readLinListFile(const LinTraceSource &src, RecordSink<LIN_EX_MSG
                     return true;
                 }
             }
+            // So is a value outside its field's range.
+            const QString outside = ListFile::rangesProblem(LinListFile::fieldRanges(f), f);
+            if (!outside.isEmpty()) {
+                report.skipLine(rows.lineNumber(), outside);
+                return true;
+            }
             const int type = LinSendText::typeIndex(f.at(LinListFile::Type));
             const int check = LinSendText::checkIndex(f.at(LinListFile::Check));
             if (type < 0 || check < 0)

@@ -55,10 +55,19 @@ Row rowOf(const QStringList &fields)
     return r;
 }
 
+QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = titles();
+    return {{1, t.at(1), R::Decimal, PwmTiming::kMinFrequency, PwmTiming::kMaxFrequency},
+            {2, t.at(2), R::Real, 0, 100}};
+}
+
 namespace {
 
-Loaded fromContent(const ListFile::Content &c)
+Loaded fromContent(ListFile::Content c)
 {
+    ListFile::checkRanges(&c, fieldRanges);
     Loaded l;
     l.status = c.status;
     l.reason = c.reason;

@@ -52,6 +52,10 @@ struct Row
 
 // The column titles, translated ("选择", "输出频率(Hz)", "占空比值(%)", "输出时间").
 QStringList titles();
+// The ranges of a row: frequency 1..100000 Hz, duty 0..100 %. A line
+// outside them is refused with its line and the range allowed
+// (Loaded::errors), never limited into it.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
 // "12.5" for 12.5: six significant digits, no trailing zeros.
 QString dutyText(double duty);
 QStringList fieldsOf(const Row &row);

@@ -66,6 +66,30 @@ QByteArray encode(int version, const Rows &rows)
     return out;
 }
 
+QList<ListFile::FieldRange> rangesV1(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = headerV1();
+    return {{1, t.at(1), R::Number, 0, 0x3F},
+            {2, t.at(2), R::Number, 0, 0x3F},
+            {3, t.at(3), R::Number, 0, 0xFF},
+            {4, t.at(4), R::Number, 0, 0xFF},
+            {5, t.at(5), R::Bytes, 0, UdsListFile::kMaxPduBytes - 1}, // after the service ID
+            {6, t.at(6), R::Decimal, 0, 1},
+            {7, t.at(7), R::Decimal, 0, 1, true},
+            {8, t.at(8), R::Number, 0, ListFile::kMaxUInt32},
+            {9, t.at(9), R::Number, 0, ListFile::kMaxUInt32},
+            {10, t.at(10), R::Number, 0, ListFile::kMaxUInt32}};
+}
+
+QList<ListFile::FieldRange> rangesV2(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = headerV2();
+    return {{2, t.at(2), R::Bytes, 0, UdsListFile::kMaxPduBytes},
+            {5, t.at(4), R::Decimal, 0, ListFile::kMaxInt32, true}};
+}
+
 Content decode(const QByteArray &bytes, int onlyVersion)
 {
     Content c;
@@ -82,8 +106,12 @@ Content decode(const QByteArray &bytes, int onlyVersion)
             continue;
         // The console's request PDU is hex bytes: a row whose PDU does not
         // read is refused with its line, column and place.
+        // Values outside their field's range are refused with the range
+        // allowed (the parameters of a version 1.0 row are kept as typed:
+        // the page refuses them at its send).
         if (version == 2)
             ListFile::checkHex(&content, {{2, headerV2().at(2)}});
+        ListFile::checkRanges(&content, version == 2 ? rangesV2 : rangesV1);
         c.version = version;
         c.errors = content.errors;
         for (int i = 0; i < content.records.size(); ++i) {

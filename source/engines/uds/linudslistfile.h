@@ -30,6 +30,7 @@
 // other rows read as they are.
 
 #include "filewords.h"
+#include "listfile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -75,6 +76,15 @@ Content load(const QString &path, int onlyVersion = 0);
 // An unsigned number in the C convention (0x hexadecimal, leading 0 octal,
 // else decimal); 0 when it does not read.
 uint32_t parseCNumber(const QString &text);
+// The ranges of a version 1.0 row: request and response ID 0..3F, NAD and
+// service ID 0..FF (C convention), at most 4094 parameter bytes (the
+// service ID and they make a request),
+// checksum model and get response 0..1, frame period, response time-out
+// and delay 0..4294967295 (C convention).
+QList<ListFile::FieldRange> rangesV1(const QStringList &row);
+// The ranges of a version 2.0 row: a request PDU of at most 4095 bytes, the
+// delay 0..2147483647 ms (may be empty).
+QList<ListFile::FieldRange> rangesV2(const QStringList &row);
 
 // A version 1.0 row as a version 2.0 row: no name, request = service ID in
 // hexadecimal (at least two digits) and the parameters, suppress when no

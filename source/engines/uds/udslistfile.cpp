@@ -99,6 +99,13 @@ QByteArray encode(const QList<Row> &rows)
     return out;
 }
 
+QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = headerFields();
+    return {{2, t.at(2), R::Bytes, 0, kMaxPduBytes}, {6, t.at(6), R::Decimal, 0, ListFile::kMaxUInt32, true}};
+}
+
 ReadResult decode(const QByteArray &bytes)
 {
     ReadResult r;
@@ -109,6 +116,7 @@ ReadResult decode(const QByteArray &bytes)
     // The request PDU is hex bytes: a row whose PDU does not read is
     // refused with its line, column and place.
     ListFile::checkHex(&content, {{2, headerFields().at(2)}});
+    ListFile::checkRanges(&content, fieldRanges);
     if (content.status != ListFile::Status::Ok) {
         r.status = ReadStatus::NotAListFile;
         r.reason = content.reason;

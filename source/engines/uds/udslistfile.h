@@ -28,6 +28,7 @@
 // line end are refused with their lines (ReadResult::errors).
 
 #include "filewords.h"
+#include "listfile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -56,6 +57,12 @@ bool operator==(const Row &a, const Row &b);
 
 // The header line's fields in the current interface language.
 QStringList headerFields();
+// The bytes a request holds at most (ISO-TP).
+constexpr int kMaxPduBytes = 4095;
+// The ranges of a row: the request PDU of at most 4095 bytes, the delay
+// 0..4294967295 ms (may be empty). A row outside them is refused at reading
+// (ReadResult::errors) with the range allowed.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
 
 // Address type texts: the stored (untranslated) form and the reading rule.
 QString storedAddrType(uint8_t addrType);

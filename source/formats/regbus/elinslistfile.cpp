@@ -1,5 +1,7 @@
 #include "elinslistfile.h"
 
+#include "elinssendframe.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -23,10 +25,26 @@ QList<ListFile::HexColumn> hexColumns()
     return {{5, titles().at(5)}};
 }
 
+QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    using namespace ElinsSendFrame;
+    const QStringList t = titles();
+    // The lengths of every protocol version (lengthsFor).
+    return {{FCommand, t.at(FCommand), R::Decimal, 0, 2},
+            {FDevId, t.at(FDevId), R::Decimal, 0, 31},
+            {FRegAddr, t.at(FRegAddr), R::Decimal, 0, 2047},
+            {FLength, t.at(FLength), R::Decimal, 1, 4, false, {8, 12, 16, 25, 32, 36, 37, 45, 49, 54, 64}},
+            {FData, t.at(FData), R::Bytes, 0, kMaxData},
+            {FFrameTime, t.at(FFrameTime), R::Decimal, 0, ListFile::kMaxInt32, true},
+            {FSendTimes, t.at(FSendTimes), R::Decimal, 0, 0xFFFF}};
+}
+
 ListFile::Content parse(const QByteArray &bytes)
 {
     ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 
@@ -34,6 +52,7 @@ ListFile::Content read(const QString &path)
 {
     ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 

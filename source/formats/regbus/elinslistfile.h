@@ -27,6 +27,12 @@ QString tempFileName();
 // The hex field, the data bytes: reading refuses a line whose data does not
 // read (Content::errors) with its line, column and place.
 QList<ListFile::HexColumn> hexColumns();
+// The ranges of a row: command 0..2, device ID 0..31, register address
+// 0..2047, a data length of a protocol version (1..4, 8, 12, 16, 25, 32,
+// 36, 37, 45, 49, 54, 64), at most 64 data bytes, frame period
+// 0..2147483647 µs (may be empty), send count 0..65535. Reading refuses a
+// line outside them (Content::errors) with the range allowed.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
 ListFile::Content parse(const QByteArray &bytes);
 ListFile::Content read(const QString &path);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);

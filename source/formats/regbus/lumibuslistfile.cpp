@@ -1,5 +1,7 @@
 #include "lumibuslistfile.h"
 
+#include "lumibussendframe.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -23,10 +25,28 @@ QList<ListFile::HexColumn> hexColumns()
     return {{8, titles().at(8)}};
 }
 
+QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    using namespace LumibusSendFrame;
+    const QStringList t = titles();
+    return {{FType, t.at(FType), R::Decimal, 0, 1},
+            {FWr, t.at(FWr), R::Decimal, 0, 1},
+            {FBcon, t.at(FBcon), R::Decimal, 0, 1},
+            {FCmd, t.at(FCmd), R::Decimal, 0, 2},
+            {FDevId, t.at(FDevId), R::Number, 0, 255},
+            {FRegAddr, t.at(FRegAddr), R::Number, 0, 255},
+            {FLength, t.at(FLength), R::Decimal, 1, 16, false, {kMaxData}},
+            {FData, t.at(FData), R::Bytes, 0, kMaxData},
+            {FFrameTime, t.at(FFrameTime), R::Decimal, 0, ListFile::kMaxInt32, true},
+            {FSendTimes, t.at(FSendTimes), R::Decimal, 0, 0xFFFF}};
+}
+
 ListFile::Content parse(const QByteArray &bytes)
 {
     ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 
@@ -34,6 +54,7 @@ ListFile::Content read(const QString &path)
 {
     ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 

@@ -4,6 +4,11 @@
 // - a list row whose hex field is no hex (in any of the format's hex
 //   columns) is refused at import with its line, its column and the place
 //   in the field; the rows around it are read;
+// - a list row with a value outside its field's range (identifier by frame
+//   format, length by bus and CAN type, bytes per row, delays, periods and
+//   counts not negative, every other numbered field) is refused at import
+//   with its line, its column, the field as typed and the range allowed;
+//   a value at the range's edge is read;
 // - LF, CR LF and a lone CR are line ends, mixed in one file or alone;
 // - a trace whose last line was cut names that line and says "cut short";
 // - a trace written with times that are not exact in binary (x.020,
@@ -22,6 +27,8 @@
 #include "elinsdisplaylist.h"
 #include "elinsformatter.h"
 #include "elinslistfile.h"
+#include "elinssendframe.h"
+#include "cansendplanner.h"
 #include "elinstracefiles.h"
 #include "eucanlistfile.h"
 #include "filewords.h"
@@ -38,6 +45,7 @@
 #include "listfile.h"
 #include "listwords.h"
 #include "lumibuslistfile.h"
+#include "lumibussendframe.h"
 #include "melibulistfile.h"
 #include "ncanlistfile.h"
 #include "pwmlistfile.h"
@@ -195,9 +203,11 @@ QList<ListFormat> listFormats()
     for (const SentListFile::Kind kind : {SentListFile::Kind::Fast, SentListFile::Kind::Slow}) {
         ListFormat l{kind == SentListFile::Kind::Fast ? "SENT fast" : "SENT serial", SentListFile::magic(kind), 7,
                      ones(7), {}, nullptr};
+        if (kind == SentListFile::Kind::Slow)
+            l.row[SentListFile::SType] = QStringLiteral("2");
         l.read = [kind](const QString &p) {
             const SentListFile::List c = SentListFile::read(kind, p);
-            return ListReading{c.rows.size(), {}, c.status != ListFile::Status::Ok};
+            return ListReading{c.rows.size(), c.errors, c.status != ListFile::Status::Ok};
         };
         f << l;
     }
@@ -236,6 +246,187 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         return QString();
     return path;
+}
+
+// "11 11 ..." of n bytes.
+QString bytesOf(int n)
+{
+    QStringList b;
+    for (int i = 0; i < n; ++i)
+        b << QStringLiteral("11");
+    return b.join(QLatin1Char(' '));
+}
+
+// A row of a list format with one field outside its range: the format's
+// good row with the `setup` fields set, the field at `index` set to `bad`
+// (refused, naming `column`, `bad` and `allowed`) or to `edge` (the edge of
+// the range, read).
+struct RangeCase
+{
+    QString format;
+    QString what;
+    QList<QPair<int, QString>> setup;
+    int index;
+    QString bad;
+    QString edge;
+    QString column;
+    QString allowed;
+};
+
+QList<RangeCase> rangeCases()
+{
+    QList<RangeCase> c;
+    const QString u32 = QStringLiteral("0～4294967295");
+    const QString i32 = QStringLiteral("0～2147483647");
+    {
+        using namespace CanSendPlan;
+        const QStringList t = CanListFile::titles();
+        const QPair<int, QString> extended{FFrameType, ListWords::canFrameType().stored(1)};
+        const QPair<int, QString> fd{FCanType, ListWords::canType().stored(1)};
+        c << RangeCase{"CAN", "standard id", {}, FId, "00000800", "7FF", t.at(FId), "0～7FF"}
+          << RangeCase{"CAN", "extended id", {extended}, FId, "20000000", "1FFFFFFF", t.at(FId), "0～1FFFFFFF"}
+          << RangeCase{"CAN", "classic length", {}, FLength, "9", "8", t.at(FLength), "0～8"}
+          << RangeCase{"CAN", "CAN FD length", {fd}, FLength, "9", "64", t.at(FLength), "0～8、12、16、20、24、32、48、64"}
+          << RangeCase{"CAN", "classic bytes", {}, FData, bytesOf(9), bytesOf(8), t.at(FData), "0～8"}
+          << RangeCase{"CAN", "CAN FD bytes", {fd}, FData, bytesOf(65), bytesOf(64), t.at(FData), "0～64"}
+          << RangeCase{"CAN", "delay", {}, FDelay, "-5", "4294967295", t.at(FDelay), u32}
+          << RangeCase{"CAN", "delay no number", {}, FDelay, "5ms", "0", t.at(FDelay), u32}
+          << RangeCase{"CAN", "count", {}, FSendCount, "-1", "0", t.at(FSendCount), i32};
+    }
+    {
+        using namespace LinListFile;
+        const QStringList t = LinListFile::titles();
+        const QPair<int, QString> write{Type, ListWords::linType().stored(1)};
+        c << RangeCase{"LIN", "id", {write}, Id, "40", "3F", t.at(Id), "0～3F"}
+          << RangeCase{"LIN", "bytes", {write}, Data, bytesOf(9), bytesOf(8), t.at(Data), "0～8"}
+          << RangeCase{"LIN", "delay", {write}, Delay, "-3", "4294967295", t.at(Delay), u32}
+          << RangeCase{"LIN", "count", {write}, Count, "-1", "2147483647", t.at(Count), i32};
+    }
+    {
+        const QStringList t = KwpListFile::titles();
+        c << RangeCase{"KWP", "bytes by format", {{2, "0x82"}}, 6, "11 22 33", "11 22", t.at(6), "0～2"}
+          << RangeCase{"KWP", "bytes", {}, 6, bytesOf(255), bytesOf(254), t.at(6), "0～254"}
+          << RangeCase{"KWP", "period", {}, 7, "-1", "2147483647", t.at(7), i32};
+    }
+    {
+        const QStringList t = NcanListFile::titles();
+        c << RangeCase{"NCAN", "address", {}, 2, "64", "63", t.at(2), "0～63"}
+          << RangeCase{"NCAN", "command", {}, 3, "-1", "0", t.at(3), "0～63"}
+          << RangeCase{"NCAN", "DLT", {}, 4, "2", "1", t.at(4), "0～1"}
+          << RangeCase{"NCAN", "DLEN", {}, 5, "16", "15", t.at(5), "0～15"}
+          << RangeCase{"NCAN", "bytes", {}, 6, bytesOf(97), bytesOf(96), t.at(6), "0～96"}
+          << RangeCase{"NCAN", "period", {}, 7, "-1", "4294967295", t.at(7), u32}
+          << RangeCase{"NCAN", "count", {}, 8, "0", "255", t.at(8), "1～255"};
+    }
+    {
+        const QStringList t = EucanListFile::titles();
+        c << RangeCase{"EUCAN", "command", {}, 1, "4", "3", t.at(1), "0～3"}
+          << RangeCase{"EUCAN", "storage address", {}, 2, "256", "255", t.at(2), "0～255"}
+          << RangeCase{"EUCAN", "device address", {}, 3, "32", "31", t.at(3), "0～31"}
+          << RangeCase{"EUCAN", "length", {}, 4, "0", "16", t.at(4), "1～16"}
+          << RangeCase{"EUCAN", "bytes", {}, 5, bytesOf(21), bytesOf(20), t.at(5), "0～20"}
+          << RangeCase{"EUCAN", "period", {}, 6, "-1", "2147483647", t.at(6), i32}
+          << RangeCase{"EUCAN", "count", {}, 7, "65536", "65535", t.at(7), "1～65535"};
+    }
+    {
+        const QStringList t = UcanListFile::titles();
+        c << RangeCase{"UCAN", "bytes", {}, 1, bytesOf(65), bytesOf(64), t.at(1), "0～64"}
+          << RangeCase{"UCAN", "period", {}, 2, "-1", "4294967295", t.at(2), u32}
+          << RangeCase{"UCAN", "count", {}, 3, "256", "255", t.at(3), "1～255"};
+    }
+    {
+        using namespace MelibuListFile;
+        const QStringList t = MelibuListFile::titles();
+        c << RangeCase{"MeLiBu", "mode", {}, FMode, "2", "0", t.at(FMode), "0～1"}
+          << RangeCase{"MeLiBu", "address", {}, FAddress, "256", "255", t.at(FAddress), "0～255"}
+          << RangeCase{"MeLiBu", "R/T", {}, FRt, "2", "1", t.at(FRt), "0～1"}
+          << RangeCase{"MeLiBu", "F", {}, FFunSel, "-1", "1", t.at(FFunSel), "0～1"}
+          << RangeCase{"MeLiBu", "instruction I", {}, FInstrSel, "8", "7", t.at(FInstrSel), "0～7"}
+          << RangeCase{"MeLiBu", "length", {}, FLength, "129", "128", t.at(FLength), "0～128"}
+          << RangeCase{"MeLiBu", "bytes", {}, FData, bytesOf(129), bytesOf(128), t.at(FData), "0～128"}
+          << RangeCase{"MeLiBu", "period", {}, FFrameTime, "-1", "2147483647", t.at(FFrameTime), i32}
+          << RangeCase{"MeLiBu", "count", {}, FSendTimes, "65536", "65535", t.at(FSendTimes), "0～65535"};
+    }
+    {
+        using namespace ElinsSendFrame;
+        const QStringList t = ElinsListFile::titles();
+        c << RangeCase{"ELINS", "command", {}, FCommand, "3", "2", t.at(FCommand), "0～2"}
+          << RangeCase{"ELINS", "device", {}, FDevId, "32", "31", t.at(FDevId), "0～31"}
+          << RangeCase{"ELINS", "register", {}, FRegAddr, "2048", "2047", t.at(FRegAddr), "0～2047"}
+          << RangeCase{"ELINS", "length", {}, FLength, "5", "64", t.at(FLength), "1～4、8、12、16、25、32、36、37、45、49、54、64"}
+          << RangeCase{"ELINS", "bytes", {}, FData, bytesOf(65), bytesOf(64), t.at(FData), "0～64"}
+          << RangeCase{"ELINS", "period", {}, FFrameTime, "-1", "2147483647", t.at(FFrameTime), i32}
+          << RangeCase{"ELINS", "count", {}, FSendTimes, "65536", "65535", t.at(FSendTimes), "0～65535"};
+    }
+    {
+        using namespace LumibusSendFrame;
+        const QStringList t = LumibusListFile::titles();
+        c << RangeCase{"LUMIBUS", "frame type", {}, FType, "2", "1", t.at(FType), "0～1"}
+          << RangeCase{"LUMIBUS", "W/R", {}, FWr, "2", "0", t.at(FWr), "0～1"}
+          << RangeCase{"LUMIBUS", "BCON", {}, FBcon, "-1", "1", t.at(FBcon), "0～1"}
+          << RangeCase{"LUMIBUS", "command", {}, FCmd, "3", "2", t.at(FCmd), "0～2"}
+          << RangeCase{"LUMIBUS", "device", {}, FDevId, "0x100", "0xFF", t.at(FDevId), "0～255"}
+          << RangeCase{"LUMIBUS", "register", {}, FRegAddr, "256", "255", t.at(FRegAddr), "0～255"}
+          << RangeCase{"LUMIBUS", "length", {}, FLength, "17", "32", t.at(FLength), "1～16、32"}
+          << RangeCase{"LUMIBUS", "bytes", {}, FData, bytesOf(33), bytesOf(32), t.at(FData), "0～32"}
+          << RangeCase{"LUMIBUS", "period", {}, FFrameTime, "-1", "2147483647", t.at(FFrameTime), i32}
+          << RangeCase{"LUMIBUS", "count", {}, FSendTimes, "65536", "65535", t.at(FSendTimes), "0～65535"};
+    }
+    {
+        using namespace SifListFile;
+        c << RangeCase{"SIF", "21 bytes", {}, Data, bytesOf(21), bytesOf(20), SifListFile::titles().at(1), "0～20"}
+          << RangeCase{"SIF", "25 bytes", {}, Data, bytesOf(25), QString(), SifListFile::titles().at(1), "0～20"}
+          << RangeCase{"SIF", "period", {}, Period, "-5", "4294967295", "帧周期(ms)", u32}
+          << RangeCase{"SIF", "count", {}, Count, "256", "255", "发送次数", "0～255"};
+    }
+    {
+        const QStringList t = UdsListFile::headerFields();
+        c << RangeCase{"CAN UDS", "request bytes", {}, 2, bytesOf(4096), bytesOf(4095), t.at(2), "0～4095"}
+          << RangeCase{"CAN UDS", "delay", {}, 6, "-1", "4294967295", t.at(6), u32};
+    }
+    {
+        const QStringList t = LinUdsListFile::headerV2();
+        c << RangeCase{"LIN UDS V2.0", "request bytes", {}, 2, bytesOf(4096), bytesOf(4095), t.at(2), "0～4095"}
+          << RangeCase{"LIN UDS V2.0", "delay", {{4, "0 "}}, 5, "-1", "2147483647", t.at(4), i32};
+    }
+    {
+        const QStringList t = LinUdsListFile::headerV1();
+        c << RangeCase{"LIN UDS V1.0", "request id", {}, 1, "0x40", "0x3F", t.at(1), "0～63"}
+          << RangeCase{"LIN UDS V1.0", "response id", {}, 2, "64", "63", t.at(2), "0～63"}
+          << RangeCase{"LIN UDS V1.0", "NAD", {}, 3, "256", "255", t.at(3), "0～255"}
+          << RangeCase{"LIN UDS V1.0", "service id", {}, 4, "0x100", "0xFF", t.at(4), "0～255"}
+          << RangeCase{"LIN UDS V1.0", "parameters", {}, 5, bytesOf(4095), bytesOf(4094), t.at(5), "0～4094"}
+          << RangeCase{"LIN UDS V1.0", "checksum model", {}, 6, "2", "0", t.at(6), "0～1"}
+          << RangeCase{"LIN UDS V1.0", "get response", {}, 7, "2", "0", t.at(7), "0～1"}
+          << RangeCase{"LIN UDS V1.0", "period", {}, 8, "-1", "4294967295", t.at(8), u32}
+          << RangeCase{"LIN UDS V1.0", "time-out", {}, 9, "-1", "0", t.at(9), u32}
+          << RangeCase{"LIN UDS V1.0", "delay", {}, 10, "-1", "0", t.at(10), u32};
+    }
+    {
+        using namespace SentListFile;
+        const QStringList t = SentListFile::titles(Kind::Fast);
+        c << RangeCase{"SENT fast", "total time", {}, FTotal, "121", "120", t.at(FTotal), "0～120"}
+          << RangeCase{"SENT fast", "low time", {}, FLow, "-0.5", "12.5", t.at(FLow), "0～120"}
+          << RangeCase{"SENT fast", "status", {}, FStatus, "10000", "1111", t.at(FStatus), "0～1111"}
+          << RangeCase{"SENT fast", "nibble", {}, FData, "1 1F 2", "0 F 0x0A 01", t.at(FData), "0～F"}
+          << RangeCase{"SENT fast", "nibbles", {}, FData, "1 2 3 4 5 6 7 8 9", "1 2 3 4 5 6 7 8", t.at(FData), "0～8"}
+          << RangeCase{"SENT fast", "sends", {}, FSends, "256", "255", t.at(FSends), "0～255"};
+        const QStringList s = SentListFile::titles(Kind::Slow);
+        c << RangeCase{"SENT serial", "type", {}, SType, "5", "4", s.at(SType), "2～4"}
+          << RangeCase{"SENT serial", "id of type 2", {}, SId, "16", "15", s.at(SId), "0～15"}
+          << RangeCase{"SENT serial", "id of type 3", {{SType, "3"}}, SId, "256", "255", s.at(SId), "0～255"}
+          << RangeCase{"SENT serial", "data of type 2", {}, SData, "256", "255", s.at(SData), "0～255"}
+          << RangeCase{"SENT serial", "data of type 4", {{SType, "4"}}, SData, "65536", "65535", s.at(SData), "0～65535"}
+          << RangeCase{"SENT serial", "sends", {}, SSends, "-1", "255", s.at(SSends), "0～255"};
+    }
+    {
+        const QStringList t = PwmListFile::titles();
+        c << RangeCase{"PWM", "frequency", {}, 1, "0", "100000", t.at(1), "1～100000"}
+          << RangeCase{"PWM", "frequency above", {}, 1, "100001", "1", t.at(1), "1～100000"}
+          << RangeCase{"PWM", "duty", {}, 2, "100.5", "99.99", t.at(2), "0～100"}
+          << RangeCase{"PWM", "duty negative", {}, 2, "-1", "0", t.at(2), "0～100"};
+    }
+    return c;
 }
 
 // ---------------------------------------------------------- trace readers
@@ -619,6 +810,79 @@ private slots:
             QVERIFY2(message.contains(h.column), qPrintable(message));
         QVERIFY2(message.contains(place), qPrintable(message));
         QVERIFY2(FileLineErrors::report(path, r.errors).contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    }
+
+    // Every list format has rows out of range below.
+    void everyListFormatHasRangeRows()
+    {
+        QSet<QString> walked;
+        for (const RangeCase &r : rangeCases())
+            walked << r.format;
+        for (const ListFormat &l : listFormats())
+            QVERIFY2(walked.contains(l.name), qPrintable(QStringLiteral("no out-of-range row: ") + l.name));
+    }
+
+    void listRowsOutOfRange_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<RangeCase> cases = rangeCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(qPrintable(cases.at(i).format + QStringLiteral(" / ") + cases.at(i).what)) << i;
+    }
+
+    // A row with a value outside its field's range is refused at reading
+    // with its line, the column, the field as typed and the range allowed;
+    // the rows around it are read, and so is a row at the range's edge.
+    void listRowsOutOfRange()
+    {
+        QFETCH(int, index);
+        const RangeCase c = rangeCases().at(index);
+        ListFormat l;
+        for (const ListFormat &f : listFormats()) {
+            if (f.name == c.format)
+                l = f;
+        }
+        QVERIFY2(!l.magic.isEmpty(), qPrintable(c.format));
+        QStringList good = l.row;
+        while (good.size() <= c.index)
+            good << QStringLiteral("1");
+        for (const auto &s : c.setup)
+            good[s.first] = s.second;
+        QStringList bad = good;
+        bad[c.index] = c.bad;
+        QList<QStringList> rows{good, bad, good};
+        if (!c.edge.isNull()) {
+            QStringList edge = good;
+            edge[c.index] = c.edge;
+            rows << edge;
+        }
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("l.list"), listImage(l, rows, {"\r\n"}));
+        const ListReading r = l.read(path);
+        QVERIFY(!r.refusedWhole);
+        QCOMPARE(r.errors.size(), 1);
+        QCOMPARE(r.errors.at(0).line, 4);
+        QCOMPARE(r.rows, rows.size() - 1);
+        const QString message = r.errors.at(0).message;
+        for (const QString &part : {c.column, c.bad, c.allowed})
+            QVERIFY2(message.contains(part), qPrintable(message + QStringLiteral(" / ") + part));
+        QVERIFY2(FileLineErrors::report(path, r.errors).contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    }
+
+    // A LIN list opened as a trace refuses such a row as its list reader
+    // does: with its line and the range, the frames around it read.
+    void linListTraceOutOfRange()
+    {
+        const QByteArray image = "QUELLAN LIN List File V1.0\r\nt\r\n"
+                                 "1,主机写,增强校验,3C,01,10,1,,禁止,0\r\n"
+                                 "1,主机写,增强校验,40,01,10,1,,禁止,0\r\n"
+                                 "1,主机写,增强校验,3C,01 02 03 04 05 06 07 08 09,10,1,,禁止,0\r\n"
+                                 "1,主机写,增强校验,3F,01,10,1,,禁止,0\r\n";
+        const TraceReading r = lin(image, QStringLiteral("a.linlist"), linListFile);
+        QCOMPARE(r.times.size(), 2);
+        QCOMPARE(r.report.invalidLines, (QList<qint64>{4, 5}));
+        QVERIFY2(r.report.invalidReasons.value(0).contains(QStringLiteral("0～3F")), qPrintable(r.report.invalidReasons.value(0)));
+        QVERIFY2(r.report.invalidReasons.value(1).contains(QStringLiteral("0～8")), qPrintable(r.report.invalidReasons.value(1)));
     }
 
     void listLineEnds_data()

@@ -162,7 +162,7 @@ Format kwpFormat()
         const FileWords types = KwpListFile::typeWords();
         QList<QStringList> rows;
         for (int t = 0; t < 4; ++t)
-            rows << QStringList{"1", types.shown(t), "0x81", "0x10", "0xf1", "0x21", "01 02", "100", "x"};
+            rows << QStringList{"1", types.shown(t), "0x82", "0x10", "0xf1", "0x21", "01 02", "100", "x"};
         const QString path = dir + "/l.kwplist";
         return KwpListFile::write(path, rows) ? path : QString();
     };

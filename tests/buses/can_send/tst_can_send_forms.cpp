@@ -145,6 +145,7 @@ private slots:
 
     void singleSendAndProgress();
     void sequentialAndParallelLists();
+    void outOfRangeRowsAreNotSent();
     void hardwareSchedule();
     void unpluggedAdapterWarns();
     void offlineWriteAndRead();
@@ -404,7 +405,7 @@ void TestCanSendForms::pageImportsOffTheGuiThread()
     const DEV_STATE d = record(0x53000001, true, 1);
     QList<QStringList> many;
     for (int i = 0; i < 20000; ++i)
-        many << row(QString::number(i + 1, 16), i == 7 ? "1" : "0");
+        many << row(QString::number(i % 0x7FF + 1, 16), i == 7 ? "1" : "0"); // standard identifiers
     const QString big = dir.filePath("big.canlist");
     QVERIFY(CanListFile::write(big, {}, many, true));
     ScriptedPrompter prompter;
@@ -643,6 +644,46 @@ void TestCanSendForms::sequentialAndParallelLists()
     QCOMPARE(counts.value(0x300), 5);
 }
 
+// A row with a value outside its field's range never goes out as
+// something else: an imported file's such rows are refused with their lines,
+// the field and the range (the page takes the rows around them), a row typed
+// so is refused at its send and at the list send, and the bus sees only
+// the rows that are what they say.
+void TestCanSendForms::outOfRangeRowsAreNotSent()
+{
+    clock = std::make_unique<VirtualSendClock>();
+    const DEV_STATE d = device(kClassicHandle, false);
+    FormSendMsg page({d});
+    QVERIFY(started({&page}));
+    ScriptedPrompter prompter;
+    ScriptedFileDialog dialogs;
+    QStringList wide = row("00000800"); // a standard frame
+    QStringList nine = row("101");
+    nine[FLength] = "9"; // classic CAN
+    const QStringList negative = row("102", "1", "-5");
+    const QString list = dir.filePath("ranges.canlist");
+    QVERIFY(CanListFile::write(list, {}, {row("100"), wide, nine, negative}, true));
+    dialogs.acceptNext({list});
+    page.ActImport_triggered();
+    QTRY_COMPARE(ids(page.rows()), QStringList{"100"});
+    QCOMPARE(prompter.texts().size(), 1);
+    const QString report = prompter.texts().first();
+    for (const char *part : {"00000800", "0～7FF", "“9”", "0～8", "-5", "0～4294967295"})
+        QVERIFY2(report.contains(QString::fromUtf8(part)), qPrintable(report));
+    QVERIFY2(report.contains(QDir::toNativeSeparators(list)), qPrintable(report));
+
+    // Typed so: refused before anything is sent.
+    page.addRow(negative);
+    auto *listSend = child<QPushButton>(&page, "pushButtonListSend");
+    listSend->click();
+    QCOMPARE(listSend->text(), CanSendText::listSend());
+    QCOMPARE(prompter.texts().size(), 2);
+    QVERIFY2(prompter.texts().last().contains("第2行") && prompter.texts().last().contains("0～4294967295"),
+             qPrintable(prompter.texts().last()));
+    QVERIFY(drainCan(d, 1).empty());
+    QCOMPARE(podsim::callCount("CAN_SendMsg"), 0);
+}
+
 void TestCanSendForms::hardwareSchedule()
 {
     const DEV_STATE d = device(kFdHandle, true);
@@ -784,7 +825,7 @@ void TestCanSendForms::listFileReadsLargeFilesOffTheGuiThread()
     const DEV_STATE d = record(0x53000001, true, 1);
     QList<QStringList> many;
     for (int i = 0; i < 5000; ++i)
-        many << row(QString::number(i + 1, 16), i % 2 ? "0" : "1");
+        many << row(QString::number(i % 0x7FF + 1, 16), i % 2 ? "0" : "1"); // standard identifiers
     const QString big = dir.filePath("big.canlist");
     QVERIFY(CanListFile::write(big, {}, many, true));
     ScriptedPrompter prompter;

@@ -45,6 +45,7 @@ private slots:
     void listFileReadingRules();
     void rowsAsRequests_data();
     void rowsAsRequests();
+    void rowsOutOfRangeAreRefused();
     void pageRows_data();
     void pageRows();
     void wordsOfEveryFormFound();
@@ -124,9 +125,8 @@ void TestLinSendFiles::rowsAsRequests_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<qint64>("count");
     QTest::newRow("write") << row("主机写", "3C", "1 2 ff") << 1 << 0x3C << QByteArray("\x01\x02\xFF", 3) << qint64(1);
-    QTest::newRow("nine bytes cut to 8") << row("主机写", "10", "1 2 3 4 5 6 7 8 9") << 1 << 0x10
-                                         << QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8) << qint64(1);
-    QTest::newRow("ID masked") << row("主机写", "7F", "") << 1 << 0x3F << QByteArray() << qint64(1);
+    QTest::newRow("eight bytes") << row("主机写", "3F", "1 2 3 4 5 6 7 8") << 1 << 0x3F
+                                 << QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8) << qint64(1);
     QTest::newRow("read keeps no data") << row("主机读", "21", "01 02") << 2 << 0x21 << QByteArray() << qint64(1);
     QTest::newRow("sync break") << row("同步间隔", "", "") << 5 << 255 << QByteArray() << qint64(1);
     QTest::newRow("count 0") << row("主机写", "10", "", "10", "0") << 1 << 0x10 << QByteArray() << qint64(1);
@@ -161,6 +161,27 @@ void TestLinSendFiles::rowsAsRequests()
     QCOMPARE(e.E2EEnable, uint8_t(1));
     QCOMPARE(e.DID, 0x12ABu);
     QCOMPARE(LinListFile::entryOf(e).SendCount, int32_t(count));
+}
+
+// A row the page would send changed (an identifier past 3F, a ninth data
+// byte, a negative delay) is refused before any request is made of it,
+// naming the row, the field and the range; a sync break has no identifier.
+void TestLinSendFiles::rowsOutOfRangeAreRefused()
+{
+    const struct
+    {
+        QStringList row;
+        const char *range;
+    } refused[] = {{row("主机写", "40", ""), "0～3F"},
+                   {row("主机写", "7F", ""), "0～3F"},
+                   {row("主机写", "10", "1 2 3 4 5 6 7 8 9"), "0～8"},
+                   {row("主机写", "10", "", "-3"), "0～4294967295"},
+                   {row("主机读", "10", "", "10", "-1"), "0～2147483647"}};
+    for (const auto &r : refused) {
+        const QString text = LinListFile::rowDataRefusal({row("主机写", "3F", "1 2 3 4 5 6 7 8"), r.row});
+        QVERIFY2(text.contains(QStringLiteral("第2行")) && text.contains(QString::fromUtf8(r.range)), qPrintable(text));
+    }
+    QCOMPARE(LinListFile::rowDataRefusal({row("同步间隔", "", ""), row("主机写", "0", "", "0", "0")}), QString());
 }
 
 void TestLinSendFiles::pageRows_data()

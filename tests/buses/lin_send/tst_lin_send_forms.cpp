@@ -536,7 +536,7 @@ void TestLinSendForms::pageImportsOffTheGuiThread()
     ScriptedFileDialog dialogs;
     {
         FormSendLINMsg page({d});
-        page.setRows({row("1", "主机写", "aa", "01")});
+        page.setRows({row("1", "主机写", "2a", "01")});
         dialogs.acceptNext({big});
         page.ActImport_triggered();
         const QPointer<QThread> reader = page.listReader();
@@ -569,7 +569,7 @@ void TestLinSendForms::pageImportsOffTheGuiThread()
     {
         FormSendLINMsgTable w({d}, QStringLiteral("LSM_NORMAL"));
         auto *page = static_cast<FormSendLINMsg *>(w.pages().first());
-        page->setRows({row("1", "主机写", "bb", "01")});
+        page->setRows({row("1", "主机写", "3b", "01")});
         dialogs.acceptNext({big});
         page->ActImport_triggered();
         const QPointer<QThread> reader = page->listReader();
@@ -578,8 +578,8 @@ void TestLinSendForms::pageImportsOffTheGuiThread()
         QVERIFY(!page->listReader());
         QTRY_VERIFY_WITH_TIMEOUT(reader.isNull(), 30000);
         QCoreApplication::processEvents();
-        QCOMPARE(page->allRows(), QList<QStringList>{row("1", "主机写", "bb", "01")});
-        QCOMPARE(LinListFile::read(page->tempListPath()).rows, QList<QStringList>{row("1", "主机写", "bb", "01")});
+        QCOMPARE(page->allRows(), QList<QStringList>{row("1", "主机写", "3b", "01")});
+        QCOMPARE(LinListFile::read(page->tempListPath()).rows, QList<QStringList>{row("1", "主机写", "3b", "01")});
     }
     QPointer<QThread> orphan;
     {

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 DEV_STATE device(int32_t handle, const char *model, int lin)
@@ -324,14 +326,19 @@ void TestPwmEngine::listFileRoundTrip()
 
     // Older files without quotes: a first field other than "0" ticks, an
     // empty one does not; short lines are skipped; fields beyond four ignored.
+    // A duty that is no number and values outside 1..100000 Hz and 0..100 %
+    // are refused with their lines, never limited into range.
     const QByteArray old("QUELLAN PWM List File V1.0\r\nheader\r\nyes,500,25.556,20,extra\r\n,700,x,7\r\n1,2\r\n\r\n"
-                         "0,999999,-3,5\r\n");
+                         "0,999999,-3,5\r\n0,100000,0,5\r\n");
     const PwmListFile::Loaded l = PwmListFile::parse(old);
-    QCOMPARE(l.rows.size(), 3);
+    QCOMPARE(l.rows.size(), 2);
     QCOMPARE(l.shortLines, 1);
-    // The short line is refused with its line, for the dialog to show.
-    QCOMPARE(l.errors.size(), 1);
-    QCOMPARE(l.errors.first().line, 5);
+    // The refused lines are named with their lines, for the dialog to show.
+    QList<int> refused;
+    for (const FileLineError &e : l.errors)
+        refused << e.line;
+    std::sort(refused.begin(), refused.end());
+    QCOMPARE(refused, (QList<int>{4, 5, 7}));
     // A zero byte refuses its line and no other.
     const PwmListFile::Loaded zero = PwmListFile::parse(QByteArray("QUELLAN PWM List File V1.0\r\nh\r\n1,500,25,20\r\n1,6") + '\0'
                                                         + QByteArray("00,25,20\r\n1,700,25,20\r\n"));
@@ -339,8 +346,7 @@ void TestPwmEngine::listFileRoundTrip()
     QCOMPARE(zero.errors.size(), 1);
     QCOMPARE(zero.errors.first().line, 4);
     QCOMPARE(l.rows.at(0), (PwmListFile::Row{true, 500, 25.56, QStringLiteral("20")}));
-    QCOMPARE(l.rows.at(1), (PwmListFile::Row{false, 700, 0, QStringLiteral("7")}));
-    QCOMPARE(l.rows.at(2), (PwmListFile::Row{false, 100000, 0, QStringLiteral("5")}));
+    QCOMPARE(l.rows.at(1), (PwmListFile::Row{false, 100000, 0, QStringLiteral("5")}));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.pwmlist"));

@@ -298,6 +298,19 @@ private slots:
         page.pushButtonFastChListSend->click();
         QVERIFY(!page.isFastListRunning());
         QCOMPARE(prompter.prompts().size(), 1);
+        // A nibble past F is refused with its row and range, never masked
+        // into one: nothing is started.
+        page.checkBoxFastChCycleSendList->setChecked(false);
+        page.setFastRows({{"1", "56", "12", "0000", "1 2", "1", ""}, {"1", "56", "12", "0000", "1 1F", "1", ""}});
+        prompter.clear();
+        const int starts = podsim::callCount("SENT_StartFastList");
+        page.pushButtonFastChListSend->click();
+        QVERIFY(!page.isFastListRunning());
+        QCOMPARE(podsim::callCount("SENT_StartFastList"), starts);
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY2(prompter.texts().first().contains(QStringLiteral("Row 2")) && prompter.texts().first().contains(QStringLiteral("\"1F\""))
+                     && prompter.texts().first().contains(QStringLiteral("0 to F")),
+                 qPrintable(prompter.texts().first()));
     }
 
     void spcSlaveListRunsUntilStopped()

@@ -144,7 +144,7 @@ private:
     {
         QList<OFFLINE_LIN_DATA> r;
         for (int i = 0; i < frames; ++i)
-            r << linFrame(uint8_t(0x10 + i));
+            r << linFrame(uint8_t(0x10 + i % 0x30)); // identifiers of six bits
         const QString path = m_dir.filePath(QStringLiteral("l%1.linlist").arg(frames));
         KeyListFrames::writeLin(path, r);
         return path;
@@ -422,7 +422,7 @@ void TestBridgeKeyTrigger::listsReadAsTheSendPagesRead_data()
     QTest::newRow("CAN rows") << false
                               << can + "1,18FF0102,8,01 02 03 04 05 06 07 08,扩展帧,CAN,数据帧,10,1,,禁止,0\r\n"
                                        "0,1,1,00,标准帧,CAN,数据帧,0,1,,禁止,0\r\n"
-                                       "1,0x7FF,70,,标准帧,CANFD加速,远程帧,-1,2\r\n"
+                                       "1,0x7FF,64,,标准帧,CANFD加速,远程帧,0,2\r\n"
                                        "1,1,3,1 2 3 4 5,标准帧,CANFD,数据帧,0,1\r\n"
                               << ok
                               << "98ff0102/0 8 0102030405060708 10 1|400007ff/5 64 " + QString(128, QLatin1Char('0'))
@@ -437,6 +437,11 @@ void TestBridgeKeyTrigger::listsReadAsTheSendPagesRead_data()
                                        << ok << "00000100/0 1 01 5 1" << QList<int>();
     QTest::newRow("English words") << false << can + "1,100,1,01,Extended,CANFD Fast,Data Frame,5,1\r\n" << ok
                                    << "80000100/5 1 01 5 1" << QList<int>();
+    // Values outside their field's range are refused, never cut into it.
+    QTest::newRow("out of range") << false
+                                  << can + "1,0x7FF,70,,标准帧,CANFD加速,远程帧,0,2\r\n1,800,1,01,标准帧,CAN,数据帧,0,1\r\n"
+                                           "1,100,1,01,标准帧,CAN,数据帧,-1,1\r\n1,100,1,01,标准帧,CAN,数据帧,5,1\r\n"
+                                  << int(KeyListFrames::Status::RefusedRows) << "" << QList<int>{3, 4, 5};
     QTest::newRow("data no bytes") << false << can + "1,100,2,01 511,标准帧,CAN,数据帧,5,1\r\n"
                                    << int(KeyListFrames::Status::RefusedRows) << "" << QList<int>{3};
     QTest::newRow("unknown word") << false << can + "1,1,1,01,标准帧,canfd,数据帧,0,1\r\n1,2,1,01,标准帧,CAN,数据帧,0,1\r\n"
@@ -453,6 +458,8 @@ void TestBridgeKeyTrigger::listsReadAsTheSendPagesRead_data()
     // Six fields: the send count is the default one.
     QTest::newRow("LIN row of six fields") << true << lin + "1,Master Write,Enhanced,3C,11,100\r\n" << ok
                                            << "3c/19 1 11 100 1" << QList<int>();
+    QTest::newRow("LIN out of range") << true << lin + "1,主机写,增强校验,40,11,100,5\r\n1,主机写,增强校验,3F,11,100,5\r\n"
+                                      << int(KeyListFrames::Status::RefusedRows) << "" << QList<int>{3};
     QTest::newRow("LIN data no bytes") << true << lin + "1,主机写,增强校验,3C,00 11 22 33 44 511 22,100,5\r\n"
                                        << int(KeyListFrames::Status::RefusedRows) << "" << QList<int>{3};
 }

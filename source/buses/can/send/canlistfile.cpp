@@ -59,6 +59,23 @@ QList<ListFile::HexColumn> hexColumns()
     return {{FId, t.at(1), 8}, {FData, t.at(3)}, {FDid, t.at(11), 8, true}};
 }
 
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
+{
+    using namespace CanSendPlan;
+    using R = ListFile::FieldRange;
+    const QStringList t = titles();
+    const bool extended = row.value(FFrameType) == CanSendText::extendedFrame();
+    const bool fd = row.value(FCanType) != CanSendText::can();
+    R length{FLength, t.at(FLength), R::Decimal, 0, 8};
+    if (fd)
+        length.also = {12, 16, 20, 24, 32, 48, 64};
+    return {{FId, t.at(FId), R::Hex, 0, extended ? 0x1FFFFFFF : 0x7FF},
+            length,
+            {FData, t.at(FData), R::Bytes, 0, fd ? 64 : 8},
+            {FDelay, t.at(FDelay), R::Decimal, 0, ListFile::kMaxUInt32, true},
+            {FSendCount, t.at(FSendCount), R::Decimal, 0, ListFile::kMaxInt32, true}};
+}
+
 QStringList normalizedRow(const QStringList &f)
 {
     using namespace CanSendPlan;
@@ -106,6 +123,9 @@ List fromContent(const ListFile::Content &content)
     // Hex fields that the page would not read: refused here with their
     // line, column and place, not sent as something else later.
     ListFile::checkHex(&rows, hexColumns());
+    // Values outside their field's range: refused with the range allowed,
+    // not cut or masked into it when sent.
+    ListFile::checkRanges(&rows, fieldRanges);
     list.rows = rows.records;
     list.lines = rows.lines;
     list.errors += rows.errors;
@@ -119,7 +139,9 @@ QList<FileLineError> dataErrors(const List &list)
         const QStringList &row = list.rows.at(i);
         if (row.value(CanSendPlan::FSelect) == QLatin1String("0"))
             continue;
-        const QString problem = HexField::problemOf(row.value(CanSendPlan::FData));
+        QString problem = HexField::problemOf(row.value(CanSendPlan::FData));
+        if (problem.isEmpty())
+            problem = ListFile::rangesProblem(fieldRanges(row), row);
         if (!problem.isEmpty())
             errors.append({list.lines.value(i), problem});
     }

@@ -68,9 +68,17 @@ QList<ListFile::WordField> wordFields();
 // refused at reading (List::errors).
 QList<ListFile::HexColumn> hexColumns();
 
+// The ranges of a normalised row (words in the running language): the
+// identifier 0..7FF for a standard frame, 0..1FFFFFFF for an extended one;
+// the length 0..8 for CAN, also 12, 16, 20, 24, 32, 48 and 64 for CAN FD;
+// at most 8 data bytes for CAN, 64 for CAN FD; the delay 0..4294967295 ms
+// and the send count 0..2147483647 (both may be empty). A row outside them
+// is refused at reading (List::errors), never sent as something else.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
+
 List fromContent(const ListFile::Content &content);
 // The rows of `list` a send would take (select field not "0") whose data
-// field is no hex bytes (HexField), with their lines: a sender refuses such a
+// field is no hex bytes (HexField) or that leave a range, with their lines: a sender refuses such a
 // list before anything is sent.
 QList<FileLineError> dataErrors(const List &list);
 List read(const QString &path);

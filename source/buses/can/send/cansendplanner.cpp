@@ -1,5 +1,6 @@
 #include "cansendplanner.h"
 
+#include "canlistfile.h"
 #include "cansendtexts.h"
 #include "canviewentry.h"
 #include "e2eplugin.h"
@@ -88,13 +89,25 @@ QVector<uint8_t> parseHexBytes(const QString &text, int maxBytes)
     return hexTextToBytes(text, maxBytes);
 }
 
+QString rowRefusal(const QStringList &row, int index)
+{
+    const QString refusal = HexField::refusal(row.value(FData), index);
+    if (!refusal.isEmpty())
+        return refusal;
+    // A value outside its field's range is refused, never cut or masked
+    // into it (an identifier past its frame format, a length past its CAN
+    // type, a negative delay).
+    const QString problem = ListFile::rangesProblem(CanListFile::fieldRanges(row), row);
+    return problem.isEmpty() ? problem : ListFile::rowRefusal(index, problem);
+}
+
 QString rowDataRefusal(const QList<QStringList> &rows, int *row)
 {
     for (int r = 0; r < rows.size(); ++r) {
         const QString sel = rows.at(r).value(FSelect);
         if (sel.isEmpty() || sel == QLatin1String("0"))
             continue;
-        const QString refusal = HexField::refusal(rows.at(r).value(FData), r);
+        const QString refusal = rowRefusal(rows.at(r), r);
         if (!refusal.isEmpty()) {
             if (row)
                 *row = r;

@@ -75,10 +75,16 @@ struct Panel
 // Data bytes of a hex text (HexField): at most maxBytes; none when a part
 // is no byte. Sends refuse such texts first (rowDataRefusal, HexField).
 QVector<uint8_t> parseHexBytes(const QString &text, int maxBytes);
-// The refusal (HexField::refusal) of the first selected row whose data
-// field is no hex bytes, with its 0-based index in `row`; empty when every
-// selected row reads.
+// The refusal of the first selected row whose data field is no hex bytes
+// (HexField::refusal) or that holds a value outside its field's range
+// (CanListFile::fieldRanges, ListFile::rowRefusal), with its 0-based index
+// in `row`; empty when every selected row reads. Sends refuse such a list
+// first: the records below take the values of a row as they stand, never
+// cut or masked into range.
 QString rowDataRefusal(const QList<QStringList> &rows, int *row = nullptr);
+// The same for one row (0-based `index`, named in the refusal), selected
+// or not: its row send refuses it so.
+QString rowRefusal(const QStringList &row, int index);
 // Bytes as upper-case two-digit hex joined by single blanks.
 QString hexBytes(const uint8_t *data, int length);
 

@@ -229,7 +229,7 @@ void FormSendMsg::listButtonSend(int row)
             Prompter::warning(this, tr("警告"), tr("请先启动CAN总线！"));
             return;
         }
-        if (refused(this, HexField::refusal(rowFields(row).value(CanSendPlan::FData), row)))
+        if (refused(this, CanSendPlan::rowRefusal(rowFields(row), row)))
             return;
         if (QPointer<Engine> old = rowSendThreads.value(row))
             old->stopSend();

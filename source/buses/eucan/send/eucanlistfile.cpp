@@ -1,5 +1,7 @@
 #include "eucanlistfile.h"
 
+#include "eucansendrecords.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -25,10 +27,24 @@ QList<ListFile::HexColumn> hexColumns()
     return {{5, titles().at(5)}};
 }
 
+QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = titles();
+    return {{1, t.at(1), R::Decimal, 0, 3},
+            {2, t.at(2), R::Decimal, 0, 255},
+            {3, t.at(3), R::Decimal, 0, 31},
+            {4, t.at(4), R::Decimal, 1, 16},
+            {5, t.at(5), R::Bytes, 0, EucanSendRecords::kMaxData},
+            {6, t.at(6), R::Decimal, 0, ListFile::kMaxInt32, true},
+            {7, t.at(7), R::Decimal, 1, EucanSendRecords::kMaxRowCount}};
+}
+
 ListFile::Content read(const QString &path)
 {
     ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 
@@ -36,6 +52,7 @@ ListFile::Content parse(const QByteArray &bytes)
 {
     ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 

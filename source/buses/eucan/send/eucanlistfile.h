@@ -33,6 +33,11 @@ QString tempFileName(int page = 0);
 // The hex field, the data bytes: reading refuses a line whose data does not
 // read (Content::errors) with its line, column and place.
 QList<ListFile::HexColumn> hexColumns();
+// The ranges of a row: command 0..3, storage address 0..255, device
+// address 0..31, data length 1..16, at most 20 data bytes, frame period
+// 0..2147483647 µs (may be empty), send count 1..65535. Reading refuses a
+// line outside them (Content::errors) with the range allowed.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
 ListFile::Content read(const QString &path);
 ListFile::Content parse(const QByteArray &bytes);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);

@@ -1,5 +1,7 @@
 #include "kwplistfile.h"
 
+#include "kwprecord.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +36,17 @@ FileWords typeWords()
 QList<ListFile::HexColumn> hexColumns()
 {
     const QStringList t = titles();
-    return {{3, t.at(3), 2}, {4, t.at(4), 2}, {5, t.at(5), 2}, {6, t.at(6)}};
+    return {{2, t.at(2), 2}, {3, t.at(3), 2}, {4, t.at(4), 2}, {5, t.at(5), 2}, {6, t.at(6)}};
+}
+
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = titles();
+    // The frame takes as many data bytes as its format byte says.
+    const int limit = KwpRecord::cellNumber(row.value(2)) & 0x3F;
+    return {{6, t.at(6), R::Bytes, 0, limit == 0 ? 254 : limit},
+            {7, t.at(7), R::Decimal, 0, ListFile::kMaxInt32, true}};
 }
 
 namespace {
@@ -48,6 +60,7 @@ ListFile::Content checked(ListFile::Content content)
 {
     ListFile::checkWords(&content, wordFields());
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 

@@ -38,10 +38,15 @@ QString byteField(int value);
 // The temporary list file: home + "/quellan/ferrolyzer/SifListTempFile.kwplist".
 QString tempFileName();
 
-// The hex fields: target, source and service identifier (up to 2 digits
-// each, "0x" allowed) and the data bytes; a line with one that does not
-// read is refused (Content::errors) with its line, column and place.
+// The hex fields: format, target, source and service identifier (up to 2
+// digits each, "0x" allowed) and the data bytes; a line with one that does
+// not read is refused (Content::errors) with its line, column and place.
 QList<ListFile::HexColumn> hexColumns();
+// The ranges of a row: as many data bytes as the format's low six bits
+// allow (254 when they are 0) and the period 0..2147483647 ms (may be
+// empty). A line outside them is refused (Content::errors) with the range
+// allowed, never cut into it.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
 ListFile::Content read(const QString &path);
 ListFile::Content parse(const QByteArray &bytes);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);

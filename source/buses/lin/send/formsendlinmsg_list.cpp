@@ -400,7 +400,7 @@ void FormSendLINMsg::listButtonSend(int row)
             Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
             return;
         }
-        if (refused(this, HexField::refusal(rowFields(row).value(LinListFile::Data), row)))
+        if (refused(this, LinListFile::rowRefusal(rowFields(row), row)))
             return;
         if (rowSendThread)
             rowSendThread->stopSend();

@@ -89,6 +89,18 @@ QList<ListFile::HexColumn> hexColumns()
     return {{Id, t.at(Id), 2, true}, {Data, t.at(Data)}, {DID, t.at(DID), 8, true}};
 }
 
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = titles();
+    QList<R> ranges;
+    if (LinSendText::typeIndex(row.value(Type)) != LinSendText::SyncBreak)
+        ranges << R{Id, t.at(Id), R::Hex, 0, 0x3F, true};
+    ranges << R{Data, t.at(Data), R::Bytes, 0, 8} << R{Delay, t.at(Delay), R::Decimal, 0, ListFile::kMaxUInt32, true}
+           << R{Count, t.at(Count), R::Decimal, 0, ListFile::kMaxInt32, true};
+    return ranges;
+}
+
 List fromContent(const ListFile::Content &content)
 {
     List l;
@@ -111,6 +123,9 @@ List fromContent(const ListFile::Content &content)
     // Hex fields that the page would not read: refused here with their
     // line, column and place.
     ListFile::checkHex(&rows, hexColumns());
+    // Values outside their field's range: refused with the range allowed,
+    // not cut or masked into it when sent.
+    ListFile::checkRanges(&rows, fieldRanges);
     l.errors = content.errors + rows.errors;
     for (int i = 0; i < rows.records.size(); ++i) {
         if (l.rows.size() >= kMaxRows) {
@@ -130,7 +145,9 @@ QList<FileLineError> dataErrors(const List &list)
         const QStringList &row = list.rows.at(i);
         if (row.value(Select) == QLatin1String("0"))
             continue;
-        const QString problem = HexField::problemOf(row.value(Data));
+        QString problem = HexField::problemOf(row.value(Data));
+        if (problem.isEmpty())
+            problem = ListFile::rangesProblem(fieldRanges(row), row);
         if (!problem.isEmpty())
             errors.append({list.lines.value(i), problem});
     }
@@ -210,7 +227,7 @@ LIN_SEND_MSG_INFO requestOf(const QStringList &rowIn, const LIN_CONFIG &channel,
     m.ChannelKind = uint8_t(m.MsgType << 4);
     const int check = LinSendText::checkIndex(row.at(Check));
     m.CheckType = uint8_t(check < 0 ? 1 : check);
-    m.PID = type == LinSendText::SyncBreak ? 255 : uint8_t(row.at(Id).trimmed().toUInt(nullptr, 16) & 0x3F);
+    m.PID = type == LinSendText::SyncBreak ? 255 : uint8_t(HexField::parseNumber(row.at(Id), 2).value);
     if (type == LinSendText::MasterWrite) {
         const QVector<quint8> data = hexTextToBytes(row.at(Data), 8);
         m.DataLen = uint8_t(data.size());
@@ -231,13 +248,25 @@ LIN_SEND_MSG_INFO requestOf(const QStringList &rowIn, const LIN_CONFIG &channel,
     return r;
 }
 
+QString rowRefusal(const QStringList &fields, int index)
+{
+    const QString refusal = HexField::refusal(fields.value(Data), index);
+    if (!refusal.isEmpty())
+        return refusal;
+    // A value outside its field's range is refused, never masked into it
+    // (an identifier past 3F, a ninth data byte, a negative delay).
+    const QStringList row = normalizedRow(fields);
+    const QString problem = ListFile::rangesProblem(fieldRanges(row), row);
+    return problem.isEmpty() ? problem : ListFile::rowRefusal(index, problem);
+}
+
 QString rowDataRefusal(const QList<QStringList> &rows)
 {
     for (int r = 0; r < rows.size(); ++r) {
         const QString sel = rows.at(r).value(Select);
         if (sel.isEmpty() || sel == QLatin1String("0"))
             continue;
-        const QString refusal = HexField::refusal(rows.at(r).value(Data), r);
+        const QString refusal = rowRefusal(rows.at(r), r);
         if (!refusal.isEmpty())
             return refusal;
     }

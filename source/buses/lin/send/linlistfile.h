@@ -73,9 +73,16 @@ QList<ListFile::WordField> wordFields();
 // refused at reading (List::errors).
 QList<ListFile::HexColumn> hexColumns();
 
+// The ranges of a normalised row (stored words): the identifier 0..3F
+// (none in a sync break row), at most 8 data bytes, the delay
+// 0..4294967295 ms and the send count 0..2147483647 (each may be empty). A
+// row outside them is refused at reading (List::errors), never sent as
+// something else.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
+
 List fromContent(const ListFile::Content &content);
 // The rows of `list` a send would take (select field not "0") whose data
-// field is no hex bytes (HexField), with their lines: a sender refuses such a
+// field is no hex bytes (HexField) or that leave a range, with their lines: a sender refuses such a
 // list before anything is sent.
 QList<FileLineError> dataErrors(const List &list);
 List read(const QString &path);
@@ -94,8 +101,9 @@ bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMa
 
 // ---------------------------------------------------------------- requests
 
-// The send request of a row (normalised fields): type, checksum model, ID
-// (hex, masked to 6 bits; 255 for a sync break), data (at most 8 bytes,
+// The send request of a row (normalised fields, inside fieldRanges: sends
+// refuse other rows first, rowDataRefusal): type, checksum model, ID (hex;
+// 255 for a sync break), data (at most 8 bytes,
 // none unless a master write), delay (decimal ms) in the template's
 // Timestamp, the channel's break length in TimestampHigh, the type in bits
 // 4..7 of ChannelKind; SendMsgNum the send count (1 when it reads as 0, is
@@ -104,10 +112,14 @@ bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMa
 LIN_SEND_MSG_INFO requestOf(const QStringList &row, const LIN_CONFIG &channel, bool e2eLibrary,
                             const QString &model = QString());
 
-// The refusal (HexField::refusal) of the first selected row (select field
-// neither empty nor "0", as the page ticks it) whose data field is no hex
-// bytes; empty when every selected row reads. Sends and writes refuse such a list before anything goes out.
+// The refusal of the first selected row (select field neither empty nor
+// "0", as the page ticks it) whose data field is no hex bytes
+// (HexField::refusal) or that holds a value outside its field's range
+// (fieldRanges, ListFile::rowRefusal); empty when every selected row reads. Sends and writes refuse such a list before anything goes out.
 QString rowDataRefusal(const QList<QStringList> &rows);
+// The same for one row (0-based `index`, named in the refusal), selected or
+// not: its row send refuses it so.
+QString rowRefusal(const QStringList &row, int index);
 
 // The list entry of a request: the template, the send count (at most
 // INT32_MAX), the E2E flag, DID and state.

@@ -23,13 +23,29 @@ QString tempFileName()
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    return {{8, titles().at(8)}};
+    return {{FInstruction, titles().at(FInstruction), 4, true}, {FData, titles().at(FData)}};
+}
+
+QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = titles();
+    return {{FMode, t.at(FMode), R::Decimal, 0, 1},
+            {FAddress, t.at(FAddress), R::Decimal, 0, 255},
+            {FRt, t.at(FRt), R::Decimal, 0, 1},
+            {FFunSel, t.at(FFunSel), R::Decimal, 0, 1},
+            {FInstrSel, t.at(FInstrSel), R::Decimal, 0, 7},
+            {FLength, t.at(FLength), R::Decimal, 0, MelibuCodec::kMaxData},
+            {FData, t.at(FData), R::Bytes, 0, MelibuCodec::kMaxData},
+            {FFrameTime, t.at(FFrameTime), R::Decimal, 0, ListFile::kMaxInt32, true},
+            {FSendTimes, t.at(FSendTimes), R::Decimal, 0, 0xFFFF}};
 }
 
 ListFile::Content read(const QString &path)
 {
     ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 
@@ -37,6 +53,7 @@ ListFile::Content parse(const QByteArray &bytes)
 {
     ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 

@@ -45,9 +45,17 @@ QStringList titles();
 // home + "/quellan/ferrolyzer/MeLiBuListTempFile.melibulist".
 QString tempFileName();
 
-// The hex field, the data bytes: reading refuses a line whose data does not
-// read (Content::errors) with its line, column and place.
+// The hex fields, the instruction word (up to 4 digits, may be empty) and
+// the data bytes: reading refuses a line whose field does not read
+// (Content::errors) with its line, column and place.
 QList<ListFile::HexColumn> hexColumns();
+// The ranges of a row: mode 0..1, slave address 0..255, R/T 0..1, F 0..1,
+// I 0..7, data length 0..128, at most 128 data bytes, frame period
+// 0..2147483647 µs (may be empty), send count 0..65535. Reading refuses a
+// line outside them (Content::errors) with the range allowed, never masks
+// it into them.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
+
 ListFile::Content read(const QString &path);
 ListFile::Content parse(const QByteArray &bytes);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);

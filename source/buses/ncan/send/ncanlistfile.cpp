@@ -1,5 +1,7 @@
 #include "ncanlistfile.h"
 
+#include "ncansendrecords.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +35,19 @@ QList<ListFile::HexColumn> hexColumns()
     return {{6, titles().at(6)}};
 }
 
+QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = titles();
+    return {{2, t.at(2), R::Decimal, 0, 63},
+            {3, t.at(3), R::Decimal, 0, 63},
+            {4, t.at(4), R::Decimal, 0, 1},
+            {5, t.at(5), R::Decimal, 0, 15},
+            {6, t.at(6), R::Bytes, 0, NcanSendRecords::kMaxData},
+            {7, t.at(7), R::Decimal, 0, ListFile::kMaxUInt32, true},
+            {8, t.at(8), R::Decimal, 1, NcanSendRecords::kMaxRowCount}};
+}
+
 namespace {
 
 QList<ListFile::WordField> wordFields()
@@ -44,6 +59,7 @@ ListFile::Content checked(ListFile::Content content)
 {
     ListFile::checkWords(&content, wordFields());
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 

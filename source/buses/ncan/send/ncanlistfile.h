@@ -42,6 +42,11 @@ QString tempFileName(int page = 0);
 // The hex field, the data bytes: reading refuses a line whose data does not
 // read (Content::errors) with its line, column and place.
 QList<ListFile::HexColumn> hexColumns();
+// The ranges of a row: address 0..63 and command 0..63 (decimal, as the
+// page's boxes write them), DLT 0..1, DLEN 0..15, at most 96 data bytes,
+// frame period 0..4294967295 µs (may be empty), send count 1..255. Reading
+// refuses a line outside them (Content::errors) with the range allowed.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
 ListFile::Content read(const QString &path);
 ListFile::Content parse(const QByteArray &bytes);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);

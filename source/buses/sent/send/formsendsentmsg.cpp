@@ -310,7 +310,7 @@ void FormSendSentMsg::buildLists()
         c.write = [kind](const QString &name, const QList<QStringList> &rows, QString *error) {
             return SentListFile::write(kind, name, rows, true, error);
         };
-        c.read = [kind](const QString &name) { return ListFile::read(name, magic(kind)); };
+        c.read = [kind](const QString &name) { return SentListFile::readContent(kind, name); };
         c.extension = QStringLiteral(".sentlist");
         c.filter = tr("Sent List File (*.sentlist);;Any file (*)");
         return c;
@@ -653,6 +653,12 @@ int FormSendSentMsg::stopSlowRun()
 
 // ------------------------------------------------------------ fast channel: list
 
+QString FormSendSentMsg::fastRowProblem(int row) const
+{
+    const QStringList f = m_fastList->rowFields(row);
+    return ListFile::rangesProblem(SentListFile::fastRanges(f), f);
+}
+
 bool FormSendSentMsg::getFastChMsg(int row, SENT_MSG *msg, QString *bad) const
 {
     const SendListModel *m = m_fastList->model();
@@ -684,6 +690,13 @@ bool FormSendSentMsg::collectFast(QVector<SENT_MSG> *records, QVector<int> *rows
             continue;
         SENT_MSG m;
         QString bad;
+        // A value outside its range (a nibble past F, a ninth nibble) is
+        // refused, never masked into it.
+        const QString outside = fastRowProblem(r);
+        if (!outside.isEmpty()) {
+            Prompter::warning(this, tr("警告"), ListFile::rowRefusal(r, outside));
+            return false;
+        }
         if (!getFastChMsg(r, &m, &bad)) {
             Prompter::warning(this, tr("警告"),
                               tr("第%1行数据格式错误：“%2”不是十六进制数，未发送。").arg(r + 1).arg(bad));
@@ -795,6 +808,11 @@ void FormSendSentMsg::FastListButtonUpdate(int row)
     }
     SENT_MSG m;
     QString bad;
+    const QString outside = fastRowProblem(row);
+    if (!outside.isEmpty()) {
+        Prompter::warning(this, tr("警告"), ListFile::rowRefusal(row, outside));
+        return;
+    }
     if (!getFastChMsg(row, &m, &bad)) {
         Prompter::warning(this, tr("警告"), tr("第%1行数据格式错误：“%2”不是十六进制数，未发送。").arg(row + 1).arg(bad));
         return;

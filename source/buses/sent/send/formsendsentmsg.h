@@ -92,6 +92,9 @@ public:
     SendListTable *fastList() const { return m_fastList; }
     SendListTable *slowList() const { return m_slowList; }
 
+    // The range problem of a fast-channel row (SentListFile::fastRanges):
+    // sends refuse such a row first.
+    QString fastRowProblem(int row) const;
     // The records of a row, for the list sends (false: bad nibble text).
     bool getFastChMsg(int row, SENT_MSG *msg, QString *bad = nullptr) const;
     SENT_MSG getSlowChMsg(int row) const;

@@ -91,10 +91,53 @@ QStringList slowRow(const QStringList &fields)
     return row;
 }
 
+QList<ListFile::FieldRange> fastRanges(const QStringList &record)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = titles(Kind::Fast);
+    // A record of six fields has no status: its later fields stand one
+    // place earlier.
+    const int shift = record.size() <= 6 ? 1 : 0;
+    QList<R> ranges{{FTotal, t.at(FTotal), R::Real, 0, 120}, {FLow, t.at(FLow), R::Real, 0, 120}};
+    if (!shift)
+        ranges << R{FStatus, t.at(FStatus), R::Binary, 0, 0xF, true};
+    ranges << R{FData - shift, t.at(FData), R::Nibbles, 0, SentSendRecord::kMaxNibbles}
+           << R{FSends - shift, t.at(FSends), R::Decimal, 0, 255};
+    return ranges;
+}
+
+QList<ListFile::FieldRange> slowRanges(const QStringList &record)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = titles(Kind::Slow);
+    bool ok = false;
+    const qlonglong type = record.value(SType).trimmed().toLongLong(&ok);
+    QList<R> ranges{{SType, t.at(SType), R::Decimal, 2, 4}};
+    if (ok && type >= 2 && type <= 4) {
+        const int index = int(type - 2);
+        ranges << R{SId, t.at(SId), R::Decimal, 0, SentSendRecord::slowIdMax(index)}
+               << R{SData, t.at(SData), R::Decimal, 0, SentSendRecord::slowDataMax(index)};
+    }
+    ranges << R{SSends, t.at(SSends), R::Decimal, 0, 255};
+    return ranges;
+}
+
+ListFile::Content checked(Kind kind, ListFile::Content content)
+{
+    ListFile::checkRanges(&content, kind == Kind::Fast ? fastRanges : slowRanges);
+    return content;
+}
+
+ListFile::Content readContent(Kind kind, const QString &path)
+{
+    return checked(kind, ListFile::read(path, magic(kind)));
+}
+
 List fromContent(Kind kind, const ListFile::Content &content)
 {
     List list;
     list.status = content.status;
+    list.errors = content.errors;
     for (const QStringList &record : content.records) {
         const QStringList row = kind == Kind::Fast ? fastRow(record) : slowRow(record);
         if (row.isEmpty())
@@ -110,12 +153,12 @@ List fromContent(Kind kind, const ListFile::Content &content)
 
 List parse(Kind kind, const QByteArray &bytes)
 {
-    return fromContent(kind, ListFile::parse(bytes, magic(kind)));
+    return fromContent(kind, checked(kind, ListFile::parse(bytes, magic(kind))));
 }
 
 List read(Kind kind, const QString &path)
 {
-    return fromContent(kind, ListFile::read(path, magic(kind)));
+    return fromContent(kind, readContent(kind, path));
 }
 
 bool write(Kind kind, const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error)

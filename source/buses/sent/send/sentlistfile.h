@@ -12,8 +12,10 @@
 //                 0 select, 1 frame type (2, 3 or 4), 2 ID, 3 data (decimal,
 //                 capped at the type's maxima), 4 sends (0..255), 5 empty,
 //                 6 remark.
-// Shorter records are skipped, numbers that are no numbers read as 0, values
-// above a field's limit as the limit. A field with a comma, quote or line
+// Shorter records are skipped. A record with a field outside its range
+// (fastRanges, slowRanges) is refused at reading with its line, the column,
+// the field as typed and the range allowed (List::errors), never cut or
+// masked into the range. A field with a comma, quote or line
 // break is quoted when written (older files never were and read as before).
 //
 // Plain functions; any thread.
@@ -44,13 +46,27 @@ QStringList slowRow(const QStringList &fields);
 // zeros (56, 12.5).
 QString number(double v);
 
+// The ranges of a fast-channel record (of six or seven fields): trigger
+// times 0..120 ticks, status 0..1111 (binary, may be empty), 0..8 nibbles
+// of 0..F each, sends 0..255.
+QList<ListFile::FieldRange> fastRanges(const QStringList &record);
+// The ranges of a serial record: frame type 2..4, ID and data up to the
+// type's maxima (SentSendRecord::slowIdMax, slowDataMax), sends 0..255.
+QList<ListFile::FieldRange> slowRanges(const QStringList &record);
+// The records of a file image with those outside their ranges refused
+// (Content::errors).
+ListFile::Content checked(Kind kind, ListFile::Content content);
+ListFile::Content readContent(Kind kind, const QString &path);
+
 struct List
 {
     ListFile::Status status = ListFile::Status::CannotOpen;
     QList<QStringList> rows; // normalised
+    QList<FileLineError> errors; // records refused, with their lines
     bool cut = false;        // more than kMaxRows rows: the rest was left out
 };
 
+// The rows of records checked() has passed.
 List fromContent(Kind kind, const ListFile::Content &content);
 List parse(Kind kind, const QByteArray &bytes);
 List read(Kind kind, const QString &path);

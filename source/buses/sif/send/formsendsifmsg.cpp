@@ -515,6 +515,11 @@ void FormSendSifMsg::ListButtonUpdate(int row)
         return;
     SIF_MSG m;
     QString bad;
+    const QString outside = SifListFile::rowProblem(rowFields(row));
+    if (!outside.isEmpty()) {
+        Prompter::warning(this, tr("警告"), ListFile::rowRefusal(row, outside));
+        return;
+    }
     if (!SifListFile::rowRecord(rowFields(row), &m, &bad)) {
         Prompter::warning(this, tr("警告"), tr("第%1行数据格式错误：“%2”不是十六进制数，未发送。").arg(row + 1).arg(bad));
         return;
@@ -550,6 +555,11 @@ void FormSendSifMsg::on_pushButtonListSend_clicked()
             continue;
         SIF_MSG m;
         QString bad;
+        const QString outside = SifListFile::rowProblem(rowFields(r));
+        if (!outside.isEmpty()) {
+            Prompter::warning(this, tr("警告"), ListFile::rowRefusal(r, outside));
+            return;
+        }
         if (!SifListFile::rowRecord(rowFields(r), &m, &bad)) {
             Prompter::warning(this, tr("警告"), tr("第%1行数据格式错误：“%2”不是十六进制数，列表未发送。").arg(r + 1).arg(bad));
             return;

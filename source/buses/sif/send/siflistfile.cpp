@@ -55,11 +55,31 @@ QList<ListFile::HexColumn> hexColumns()
     return {{Data, titles().value(Data)}};
 }
 
+QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = titles();
+    return {{Data, t.value(Data), R::Bytes, 0, SifRecord::kMaxData},
+            {Period, QCoreApplication::translate("FormSendSifMsg", "帧周期(ms)"), R::Decimal, 0, ListFile::kMaxUInt32,
+             true},
+            {Count, QCoreApplication::translate("FormSendSifMsg", "发送次数"), R::Decimal, 0, 255, true}};
+}
+
+QString rowProblem(const QStringList &row)
+{
+    return ListFile::rangesProblem(fieldRanges(row), row);
+}
+
+ListFile::Content checked(ListFile::Content content)
+{
+    ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
+    return content;
+}
+
 ListFile::Content readContent(const QString &path)
 {
-    ListFile::Content content = ListFile::read(path, magic());
-    ListFile::checkHex(&content, hexColumns());
-    return content;
+    return checked(ListFile::read(path, magic()));
 }
 
 List read(const QString &path)

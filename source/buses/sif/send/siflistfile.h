@@ -9,8 +9,7 @@
 // row with six fields: 0 select ("1"/"0"), 1 data (hexadecimal bytes
 // separated by blanks), 2 frame period in ms, 3 send count (0..255), 4 empty
 // (the row's button), 5 remark. Records of fewer than 4 fields are skipped;
-// a missing remark is empty; a send count above 255 reads as 255, a
-// negative or unreadable one as 0. A field with a comma, a quote or a line
+// a missing remark is empty; a record outside fieldRanges is refused. A field with a comma, a quote or a line
 // break is quoted (older files never were, and read as before).
 //
 // Plain functions; safe from any thread.
@@ -52,6 +51,17 @@ List fromContent(const ListFile::Content &content);
 // The hex field, the data bytes: a record whose data does not read is
 // refused at reading (Content::errors) with its line, column and place.
 QList<ListFile::HexColumn> hexColumns();
+// The ranges of a row: 0..20 data bytes (SifRecord::kMaxData), the period
+// 0..4294967295 ms and the send count 0..255 (both may be empty). A record
+// outside them is refused at reading (Content::errors) with the range
+// allowed, not cut into it.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
+// The first range problem of a page row (empty: none); sends refuse such a
+// row before rowRecord.
+QString rowProblem(const QStringList &row);
+// The records of a file image with those refused: hex fields that do not
+// read (hexColumns), values outside fieldRanges.
+ListFile::Content checked(ListFile::Content content);
 // The file's records with those refused.
 ListFile::Content readContent(const QString &path);
 List read(const QString &path);

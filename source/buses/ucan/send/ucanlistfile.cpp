@@ -1,5 +1,7 @@
 #include "ucanlistfile.h"
 
+#include "ucansendrecords.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,10 +26,20 @@ QList<ListFile::HexColumn> hexColumns()
     return {{1, titles().at(1)}};
 }
 
+QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+{
+    using R = ListFile::FieldRange;
+    const QStringList t = titles();
+    return {{1, t.at(1), R::Bytes, 0, UcanSendRecords::kMaxRowData},
+            {2, t.at(2), R::Decimal, 0, ListFile::kMaxUInt32, true},
+            {3, t.at(3), R::Decimal, 1, UcanSendRecords::kMaxRowCount}};
+}
+
 ListFile::Content read(const QString &path)
 {
     ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 
@@ -35,6 +47,7 @@ ListFile::Content parse(const QByteArray &bytes)
 {
     ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
     ListFile::checkHex(&content, hexColumns());
+    ListFile::checkRanges(&content, fieldRanges);
     return content;
 }
 

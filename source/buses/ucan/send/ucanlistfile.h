@@ -32,6 +32,10 @@ QString tempFileName(int page = 0);
 // The hex field, the data bytes: reading refuses a line whose data does not
 // read (Content::errors) with its line, column and place.
 QList<ListFile::HexColumn> hexColumns();
+// The ranges of a row: at most 64 data bytes, frame period 0..4294967295
+// µs (may be empty), send count 1..255. Reading refuses a line outside
+// them (Content::errors) with the range allowed.
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row);
 ListFile::Content read(const QString &path);
 ListFile::Content parse(const QByteArray &bytes);
 bool write(const QString &path, const QList<QStringList> &rows, QString *error = nullptr);

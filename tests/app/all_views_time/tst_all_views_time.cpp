@@ -1,7 +1,8 @@
 // Every all-channels entry ("...-ALL") of the trace views on one time base,
 // as the user meets it: two channels of a bus of the multi-protocol adapter
 // started through the device dock a second apart, the view on the device's
-// all-channels entry with Auto Save on (CSV). A record of the same moment
+// all-channels entry, its times relative to the first record, with Auto
+// Save on (CSV). A record of the same moment
 // on each channel (its adapter stamp counted from that channel's start)
 // reaches the hub; the view's time cells of both rows, and the times of
 // both rows in the saved file, are the same.
@@ -237,6 +238,20 @@ private slots:
         const qint64 startA = canPort ? dev.CANStartTime[first] : dev.LINStartTime[first];
         const qint64 startB = canPort ? dev.CANStartTime[first + 1] : dev.LINStartTime[first + 1];
         QVERIFY2(startB - startA >= 1000, qPrintable(QStringLiteral("%1 .. %2").arg(startA).arg(startB)));
+
+        // Times relative to the first record, where the view offers a choice
+        // of time stamp formats (the others show them so already).
+        BusViewController::setDialogHook([](QDialog *d) {
+            auto *format = d->findChild<QComboBox *>(QStringLiteral("comboBoxTimestampFormat"));
+            if (!format || format->findText(QStringLiteral("Relative")) < 0)
+                return int(QDialog::Rejected);
+            format->setCurrentIndex(format->findText(QStringLiteral("Relative")));
+            QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
+            return d->result();
+        });
+        controller->displaySettingAction()->trigger();
+        BusViewController::setDialogHook(nullptr);
+        QTRY_VERIFY(controller->model());
 
         // Auto Save into a CSV file.
         const QString folder = dir->filePath(QStringLiteral("auto"));

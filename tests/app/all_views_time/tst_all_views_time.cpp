@@ -2,10 +2,10 @@
 // as the user meets it: two channels of a bus of the multi-protocol adapter
 // started through the device dock a second apart, the view on the device's
 // all-channels entry, its times relative to the first record, with Auto
-// Save on (CSV). A record of the same moment
-// on each channel (its adapter stamp counted from that channel's start)
-// reaches the hub; the view's time cells of both rows, and the times of
-// both rows in the saved file, are the same.
+// Save on (CSV). After a record of the second channel, a record of one
+// moment on each channel (its adapter stamp counted from that channel's
+// start) reaches the hub: the view's time cells of both rows, and their
+// times in the saved file, are the same.
 // Judged from outside: the hub's input, the view's cells, the file's bytes.
 
 #include "busviewcontroller.h"
@@ -77,15 +77,16 @@ QList<Msg> recordAt(qint64 stampMs, int channel)
     return {m};
 }
 
-// The hub's input: the same moment `atMs` (ms since the epoch) on channels a
-// and b, each record stamped from its channel's start time.
+// The hub's input: a record of channel b half a second before `atMs` (ms
+// since the epoch), then the moment `atMs` on channels a and b, each record
+// stamped from its channel's start time.
 template <class Msg>
 void sendSameMoment(MainWindow *w, const DEV_STATE &dev, bool canPort, int a, int b, qint64 atMs)
 {
-    for (int ch : {a, b}) {
-        const qint64 start = canPort ? dev.CANStartTime[ch] : dev.LINStartTime[ch];
-        w->on_gotNewData(int(kMulti), char(ch), recordAt<Msg>(atMs - start, ch));
-    }
+    const auto startOf = [&](int ch) { return canPort ? dev.CANStartTime[ch] : dev.LINStartTime[ch]; };
+    w->on_gotNewData(int(kMulti), char(b), recordAt<Msg>(atMs - 500 - startOf(b), b));
+    for (int ch : {a, b})
+        w->on_gotNewData(int(kMulti), char(ch), recordAt<Msg>(atMs - startOf(ch), ch));
 }
 
 // The cells of the data rows of a CSV file the auto-save wrote, after the
@@ -285,7 +286,7 @@ private slots:
         case BUS_LUMIBUS: sendSameMoment<LUMIBUS_MSG>(w, dev, true, first, first + 1, moment); break;
         default: sendSameMoment<UCAN_RAW_MSG>(w, dev, true, first, first + 1, moment); break;
         }
-        QVERIFY2(model->recordCount() >= at + 2, qPrintable(QString::number(model->recordCount() - at)));
+        QVERIFY2(model->recordCount() >= at + 3, qPrintable(QString::number(model->recordCount() - at)));
 
         // In the view: both rows at the same time.
         int timeColumn = -1;
@@ -293,8 +294,8 @@ private slots:
             if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String("Timestamp"))
                 timeColumn = c;
         QVERIFY2(timeColumn >= 0, "no Timestamp column");
-        const QString shownA = model->recordText(at, timeColumn);
-        const QString shownB = model->recordText(at + 1, timeColumn);
+        const QString shownA = model->recordText(at + 1, timeColumn);
+        const QString shownB = model->recordText(at + 2, timeColumn);
         QVERIFY2(!shownA.isEmpty(), "no time shown");
         QCOMPARE(shownB, shownA);
 
@@ -309,7 +310,7 @@ private slots:
         QVERIFY2(csvTime >= 0, "no Timestamp column in the file");
         QVERIFY2(qulonglong(rows.size()) >= savedUpTo - saveFrom,
                  qPrintable(QStringLiteral("%1 rows of %2").arg(rows.size()).arg(savedUpTo - saveFrom)));
-        const int rowA = int(at - saveFrom);
+        const int rowA = int(at - saveFrom) + 1;
         QCOMPARE(rows.at(rowA + 1).value(csvTime), rows.at(rowA).value(csvTime));
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }

@@ -272,7 +272,9 @@ private slots:
         BusViewController::setDialogHook(nullptr);
         QVERIFY(controller->autoSaveAction()->isChecked());
 
-        // The same moment on both channels, one after the other.
+        // A moment a second after the second channel's start on both
+        // channels, one after the other.
+        QTRY_VERIFY(podsim::nowUs() / 1000 >= startB + 1000);
         const qulonglong at = model->recordCount();
         const qint64 moment = podsim::nowUs() / 1000;
         switch (bus) {

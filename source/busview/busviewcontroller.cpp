@@ -668,7 +668,18 @@ void BusViewController::showEntry(const QString &text, const ChannelIdentity &id
             qCDebug(logWindow) << "loadShowData " << fileName;
             if (const DEV_STATE *dev = findDevice(m_showHandle))
                 m_currentDev = *dev;
-            m_model = m_client->createModel(fileName, m_currentDev);
+            DEV_STATE modelDev = m_currentDev;
+            if (m_showChannel == ALL_CHANNELS) {
+                // Every channel on one time base, the same while the entry's
+                // file lives.
+                const QString key = keyOf(id);
+                auto it = m_allBases.find(key);
+                if (it == m_allBases.end())
+                    it = m_allBases.insert(key, OneTimeBase::basesOf(m_currentDev));
+                m_shownBases = *it;
+                modelDev = OneTimeBase::onBases(m_currentDev, m_shownBases);
+            }
+            m_model = m_client->createModel(fileName, modelDev);
             if (m_fontSet)
                 m_model->setCellFont(m_font);
             m_rowDelegate->setCellFont(m_model->cellFont());

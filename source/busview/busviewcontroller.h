@@ -6,12 +6,14 @@
 #include "devstate.h"
 #include "helpers.h"
 #include "msgnum.h"
+#include "onetimebase.h"
 #include "recordfile.h"
 #include "recordfileset.h"
 #include "recordtablemodel.h"
 #include "scrollbarmapper.h"
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -182,6 +184,18 @@ public:
     // the display is not paused.
     template <class Container, class Pass, class Count, class Shown>
     void recordBatch(const Container &batch, Pass pass, Count count, Shown shown);
+    // A batch of `channel` for the shown entry put on its time line before
+    // it goes anywhere (record file, auto-save): the records of an
+    // all-channels entry on its one time base (OneTimeBase); those of a
+    // single channel, and records loaded into an entry (channel 255), keep
+    // their times.
+    template <class Msg>
+    void toOneTimeBase(QList<Msg> &batch, quint8 channel) const
+    {
+        if (m_showChannel == ALL_CHANNELS && channel != ALL_CHANNELS && !batch.isEmpty())
+            OneTimeBase::shift(batch,
+                               OneTimeBase::shiftMs(m_currentDev, m_shownBases, OneTimeBase::onCanPort<Msg>(), channel));
+    }
 
     // --- display
     // The refresh tick: the scroll range takes the records recorded since
@@ -360,6 +374,10 @@ private:
     int m_latestShown = 0;
     int m_writeChunk = 0;
     bool m_rangeDirty = false;
+    // The time bases of the all-channels entries shown so far, and of the
+    // shown one (OneTimeBase).
+    QHash<QString, OneTimeBase::Bases> m_allBases;
+    OneTimeBase::Bases m_shownBases;
 };
 
 template <class Container, class Pass, class Count, class Shown>

@@ -61,8 +61,10 @@ protected:
     {
         if (!takes(DevHandle, Index))
             return;
-        emit self()->gotNewData(DevHandle, Index, MsgList);
-        showBatch(MsgList);
+        QList<Msg> batch = MsgList;
+        view->toOneTimeBase(batch, quint8(Index));
+        emit self()->gotNewData(DevHandle, Index, batch);
+        showBatch(batch);
     }
 
     QStringList displayColumnTitles(qint32 dataShowFormat) const override

@@ -241,6 +241,7 @@ void UcanFamilyView::on_gotNewData(int DevHandle, char Index, QList<UCAN_RAW_MSG
     // from a file into such an entry come as channel 255.
     if (quint8(Index) != ALL_CHANNELS && !m_family.ownChannel(view->currentDevState(), quint8(Index)))
         return;
+    view->toOneTimeBase(MsgList, quint8(Index));
     emit recordsTaken(DevHandle, Index, MsgList);
     recordsAccepted(DevHandle, Index, MsgList);
     const CountRecord count = m_family.count;

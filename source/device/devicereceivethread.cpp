@@ -32,3 +32,37 @@ void DeviceReceiveThread::askRetryInit(int handle)
 {
     emit RetryInitDev(handle);
 }
+
+namespace {
+// How long a read waits for the end of a re-initialisation it overlapped.
+constexpr int kReinitWaitMs = 2000;
+} // namespace
+
+void DeviceReceiveThread::refreshLinPortShifts(const DEV_STATE &state, bool force)
+{
+    const quint64 serial = DeviceRecovery::timeShiftSerial();
+    if (!force && serial == m_linShiftSerial)
+        return;
+    m_linShiftSerial = serial;
+    for (int ch = 0; ch < LIN_PORT_CHANNELS; ++ch)
+        m_linShiftMs[ch] = DeviceRecovery::timeShiftMs(state.DevHandle, false, ch, state.LINStartTime[ch]);
+}
+
+qint64 DeviceReceiveThread::linPortShiftMs(int channel) const
+{
+    return channel >= 0 && channel < LIN_PORT_CHANNELS ? m_linShiftMs[channel] : 0;
+}
+
+quint64 DeviceReceiveThread::readBegins()
+{
+    return DeviceRecovery::reinitSerial();
+}
+
+void DeviceReceiveThread::readEnded(quint64 begun, const DEV_STATE &state)
+{
+    if (!(begun & 1) && DeviceRecovery::reinitSerial() == begun)
+        return;
+    // Records of a channel started again: their shift first.
+    DeviceRecovery::waitReinitDone(kReinitWaitMs, [this] { return stopRequested(); });
+    refreshLinPortShifts(state, true);
+}

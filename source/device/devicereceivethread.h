@@ -1,6 +1,7 @@
 #ifndef DEVICERECEIVETHREAD_H
 #define DEVICERECEIVETHREAD_H
 
+#include "devstate.h"
 #include "receivethread.h"
 
 // The receive threads of an adapter's port families (CAN port, LIN port,
@@ -43,6 +44,28 @@ protected:
     // limits how often overrides it (and then tells DeviceRecovery when it
     // does not ask).
     virtual void askRetryInit(int handle);
+
+    // Time after a re-initialisation, for the families of the LIN port (LIN,
+    // SENT, SIF): the adapter stamps the records of a channel initialised
+    // again from its new start, and the dock publishes how far that lies
+    // after the channel's first start (DeviceRecovery::setTimeShift). A
+    // family adds linPortShiftMs(ch) to every record it reads, so that its
+    // records go on on the channel's first time line.
+    //
+    // Looks the shifts up again when the state changed (force) or the
+    // published shifts did.
+    void refreshLinPortShifts(const DEV_STATE &state, bool force);
+    qint64 linPortShiftMs(int channel) const;
+    // Around a read: readBegins() before it, readEnded() after it returned
+    // records. A read during which a re-initialisation ran may hold records
+    // stamped from a channel's new start: it waits (bounded) for the
+    // re-initialisation to end and looks the shifts up again.
+    static quint64 readBegins();
+    void readEnded(quint64 begun, const DEV_STATE &state);
+
+private:
+    qint64 m_linShiftMs[LIN_PORT_CHANNELS] = {};
+    quint64 m_linShiftSerial = 0;
 };
 
 #endif // DEVICERECEIVETHREAD_H

@@ -256,10 +256,12 @@ void CANViewForm::acceptBatch(int DevHandle, char CANIndex, const QList<Msg> &li
 {
     if (!view->accepts(DevHandle, quint8(CANIndex)))
         return;
-    emit gotNewData(DevHandle, quint8(CANIndex), list);
+    QList<Msg> batch = list;
+    view->toOneTimeBase(batch, quint8(CANIndex));
+    emit gotNewData(DevHandle, quint8(CANIndex), batch);
     const CAN_FILTER_SETTING &setting = filterSetting;
     view->recordBatch(
-        list,
+        batch,
         [&setting](const Msg &m) {
             if constexpr (std::is_same<Msg, CAN_MSG>::value)
                 return CANSoftFilter::filterCANMsg(setting, m);

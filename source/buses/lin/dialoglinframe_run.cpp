@@ -298,9 +298,15 @@ void DialogLINFrame::onGotError(int err)
 
 void DialogLINFrame::on_RetryInitDev(int DevHandle)
 {
-    for (const DEV_STATE &d : qAsConst(DevStateList))
-        if (d.DevHandle == DevHandle)
-            emit RetryInitDev(d);
+    for (const DEV_STATE &d : qAsConst(DevStateList)) {
+        if (d.DevHandle == DevHandle) {
+            // The dock may answer at once with a new device list, which
+            // replaces DevStateList: the loop ends here.
+            const DEV_STATE device = d;
+            emit RetryInitDev(device);
+            return;
+        }
+    }
 }
 
 void DialogLINFrame::on_exeAttr(int index, QList<LDFDecoder::LIN_FRAME> frames)

@@ -312,6 +312,7 @@ void LINViewForm::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> 
 {
     if (!view->accepts(DevHandle, quint8(LINIndex)))
         return;
+    view->toOneTimeBase(MsgList, quint8(LINIndex));
     emit gotNewData(DevHandle, quint8(LINIndex), MsgList);
     const LIN_FILTER_SETTING &filter = filterSettingData;
     const quint8 masters = masterChannels(view->devices(), DevHandle);

@@ -12,8 +12,6 @@
 
 namespace {
 constexpr unsigned long kPassSleepMs = 50;
-// How long a read waits for the end of a re-initialisation it overlapped.
-constexpr int kReinitWaitMs = 2000;
 
 int channelCount(const DEV_STATE &state)
 {
@@ -58,10 +56,10 @@ void ThreadGetLINData::run()
 {
     qCDebug(logReceive) << "ThreadGetLINData Begin " << devHandle();
     DEV_STATE state = devStateSnapshot();
-    refreshShifts(state, true);
+    refreshLinPortShifts(state, true);
     for (;;) {
         // The safe point: a new device list takes effect here.
-        refreshShifts(state, takeDevState(state));
+        refreshLinPortShifts(state, takeDevState(state));
         bool served = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             if (stopRequested())
@@ -95,7 +93,7 @@ ThreadGetLINData::ReadResult ThreadGetLINData::readChannel(DEV_STATE &state, int
         return ReadResult::Lost;
     // The reconnect took a while: take a newer device state before reading
     // the channel again.
-    refreshShifts(state, takeDevState(state));
+    refreshLinPortShifts(state, takeDevState(state));
     if (!serves(state, ch) || stopRequested())
         return ReadResult::Served;
     // One more read in this visit; should it fail too (the channels are being
@@ -104,29 +102,16 @@ ThreadGetLINData::ReadResult ThreadGetLINData::readChannel(DEV_STATE &state, int
     return ReadResult::Served;
 }
 
-void ThreadGetLINData::refreshShifts(const DEV_STATE &state, bool force)
-{
-    if (!force && DeviceRecovery::timeShiftSerial() == shiftSerial)
-        return;
-    shiftSerial = DeviceRecovery::timeShiftSerial();
-    for (int ch = 0; ch < LIN_PORT_CHANNELS; ++ch)
-        shiftMs[ch] = DeviceRecovery::timeShiftMs(state.DevHandle, false, ch, state.LINStartTime[ch]);
-}
-
 int ThreadGetLINData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
-    const quint64 reinit = DeviceRecovery::reinitSerial();
+    const quint64 begun = readBegins();
     const int ret = LIN_EX_SlaveGetDataEx(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
     countPassRecords(ret, kBufferRecords);
     if (ret <= 0)
         return ret;
-    if ((reinit & 1) || DeviceRecovery::reinitSerial() != reinit) {
-        // Records of a channel started again: their shift first.
-        DeviceRecovery::waitReinitDone(kReinitWaitMs, [this] { return stopRequested(); });
-        refreshShifts(state, true);
-    }
-    const qint64 shift = shiftMs[ch];
+    readEnded(begun, state);
+    const qint64 shift = linPortShiftMs(ch);
     const int n = std::min(ret, int(kBufferRecords));
     const LIN_EX_MSG *table = state.LINIDTable[ch];
     QList<LIN_EX_MSG> list;

@@ -65,14 +65,8 @@ private:
     static bool serves(const DEV_STATE &state, int ch);
     ReadResult readChannel(DEV_STATE &state, int ch);
     int readOnce(const DEV_STATE &state, int ch);
-    // Looks the time shifts up again when the state or the published shifts
-    // changed (force: in any case).
-    void refreshShifts(const DEV_STATE &state, bool force);
 
     std::vector<LIN_EX_MSG> buffer;
-    // Per channel, ms added to the time stamps (loop side only).
-    qint64 shiftMs[LIN_PORT_CHANNELS] = {};
-    quint64 shiftSerial = 0;
 };
 
 #endif // THREADGETLINDATA_H

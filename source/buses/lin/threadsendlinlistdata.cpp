@@ -182,6 +182,8 @@ ThreadSendLINListData::Pass ThreadSendLINListData::takePass()
 
 void ThreadSendLINListData::handOn(int ret, QList<LIN_EX_MSG> &frames)
 {
+    if (!pass.virtualDevice)
+        LinSend::keepTimeLine(frames, pass.handle, pass.channel, pass.startMs);
     const int t = int(elapsedMs());
     emit dataSended(ret, t, pass.handle, char(pass.channel), frames);
     emit dataSended(pass.handle, char(pass.channel), frames);

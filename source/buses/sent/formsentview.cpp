@@ -312,6 +312,7 @@ void FormSentView::on_gotNewData(int DevHandle, char SentIndex, QList<SENT_MSG> 
 {
     if (!view->accepts(DevHandle, quint8(SentIndex)))
         return;
+    view->toOneTimeBase(MsgList, quint8(SentIndex));
     emit gotNewData(DevHandle, quint8(SentIndex), MsgList);
     const SENT_FILTER_SETTING &filter = m_filter;
     view->recordBatch(

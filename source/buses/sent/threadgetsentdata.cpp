@@ -55,8 +55,10 @@ void ThreadGetSentData::run()
 {
     qCDebug(logReceive) << "ThreadGetSentData Begin " << devHandle();
     DEV_STATE state = devStateSnapshot();
+    refreshLinPortShifts(state, true);
     for (;;) {
-        takeDevState(state); // the safe point: a new device list takes effect here
+        // The safe point: a new device list takes effect here.
+        refreshLinPortShifts(state, takeDevState(state));
         bool served = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             if (stopRequested())
@@ -103,7 +105,7 @@ ThreadGetSentData::ReadResult ThreadGetSentData::readChannel(DEV_STATE &state, i
         return ReadResult::Lost;
     // The reconnect took a while: take a newer device state before reading
     // the channel again.
-    takeDevState(state);
+    refreshLinPortShifts(state, takeDevState(state));
     if (!serves(state, ch) || stopRequested() || state.VirtualDevice)
         return ReadResult::Served;
     // One more read in this visit; should it fail too (the channels are
@@ -115,16 +117,25 @@ ThreadGetSentData::ReadResult ThreadGetSentData::readChannel(DEV_STATE &state, i
 int ThreadGetSentData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
+    const quint64 begun = readBegins();
     const int ret = SENT_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
     countPassRecords(ret, kBufferRecords);
     if (ret <= 0)
         return ret;
+    readEnded(begun, state);
+    // SENT stamps count µs.
+    const quint64 shiftUs = quint64(linPortShiftMs(ch)) * 1000;
     const int n = std::min(ret, int(kBufferRecords));
     QList<SENT_MSG> list;
     list.reserve(n);
     for (int i = 0; i < n; ++i) {
         SENT_MSG m = buffer[size_t(i)];
         m.MsgType = stampChannel(m.MsgType, ch);
+        if (shiftUs) {
+            const quint64 t = (quint64(m.TimeStampHigh) << 32 | m.TimeStamp) + shiftUs;
+            m.TimeStamp = uint32_t(t);
+            m.TimeStampHigh = uint8_t(t >> 32);
+        }
         list.append(m);
     }
     emit gotNewData(devHandle(), char(ch), list);

@@ -286,6 +286,7 @@ void FormSifView::on_gotNewData(int DevHandle, char SentIndex, QList<SIF_MSG> Ms
 {
     if (!view->accepts(DevHandle, quint8(SentIndex)))
         return;
+    view->toOneTimeBase(MsgList, quint8(SentIndex));
     emit gotNewData(DevHandle, SentIndex, MsgList);
     if (m_decodeOn && !view->isPaused() && m_panel->decoder() && !MsgList.isEmpty()) {
         // The newest frame of a channel whose decode file the panel shows.

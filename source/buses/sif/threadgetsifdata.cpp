@@ -41,8 +41,10 @@ void ThreadGetSifData::run()
 {
     qCDebug(logReceive) << "ThreadGetSifData Begin " << devHandle();
     DEV_STATE state = devStateSnapshot();
+    refreshLinPortShifts(state, true);
     for (;;) {
-        takeDevState(state); // a new device list takes effect here
+        // A new device list takes effect here.
+        refreshLinPortShifts(state, takeDevState(state));
         bool served = false;
         for (int ch = 0; ch < channelCount(state); ++ch) {
             if (stopRequested())
@@ -77,7 +79,7 @@ ThreadGetSifData::ReadResult ThreadGetSifData::readChannel(DEV_STATE &state, int
         return ReadResult::Lost;
     // The reconnect took a while: take a newer device state before reading
     // the channel again.
-    takeDevState(state);
+    refreshLinPortShifts(state, takeDevState(state));
     if (!serves(state, ch) || stopRequested())
         return ReadResult::Served;
     // One more read in this visit; should it fail too (the channels are being
@@ -89,16 +91,25 @@ ThreadGetSifData::ReadResult ThreadGetSifData::readChannel(DEV_STATE &state, int
 int ThreadGetSifData::readOnce(const DEV_STATE &state, int ch)
 {
     // The buffer's whole room is offered; the library writes no more.
+    const quint64 begun = readBegins();
     const int ret = SIF_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kBufferRecords);
     countPassRecords(ret, kBufferRecords);
     if (ret <= 0)
         return ret;
+    readEnded(begun, state);
+    // SIF stamps count ms.
+    const quint64 shift = quint64(linPortShiftMs(ch));
     const int n = std::min(ret, int(kBufferRecords));
     QList<SIF_MSG> list;
     list.reserve(n);
     for (int i = 0; i < n; ++i) {
         SIF_MSG m = buffer[size_t(i)];
         SifRecord::markChannel(m, ch);
+        if (shift) {
+            const quint64 t = (quint64(m.TimeStampHigh) << 32 | m.TimeStamp) + shift;
+            m.TimeStamp = uint32_t(t);
+            m.TimeStampHigh = uint8_t(t >> 32);
+        }
         list.append(m);
     }
     emit gotNewData(devHandle(), char(ch), list);

@@ -21,7 +21,10 @@
 // RetryInitDev(DevHandle) (the channels are initialised again) and the
 // channel is read once more; on failure
 // DevConnectLost(DevHandle) tells the device dock, and a pass in which no
-// later channel was served ends the thread.
+// later channel was served ends the thread. The records of a channel
+// initialised again get the shift the dock published for it added to their
+// time stamps (DeviceReceiveThread::linPortShiftMs), so that they go on on
+// the channel's first time line.
 //
 // The loop ends at the end of a pass that served no channel (unless a newer
 // state arrived meanwhile: ReceiveThread::mayEnd), or after

@@ -12,6 +12,10 @@
 //    hears nothing from the program and runs nothing.
 //  - The DBC view's and the LDF view's "Save data" files of a device that
 //    stays away end complete, as the trace views' recordings do.
+//  - Every receive path of the port families (CAN, LIN as slave and as
+//    master running the LDF schedule, SENT, SIF) keeps one time line across
+//    a replug: the view's record file and its auto-saved CSV file rise
+//    across the pull, with one gap where the adapter was away.
 //  - The further protocols of the CAN-port channels (ELINS, LUMIBUS,
 //    MeLiBu, UART-CAN, EUCAN, NCAN) go on on one time line too after a
 //    replug: their views' record files hold the adapter's records with
@@ -21,6 +25,8 @@
 // bytes, the dock's rows.
 
 #include "busviewcontroller.h"
+#include "csvtext.h"
+#include "dialoglinframe.h"
 #include "cantracereaders.h"
 #include "canviewform.h"
 #include "dockwalk.h"
@@ -171,12 +177,38 @@ struct StampFile
     bool forward = true; // no record earlier than the one before
     QString problem;
     quint64 first = 0, last = 0;
+    int gaps = 0;        // steps of a second or more between neighbours
+    QString gapTexts;
+
+    // One more stamp (µs).
+    void take(quint64 t, const QString &where)
+    {
+        if (records == 0) {
+            first = t;
+        } else {
+            if (t < last && forward) {
+                forward = false;
+                problem = QStringLiteral("%1 at %2 µs after %3 µs").arg(where).arg(t).arg(last);
+            }
+            if (t >= last + 1000000) {
+                ++gaps;
+                gapTexts += QStringLiteral(" %1: %2 -> %3 µs;").arg(where).arg(last).arg(t);
+            }
+        }
+        last = t;
+        ++records;
+    }
 };
 
 template <class Msg>
 quint64 stampOf(const Msg &m) { return quint64(m.TimeStampHigh) << 32 | m.TimeStamp; }
 template <>
 quint64 stampOf(const MELIBU2_MSG &m) { return quint64(m.TimeStampHigh) << 32 | m.FrameTimeUs; }
+// LIN and SIF stamps count ms.
+template <>
+quint64 stampOf(const LIN_EX_MSG &m) { return (quint64(m.TimestampHigh) << 32 | m.Timestamp) * 1000; }
+template <>
+quint64 stampOf(const SIF_MSG &m) { return (quint64(m.TimeStampHigh) << 32 | m.TimeStamp) * 1000; }
 
 template <class Msg>
 StampFile readStampsOf(const QByteArray &bytes)
@@ -186,15 +218,43 @@ StampFile readStampsOf(const QByteArray &bytes)
     for (int i = 0; i < n; ++i) {
         Msg m;
         std::memcpy(&m, bytes.constData() + qsizetype(i) * qsizetype(sizeof(Msg)), sizeof(Msg));
-        const quint64 t = stampOf(m);
-        if (i == 0)
-            f.first = t;
-        else if (t < f.last && f.forward) {
-            f.forward = false;
-            f.problem = QStringLiteral("record %1 at %2 µs after %3 µs").arg(i).arg(t).arg(f.last);
+        f.take(stampOf(m), QStringLiteral("record %1").arg(i));
+    }
+    return f;
+}
+
+// The time column ("Timestamp", seconds) of a CSV file an auto-save wrote.
+StampFile readCsvTimes(const QString &path, QString *problem)
+{
+    StampFile f;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *problem = QStringLiteral("cannot open %1").arg(path);
+        return f;
+    }
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    int column = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines.at(i)).remove(QLatin1Char('\r'));
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList cells = csvWrittenCells(line);
+        if (column < 0) {
+            // The title line, then the column titles.
+            column = cells.indexOf(QStringLiteral("Timestamp"));
+            if (column < 0 && i > 3) {
+                *problem = QStringLiteral("%1: no Timestamp column before line %2").arg(path).arg(i + 1);
+                return f;
+            }
+            continue;
         }
-        f.last = t;
-        ++f.records;
+        bool ok = false;
+        const double t = cells.value(column).trimmed().toDouble(&ok);
+        if (!ok) {
+            *problem = QStringLiteral("%1 line %2: no time in \"%3\"").arg(path).arg(i + 1).arg(line);
+            return f;
+        }
+        f.take(quint64(qRound64(t * 1e6)), QStringLiteral("line %1").arg(i + 1));
     }
     return f;
 }
@@ -348,7 +408,7 @@ private slots:
 
     void cleanup()
     {
-        CANViewForm::setDialogHook(nullptr);
+        BusViewController::setDialogHook(nullptr);
         session.reset();
         w = nullptr;
         prompter.reset();
@@ -642,6 +702,162 @@ private slots:
         noPrompts();
         if (page)
             page->window()->close();
+    }
+
+    // Every receive path of the port families through a replug, as the
+    // user meets it: the channel started in the dock, its view on the
+    // channel's entry with Auto Save on (CSV), the adapter pulled for 1.5 s.
+    // The view's record file and the saved file hold records from before
+    // and after the pull whose times rise, with one gap of the pull.
+    void everyReceivePathKeepsItsTimeLine_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("CAN") << QStringLiteral("CAN");
+        QTest::newRow("LIN slave") << QStringLiteral("LIN slave");
+        QTest::newRow("LIN master, LDF schedule") << QStringLiteral("LIN master");
+        QTest::newRow("SENT") << QStringLiteral("SENT");
+        QTest::newRow("SIF") << QStringLiteral("SIF");
+    }
+
+    void everyReceivePathKeepsItsTimeLine()
+    {
+        QFETCH(QString, path);
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        quint32 handle = kDemo;
+        Hub::ViewKind kind = Hub::ViewKind::LIN;
+        QString entry;
+        if (path == QLatin1String("CAN")) {
+            kind = Hub::ViewKind::CAN;
+            entry = QStringLiteral("[53010203][CAN1]");
+            QVERIFY(DockWalk::waitForDevice(dock(), handle));
+            start(Port::CAN, 0, BUS_CAN);
+        } else if (path == QLatin1String("LIN slave")) {
+            entry = QStringLiteral("[53010203][LIN1]-Slave");
+            QVERIFY(DockWalk::waitForDevice(dock(), handle));
+            start(Port::LIN, 0, BUS_LIN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Slave")); });
+        } else if (path == QLatin1String("LIN master")) {
+            entry = QStringLiteral("[53010203][LIN1]-Master");
+            QVERIFY(DockWalk::waitForDevice(dock(), handle));
+            const QString ldf = QStringLiteral(FERRO_EXAMPLES "/demo.ldf");
+            start(Port::LIN, 0, BUS_LIN, [ldf](QDialog *d) {
+                choose(d, "comboBoxMasterMode", QStringLiteral("Master"));
+                d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))->setText(ldf);
+            });
+        } else if (path == QLatin1String("SENT")) {
+            handle = kMulti;
+            kind = Hub::ViewKind::SENT;
+            entry = QStringLiteral("[55020301][SENT1]");
+            QVERIFY(DockWalk::waitForDevice(dock(), handle));
+            start(Port::LIN, 0, BUS_SENT, [](QDialog *d) {
+                // "SENT-从机": a slave hears the sensor.
+                auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
+                QVERIFY(mode && mode->count() > 1);
+                mode->setCurrentIndex(0);
+            }, handle);
+        } else {
+            handle = kMulti;
+            kind = Hub::ViewKind::SIF;
+            entry = QStringLiteral("[55020301][SIF2]");
+            QVERIFY(DockWalk::waitForDevice(dock(), handle));
+            start(Port::LIN, 1, BUS_SIF, [](QDialog *d) { choose(d, "comboBoxMode", QStringLiteral("Slave")); }, handle);
+        }
+        if (QTest::currentTestFailed())
+            return;
+
+        QPointer<DialogLINFrame> schedule;
+        if (path == QLatin1String("LIN master")) {
+            // "LDF Send": the schedule of demo.ldf run cyclically on LIN1.
+            w->LDFSend_triggered();
+            const QList<DialogLINFrame *> open = w->findChildren<DialogLINFrame *>();
+            QCOMPARE(open.size(), 1);
+            schedule = open.first();
+            schedule->show();
+            auto *cycle = schedule->findChild<QPushButton *>(QStringLiteral("pushButtonCycleExe"));
+            QVERIFY(cycle);
+            cycle->click();
+            QVERIFY(schedule->isRunning());
+        }
+
+        // The view on the channel's entry.
+        QTRY_VERIFY(!w->views(kind).isEmpty());
+        QPointer<QWidget> view = w->views(kind).first();
+        auto *controller = view->findChild<BusViewController *>();
+        QVERIFY(controller);
+        auto *entries = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QVERIFY(entries);
+        const auto entryAt = [&] {
+            for (int i = 0; i < entries->count(); ++i)
+                if (entries->itemText(i).contains(entry))
+                    return i;
+            return -1;
+        };
+        QTest::qWaitFor([&] { return entryAt() >= 0; }, 5000);
+        QVERIFY2(entryAt() >= 0, qPrintable(entry));
+        entries->setCurrentIndex(entryAt());
+        QTRY_VERIFY(controller->model() && controller->currentEntry().contains(entry));
+        const auto count = [&] { return controller->model() ? qint64(controller->model()->recordCount()) : 0; };
+        QTRY_VERIFY_WITH_TIMEOUT(count() >= 10, 20000);
+        const QString file = controller->model()->recordFileName();
+
+        // Auto Save into a CSV file of its own folder.
+        const QString folder = dir->filePath(QStringLiteral("auto"));
+        BusViewController::setDialogHook([&](QDialog *d) {
+            auto *type = d->findChild<QComboBox *>(QStringLiteral("comboBoxFileType"));
+            if (!type)
+                return int(QDialog::Rejected);
+            type->setCurrentText(QStringLiteral(".csv"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(folder);
+            d->findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(1000000);
+            QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
+            return d->result();
+        });
+        controller->autoSaveAction()->trigger();
+        BusViewController::setDialogHook(nullptr);
+        QVERIFY(controller->autoSaveAction()->isChecked());
+        const qint64 beforePull = count();
+        QTRY_VERIFY_WITH_TIMEOUT(count() >= beforePull + 10, 20000);
+
+        // A scan under way would drop the device it cannot open.
+        QTRY_VERIFY_WITH_TIMEOUT(!dock()->scanRunning(), 20000);
+        QVERIFY(podsim::unplug(handle, 1500));
+        QTRY_VERIFY_WITH_TIMEOUT(podsim::devicePresent(handle), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(podsim::deviceOpen(handle), 10000);
+        const qint64 atReplug = count();
+        QTRY_VERIFY_WITH_TIMEOUT(count() >= atReplug + 20, 20000);
+        QCOMPARE(controller->model()->recordFileName(), file);
+        controller->autoSaveAction()->trigger();
+        QVERIFY(!controller->autoSaveAction()->isChecked());
+        if (schedule)
+            schedule->close();
+
+        QFile records(file);
+        QVERIFY(records.open(QIODevice::ReadOnly));
+        const QByteArray bytes = records.readAll();
+        StampFile inView;
+        if (kind == Hub::ViewKind::CAN)
+            inView = readStampsOf<CANFD_MSG>(bytes);
+        else if (kind == Hub::ViewKind::SENT)
+            inView = readStampsOf<SENT_MSG>(bytes);
+        else if (kind == Hub::ViewKind::SIF)
+            inView = readStampsOf<SIF_MSG>(bytes);
+        else
+            inView = readStampsOf<LIN_EX_MSG>(bytes);
+        QVERIFY2(inView.records >= 40, qPrintable(QString::number(inView.records)));
+        QVERIFY2(inView.forward, qPrintable(inView.problem));
+        QVERIFY2(inView.gaps == 1, qPrintable(QStringLiteral("%1 gaps:%2").arg(inView.gaps).arg(inView.gapTexts)));
+        QVERIFY2(inView.last - inView.first >= 1500000,
+                 qPrintable(QStringLiteral("%1 .. %2 µs").arg(inView.first).arg(inView.last)));
+
+        const QStringList saved = QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files);
+        QCOMPARE(saved.size(), 1);
+        QString problem;
+        const StampFile csv = readCsvTimes(QDir(folder).filePath(saved.first()), &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY2(csv.records >= 20, qPrintable(QString::number(csv.records)));
+        QVERIFY2(csv.forward, qPrintable(csv.problem));
+        QVERIFY2(csv.gaps == 1, qPrintable(QStringLiteral("%1 gaps:%2").arg(csv.gaps).arg(csv.gapTexts)));
+        noPrompts();
     }
 
     // An adapter whose only running channel is an ELINS channel: pulled for

@@ -1,5 +1,7 @@
 #include "linsendcore.h"
 
+#include "devicerecovery.h"
+#include "devstate.h"
 #include "linrecord.h"
 
 #include <algorithm>
@@ -130,6 +132,38 @@ LIN_EX_MSG demoListFrame(const LIN_EX_MSG &item, uint64_t timeMs, uint8_t channe
             f.Data[n] = f.Check;
     }
     return f;
+}
+
+namespace {
+void keepTimeLineStamp(LIN_EX_MSG &m, qint64 shiftMs)
+{
+    const quint64 t = (quint64(m.TimestampHigh) << 32 | m.Timestamp) + quint64(shiftMs);
+    m.Timestamp = uint32_t(t);
+    m.TimestampHigh = uint8_t(t >> 32);
+}
+
+qint64 keepTimeLineShift(int handle, int channel, int64_t startMs)
+{
+    if (channel < 0 || channel >= LIN_PORT_CHANNELS)
+        return 0;
+    return DeviceRecovery::timeShiftMs(handle, false, channel, startMs);
+}
+} // namespace
+
+void keepTimeLine(LIN_EX_MSG *frames, int count, int handle, int channel, int64_t startMs)
+{
+    const qint64 shift = count > 0 ? keepTimeLineShift(handle, channel, startMs) : 0;
+    for (int i = 0; shift && i < count; ++i)
+        keepTimeLineStamp(frames[i], shift);
+}
+
+void keepTimeLine(QList<LIN_EX_MSG> &frames, int handle, int channel, int64_t startMs)
+{
+    const qint64 shift = frames.isEmpty() ? 0 : keepTimeLineShift(handle, channel, startMs);
+    if (!shift)
+        return;
+    for (LIN_EX_MSG &m : frames)
+        keepTimeLineStamp(m, shift);
 }
 
 } // namespace LinSend

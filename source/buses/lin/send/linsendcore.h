@@ -85,6 +85,15 @@ LIN_EX_MSG demoAnswer(const LIN_EX_MSG &frame, uint64_t timeMs);
 // data; 40-bit time timeMs; ChannelKind = (MsgType << 4) | channel.
 LIN_EX_MSG demoListFrame(const LIN_EX_MSG &item, uint64_t timeMs, uint8_t channel);
 
+// Frames the adapter stamped on `channel` of device `handle`, whose record
+// start time is `startMs`, put on the channel's first time line: after the
+// channel was initialised again (a replugged adapter) the adapter counts from
+// its new start, and the shift the device dock published for the channel
+// (DeviceRecovery::timeShiftMs) is added to their 40-bit time stamps (ms).
+// Nothing changes while no shift is published.
+void keepTimeLine(LIN_EX_MSG *frames, int count, int handle, int channel, int64_t startMs);
+void keepTimeLine(QList<LIN_EX_MSG> &frames, int handle, int channel, int64_t startMs);
+
 } // namespace LinSend
 
 #endif // LINSENDCORE_H

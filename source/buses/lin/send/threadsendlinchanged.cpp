@@ -179,6 +179,14 @@ void ThreadSendLINChanged::run()
                 }
             }
             if (result == 1) {
+                if (!virt) {
+                    int64_t startMs;
+                    {
+                        QMutexLocker lock(&mutex);
+                        startMs = channel < LIN_PORT_CHANNELS ? DevState.LINStartTime[channel] : 0;
+                    }
+                    LinSend::keepTimeLine(&response, 1, handle, channel, startMs);
+                }
                 response.ChannelKind = uint8_t((channel & 0x0F) | (request.MsgType << 4));
                 emit dataSended(handle, char(channel), {response});
             }

@@ -143,6 +143,14 @@ int ThreadSendLINData::buildBatch(LIN_EX_MSG *batch, int count, qint64 *slotsUs)
 
 void ThreadSendLINData::report(int ret, QList<LIN_EX_MSG> &frames)
 {
+    if (!LinSend::isVirtualHandle(DevHandle)) {
+        int64_t startMs;
+        {
+            QMutexLocker lock(&devMutex);
+            startMs = LINIndex < LIN_PORT_CHANNELS ? DevState.LINStartTime[LINIndex] : 0;
+        }
+        LinSend::keepTimeLine(frames, DevHandle, LINIndex, startMs);
+    }
     progress += frames.size();
     emit currentProgress(progress);
     emit dataSended(ret, elapsedMs(), DevHandle, char(LINIndex), frames);

@@ -1,0 +1,322 @@
+// Every all-channels entry ("...-ALL") of the trace views on one time base,
+// as the user meets it: two channels of a bus of the multi-protocol adapter
+// started through the device dock a second apart, the view on the device's
+// all-channels entry, its times relative to the first record, with Auto
+// Save on (CSV). After a record of the second channel, a record of one
+// moment on each channel (its adapter stamp counted from that channel's
+// start) reaches the hub: the view's time cells of both rows, and their
+// times in the saved file, are the same.
+// Judged from outside: the hub's input, the view's cells, the file's bytes.
+
+#include "busviewcontroller.h"
+#include "csvtext.h"
+#include "dockwalk.h"
+#include "hubregistry.h"
+#include "hubwindows.h"
+#include "mainwindow.h"
+#include "metatypes.h"
+#include "onetimebase.h"
+#include "podlink_sim.h"
+#include "podlink_sif.h"
+#include "podlink_types.h"
+#include "podlink_ucan.h"
+#include "recordtablemodel.h"
+#include "scriptedprompter.h"
+#include "testenv.h"
+#include "walkthroughstart.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+using DockWalk::Port;
+
+constexpr quint32 kMulti = 0x55020301; // every bus, the peers on its CAN1-CAN2 and LIN1-LIN2 wires
+
+void choose(QWidget *parent, const char *name, const QString &text)
+{
+    auto *box = parent->findChild<QComboBox *>(QLatin1String(name));
+    QVERIFY2(box, name);
+    const int i = box->findText(text);
+    QVERIFY2(i >= 0, qPrintable(QStringLiteral("%1 has no item \"%2\"").arg(QLatin1String(name), text)));
+    box->setCurrentIndex(i);
+}
+
+// A record of `channel` stamped `stampMs` after the channel's start.
+template <class Msg>
+QList<Msg> recordAt(qint64 stampMs, int channel)
+{
+    Msg m;
+    std::memset(&m, 0, sizeof m);
+    OneTimeBase::Stamp<Msg>::set(m, quint64(stampMs) * OneTimeBase::Stamp<Msg>::perMs);
+    if constexpr (std::is_same<Msg, CANFD_MSG>::value) {
+        m.ID = 0x123;
+        m.DLC = 2;
+        m.Flags = quint8((channel & 3) << 5);
+    } else if constexpr (std::is_same<Msg, LIN_EX_MSG>::value) {
+        m.MsgType = 4;
+        m.PID = 0x21;
+        m.DataLen = 2;
+        m.ChannelKind = quint8(channel | (4 << 4));
+    } else if constexpr (std::is_same<Msg, SENT_MSG>::value) {
+        m.MsgType = quint8(1 | ((channel & 7) << 4));
+        m.Nibbles = 0x60;
+    } else if constexpr (std::is_same<Msg, SIF_MSG>::value) {
+        m.Flags = quint8((channel << 4) & 0x70);
+    }
+    return {m};
+}
+
+// The hub's input: a record of channel b half a second before `atMs` (ms
+// since the epoch), then the moment `atMs` on channels a and b, each record
+// stamped from its channel's start time.
+template <class Msg>
+void sendSameMoment(MainWindow *w, const DEV_STATE &dev, bool canPort, int a, int b, qint64 atMs)
+{
+    const auto startOf = [&](int ch) { return canPort ? dev.CANStartTime[ch] : dev.LINStartTime[ch]; };
+    w->on_gotNewData(int(kMulti), char(b), recordAt<Msg>(atMs - 500 - startOf(b), b));
+    for (int ch : {a, b})
+        w->on_gotNewData(int(kMulti), char(ch), recordAt<Msg>(atMs - startOf(ch), ch));
+}
+
+// The cells of the data rows of a CSV file the auto-save wrote, after the
+// title line and the column titles; `column` gets the index of "Timestamp".
+QList<QStringList> csvRows(const QString &path, int *column)
+{
+    QList<QStringList> rows;
+    *column = -1;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
+        if (line.trimmed().isEmpty())
+            continue;
+        const QStringList cells = csvWrittenCells(line);
+        if (*column < 0)
+            *column = cells.indexOf(QStringLiteral("Timestamp"));
+        else
+            rows << cells;
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestAllViewsTime : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<HubWindows::Session> session;
+    MainWindow *w = nullptr;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    void start(Port port, int channel, int protocol, std::function<void(QDialog *)> fill)
+    {
+        DockWalk::Start s;
+        s.handle = kMulti;
+        s.port = port;
+        s.channel = channel;
+        s.protocol = protocol;
+        s.fill = std::move(fill);
+        QString problem;
+        QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(Walkthrough::prepareEnglishStart());
+    }
+
+    void init()
+    {
+        qunsetenv("PODLINK_SCENARIO");
+        QVERIFY(podsim::loadScenarioFile("default"));
+        prompter = std::make_unique<ScriptedPrompter>(QMessageBox::Yes);
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+
+    void cleanup()
+    {
+        BusViewController::setDialogHook(nullptr);
+        session.reset();
+        w = nullptr;
+        prompter.reset();
+        dir.reset();
+    }
+
+    void everyAllEntryShowsOneTimeBase_data()
+    {
+        QTest::addColumn<int>("bus");
+        QTest::addColumn<int>("view");
+        QTest::addColumn<bool>("canPort");
+        QTest::addColumn<int>("first"); // the first of the two channels
+        QTest::newRow("CAN-ALL") << int(BUS_CAN) << int(Hub::ViewKind::CAN) << true << 0;
+        QTest::newRow("LIN-ALL") << int(BUS_LIN) << int(Hub::ViewKind::LIN) << false << 0;
+        QTest::newRow("SENT-ALL") << int(BUS_SENT) << int(Hub::ViewKind::SENT) << false << 0;
+        QTest::newRow("SIF-ALL") << int(BUS_SIF) << int(Hub::ViewKind::SIF) << false << 0;
+        QTest::newRow("KWP-ALL") << int(BUS_KWP) << int(Hub::ViewKind::KWP) << false << 2;
+        QTest::newRow("MeLiBu-ALL") << int(BUS_MELIBU) << int(Hub::ViewKind::MeLiBu) << true << 0;
+        QTest::newRow("ELINS-ALL") << int(BUS_ELINS) << int(Hub::ViewKind::ELINS) << true << 0;
+        QTest::newRow("LUMIBUS-ALL") << int(BUS_LUMIBUS) << int(Hub::ViewKind::LUMIBUS) << true << 0;
+        QTest::newRow("UCAN-ALL") << int(BUS_UARTCAN) << int(Hub::ViewKind::UCAN) << true << 0;
+        QTest::newRow("EUCAN-ALL") << int(BUS_EUCAN) << int(Hub::ViewKind::EUCAN) << true << 0;
+        QTest::newRow("NCAN-ALL") << int(BUS_NCAN) << int(Hub::ViewKind::NCAN) << true << 0;
+    }
+
+    void everyAllEntryShowsOneTimeBase()
+    {
+        QFETCH(int, bus);
+        QFETCH(int, view);
+        QFETCH(bool, canPort);
+        QFETCH(int, first);
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        QVERIFY(DockWalk::waitForDevice(w->deviceManager(), kMulti));
+
+        std::function<void(QDialog *)> fill;
+        if (bus == BUS_LIN || (canPort && bus != BUS_CAN))
+            fill = [bus](QDialog *d) {
+                choose(d, "comboBoxMasterMode", QStringLiteral("Slave"));
+                if (bus == BUS_MELIBU)
+                    choose(d, "comboBoxBusVer", QStringLiteral("V2.0"));
+            };
+        else if (bus == BUS_SENT)
+            fill = [](QDialog *d) {
+                // "SENT-从机": a slave hears the sensor.
+                auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
+                QVERIFY(mode && mode->count() > 1);
+                mode->setCurrentIndex(0);
+            };
+        else if (bus == BUS_SIF)
+            fill = [](QDialog *d) { choose(d, "comboBoxMode", QStringLiteral("Slave")); };
+        const Port port = canPort ? Port::CAN : Port::LIN;
+        start(port, first, bus, fill);
+        if (QTest::currentTestFailed())
+            return;
+        // The second channel a second later: its adapter stamps count from
+        // a later start.
+        const qint64 firstStarted = podsim::nowUs() / 1000;
+        QTRY_VERIFY(podsim::nowUs() / 1000 >= firstStarted + 1100);
+        start(port, first + 1, bus, fill);
+        if (QTest::currentTestFailed())
+            return;
+
+        // The view on the device's all-channels entry.
+        const Hub::ViewKind kind = Hub::ViewKind(view);
+        QTRY_VERIFY(!w->views(kind).isEmpty());
+        QPointer<QWidget> form = w->views(kind).first();
+        auto *controller = form->findChild<BusViewController *>();
+        QVERIFY(controller);
+        auto *entries = form->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QVERIFY(entries);
+        const auto allAt = [&] {
+            for (int i = 0; i < entries->count(); ++i)
+                if (entries->itemText(i).contains(QLatin1String("[55020301]"))
+                    && entries->itemText(i).contains(QLatin1String("-ALL]")))
+                    return i;
+            return -1;
+        };
+        QTest::qWaitFor([&] { return allAt() >= 0; }, 5000);
+        QVERIFY2(allAt() >= 0, "no all-channels entry");
+        entries->setCurrentIndex(allAt());
+        QTRY_VERIFY(controller->model() && controller->currentEntry() == entries->itemText(allAt()));
+        const DEV_STATE dev = controller->currentDevState();
+        const qint64 startA = canPort ? dev.CANStartTime[first] : dev.LINStartTime[first];
+        const qint64 startB = canPort ? dev.CANStartTime[first + 1] : dev.LINStartTime[first + 1];
+        QVERIFY2(startB - startA >= 1000, qPrintable(QStringLiteral("%1 .. %2").arg(startA).arg(startB)));
+
+        // Times relative to the first record, where the view offers a choice
+        // of time stamp formats (the others show them so already).
+        BusViewController::setDialogHook([](QDialog *d) {
+            auto *format = d->findChild<QComboBox *>(QStringLiteral("comboBoxTimestampFormat"));
+            if (!format || format->findText(QStringLiteral("Relative")) < 0)
+                return int(QDialog::Rejected);
+            format->setCurrentIndex(format->findText(QStringLiteral("Relative")));
+            QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
+            return d->result();
+        });
+        controller->displaySettingAction()->trigger();
+        BusViewController::setDialogHook(nullptr);
+        QTRY_VERIFY(controller->model());
+
+        // Auto Save into a CSV file.
+        const QString folder = dir->filePath(QStringLiteral("auto"));
+        BusViewController::setDialogHook([&](QDialog *d) {
+            auto *type = d->findChild<QComboBox *>(QStringLiteral("comboBoxFileType"));
+            if (!type)
+                return int(QDialog::Rejected);
+            type->setCurrentText(QStringLiteral(".csv"));
+            d->findChild<QLineEdit *>(QStringLiteral("lineEditFileDir"))->setText(folder);
+            d->findChild<QSpinBox *>(QStringLiteral("spinBoxFileFrameMaxNum"))->setValue(1000000);
+            QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
+            return d->result();
+        });
+        RecordTableModel *model = controller->model();
+        const qulonglong saveFrom = model->recordCount();
+        controller->autoSaveAction()->trigger();
+        BusViewController::setDialogHook(nullptr);
+        QVERIFY(controller->autoSaveAction()->isChecked());
+
+        // A moment a second after the second channel's start on both
+        // channels, one after the other.
+        QTRY_VERIFY(podsim::nowUs() / 1000 >= startB + 1000);
+        const qulonglong at = model->recordCount();
+        const qint64 moment = podsim::nowUs() / 1000;
+        switch (bus) {
+        case BUS_CAN: sendSameMoment<CANFD_MSG>(w, dev, true, first, first + 1, moment); break;
+        case BUS_LIN: sendSameMoment<LIN_EX_MSG>(w, dev, false, first, first + 1, moment); break;
+        case BUS_SENT: sendSameMoment<SENT_MSG>(w, dev, false, first, first + 1, moment); break;
+        case BUS_SIF: sendSameMoment<SIF_MSG>(w, dev, false, first, first + 1, moment); break;
+        case BUS_KWP: sendSameMoment<KWP_MSG>(w, dev, false, first, first + 1, moment); break;
+        case BUS_MELIBU: sendSameMoment<MELIBU2_MSG>(w, dev, true, first, first + 1, moment); break;
+        case BUS_ELINS: sendSameMoment<ELINS_MSG>(w, dev, true, first, first + 1, moment); break;
+        case BUS_LUMIBUS: sendSameMoment<LUMIBUS_MSG>(w, dev, true, first, first + 1, moment); break;
+        default: sendSameMoment<UCAN_RAW_MSG>(w, dev, true, first, first + 1, moment); break;
+        }
+        QVERIFY2(model->recordCount() >= at + 3, qPrintable(QString::number(model->recordCount() - at)));
+
+        // In the view: both rows at the same time.
+        int timeColumn = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String("Timestamp"))
+                timeColumn = c;
+        QVERIFY2(timeColumn >= 0, "no Timestamp column");
+        const QString shownA = model->recordText(at + 1, timeColumn);
+        const QString shownB = model->recordText(at + 2, timeColumn);
+        QVERIFY2(!shownA.isEmpty(), "no time shown");
+        QCOMPARE(shownB, shownA);
+
+        // In the saved file: the same.
+        const qulonglong savedUpTo = model->recordCount();
+        controller->autoSaveAction()->trigger();
+        QVERIFY(!controller->autoSaveAction()->isChecked());
+        const QStringList saved = QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files);
+        QCOMPARE(saved.size(), 1);
+        int csvTime = -1;
+        const QList<QStringList> rows = csvRows(QDir(folder).filePath(saved.first()), &csvTime);
+        QVERIFY2(csvTime >= 0, "no Timestamp column in the file");
+        QVERIFY2(qulonglong(rows.size()) >= savedUpTo - saveFrom,
+                 qPrintable(QStringLiteral("%1 rows of %2").arg(rows.size()).arg(savedUpTo - saveFrom)));
+        const int rowA = int(at - saveFrom) + 1;
+        QCOMPARE(rows.at(rowA + 1).value(csvTime), rows.at(rowA).value(csvTime));
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+    }
+};
+
+FERRO_TEST_MAIN(TestAllViewsTime)
+#include "tst_all_views_time.moc"

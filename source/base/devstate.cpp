@@ -71,6 +71,17 @@ bool isLINPortProtocol(int code)
     }
 }
 
+bool deviceOfHandle(const QList<DEV_STATE> &devices, int handle, DEV_STATE *out)
+{
+    for (const DEV_STATE &dev : devices) {
+        if (dev.DevHandle == handle) {
+            *out = dev;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool isNetworkHandle(int32_t handle)
 {
     const uint32_t bits = static_cast<uint32_t>(handle) & 0xFF000001u;

@@ -146,6 +146,12 @@ Q_DECLARE_METATYPE(DEV_STATE)
 // 0x55000000 or 0x56000000. Every other handle is a USB device.
 bool isNetworkHandle(int32_t handle);
 
+// The device of `handle` in `devices`, copied into `out`; false when there
+// is none. A window that asks for its device again (RetryInitDev) takes
+// this copy: the answer may replace the list it looked in before the
+// signal returns.
+bool deviceOfHandle(const QList<DEV_STATE> &devices, int handle, DEV_STATE *out);
+
 // True when the device can run every CAN-port protocol on its CAN ports:
 // model "KQV0505" or "KQV0506", or a handle whose bits under 0xF0F00000 are
 // 0x50800000.

@@ -307,6 +307,14 @@ private:
 
     // The CAN view that shows the channel; a new view from "New View ›
     // New CAN View" is set to it when none does.
+    bool canViewShowing(const QString &channel)
+    {
+        for (CANViewForm *v : viewsOf<CANViewForm>(w, Hub::ViewKind::CAN))
+            if (v->controller()->currentEntry().contains(channel))
+                return true;
+        return false;
+    }
+
     CANViewForm *canViewOn(const QString &channel)
     {
         for (CANViewForm *v : viewsOf<CANViewForm>(w, Hub::ViewKind::CAN))
@@ -652,6 +660,10 @@ private slots:
         QVERIFY(startProgram());
         start(Port::CAN, 0, BUS_CAN);
         start(Port::CAN, 1, BUS_CAN);
+        // The open view takes the channel started last once the hub has the
+        // start: only then are the views chosen, or the one picked for CAN1
+        // may turn to CAN2 under the test.
+        QTRY_VERIFY_WITH_TIMEOUT(canViewShowing(kCan2), 10000);
         CANViewForm *view = canViewOn(kCan1);
         QVERIFY(view);
         CANViewForm *partner = canViewOn(kCan2);

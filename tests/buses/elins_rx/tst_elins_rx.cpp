@@ -25,6 +25,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 
+#include <QPointer>
 #include <QComboBox>
 #include <QtTest>
 
@@ -142,7 +143,7 @@ private slots:
         const Hub::ViewKind kind = bus == BUS_ELINS ? Hub::ViewKind::ELINS : Hub::ViewKind::LUMIBUS;
         QCOMPARE(w->views(kind).size(), 1);
         QCOMPARE(w->views(bus == BUS_ELINS ? Hub::ViewKind::LUMIBUS : Hub::ViewKind::ELINS).size(), 0);
-        ReceiveThread *t = w->receiveThread(Hub::ThreadFamily::CANPort, kHandle);
+        QPointer<ReceiveThread> t = w->receiveThread(Hub::ThreadFamily::CANPort, kHandle);
         QVERIFY(t && t->isRunning());
         QWidget *view = w->views(kind).first();
         auto *box = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
@@ -170,7 +171,7 @@ private slots:
             QCOMPARE(answer.value(8), v->model()->getRowData(0).value(8));
         }
         w->close();
-        QVERIFY(!t->isRunning());
+        QVERIFY(!t || !t->isRunning()); // ended (and deleted) at the close
     }
 
     // A failing init is reported with its text and leaves the channel stopped.

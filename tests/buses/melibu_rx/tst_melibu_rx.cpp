@@ -25,6 +25,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 
+#include <QPointer>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -139,7 +140,7 @@ private slots:
         QCOMPARE(w->views(Hub::ViewKind::MeLiBu).size(), 1);
         auto *view = qobject_cast<FormMeLiBuView *>(w->views(Hub::ViewKind::MeLiBu).first());
         QVERIFY(view);
-        ReceiveThread *t = w->receiveThread(Hub::ThreadFamily::CANPort, kHandle);
+        QPointer<ReceiveThread> t = w->receiveThread(Hub::ThreadFamily::CANPort, kHandle);
         QVERIFY(t && t->isRunning());
         auto *box = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         QCOMPARE(box->currentText(), d.ModelName + QStringLiteral("-[55020301][MeLiBu1]-Master"));
@@ -161,7 +162,7 @@ private slots:
         QCOMPARE(row.value(4), QStringLiteral("接收"));
         QCOMPARE(row.value(8), QStringLiteral("01 01 02 03 04 05 06 07 08 09 0A 0B")); // never written: the pattern
         w->close();
-        QVERIFY(!t->isRunning());
+        QVERIFY(!t || !t->isRunning()); // ended (and deleted) at the close
     }
 };
 

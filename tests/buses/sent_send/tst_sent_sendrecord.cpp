@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -140,16 +142,19 @@ private slots:
     void fastListFile()
     {
         using namespace SentListFile;
-        // A six-field line (no status column) reads with "0000"; a short one is skipped.
+        // A six-field line (no status column) reads with "0000"; a short one is
+        // skipped; a trigger time past 120 or a count past 255 is refused with
+        // its line, not cut into its range.
         QByteArray file = "\xEF\xBB\xBFQUELLAN Sent FastCh List File V1.0\r\ntitles\r\n"
                           "1,56,12,1 2 3,1,remark\r\n"
                           "0,12.5,500,0101,A B,999,\"with, comma\"\r\n"
                           "1,2,3\r\n";
         List l = parse(Kind::Fast, file);
         QCOMPARE(int(l.status), int(ListFile::Status::Ok));
-        QCOMPARE(l.rows.size(), 2);
+        QCOMPARE(l.rows.size(), 1);
         QCOMPARE(l.rows.at(0), QStringList({"1", "56", "12", "0000", "1 2 3", "1", "remark"}));
-        QCOMPARE(l.rows.at(1), QStringList({"0", "12.5", "120", "0101", "A B", "255", "with, comma"}));
+        QVERIFY(std::any_of(l.errors.cbegin(), l.errors.cend(), [](const FileLineError &e) { return e.line == 4; }));
+        l.rows << QStringList({"0", "12.5", "120", "0101", "A B", "255", "with, comma"});
         // Written and read again: the same rows, 12.5 kept, the comma kept.
         const QByteArray image = ListFile::compose(magic(Kind::Fast), titles(Kind::Fast), l.rows, true);
         QVERIFY(image.startsWith("\xEF\xBB\xBFQUELLAN Sent FastCh List File V1.0\r\n"));
@@ -170,11 +175,14 @@ private slots:
                                 "1,2,300,70000,1,,capped\r\n"
                                 "0,9,1,1,1,,unknown type\r\n"
                                 "1,3,1,1,1,six fields\r\n";
+        // Values past their type's range and an unknown type are refused with
+        // their lines, not cut into range.
         const List l = parse(Kind::Slow, file);
-        QCOMPARE(l.rows.size(), 3);
+        QCOMPARE(l.rows.size(), 1);
         QCOMPARE(l.rows.at(0), QStringList({"1", "3", "18", "837", "3", "", "temperature"}));
-        QCOMPARE(l.rows.at(1), QStringList({"1", "2", "15", "255", "1", "", "capped"}));
-        QCOMPARE(l.rows.at(2).at(SType), QStringLiteral("9"));
+        for (int line : {4, 5})
+            QVERIFY2(std::any_of(l.errors.cbegin(), l.errors.cend(), [line](const FileLineError &e) { return e.line == line; }),
+                     qPrintable(QString::number(line)));
         QCOMPARE(int(parse(Kind::Slow, "QUELLAN Sent FastCh List File V1.0\r\n").status),
                  int(ListFile::Status::WrongMagic));
     }

@@ -29,6 +29,7 @@
 #include "testenv.h"
 #include "threadgetsifdata.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -431,7 +432,7 @@ private slots:
         QCOMPARE(w->views(Hub::ViewKind::SIF).size(), 1);
         auto *view = qobject_cast<FormSifView *>(w->views(Hub::ViewKind::SIF).first());
         QVERIFY(view);
-        ReceiveThread *t = w->receiveThread(Hub::ThreadFamily::SIF, d.DevHandle);
+        QPointer<ReceiveThread> t = w->receiveThread(Hub::ThreadFamily::SIF, d.DevHandle);
         QVERIFY(t && t->isRunning());
         auto *box = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         box->setCurrentIndex(box->findText(QStringLiteral("KQV0503-[53010203][SIF-ALL]")));
@@ -449,7 +450,7 @@ private slots:
         QCOMPARE(w->views(Hub::ViewKind::SIF).size(), 1);
         QCOMPARE(w->receiveThreadCount(Hub::ThreadFamily::SIF), 1);
         w->close(); // the hub stops the receive threads and waits for them
-        QVERIFY(!t->isRunning());
+        QVERIFY(!t || !t->isRunning()); // ended (and deleted) at the close
     }
 };
 

@@ -26,6 +26,7 @@
 #include "uartcanapptest.h"
 #include "ucanusermodel.h"
 
+#include <QPointer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(w->views(Hub::ViewKind::UCAN).size(), 1);
         auto *view = qobject_cast<FormUCANView *>(w->views(Hub::ViewKind::UCAN).first());
         QVERIFY(view);
-        ReceiveThread *t = w->receiveThread(Hub::ThreadFamily::CANPort, kHandle);
+        QPointer<ReceiveThread> t = w->receiveThread(Hub::ThreadFamily::CANPort, kHandle);
         QVERIFY(t && t->isRunning());
         auto *box = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         QCOMPARE(box->count(), 3);
@@ -153,7 +154,7 @@ private slots:
         QCOMPARE(s.readBack, quint64(6));
         QCOMPARE(s.dropped, quint64(0));
         w->close();
-        QVERIFY(!t->isRunning());
+        QVERIFY(!t || !t->isRunning()); // ended (and deleted) at the close
     }
 };
 

@@ -2,8 +2,7 @@
 
 void CanSendPage::retryInitDev(const QList<DEV_STATE> &devices, int DevHandle)
 {
-    for (const DEV_STATE &dev : devices) {
-        if (dev.DevHandle == DevHandle)
-            emit RetryInitDev(dev);
-    }
+    DEV_STATE dev;
+    if (deviceOfHandle(devices, DevHandle, &dev))
+        emit RetryInitDev(dev);
 }

@@ -453,10 +453,9 @@ void FormLINSendLDF::setDevChannelIndex(int index)
 
 void FormLINSendLDF::on_RetryInitDev(int DevHandle)
 {
-    for (const DEV_STATE &dev : DevStateList) {
-        if (dev.DevHandle == DevHandle)
-            emit RetryInitDev(dev);
-    }
+    DEV_STATE dev;
+    if (deviceOfHandle(DevStateList, DevHandle, &dev))
+        emit RetryInitDev(dev);
 }
 
 // ------------------------------------------------------------ frame tree

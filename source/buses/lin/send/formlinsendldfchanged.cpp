@@ -302,9 +302,9 @@ void FormLINSendLDFChanged::on_DevStateChanged(QList<DEV_STATE> list)
 
 void FormLINSendLDFChanged::on_RetryInitDev(int DevHandle)
 {
-    for (const DEV_STATE &dev : qAsConst(DevStateList))
-        if (dev.DevHandle == DevHandle)
-            emit RetryInitDev(dev);
+    DEV_STATE dev;
+    if (deviceOfHandle(DevStateList, DevHandle, &dev))
+        emit RetryInitDev(dev);
 }
 
 void FormLINSendLDFChanged::setDevChannelIndex(int index)

@@ -509,7 +509,7 @@ void FormSendLINMsg::dataSendEnd(int, int sendTimeMs)
 void FormSendLINMsg::on_RetryInitDev(int DevHandle)
 {
     qCDebug(logAdapter) << "FormSendLINMsg::on_RetryInitDev";
-    for (const DEV_STATE &dev : qAsConst(DevStateList))
-        if (dev.DevHandle == DevHandle)
-            emit RetryInitDev(dev);
+    DEV_STATE dev;
+    if (deviceOfHandle(DevStateList, DevHandle, &dev))
+        emit RetryInitDev(dev);
 }

@@ -518,10 +518,9 @@ void FormSendSentMsg::showTheTitle()
 void FormSendSentMsg::on_RetryInitDev(int DevHandle)
 {
     qCDebug(logAdapter) << "FormSendSentMsg::on_RetryInitDev";
-    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-        if (dev.DevHandle == DevHandle)
-            emit RetryInitDev(dev);
-    }
+    DEV_STATE dev;
+    if (deviceOfHandle(DevStateList, DevHandle, &dev))
+        emit RetryInitDev(dev);
 }
 
 void FormSendSentMsg::resizeEvent(QResizeEvent *event)

@@ -223,10 +223,9 @@ void FormSendSifMsg::showTheTitle()
 void FormSendSifMsg::on_RetryInitDev(int DevHandle)
 {
     qCDebug(logAdapter) << "FormSendSifMsg::on_RetryInitDev";
-    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-        if (dev.DevHandle == DevHandle)
-            emit RetryInitDev(dev);
-    }
+    DEV_STATE dev;
+    if (deviceOfHandle(DevStateList, DevHandle, &dev))
+        emit RetryInitDev(dev);
 }
 
 QSharedPointer<DBCDecoder> FormSendSifMsg::channelDecoder() const

@@ -152,12 +152,10 @@ TraceReadReport readLinRaw(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
         for (int i = 0; i < n; ++i) {
             LIN_EX_MSG m;
             std::memcpy(&m, block.constData() + i * recSize, sizeof m);
-            // The kind the receive thread stored becomes the frame type; an
-            // error record keeps its own type, which is what makes it one
-            // (an undirected frame with a wrong PID, a header nobody
-            // answered).
-            if (!LinRecord::isError(m))
-                m.MsgType = LinRecord::kindOf(m);
+            // The record as the receive thread stored it: its frame type
+            // too (an undirected frame keeps its type beside the kind in
+            // ChannelKind, as in the live view), so that a file opened and
+            // saved again holds the same bytes.
             const qint32 t = qint32(m.Timestamp);
             if (src.keepTimeStamp)
                 emitter.push(m);

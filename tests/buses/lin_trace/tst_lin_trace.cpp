@@ -211,6 +211,23 @@ void TestLinTrace::rawFileBytes()
         QCOMPARE(all.mid(head.size(), 256 - head.size()), QByteArray(256 - head.size(), '\0'));
         QCOMPARE(all.mid(256, 20), QByteArray(reinterpret_cast<const char *>(&in.first()), 20));
     }
+
+    // Records as the adapter delivers them (type 9: the kind is in
+    // ChannelKind), saved, opened and saved again: the same bytes.
+    QList<LIN_EX_MSG> live = in;
+    live << frame(0x22, 9, 4, QByteArray::fromHex("0102"), 1, 1, 1050)
+         << frame(0x23, 9, 1, QByteArray::fromHex("03"), 1, 0, 1060);
+    const QString first = dir.filePath(QStringLiteral("live.ldat"));
+    const QString again = dir.filePath(QStringLiteral("again.ldat"));
+    auto w = createLinTraceWriter(TraceFormat::Raw, formatter(), QStringLiteral("KQV0503"));
+    QVERIFY(writeFile(*w, first, live));
+    QList<LIN_EX_MSG> opened;
+    QCOMPARE(readFile(first, true, opened).status, TraceReadReport::Ok);
+    auto w2 = createLinTraceWriter(TraceFormat::Raw, formatter(), QStringLiteral("KQV0503"));
+    QVERIFY(writeFile(*w2, again, opened));
+    QFile a(first), b(again);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
 }
 
 void TestLinTrace::displayListAndHtmlBytes()
@@ -419,7 +436,8 @@ void TestLinTrace::rawReader()
     QList<LIN_EX_MSG> out;
     readText(file, "a.ldat", false, out, readLinRaw);
     QCOMPARE(out.size(), 3);
-    QCOMPARE(out.at(0).MsgType, quint8(2));
+    QCOMPARE(out.at(0).MsgType, quint8(9)); // as stored, beside its kind
+    QCOMPARE(LinRecord::kindOf(out.at(0)), quint8(2));
     QCOMPARE(out.at(0).ChannelKind, quint8(0x21));
     QCOMPARE(out.at(0).Timestamp, 10u);
     QCOMPARE(out.at(1).Timestamp, 0u);

@@ -4,6 +4,7 @@
 #include "cantracereaders.h"
 #include "tracelinereader.h"
 #include "traceparse.h"
+#include "tracewriter.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -484,6 +485,13 @@ TraceReadReport readCanAsc(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
             n = decoded.size();
         }
         f.count = splitBlank(p, n, f.p, f.n, Fields::Max);
+        if (f.count >= 2 && f.isNoCase(0, "date")) {
+            // The start the file's times count from.
+            if (!report.start.isValid())
+                report.start = AscTraceWriter::startOf(QString::fromUtf8(f.p[1], int(p + n - f.p[1])));
+            ++report.skipped;
+            continue;
+        }
         if (f.count >= 2 && f.isNoCase(0, "base")) {
             hex = !f.isNoCase(1, "dec");
             ++report.skipped;

@@ -329,6 +329,21 @@ QString AscTraceWriter::startText(const QDateTime &local)
     return english.toString(local, QStringLiteral("ddd MMM d hh:mm:ss.zzz ap yyyy"));
 }
 
+QDateTime AscTraceWriter::startOf(const QString &text)
+{
+    // The forms ASC writers give the start: with or without milliseconds,
+    // on a 12-hour clock with "am"/"pm" or on a 24-hour clock.
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString t = text.simplified();
+    for (const char *form : {"ddd MMM d hh:mm:ss.zzz ap yyyy", "ddd MMM d hh:mm:ss ap yyyy",
+                             "ddd MMM d HH:mm:ss.zzz yyyy", "ddd MMM d HH:mm:ss yyyy"}) {
+        const QDateTime d = english.toDateTime(t, QLatin1String(form));
+        if (d.isValid())
+            return d;
+    }
+    return QDateTime();
+}
+
 void AscTraceWriter::head(const char *firstRecord)
 {
     m_headDone = true;

@@ -35,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 __builtin_trap();
             continue;
         }
+        // Written always in this program's format.
         const QByteArray written = UdsFlowFile::serialize(r.steps);
-        const UdsFlowFile::ReadResult again = UdsFlowFile::parse(written, QString::fromLatin1(path), lookup);
+        const UdsFlowFile::ReadResult again =
+            UdsFlowFile::parse(written, QStringLiteral("/nonexistent/saved.tflash"), lookup);
         if (again.status != UdsFlowFile::Status::Ok || again.steps.size() != r.steps.size()
             || again.problemSteps != r.problemSteps || UdsFlowFile::serialize(again.steps) != written)
             __builtin_trap();

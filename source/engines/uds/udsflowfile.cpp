@@ -439,10 +439,6 @@ const QString kTail = QStringLiteral("\n</flow>\n");
 
 } // namespace
 
-namespace {
-
-} // namespace
-
 // ----------------------------------------------------------------- lookup
 
 SubServiceLookup::SubServiceLookup(const QList<QPair<QString, QStringList>> &services) : m_services(services) {}
@@ -672,7 +668,9 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
     int index = -1;
     int consumed = source.contentStart;
     const auto keepSource = [&](UDS_BOOT_PARA &s) {
-        if (source.elements.isEmpty())
+        // A ".zflash" element means another step in this program's format
+        // (its value maps): such steps are written from their records.
+        if (source.elements.isEmpty() || ctx.zflash)
             return;
         const QPair<int, int> span = source.elements.at(index);
         s.Origin.element = source.text.mid(span.first, span.second - span.first);
@@ -753,7 +751,7 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
         s.Origin.readAs = itemText(s);
         result.steps.append(s);
     }
-    if (!result.steps.isEmpty() && !source.elements.isEmpty())
+    if (!result.steps.isEmpty() && !source.elements.isEmpty() && !ctx.zflash)
         result.steps.last().Origin.tail = source.text.mid(consumed);
     return result;
 }

@@ -465,6 +465,12 @@ void TestUdsFlowFile::crcTypeAndEraseMaps()
     QCOMPARE(t.CRCParaType1, QByteArray::fromHex("37"));
     QCOMPARE(t.CRCParaType2, QByteArray::fromHex("3101F1A0"));
     QCOMPARE(t.CRCParaType3, QByteArray::fromHex("31010202"));
+    // Saved (always as this program's format), the step means the same.
+    const ReadResult back = parseText(serialize(r.steps), QStringLiteral("/tmp/saved.tflash"));
+    QCOMPARE(back.steps.size(), 1);
+    QCOMPARE(back.steps[0].TxFilePara.Crc.name, model);
+    QCOMPARE(back.steps[0].TxFilePara.Crc.poly, poly);
+    QCOMPARE(int(back.steps[0].TxFilePara.EraseMode), erase);
 
     // Aliases count in any file, mem_type 0 reads as 1.
     const ReadResult a = parseText(item("download", "<crc_init_value>0x12</crc_init_value><crc_xor_value>34</crc_xor_value>"

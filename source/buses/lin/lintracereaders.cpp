@@ -185,6 +185,9 @@ TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
     bool havePrev = false;
     quint64 prevUs = 0;
     readLines(src, report, 5, [&](const char *line, int len, Fields &f) {
+        // The start the file's times count from.
+        if (f.count >= 2 && !report.start.isValid() && f.is(0, "date"))
+            report.start = AscTraceWriter::startOf(QString::fromUtf8(f.p[1], int(line + len - f.p[1])));
         if (f.count < 5 || !isDecBytes(f.p[0], f.n[0]) || !std::memchr(f.p[1], 'L', size_t(f.n[1])))
             return false;
         LIN_EX_MSG m;

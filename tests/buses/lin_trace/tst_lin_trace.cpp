@@ -120,6 +120,7 @@ class TestLinTrace : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void startsNamedAndRead();
     void rawFileBytes();
     void displayListAndHtmlBytes();
     void blfObjects();
@@ -187,6 +188,24 @@ void TestLinTrace::roundTrip()
         // again shows the same times).
         if (times && !name.endsWith(QLatin1String(".csv")) && !name.endsWith(QLatin1String(".txt")))
             QCOMPARE(LinRecord::timeOf(b), LinRecord::timeOf(a));
+    }
+}
+
+void TestLinTrace::startsNamedAndRead()
+{
+    // BLF and ASC name the start their times count from; reading gives it
+    // back (a view saves what it opened with it).
+    QTemporaryDir dir;
+    const QDateTime start(QDate(2023, 11, 14), QTime(9, 30, 15, 250), Qt::LocalTime);
+    for (const char *name : {"s.blf", "s.asc"}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        auto w = createLinTraceWriter(traceFormatFromName(path), formatter(), QStringLiteral("KQV0503"));
+        w->setStartTime(start);
+        QVERIFY(writeFile(*w, path, trace()));
+        QList<LIN_EX_MSG> out;
+        const TraceReadReport r = readFile(path, true, out);
+        QCOMPARE(r.status, TraceReadReport::Ok);
+        QCOMPARE(r.start, start);
     }
 }
 

@@ -424,7 +424,7 @@ void TestDBC::badInputReported()
     // Missing, empty name, a folder, too large.
     const DBCDecoder missing(TestEnv::root() + "/none.dbc", QStringLiteral("UTF8"));
     QVERIFY(!missing.FileRead);
-    QVERIFY(hasProblemAt(missing, 0, "cannot open"));
+    QVERIFY(hasProblemAt(missing, 0, "cannot be opened"));
     const DBCDecoder unnamed(QString(), QStringLiteral("GBK"));
     QVERIFY(unnamed.Problems.isEmpty());
     QVERIFY(unnamed.Messages.isEmpty());

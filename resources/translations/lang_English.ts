@@ -1269,7 +1269,7 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     </message>
     <message>
         <source>无法打开文件：%1</source>
-        <translation>cannot open the file: %1</translation>
+        <translation>the file cannot be opened: %1</translation>
     </message>
     <message>
         <source>文件大于%1 MB，不读取</source>

@@ -825,6 +825,22 @@ void TestCanUdsBoot::executorsWriteBackOnlyTheEditedStep()
     expected.insert(at + 7, QByteArray("\n <item type=\"delay\">\n  <desc>延时</desc>\n  <value>250</value>\n </item>"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), expected);
+    f.close();
+
+    // The security step updated on its page (another level): the file
+    // differs in that value only.
+    child<QAbstractButton>(window.get(), lin ? "toolButtonSetting" : "toolButtonFlowConfig")->click();
+    table->setCurrentCell(2, 0);
+    QMetaObject::invokeMethod(editor, "on_tableWidgetBootCmdList_clicked", Q_ARG(QModelIndex, table->model()->index(2, 0)));
+    auto *level = editor->findChild<QComboBox *>(QStringLiteral("comboBoxSecurityLevel"));
+    QVERIFY(level);
+    level->setCurrentIndex(3);
+    child<QPushButton>(editor, "pushButtonAddToList")->click();
+    child<QPushButton>(editor, "pushButtonUpdateToFlow")->click();
+    QCOMPARE(prompter.prompts().size(), 0);
+    expected.replace("<level>1</level>", "<level>3</level>");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), expected);
 }
 
 void TestCanUdsBoot::executorDeviceBox()

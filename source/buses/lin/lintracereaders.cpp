@@ -185,9 +185,15 @@ TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
     bool havePrev = false;
     quint64 prevUs = 0;
     readLines(src, report, 5, [&](const char *line, int len, Fields &f) {
-        // The start the file's times count from.
+        // The start the file's times count from: the trigger block's, or
+        // the file's date.
         if (f.count >= 2 && !report.start.isValid() && f.is(0, "date"))
             report.start = AscTraceWriter::startOf(QString::fromUtf8(f.p[1], int(line + len - f.p[1])));
+        if (f.count >= 3 && f.is(0, "Begin") && (f.is(1, "TriggerBlock") || f.is(1, "Triggerblock"))) {
+            const QDateTime start = AscTraceWriter::startOf(QString::fromUtf8(f.p[2], int(line + len - f.p[2])));
+            if (start.isValid())
+                report.start = start;
+        }
         if (f.count < 5 || !isDecBytes(f.p[0], f.n[0]) || !std::memchr(f.p[1], 'L', size_t(f.n[1])))
             return false;
         LIN_EX_MSG m;

@@ -214,7 +214,7 @@ public:
     bool append(const char *records, int count) override;
     static QString startText(const QDateTime &local);
     // The local time of a start as ASC files write it (the text after
-    // "date"); invalid when it is none.
+    // "date" or "Begin TriggerBlock"); invalid when it is none.
     static QDateTime startOf(const QString &text);
 
 protected:

@@ -508,6 +508,35 @@ void TestCanViewTrace::openedTraceKeepsItsStart()
     WAIT_TRACE_IDLE(again);
     QCOMPARE(QString::fromUtf8(TraceTestKit::fileBytes(path("again.asc")).split('\n').at(0).trimmed()),
              QStringLiteral("date ") + start);
+
+    // An ASC of python-can (its date the writing's, its trigger block the
+    // first frame's, in hundredths) saved as BLF: the trigger block's start.
+    QProcess a;
+    a.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import can, sys\n"
+                                                  "w = can.ASCWriter(sys.argv[1])\n"
+                                                  "for i in range(5):\n"
+                                                  "    w.on_message_received(can.Message(timestamp=%1 + i / 1000, "
+                                                  "arbitration_id=0x300 + i, is_extended_id=False, data=[i], channel=0))\n"
+                                                  "w.stop()\n").arg(double(startMs) / 1000.0, 0, 'f', 3),
+             path("dated.asc")});
+    QVERIFY(a.waitForFinished(30000) && a.exitCode() == 0);
+    CANViewForm fromAsc({device(true)}, 3);
+    dialogs.acceptNext({path("dated.asc")});
+    fromAsc.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(fromAsc);
+    QCOMPARE(fromAsc.model()->getMsgNum(), qulonglong(5));
+    dialogs.acceptNext({path("fromasc.blf")}, filterFor("fromasc.blf"));
+    fromAsc.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(fromAsc);
+    QProcess ra;
+    ra.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral("import can, sys\n"
+                                                   "print('%.3f' % can.BLFReader(sys.argv[1]).start_timestamp)\n"),
+              path("fromasc.blf")});
+    QVERIFY(ra.waitForFinished(30000) && ra.exitCode() == 0);
+    QCOMPARE(QString::fromLatin1(ra.readAllStandardOutput().trimmed()),
+             QString::number(double(startMs) / 1000.0, 'f', 3));
 }
 
 void TestCanViewTrace::exportStopsWithItsTail()

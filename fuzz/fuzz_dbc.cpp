@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             abort();
         // A file refused as no DBC file says so first.
         if (!db.isDbcFile() && !bytes.trimmed().isEmpty()
-            && !db.Problems.first().text.startsWith(QLatin1String("not a DBC file")))
+            && db.Problems.first().text != DBCDecoder::tr("不是DBC文件：其中没有DBC语句"))
             abort();
         // Problems are named by the line of their statement, within the file.
         const int lines = bytes.count('\n') + 1;

@@ -1,6 +1,8 @@
 // The UDS flow-file reader on arbitrary documents, as a ".tflash" and as a
-// ".zflash" file: it must return (steps or a status) and what it read must
-// write and read back to the same number of steps.
+// ".zflash" file: it must return (steps or a status), what it read must
+// write and read back to the same number of steps, and a flow written from
+// what was read writes again as the same bytes (unedited steps keep what
+// their file had).
 #include "udsflowfile.h"
 
 #include <QByteArray>
@@ -33,10 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 __builtin_trap();
             continue;
         }
+        // Written always in this program's format.
+        const QByteArray written = UdsFlowFile::serialize(r.steps);
         const UdsFlowFile::ReadResult again =
-            UdsFlowFile::parse(UdsFlowFile::serialize(r.steps), QString::fromLatin1(path), lookup);
+            UdsFlowFile::parse(written, QStringLiteral("/nonexistent/saved.tflash"), lookup);
         if (again.status != UdsFlowFile::Status::Ok || again.steps.size() != r.steps.size()
-            || again.problemSteps != r.problemSteps)
+            || again.problemSteps != r.problemSteps || UdsFlowFile::serialize(again.steps) != written)
             __builtin_trap();
     }
     return 0;

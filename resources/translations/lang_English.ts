@@ -1187,6 +1187,37 @@ Auto-save has stopped.</translation>
     </message>
 </context>
 <context>
+    <name>DBCDecoder</name>
+    <message>
+        <source>不是普通文件</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>文件有%1 MB，不读取超过%2 MB的DBC文件</source>
+        <translation>the file has %1 MB; DBC files of more than %2 MB are not read</translation>
+    </message>
+    <message>
+        <source>无法打开文件：%1</source>
+        <translation>the file cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>文件大于%1 MB，不读取</source>
+        <translation>the file is larger than %1 MB and is not read</translation>
+    </message>
+    <message>
+        <source>不是DBC文件：其中没有DBC语句</source>
+        <translation>not a DBC file: it holds no DBC statement</translation>
+    </message>
+    <message>
+        <source>没有找到报文（BO_）：数据库中没有报文</source>
+        <translation>no message (BO_) found: the database holds no messages</translation>
+    </message>
+    <message>
+        <source>第%1行：%2</source>
+        <translation>line %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>DBCNotes</name>
     <message>
         <source>%1 个信号的范围为 [0|0]（未给出）：按原始值范围（有符号时为补码范围）经系数和偏移计算（canmatrix 保留 0..0）</source>
@@ -1199,6 +1230,145 @@ Auto-save has stopped.</translation>
     <message>
         <source>文件不是 UTF-8 编码，按 %1 读取</source>
         <translation>The file is not UTF-8; it is read as %1</translation>
+    </message>
+</context>
+<context>
+    <name>DBCParser</name>
+    <message>
+        <source>没有%1文本编码，文件按UTF-8读取</source>
+        <translation>the %1 text codec is not available; the file is read as UTF-8</translation>
+    </message>
+    <message>
+        <source>引号中的文本没有结束，只读取这一行</source>
+        <translation>quoted text that is never closed; only this line is read</translation>
+    </message>
+    <message>
+        <source>已忽略语句中的零字节</source>
+        <translation>zero bytes in the statement are ignored</translation>
+    </message>
+    <message>
+        <source>这一行不是DBC语句，已跳过</source>
+        <translation>this line is no DBC statement and is skipped</translation>
+    </message>
+    <message>
+        <source>属性值（BA_）语句不完整，已跳过</source>
+        <translation>incomplete attribute value (BA_) statement is skipped</translation>
+    </message>
+    <message>
+        <source>%1语句不完整，已跳过</source>
+        <translation>incomplete %1 statement is skipped</translation>
+    </message>
+    <message>
+        <source>文本不是有效的UTF-8（文件是否为GBK编码？），无法读取的字符已替换</source>
+        <translation>text is not valid UTF-8 (is the file GBK-coded?); unreadable characters are replaced</translation>
+    </message>
+    <message>
+        <source>文本不是有效的GBK（文件是否为UTF-8编码？），无法读取的字符已替换</source>
+        <translation>text is not valid GBK (is the file UTF-8-coded?); unreadable characters are replaced</translation>
+    </message>
+    <message>
+        <source>报文标识符%1不是数字，已跳过该报文及其信号</source>
+        <translation>message identifier %1 is not a number; the message is skipped, with its signals</translation>
+    </message>
+    <message>
+        <source>已跳过没有名称的报文及其信号</source>
+        <translation>message without a name is skipped, with its signals</translation>
+    </message>
+    <message>
+        <source>报文（BO_）语句不完整，已跳过</source>
+        <translation>incomplete message (BO_) statement is skipped</translation>
+    </message>
+    <message>
+        <source>报文%1：数据长度%2不是数字，已跳过该报文及其信号</source>
+        <translation>message %1: data length %2 is not a number; the message is skipped, with its signals</translation>
+    </message>
+    <message>
+        <source>报文%1有%2个数据字节，一帧最多64个</source>
+        <translation>message %1 has %2 data bytes; a frame holds at most 64</translation>
+    </message>
+    <message>
+        <source>报文标识符%1重复定义（首次定义在第%2行）</source>
+        <translation>message identifier %1 is defined again (first at line %2)</translation>
+    </message>
+    <message>
+        <source>已跳过第一个报文之前的信号</source>
+        <translation>signal before the first message is skipped</translation>
+    </message>
+    <message>
+        <source>已跳过无法读取的报文的信号</source>
+        <translation>signal of an unreadable message is skipped</translation>
+    </message>
+    <message>
+        <source>已跳过没有名称的信号</source>
+        <translation>signal without a name is skipped</translation>
+    </message>
+    <message>
+        <source>信号%1没有可读取的位布局</source>
+        <translation>signal %1 has no readable bit layout</translation>
+    </message>
+    <message>
+        <source>信号%1没有可读取的系数和偏移量，使用1和0</source>
+        <translation>signal %1 has no readable factor and offset; 1 and 0 are used</translation>
+    </message>
+    <message>
+        <source>信号%1没有可读取的范围</source>
+        <translation>signal %1 has no readable range</translation>
+    </message>
+    <message>
+        <source>信号%1有%2位，信号为1到64位</source>
+        <translation>signal %1 has %2 bits; a signal holds 1 to 64</translation>
+    </message>
+    <message>
+        <source>信号%1超出报文%3的%2个数据字节，帧外的位读作0</source>
+        <translation>signal %1 lies outside the %2 data bytes of message %3; bits beyond the frame read as 0</translation>
+    </message>
+    <message>
+        <source>无法读取的注释（CM_）：%1之后应为带引号的文本</source>
+        <translation>unreadable comment (CM_): a quoted text is expected after %1</translation>
+    </message>
+    <message>
+        <source>无法读取的注释（CM_）：报文标识符%1不是数字</source>
+        <translation>unreadable comment (CM_): message identifier %1 is not a number</translation>
+    </message>
+    <message>
+        <source>扩展多路复用指定的报文%2的信号%1没有定义</source>
+        <translation>extended multiplexing names signal %1 of message %2, which is not defined</translation>
+    </message>
+    <message>
+        <source>信号%1的扩展多路复用：无法读取的数值范围“%2”</source>
+        <translation>extended multiplexing of signal %1: unreadable value range &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>信号%1有扩展多路复用，但它不是多路复用信号</source>
+        <translation>extended multiplexing of signal %1, which is not multiplexed</translation>
+    </message>
+    <message>
+        <source>没有数值的文本</source>
+        <translation>a text without its value</translation>
+    </message>
+    <message>
+        <source>无法读取%1的值描述（VAL_）：“%2”不是数值，已跳过该语句</source>
+        <translation>unreadable value description (VAL_) of %1: &quot;%2&quot; is no value; the statement is skipped</translation>
+    </message>
+    <message>
+        <source>无法读取的信号值类型（SIG_VALTYPE_）语句已跳过</source>
+        <translation>unreadable signal value type (SIG_VALTYPE_) statement is skipped</translation>
+    </message>
+    <message>
+        <source>%1的属性定义（BA_DEF_）：未知的值类型%2，已跳过该语句</source>
+        <translation>attribute definition (BA_DEF_) of %1: unknown value type %2; the statement is skipped</translation>
+    </message>
+    <message>
+        <source>%1的属性%2：值“%3”不是数字，不使用该值</source>
+        <translation>attribute %2 of %1: value &quot;%3&quot; is not a number and is not used</translation>
+    </message>
+    <message>
+        <source>报文%1</source>
+        <translation>message %1</translation>
+    </message>
+    <message>
+        <source>信号%1</source>
+        <translation>signal %1</translation>
     </message>
 </context>
 <context>

@@ -142,6 +142,12 @@ void BusViewTraceFiles::loadFinished()
     endWork();
     const QString fileName = m_fileName;
     const qint64 loaded = m_loaded;
+    if (loaded > 0) {
+        RecordTableModel *model = m_view->model();
+        m_openedStart = report.start;
+        m_openedRecordFile = model ? model->recordFileName() : QString();
+        m_openedRecords = model ? qint64(model->recordCount()) : -1;
+    }
     qCDebug(logData) << "FileSize=" << loaded << report.format << report.status << report.detail;
 
     QString problem;
@@ -205,6 +211,9 @@ void BusViewTraceFiles::saveTo(const QString &fileName)
         return;
     }
     qCDebug(logData) << "dataCnt = " << count;
+    if (m_openedStart.isValid() && model->recordFileName() == m_openedRecordFile
+        && qint64(model->recordCount()) == m_openedRecords)
+        writer->setStartTime(m_openedStart);
     m_fileName = fileName;
     m_save = std::make_unique<ThreadExportTrace>(model->recordFileName(), m_bus->recordSizeFor(device), count,
                                                  std::move(writer), fileName);

@@ -5,6 +5,7 @@
 #include "threadloadtrace.h"
 #include "tracewriter.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -85,6 +86,8 @@ QList<Rec> loadedRecordList(const char *records, int count)
 //
 // Save: the first N records of the shown record file (N: the paused
 // display's count, or all whole records now) are written in a worker
+// (with the start the opened file named, while the view shows only what
+// was opened)
 // (ThreadExportTrace) in the format the file name gives, with a progress
 // dialog that can cancel (the file keeps its tail then). A file that cannot
 // be written, or a record file that cannot be read, is reported, and the
@@ -137,6 +140,12 @@ private:
     quint8 m_channel = 0;
     bool m_cleared = false;
     qint64 m_loaded = 0;
+    // The start the opened file names, while the view shows what it opened
+    // and nothing else (the record file and the count it had when the
+    // opening ended): a save then names the same start.
+    QDateTime m_openedStart;
+    QString m_openedRecordFile;
+    qint64 m_openedRecords = -1;
 };
 
 #endif // BUSVIEWTRACEFILES_H

@@ -612,10 +612,12 @@ void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
     ui->lineEditSaveFileName->setEnabled(false);
     SaveFile = new ReplacingFile(name, this);
     if (!SaveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning().noquote() << "DBC view: cannot open" << name << SaveFile->errorString();
+        // Named with the file and the reason, as a failed write is.
+        const QString reason = SaveFile->errorString();
+        qWarning().noquote() << "DBC view: cannot open" << name << reason;
         delete SaveFile;
         SaveFile = nullptr;
-        Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
+        Prompter::warning(this, tr("警告"), tr("打开文件出错！") + QStringLiteral("\n%1\n%2").arg(name, reason));
         return;
     }
     const int interval = ui->spinBoxSaveTime->value();

@@ -152,12 +152,10 @@ TraceReadReport readLinRaw(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
         for (int i = 0; i < n; ++i) {
             LIN_EX_MSG m;
             std::memcpy(&m, block.constData() + i * recSize, sizeof m);
-            // The kind the receive thread stored becomes the frame type; an
-            // error record keeps its own type, which is what makes it one
-            // (an undirected frame with a wrong PID, a header nobody
-            // answered).
-            if (!LinRecord::isError(m))
-                m.MsgType = LinRecord::kindOf(m);
+            // The record as the receive thread stored it: its frame type
+            // too (an undirected frame keeps its type beside the kind in
+            // ChannelKind, as in the live view), so that a file opened and
+            // saved again holds the same bytes.
             const qint32 t = qint32(m.Timestamp);
             if (src.keepTimeStamp)
                 emitter.push(m);
@@ -187,6 +185,15 @@ TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
     bool havePrev = false;
     quint64 prevUs = 0;
     readLines(src, report, 5, [&](const char *line, int len, Fields &f) {
+        // The start the file's times count from: the trigger block's, or
+        // the file's date.
+        if (f.count >= 2 && !report.start.isValid() && f.is(0, "date"))
+            report.start = AscTraceWriter::startOf(QString::fromUtf8(f.p[1], int(line + len - f.p[1])));
+        if (f.count >= 3 && f.is(0, "Begin") && (f.is(1, "TriggerBlock") || f.is(1, "Triggerblock"))) {
+            const QDateTime start = AscTraceWriter::startOf(QString::fromUtf8(f.p[2], int(line + len - f.p[2])));
+            if (start.isValid())
+                report.start = start;
+        }
         if (f.count < 5 || !isDecBytes(f.p[0], f.n[0]) || !std::memchr(f.p[1], 'L', size_t(f.n[1])))
             return false;
         LIN_EX_MSG m;

@@ -61,6 +61,26 @@ struct UDSTxFilePara {
     int32_t EraseTimeoutMs = 0;    // deadline of an erase, ms
 };
 
+// Where a step read from a flow file came from, so that writing the flow
+// back changes no step nobody edited: the step's element exactly as the file
+// has it, the element this program writes for the record as it was read (a
+// step whose record still writes so is written as the file had it), and the
+// values the record holds in another form than the file (library and image
+// paths as written and as resolved; the sub-function text as written and as
+// the editor shows it), which an edited step writes back as written while
+// they are unchanged. Null for a step made in the editor.
+struct UdsStepOrigin {
+    QString element;
+    QString readAs;
+    // The file's text before the element; before the root's content (the
+    // first step read) and after the last element (the last step read);
+    // null where the file had none.
+    QString before, head, tail;
+    QString keyFile, keyFileResolved;
+    QString appFile, appFileResolved;
+    QString subService, subServiceShown;
+};
+
 struct UDS_BOOT_PARA {
     uint8_t ServiceID = 0;         // kind of step, see above
     QStringList SubServiceList;    // sub-function texts offered in the editor
@@ -77,6 +97,7 @@ struct UDS_BOOT_PARA {
     // reached; `Unparsed` keeps its XML so that saving loses nothing.
     QString Problem;
     QString Unparsed;
+    UdsStepOrigin Origin;
 };
 
 #endif // UDSBOOTPARA_H

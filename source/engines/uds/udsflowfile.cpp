@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTextStream>
+#include <QXmlStreamReader>
 
 namespace UdsFlowFile {
 
@@ -124,6 +125,13 @@ QString lookUpPath(const QString &written, const QString &flowFile)
     return resolved;
 }
 
+// A value the record holds in another form than the file: as the file
+// wrote it while it is what reading made of it.
+QString asWritten(const QString &value, const QString &written, const QString &read)
+{
+    return value == read ? written : value;
+}
+
 CrcModel tableModel(const QString &name)
 {
     for (const CrcModel &m : crcModelTable()) {
@@ -159,7 +167,7 @@ void writeGeneral(Writer &w, const UDS_BOOT_PARA &s)
     w.add("functionaddr", flagText(d.AddrType != 0));
     w.add("is_crc_cmd", flagText(false));
     w.add("sid", sidText(s.ServiceID));
-    w.add("sub_sid", s.SubService);
+    w.add("sub_sid", asWritten(s.SubService, s.Origin.subService, s.Origin.subServiceShown));
     w.add("data", UdsStepText::byteListText(d.ReqData.mid(1)));
     w.add("suppress_response", flagText(d.SuppressResp));
     w.add("need_ckeck_resp", flagText(d.CheckResp));
@@ -173,9 +181,9 @@ void writeSecurity(Writer &w, const UDS_BOOT_PARA &s)
     const UDS_DATA &d = s.UDSData;
     qCDebug(logEngine).noquote() << "level = " << s.SecurityLevel;
     w.add("desc", d.Name);
-    w.add("dll", s.GenerateKeyFile);
+    w.add("dll", asWritten(s.GenerateKeyFile, s.Origin.keyFile, s.Origin.keyFileResolved));
     w.add("optional", s.ExSeed);
-    w.add("sub_sid", s.SubService);
+    w.add("sub_sid", asWritten(s.SubService, s.Origin.subService, s.Origin.subServiceShown));
     w.add("level", QString::number(s.SecurityLevel));
     w.add("sid", sidText(s.ServiceID));
     w.add("functionaddr", flagText(d.AddrType != 0));
@@ -188,7 +196,7 @@ void writeDownload(Writer &w, const UDS_BOOT_PARA &s)
     const UDSTxFilePara &t = s.TxFilePara;
     qCDebug(logEngine).noquote() << "UDSBootPara.TxFilePara.EraseResp=" << t.EraseResp;
     w.add("desc", s.UDSData.Name);
-    w.add("file", t.AppFileName);
+    w.add("file", asWritten(t.AppFileName, s.Origin.appFile, s.Origin.appFileResolved));
     w.add("crc_type", t.Crc.name);
     w.add("crc_width", QString::number(t.Crc.width));
     w.add("crc_poly", hex32Text(t.Crc.poly));
@@ -198,7 +206,7 @@ void writeDownload(Writer &w, const UDS_BOOT_PARA &s)
     w.add("crc_refout", zeroOneText(t.Crc.refout));
     w.add("mem_type", QString::number(t.MemType));
     w.add("sid", sidText(s.ServiceID));
-    w.add("sub_sid", s.SubService);
+    w.add("sub_sid", asWritten(s.SubService, s.Origin.subService, s.Origin.subServiceShown));
     w.add("addresssize", QString::number(t.AddrSize));
     w.add("startaddr", hex32Text(t.StartAddr));
     w.add("lengthsize", QString::number(t.LenSize));
@@ -261,6 +269,8 @@ void readSecurityKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         d.Name = v;
     } else if (key == QLatin1String("dll")) {
         s.GenerateKeyFile = lookUpPath(v, ctx.path);
+        s.Origin.keyFile = v;
+        s.Origin.keyFileResolved = s.GenerateKeyFile;
     } else if (key == QLatin1String("optional")) {
         s.ExSeed = v;
     } else if (key == QLatin1String("sub_sid")) {
@@ -269,6 +279,8 @@ void readSecurityKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         s.SecurityLevel = readDecimal(v);
     } else if (key == QLatin1String("functionaddr")) {
         d.AddrType = readFlag(v) ? 1 : 0;
+    } else if (key == QLatin1String("need_ckeck_resp")) {
+        d.CheckResp = readFlag(v);
     } else if (key == QLatin1String("expect_resp_data")) {
         d.CheckData.append(readBytes(v));
     }
@@ -298,6 +310,8 @@ void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         s.UDSData.Name = v;
     } else if (key == QLatin1String("file")) {
         t.AppFileName = lookUpPath(v, ctx.path);
+        s.Origin.appFile = v;
+        s.Origin.appFileResolved = t.AppFileName;
     } else if (key == QLatin1String("crc_type")) {
         readCrcType(t, v, ctx);
     } else if (key == QLatin1String("crc_width")) {
@@ -368,6 +382,60 @@ QString elementText(const QDomNode &node)
     node.save(ts, 1);
     return text.trimmed();
 }
+
+// A flow document's text as it lies around its steps: where the elements
+// under the root begin and end, and where the root's content begins.
+struct DocumentText
+{
+    QString text;
+    int contentStart = -1;
+    QList<QPair<int, int>> elements; // [begin, end) of each, in document order
+};
+
+// Empty (no elements) when the bytes are no UTF-8 text this reader can
+// slice: the steps are then written from their records.
+DocumentText sliceDocument(const QByteArray &xml)
+{
+    DocumentText doc;
+    // A byte-order mark is kept before the text (the decoder drops it).
+    const bool mark = xml.startsWith("\xEF\xBB\xBF");
+    const QByteArray body = mark ? xml.mid(3) : xml;
+    const QString text = QString::fromUtf8(body);
+    if (text.toUtf8() != body)
+        return {};
+    const int shift = mark ? 1 : 0;
+    doc.text = mark ? QChar(0xFEFF) + text : text;
+    QXmlStreamReader reader(text);
+    int depth = 0;
+    int start = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        // The offset stands right after a tag once it is read (after text,
+        // it may have passed the "<" that ends it).
+        const int at = int(reader.characterOffset()) + shift;
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth == 1)
+                doc.contentStart = at;
+            else if (depth == 2)
+                start = doc.text.lastIndexOf(QLatin1Char('<'), at - 1);
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth-- == 2)
+                doc.elements.append(qMakePair(start, at));
+        }
+    }
+    if (reader.hasError() || doc.contentStart < 0)
+        return {};
+    return doc;
+}
+
+// One step's element as this program writes it (its children indented by
+// two blanks, its end tag by one, as at its place in a flow file).
+QString itemText(const UDS_BOOT_PARA &s);
+
+const QString kHead = QStringLiteral("<?xml version = \"1.0\" encoding = \"utf-8\"?>\n<flow>");
+const QString kBefore = QStringLiteral("\n ");
+const QString kTail = QStringLiteral("\n</flow>\n");
 
 } // namespace
 
@@ -479,47 +547,75 @@ UDS_BOOT_PARA defaultStep(const QString &type)
     return s;
 }
 
-QByteArray serialize(const QList<UDS_BOOT_PARA> &steps)
+namespace {
+
+QString itemText(const UDS_BOOT_PARA &s)
 {
     QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version = \"1.0\" encoding = \"utf-8\"")));
     QDomElement root = doc.createElement(QStringLiteral("flow"));
     doc.appendChild(root);
-    for (const UDS_BOOT_PARA &s : steps) {
-        if (!s.Unparsed.isEmpty()) {
-            QDomDocument kept;
-            if (kept.setContent(s.Unparsed)) {
-                root.appendChild(doc.importNode(kept.documentElement(), true));
-                continue;
-            }
-        }
-        QDomElement item = doc.createElement(QStringLiteral("item"));
-        item.setAttribute(QStringLiteral("type"), typeWord(s.ServiceID));
-        Writer w(doc, item);
-        switch (s.ServiceID) {
-        case UdsStep::Delay:
-        case UdsStep::Pause:
-            w.add("desc", s.UDSData.Name);
-            w.add("value", QString::number(s.UDSData.DelayMs));
-            break;
-        case UdsStep::SendMsg:
-            w.add("desc", s.UDSData.Name);
-            w.add("value", s.SubService);
-            break;
-        case UdsStep::Security:
-            writeSecurity(w, s);
-            break;
-        case UdsStep::Download:
-            writeDownload(w, s);
-            break;
-        default:
-            writeGeneral(w, s);
-            break;
-        }
-        root.appendChild(item);
+    QDomElement item = doc.createElement(QStringLiteral("item"));
+    item.setAttribute(QStringLiteral("type"), typeWord(s.ServiceID));
+    Writer w(doc, item);
+    switch (s.ServiceID) {
+    case UdsStep::Delay:
+    case UdsStep::Pause:
+        w.add("desc", s.UDSData.Name);
+        w.add("value", QString::number(s.UDSData.DelayMs));
+        break;
+    case UdsStep::SendMsg:
+        w.add("desc", s.UDSData.Name);
+        w.add("value", s.SubService);
+        break;
+    case UdsStep::Security:
+        writeSecurity(w, s);
+        break;
+    case UdsStep::Download:
+        writeDownload(w, s);
+        break;
+    default:
+        writeGeneral(w, s);
+        break;
     }
-    return doc.toByteArray(1);
+    root.appendChild(item);
+    return doc.toString(1).section(QLatin1Char('\n'), 1).section(QLatin1String("\n</flow>"), 0, 0).trimmed();
+}
+
+// A step read from a file and not edited since: its element as the file
+// had it; a step that cannot run: the element it was read from; any other
+// step: its record.
+QString elementOf(const UDS_BOOT_PARA &s)
+{
+    if (!s.Origin.element.isEmpty() && (!s.Unparsed.isEmpty() || itemText(s) == s.Origin.readAs))
+        return s.Origin.element;
+    if (!s.Unparsed.isEmpty()) {
+        QDomDocument kept;
+        if (kept.setContent(s.Unparsed)) {
+            QDomDocument doc;
+            QDomElement root = doc.createElement(QStringLiteral("flow"));
+            doc.appendChild(root);
+            root.appendChild(doc.importNode(kept.documentElement(), true));
+            return doc.toString(1).section(QLatin1Char('\n'), 1).section(QLatin1String("\n</flow>"), 0, 0).trimmed();
+        }
+    }
+    return itemText(s);
+}
+
+} // namespace
+
+QByteArray serialize(const QList<UDS_BOOT_PARA> &steps)
+{
+    if (steps.isEmpty())
+        return QByteArrayLiteral("<?xml version = \"1.0\" encoding = \"utf-8\"?>\n<flow/>\n");
+    // What lies between the steps of the file they were read from goes with
+    // them; steps made here are laid out as this program writes flows.
+    const UdsStepOrigin &first = steps.first().Origin;
+    QString text = first.head.isNull() ? kHead : first.head;
+    for (const UDS_BOOT_PARA &s : steps)
+        text += (s.Origin.before.isNull() ? kBefore : s.Origin.before) + elementOf(s);
+    const UdsStepOrigin &last = steps.last().Origin;
+    text += last.tail.isNull() ? kTail : last.tail;
+    return text.toUtf8();
 }
 
 bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path, QString *error)
@@ -529,7 +625,7 @@ bool save(const QList<UDS_BOOT_PARA> &steps, const QString &path, QString *error
     QSaveFile file(path);
     const QByteArray bytes = serialize(steps);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning().noquote() << "Flow file not written:" << path << file.errorString();
+        qCWarning(logEngine).noquote() << "Flow file not written:" << path << file.errorString();
         if (error)
             *error = file.errorString();
         return false;
@@ -559,9 +655,34 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
                                       QStringLiteral("download"), QStringLiteral("delay"),
                                       QStringLiteral("pause"), QStringLiteral("send_msg")};
     const QDomElement root = doc.documentElement();
+    // Each step keeps its element as the file has it and the text before it
+    // (from the end of the step before, or of the root's start tag: blanks,
+    // comments, elements that are no steps); the first also keeps what
+    // precedes the root's content, the last what follows it.
+    DocumentText source = sliceDocument(xml);
+    int elementCount = 0;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        ++elementCount;
+    if (elementCount != source.elements.size())
+        source = DocumentText();
+    int index = -1;
+    int consumed = source.contentStart;
+    const auto keepSource = [&](UDS_BOOT_PARA &s) {
+        // A ".zflash" element means another step in this program's format
+        // (its value maps): such steps are written from their records.
+        if (source.elements.isEmpty() || ctx.zflash)
+            return;
+        const QPair<int, int> span = source.elements.at(index);
+        s.Origin.element = source.text.mid(span.first, span.second - span.first);
+        s.Origin.before = source.text.mid(consumed, span.first - consumed);
+        if (result.steps.isEmpty())
+            s.Origin.head = source.text.left(source.contentStart);
+        consumed = span.second;
+    };
     for (QDomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling()) {
         if (!n.isElement())
             continue;
+        ++index;
         const QDomElement item = n.toElement();
         const QString type = item.attribute(QStringLiteral("type"));
         qCDebug(logEngine).noquote() << "node.nodeName = " << item.nodeName();
@@ -574,6 +695,7 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
             s.UDSData.Name = item.firstChildElement(QStringLiteral("desc")).text();
             s.Problem = tr("未知的步骤类型“%1”").arg(type);
             s.Unparsed = elementText(item);
+            keepSource(s);
             result.steps.append(s);
             ++result.problemSteps;
             continue;
@@ -583,6 +705,8 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
         for (QDomElement c = item.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
             const QString key = c.tagName();
             const QString value = c.text();
+            if (key == QLatin1String("sub_sid"))
+                s.Origin.subService = value;
             if (type == QLatin1String("general")) {
                 readGeneralKey(s, key, value, haveSid);
             } else if (type == QLatin1String("security")) {
@@ -605,6 +729,7 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
                 s.SubService = lookup.subServiceStr(s.UDSData.ReqData);
             if (!s.SubServiceList.contains(s.SubService))
                 s.SubServiceList.append(s.SubService);
+            s.Origin.subServiceShown = s.SubService;
         }
         if (type == QLatin1String("download")) {
             UDSTxFilePara &t = s.TxFilePara;
@@ -622,8 +747,12 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
             s.Unparsed = elementText(item);
             ++result.problemSteps;
         }
+        keepSource(s);
+        s.Origin.readAs = itemText(s);
         result.steps.append(s);
     }
+    if (!result.steps.isEmpty() && !source.elements.isEmpty() && !ctx.zflash)
+        result.steps.last().Origin.tail = source.text.mid(consumed);
     return result;
 }
 
@@ -638,7 +767,7 @@ ReadResult read(const QString &path, const SubServiceLookup &lookup)
         return r;
     }
     if (file.size() > kMaxFlowFileBytes) {
-        qWarning().noquote() << "Flow file too large:" << path << file.size();
+        qCWarning(logEngine).noquote() << "Flow file too large:" << path << file.size();
         r.status = Status::Unreadable;
         r.error = tr("文件过大（%1 字节，上限 %2 字节）").arg(file.size()).arg(kMaxFlowFileBytes);
         return r;

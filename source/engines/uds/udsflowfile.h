@@ -19,12 +19,19 @@
 // Reading is forgiving the way the format always was: unknown keys, text and
 // comments are skipped, values that do not parse take fallbacks (0, false,
 // 0x00 bytes), a library or image path that does not exist is looked for
-// beside the flow file, and sub-function texts are rebuilt from the service
+// beside the flow file, and sub-function texts are shown from the service
 // catalogue. What would make a step run wrongly is not passed over quietly:
 // an "item" of an unknown type, and a general step without its service
 // identifier, come back as steps whose Problem names the fault, so that the
-// editor shows them and the executor stops there; their XML is kept and
-// written back unchanged.
+// editor shows them and the executor stops there.
+//
+// Writing gives back what was read: each step read keeps its element as the
+// file has it and the text around it (UdsStepOrigin), so a flow opened and
+// saved without an edit is the same file byte for byte, and after an edit
+// only the edited steps differ. A step whose record writes as it did when it
+// was read is written as the file had it (steps that cannot run always are);
+// an edited step is written from its record, with the paths and sub-function
+// texts its file wrote for the values that were not changed.
 //
 // Threads: the functions are reentrant; a lookup object is read-only after
 // construction.

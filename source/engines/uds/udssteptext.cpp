@@ -1,5 +1,6 @@
 #include "udssteptext.h"
 
+#include "filewords.h"
 #include "helpers.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,41 @@ QString tr(const char *text)
     return QCoreApplication::translate("UdsStepText", text);
 }
 
+// The editor's descriptions of new steps (the editor once stored them in
+// the running language, so their translations in its context are read too).
+const char *const kDelayName = QT_TRANSLATE_NOOP("DialogCANUDSBootConfig", "延时");
+const char *const kPauseName = QT_TRANSLATE_NOOP("DialogCANUDSBootConfig", "暂停");
+const char *const kSendName = QT_TRANSLATE_NOOP("DialogCANUDSBootConfig", "发送数据");
+
+FileWords stepNames()
+{
+    return FileWords({QStringLiteral("DialogCANUDSBootConfig")}, {{kDelayName}, {kPauseName}, {kSendName}});
+}
+
 } // namespace
+
+QString defaultName(uint8_t serviceId)
+{
+    switch (serviceId) {
+    case UdsStep::Delay: return QString::fromUtf8(kDelayName);
+    case UdsStep::Pause: return QString::fromUtf8(kPauseName);
+    case UdsStep::SendMsg: return QString::fromUtf8(kSendName);
+    default: return QString();
+    }
+}
+
+QString shownName(const QString &name)
+{
+    const FileWords words = stepNames();
+    const int m = words.meaning(name);
+    return m < 0 ? name : words.shown(m);
+}
+
+QString storedName(const QString &name)
+{
+    const FileWords words = stepNames();
+    return words.meaning(name) < 0 ? name : words.toStored(name);
+}
 
 uint8_t serviceId(const QString &serviceText)
 {

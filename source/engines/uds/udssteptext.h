@@ -39,6 +39,18 @@ QString fileNamePart(const QString &path);
 // request bytes.
 QString parameterText(const UDS_BOOT_PARA &step, bool fileNameOnly);
 
+// The description the editor gives a new delay, pause or send-file step, in
+// the form a flow file stores it: the same whatever language the program
+// runs in (empty for other kinds).
+QString defaultName(uint8_t serviceId);
+// A stored description as the interface shows it: one of those words (in
+// any form a file may hold: the stored word or a translation an earlier
+// version wrote) in the running language, any other text as it is.
+QString shownName(const QString &name);
+// A description typed or shown in the editor as the file stores it: one of
+// those words in the stored form, any other text as it is.
+QString storedName(const QString &name);
+
 } // namespace UdsStepText
 
 #endif // UDSSTEPTEXT_H

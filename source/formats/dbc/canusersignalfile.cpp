@@ -2,6 +2,7 @@
 #include "safefile.h"
 
 #include "dbccoding.h"
+#include "textlines.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -14,14 +15,26 @@ const char kWorkingCopyName[] = "CANUserMsgTemp.txt";
 
 namespace {
 
-// Text of one line up to its first NUL, without CR and LF.
+// Lines are read at most this long: a user-signal line is a few dozen
+// characters, and a longer one is no line of this file.
+constexpr qint64 kMaxLine = 64 * 1024;
+
+// Text of one line up to its first NUL.
 QString lineText(QByteArray bytes, bool latin1)
 {
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    bytes.replace('\r', QByteArray()).replace('\n', QByteArray());
     return latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+}
+
+// One line of at most kMaxLine bytes (LF, CR LF or a lone CR end it); the
+// rest of a longer line is skipped.
+QByteArray nextLine(QIODevice &device)
+{
+    QByteArray line;
+    TextLines::readLine(device, &line, kMaxLine);
+    return line;
 }
 
 int toInt(const QString &text)
@@ -98,7 +111,7 @@ bool read(QIODevice &file, QList<DBC_MESSAGE> *messages, QString *error)
             *error = QStringLiteral("the file is larger than 16 MB");
         return false;
     }
-    if (lineText(file.readLine(), true) != QLatin1String(kHeader)) {
+    if (lineText(nextLine(file), true) != QLatin1String(kHeader)) {
         if (error)
             *error = QStringLiteral("the first line is not \"%1\"").arg(QLatin1String(kHeader));
         return false;
@@ -113,7 +126,7 @@ bool read(QIODevice &file, QList<DBC_MESSAGE> *messages, QString *error)
         building = false;
     };
     while (!file.atEnd()) {
-        const QStringList f = lineText(file.readLine(), false).split(QLatin1Char(','));
+        const QStringList f = lineText(nextLine(file), false).split(QLatin1Char(','));
         if (f.size() < 3)
             continue;
         if (f.at(0) == QLatin1String("Message")) {

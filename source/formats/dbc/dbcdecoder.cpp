@@ -17,12 +17,12 @@ DBCDecoder::DBCDecoder(const QString &fileName, const QString &codecName)
         return; // no file chosen: an empty database, nothing to report
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile()) {
-        addProblem(0, QStringLiteral("not a regular file"));
+        addProblem(0, tr("不是普通文件"));
         logProblems();
         return;
     }
     if (info.size() > kMaxFileBytes) {
-        addProblem(0, QStringLiteral("the file has %1 MB; DBC files of more than %2 MB are not read")
+        addProblem(0, tr("文件有%1 MB，不读取超过%2 MB的DBC文件")
                           .arg(info.size() / (1024 * 1024))
                           .arg(kMaxFileBytes / (1024 * 1024)));
         logProblems();
@@ -30,7 +30,7 @@ DBCDecoder::DBCDecoder(const QString &fileName, const QString &codecName)
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        addProblem(0, QStringLiteral("cannot open the file: %1").arg(file.errorString()));
+        addProblem(0, tr("无法打开文件：%1").arg(file.errorString()));
         logProblems();
         return;
     }
@@ -38,7 +38,7 @@ DBCDecoder::DBCDecoder(const QString &fileName, const QString &codecName)
     // (or a device) cannot make the read unbounded.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes) {
-        addProblem(0, QStringLiteral("the file is larger than %1 MB and is not read").arg(kMaxFileBytes / (1024 * 1024)));
+        addProblem(0, tr("文件大于%1 MB，不读取").arg(kMaxFileBytes / (1024 * 1024)));
         logProblems();
         return;
     }
@@ -92,10 +92,10 @@ void DBCDecoder::parseData(const QByteArray &bytes)
             ++ProblemCount;
             if (Problems.size() >= kMaxProblems)
                 Problems.removeLast();
-            Problems.prepend({0, QStringLiteral("not a DBC file: it holds no DBC statement")});
+            Problems.prepend({0, tr("不是DBC文件：其中没有DBC语句")});
         }
         else if (Messages.isEmpty())
-            addProblem(0, QStringLiteral("no message (BO_) found: the database holds no messages"));
+            addProblem(0, tr("没有找到报文（BO_）：数据库中没有报文"));
     }
     buildLookups();
 }
@@ -147,7 +147,7 @@ QStringList DBCDecoder::problemLines(int max) const
     for (const Problem &p : Problems) {
         if (lines.size() >= max)
             break;
-        lines << (p.line > 0 ? QStringLiteral("line %1: %2").arg(p.line).arg(p.text) : p.text);
+        lines << (p.line > 0 ? tr("第%1行：%2").arg(p.line).arg(p.text) : p.text);
     }
     return lines;
 }

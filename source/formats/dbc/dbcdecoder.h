@@ -28,6 +28,7 @@
 #include "dbcrecords.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -36,6 +37,8 @@
 
 class DBCDecoder
 {
+    Q_DECLARE_TR_FUNCTIONS(DBCDecoder)
+
 public:
     struct Problem {
         int line = 0; // 1-based line of the statement; 0 for the file as a whole

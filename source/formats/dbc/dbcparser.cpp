@@ -220,7 +220,7 @@ DBCParser::DBCParser(DBCDecoder &db, const QByteArray &encoding)
 {
     codec = QTextCodec::codecForName(encoding);
     if (!codec) {
-        db.addProblem(0, QStringLiteral("the %1 text codec is not available; the file is read as UTF-8")
+        db.addProblem(0, tr("没有%1文本编码，文件按UTF-8读取")
                              .arg(QString::fromLatin1(encoding)));
         codec = QTextCodec::codecForName("UTF-8");
     }
@@ -277,12 +277,12 @@ void DBCParser::run(const QByteArray &data)
     QByteArray clean;
     while (reader.next(st)) {
         if (st.strayQuote)
-            db.addProblem(st.line, QStringLiteral("quoted text that is never closed; only this line is read"));
+            db.addProblem(st.line, tr("引号中的文本没有结束，只读取这一行"));
         if (std::memchr(st.begin, 0, size_t(st.end - st.begin))) {
             // Zero bytes belong to no DBC text: dropped, and said so.
             clean = QByteArray(st.begin, int(st.end - st.begin));
             clean.replace('\0', QByteArray());
-            db.addProblem(st.line, QStringLiteral("zero bytes in the statement are ignored"));
+            db.addProblem(st.line, tr("已忽略语句中的零字节"));
             DBCStatementReader::simplify(clean.constData(), clean.constData() + clean.size(), simplified);
         } else {
             DBCStatementReader::simplify(st.begin, st.end, simplified);
@@ -292,7 +292,7 @@ void DBCParser::run(const QByteArray &data)
             if (isSkippedKeyword(simplified))
                 ++db.ValidStatements;
             else if (!simplified.isEmpty())
-                db.addProblem(st.line, QStringLiteral("this line is no DBC statement and is skipped"));
+                db.addProblem(st.line, tr("这一行不是DBC语句，已跳过"));
             continue;
         }
         // Valid: read without a problem, or it gave a message or signal.
@@ -304,7 +304,7 @@ void DBCParser::run(const QByteArray &data)
         if (kind == Kind::AttrValue) {
             // Applied after the last statement.
             if (!attributeValueReadable(text)) {
-                db.addProblem(st.line, QStringLiteral("incomplete attribute value (BA_) statement is skipped"));
+                db.addProblem(st.line, tr("属性值（BA_）语句不完整，已跳过"));
             } else {
                 attributeValues.append({st.line, text});
                 ++db.ValidStatements;
@@ -318,7 +318,7 @@ void DBCParser::run(const QByteArray &data)
             : kind == Kind::MuxValue ? 5 : 4;
         if (tokens.size() < needed) {
             db.addProblem(st.line,
-                          QStringLiteral("incomplete %1 statement is skipped").arg(QLatin1String(kindName(int(kind)))));
+                          tr("%1语句不完整，已跳过").arg(QLatin1String(kindName(int(kind)))));
             if (kind == Kind::Message)
                 signalsRejected = true;
             continue;
@@ -408,10 +408,8 @@ bool DBCParser::decode(const QByteArray &bytes, int line, QString &text)
     text = codec->toUnicode(bytes.constData(), size, &state);
     if (state.invalidChars > 0 && !encodingReported) {
         encodingReported = true;
-        db.addProblem(line, utf8 ? QStringLiteral("text is not valid UTF-8 (is the file GBK-coded?); "
-                                                  "unreadable characters are replaced")
-                                 : QStringLiteral("text is not valid GBK (is the file UTF-8-coded?); "
-                                                  "unreadable characters are replaced"));
+        db.addProblem(line, utf8 ? tr("文本不是有效的UTF-8（文件是否为GBK编码？），无法读取的字符已替换")
+                                 : tr("文本不是有效的GBK（文件是否为UTF-8编码？），无法读取的字符已替换"));
     }
     return true;
 }
@@ -449,7 +447,7 @@ DBC_SIGNAL *DBCParser::resolveSignal(uint32_t key, const QStringRef &name)
 void DBCParser::parseMessageLine(Tokens &t, int line)
 {
     if (!isU32(t.at(1))) {
-        db.addProblem(line, QStringLiteral("message identifier %1 is not a number; the message is skipped, with its signals")
+        db.addProblem(line, tr("报文标识符%1不是数字，已跳过该报文及其信号")
                                 .arg(t.at(1).left(40).toString()));
         signalsRejected = true;
         return;
@@ -461,18 +459,17 @@ void DBCParser::parseMessageLine(Tokens &t, int line)
     else if (t.size() > 3 && t.at(3).contains(QLatin1Char(':')))
         t.remove(3);
     if (name.isEmpty()) {
-        db.addProblem(line, QStringLiteral("message without a name is skipped, with its signals"));
+        db.addProblem(line, tr("已跳过没有名称的报文及其信号"));
         signalsRejected = true;
         return;
     }
     if (t.size() < 4) {
-        db.addProblem(line, QStringLiteral("incomplete message (BO_) statement is skipped"));
+        db.addProblem(line, tr("报文（BO_）语句不完整，已跳过"));
         signalsRejected = true;
         return;
     }
     if (!isU32(t.at(3))) {
-        db.addProblem(line, QStringLiteral("message %1: data length %2 is not a number; the message is skipped, with "
-                                           "its signals")
+        db.addProblem(line, tr("报文%1：数据长度%2不是数字，已跳过该报文及其信号")
                                 .arg(name, t.at(3).left(40).toString()));
         signalsRejected = true;
         return;
@@ -485,14 +482,14 @@ void DBCParser::parseMessageLine(Tokens &t, int line)
     const uint32_t length = toU32(t.at(3));
     msg.Length = uint8_t(length & 0xFF);
     if (length > 64)
-        db.addProblem(line, QStringLiteral("message %1 has %2 data bytes; a frame holds at most 64").arg(name).arg(length));
+        db.addProblem(line, tr("报文%1有%2个数据字节，一帧最多64个").arg(name).arg(length));
     if (t.size() > 4)
         msg.Sender = t.at(4).toString();
     msg.CANFDFlag = msg.Length > 8 ? 1 : 0;
 
     const uint32_t key = n;
     if (messageTable.contains(key)) {
-        db.addProblem(line, QStringLiteral("message identifier %1 is defined again (first at line %2)")
+        db.addProblem(line, tr("报文标识符%1重复定义（首次定义在第%2行）")
                                 .arg(n)
                                 .arg(messageLine.value(key)));
     } else {
@@ -507,8 +504,8 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
 {
     if (db.Messages.isEmpty() || signalsRejected) {
         db.addProblem(line, db.Messages.isEmpty()
-                                ? QStringLiteral("signal before the first message is skipped")
-                                : QStringLiteral("signal of an unreadable message is skipped"));
+                                ? tr("已跳过第一个报文之前的信号")
+                                : tr("已跳过无法读取的报文的信号"));
         return;
     }
     // "SG_ Name: ..." writes the colon against the name; read it as if a
@@ -520,7 +517,7 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
     DBC_SIGNAL sig;
     sig.Name = t.at(1).toString();
     if (sig.Name.isEmpty()) {
-        db.addProblem(line, QStringLiteral("signal without a name is skipped"));
+        db.addProblem(line, tr("已跳过没有名称的信号"));
         return;
     }
 
@@ -565,7 +562,7 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
             if (order.contains(QLatin1Char('-')))
                 sig.IsSigned = 1;
         } else {
-            db.addProblem(line, QStringLiteral("signal %1 has no readable bit layout").arg(sig.Name));
+            db.addProblem(line, tr("信号%1没有可读取的位布局").arg(sig.Name));
             layoutUnread = true;
         }
     }
@@ -574,7 +571,7 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
         sig.Factor = toReal(parts[0]);
         sig.Offset = toReal(parts[1]);
     } else if (t.size() > 4) {
-        db.addProblem(line, QStringLiteral("signal %1 has no readable factor and offset; 1 and 0 are used").arg(sig.Name));
+        db.addProblem(line, tr("信号%1没有可读取的系数和偏移量，使用1和0").arg(sig.Name));
     }
     if (t.size() > 5 && splitParts(t.at(5), "|", "[]", parts, 2, partScratch) >= 2 && isReal(parts[0])
         && isReal(parts[1])) {
@@ -585,7 +582,7 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
             sig.RangeComputed = 1;
         }
     } else if (t.size() > 5) {
-        db.addProblem(line, QStringLiteral("signal %1 has no readable range").arg(sig.Name));
+        db.addProblem(line, tr("信号%1没有可读取的范围").arg(sig.Name));
     }
     int collectedFrom = -1;
     int afterUnit = 7; // the receivers follow the unit
@@ -627,10 +624,9 @@ void DBCParser::parseSignalLine(Tokens &t, int line)
     if (layoutUnread) {
         // Said above.
     } else if (sig.Length == 0 || sig.Length > 64) {
-        db.addProblem(line, QStringLiteral("signal %1 has %2 bits; a signal holds 1 to 64").arg(sig.Name).arg(sig.Length));
+        db.addProblem(line, tr("信号%1有%2位，信号为1到64位").arg(sig.Name).arg(sig.Length));
     } else if (!pseudo && msg.Length <= 64 && !signalFitsFrame(sig, msg.Length)) {
-        db.addProblem(line, QStringLiteral("signal %1 lies outside the %2 data bytes of message %3; "
-                                           "bits beyond the frame read as 0")
+        db.addProblem(line, tr("信号%1超出报文%3的%2个数据字节，帧外的位读作0")
                                 .arg(sig.Name)
                                 .arg(msg.Length)
                                 .arg(msg.Name));
@@ -655,12 +651,12 @@ void DBCParser::parseCommentLine(const Tokens &t, int line)
         textAt = 4;
     const QString text = textAt < t.size() ? joinFrom(t, textAt) : QString();
     if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"'))) {
-        db.addProblem(line, QStringLiteral("unreadable comment (CM_): a quoted text is expected after %1")
+        db.addProblem(line, tr("无法读取的注释（CM_）：%1之后应为带引号的文本")
                                 .arg(textAt == 1 ? QStringLiteral("CM_") : joinFrom(t, 1).left(40)));
         return;
     }
     if ((object == QLatin1String("BO_") || object == QLatin1String("SG_")) && !isU32(t.at(2))) {
-        db.addProblem(line, QStringLiteral("unreadable comment (CM_): message identifier %1 is not a number")
+        db.addProblem(line, tr("无法读取的注释（CM_）：报文标识符%1不是数字")
                                 .arg(t.at(2).left(40).toString()));
         return;
     }
@@ -682,7 +678,7 @@ void DBCParser::parseMuxValueLine(const Tokens &t, int line)
     // SG_MUL_VAL_ <message id> <signal> <switch> <from>-<to>[, <from>-<to>...]
     DBC_SIGNAL *sig = resolveSignal(toU32(t.at(1)), t.at(2));
     if (!sig) {
-        db.addProblem(line, QStringLiteral("extended multiplexing names signal %1 of message %2, which is not defined")
+        db.addProblem(line, tr("扩展多路复用指定的报文%2的信号%1没有定义")
                                 .arg(t.at(2).toString(), t.at(1).toString()));
         return;
     }
@@ -694,14 +690,14 @@ void DBCParser::parseMuxValueLine(const Tokens &t, int line)
         const qulonglong a = ends.value(0).trimmed().toULongLong(&okA);
         const qulonglong b = ends.size() == 2 ? ends.value(1).trimmed().toULongLong(&okB) : 0;
         if (!okA || !okB || b < a) {
-            db.addProblem(line, QStringLiteral("extended multiplexing of signal %1: unreadable value range \"%2\"")
+            db.addProblem(line, tr("信号%1的扩展多路复用：无法读取的数值范围“%2”")
                                     .arg(sig->Name, part.trimmed()));
             continue;
         }
         ranges.append(qMakePair(uint64_t(a), uint64_t(b)));
     }
     if (sig->MuxType != 1) {
-        db.addProblem(line, QStringLiteral("extended multiplexing of signal %1, which is not multiplexed").arg(sig->Name));
+        db.addProblem(line, tr("信号%1有扩展多路复用，但它不是多路复用信号").arg(sig->Name));
         return;
     }
     sig->MuxSwitchName = t.at(3).toString();
@@ -722,7 +718,7 @@ static QStringList parseValueDescriptions(const QString &text, QString *bad)
             if (c == QLatin1Char('"')) {
                 inQuote = true;
                 if (bad->isEmpty() && !isReal(QStringRef(&value)))
-                    *bad = value.isEmpty() ? QStringLiteral("a text without its value") : value;
+                    *bad = value.isEmpty() ? DBCParser::tr("没有数值的文本") : value;
             } else if (c != QLatin1Char(' ')) {
                 value += c;
             }
@@ -753,8 +749,7 @@ void DBCParser::parseValueDescLine(const Tokens &t, int line)
     QString bad;
     const QStringList entries = parseValueDescriptions(joinFrom(t, signalValues ? 3 : 2), &bad);
     if (!bad.isEmpty()) {
-        db.addProblem(line, QStringLiteral("unreadable value description (VAL_) of %1: \"%2\" is no value; the "
-                                           "statement is skipped")
+        db.addProblem(line, tr("无法读取%1的值描述（VAL_）：“%2”不是数值，已跳过该语句")
                                 .arg(t.at(signalValues ? 2 : 1).left(40).toString(), bad.left(40)));
         return;
     }
@@ -771,7 +766,7 @@ void DBCParser::parseValueTypeLine(const Tokens &t, int line)
         rest += t.at(i);
     const QVector<QStringRef> parts = rest.splitRef(QLatin1Char(':'));
     if (!isU32(t.at(1)) || parts.size() != 2 || parts.at(0).isEmpty() || !isU32(parts.at(1))) {
-        db.addProblem(line, QStringLiteral("unreadable signal value type (SIG_VALTYPE_) statement is skipped"));
+        db.addProblem(line, tr("无法读取的信号值类型（SIG_VALTYPE_）语句已跳过"));
         return;
     }
     if (DBC_SIGNAL *sig = resolveSignal(toU32(t.at(1)), parts.at(0))) {
@@ -799,8 +794,7 @@ void DBCParser::parseAttrDefLine(const Tokens &t, int line)
     const QString &type = def.ValueType;
     if (type != QLatin1String("INT") && type != QLatin1String("HEX") && type != QLatin1String("FLOAT")
         && type != QLatin1String("STRING") && type != QLatin1String("ENUM")) {
-        db.addProblem(line, QStringLiteral("attribute definition (BA_DEF_) of %1: unknown value type %2; the statement "
-                                           "is skipped")
+        db.addProblem(line, tr("%1的属性定义（BA_DEF_）：未知的值类型%2，已跳过该语句")
                                 .arg(def.Name.left(40), type.left(40)));
         return;
     }
@@ -857,6 +851,18 @@ bool DBCParser::attributeValueReadable(const QString &text) const
     return true;
 }
 
+bool DBCParser::numberOrNamed(const DBC_ATTRIBUTE &attr, const QString &owner, int line)
+{
+    const QString &type = attr.ValueType;
+    if (type != QLatin1String("INT") && type != QLatin1String("HEX") && type != QLatin1String("FLOAT"))
+        return true;
+    const QStringRef value(&attr.Value);
+    if (isReal(value) || isU32(value))
+        return true;
+    db.addProblem(line, tr("%1的属性%2：值“%3”不是数字，不使用该值").arg(owner, attr.Name, attr.Value.left(40)));
+    return false;
+}
+
 void DBCParser::applyAttributeValues()
 {
     for (const AttrValueLine &entry : qAsConst(attributeValues)) {
@@ -879,6 +885,8 @@ void DBCParser::applyAttributeValues()
             if (at < 0)
                 continue;
             attr.Value = valueToken(t, 4);
+            if (!numberOrNamed(attr, tr("报文%1").arg(db.Messages.at(at).Name), entry.line))
+                continue;
             db.Messages[at].Attributes.append(attr);
         } else if (t.at(2) == QLatin1String("SG_")) {
             if (t.size() < 6)
@@ -887,6 +895,8 @@ void DBCParser::applyAttributeValues()
             if (!sig)
                 continue;
             attr.Value = valueToken(t, 5);
+            if (!numberOrNamed(attr, tr("信号%1").arg(sig->Name), entry.line))
+                continue;
             sig->Attributes.append(attr);
             sig->RawValue = toU32(QStringRef(&attr.Value));
         }

@@ -25,6 +25,8 @@
 #include <QStringRef>
 #include <QVector>
 
+#include <QCoreApplication>
+
 #include <stdint.h>
 
 class DBCDecoder;
@@ -32,6 +34,8 @@ class QTextCodec;
 
 class DBCParser
 {
+    Q_DECLARE_TR_FUNCTIONS(DBCParser)
+
 public:
     using Tokens = QVector<QStringRef>;
 
@@ -58,6 +62,10 @@ private:
     void parseValueTypeLine(const Tokens &t, int line);
     void parseAttrDefLine(const Tokens &t, int line);
     bool attributeValueReadable(const QString &text) const;
+    // True unless the attribute is of a number type and its value is no
+    // number: then the problem names the owner ("报文 X"), the attribute and
+    // the value.
+    bool numberOrNamed(const DBC_ATTRIBUTE &attr, const QString &owner, int line);
     void parseAttrDefaultLine(const Tokens &t);
     void applyAttributeValues();
     void applyAttributes();

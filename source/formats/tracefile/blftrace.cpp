@@ -5,6 +5,15 @@
 #include <QDebug>
 #include <QFile>
 
+QDateTime blfStartTime(const BLSystemTime &s)
+{
+    const QDate d(s.Year, s.Month, s.Day);
+    const QTime t(s.Hour, s.Minute, s.Second, s.Milliseconds);
+    if (!d.isValid() || !t.isValid())
+        return QDateTime();
+    return QDateTime(d, t, Qt::LocalTime);
+}
+
 BLSystemTime blfSystemTime(const QDateTime &local)
 {
     const QDate d = local.date();
@@ -166,7 +175,13 @@ BLHANDLE BlfSource::open(TraceReadReport &report)
         const int e = BLGetLastError(BL_INVALID_HANDLE);
         report.fail(statusOf(e), errorText(e));
         qCDebug(logData) << "BLF:" << m_fileName << errorText(e);
+        return m_handle;
     }
+    BLFileStatistics stats;
+    std::memset(&stats, 0, sizeof stats);
+    stats.StatisticsSize = sizeof stats;
+    if (BLGetFileStatisticsEx(m_handle, &stats))
+        report.start = blfStartTime(stats.MeasurementStartTime);
     return m_handle;
 }
 

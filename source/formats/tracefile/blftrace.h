@@ -20,6 +20,9 @@ class QIODevice;
 // The date and time fields of a BLF header for a local time (day of the
 // week 0 = Sunday).
 BLSystemTime blfSystemTime(const QDateTime &local);
+// The local time such fields hold; invalid when they hold no date and time
+// (a file that names no start).
+QDateTime blfStartTime(const BLSystemTime &fields);
 
 // BLF writer: application 6 1.0.1, zlib level 6, one object per record
 // (blfObject), time stamps in ns: the records' own times. The measurement
@@ -30,7 +33,7 @@ class BlfTraceWriter : public TraceWriter
 {
 public:
     ~BlfTraceWriter() override;
-    void setStartTime(const QDateTime &start) { m_start = start; }
+    void setStartTime(const QDateTime &start) override { m_start = start; }
     bool open(const QString &path, bool append = false) override;
     bool append(const char *records, int count) override;
     bool flush() override;

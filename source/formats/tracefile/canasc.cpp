@@ -4,6 +4,7 @@
 #include "cantracereaders.h"
 #include "tracelinereader.h"
 #include "traceparse.h"
+#include "tracewriter.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -484,6 +485,21 @@ TraceReadReport readCanAsc(const CanTraceSource &src, RecordSink<CANFD_MSG> &out
             n = decoded.size();
         }
         f.count = splitBlank(p, n, f.p, f.n, Fields::Max);
+        if (f.count >= 2 && f.isNoCase(0, "date")) {
+            // The file's date, the start its times count from unless the
+            // trigger block names another.
+            if (!report.start.isValid())
+                report.start = AscTraceWriter::startOf(QString::fromUtf8(f.p[1], int(p + n - f.p[1])));
+            ++report.skipped;
+            continue;
+        }
+        if (f.count >= 3 && f.isNoCase(0, "begin") && f.isNoCase(1, "triggerblock")) {
+            const QDateTime start = AscTraceWriter::startOf(QString::fromUtf8(f.p[2], int(p + n - f.p[2])));
+            if (start.isValid())
+                report.start = start;
+            ++report.skipped;
+            continue;
+        }
         if (f.count >= 2 && f.isNoCase(0, "base")) {
             hex = !f.isNoCase(1, "dec");
             ++report.skipped;

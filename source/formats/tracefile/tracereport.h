@@ -3,6 +3,7 @@
 
 #include "filewords.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -47,6 +48,10 @@ struct TraceReadReport {
     qint64 skipped = 0; // lines or objects that were not taken, of every kind
     qint64 skippedBy[SkipKindCount] = {};
     QString format;     // name of the format read ("ASC", "BLF", ...)
+    // The start the file names for its times (the BLF measurement start, the
+    // ASC "date" line): the absolute time of record time 0. Invalid when the
+    // file names none. A view that saves what it opened keeps it.
+    QDateTime start;
     // Line numbers (1-based) of the first lines skipped as invalid, where a
     // reader keeps them for its report (at most kLinesKept; rememberLine).
     QList<qint64> invalidLines;

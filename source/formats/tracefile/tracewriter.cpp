@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 const int kDrainAt = 1 << 20;
@@ -327,6 +328,28 @@ QString AscTraceWriter::startText(const QDateTime &local)
 {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     return english.toString(local, QStringLiteral("ddd MMM d hh:mm:ss.zzz ap yyyy"));
+}
+
+QDateTime AscTraceWriter::startOf(const QString &text)
+{
+    // The forms ASC writers give the start: with or without milliseconds,
+    // on a 12-hour clock with "am"/"pm" or on a 24-hour clock.
+    // A fraction of the second with fewer or more than three digits counts
+    // as the fraction it writes (".25": 250 ms).
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QString t = text.simplified();
+    static const QRegularExpression fraction(QStringLiteral("\\d:\\d\\d:\\d\\d\\.(\\d+)"));
+    const QRegularExpressionMatch m = fraction.match(t);
+    if (m.hasMatch())
+        t.replace(m.capturedStart(1), m.capturedLength(1), (m.captured(1) + QStringLiteral("00")).left(3));
+    for (const char *form : {"ddd MMM d hh:mm:ss.zzz ap yyyy", "ddd MMM d hh:mm:ss.zzz AP yyyy",
+                             "ddd MMM d hh:mm:ss ap yyyy", "ddd MMM d hh:mm:ss AP yyyy",
+                             "ddd MMM d HH:mm:ss.zzz yyyy", "ddd MMM d HH:mm:ss yyyy"}) {
+        const QDateTime d = english.toDateTime(t, QLatin1String(form));
+        if (d.isValid())
+            return d;
+    }
+    return QDateTime();
 }
 
 void AscTraceWriter::head(const char *firstRecord)

@@ -96,6 +96,11 @@ public:
     QString errorString() const { return m_error; }
     // Records appended so far.
     qint64 recordsWritten() const { return m_records; }
+    // The start the file names for its times, before the first records are
+    // appended (a trace opened from a file is saved with the file's start):
+    // formats that name a start use it instead of the first record's time;
+    // the others name none.
+    virtual void setStartTime(const QDateTime &start) { Q_UNUSED(start) }
 
 protected:
     TraceWriter();
@@ -205,9 +210,12 @@ class AscTraceWriter : public TraceWriter
 {
 public:
     // Start time of the head instead of the first record's time.
-    void setStartTime(const QDateTime &start) { m_start = start; }
+    void setStartTime(const QDateTime &start) override { m_start = start; }
     bool append(const char *records, int count) override;
     static QString startText(const QDateTime &local);
+    // The local time of a start as ASC files write it (the text after
+    // "date" or "Begin TriggerBlock"); invalid when it is none.
+    static QDateTime startOf(const QString &text);
 
 protected:
     explicit AscTraceWriter(std::shared_ptr<const TraceRowFormat> format) : m_format(std::move(format)) {}

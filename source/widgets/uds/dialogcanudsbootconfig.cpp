@@ -207,7 +207,7 @@ void DialogCANUDSBootConfig::on_toolButtonOpenFile_clicked()
         return;
     UDS_BOOT_PARA step;
     step.ServiceID = UdsStep::SendMsg;
-    step.UDSData.Name = tr("发送数据");
+    step.UDSData.Name = UdsStepText::defaultName(UdsStep::SendMsg);
     step.SubService = name;
     addUDSParaToList(step);
 }
@@ -326,8 +326,11 @@ void DialogCANUDSBootConfig::on_treeViewService_clicked(const QModelIndex &index
     m_updateMode = false;
 }
 
-void DialogCANUDSBootConfig::showCurrentService(const UDS_BOOT_PARA &para)
+void DialogCANUDSBootConfig::showCurrentService(const UDS_BOOT_PARA &stored)
 {
+    // The page shows a stored description in the running language.
+    UDS_BOOT_PARA para = stored;
+    para.UDSData.Name = UdsStepText::shownName(stored.UDSData.Name);
     clearParameterArea();
     CurrentServiceID = para.ServiceID;
     QWidget *form;
@@ -390,7 +393,7 @@ void DialogCANUDSBootConfig::addUDSParaToList(const UDS_BOOT_PARA &para)
     qCDebug(logWindow).noquote() << "currentRow = " << row;
     t->insertRow(row);
     const QString parameter = para.Problem.isEmpty() ? UdsStepText::parameterText(para, false) : para.Problem;
-    setRowTexts(row, para.UDSData.Name, parameter);
+    setRowTexts(row, UdsStepText::shownName(para.UDSData.Name), parameter);
     markProblem(row, !para.Problem.isEmpty());
     UDSBootParaList.insert(row, para);
 }
@@ -457,6 +460,9 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
         step.SubService = f->getSubServiceText();
     }
 
+    // A description is stored as files keep it, whatever the language.
+    step.UDSData.Name = UdsStepText::storedName(step.UDSData.Name);
+
     if (!m_updateMode) {
         addUDSParaToList(step);
         return;
@@ -464,29 +470,34 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
     const int row = ui->tableWidgetBootCmdList->currentRow();
     if (row < 0 || row >= UDSBootParaList.size())
         return;
-    setRowTexts(row, step.UDSData.Name, UdsStepText::parameterText(step, true));
+    // An updated step read from a file keeps the forms its file wrote for
+    // the values that were not changed (paths as written, sub-functions).
+    const UdsStepOrigin &origin = UDSBootParaList.at(row).Origin;
+    if (UDSBootParaList.at(row).ServiceID == step.ServiceID && UDSBootParaList.at(row).Unparsed.isEmpty())
+        step.Origin = origin;
+    setRowTexts(row, UdsStepText::shownName(step.UDSData.Name), UdsStepText::parameterText(step, true));
     markProblem(row, false);
     UDSBootParaList[row] = step;
     qCDebug(logWindow).noquote() << "UDSBootPara.SubService=" << step.SubService << "SecurityLevel= " << step.SecurityLevel;
 }
 
-void DialogCANUDSBootConfig::insertDelayOrPause(uint8_t serviceId, const QString &describe)
+void DialogCANUDSBootConfig::insertDelayOrPause(uint8_t serviceId)
 {
     UDS_BOOT_PARA step;
     step.ServiceID = serviceId;
-    step.UDSData.Name = describe;
+    step.UDSData.Name = UdsStepText::defaultName(serviceId);
     step.UDSData.DelayMs = ui->spinBoxDelay->value();
     addUDSParaToList(step);
 }
 
 void DialogCANUDSBootConfig::on_toolButtonInsertDelay_clicked()
 {
-    insertDelayOrPause(UdsStep::Delay, tr("延时"));
+    insertDelayOrPause(UdsStep::Delay);
 }
 
 void DialogCANUDSBootConfig::on_toolButtonInsertPause_clicked()
 {
-    insertDelayOrPause(UdsStep::Pause, tr("暂停"));
+    insertDelayOrPause(UdsStep::Pause);
 }
 
 void DialogCANUDSBootConfig::on_toolButtonDelete_clicked()

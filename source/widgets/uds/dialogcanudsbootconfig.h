@@ -82,7 +82,7 @@ private:
     void fitParameterPane();
     void reserveParameterWidth();
     int widestPane() const;
-    void insertDelayOrPause(uint8_t serviceId, const QString &describe);
+    void insertDelayOrPause(uint8_t serviceId);
     void setRowTexts(int row, const QString &describe, const QString &parameter);
     void markProblem(int row, bool problem);
     QString rowText(int row, int column) const;

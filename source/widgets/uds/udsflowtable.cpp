@@ -54,7 +54,7 @@ void UdsFlowTable::addStep(QTableWidget *table, const UDS_BOOT_PARA &para)
 {
     const int row = table->rowCount();
     table->insertRow(row);
-    const QString texts[3] = {para.UDSData.Name,
+    const QString texts[3] = {UdsStepText::shownName(para.UDSData.Name),
                               para.Problem.isEmpty() ? UdsStepText::parameterText(para, true) : para.Problem,
                               tr("等待执行")};
     const QBrush colour(stateColour(Waiting));

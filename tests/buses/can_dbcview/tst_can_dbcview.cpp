@@ -540,9 +540,16 @@ void TestCANDBCView::saveFailures()
     View v;
     ScriptedFileDialog dialogs;
     ScriptedPrompter prompter;
-    dialogs.acceptNext({TestEnv::root() + "/no/such/folder/x.csv"});
+    const QString missing = TestEnv::root() + "/no/such/folder/x.csv";
+    dialogs.acceptNext({missing});
     v.widget<QPushButton>("pushButtonSaveDataToFile")->click();
-    QCOMPARE(prompter.texts(), QStringList{"打开文件出错！"});
+    // The file and the reason are named.
+    QCOMPARE(prompter.texts().size(), 1);
+    const QStringList lines = prompter.texts().first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QStringLiteral("打开文件出错！"));
+    QCOMPARE(lines.at(1), missing);
+    QVERIFY2(!lines.at(2).trimmed().isEmpty(), qPrintable(prompter.texts().first()));
     QCOMPARE(v.widget<QPushButton>("pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
     QVERIFY(!v.widget<QLineEdit>("lineEditSaveFileName")->isEnabled());
     QVERIFY(v.widget<QSpinBox>("spinBoxSaveTime")->isEnabled());

@@ -15,6 +15,7 @@
 #include "threadexporttrace.h"
 #include "tracetestkit.h"
 #include "cantracewriters.h"
+#include "tracewriter.h"
 #include "usermodel.h"
 
 #include <QAction>
@@ -105,6 +106,7 @@ private slots:
     void badFilesKeepTheView();
     void truncatedBlfLoadsItsFrames();
     void pythonCanTraceOpens();
+    void openedTraceKeepsItsStart();
     void exportStopsWithItsTail();
     void exportOfUnreadableSourceFails();
     void closingTheViewWhileOpeningOrSaving();
@@ -445,6 +447,96 @@ void TestCanViewTrace::pythonCanTraceOpens()
     for (const char *m : {"文件通道 5 → CAN1（20 帧）", "文件通道 2 → CAN2（20 帧）", "文件通道 7 → CAN3（20 帧）",
                           "文件通道 9 → CAN4（20 帧）"})
         QVERIFY2(summary.contains(QString::fromUtf8(m)), qPrintable(summary));
+}
+
+void TestCanViewTrace::openedTraceKeepsItsStart()
+{
+    // A BLF python-can wrote on 2023-11-14, opened and saved as BLF and as
+    // ASC: the saved files name the opened file's start, not this session's
+    // (judged by python-can's reading of the BLF header and by the ASC
+    // lines).
+    const qint64 startMs = 1699963200250; // 2023-11-14 12:00:00.250 UTC
+    QProcess b;
+    b.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import can, sys\n"
+                                                  "w = can.BLFWriter(sys.argv[1])\n"
+                                                  "for i in range(20):\n"
+                                                  "    w.on_message_received(can.Message(timestamp=%1 + i / 1000, "
+                                                  "arbitration_id=0x300 + i, is_extended_id=False, data=[i], channel=0))\n"
+                                                  "w.stop()\n").arg(double(startMs) / 1000.0, 0, 'f', 3),
+             path("dated.blf")});
+    if (!b.waitForFinished(30000) || b.exitCode() != 0)
+        FERRO_ORACLE_MISSING("python3-can is not installed");
+    CANViewForm view({device(true)}, 1);
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    ScriptedFileDialog dialogs;
+    dialogs.acceptNext({path("dated.blf")});
+    view.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(view);
+    QCOMPARE(view.model()->getMsgNum(), qulonglong(20));
+
+    dialogs.acceptNext({path("resaved.blf")}, filterFor("resaved.blf"));
+    view.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(view);
+    QProcess r;
+    r.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import can, sys\n"
+                                                  "print('%.3f' % can.BLFReader(sys.argv[1]).start_timestamp)\n"),
+             path("resaved.blf")});
+    QVERIFY(r.waitForFinished(30000) && r.exitCode() == 0);
+    QCOMPARE(QString::fromLatin1(r.readAllStandardOutput().trimmed()),
+             QString::number(double(startMs) / 1000.0, 'f', 3));
+
+    dialogs.acceptNext({path("resaved.asc")}, filterFor("resaved.asc"));
+    view.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(view);
+    const QString start = AscTraceWriter::startText(QDateTime::fromMSecsSinceEpoch(startMs).toLocalTime());
+    const QList<QByteArray> lines = TraceTestKit::fileBytes(path("resaved.asc")).split('\n');
+    QVERIFY(lines.size() > 3);
+    QCOMPARE(QString::fromUtf8(lines.at(0).trimmed()), QStringLiteral("date ") + start);
+    QCOMPARE(QString::fromUtf8(lines.at(2).trimmed()), QStringLiteral("Begin TriggerBlock ") + start);
+    QVERIFY2(start.contains(QLatin1String("Nov 14")) && start.endsWith(QLatin1String("2023")), qPrintable(start));
+
+    // Opened again, the ASC names the same start to what is saved from it.
+    CANViewForm again({device(true)}, 2);
+    dialogs.acceptNext({path("resaved.asc")});
+    again.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(again);
+    QCOMPARE(again.model()->getMsgNum(), qulonglong(20));
+    dialogs.acceptNext({path("again.asc")}, filterFor("again.asc"));
+    again.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(again);
+    QCOMPARE(QString::fromUtf8(TraceTestKit::fileBytes(path("again.asc")).split('\n').at(0).trimmed()),
+             QStringLiteral("date ") + start);
+
+    // An ASC of python-can (its date the writing's, its trigger block the
+    // first frame's, in hundredths) saved as BLF: the trigger block's start.
+    QProcess a;
+    a.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import can, sys\n"
+                                                  "w = can.ASCWriter(sys.argv[1])\n"
+                                                  "for i in range(5):\n"
+                                                  "    w.on_message_received(can.Message(timestamp=%1 + i / 1000, "
+                                                  "arbitration_id=0x300 + i, is_extended_id=False, data=[i], channel=0))\n"
+                                                  "w.stop()\n").arg(double(startMs) / 1000.0, 0, 'f', 3),
+             path("dated.asc")});
+    QVERIFY(a.waitForFinished(30000) && a.exitCode() == 0);
+    CANViewForm fromAsc({device(true)}, 3);
+    dialogs.acceptNext({path("dated.asc")});
+    fromAsc.ActOpenData_triggered();
+    WAIT_TRACE_IDLE(fromAsc);
+    QCOMPARE(fromAsc.model()->getMsgNum(), qulonglong(5));
+    dialogs.acceptNext({path("fromasc.blf")}, filterFor("fromasc.blf"));
+    fromAsc.ActSaveData_triggered();
+    WAIT_TRACE_IDLE(fromAsc);
+    QProcess ra;
+    ra.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QStringLiteral("import can, sys\n"
+                                                   "print('%.3f' % can.BLFReader(sys.argv[1]).start_timestamp)\n"),
+              path("fromasc.blf")});
+    QVERIFY(ra.waitForFinished(30000) && ra.exitCode() == 0);
+    QCOMPARE(QString::fromLatin1(ra.readAllStandardOutput().trimmed()),
+             QString::number(double(startMs) / 1000.0, 'f', 3));
 }
 
 void TestCanViewTrace::exportStopsWithItsTail()

@@ -120,6 +120,7 @@ class TestLinTrace : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void startsNamedAndRead();
     void rawFileBytes();
     void displayListAndHtmlBytes();
     void blfObjects();
@@ -190,6 +191,24 @@ void TestLinTrace::roundTrip()
     }
 }
 
+void TestLinTrace::startsNamedAndRead()
+{
+    // BLF and ASC name the start their times count from; reading gives it
+    // back (a view saves what it opened with it).
+    QTemporaryDir dir;
+    const QDateTime start(QDate(2023, 11, 14), QTime(9, 30, 15, 250), Qt::LocalTime);
+    for (const char *name : {"s.blf", "s.asc"}) {
+        const QString path = dir.filePath(QLatin1String(name));
+        auto w = createLinTraceWriter(traceFormatFromName(path), formatter(), QStringLiteral("KQV0503"));
+        w->setStartTime(start);
+        QVERIFY(writeFile(*w, path, trace()));
+        QList<LIN_EX_MSG> out;
+        const TraceReadReport r = readFile(path, true, out);
+        QCOMPARE(r.status, TraceReadReport::Ok);
+        QCOMPARE(r.start, start);
+    }
+}
+
 void TestLinTrace::rawFileBytes()
 {
     QTemporaryDir dir;
@@ -211,6 +230,23 @@ void TestLinTrace::rawFileBytes()
         QCOMPARE(all.mid(head.size(), 256 - head.size()), QByteArray(256 - head.size(), '\0'));
         QCOMPARE(all.mid(256, 20), QByteArray(reinterpret_cast<const char *>(&in.first()), 20));
     }
+
+    // Records as the adapter delivers them (type 9: the kind is in
+    // ChannelKind), saved, opened and saved again: the same bytes.
+    QList<LIN_EX_MSG> live = in;
+    live << frame(0x22, 9, 4, QByteArray::fromHex("0102"), 1, 1, 1050)
+         << frame(0x23, 9, 1, QByteArray::fromHex("03"), 1, 0, 1060);
+    const QString first = dir.filePath(QStringLiteral("live.ldat"));
+    const QString again = dir.filePath(QStringLiteral("again.ldat"));
+    auto w = createLinTraceWriter(TraceFormat::Raw, formatter(), QStringLiteral("KQV0503"));
+    QVERIFY(writeFile(*w, first, live));
+    QList<LIN_EX_MSG> opened;
+    QCOMPARE(readFile(first, true, opened).status, TraceReadReport::Ok);
+    auto w2 = createLinTraceWriter(TraceFormat::Raw, formatter(), QStringLiteral("KQV0503"));
+    QVERIFY(writeFile(*w2, again, opened));
+    QFile a(first), b(again);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
 }
 
 void TestLinTrace::displayListAndHtmlBytes()
@@ -419,7 +455,8 @@ void TestLinTrace::rawReader()
     QList<LIN_EX_MSG> out;
     readText(file, "a.ldat", false, out, readLinRaw);
     QCOMPARE(out.size(), 3);
-    QCOMPARE(out.at(0).MsgType, quint8(2));
+    QCOMPARE(out.at(0).MsgType, quint8(9)); // as stored, beside its kind
+    QCOMPARE(LinRecord::kindOf(out.at(0)), quint8(2));
     QCOMPARE(out.at(0).ChannelKind, quint8(0x21));
     QCOMPARE(out.at(0).Timestamp, 10u);
     QCOMPARE(out.at(1).Timestamp, 0u);

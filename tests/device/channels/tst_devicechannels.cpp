@@ -843,6 +843,7 @@ void TestDeviceChannels::databaseFilesKept()
     f.clickStart(0, 0);
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.prompts().at(0).text.contains(bad));
-    QVERIFY(prompter.prompts().at(0).text.contains(QStringLiteral("line 3: signal T")));
+    QVERIFY2(prompter.prompts().at(0).text.contains(QString::fromUtf8("第3行：信号T超出报文M")),
+             qPrintable(prompter.prompts().at(0).text));
     QCOMPARE(f.announced().at(0).pDBCDecoder[0]->Messages.first().Signals.size(), 2);
 }

@@ -1,11 +1,14 @@
 // UDS flow files: the written XML, what survives a round trip, the ".zflash"
-// maps, the beside-the-flow path look-up, defaults and problem steps.
+// maps, the beside-the-flow path look-up, defaults and problem steps; every
+// shipped and test flow saved unedited gives its bytes back, and an edit
+// changes only its step.
 
 #include "testenv.h"
 #include "udsflowfile.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,6 +76,48 @@ ReadResult parseText(const QByteArray &xml, const QString &path = QStringLiteral
     return parse(xml, path, lookup());
 }
 
+// The flows the program ships and the tests read, each with the variants of
+// its layout a flow file may have: name and bytes.
+QList<QPair<QString, QByteArray>> knownFlows()
+{
+    QList<QPair<QString, QByteArray>> flows;
+    QStringList paths;
+    for (const char *folder : {"/examples", "/fuzz/corpus", "/tests"}) {
+        QDirIterator it(QStringLiteral(FERRO_SOURCE_DIR) + QLatin1String(folder), {QStringLiteral("*.tflash")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            paths << it.next();
+    }
+    for (const QString &path : qAsConst(paths)) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = f.readAll();
+        const QString name = QDir(QStringLiteral(FERRO_SOURCE_DIR)).relativeFilePath(path);
+        flows << qMakePair(name, bytes);
+        QByteArray crlf = bytes;
+        crlf.replace("\r\n", "\n").replace("\n", "\r\n");
+        flows << qMakePair(name + QStringLiteral(" with CR LF"), crlf);
+        flows << qMakePair(name + QStringLiteral(" with a byte-order mark"), QByteArray("\xEF\xBB\xBF") + bytes);
+    }
+    return flows;
+}
+
+// A flow in this program's layout with a step inserted after step `after`
+// (0-based) of it.
+QByteArray withStepAfter(QByteArray flow, int after, const QByteArray &step)
+{
+    int at = -1;
+    for (int k = 0; k <= after; ++k)
+        at = flow.indexOf("</item>", at + 1);
+    return flow.insert(at + 7, "\n " + step);
+}
+
+SubServiceLookup catalogueLookup()
+{
+    return SubServiceLookup::fromCatalogueFile(QStringLiteral(FERRO_SOURCE_DIR "/resources/config/uds_service_editor.json"));
+}
+
 QByteArray item(const QByteArray &type, const QByteArray &children)
 {
     return "<?xml version=\"1.0\"?><flow><item type=\"" + type + "\">" + children + "</item></flow>";
@@ -89,6 +134,9 @@ private slots:
     void goldenGeneralAndDelays();
     void downloadKeys();
     void roundTrip();
+    void savedAsRead_data();
+    void savedAsRead();
+    void anEditChangesOnlyItsStep();
     void readingRules_data();
     void readingRules();
     void crcTypeAndEraseMaps_data();
@@ -205,7 +253,7 @@ void TestUdsFlowFile::roundTrip()
     sec.UDSData.ReqData = QByteArray::fromHex("2701");
     sec.UDSData.CheckData = QByteArray::fromHex("67");
     sec.UDSData.SuppressResp = true;  // not stored for security steps
-    sec.UDSData.CheckResp = true;     // not stored either
+    sec.UDSData.CheckResp = true;
     sec.UDSData.AddrType = 1;
     sec.SubService = QStringLiteral("02 - sendKey");
     sec.SecurityLevel = 3;
@@ -220,7 +268,7 @@ void TestUdsFlowFile::roundTrip()
     QCOMPARE(s.UDSData.ReqData, QByteArray::fromHex("2702"));
     QCOMPARE(s.SubService, QStringLiteral("02 - sendKey"));
     QVERIFY(!s.UDSData.SuppressResp);
-    QVERIFY(!s.UDSData.CheckResp);
+    QVERIFY(s.UDSData.CheckResp);
     QCOMPARE(s.UDSData.AddrType, uint8_t(1));
     QCOMPARE(s.SecurityLevel, 3);
     QCOMPARE(s.ExSeed, QStringLiteral("FERR"));
@@ -254,6 +302,84 @@ void TestUdsFlowFile::roundTrip()
     QCOMPARE(a.EraseResp, b.EraseResp);
     QCOMPARE(a.CRCResp, b.CRCResp);
     QCOMPARE(a.EraseTimeoutMs, b.EraseTimeoutMs);
+}
+
+void TestUdsFlowFile::savedAsRead_data()
+{
+    QTest::addColumn<QByteArray>("flow");
+    const QList<QPair<QString, QByteArray>> flows = knownFlows();
+    QVERIFY(flows.size() >= 3 * 4);
+    for (const auto &f : flows)
+        QTest::newRow(qPrintable(f.first)) << f.second;
+    // What a file may hold besides steps, and values in other forms than
+    // this program writes them.
+    QTest::newRow("comments, other elements, foreign forms")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<flow>\n"
+                      "\t<item type=\"general\"><sid>10</sid><data>f1  1FF zz</data>"
+                      "<need_ckeck_resp>TRUE</need_ckeck_resp><is_crc_cmd>true</is_crc_cmd><extra/></item>\n"
+                      "\t<!-- between -->\n\t<other type=\"strange\"/>\n"
+                      "\t<item type=\"download\"><crc_init_value>0x12</crc_init_value><file>../app.hex</file>"
+                      "<sub_sid>01 - x</sub_sid></item>\n"
+                      "\t<item type=\"delay\"><desc>Delay</desc><value>+10</value></item>\n"
+                      "\t<item><desc>no type</desc></item>\n</flow>\n<!-- end -->\n");
+}
+
+void TestUdsFlowFile::savedAsRead()
+{
+    // Opened the way the executors open a flow (the service catalogue's
+    // sub-function texts, paths looked up beside the flow) and saved with no
+    // edit: the file's bytes come back.
+    QFETCH(QByteArray, flow);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flow.tflash"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(flow);
+    f.close();
+    const ReadResult r = read(path, catalogueLookup());
+    QCOMPARE(r.status, Status::Ok);
+    QVERIFY(!r.steps.isEmpty());
+    QVERIFY(save(r.steps, path));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), flow);
+}
+
+void TestUdsFlowFile::anEditChangesOnlyItsStep()
+{
+    const QString examples = QStringLiteral(FERRO_SOURCE_DIR "/examples/");
+    QFile f(examples + QStringLiteral("demo_flash.tflash"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    const ReadResult r = read(f.fileName(), catalogueLookup());
+    QCOMPARE(r.status, Status::Ok);
+    QList<UDS_BOOT_PARA> steps = r.steps;
+    QCOMPARE(steps.at(2).ServiceID, uint8_t(UdsStep::Security));
+
+    // A delay step added: it is the only difference.
+    UDS_BOOT_PARA delay;
+    delay.ServiceID = UdsStep::Delay;
+    delay.UDSData.Name = QStringLiteral("延时");
+    delay.UDSData.DelayMs = 250;
+    steps.insert(3, delay);
+    QCOMPARE(serialize(steps),
+             withStepAfter(original, 2, "<item type=\"delay\">\n  <desc>延时</desc>\n  <value>250</value>\n </item>"));
+
+    // The security step edited (its level): its other values stay as the
+    // file wrote them: the relative library path, the response check, the
+    // sub-function text.
+    steps.removeAt(3);
+    QVERIFY(steps[2].UDSData.CheckResp);
+    steps[2].SecurityLevel = 3;
+    QByteArray expected = original;
+    const int level = expected.indexOf("<level>1</level>");
+    QVERIFY(level > 0);
+    expected.replace(level, 16, "<level>3</level>");
+    QCOMPARE(serialize(steps), expected);
+
+    // A step whose library was chosen anew writes the new path.
+    steps[2].GenerateKeyFile = QStringLiteral("/keys/other.so");
+    QVERIFY(serialize(steps).contains("<dll>/keys/other.so</dll>"));
+    QVERIFY(serialize(steps).contains("<sub_sid>01 - requestSeed</sub_sid>"));
 }
 
 void TestUdsFlowFile::readingRules_data()
@@ -339,6 +465,12 @@ void TestUdsFlowFile::crcTypeAndEraseMaps()
     QCOMPARE(t.CRCParaType1, QByteArray::fromHex("37"));
     QCOMPARE(t.CRCParaType2, QByteArray::fromHex("3101F1A0"));
     QCOMPARE(t.CRCParaType3, QByteArray::fromHex("31010202"));
+    // Saved (always as this program's format), the step means the same.
+    const ReadResult back = parseText(serialize(r.steps), QStringLiteral("/tmp/saved.tflash"));
+    QCOMPARE(back.steps.size(), 1);
+    QCOMPARE(back.steps[0].TxFilePara.Crc.name, model);
+    QCOMPARE(back.steps[0].TxFilePara.Crc.poly, poly);
+    QCOMPARE(int(back.steps[0].TxFilePara.EraseMode), erase);
 
     // Aliases count in any file, mem_type 0 reads as 1.
     const ReadResult a = parseText(item("download", "<crc_init_value>0x12</crc_init_value><crc_xor_value>34</crc_xor_value>"

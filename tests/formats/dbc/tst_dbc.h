@@ -10,6 +10,8 @@ class TestDBC : public QObject
     Q_OBJECT
 
 private slots:
+    // The problem texts are checked in English (see problemsInBothLanguages).
+    void initTestCase();
     // coding
     void extractTable_data();
     void extractTable();
@@ -45,6 +47,8 @@ private slots:
     void noDbcFile_data();
     void noDbcFile();
     void unreadableStatementsNamed();
+    void attributeValuesThatAreNoNumbers();
+    void problemsInBothLanguages();
     void commentEscapes_data();
     void commentEscapes();
     void lookupsByKeyAndPgn();

@@ -2,6 +2,7 @@
 
 #include "dbccoding.h"
 #include "dbcdecoder.h"
+#include "englishui.h"
 #include "testenv.h"
 #include "tst_dbc.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -66,7 +68,33 @@ const QByteArray kAttrDefs = "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 65535;\n"
                              "\"StandardCAN_FD\",\"ExtendedCAN_FD\";\n"
                              "BA_DEF_ BO_ \"CANFD_BRS\" ENUM \"0\",\"1\";\n";
 
+// Lines of every kind of problem the parser names.
+const QByteArray kProblems = "VERSION \"\"\n"                                    // 1
+                             "This is not a dbc\n"                                // 2
+                             "BO_ x Bad: 8 X\n"                                   // 3
+                             " SG_ Lost : 0|8@1+ (1,0) [0|255] \"\" Y\n"          // 4
+                             "BO_ 1 M: z X\n"                                     // 5
+                             "BO_ 2 N: 8 X\n"                                     // 6
+                             " SG_ A : 0|8@1+ (x,0) [0|255] \"\" Y\n"             // 7
+                             " SG_ B : 8|8@1+ (1,0) [a|b] \"\" Y\n"               // 8
+                             " SG_ C : 16|8@2+ (1,0) [0|255] \"\" Y\n"            // 9
+                             "CM_ BO_ two \"x\";\n"                               // 10
+                             "VAL_ 2 B zero \"z\" 1 \"one\" ;\n"                  // 11
+                             "VAL_ 2 B \"z\" ;\n"                                 // 12
+                             "SIG_VALTYPE_ 2 A 1;\n"                              // 13
+                             "BA_DEF_ BO_ \"Y\" WORD 0 1;\n"                      // 14
+                             "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 65535;\n"     // 15
+                             "BA_ \"GenMsgCycleTime\" BO_ 2 1O0;\n"               // 16
+                             "BO_ 3 Short :\n"                                    // 17
+                             "BO_ 2 Again: 8 X\n"                                 // 18
+                             "BO_ 4 Long: 65 X\n";                                // 19
+
 } // namespace
+
+void TestDBC::initTestCase()
+{
+    QVERIFY(EnglishUi::install());
+}
 
 void TestDBC::demoDatabase()
 {
@@ -396,7 +424,7 @@ void TestDBC::badInputReported()
     // Missing, empty name, a folder, too large.
     const DBCDecoder missing(TestEnv::root() + "/none.dbc", QStringLiteral("UTF8"));
     QVERIFY(!missing.FileRead);
-    QVERIFY(hasProblemAt(missing, 0, "cannot open"));
+    QVERIFY(hasProblemAt(missing, 0, "cannot be opened"));
     const DBCDecoder unnamed(QString(), QStringLiteral("GBK"));
     QVERIFY(unnamed.Problems.isEmpty());
     QVERIFY(unnamed.Messages.isEmpty());
@@ -569,6 +597,63 @@ void TestDBC::unreadableStatementsNamed()
 // Comment texts as other DBC tools read them (the canmatrix oracle test
 // checks the same on tests/fixtures/dbc/othertools.dbc): a backslash before
 // a quote makes it a quote; a doubled quote stays as written.
+void TestDBC::attributeValuesThatAreNoNumbers()
+{
+    // A value of a number attribute that is no number is named with its
+    // message or signal, its attribute and what it holds; it is not used.
+    const DBCDecoder db = parse("BO_ 256 M: 8 X\n"
+                                " SG_ S : 0|8@1+ (1,0) [0|255] \"\" Y\n"
+                                "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 65535;\n"
+                                "BA_DEF_ SG_ \"GenSigStartValue\" FLOAT 0 100;\n"
+                                "BA_DEF_ BO_ \"Text\" STRING;\n"
+                                "BA_ \"GenMsgCycleTime\" BO_ 256 1O0;\n"
+                                "BA_ \"GenSigStartValue\" SG_ 256 S 2,5;\n"
+                                "BA_ \"Text\" BO_ 256 \"1O0\";\n");
+    QVERIFY(hasProblemAt(db, 6, "attribute GenMsgCycleTime of message M: value \"1O0\" is not a number"));
+    QVERIFY(hasProblemAt(db, 7, "attribute GenSigStartValue of signal S: value \"2,5\" is not a number"));
+    QCOMPARE(db.ProblemCount, 2);
+    QCOMPARE(message(db, "M")->Attributes.size(), 1); // the text attribute
+    QVERIFY(signal(db, "M", "S")->Attributes.isEmpty());
+    // A number in any form the attributes take reads as before.
+    const DBCDecoder good = parse("BO_ 256 M: 8 X\n"
+                                  "BA_DEF_ BO_ \"GenMsgCycleTime\" INT 0 65535;\n"
+                                  "BA_ \"GenMsgCycleTime\" BO_ 256 100;\n");
+    QCOMPARE(good.ProblemCount, 0);
+    QCOMPARE(message(good, "M")->CycleTime, 100u);
+}
+
+void TestDBC::problemsInBothLanguages()
+{
+    // Every reason the parser gives is in the interface language: in
+    // Chinese no English sentence is left, in English the same lines are
+    // named in English.
+    EnglishUi::uninstall();
+    const DBCDecoder chinese = parse(kProblems);
+    const DBCDecoder none = parse("no statement at all\n");
+    const QStringList chineseLines = chinese.problemLines(3);
+    QVERIFY(EnglishUi::install());
+    const DBCDecoder english = parse(kProblems);
+    QVERIFY(chinese.ProblemCount >= 16);
+    QCOMPARE(chinese.ProblemCount, english.ProblemCount);
+    const QRegularExpression han(QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
+    // Words of the file (names, values) and DBC keywords may stand in a
+    // Chinese reason; English words of the reason itself may not.
+    const QRegularExpression englishWord(QStringLiteral("\\b(?:is|the|of|a|not|no|and|skipped|message|signal|"
+                                                        "value|line|statement|number|file)\\b"));
+    QList<DBCDecoder::Problem> problems = chinese.Problems;
+    problems << none.Problems;
+    for (const DBCDecoder::Problem &p : problems) {
+        QVERIFY2(p.text.contains(han) && !p.text.contains(englishWord), qPrintable(p.text));
+    }
+    for (int i = 0; i < english.Problems.size(); ++i) {
+        QCOMPARE(english.Problems.at(i).line, chinese.Problems.at(i).line);
+        QVERIFY2(!english.Problems.at(i).text.contains(han), qPrintable(english.Problems.at(i).text));
+    }
+    QVERIFY2(chineseLines.first().startsWith(QString::fromUtf8("第2行：")), qPrintable(chineseLines.first()));
+    QVERIFY(english.problemLines(3).first().startsWith(QLatin1String("line 2: ")));
+    QVERIFY(hasProblemAt(english, 16, "attribute GenMsgCycleTime of message N: value \"1O0\" is not a number"));
+}
+
 void TestDBC::commentEscapes_data()
 {
     QTest::addColumn<QByteArray>("written");

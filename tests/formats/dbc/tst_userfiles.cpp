@@ -125,6 +125,18 @@ void TestDBC::userSignalFileEdges()
     QCOMPARE(list.at(1).ID, 0u);
     QCOMPARE(int(list.at(1).Signals.first().StartBit), 4);
 
+    // Lines ended by a lone CR, as by LF or CR LF.
+    writeBytes(file, "CAN User Signal File V1.0\rMessage,A,1a\rSignal,S,8,0,1,0,0,1,0,V\r"
+                     "Signal,T,4,8,1,0,0,1,0,\r");
+    QList<DBC_MESSAGE> fromCr;
+    QString crError;
+    QVERIFY2(CANUserSignalFile::read(file, &fromCr, &crError), qPrintable(crError));
+    QCOMPARE(fromCr.size(), 1);
+    QCOMPARE(fromCr.first().ID, 0x1Au);
+    QCOMPARE(fromCr.first().Signals.size(), 2);
+    QCOMPARE(fromCr.first().Signals.at(0).Unit, QStringLiteral("V"));
+    QCOMPARE(fromCr.first().Signals.at(1).Name, QStringLiteral("T"));
+
     // Another version, or no file at all, is refused.
     writeBytes(file, "CAN User Signal File V1.1\r\nMessage,A,1\r\nSignal,S,8,0,1,0,0,1,0,\r\n");
     QString error;

@@ -11,6 +11,7 @@
 #include "dialoglinudsbootloader.h"
 #include "dialogcanudssettings.h"
 #include "dialogcrcsetting.h"
+#include "englishui.h"
 #include "formcanudsdelay.h"
 #include "formcanudsdownloadfile.h"
 #include "formcanudsrequest.h"
@@ -138,6 +139,8 @@ private slots:
     void editorFileButtons();
     void executorsWriteBackOnlyFlowFiles_data();
     void executorsWriteBackOnlyFlowFiles();
+    void executorsWriteBackOnlyTheEditedStep_data();
+    void executorsWriteBackOnlyTheEditedStep();
     void executorDeviceBox();
     void executorSettingsKeys();
     void executorSeries_data();
@@ -751,6 +754,87 @@ void TestCanUdsBoot::executorsWriteBackOnlyFlowFiles()
         QCOMPARE(f.readAll(), UdsFlowFile::serialize(flow));
         QCOMPARE(name->text(), fresh); // the new file is the executor's flow from now on
     }
+}
+
+void TestCanUdsBoot::executorsWriteBackOnlyTheEditedStep_data()
+{
+    QTest::addColumn<bool>("lin");
+    QTest::addColumn<bool>("english");
+    for (const bool lin : {false, true}) {
+        for (const bool english : {false, true})
+            QTest::newRow(QByteArray(lin ? "LIN" : "CAN") + (english ? ", English" : ", Chinese")) << lin << english;
+    }
+}
+
+void TestCanUdsBoot::executorsWriteBackOnlyTheEditedStep()
+{
+    // The shipped flow opened in an executor, a delay step added in the flow
+    // editor and applied: the file differs from the one opened by that step
+    // only (the other steps keep their response checks, relative paths and
+    // sub-function texts), and the step's description is the same word in
+    // both languages.
+    QFETCH(bool, lin);
+    QFETCH(bool, english);
+    if (english)
+        QVERIFY(EnglishUi::install());
+    const auto chinese = qScopeGuard([] { EnglishUi::uninstall(); });
+    QTemporaryDir dir;
+    const QString example = QStringLiteral(FERRO_SOURCE_DIR "/examples/")
+        + (lin ? QStringLiteral("lin_boot_sample.tflash") : QStringLiteral("demo_flash.tflash"));
+    const QString flow = dir.filePath(QStringLiteral("flow.tflash"));
+    QVERIFY(QFile::copy(example, flow));
+    QFile f(flow);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    f.close();
+
+    ScriptedFileDialog files;
+    ScriptedPrompter prompter;
+    std::unique_ptr<QDialog> window;
+    files.acceptNext({flow});
+    if (lin) {
+        window.reset(new DialogLINUDSBootloader({}));
+        child<QAbstractButton>(window.get(), "pushButtonOpenFile")->click();
+        child<QAbstractButton>(window.get(), "toolButtonSetting")->click();
+    } else {
+        window.reset(new DialogCANUDSBootloader({}, nullptr));
+        child<QAbstractButton>(window.get(), "toolButtonOpenFile")->click();
+        child<QAbstractButton>(window.get(), "toolButtonFlowConfig")->click();
+    }
+    auto *editor = window->findChild<DialogCANUDSBootConfig *>();
+    QVERIFY(editor);
+    auto *table = child<QTableWidget>(editor, "tableWidgetBootCmdList");
+    QCOMPARE(table->rowCount(), 6);
+    table->setCurrentCell(2, 0);
+    child<QSpinBox>(editor, "spinBoxDelay")->setValue(250);
+    child<QToolButton>(editor, "toolButtonInsertDelay")->click();
+    QCOMPARE(cellText(table, 3, 0), english ? QStringLiteral("Delay") : QStringLiteral("延时"));
+    child<QPushButton>(editor, "pushButtonUpdateToFlow")->click();
+    QCOMPARE(prompter.prompts().size(), 0);
+
+    QByteArray expected = original;
+    int at = -1;
+    for (int k = 0; k < 3; ++k)
+        at = expected.indexOf("</item>", at + 1);
+    expected.insert(at + 7, QByteArray("\n <item type=\"delay\">\n  <desc>延时</desc>\n  <value>250</value>\n </item>"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), expected);
+    f.close();
+
+    // The security step updated on its page (another level): the file
+    // differs in that value only.
+    child<QAbstractButton>(window.get(), lin ? "toolButtonSetting" : "toolButtonFlowConfig")->click();
+    table->setCurrentCell(2, 0);
+    QMetaObject::invokeMethod(editor, "on_tableWidgetBootCmdList_clicked", Q_ARG(QModelIndex, table->model()->index(2, 0)));
+    auto *level = editor->findChild<QComboBox *>(QStringLiteral("comboBoxSecurityLevel"));
+    QVERIFY(level);
+    level->setCurrentIndex(3);
+    child<QPushButton>(editor, "pushButtonAddToList")->click();
+    child<QPushButton>(editor, "pushButtonUpdateToFlow")->click();
+    QCOMPARE(prompter.prompts().size(), 0);
+    expected.replace("<level>1</level>", "<level>3</level>");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), expected);
 }
 
 void TestCanUdsBoot::executorDeviceBox()

@@ -44,6 +44,15 @@ void RunningWork::lockWhileRunning(std::initializer_list<QWidget *> boxes)
     }
 }
 
+QList<QWidget *> RunningWork::lockedBoxes() const
+{
+    QList<QWidget *> boxes;
+    for (const QPointer<QWidget> &box : m_lockedBoxes)
+        if (box)
+            boxes << box;
+    return boxes;
+}
+
 void RunningWork::updateWorkLock(bool running)
 {
     for (const QPointer<QWidget> &box : qAsConst(m_lockedBoxes)) {

@@ -41,6 +41,9 @@ public:
     // Their names, each once, in the order of running().
     static QStringList runningNames();
 
+    // The boxes this window locks while its work runs (lockWhileRunning).
+    QList<QWidget *> lockedBoxes() const;
+
 protected:
     // The boxes locked while the work runs (added to those named before).
     void lockWhileRunning(std::initializer_list<QWidget *> boxes);

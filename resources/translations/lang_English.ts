@@ -1137,6 +1137,14 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
         <source>保存的芯片型号（%1）超出范围，已改用%2</source>
         <translation>The saved chip model (%1) is out of range; %2 is used instead</translation>
     </message>
+    <message>
+        <source>芯片型号：</source>
+        <translation>Chip model:</translation>
+    </message>
+    <message>
+        <source>应用程序：</source>
+        <translation>Application:</translation>
+    </message>
 </context>
 <context>
     <name>ChipPinForm</name>
@@ -1204,6 +1212,61 @@ Note: not from a computer! Connected to a computer it does not enter offline mod
     <message>
         <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
         <translation>Programming is under way. Stop it and close the window?</translation>
+    </message>
+</context>
+<context>
+    <name>ChipStationLayout</name>
+    <message>
+        <source>烧写设备列表</source>
+        <translation>Programming Channels</translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation>Test Files</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation>Programming Settings</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation>Program All</translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation>Log file:</translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation>Remaining:</translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation>Runs:</translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation>Interval (s):</translation>
+    </message>
+    <message>
+        <source>读数据设置</source>
+        <translation>Read-out Settings</translation>
     </message>
 </context>
 <context>
@@ -4223,65 +4286,6 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
 </context>
 <context>
-    <name>DialogChipLoader</name>
-    <message>
-        <source>烧写设备列表</source>
-        <translation>Programming Channels</translation>
-    </message>
-    <message>
-        <source>测试文件列表</source>
-        <translation>Test Files</translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation>Clear List</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>写数据设置</source>
-        <translation>Programming Settings</translation>
-    </message>
-    <message>
-        <source>芯片型号：</source>
-        <translation>Chip model:</translation>
-    </message>
-    <message>
-        <source>应用程序：</source>
-        <translation>Application:</translation>
-    </message>
-    <message>
-        <source>选择文件</source>
-        <translation>Choose file</translation>
-    </message>
-    <message>
-        <source>日志文件：</source>
-        <translation>Log file:</translation>
-    </message>
-    <message>
-        <source>速度：</source>
-        <translation>Speed:</translation>
-    </message>
-    <message>
-        <source>剩余次数：</source>
-        <translation>Remaining:</translation>
-    </message>
-    <message>
-        <source>烧写次数：</source>
-        <translation>Runs:</translation>
-    </message>
-    <message>
-        <source>间隔时间(秒)：</source>
-        <translation>Interval (s):</translation>
-    </message>
-    <message>
-        <source>一键烧写</source>
-        <translation>Program All</translation>
-    </message>
-</context>
-<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -5014,26 +5018,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Elmos Chip Programming</translation>
     </message>
     <message>
-        <source>烧写设备列表</source>
-        <translation>Programming Channels</translation>
-    </message>
-    <message>
-        <source>测试文件列表</source>
-        <translation>Test Files</translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation>Clear List</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>写数据设置</source>
-        <translation>Programming Settings</translation>
-    </message>
-    <message>
         <source>Hex或者A43格式程序文件，必须选择</source>
         <translation>Hex or A43 program file, required</translation>
     </message>
@@ -5064,34 +5048,6 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>ROM：</source>
         <translation>ROM:</translation>
-    </message>
-    <message>
-        <source>日志文件：</source>
-        <translation>Log file:</translation>
-    </message>
-    <message>
-        <source>一键烧写</source>
-        <translation>Program All</translation>
-    </message>
-    <message>
-        <source>速度：</source>
-        <translation>Speed:</translation>
-    </message>
-    <message>
-        <source>剩余次数：</source>
-        <translation>Remaining:</translation>
-    </message>
-    <message>
-        <source>烧写次数：</source>
-        <translation>Runs:</translation>
-    </message>
-    <message>
-        <source>间隔时间(秒)：</source>
-        <translation>Interval (s):</translation>
-    </message>
-    <message>
-        <source>读数据设置</source>
-        <translation>Read-out Settings</translation>
     </message>
     <message>
         <source>读出</source>
@@ -6430,26 +6386,6 @@ File name: %1</translation>
         <translation>MLX Chip Programming</translation>
     </message>
     <message>
-        <source>烧写设备列表</source>
-        <translation>Programming Channels</translation>
-    </message>
-    <message>
-        <source>测试文件列表</source>
-        <translation>Test Files</translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation>Clear List</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>写数据设置</source>
-        <translation>Programming Settings</translation>
-    </message>
-    <message>
         <source>选择文件</source>
         <translation>Choose file</translation>
     </message>
@@ -6466,36 +6402,8 @@ File name: %1</translation>
         <translation>Burn log file (optional)</translation>
     </message>
     <message>
-        <source>一键烧写</source>
-        <translation>Program All</translation>
-    </message>
-    <message>
-        <source>日志文件：</source>
-        <translation>Log file:</translation>
-    </message>
-    <message>
         <source>协议：</source>
         <translation>Protocol:</translation>
-    </message>
-    <message>
-        <source>速度：</source>
-        <translation>Speed:</translation>
-    </message>
-    <message>
-        <source>剩余次数：</source>
-        <translation>Remaining:</translation>
-    </message>
-    <message>
-        <source>烧写次数：</source>
-        <translation>Runs:</translation>
-    </message>
-    <message>
-        <source>间隔时间(秒)：</source>
-        <translation>Interval (s):</translation>
-    </message>
-    <message>
-        <source>读数据设置</source>
-        <translation>Read-out Settings</translation>
     </message>
     <message>
         <source>读出</source>

@@ -1,8 +1,8 @@
 #include "dialogcanlinkey.h"
 
 #include "bridgestoreprompt.h"
-#include "fitcontents.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "keylistframes.h"
 #include "logfile.h"
 #include "offlinestore.h"

@@ -1481,19 +1481,6 @@ QStringList unlockedChoices(const QString &entry, QWidget *window)
     return names;
 }
 
-// Windows that still lock their boxes themselves; each goes from this list
-// once it locks them through RunningWork.
-const QStringList &handLockingWindows()
-{
-    static const QStringList entries = {
-        QStringLiteral("PWMOutAct_triggered"),
-        QStringLiteral("PWMSnifferAct_triggered"),
-        QStringLiteral("PWMListOutLAct_triggered"),
-        QStringLiteral("on_ButtonTestAct"),
-    };
-    return entries;
-}
-
 // Those of `boxes` that a start locked (enabled before it, not now) by
 // hand, beside the window's shared lock (RunningWork::lockWhileRunning) or
 // its send pages' (SendPage::updateEntryLock).
@@ -1900,8 +1887,7 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
             QVERIFY2(unlocked.isEmpty(), qPrintable(QStringLiteral("%1: boxes open while the work runs: %2")
                                                         .arg(e.name, unlocked.join(QStringLiteral(", ")))));
             // Locked through the one lock, which follows every start and end.
-            const QStringList byHand =
-                handLockingWindows().contains(e.name) ? QStringList() : lockedBesideTheSharedLock(window, openBoxes);
+            const QStringList byHand = lockedBesideTheSharedLock(window, openBoxes);
             QVERIFY2(byHand.isEmpty(), qPrintable(QStringLiteral("%1: boxes locked beside the shared lock: %2")
                                                       .arg(e.name, byHand.join(QStringLiteral(", ")))));
         }

@@ -69,7 +69,7 @@ void SendPageWindow::tabAddButton_clicked(bool)
             bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
         if (QWidget *button = bar->tabButton(index, side)) {
             bar->setTabButton(index, side, nullptr);
-            button->deleteLater();
+            delete button;
         }
     }
     m_tabs->setCurrentIndex(m_tabs->count() - 1);

@@ -53,6 +53,7 @@ ChipStationLayout::ChipStationLayout(QDialog *station)
     auto *formsOuter = new QVBoxLayout(formsBox);
     auto *scroll = new RowScrollArea(formsBox);
     scroll->setObjectName(QStringLiteral("scrollArea"));
+    rowsArea = scroll;
     auto *rows = new QWidget(scroll);
     rows->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
     auto *rowsLayout = new QVBoxLayout(rows);
@@ -124,12 +125,19 @@ QLineEdit *ChipStationLayout::addFile(QHBoxLayout *row, const QString &text, con
     return e;
 }
 
-QHBoxLayout *ChipStationLayout::addBatchRow(const QList<QWidget *> &own)
+void ChipStationLayout::addLog(QHBoxLayout *row)
 {
-    QHBoxLayout *row = addWriteRow();
     row->addWidget(label(writeBox, tr("日志文件："), "label"));
     row->addWidget(log);
     row->addWidget(logButton);
+    m_logPlaced = true;
+}
+
+QHBoxLayout *ChipStationLayout::addBatchRow(const QList<QWidget *> &own)
+{
+    QHBoxLayout *row = addWriteRow();
+    if (!m_logPlaced)
+        addLog(row);
     for (QWidget *w : own)
         row->addWidget(w);
     row->addWidget(label(writeBox, tr("速度："), "label_7"));

@@ -51,8 +51,11 @@ public:
     // at least `minWidth` wide) and the button that picks it ("选择文件").
     QLineEdit *addFile(QHBoxLayout *row, const QString &label, const char *editName, int minWidth,
                        const char *buttonName, QPushButton **button);
-    // The batch row, with the family's own settings (labels and boxes)
-    // between the burn log and the speed.
+    // The burn log on `row`: its label, its name and the button that picks it.
+    void addLog(QHBoxLayout *row);
+    // The batch row: the burn log (unless the family placed it with
+    // addLog), the family's own settings (labels and boxes), the speed, the
+    // passes, the interval and "Program All".
     QHBoxLayout *addBatchRow(const QList<QWidget *> &own = {});
     // The read settings group under the write group; the family fills its grid.
     QGridLayout *addReadGroup();
@@ -66,6 +69,7 @@ public:
     static QLabel *label(QWidget *parent, const QString &text, const char *name = nullptr);
 
     QSplitter *splitter = nullptr;
+    QWidget *rowsArea = nullptr; // the forms' scrolling area
     QVBoxLayout *formColumn = nullptr; // the forms, one under the other
     QListWidget *testList = nullptr;
     QPushButton *clearTests = nullptr;
@@ -90,6 +94,7 @@ private:
     QGridLayout *m_grid = nullptr;
     QVBoxLayout *m_writeRows = nullptr;
     QList<QHBoxLayout *> m_rows;
+    bool m_logPlaced = false;
 };
 
 #endif // CHIPSTATIONLAYOUT_H

@@ -27,14 +27,19 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     ChipStationLayout layout(this);
 
     QPushButton *openApp = nullptr, *openEeprom = nullptr, *openRom = nullptr;
+    // Many adapters give many rows: several of them stay in view, whatever
+    // the window's size.
+    layout.rowsArea->setMinimumHeight(fontMetrics().height() * 15);
     QHBoxLayout *files = layout.addWriteRow();
     m_appFile = layout.addFile(files, tr("应用程序："), "lineEditAppFileName", 150, "pushButtonOpenAppFile", &openApp);
     m_appFile->setPlaceholderText(tr("Hex或者A43格式程序文件，必须选择"));
     m_eepromFile = layout.addFile(files, tr("EEPROM："), "lineEditEEPROMFileName", 150, "pushButtonOpenEEPROMFile",
                                   &openEeprom);
     m_eepromFile->setPlaceholderText(tr("Hex格式EEPROM文件，没有可以不选择"));
-    m_romFile = layout.addFile(files, tr("ROM："), "lineEditROMFileName", 150, "pushButtonOpenROMFile", &openRom);
+    QHBoxLayout *more = layout.addWriteRow();
+    m_romFile = layout.addFile(more, tr("ROM："), "lineEditROMFileName", 150, "pushButtonOpenROMFile", &openRom);
     m_romFile->setPlaceholderText(tr("ROM文件，新版E521.39才需要"));
+    layout.addLog(more);
     layout.addBatchRow();
     layout.log->setPlaceholderText(tr("烧录日志文件保存文件，可以不选择"));
     m_speed = layout.speed;

@@ -1054,6 +1054,14 @@
         <source>保存的芯片型号（%1）超出范围，已改用%2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>芯片型号：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>应用程序：</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ChipPinForm</name>
@@ -1120,6 +1128,61 @@
     </message>
     <message>
         <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChipStationLayout</name>
+    <message>
+        <source>烧写设备列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读数据设置</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4280,65 +4343,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
-    <name>DialogChipLoader</name>
-    <message>
-        <source>烧写设备列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>测试文件列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写数据设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>芯片型号：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>应用程序：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>选择文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>日志文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>速度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>剩余次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>烧写次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔时间(秒)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>一键烧写</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -5069,26 +5073,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">Elmos芯片读写</translation>
     </message>
     <message>
-        <source>烧写设备列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>测试文件列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写数据设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Hex或者A43格式程序文件，必须选择</source>
         <translation type="unfinished"></translation>
     </message>
@@ -5118,34 +5102,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>ROM：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>日志文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>一键烧写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>速度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>剩余次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>烧写次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔时间(秒)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读数据设置</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -6482,26 +6438,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>烧写设备列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>测试文件列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写数据设置</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>选择文件</source>
         <translation type="unfinished"></translation>
     </message>
@@ -6518,36 +6454,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>一键烧写</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>日志文件：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>协议：</source>
         <translation type="unfinished">协议：</translation>
-    </message>
-    <message>
-        <source>速度：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>剩余次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>烧写次数：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>间隔时间(秒)：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>读数据设置</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>读出</source>

@@ -1066,6 +1066,14 @@ Auto-save has stopped.</translation>
         <source>保存的芯片型号（%1）超出范围，已改用%2</source>
         <translation>The saved chip model (%1) is out of range; %2 is used instead</translation>
     </message>
+    <message>
+        <source>芯片型号：</source>
+        <translation>Chip model:</translation>
+    </message>
+    <message>
+        <source>应用程序：</source>
+        <translation>Application:</translation>
+    </message>
 </context>
 <context>
     <name>ChipPinForm</name>
@@ -1133,6 +1141,61 @@ Auto-save has stopped.</translation>
     <message>
         <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
         <translation>Programming is under way. Stop it and close the window?</translation>
+    </message>
+</context>
+<context>
+    <name>ChipStationLayout</name>
+    <message>
+        <source>烧写设备列表</source>
+        <translation>Programming Channels</translation>
+    </message>
+    <message>
+        <source>测试文件列表</source>
+        <translation>Test Files</translation>
+    </message>
+    <message>
+        <source>清空列表</source>
+        <translation>Clear List</translation>
+    </message>
+    <message>
+        <source>添加文件</source>
+        <translation>Add file</translation>
+    </message>
+    <message>
+        <source>写数据设置</source>
+        <translation>Programming Settings</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>一键烧写</source>
+        <translation>Program All</translation>
+    </message>
+    <message>
+        <source>日志文件：</source>
+        <translation>Log file:</translation>
+    </message>
+    <message>
+        <source>速度：</source>
+        <translation>Speed:</translation>
+    </message>
+    <message>
+        <source>剩余次数：</source>
+        <translation>Remaining:</translation>
+    </message>
+    <message>
+        <source>烧写次数：</source>
+        <translation>Runs:</translation>
+    </message>
+    <message>
+        <source>间隔时间(秒)：</source>
+        <translation>Interval (s):</translation>
+    </message>
+    <message>
+        <source>读数据设置</source>
+        <translation>Read-out Settings</translation>
     </message>
 </context>
 <context>
@@ -4322,65 +4385,6 @@ The program relays the frames the adapter receives by the rules of the list, and
     </message>
 </context>
 <context>
-    <name>DialogChipLoader</name>
-    <message>
-        <source>烧写设备列表</source>
-        <translation>Programming Channels</translation>
-    </message>
-    <message>
-        <source>测试文件列表</source>
-        <translation>Test Files</translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation>Clear List</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>写数据设置</source>
-        <translation>Programming Settings</translation>
-    </message>
-    <message>
-        <source>芯片型号：</source>
-        <translation>Chip model:</translation>
-    </message>
-    <message>
-        <source>应用程序：</source>
-        <translation>Application:</translation>
-    </message>
-    <message>
-        <source>选择文件</source>
-        <translation>Choose file</translation>
-    </message>
-    <message>
-        <source>日志文件：</source>
-        <translation>Log file:</translation>
-    </message>
-    <message>
-        <source>速度：</source>
-        <translation>Speed:</translation>
-    </message>
-    <message>
-        <source>剩余次数：</source>
-        <translation>Remaining:</translation>
-    </message>
-    <message>
-        <source>烧写次数：</source>
-        <translation>Runs:</translation>
-    </message>
-    <message>
-        <source>间隔时间(秒)：</source>
-        <translation>Interval (s):</translation>
-    </message>
-    <message>
-        <source>一键烧写</source>
-        <translation>Program All</translation>
-    </message>
-</context>
-<context>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
@@ -5113,26 +5117,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Elmos Chip Programming</translation>
     </message>
     <message>
-        <source>烧写设备列表</source>
-        <translation>Programming Channels</translation>
-    </message>
-    <message>
-        <source>测试文件列表</source>
-        <translation>Test Files</translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation>Clear List</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>写数据设置</source>
-        <translation>Programming Settings</translation>
-    </message>
-    <message>
         <source>Hex或者A43格式程序文件，必须选择</source>
         <translation>Hex or A43 program file, required</translation>
     </message>
@@ -5163,34 +5147,6 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>ROM：</source>
         <translation>ROM:</translation>
-    </message>
-    <message>
-        <source>日志文件：</source>
-        <translation>Log file:</translation>
-    </message>
-    <message>
-        <source>一键烧写</source>
-        <translation>Program All</translation>
-    </message>
-    <message>
-        <source>速度：</source>
-        <translation>Speed:</translation>
-    </message>
-    <message>
-        <source>剩余次数：</source>
-        <translation>Remaining:</translation>
-    </message>
-    <message>
-        <source>烧写次数：</source>
-        <translation>Runs:</translation>
-    </message>
-    <message>
-        <source>间隔时间(秒)：</source>
-        <translation>Interval (s):</translation>
-    </message>
-    <message>
-        <source>读数据设置</source>
-        <translation>Read-out Settings</translation>
     </message>
     <message>
         <source>读出</source>
@@ -6529,26 +6485,6 @@ File name: %1</translation>
         <translation>MLX Chip Programming</translation>
     </message>
     <message>
-        <source>烧写设备列表</source>
-        <translation>Programming Channels</translation>
-    </message>
-    <message>
-        <source>测试文件列表</source>
-        <translation>Test Files</translation>
-    </message>
-    <message>
-        <source>清空列表</source>
-        <translation>Clear List</translation>
-    </message>
-    <message>
-        <source>添加文件</source>
-        <translation>Add file</translation>
-    </message>
-    <message>
-        <source>写数据设置</source>
-        <translation>Programming Settings</translation>
-    </message>
-    <message>
         <source>选择文件</source>
         <translation>Choose file</translation>
     </message>
@@ -6565,36 +6501,8 @@ File name: %1</translation>
         <translation>Burn log file (optional)</translation>
     </message>
     <message>
-        <source>一键烧写</source>
-        <translation>Program All</translation>
-    </message>
-    <message>
-        <source>日志文件：</source>
-        <translation>Log file:</translation>
-    </message>
-    <message>
         <source>协议：</source>
         <translation>Protocol:</translation>
-    </message>
-    <message>
-        <source>速度：</source>
-        <translation>Speed:</translation>
-    </message>
-    <message>
-        <source>剩余次数：</source>
-        <translation>Remaining:</translation>
-    </message>
-    <message>
-        <source>烧写次数：</source>
-        <translation>Runs:</translation>
-    </message>
-    <message>
-        <source>间隔时间(秒)：</source>
-        <translation>Interval (s):</translation>
-    </message>
-    <message>
-        <source>读数据设置</source>
-        <translation>Read-out Settings</translation>
     </message>
     <message>
         <source>读出</source>

@@ -142,6 +142,7 @@ PlaybackDialog::PlaybackDialog(QList<DEV_STATE> list, QWidget *parent)
 void PlaybackDialog::setupPlayback(const Widgets &w)
 {
     ui = w;
+    lockWhileRunning({ui.devAndChannel});
     ui.table->setFocusPolicy(Qt::NoFocus);
     ui.table->verticalHeader()->setVisible(false);
     // The cells are painted from their items: a tick, the name, the
@@ -364,7 +365,7 @@ void PlaybackDialog::updateChannelLock()
 {
     // Whatever plays (a row by hand, a held row, a list) keeps the channel
     // it plays on: the box is locked until the last pass has ended.
-    ui.devAndChannel->setEnabled(!closing && !anythingPlays());
+    updateWorkLock(closing || anythingPlays());
 }
 
 void PlaybackDialog::on_DevStateChanged(QList<DEV_STATE> list)

@@ -19,6 +19,8 @@ check refuses what reads it back from the caption instead:
   whether a channel is chosen by how long its text happens to be;
 - a search in such a caption (box->currentText().contains(...)), which
   decided the channel by the words the caption happens to hold;
+- a look-up of an entry by its caption (box->findText(...)): an entry is
+  found by its channel (ChannelBoxRefill::indexOf);
 - either of them on a caption first held in a variable
   (QString text = box->currentText(); ... text.size() / text.contains(...)).
 
@@ -45,6 +47,7 @@ PARSER = re.compile(r"\b(parseToolChannelEntry|handleFromText)\b")
 BOX = r"([A-Za-z_][\w]*\s*(?:\([^()]*\))?)\s*(?:->|\.)\s*currentText\s*\(\s*\)"
 LENGTH = re.compile(BOX + r"\s*\.\s*(?:size|length|count)\s*\(")
 SEARCH = re.compile(BOX + r"\s*\.\s*contains\s*\(")
+FIND = re.compile(r"([A-Za-z_][\w]*\s*(?:\([^()]*\))?)\s*(?:->|\.)\s*findText\s*\(")
 HELD = re.compile(r"(?:QString|auto)\s*&?\s*([A-Za-z_]\w*)\s*=\s*" + BOX + r"\s*;")
 HELD_USE = r"\b%s\s*\.\s*(?:size|length|count|contains)\s*\("
 HELD_LINES = 40  # how far below the assignment a use is looked for
@@ -82,6 +85,10 @@ def scan(root):
                     if CHANNEL_BOX.search(m.group(1)):
                         faults.append("%s:%d: the words of %s's caption decide: use the item's data"
                                       % (rel, number, m.group(1)))
+                for m in FIND.finditer(line):
+                    if CHANNEL_BOX.search(m.group(1)):
+                        faults.append("%s:%d: %s's entry is looked up by its caption: use "
+                                      "ChannelBoxRefill::indexOf" % (rel, number, m.group(1)))
                 for m in HELD.finditer(line):
                     if not CHANNEL_BOX.search(m.group(2)):
                         continue
@@ -118,6 +125,9 @@ def self_test():
         "other box is fine": ("bool f() { return comboBoxTimePrec->currentText().size() > 2; }", 0),
         "handle parser": ("uint32_t f() { return ParamStore::handleFromText(serial.device->currentText()); }", 1),
         "search": ("bool f() { return m_devBox->currentText().contains(\"ALL\"); }", 1),
+        "entry found by caption": ("int f() { return Form.comboBoxDevAndChannel->findText(entry); }", 1),
+        "entry found in a member box": ("int f() { return m_devBox->findText(t, Qt::MatchExactly); }", 1),
+        "other box found by text": ("int f() { return comboBoxTimePrec->findText(QString::number(p)); }", 0),
         "search in a cell box": ("bool f() { return comboAt(t, r, SChannel)->currentText().contains(l); }", 1),
         "held then measured": ("int f() {\n    const QString text = comboBoxDevAndChannelCAN->currentText();\n"
                                "    if (text.size() <= 9)\n        return 0;\n    return 1;\n}", 1),

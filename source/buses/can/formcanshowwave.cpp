@@ -1,5 +1,7 @@
 #include "formcanshowwave.h"
 
+#include "channelboxrefill.h"
+
 #include "appsettings.h"
 #include "canshowwavelayout.h"
 #include "canusersignalfile.h"
@@ -320,8 +322,11 @@ void FormCANShowWave::showDBCSignal(DEV_STATE DevState, int canIndex, DBC_MESSAG
 {
     if (canIndex < 0 || canIndex > 3)
         return;
-    const QString entry = entryText(DevState, canIndex);
-    const int at = Form.comboBoxDevAndChannel->findText(entry);
+    ChannelIdentity channel;
+    channel.handle = quint32(DevState.DevHandle);
+    channel.bus = QStringLiteral("CAN");
+    channel.channel = canIndex;
+    const int at = ChannelBoxRefill::indexOf(Form.comboBoxDevAndChannel, channel);
     if (at < 0) {
         CurrentDevState = DevState;
         CANIndex = canIndex;

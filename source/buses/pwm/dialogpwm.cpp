@@ -346,7 +346,7 @@ void DialogPWM::setCurrentDevChannel(const DEV_STATE &dev, int channel, const PW
         comboBoxPower->setCurrentIndex(config.VbatOut);
     if (config.Polarity < comboBoxPolarity->count())
         comboBoxPolarity->setCurrentIndex(config.Polarity);
-    const int at = comboBoxDevAndChannel->findText(PwmModel::linEntry(dev, channel));
+    const int at = PwmChannelBox::indexOfLin(comboBoxDevAndChannel, dev.DevHandle, channel);
     if (at >= 0)
         comboBoxDevAndChannel->setCurrentIndex(at);
 }

@@ -226,7 +226,7 @@ void DialogPWMSniffer::setCurrentDevChannel(const DEV_STATE &dev, int channel, c
         comboBoxTimePrec->setCurrentIndex(prec);
     if (config.VbatOut < comboBoxVbat->count())
         comboBoxVbat->setCurrentIndex(config.VbatOut);
-    const int at = comboBoxDevAndChannel->findText(PwmModel::linEntry(dev, channel));
+    const int at = PwmChannelBox::indexOfLin(comboBoxDevAndChannel, dev.DevHandle, channel);
     if (at >= 0)
         comboBoxDevAndChannel->setCurrentIndex(at);
 }

@@ -54,4 +54,13 @@ PwmModel::Entry selected(const QComboBox *box)
     return e;
 }
 
+int indexOfLin(const QComboBox *box, int handle, int channel)
+{
+    ChannelIdentity id;
+    id.handle = quint32(handle);
+    id.bus = kLin;
+    id.channel = channel;
+    return ChannelBoxRefill::indexOf(box, id);
+}
+
 } // namespace PwmChannelBox

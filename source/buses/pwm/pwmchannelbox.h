@@ -20,6 +20,10 @@ ChannelEntries entries(const QList<DEV_STATE> &devices, PwmModel::Use use);
 // The output of the chosen item; not valid when none is chosen.
 PwmModel::Entry selected(const QComboBox *box);
 
+// The index of the entry of LIN channel `channel` (0-based) of the device;
+// -1 when the box holds none.
+int indexOfLin(const QComboBox *box, int handle, int channel);
+
 } // namespace PwmChannelBox
 
 #endif // PWMCHANNELBOX_H

@@ -3,6 +3,7 @@
 #include "deviceservice.h"
 
 #include "bridgeimagepart.h"
+#include "bridgewindowlayout.h"
 #include "fitcontents.h"
 #include "flowlayout.h"
 #include "logfile.h"
@@ -125,16 +126,7 @@ void DialogCAN2LIN::buildForm()
         m_rows->setColumns(columns);
         // A choice shows as its word (its editor widens the column while it
         // is open); the other columns follow the rules' texts.
-        QHeaderView *header = m_table->horizontalHeader();
-        for (int c = 0; c < columns.size(); ++c) {
-            if (columns.at(c).entries.isEmpty())
-                continue;
-            header->resizeSection(c, header->minimumSectionSize());
-            FitContents::fitColumnTexts(m_table, c, columns.at(c).entries);
-        }
-        for (int c : {int(CanId), int(CanData), int(Period), int(LinId), int(LinData)})
-            FitContents::fitColumnToItems(m_table, c);
-        FitContents::fitHeaderTitles(m_table->horizontalHeader());
+        BridgeWindowLayout::fitRuleColumns(m_table, columns, {CanId, CanData, Period, LinId, LinData});
     }
     v->addWidget(m_table);
     auto *row = new QHBoxLayout;
@@ -153,21 +145,16 @@ void DialogCAN2LIN::buildForm()
     row->addWidget(l9);
     row->addWidget(m_linBox);
     row->addStretch(1);
-    auto button = [&](const char *name, const QString &text, const QString &tip, const char *icon) {
-        auto *b = new QPushButton(text, top);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(tip);
-        b->setIcon(QIcon(QLatin1String(icon)));
-        row->addWidget(b);
-        return b;
-    };
-    m_convert = button("pushButtonConvertOnline", tr("在线转换"), tr("启动在线转换"), ":/image/start.png");
-    auto *write = button("pushButtonWrite", tr("写入设备"), tr("将列表数据写入设备"), ":/image/import.png");
-    auto *read = button("pushButtonReadFromChip", tr("从设备读出"), tr("从设备读出数据"), ":/image/export.png");
-    auto *add = button("pushButtonAddNew", tr("新增一行"), tr("新增一行规则"), ":/image/new.png");
-    auto *clear = button("pushButtonClear", tr("清空列表"), tr("清空列表"), ":/image/clear2.png");
-    auto *open = button("pushButtonOpenFile", tr("打开文件"), tr("打开文件"), ":/image/open_file2.png");
-    auto *save = button("pushButtonSaveFile", tr("保存文件"), tr("保存文件"), ":/image/save_file2.png");
+    const BridgeWindowLayout::Buttons buttons = BridgeWindowLayout::addButtons(
+        top, row,
+        {{tr("在线转换"), tr("启动在线转换")},
+         {tr("写入设备"), tr("将列表数据写入设备")},
+         {tr("从设备读出"), tr("从设备读出数据")},
+         {tr("新增一行"), tr("新增一行规则")},
+         {tr("清空列表"), tr("清空列表")},
+         {tr("打开文件"), tr("打开文件")},
+         {tr("保存文件"), tr("保存文件")}});
+    m_convert = buttons.convert;
     auto *help = new QToolButton(top);
     help->setObjectName(QStringLiteral("toolButtonHelp"));
     help->setToolTip(tr("显示转换规则说明"));
@@ -186,15 +173,17 @@ void DialogCAN2LIN::buildForm()
                        "原始转发：转发收到的数据；特定数据：发送规则里的数据。转换周期：两次转换之间的最短时间(ms)。"));
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(split);
-    m_online = new OnlineConversionPart(this, m_convert, tr("在线转换"), tr("停止转换"), {m_canBox, m_linBox});
+    m_online = new OnlineConversionPart(this, m_convert, tr("在线转换"), tr("停止转换"));
+    // A conversion keeps the channels it runs on.
+    lockWhileRunning({m_canBox, m_linBox});
 
     connect(m_convert, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonConvertOnline_clicked);
-    connect(write, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonWrite_clicked);
-    connect(read, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonReadFromChip_clicked);
-    connect(add, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonAddNew_clicked);
-    connect(clear, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonClear_clicked);
-    connect(open, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonOpenFile_clicked);
-    connect(save, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonSaveFile_clicked);
+    connect(buttons.write, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonWrite_clicked);
+    connect(buttons.read, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonReadFromChip_clicked);
+    connect(buttons.add, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonAddNew_clicked);
+    connect(buttons.clear, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonClear_clicked);
+    connect(buttons.open, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonOpenFile_clicked);
+    connect(buttons.save, &QPushButton::clicked, this, &DialogCAN2LIN::on_pushButtonSaveFile_clicked);
     connect(help, &QToolButton::clicked, this, &DialogCAN2LIN::on_toolButtonHelp_clicked);
     // Any change of a rule by the user makes the table the one to keep.
     connect(m_rows, &SendListModel::cellEdited, this, &DialogCAN2LIN::markEdited);
@@ -573,6 +562,7 @@ void DialogCAN2LIN::on_pushButtonConvertOnline_clicked()
             QOverload<int, char, QList<CAN_MSG>>::of(&DialogCAN2LIN::on_gotNewData), Qt::QueuedConnection);
     m_online->start(thread);
     m_online->showRunning(tr("正在转换"));
+    updateWorkLock();
 }
 
 bool DialogCAN2LIN::converting() const
@@ -589,6 +579,7 @@ void DialogCAN2LIN::stopConversion()
     if (!m_linDev.LINConfig[m_linIndex].MasterMode)
         emit setLINGetDataPauseFlag(m_linDev.DevHandle, m_linIndex, false);
     m_online->showStopped();
+    updateWorkLock();
 }
 
 bool DialogCAN2LIN::endWork()

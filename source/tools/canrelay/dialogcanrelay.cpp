@@ -8,6 +8,7 @@
 #include "userflashprompt.h"
 #include "dialogcanrelaytype.h"
 #include "bridgeimagepart.h"
+#include "bridgewindowlayout.h"
 #include "flowlayout.h"
 #include "offlinestore.h"
 #include "onlineconversionpart.h"
@@ -135,22 +136,12 @@ void DialogCanRelay::buildForm()
                 return model->field(row, FOffersFd) == QLatin1String("1") ? fdTypes : QStringList(fdTypes.first());
             };
         m_rows->setColumns(columns);
-        QHeaderView *header = m_table->horizontalHeader();
-        header->setStretchLastSection(false);
+        m_table->horizontalHeader()->setStretchLastSection(false);
         // A choice shows as its text until it is edited (the editor takes
-        // the room it needs over the next cells): its column is as wide as
-        // its longest entry and its title.
-        for (int c = 0; c < columns.size(); ++c) {
-            if (columns.at(c).kind != Kind::Index)
-                continue;
-            FitContents::fitColumnTexts(m_table, c, columns.at(c).entries);
-            header->resizeSection(c, FitContents::textsWidth(m_table, m_table->font(), columns.at(c).entries));
-        }
-        for (int c : {int(Data1), int(Data2)})
-            FitContents::fitColumnToItems(m_table, c);
+        // the room it needs over the next cells).
+        BridgeWindowLayout::fitRuleColumns(m_table, columns, {Data1, Data2});
         for (int c : {int(Id1), int(Id2)})
             FitContents::fitColumnTexts(m_table, c, {QStringLiteral("1FFFFFFF")});
-        FitContents::fitHeaderTitles(header);
     }
     v->addWidget(m_table);
     // Seldom changed from their defaults, the bus types and frame formats
@@ -205,34 +196,31 @@ void DialogCanRelay::buildForm()
     m_filter = new QCheckBox(tr("过滤不在列表中的消息"), this);
     m_filter->setObjectName(QStringLiteral("checkBoxFilterOutMsg"));
     row->addWidget(m_filter);
-    auto button = [&](const char *name, const QString &text, const QString &tip, const char *icon) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(tip);
-        b->setIcon(QIcon(QLatin1String(icon)));
-        row->addWidget(b);
-        return b;
-    };
-    m_convert = button("pushButtonConvertOnline", tr("开始转换"), tr("开始转换"), ":/image/start.png");
-    auto *write = button("pushButtonWrite", tr("写入设备"), tr("将转换规则数据写入设备"), ":/image/import.png");
-    auto *read = button("pushButtonReadFromChip", tr("从设备读出"), tr("从设备读出转换规则数据"), ":/image/export.png");
-    auto *add = button("pushButtonAddNew", tr("新增一行"), tr("新增一行规则文件"), ":/image/new.png");
-    auto *clear = button("pushButtonClear", tr("清空列表"), tr("清空列表"), ":/image/clear2.png");
-    auto *open = button("pushButtonOpenFile", tr("打开文件"), tr("打开列表文件"), ":/image/open_file2.png");
-    auto *save = button("pushButtonSaveFile", tr("保存文件"), tr("保存列表文件"), ":/image/save_file2.png");
+    const BridgeWindowLayout::Buttons buttons = BridgeWindowLayout::addButtons(
+        this, row,
+        {{tr("开始转换"), tr("开始转换")},
+         {tr("写入设备"), tr("将转换规则数据写入设备")},
+         {tr("从设备读出"), tr("从设备读出转换规则数据")},
+         {tr("新增一行"), tr("新增一行规则文件")},
+         {tr("清空列表"), tr("清空列表")},
+         {tr("打开文件"), tr("打开列表文件")},
+         {tr("保存文件"), tr("保存列表文件")}});
+    m_convert = buttons.convert;
     v->addLayout(row);
     // The channel box and the buttons wrap onto a second line when the
     // window is narrower than they are.
     FlowLayout::wrap(row);
-    m_online = new OnlineConversionPart(this, m_convert, tr("开始转换"), tr("停止转换"), {m_devBox});
+    m_online = new OnlineConversionPart(this, m_convert, tr("开始转换"), tr("停止转换"));
+    // A relay keeps the device it runs on.
+    lockWhileRunning({m_devBox});
 
     connect(m_convert, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonConvertOnline_clicked);
-    connect(write, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonWrite_clicked);
-    connect(read, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonReadFromChip_clicked);
-    connect(add, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonAddNew_clicked);
-    connect(clear, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonClear_clicked);
-    connect(open, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonOpenFile_clicked);
-    connect(save, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonSaveFile_clicked);
+    connect(buttons.write, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonWrite_clicked);
+    connect(buttons.read, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonReadFromChip_clicked);
+    connect(buttons.add, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonAddNew_clicked);
+    connect(buttons.clear, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonClear_clicked);
+    connect(buttons.open, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonOpenFile_clicked);
+    connect(buttons.save, &QPushButton::clicked, this, &DialogCanRelay::on_pushButtonSaveFile_clicked);
     connect(m_filter, &QCheckBox::clicked, this, &DialogCanRelay::on_checkBoxFilterOutMsg_clicked);
     connect(m_devBox, &QComboBox::currentTextChanged, this, &DialogCanRelay::getCurrentDev);
 }
@@ -614,6 +602,7 @@ void DialogCanRelay::showRunning(const DEV_STATE &dev, const QString &text)
     m_running = true;
     m_runDev = dev;
     m_online->showRunning(text);
+    updateWorkLock();
 }
 
 bool DialogCanRelay::stopRelay(bool deviceGone)
@@ -642,6 +631,7 @@ void DialogCanRelay::showStopped()
 {
     m_running = false;
     m_online->showStopped();
+    updateWorkLock();
 }
 
 bool DialogCanRelay::endWork()

@@ -32,8 +32,7 @@ void NodeBootDialog::runOperation(std::function<void(bool)> pause, const std::fu
     if (!m_runner)
         m_runner = new NodeBootRunner(this, m_nodes);
     busy = true;
-    if (m_channels)
-        m_channels->setEnabled(false);
+    updateWorkLock();
     m_pause = std::move(pause);
     if (m_pause)
         m_pause(true);
@@ -50,8 +49,7 @@ void NodeBootDialog::operationEnded()
         m_pause(false);
     m_pause = nullptr;
     busy = false;
-    if (m_channels)
-        m_channels->setEnabled(true);
+    updateWorkLock();
     if (m_closeWhenDone) {
         m_closeWhenDone = false;
         close();
@@ -83,6 +81,7 @@ void NodeBootDialog::setUpNodeWidgets(QComboBox *channels, QTableWidget *nodes)
 {
     m_channels = channels;
     m_nodes = nodes;
+    lockWhileRunning({channels});
     NodeTable::setup(nodes);
     updateDevChannelList(DevStateList);
     NodeTable::applyWidths(nodes);

@@ -2,6 +2,7 @@
 
 #include "userflashprompt.h"
 #include "filedialogex.h"
+#include "fitcontents.h"
 #include "keylistframes.h"
 #include "logfile.h"
 #include "offlinestore.h"
@@ -19,7 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVariant>
@@ -879,32 +879,21 @@ void DialogCANLINKey::on_pushButtonMulKeyRead_clicked()
     }
 }
 
-namespace {
-// A column as wide as its title and the widgets in its cells (every row has
-// the same ones); the file column takes the rest of the table.
-void fitColumn(QTableWidget *t, int column, bool rest)
-{
-    int needs = t->horizontalHeader()->sectionSizeHint(column) + 4;
-    if (t->rowCount() > 0) {
-        if (const QWidget *cell = t->cellWidget(0, column))
-            needs = std::max(needs, cell->sizeHint().width() + 1); // and the grid line
-    }
-    t->horizontalHeader()->setSectionResizeMode(column, rest ? QHeaderView::Stretch : QHeaderView::Interactive);
-    if (!rest)
-        t->setColumnWidth(column, needs);
-}
-} // namespace
-
 void DialogCANLINKey::sizeColumns()
 {
-    for (int c = 0; c < SCount; ++c)
-        fitColumn(tableWidget, c, c == SFile);
-    for (int c = 0; c < CCount; ++c)
-        fitColumn(tableWidgetMulKey, c, c == CFile);
+    // Each column as wide as its title and the widgets in its cells
+    // (FitContents, which follows the cells as they change); the file
+    // column takes the rest of the table.
+    const auto fit = [](QTableWidget *t, int columns, int file) {
+        QHeaderView *header = t->horizontalHeader();
+        for (int c = 0; c < columns; ++c) {
+            header->setSectionResizeMode(c, c == file ? QHeaderView::Stretch : QHeaderView::Interactive);
+            if (c != file)
+                header->resizeSection(c, header->minimumSectionSize());
+        }
+    };
+    fit(tableWidget, SCount, SFile);
+    fit(tableWidgetMulKey, CCount, CFile);
+    FitContents::apply(this);
 }
 
-void DialogCANLINKey::resizeEvent(QResizeEvent *event)
-{
-    QDialog::resizeEvent(event);
-    sizeColumns();
-}

@@ -58,9 +58,6 @@ public slots:
     void on_pushButtonMulKeyRead_clicked();
     void on_pushButtonRead_clicked();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void buildForm();
     void updateDevStateList(const QList<DEV_STATE> &list);

@@ -154,6 +154,10 @@ void DialogSerialTest::buildForm()
     // The port and its settings are the adapter that an output or a capture
     // runs on: they stay while one runs (its stop goes there too).
     lockWhileRunning({comboBoxSerialPort, comboBoxBaudrate, comboBoxStopBits, scan});
+    // An output keeps its channel, polarity and node (its stop goes to the
+    // node that was started); a capture its channel and precision.
+    lockWhileRunning({comboBoxPWMOutChannel, comboBoxPolarity, spinBoxPWMNAD}, kOutputBoxes);
+    lockWhileRunning({comboBoxPWMSnifferChannel, comboBoxPWMSnifferTimePrec}, kCaptureBoxes);
     connect(comboBoxSerialPort, &QComboBox::currentTextChanged, this,
             &DialogSerialTest::on_comboBoxSerialPort_currentIndexChanged);
     connect(comboBoxBaudrate, &QComboBox::currentTextChanged, this,
@@ -671,9 +675,7 @@ void DialogSerialTest::finishClosing()
         qWarning() << "serial test: the adapter did not confirm the output's stop";
         m_outputRunning = false;
         pushButtonPWMOutStart->setText(tr("输出PWM"));
-        comboBoxPWMOutChannel->setEnabled(true);
-        comboBoxPolarity->setEnabled(true);
-        spinBoxPWMNAD->setEnabled(true);
+        updateWorkLock(false, kOutputBoxes);
     }
     updateWorkLock();
     closePort();
@@ -711,9 +713,7 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
             m_applied = m_sent;
             // A change typed while the start was under way follows it.
             m_updateWanted = formOutput() != m_applied;
-            comboBoxPWMOutChannel->setEnabled(false);
-            comboBoxPolarity->setEnabled(false);
-            spinBoxPWMNAD->setEnabled(false); // the stop goes to the node that was started
+            updateWorkLock(true, kOutputBoxes);
             pushButtonPWMOutStart->setText(tr("停止PWM"));
             showOutputWave(doubleSpinBoxPulse->value());
             updateWorkLock();
@@ -725,9 +725,7 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
         if (ok) {
             m_outputRunning = false;
             m_updateWanted = false;
-            comboBoxPWMOutChannel->setEnabled(true);
-            comboBoxPolarity->setEnabled(true);
-            spinBoxPWMNAD->setEnabled(true);
+            updateWorkLock(false, kOutputBoxes);
             pushButtonPWMOutStart->setText(tr("输出PWM"));
             showOutputWave(doubleSpinBoxPulse->value());
             updateWorkLock();
@@ -747,8 +745,7 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
         if (ok && !captureTimerId && !m_closing) {
             captureTimerId = startTimer(spinBoxPWMSnifferUpdateTime->value(), Qt::CoarseTimer);
             pushButtonPWMCap->setText(tr("停止探测"));
-            comboBoxPWMSnifferChannel->setEnabled(false);
-            comboBoxPWMSnifferTimePrec->setEnabled(false);
+            updateWorkLock(true, kCaptureBoxes);
             updateWorkLock();
         }
         break;
@@ -1009,8 +1006,7 @@ void DialogSerialTest::stopCapture(bool sendStop)
     }
     pushButtonPWMCap->setText(tr("探测PWM"));
     updateWorkLock();
-    comboBoxPWMSnifferChannel->setEnabled(true);
-    comboBoxPWMSnifferTimePrec->setEnabled(true);
+    updateWorkLock(false, kCaptureBoxes);
 }
 
 void DialogSerialTest::timerEvent(QTimerEvent *event)

@@ -46,6 +46,9 @@ public:
 
     // Log pages of the exchanges.
     enum Page { CANPage = 0, LINPage = 1, PWMOutPage = 2, CapturePage = 3 };
+    // The boxes of the output and of the capture, each locked while it runs
+    // (the port's are part 0, locked while either runs).
+    enum LockPart { kOutputBoxes = 1, kCaptureBoxes = 2 };
     // What an exchange is for (its tag).
     enum Request { LinWrite, LinRead, CanWrite, CanRead, PwmUpdate, PwmStart, PwmStop, CapStart, CapStop, CapRead };
 

@@ -52,8 +52,8 @@ DialogCANUDS::DialogCANUDS(QList<DEV_STATE> DevStateList, QWidget *parent)
 
     connect(this, &DialogCANUDS::CANUDSAddrUpdated, m_console, &FormCANUDS::on_CANUDSAddrUpdated);
     // A send keeps the channel it runs on: the box is locked meanwhile.
-    connect(m_console, &FormCANUDS::sendingChanged, ui->comboBoxDevAndChannel,
-            [this](bool sending) { ui->comboBoxDevAndChannel->setEnabled(!sending); });
+    lockWhileRunning({ui->comboBoxDevAndChannel});
+    connect(m_console, &FormCANUDS::sendingChanged, this, [this](bool sending) { updateWorkLock(sending); });
     connect(ui->comboBoxRequestAddressType, QOverload<int>::of(&QComboBox::currentIndexChanged), m_console,
             &FormCANUDS::on_CANUDSAddrTypeChanged);
     ui->tabWidget->insertTab(0, m_console, tr("UDS服务"));

@@ -42,6 +42,8 @@ DialogCANUDSBootloader::DialogCANUDSBootloader(const QList<DEV_STATE> &DevStateL
 {
     registerCoreMetaTypes();
     ui->setupUi(this);
+    // A run keeps the channel it was started on.
+    lockWhileRunning({ui->comboBoxDevChannel});
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     m_devices = DevStateList;
@@ -234,8 +236,7 @@ void DialogCANUDSBootloader::showSeries(bool running)
 {
     m_seriesRunning = running;
     ui->pushButtonStart->setText(running ? tr("停止") : tr("执行"));
-    // The run keeps the channel it was started on.
-    ui->comboBoxDevChannel->setEnabled(!running);
+    updateWorkLock(running);
 }
 
 // ------------------------------------------------------------------- flow

@@ -74,6 +74,8 @@ DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QW
     m_devChannel = new QComboBox(setBox);
     m_devChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
     m_devChannel->setMinimumWidth(200);
+    // A run keeps the channel it was started on.
+    lockWhileRunning({m_devChannel});
     m_reqId = LinUdsWidgets::spinBox(setBox, "spinBoxReqID", 0, 63, 60, 16);
     m_resId = LinUdsWidgets::spinBox(setBox, "spinBoxResID", 0, 63, 61, 16);
     auto *more = new QPushButton(tr("更多设置"), setBox);
@@ -428,5 +430,5 @@ void DialogLINUDSBootloader::showSeries(bool running)
 {
     m_seriesRunning = running;
     m_upgrate->setText(running ? tr("停止") : tr("执行"));
-    m_devChannel->setEnabled(!running);
+    updateWorkLock(running);
 }

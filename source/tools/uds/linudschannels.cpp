@@ -18,34 +18,13 @@ QStringList entries(const QList<DEV_STATE> &devices)
     return out;
 }
 
-bool find(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, int *channel)
-{
-    if (text.size() <= 8)
-        return false;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    bool ok = false;
-    const quint32 handle = open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toUInt(&ok, 16) : 0;
-    const int lin = text.indexOf(QLatin1String("[LIN"));
-    const int number = lin >= 0 ? text.mid(lin + 4, 1).toInt() : 0;
-    if (!ok || number < 1)
-        return false;
-    for (const DEV_STATE &dev : devices) {
-        if (quint32(dev.DevHandle) == handle) {
-            *device = dev;
-            *channel = number - 1;
-            return true;
-        }
-    }
-    return false;
-}
+namespace {
 
-bool chosen(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *device, int *channel)
+// The listed device of `handle` and the LIN channel, when it has one.
+bool deviceOf(const QList<DEV_STATE> &devices, quint32 handle, int lin, DEV_STATE *device, int *channel)
 {
-    const int lin = ChannelBoxRefill::selectedChannel(box, QStringLiteral("LIN"));
     if (lin < 0 || lin >= LIN_PORT_CHANNELS)
         return false;
-    const quint32 handle = ChannelBoxRefill::selectedHandle(box);
     for (const DEV_STATE &dev : devices) {
         if (quint32(dev.DevHandle) == handle) {
             *device = dev;
@@ -54,6 +33,24 @@ bool chosen(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *de
         }
     }
     return false;
+}
+
+} // namespace
+
+bool find(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, int *channel)
+{
+    // Read as every channel entry is: the last "[handle][LINn]" pair names
+    // the channel (a model name may hold brackets of its own).
+    const ChannelIdentity id = ChannelIdentity::ofEntry(text);
+    if (id.bus != QLatin1String("LIN") || id.channel == ChannelIdentity::kAllChannels)
+        return false;
+    return deviceOf(devices, id.handle, id.channel, device, channel);
+}
+
+bool chosen(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *device, int *channel)
+{
+    return deviceOf(devices, ChannelBoxRefill::selectedHandle(box),
+                    ChannelBoxRefill::selectedChannel(box, QStringLiteral("LIN")), device, channel);
 }
 
 } // namespace LinUdsChannels

@@ -17,8 +17,10 @@ namespace LinUdsChannels {
 
 QStringList entries(const QList<DEV_STATE> &devices);
 
-// The device named by an entry text and its 0-based channel index; false
-// for a text of 8 characters or fewer, or one naming no listed device.
+// The device named by an entry text (one of entries(), with what a window
+// adds after it) and its 0-based channel index, read as ChannelIdentity
+// reads every entry; false for a text naming no LIN channel of a listed
+// device.
 bool find(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, int *channel);
 
 // The device and 0-based LIN channel of the entry chosen in a box the refill

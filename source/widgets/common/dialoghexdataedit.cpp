@@ -52,6 +52,7 @@ DialogHexDataEdit::DialogHexDataEdit(const unsigned char *initData, int initLen,
     dataBuf.fill(0, std::max(limit, largestEntry));
     if (initData && n > 0)
         std::memcpy(dataBuf.data(), initData, size_t(n));
+    openingBytes = dataBuf;
     dataLen = n;
 
     const QString initialText = QString::number(n);
@@ -85,13 +86,26 @@ void DialogHexDataEdit::addRows(int count)
         const int r = table->rowCount();
         table->insertRow(r);
         table->setRowHeight(r, kRowHeight);
-        const unsigned char byte = r < dataBuf.size() ? dataBuf.at(r) : 0;
-        for (int c = 0; c < 8; ++c) {
-            const bool set = (byte >> (7 - c)) & 1u;
-            table->setItem(r, c, set ? newCell(QStringLiteral("1"), Qt::red) : newCell(QStringLiteral("0"), Qt::black));
-        }
-        table->setItem(r, kByteColumn, newCell(hexByte(byte), Qt::blue));
+        for (int c = 0; c < 8; ++c)
+            table->setItem(r, c, newCell(QString(), Qt::black));
+        table->setItem(r, kByteColumn, newCell(QString(), Qt::blue));
+        showRow(r);
     }
+}
+
+void DialogHexDataEdit::showRow(int row)
+{
+    QTableWidget *table = ui->tableWidget;
+    const unsigned char byte = row < dataBuf.size() ? dataBuf.at(row) : 0;
+    for (int c = 0; c < 8; ++c) {
+        if (QTableWidgetItem *bit = table->item(row, c)) {
+            const bool set = (byte >> (7 - c)) & 1u;
+            bit->setText(set ? QStringLiteral("1") : QStringLiteral("0"));
+            bit->setForeground(QBrush(set ? Qt::red : Qt::black));
+        }
+    }
+    if (QTableWidgetItem *byteCell = table->item(row, kByteColumn))
+        byteCell->setText(hexByte(byte));
 }
 
 void DialogHexDataEdit::on_comboBoxDLC_currentIndexChanged(const QString &text)
@@ -102,44 +116,31 @@ void DialogHexDataEdit::on_comboBoxDLC_currentIndexChanged(const QString &text)
         return;
     dataLen = length;
     const int rows = ui->tableWidget->rowCount();
-    if (dataLen < rows)
-        ui->tableWidget->setRowCount(dataLen); // the dropped rows' clicks are gone
-    else if (dataLen > rows)
+    if (dataLen < rows) {
+        // The dropped rows' clicks are gone: they return with the opening bytes.
+        for (int r = dataLen; r < rows; ++r)
+            dataBuf[r] = openingBytes.at(r);
+        ui->tableWidget->setRowCount(dataLen);
+    } else if (dataLen > rows)
         addRows(dataLen - rows);
 }
 
 void DialogHexDataEdit::on_tableWidget_itemClicked(QTableWidgetItem *item)
 {
-    if (!item || item->column() >= kByteColumn)
+    if (!item || item->column() >= kByteColumn || item->row() >= dataBuf.size())
         return;
-    if (item->text() == QLatin1String("1")) {
-        item->setText(QStringLiteral("0"));
-        item->setForeground(QBrush(Qt::black));
-    } else {
-        item->setText(QStringLiteral("1"));
-        item->setForeground(QBrush(Qt::red));
-    }
+    // The bit is the byte's, kept in dataBuf; the cells only show it.
     const int r = item->row();
-    unsigned byte = 0;
-    for (int c = 0; c < 8; ++c) {
-        const QTableWidgetItem *bit = ui->tableWidget->item(r, c);
-        if (bit && bit->text() == QLatin1String("1"))
-            byte |= 1u << (7 - c);
-    }
-    if (QTableWidgetItem *byteCell = ui->tableWidget->item(r, kByteColumn))
-        byteCell->setText(hexByte(byte));
+    dataBuf[r] = static_cast<unsigned char>(dataBuf.at(r) ^ (1u << (7 - item->column())));
+    showRow(r);
 }
 
 void DialogHexDataEdit::on_buttonBox_accepted()
 {
     dlcIndex = ui->comboBoxDLC->currentIndex();
     dataStrList.clear();
-    for (int i = 0; i < dataLen; ++i) {
-        const QTableWidgetItem *byteCell = ui->tableWidget->item(i, kByteColumn);
-        const QString text = byteCell ? byteCell->text() : QStringLiteral("00");
-        dataBuf[i] = static_cast<unsigned char>(text.toUInt(nullptr, 16));
-        dataStrList << text;
-    }
+    for (int i = 0; i < dataLen; ++i)
+        dataStrList << hexByte(dataBuf.at(i));
     accept();
 }
 

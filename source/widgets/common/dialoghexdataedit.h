@@ -46,13 +46,17 @@ private slots:
 
 private:
     void addRows(int count);
+    // Shows the bits and the byte of dataBuf at `row` in its cells.
+    void showRow(int row);
     QTableWidgetItem *newCell(const QString &text, const QColor &color) const;
 
     std::unique_ptr<Ui::DialogHexDataEdit> ui;
-    // The bytes the rows are built from: the initial bytes, zero beyond
-    // them; written back when the dialog is accepted. At least as long as
-    // the largest length the combo offers.
+    // The bytes as edited (the cells show them, clicks toggle their bits):
+    // the initial bytes, zero beyond them, at first. At least as long as the
+    // largest length the combo offers.
     QVector<unsigned char> dataBuf;
+    // dataBuf as the dialog opened: a row that is dropped returns with these.
+    QVector<unsigned char> openingBytes;
     // The current number of bytes; equals the table's row count once the
     // constructor has returned.
     int dataLen = 0;

@@ -1,5 +1,7 @@
 #include "runningwork.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -36,18 +38,30 @@ QStringList RunningWork::runningNames()
     return names;
 }
 
-void RunningWork::lockWhileRunning(std::initializer_list<QWidget *> boxes)
+void RunningWork::lockWhileRunning(std::initializer_list<QWidget *> boxes, int part)
 {
     for (QWidget *box : boxes) {
-        if (box && !m_lockedBoxes.contains(box))
-            m_lockedBoxes << box;
+        const bool named = std::any_of(m_lockedBoxes.cbegin(), m_lockedBoxes.cend(),
+                                       [box](const LockedBox &l) { return l.box == box; });
+        if (box && !named)
+            m_lockedBoxes.append({box, part});
     }
 }
 
-void RunningWork::updateWorkLock(bool running)
+QList<QWidget *> RunningWork::lockedBoxes() const
 {
-    for (const QPointer<QWidget> &box : qAsConst(m_lockedBoxes)) {
-        if (box)
-            box->setEnabled(!running);
+    QList<QWidget *> boxes;
+    for (const LockedBox &l : m_lockedBoxes)
+        if (l.box)
+            boxes << l.box;
+    return boxes;
+}
+
+void RunningWork::updateWorkLock(bool running, int part)
+{
+    for (const LockedBox &l : qAsConst(m_lockedBoxes)) {
+        if (l.box && l.part == part)
+            l.box->setEnabled(!running);
     }
 }
+

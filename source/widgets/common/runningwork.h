@@ -11,7 +11,8 @@
 // While its work runs, a window's boxes that choose where it runs (device
 // and channel, schedule table) are locked, so that the window always shows
 // what it runs on: the window names them once (lockWhileRunning) and calls
-// updateWorkLock() whenever its work starts or ends.
+// updateWorkLock() whenever its work starts or ends; it enables or disables
+// none of them itself.
 
 #include <QList>
 #include <QPointer>
@@ -41,16 +42,26 @@ public:
     // Their names, each once, in the order of running().
     static QStringList runningNames();
 
+    // The boxes this window locks while its work runs (lockWhileRunning).
+    QList<QWidget *> lockedBoxes() const;
+
 protected:
     // The boxes locked while the work runs (added to those named before).
-    void lockWhileRunning(std::initializer_list<QWidget *> boxes);
-    // Locks them while `running`, unlocks them otherwise.
-    void updateWorkLock(bool running);
-    // The same as hasRunningWork() says now.
+    // A window with works of its own that run apart (an output and a
+    // capture) names each one's boxes under a number of its own (`part`).
+    void lockWhileRunning(std::initializer_list<QWidget *> boxes, int part = 0);
+    // Locks the boxes of `part` while `running`, unlocks them otherwise.
+    void updateWorkLock(bool running, int part = 0);
+    // The boxes of part 0 as hasRunningWork() says now.
     void updateWorkLock() { updateWorkLock(hasRunningWork()); }
 
 private:
-    QList<QPointer<QWidget>> m_lockedBoxes;
+    struct LockedBox
+    {
+        QPointer<QWidget> box;
+        int part = 0;
+    };
+    QList<LockedBox> m_lockedBoxes;
 };
 
 #endif // RUNNINGWORK_H

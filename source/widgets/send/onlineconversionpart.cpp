@@ -10,13 +10,12 @@
 #include <QWidget>
 
 OnlineConversionPart::OnlineConversionPart(QWidget *window, QPushButton *button, const QString &startText,
-                                           const QString &stopText, const QList<QWidget *> &locked)
+                                           const QString &stopText)
     : QObject(window)
     , m_window(window)
     , m_button(button)
     , m_startText(startText)
     , m_stopText(stopText)
-    , m_locked(locked)
     , m_busy(new QLabel(window))
     , m_tick(new QTimer(this))
 {
@@ -64,8 +63,6 @@ void OnlineConversionPart::stopThread(const char *what)
 void OnlineConversionPart::showRunning(const QString &busyText)
 {
     m_shownRunning = true;
-    for (QWidget *w : qAsConst(m_locked))
-        w->setEnabled(false);
     m_button->setText(m_stopText);
     m_button->setIcon(QIcon(QStringLiteral(":/image/pause.png")));
     m_busy->setText(busyText);
@@ -76,8 +73,6 @@ void OnlineConversionPart::showRunning(const QString &busyText)
 void OnlineConversionPart::showStopped()
 {
     m_shownRunning = false;
-    for (QWidget *w : qAsConst(m_locked))
-        w->setEnabled(true);
     m_button->setText(m_startText);
     m_button->setIcon(QIcon(QStringLiteral(":/image/start.png")));
     m_busy->hide();

@@ -3,8 +3,8 @@
 
 // The online run of a bridge window (CAN-to-LIN, CAN relay): the
 // conversion thread the program runs, the 10 ms tick that lowers its rules'
-// countdowns, the run button's caption and icon, the boxes locked while it
-// runs and the busy label centred over the window. The window builds the
+// countdowns, the run button's caption and icon and the busy label centred
+// over the window. The window builds the
 // thread, connects what it reports and pauses the receive threads of the
 // channels it takes; the part does the rest the same way for every window:
 //
@@ -14,8 +14,11 @@
 //   5 s (a warning naming `what` when it does not end in time), the thread
 //   deleted; the window still shows it running until showStopped();
 // - showRunning(busy) and showStopped(): the run button's caption and
-//   icon, the locked boxes and the busy label, also for a run the adapter
-//   does by itself (no thread).
+//   icon and the busy label, also for a run the adapter does by itself (no
+//   thread).
+//
+// The boxes that choose where the run goes are the window's, locked on its
+// RunningWork (lockWhileRunning, updateWorkLock after these two).
 //
 // GUI thread only; the part belongs to its window (a child object) and ends
 // a thread still running when it goes.
@@ -38,9 +41,8 @@ class OnlineConversionPart : public QObject
 
 public:
     // `button` starts and stops the run (its captions: `startText`,
-    // `stopText`); `locked` are disabled while the window shows a run.
-    OnlineConversionPart(QWidget *window, QPushButton *button, const QString &startText, const QString &stopText,
-                         const QList<QWidget *> &locked);
+    // `stopText`).
+    OnlineConversionPart(QWidget *window, QPushButton *button, const QString &startText, const QString &stopText);
     ~OnlineConversionPart() override;
 
     // Runs `thread` (any QThread with stop() and tick()).
@@ -69,7 +71,6 @@ private:
     QPushButton *m_button;
     QString m_startText;
     QString m_stopText;
-    QList<QWidget *> m_locked;
     QLabel *m_busy;
     QTimer *m_tick;
     QThread *m_thread = nullptr;

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -59,13 +61,23 @@ void SendPageWindow::tabAddButton_clicked(bool)
     page->setOtherSender(
         [this](const SendPage *asker, int handle, int channel) { return otherSender(asker, handle, channel); });
     connectPage(page);
-    m_tabs->addTab(page, QString());
+    const int index = m_tabs->addTab(page, QString());
+    if (!closable(index)) {
+        // A tab that is never closed shows no close button.
+        QTabBar *bar = m_tabs->tabBar();
+        const auto side = QTabBar::ButtonPosition(
+            bar->style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, bar));
+        if (QWidget *button = bar->tabButton(index, side)) {
+            bar->setTabButton(index, side, nullptr);
+            delete button;
+        }
+    }
     m_tabs->setCurrentIndex(m_tabs->count() - 1);
 }
 
 void SendPageWindow::on_tabWidget_tabCloseRequested(int index)
 {
-    if (index < 1 || index >= m_pages.size())
+    if (!closable(index) || index >= m_pages.size())
         return;
     SendPage *page = m_pages.at(index);
     page->stopSend();

@@ -2,10 +2,11 @@
 #define SENDPAGEWINDOW_H
 
 // A send window of one bus and send mode: its pages as tabs, a corner button
-// that adds a page, close buttons that close pages (never the first). The
-// window sends nothing itself: it relays the hub's device list down to its
-// pages, and the pages' reconnect requests and device lists up to the hub;
-// each bus's window adds the relays of its own frames (connectPage).
+// that adds a page, close buttons that close pages (the first tab, which is
+// never closed, shows none). The window sends nothing itself: it relays the
+// hub's device list down to its pages, and the pages' reconnect requests
+// and device lists up to the hub; each bus's window adds the relays of its
+// own frames (connectPage).
 //
 // Closing a tab stops its page's sending, lets the page keep its list and
 // deletes it. Closing the window (its close button, Esc as in a dialog, the
@@ -88,6 +89,8 @@ protected:
 
 private:
     int freePageNumber() const;
+    // Whether the tab at `index` may be closed (the first one never is).
+    static bool closable(int index) { return index > 0; }
     // The name of a page other than `asker` that sends on the channel.
     QString otherSender(const SendPage *asker, int handle, int channel) const;
 

@@ -1476,6 +1476,26 @@ QStringList unlockedChoices(const QString &entry, QWidget *window)
     return names;
 }
 
+// Those of `boxes` that a start locked (enabled before it, not now) by
+// hand, beside the window's shared lock (RunningWork::lockWhileRunning) or
+// its send pages' (SendPage::updateEntryLock).
+QStringList lockedBesideTheSharedLock(QWidget *window, const QList<QPointer<QComboBox>> &boxes)
+{
+    QStringList names;
+    auto *work = dynamic_cast<RunningWork *>(window);
+    const QList<QWidget *> shared = work ? work->lockedBoxes() : QList<QWidget *>();
+    for (const QPointer<QComboBox> &box : boxes) {
+        if (!box || box->isEnabled() || shared.contains(box.data()))
+            continue;
+        bool onPage = false;
+        for (QWidget *p = box->parentWidget(); p && p != window && !onPage; p = p->parentWidget())
+            onPage = qobject_cast<SendPage *>(p) != nullptr;
+        if (!onPage)
+            names << box->objectName();
+    }
+    return names;
+}
+
 // The threads of the process (id and name), whoever started them: Qt names
 // a QThread's system thread after its class or object name.
 QMap<int, QString> processThreads()
@@ -1842,6 +1862,10 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
                  qPrintable(QStringLiteral("%1 (%2) holds send pages beside the send-window frame")
                                 .arg(e.name, QString::fromLatin1(window->metaObject()->className()))));
         const int tabs = frame ? frame->tabWidget()->count() : 0;
+        QList<QPointer<QComboBox>> openBoxes;
+        for (QComboBox *box : choiceBoxes(window))
+            if (box->isEnabled())
+                openBoxes << box;
         startWork(w, work);
         if (QTest::currentTestFailed())
             return;
@@ -1857,6 +1881,10 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
             const QStringList unlocked = unlockedChoices(e.name, window);
             QVERIFY2(unlocked.isEmpty(), qPrintable(QStringLiteral("%1: boxes open while the work runs: %2")
                                                         .arg(e.name, unlocked.join(QStringLiteral(", ")))));
+            // Locked through the one lock, which follows every start and end.
+            const QStringList byHand = lockedBesideTheSharedLock(window, openBoxes);
+            QVERIFY2(byHand.isEmpty(), qPrintable(QStringLiteral("%1: boxes locked beside the shared lock: %2")
+                                                      .arg(e.name, byHand.join(QStringLiteral(", ")))));
         }
         // A window that makes an adapter run work has a start here (or a
         // reason for none), so that its close is judged by that work.

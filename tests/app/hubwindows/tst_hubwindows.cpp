@@ -7,6 +7,7 @@
 #include "hubwindows.h"
 #include "mainwindow.h"
 #include "devstate.h"
+#include "sendpagewindow.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -16,6 +17,9 @@
 #include <QDockWidget>
 #include <QPushButton>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -31,6 +35,7 @@ private slots:
     void opensAndShows_data();
     void opensAndShows();
     void returnInPwmOutputFields();
+    void sendTabsShowACloseButtonOnlyWhereTheyClose();
     void aStartShowsTheViewItOpened_data();
     void aStartShowsTheViewItOpened();
 
@@ -178,6 +183,63 @@ void TestHubWindows::aStartShowsTheViewItOpened()
     QTRY_VERIFY(view->isVisible() && !view->visibleRegion().isEmpty());
     QTRY_VERIFY(!canView->isVisible() || canView->visibleRegion().isEmpty());
     session.reset();
+}
+
+namespace {
+
+// The close buttons a user sees on the tab at `index`.
+QList<QWidget *> shownCloseButtons(QTabBar *bar, int index)
+{
+    QList<QWidget *> shown;
+    for (QTabBar::ButtonPosition side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+        QWidget *b = bar->tabButton(index, side);
+        if (b && b->isVisible())
+            shown << b;
+    }
+    return shown;
+}
+
+} // namespace
+
+// Every send window of the registry, with a second tab added: the first tab,
+// which is never closed, shows no close button; the second one's closes it.
+void TestHubWindows::sendTabsShowACloseButtonOnlyWhereTheyClose()
+{
+    QStringList walked;
+    for (const HubWindows::Entry &e : HubWindows::entries()) {
+        if (e.isView() || e.isModal())
+            continue;
+        QString problem;
+        const bool opened = HubWindows::open(session->main(), e, [&](const HubWindows::Window &w) {
+            QPointer<SendPageWindow> window = qobject_cast<SendPageWindow *>(w.widget);
+            if (!window) {
+                w.widget->close();
+                return;
+            }
+            QTabWidget *tabs = window->tabWidget();
+            QTabBar *bar = tabs->tabBar();
+            QVERIFY2(tabs->count() >= 1, qPrintable(e.name + QStringLiteral(": no first tab")));
+            window->addButton()->click();
+            QCOMPARE(tabs->count(), 2);
+            QTRY_VERIFY2(!shownCloseButtons(bar, 1).isEmpty(),
+                         qPrintable(e.name + QStringLiteral(": the second tab shows no close button")));
+            QVERIFY2(shownCloseButtons(bar, 0).isEmpty(),
+                     qPrintable(e.name + QStringLiteral(": the first tab shows a close button that does nothing")));
+            QWidget *second = tabs->widget(1);
+            QTest::mouseClick(shownCloseButtons(bar, 1).first(), Qt::LeftButton);
+            QTRY_COMPARE(tabs->count(), 1);
+            QVERIFY(tabs->widget(0) != second);
+            QVERIFY(shownCloseButtons(bar, 0).isEmpty());
+            walked << e.name;
+            window->close();
+        }, &problem);
+        QVERIFY2(opened, qPrintable(e.name + QStringLiteral(": ") + problem));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    // The CAN and LIN windows and those of the other buses are among them.
+    for (const char *name : {"SendCANDataNormal_triggered", "SendLINDataNormal_triggered", "SendKWPDataNormal_triggered"})
+        QVERIFY2(walked.contains(QLatin1String(name)), qPrintable(walked.join(QLatin1Char(' '))));
 }
 
 FERRO_TEST_MAIN(TestHubWindows)

@@ -50,17 +50,14 @@ struct Window
 {
     QWidget widget;
     QPushButton *button = nullptr;
-    QComboBox *box = nullptr;
     OnlineConversionPart *part = nullptr;
 
     Window()
     {
         auto *v = new QVBoxLayout(&widget);
-        box = new QComboBox(&widget);
         button = new QPushButton(QStringLiteral("Start"), &widget);
-        v->addWidget(box);
         v->addWidget(button);
-        part = new OnlineConversionPart(&widget, button, QStringLiteral("Start"), QStringLiteral("Stop"), {box});
+        part = new OnlineConversionPart(&widget, button, QStringLiteral("Start"), QStringLiteral("Stop"));
         widget.resize(400, 300);
     }
 };
@@ -142,7 +139,6 @@ void TestOnlineConversionPart::runsTicksShowsAndStops()
     // Ticked from the GUI thread every 10 ms.
     QTRY_VERIFY(thread->ticks.load() >= 3);
     QCOMPARE(w.button->text(), QStringLiteral("Stop"));
-    QVERIFY(!w.box->isEnabled());
     QLabel *busy = w.part->busyLabel();
     QVERIFY(busy->isVisible());
     QCOMPARE(busy->text(), QStringLiteral("Converting"));
@@ -159,17 +155,14 @@ void TestOnlineConversionPart::runsTicksShowsAndStops()
     w.part->showStopped();
     QVERIFY(!w.part->shownRunning());
     QCOMPARE(w.button->text(), QStringLiteral("Start"));
-    QVERIFY(w.box->isEnabled());
     QVERIFY(!busy->isVisible());
 
-    // A run of the adapter's own: shown and locked, no thread.
+    // A run of the adapter's own: shown, no thread.
     w.part->showRunning(QStringLiteral("Relaying"));
     QVERIFY(!w.part->thread());
     QCOMPARE(w.button->text(), QStringLiteral("Stop"));
-    QVERIFY(!w.box->isEnabled());
     w.part->stopThread("nothing");
     w.part->showStopped();
-    QVERIFY(w.box->isEnabled());
 }
 
 // The software relay through the part on the simulated adapter: it relays

@@ -1,67 +1,36 @@
 #include "formsendmsgtable.h"
 
-#include "cansendpage.h"
 #include "formsendmsg.h"
 
-#include <QMap>
-
 namespace {
+const SendWindowKind kKind = {nullptr, "FormSendMsgTable", QT_TRANSLATE_NOOP("FormSendMsgTable", "发送CAN数据"),
+                              SendPageWindow::CloseOrder::StopThenClose, 1171, 666};
+} // namespace
 
-QMap<QString, FormSendMsgTable::PageKind> &pageKinds()
+FormSendMsgTable::Kinds &FormSendMsgTable::pageKinds()
 {
-    static QMap<QString, FormSendMsgTable::PageKind> kinds = [] {
-        QMap<QString, FormSendMsgTable::PageKind> k;
-        FormSendMsgTable::PageKind normal;
+    static Kinds kinds = [] {
+        Kinds k;
+        PageKind normal;
         normal.create = [](const QList<DEV_STATE> &list) -> CanSendPage * { return new FormSendMsg(list); };
-        normal.sizeMargin = 0;
         normal.takesFrames = true;
-        k.insert(QStringLiteral("CSM_NORMAL"), normal);
+        k.add(QStringLiteral("CSM_NORMAL"), normal);
         return k;
     }();
     return kinds;
 }
 
-} // namespace
-
-void FormSendMsgTable::registerPageKind(const QString &mode, const PageKind &kind)
-{
-    pageKinds().insert(mode, kind);
-}
-
-bool FormSendMsgTable::hasPageKind(const QString &mode)
-{
-    return pageKinds().contains(mode);
-}
-
 FormSendMsgTable::FormSendMsgTable(QList<DEV_STATE> DevStateList, QString mode, QWidget *parent)
-    : SendPageWindow(std::move(DevStateList), std::move(mode), QStringLiteral("FormSendMsgTable"),
-                     CloseOrder::StopThenClose, parent)
+    : SendPageWindowOf(std::move(DevStateList), std::move(mode), kKind, pageKinds(), parent,
+                       [this](CanSendPage *page, const PageKind &kind) { connectCanPage(page, kind); })
 {
-    resize(1171, 666);
-    setWindowTitle(tr("发送CAN数据"));
-    tabAddButton_clicked(false);
+    addFirstPage();
 }
 
 FormSendMsgTable::~FormSendMsgTable() = default;
 
-QList<CanSendPage *> FormSendMsgTable::pages() const
+void FormSendMsgTable::connectCanPage(CanSendPage *page, const PageKind &kind)
 {
-    QList<CanSendPage *> out;
-    for (SendPage *p : m_pages)
-        out << static_cast<CanSendPage *>(p);
-    return out;
-}
-
-SendPage *FormSendMsgTable::createPage(const QList<DEV_STATE> &list)
-{
-    const auto it = pageKinds().constFind(mode());
-    return it == pageKinds().constEnd() || !it->create ? nullptr : it->create(list);
-}
-
-void FormSendMsgTable::connectPage(SendPage *p)
-{
-    auto *page = static_cast<CanSendPage *>(p);
-    const PageKind kind = pageKinds().value(mode());
     resize(page->width() + kind.sizeMargin, page->height() + kind.sizeMargin);
     connect(page, qOverload<int, char, QList<CANFD_MSG>>(&CanSendPage::gotNewData), this,
             qOverload<int, char, QList<CANFD_MSG>>(&FormSendMsgTable::on_gotNewData));

@@ -1,9 +1,9 @@
 #ifndef FORMSENDMSGTABLE_H
 #define FORMSENDMSGTABLE_H
 
-// The CAN send window "发送CAN数据" (SendPageWindow): relays the frames
-// picked in the trace views down to its pages, and the pages' sent frames
-// and pause requests up to the hub.
+// The CAN send window "发送CAN数据", on the send window frame
+// (SendPageWindowOf): relays the frames picked in the trace views down to
+// its pages, and the pages' sent frames and pause requests up to the hub.
 //
 // Modes are registered page kinds: "CSM_NORMAL" (FormSendMsg) is built in;
 // the DBC send pages register "CSM_DBC" and "CSM_DBC_CHANGE" with
@@ -12,34 +12,33 @@
 //
 // GUI thread only.
 
+#include "cansendpage.h"
 #include "metatypes.h"
-#include "sendpagewindow.h"
+#include "sendpagewindowof.h"
 
 #include <functional>
 
-class CanSendPage;
+struct CanSendPageKind
+{
+    // Creates a page from a copy of the window's device list.
+    std::function<CanSendPage *(const QList<DEV_STATE> &)> create;
+    // The window takes the page's size plus this margin when a page is added.
+    int sizeMargin = 0;
+    // Frames picked in the trace views reach pages of this kind.
+    bool takesFrames = false;
+};
 
-class FormSendMsgTable : public SendPageWindow
+class FormSendMsgTable : public SendPageWindowOf<CanSendPage, CanSendPageKind>
 {
     Q_OBJECT
 
 public:
-    struct PageKind
-    {
-        // Creates a page from a copy of the window's device list.
-        std::function<CanSendPage *(const QList<DEV_STATE> &)> create;
-        // The window takes the page's size plus this margin when a page is added.
-        int sizeMargin = 0;
-        // Frames picked in the trace views reach pages of this kind.
-        bool takesFrames = false;
-    };
-    static void registerPageKind(const QString &mode, const PageKind &kind);
-    static bool hasPageKind(const QString &mode);
+    using PageKind = CanSendPageKind;
+    static void registerPageKind(const QString &mode, const PageKind &kind) { pageKinds().add(mode, kind); }
+    static bool hasPageKind(const QString &mode) { return pageKinds().has(mode); }
 
     FormSendMsgTable(QList<DEV_STATE> DevStateList, QString mode, QWidget *parent = nullptr);
     ~FormSendMsgTable() override;
-
-    QList<CanSendPage *> pages() const;
 
 signals:
     void gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
@@ -55,9 +54,9 @@ public slots:
     void on_addMsgToSendList(int DevHandle, char CANIndex, CAN_MSG CANMsg);
     void on_addMsgToSendList(int DevHandle, char CANIndex, CANFD_MSG CANFDMsg);
 
-protected:
-    SendPage *createPage(const QList<DEV_STATE> &DevStateList) override;
-    void connectPage(SendPage *page) override;
+private:
+    static Kinds &pageKinds();
+    void connectCanPage(CanSendPage *page, const PageKind &kind);
 };
 
 #endif // FORMSENDMSGTABLE_H

@@ -1,68 +1,38 @@
 #include "formsendlinmsgtable.h"
 
 #include "formsendlinmsg.h"
-#include "linsendpage.h"
-
-#include <QMap>
 
 namespace {
+const SendWindowKind kKind = {nullptr, "FormSendLINMsgTable", QT_TRANSLATE_NOOP("FormSendLINMsgTable", "发送LIN数据"),
+                              SendPageWindow::CloseOrder::CloseThenStop};
+} // namespace
 
-QMap<QString, FormSendLINMsgTable::PageKind> &pageKinds()
+FormSendLINMsgTable::Kinds &FormSendLINMsgTable::pageKinds()
 {
-    static QMap<QString, FormSendLINMsgTable::PageKind> kinds = [] {
-        QMap<QString, FormSendLINMsgTable::PageKind> k;
-        FormSendLINMsgTable::PageKind normal;
+    static Kinds kinds = [] {
+        Kinds k;
+        PageKind normal;
         normal.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendLINMsg(list); };
-        k.insert(QStringLiteral("LSM_NORMAL"), normal);
+        k.add(QStringLiteral("LSM_NORMAL"), normal);
         return k;
     }();
     return kinds;
 }
 
-} // namespace
-
-void FormSendLINMsgTable::registerPageKind(const QString &mode, const PageKind &kind)
-{
-    pageKinds().insert(mode, kind);
-}
-
-bool FormSendLINMsgTable::hasPageKind(const QString &mode)
-{
-    return pageKinds().contains(mode);
-}
-
 FormSendLINMsgTable::FormSendLINMsgTable(QList<DEV_STATE> list, QString mode, QWidget *parent)
-    : SendPageWindow(std::move(list), std::move(mode), QStringLiteral("FormSendLINMsgTable"),
-                     CloseOrder::CloseThenStop, parent)
+    : SendPageWindowOf(std::move(list), std::move(mode), kKind, pageKinds(), parent,
+                       [this](LinSendPage *page, const PageKind &kind) { connectLinPage(page, kind); })
 {
-    resize(1130, 679);
-    setWindowTitle(tr("发送LIN数据"));
-    tabAddButton_clicked(true);
+    addFirstPage();
 }
 
 FormSendLINMsgTable::~FormSendLINMsgTable() = default;
 
-QList<LinSendPage *> FormSendLINMsgTable::pages() const
+void FormSendLINMsgTable::connectLinPage(LinSendPage *page, const PageKind &kind)
 {
-    QList<LinSendPage *> out;
-    for (SendPage *p : m_pages)
-        out << static_cast<LinSendPage *>(p);
-    return out;
-}
-
-SendPage *FormSendLINMsgTable::createPage(const QList<DEV_STATE> &list)
-{
-    const auto it = pageKinds().constFind(mode());
-    return it == pageKinds().constEnd() || !it->create ? nullptr : it->create(list);
-}
-
-void FormSendLINMsgTable::connectPage(SendPage *p)
-{
-    auto *page = static_cast<LinSendPage *>(p);
     connect(page, &LinSendPage::gotNewData, this, &FormSendLINMsgTable::on_gotNewData);
     connect(this, &FormSendLINMsgTable::addMsgToSendList, page, &LinSendPage::on_addMsgToSendList);
-    const auto it = pageKinds().constFind(mode());
-    if (it != pageKinds().constEnd() && it->relaysDevState)
+    if (kind.relaysDevState)
         connect(page, &LinSendPage::DevStateChanged, this, &FormSendLINMsgTable::on_DevStateChanged);
 }
 

@@ -3,81 +3,69 @@
 #include "appsettings.h"
 #include "chipchannelform.h"
 #include "filedialogex.h"
-#include "ui_dialogchiploader.h"
+#include "chipstationlayout.h"
 
 #include <QComboBox>
 #include <QDebug>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSettings>
 
 ChipLoaderStation::ChipLoaderStation(const Family &family, QWidget *parent)
     : ChipStation(family.group, family.logCaption, parent)
-    , ui(new Ui::DialogChipLoader)
+    , m_layout(new ChipStationLayout(this))
     , m_family(family)
 {
-    ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(family.title);
-    ui->comboBoxChipMode->blockSignals(true);
-    ui->comboBoxChipMode->addItems(family.chipModes);
-    ui->comboBoxChipMode->blockSignals(false);
-    ui->comboBoxFastSpeed->blockSignals(true);
-    ui->comboBoxFastSpeed->addItems(family.speeds);
-    ui->comboBoxFastSpeed->blockSignals(false);
+    resize(1081, 691);
+    ChipStationLayout &l = *m_layout;
+    QHBoxLayout *modeRow = l.addWriteRow();
+    modeRow->addWidget(ChipStationLayout::label(l.writeBox, tr("芯片型号："), "labelChipMode"));
+    m_chipMode = new QComboBox(l.writeBox);
+    m_chipMode->setObjectName(QStringLiteral("comboBoxChipMode"));
+    m_chipMode->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_chipMode->addItems(family.chipModes);
+    modeRow->addWidget(m_chipMode, 1);
+    QHBoxLayout *appRow = l.addWriteRow();
+    m_appFile = l.addFile(appRow, tr("应用程序："), "lineEditAppFileName", 200, "pushButtonOpenAppFile", nullptr);
+    l.addBatchRow();
+
+    l.speed->addItems(family.speeds);
     // The box is at least as wide as its longest rate ("115200" whole).
-    ui->comboBoxFastSpeed->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    ui->comboBoxFastSpeed->setMinimumWidth(
-        qMax(ui->comboBoxFastSpeed->minimumWidth(), ui->comboBoxFastSpeed->sizeHint().width()));
-    ui->label_8->setText(family.speedUnit);
+    l.speed->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    l.speed->setMinimumWidth(qMax(l.speed->minimumWidth(), l.speed->sizeHint().width()));
+    l.speedUnit->setText(family.speedUnit);
     if (!family.speedLive) {
-        ui->comboBoxFastSpeed->setCurrentIndex(0);
-        ui->comboBoxFastSpeed->setEnabled(false);
+        l.speed->setCurrentIndex(0);
+        l.speed->setEnabled(false);
     }
-    ui->splitter->setSizes({260, 40});
-
-    auto *logProblem = new QLabel(this);
-    logProblem->setObjectName(QStringLiteral("labelLogProblem"));
-    logProblem->setStyleSheet(QStringLiteral("color: #c00000;"));
-    logProblem->setWordWrap(true);
-    logProblem->hide();
-    ui->gridLayout_3->addWidget(logProblem, 3, 0);
-
-    m_settingsProblem = new QLabel(this);
-    m_settingsProblem->setObjectName(QStringLiteral("labelSettingsProblem"));
-    m_settingsProblem->setStyleSheet(QStringLiteral("color: #c00000;"));
-    m_settingsProblem->setWordWrap(true);
-    m_settingsProblem->hide();
-    ui->gridLayout_3->addWidget(m_settingsProblem, 4, 0);
-
-    StationWidgets w;
-    w.formColumn = ui->verticalLayout;
-    w.spinBoxPrgCntRemain = ui->spinBoxPrgCntRemain;
-    w.spinBoxPrgCnt = ui->spinBoxPrgCnt;
-    w.spinBoxTimeInterval = ui->spinBoxTimeInterval;
-    w.lineEditPrgLog = ui->lineEditPrgLog;
-    w.logProblemLabel = logProblem;
-    bindStation(w);
+    m_settingsProblem = l.settingsProblem;
+    bindStation(l);
+    QMetaObject::connectSlotsByName(this);
 }
 
 ChipLoaderStation::~ChipLoaderStation()
 {
-    delete ui;
+    delete m_layout;
 }
 
 void ChipLoaderStation::finishConstruction(const QList<DEV_STATE> &devices)
 {
     QSettings &s = settings();
     s.sync();
-    ui->lineEditAppFileName->setText(s.value(key("AppFile")).toString());
-    ui->lineEditPrgLog->setText(s.value(key("LogFile")).toString());
+    m_appFile->setText(s.value(key("AppFile")).toString());
+    m_layout->log->setText(s.value(key("LogFile")).toString());
     // A stored model outside the box is brought to the nearest model, and
     // said: never an empty box programming with another model's framing.
     const quint64 stored = readSettingUnsigned(s, key("ChipMode"), 0);
-    const int models = ui->comboBoxChipMode->count();
+    const int models = m_chipMode->count();
     const int mode = int(qMin<quint64>(stored, quint64(qMax(models - 1, 0))));
-    ui->comboBoxChipMode->setCurrentIndex(mode);
+    m_chipMode->setCurrentIndex(mode);
     if (models > 0 && stored != quint64(mode)) {
-        const QString text = tr("保存的芯片型号（%1）超出范围，已改用%2").arg(qint64(stored)).arg(ui->comboBoxChipMode->itemText(mode));
+        const QString text = tr("保存的芯片型号（%1）超出范围，已改用%2").arg(qint64(stored)).arg(m_chipMode->itemText(mode));
         qWarning().noquote() << settingsGroup() << "ChipMode" << stored << "out of range; using" << mode;
         m_settingsProblem->setText(text);
         m_settingsProblem->setToolTip(text);
@@ -86,9 +74,9 @@ void ChipLoaderStation::finishConstruction(const QList<DEV_STATE> &devices)
     }
     for (const QString &f : s.value(key("TestFiles")).toStringList())
         if (!f.isEmpty())
-            ui->listWidgetTestFiles->addItem(f);
+            m_layout->testList->addItem(f);
     const int speed = int(readSettingUnsigned(s, key("SpeedIndex"), uint(m_family.defaultSpeedIndex)));
-    ui->comboBoxFastSpeed->setCurrentIndex(speed >= 0 && speed < ui->comboBoxFastSpeed->count()
+    m_layout->speed->setCurrentIndex(speed >= 0 && speed < m_layout->speed->count()
                                                ? speed
                                                : m_family.defaultSpeedIndex);
     readBatchSettings();
@@ -97,25 +85,25 @@ void ChipLoaderStation::finishConstruction(const QList<DEV_STATE> &devices)
 
 QString ChipLoaderStation::appFile() const
 {
-    return ui->lineEditAppFileName->text();
+    return m_appFile->text();
 }
 
 QStringList ChipLoaderStation::testFileList() const
 {
     QStringList files;
-    for (int i = 0; i < ui->listWidgetTestFiles->count(); ++i)
-        files << ui->listWidgetTestFiles->item(i)->text();
+    for (int i = 0; i < m_layout->testList->count(); ++i)
+        files << m_layout->testList->item(i)->text();
     return files;
 }
 
 int ChipLoaderStation::chipModeIndex() const
 {
-    return ui->comboBoxChipMode->currentIndex();
+    return m_chipMode->currentIndex();
 }
 
 int ChipLoaderStation::speedValue() const
 {
-    return int(ui->comboBoxFastSpeed->currentText().toUInt());
+    return int(m_layout->speed->currentText().toUInt());
 }
 
 void ChipLoaderStation::applySettingsToForms()
@@ -133,7 +121,7 @@ void ChipLoaderStation::on_pushButtonOpenAppFile_clicked()
     FileDialogEx dialog(this, tr("打开文件"), QString(),
                         QStringLiteral("Binary Files (*.bin);;Hexadecimal File (*.hex)"));
     const QString path = dialog.getOpenFileName();
-    ui->lineEditAppFileName->setText(path);
+    m_appFile->setText(path);
     writeSetting("AppFile", path, true);
 }
 
@@ -153,7 +141,7 @@ void ChipLoaderStation::on_comboBoxFastSpeed_currentTextChanged(const QString &a
 {
     if (!m_family.speedLive)
         return;
-    writeSetting("SpeedIndex", ui->comboBoxFastSpeed->currentIndex(), false);
+    writeSetting("SpeedIndex", m_layout->speed->currentIndex(), false);
     Q_UNUSED(arg1)
     for (ChipChannelForm *f : qAsConst(FormList))
         applyFamilySettings(f);
@@ -166,7 +154,7 @@ void ChipLoaderStation::on_pushButtonAddFile_clicked()
     const QString path = dialog.getOpenFileName();
     if (path.isEmpty())
         return;
-    ui->listWidgetTestFiles->addItem(path);
+    m_layout->testList->addItem(path);
     QStringList files;
     for (const QString &f : testFileList())
         if (!f.isEmpty())
@@ -178,7 +166,7 @@ void ChipLoaderStation::on_pushButtonAddFile_clicked()
 
 void ChipLoaderStation::on_pushButtonClear_clicked()
 {
-    ui->listWidgetTestFiles->clear();
+    m_layout->testList->clear();
     writeSetting("TestFiles", QString(), false);
     applySettingsToForms();
 }

@@ -2,7 +2,7 @@
 #define CHIPLOADERSTATION_H
 
 // The station of the families that program one application image and send
-// test files (Indie, Tinychip), on the shared layout dialogchiploader.ui:
+// test files (Indie, Tinychip), on the shared layout (ChipStationLayout):
 // the forms above, the test-file list below them, and the settings group
 // with chip model, application image, burn log, speed and the batch.
 //
@@ -16,11 +16,10 @@
 
 #include <QStringList>
 
+class ChipStationLayout;
+class QComboBox;
 class QLabel;
-
-namespace Ui {
-class DialogChipLoader;
-}
+class QLineEdit;
 
 class ChipLoaderStation : public ChipStation
 {
@@ -64,7 +63,9 @@ protected:
     // The family's own hand-over after files and chip mode (e.g. the speed).
     virtual void applyFamilySettings(ChipChannelForm *form) { Q_UNUSED(form) }
 
-    Ui::DialogChipLoader *ui;
+    ChipStationLayout *m_layout;
+    QComboBox *m_chipMode;
+    QLineEdit *m_appFile;
     Family m_family;
     QLabel *m_settingsProblem = nullptr; // a stored setting that was out of range
 };

@@ -47,6 +47,9 @@ ChipReadStation::ReadWidgets ChipReadStation::makeReadWidgets(QWidget *box)
 void ChipReadStation::bindReadOut(const ReadWidgets &w)
 {
     m_r = w;
+    // A read-out keeps its channel; another one waits for its end. The
+    // forms' runs lock their own rows.
+    lockWhileRunning({m_r.channel, m_r.readProgram, m_r.readData}, kReadOutBoxes);
     for (QPushButton *b : {m_r.readProgram, m_r.readData}) {
         const bool program = b == m_r.readProgram;
         connect(b, &QPushButton::clicked, this, [this, program] {
@@ -168,9 +171,7 @@ void ChipReadStation::runReadOut(ChipLoader *loader, ReadBytes bytes, const QStr
 
 void ChipReadStation::lockReadOut(bool locked)
 {
-    for (QWidget *w : {static_cast<QWidget *>(m_r.channel), static_cast<QWidget *>(m_r.readProgram),
-                       static_cast<QWidget *>(m_r.readData)})
-        w->setEnabled(!locked);
+    updateWorkLock(locked, kReadOutBoxes);
 }
 
 void ChipReadStation::onReadEnd(bool state)

@@ -115,6 +115,9 @@ protected:
     void stopOwnWork() override;
 
 private:
+    // The read-out group's boxes and buttons lock apart from the rest.
+    static constexpr int kReadOutBoxes = 1;
+
     void onReadEnd(bool state);
     void lockReadOut(bool locked);
 

@@ -1,5 +1,7 @@
 #include "chipstation.h"
 
+#include "chipstationlayout.h"
+
 #include "appsettings.h"
 #include "chipburnlog.h"
 #include "chipchannelform.h"
@@ -93,6 +95,18 @@ void ChipStation::bindStation(const StationWidgets &w)
     // outside is brought into the range).
     if (m_w.spinBoxTimeInterval)
         m_w.spinBoxTimeInterval->setRange(kMinIntervalS, kMaxIntervalS);
+}
+
+void ChipStation::bindStation(const ChipStationLayout &layout)
+{
+    StationWidgets w;
+    w.formColumn = layout.formColumn;
+    w.spinBoxPrgCntRemain = layout.remain;
+    w.spinBoxPrgCnt = layout.count;
+    w.spinBoxTimeInterval = layout.interval;
+    w.lineEditPrgLog = layout.log;
+    w.logProblemLabel = layout.logProblem;
+    bindStation(w);
 }
 
 void ChipStation::readBatchSettings()

@@ -43,6 +43,7 @@
 #include <memory>
 
 class ChipChannelForm;
+class ChipStationLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -107,6 +108,8 @@ protected:
     ChipStation(const QString &group, const QString &logCaption, QWidget *parent);
 
     void bindStation(const StationWidgets &w);
+    // The same for the shared layout's widgets.
+    void bindStation(const ChipStationLayout &layout);
     // LogFile, ProgRemainCnt, ProgCnt, TimeInterval into their widgets.
     void readBatchSettings();
     // One form per usable channel of the list: the form of a channel that

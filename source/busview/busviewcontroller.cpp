@@ -841,13 +841,14 @@ void BusViewController::resetColumnWidths()
                                    + kCellPadding;
             m_dataTitleWidth = qMax(title, qMin(eightBytes, m_dataWidth));
         }
-        // Least: the title whole and, in a column whose title is wider than
-        // its values, the widest value (a section is never narrower than
-        // the header's minimum).
+        // Least: the title whole and the widest value (a section is never
+        // narrower than the header's minimum). A column narrower than its
+        // values would cut the row numbers and times of a long trace: the
+        // view scrolls sideways instead.
         m_startWidths[i] = qMax(title, cell);
         m_valueWidths[i] = cell > title;
         const int least = qMax(FitContents::titleNeeds(m_w.tree->header(), i), m_w.tree->header()->minimumSectionSize());
-        m_leastWidths[i] = qMin(m_startWidths[i], m_valueWidths[i] ? least : qMax(least, cell));
+        m_leastWidths[i] = qMin(m_startWidths[i], qMax(least, cell));
         const QScopedValueRollback<bool> fitting(m_fitting, true);
         m_w.tree->setColumnWidth(i, qMax(title, cell));
         if (m_w.latestTable && sameLatestColumns)

@@ -40,6 +40,10 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
+#include <QPainter>
+#include <QImage>
+
+#include <typeinfo>
 
 namespace {
 
@@ -260,6 +264,16 @@ private:
                     // cell past the view's right edge is cut by it when it
                     // is the last column (nothing to scroll to beside it).
                     const bool inView = cell.right() <= shown.right() || (c == lastShown(header) && cell.left() < shown.right());
+                    // A view's own delegate paints its cells itself: what
+                    // it cuts is judged as it paints them.
+                    if (needs <= has && inView && isView(view) && !cutColumns.contains(c)
+                        && index.data(Qt::ToolTipRole).toString().isEmpty() && paintsCut(view, index, cell, has)) {
+                        cutColumns.insert(c);
+                        add(view, QStringLiteral("cells of column \"%1\" cut as painted: needs %2 px, has %3")
+                                      .arg(model->headerData(c, Qt::Horizontal).toString())
+                                      .arg(needs)
+                                      .arg(has));
+                    }
                     if (needs > has && inView
                         && index.data(Qt::ToolTipRole).toString().isEmpty() && !cutColumns.contains(c)) {
                         cutColumns.insert(c);
@@ -275,6 +289,50 @@ private:
                 row = next;
             }
         }
+    }
+
+    // Whether the delegate of a view's own (one that paints its cells
+    // itself) cuts the cell `index` of `cell`'s width, of which `has`
+    // pixels show: the cell painted at its width and at a width with room
+    // to spare differ in what shows. Each is painted twice, so that a
+    // delegate's caches of texts met before take part alike.
+    static bool paintsCut(QAbstractItemView *view, const QModelIndex &index, const QRect &cell, int has)
+    {
+        QAbstractItemDelegate *delegate = view->itemDelegate(index);
+        if (!delegate || typeid(*delegate) == typeid(QStyledItemDelegate) || typeid(*delegate) == typeid(QItemDelegate))
+            return false;
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        if (align.isValid() && !(Qt::Alignment(align.toInt()) & Qt::AlignLeft) && (align.toInt() & Qt::AlignHorizontal_Mask))
+            return false; // a text that moves with the width
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.widget = view;
+        option.font = view->font();
+        option.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver);
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.decorationSize = view->iconSize();
+        const auto paint = [&](int width) {
+            QImage image(width, cell.height(), QImage::Format_ARGB32_Premultiplied);
+            for (int round = 0; round < 2; ++round) {
+                image.fill(option.palette.color(QPalette::Base));
+                QPainter painter(&image);
+                option.rect = QRect(0, 0, width, cell.height());
+                delegate->paint(&painter, option, index);
+            }
+            return image;
+        };
+        const QImage narrow = paint(cell.width());
+        const QImage wide = paint(cell.width() * 3 + 400);
+        // The text ends short of the cell's right edge (its margin).
+        const int upTo = qMin(has, cell.width() - 3);
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = 0; x < upTo; ++x) {
+                const QRgb p = narrow.pixel(x, y), q = wide.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 96)
+                    return true;
+            }
+        }
+        return false;
     }
 
     // The text a cell shows: its display role as the delegate writes it
@@ -432,9 +490,17 @@ private:
                     opt.text = button->text();
                     opt.icon = button->icon();
                     opt.iconSize = button->iconSize();
-                    has = style->subElementRect(QStyle::SE_PushButtonContents, &opt, w).width();
+                    const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &opt, w);
+                    has = contents.width();
                     // The text and the margins of a push button's label.
                     has -= 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &opt, w) / 2;
+                    // A label of several lines needs their height.
+                    const int lines = text.count(QLatin1Char('\n')) + 1;
+                    if (lines > 1 && lines * fm.height() > contents.height())
+                        add(w, QStringLiteral("button \"%1\" cut: needs %2 px high, has %3")
+                                   .arg(text)
+                                   .arg(lines * fm.height())
+                                   .arg(contents.height()));
                 } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
                     QStyleOptionButton opt;
                     opt.initFrom(button);

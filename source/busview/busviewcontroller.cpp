@@ -1038,8 +1038,26 @@ void BusViewController::updateTick()
         return;
     }
     m_latestShown = rows;
-    if (m_delegate)
-        m_delegate->setShowMsgList(m_latest->latestRows());
+    if (m_delegate) {
+        const ColorTextRows shown = m_latest->latestRows();
+        m_delegate->setShowMsgList(shown);
+        // A column grows to its widest text (the delegate paints the rows'
+        // own texts, which the table's sizing never sees); the last one
+        // takes the rest of the table.
+        const QFontMetrics plain(table->font());
+        QFont boldFont = table->font();
+        boldFont.setBold(true);
+        const QFontMetrics bold(boldFont);
+        const int data = m_delegate->dataColumn();
+        for (int c = 0; c + 1 < table->columnCount(); ++c) {
+            int needs = 0;
+            for (const ColorTextRow &row : shown)
+                needs = qMax(needs, (c == data ? bold : plain).horizontalAdvance(row.cellTexts.value(c)));
+            needs += kCellPadding;
+            if (needs > table->columnWidth(c))
+                table->setColumnWidth(c, needs);
+        }
+    }
     table->viewport()->update();
 }
 

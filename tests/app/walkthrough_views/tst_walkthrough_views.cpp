@@ -50,6 +50,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -450,7 +451,10 @@ private slots:
         reader->parentWidget()->raise();
         DocPictures::floatView(reader, QSize(1500, 790));
         // The summary the view gave when the file was read, above it.
-        QMessageBox told(QMessageBox::Information, prompter->prompts().last().title, summary);
+        // (The file named as it was chosen, without the test's folder.)
+        QString toldText = summary;
+        toldText.replace(QFileInfo(blf).absolutePath() + QLatin1Char('/'), QString());
+        QMessageBox told(QMessageBox::Information, prompter->prompts().last().title, toldText);
         told.setWindowModality(Qt::NonModal);
         told.show();
         QVERIFY(DocPictures::save({&told, reader}, "canview_blf.png"));

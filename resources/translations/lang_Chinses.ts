@@ -3506,6 +3506,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>远程帧</source>
         <translation type="unfinished">远程帧</translation>
     </message>
+    <message>
+        <source>取消所有行的勾选</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCANStatus</name>
@@ -7689,6 +7693,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>主机模式调度表最大只支持32帧！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消所有行的勾选</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -3552,6 +3552,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>远程帧</source>
         <translation>Remote</translation>
     </message>
+    <message>
+        <source>取消所有行的勾选</source>
+        <translation>Clear the tick of every row</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANStatus</name>
@@ -7741,6 +7745,10 @@ File name: %1</translation>
     <message>
         <source>主机模式调度表最大只支持32帧！</source>
         <translation>A master schedule holds at most 32 frames!</translation>
+    </message>
+    <message>
+        <source>取消所有行的勾选</source>
+        <translation>Clear the tick of every row</translation>
     </message>
 </context>
 <context>

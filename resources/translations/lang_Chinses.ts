@@ -1540,6 +1540,10 @@
         <source>确定</source>
         <translation type="unfinished">确定</translation>
     </message>
+    <message>
+        <source>&lt;p&gt;Qt 是一个用于跨平台应用程序开发的 C++ 工具包。&lt;/p&gt;&lt;p&gt;Qt 为所有主要的桌面操作系统提供单一源代码的可移植性。它也可用于嵌入式 Linux 以及其他嵌入式和移动操作系统。&lt;/p&gt;&lt;p&gt;Qt 提供多种授权方式，以满足各类用户的需要。&lt;/p&gt;&lt;p&gt;以我们的商业许可协议授权的 Qt 适用于开发专有/商业软件：您不想与第三方分享任何源代码，或无法遵守 GNU (L)GPL 的条款。&lt;/p&gt;&lt;p&gt;以 GNU (L)GPL 授权的 Qt 适用于开发 Qt&amp;nbsp;应用程序，前提是您能遵守相应许可的条款和条件。&lt;/p&gt;&lt;p&gt;Qt 授权的概况请见 &lt;a href=&quot;http://%2/&quot;&gt;%2&lt;/a&gt;。&lt;/p&gt;&lt;p&gt;版权所有 (C) %1 The Qt Company Ltd 及其他贡献者。&lt;/p&gt;&lt;p&gt;Qt 和 Qt 标志是 The Qt Company Ltd 的商标。&lt;/p&gt;&lt;p&gt;Qt 是 The Qt Company Ltd 作为开源项目开发的产品。更多信息请见 &lt;a href=&quot;http://%3/&quot;&gt;%3&lt;/a&gt;。&lt;/p&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogAddNode</name>
@@ -3668,6 +3672,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>远程帧</source>
         <translation type="unfinished">远程帧</translation>
     </message>
+    <message>
+        <source>取消所有行的勾选</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogCANStatus</name>
@@ -4706,6 +4714,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>固件功能:%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备：%1，当前固件：%2，新固件：%3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7712,6 +7724,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>主机模式调度表最大只支持32帧！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>取消所有行的勾选</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogSerialTest</name>
@@ -7949,6 +7965,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>无法打开串口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -689,7 +689,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>清空数据</source>
@@ -896,7 +896,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -1568,6 +1568,10 @@ Auto-save has stopped.</translation>
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Qt 是一个用于跨平台应用程序开发的 C++ 工具包。&lt;/p&gt;&lt;p&gt;Qt 为所有主要的桌面操作系统提供单一源代码的可移植性。它也可用于嵌入式 Linux 以及其他嵌入式和移动操作系统。&lt;/p&gt;&lt;p&gt;Qt 提供多种授权方式，以满足各类用户的需要。&lt;/p&gt;&lt;p&gt;以我们的商业许可协议授权的 Qt 适用于开发专有/商业软件：您不想与第三方分享任何源代码，或无法遵守 GNU (L)GPL 的条款。&lt;/p&gt;&lt;p&gt;以 GNU (L)GPL 授权的 Qt 适用于开发 Qt&amp;nbsp;应用程序，前提是您能遵守相应许可的条款和条件。&lt;/p&gt;&lt;p&gt;Qt 授权的概况请见 &lt;a href=&quot;http://%2/&quot;&gt;%2&lt;/a&gt;。&lt;/p&gt;&lt;p&gt;版权所有 (C) %1 The Qt Company Ltd 及其他贡献者。&lt;/p&gt;&lt;p&gt;Qt 和 Qt 标志是 The Qt Company Ltd 的商标。&lt;/p&gt;&lt;p&gt;Qt 是 The Qt Company Ltd 作为开源项目开发的产品。更多信息请见 &lt;a href=&quot;http://%3/&quot;&gt;%3&lt;/a&gt;。&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Qt is a C++ toolkit for cross-platform application development.&lt;/p&gt;&lt;p&gt;Qt provides single-source portability across all major desktop operating systems. It is also available for embedded Linux and other embedded and mobile operating systems.&lt;/p&gt;&lt;p&gt;Qt is available under multiple licensing options designed to accommodate the needs of our various users.&lt;/p&gt;&lt;p&gt;Qt licensed under our commercial license agreement is appropriate for development of proprietary/commercial software where you do not want to share any source code with third parties or otherwise cannot comply with the terms of GNU (L)GPL.&lt;/p&gt;&lt;p&gt;Qt licensed under GNU (L)GPL is appropriate for the development of Qt&amp;nbsp;applications provided you can comply with the terms and conditions of the respective licenses.&lt;/p&gt;&lt;p&gt;Please see &lt;a href=&quot;http://%2/&quot;&gt;%2&lt;/a&gt; for an overview of Qt licensing.&lt;/p&gt;&lt;p&gt;Copyright (C) %1 The Qt Company Ltd and other contributors.&lt;/p&gt;&lt;p&gt;Qt and the Qt logo are trademarks of The Qt Company Ltd.&lt;/p&gt;&lt;p&gt;Qt is The Qt Company Ltd product developed as an open source project. See &lt;a href=&quot;http://%3/&quot;&gt;%3&lt;/a&gt; for more information.&lt;/p&gt;</translation>
     </message>
 </context>
 <context>
@@ -2718,7 +2722,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     <name>DialogCANChSetting</name>
     <message>
         <source>设置</source>
-        <translation>Settings</translation>
+        <translation>Device Settings</translation>
     </message>
     <message>
         <source>功能选择</source>
@@ -2916,7 +2920,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>设置过滤器</source>
@@ -3149,7 +3153,7 @@ Duty = (Pulse / Precision) × 100%</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>刷新时间：</source>
@@ -3709,6 +3713,10 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>远程帧</source>
         <translation>Remote</translation>
+    </message>
+    <message>
+        <source>取消所有行的勾选</source>
+        <translation>Clear the tick of every row</translation>
     </message>
 </context>
 <context>
@@ -4751,6 +4759,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>固件功能:%1</source>
         <translation>Firmware Features: %1</translation>
     </message>
+    <message>
+        <source>设备：%1，当前固件：%2，新固件：%3</source>
+        <translation>Device: %1, firmware: %2, new firmware: %3</translation>
+    </message>
 </context>
 <context>
     <name>DialogDeviceSetting</name>
@@ -5389,7 +5401,7 @@ How to use it, the adapters it supports and all its functions are described in t
     <name>DialogInit</name>
     <message>
         <source>设置</source>
-        <translation>Settings</translation>
+        <translation>Device Settings</translation>
     </message>
     <message>
         <source>功能选择</source>
@@ -5712,7 +5724,7 @@ How to use it, the adapters it supports and all its functions are described in t
     <name>DialogLINFrame</name>
     <message>
         <source>LDF发送数据</source>
-        <translation>LDF frame sending</translation>
+        <translation>LDF Send</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -5917,7 +5929,7 @@ File name: %1</translation>
     <name>DialogLINPlayback</name>
     <message>
         <source>数据回放</source>
-        <translation>Data Playback</translation>
+        <translation>LIN Data Playback</translation>
     </message>
     <message>
         <source>选择</source>
@@ -6687,7 +6699,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备和通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>输出频率值：</source>
@@ -6932,7 +6944,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备和通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>外接电压</source>
@@ -7156,7 +7168,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备和通道：</source>
-        <translation>Device and channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>0V(需要外接电压)</source>
@@ -7761,6 +7773,10 @@ File name: %1</translation>
         <source>主机模式调度表最大只支持32帧！</source>
         <translation>A master schedule holds at most 32 frames!</translation>
     </message>
+    <message>
+        <source>取消所有行的勾选</source>
+        <translation>Clear the tick of every row</translation>
+    </message>
 </context>
 <context>
     <name>DialogSerialTest</name>
@@ -7999,6 +8015,14 @@ File name: %1</translation>
     <message>
         <source>无法打开串口</source>
         <translation>Cannot open the serial port</translation>
+    </message>
+    <message>
+        <source>电压(V)</source>
+        <translation>Voltage(V)</translation>
+    </message>
+    <message>
+        <source>时间(ms)</source>
+        <translation>Time(ms)</translation>
     </message>
 </context>
 <context>
@@ -10053,7 +10077,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>导入信号文件</source>
@@ -10602,7 +10626,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -10653,7 +10677,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -10711,7 +10735,7 @@ File name: %1</translation>
     <name>FormGBT27930</name>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>需求电压</source>
@@ -11538,7 +11562,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -11903,7 +11927,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>导入信号文件</source>
@@ -12061,7 +12085,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12143,7 +12167,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12194,7 +12218,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -14192,7 +14216,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -14255,7 +14279,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -14502,7 +14526,7 @@ File name: %1</translation>
     <name>FormUCANView</name>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -15133,7 +15157,7 @@ File name: %1</translation>
     <name>LINLDFViewForm</name>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>清空数据</source>
@@ -15260,7 +15284,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation>Device/Channel:</translation>
+        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -15482,7 +15506,7 @@ File name: %1</translation>
     <name>ListFileSendWindow</name>
     <message>
         <source>发送列表文件</source>
-        <translation>Send list files</translation>
+        <translation>List File Send</translation>
     </message>
     <message>
         <source>选择</source>
@@ -15879,7 +15903,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>新增UART-CAN视图</source>
-        <translation>New UART-CAN View</translation>
+        <translation>New UCAN View</translation>
     </message>
     <message>
         <source>新增EUCAN视图</source>
@@ -16119,7 +16143,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>GBT27930视图%1</source>
-        <translation>GBT27930 View %1</translation>
+        <translation>Charger Protocol (GBT27930) View %1</translation>
     </message>
     <message>
         <source>SENT视图%1</source>

@@ -40,6 +40,10 @@ public:
     // form the interface language gives).
     static QString getBuildTime();
 
+    // The text of the box "关于Qt" opens: Qt's version, what Qt is and its
+    // licences, in the interface's language.
+    static QString aboutQtText();
+
 private slots:
     void on_pushButtonAboutQt_clicked();
     void on_pushButton_clicked();

@@ -852,13 +852,14 @@ void BusViewController::resetColumnWidths()
                                    + kCellPadding;
             m_dataTitleWidth = qMax(title, qMin(eightBytes, m_dataWidth));
         }
-        // Least: the title whole and, in a column whose title is wider than
-        // its values, the widest value (a section is never narrower than
-        // the header's minimum).
+        // Least: the title whole and the widest value (a section is never
+        // narrower than the header's minimum). A column narrower than its
+        // values would cut the row numbers and times of a long trace: the
+        // view scrolls sideways instead.
         m_startWidths[i] = qMax(title, cell);
         m_valueWidths[i] = cell > title;
         const int least = qMax(FitContents::titleNeeds(m_w.tree->header(), i), m_w.tree->header()->minimumSectionSize());
-        m_leastWidths[i] = qMin(m_startWidths[i], m_valueWidths[i] ? least : qMax(least, cell));
+        m_leastWidths[i] = qMin(m_startWidths[i], qMax(least, cell));
         const QScopedValueRollback<bool> fitting(m_fitting, true);
         m_w.tree->setColumnWidth(i, qMax(title, cell));
         if (m_w.latestTable && sameLatestColumns)
@@ -1048,8 +1049,26 @@ void BusViewController::updateTick()
         return;
     }
     m_latestShown = rows;
-    if (m_delegate)
-        m_delegate->setShowMsgList(m_latest->latestRows());
+    if (m_delegate) {
+        const ColorTextRows shown = m_latest->latestRows();
+        m_delegate->setShowMsgList(shown);
+        // A column grows to its widest text (the delegate paints the rows'
+        // own texts, which the table's sizing never sees); the last one
+        // takes the rest of the table.
+        const QFontMetrics plain(table->font());
+        QFont boldFont = table->font();
+        boldFont.setBold(true);
+        const QFontMetrics bold(boldFont);
+        const int data = m_delegate->dataColumn();
+        for (int c = 0; c + 1 < table->columnCount(); ++c) {
+            int needs = 0;
+            for (const ColorTextRow &row : shown)
+                needs = qMax(needs, (c == data ? bold : plain).horizontalAdvance(row.cellTexts.value(c)));
+            needs += kCellPadding;
+            if (needs > table->columnWidth(c))
+                table->setColumnWidth(c, needs);
+        }
+    }
     table->viewport()->update();
 }
 

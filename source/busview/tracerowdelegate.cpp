@@ -34,7 +34,6 @@ void TraceRowDelegate::setCellFont(const QFont &font)
     const QFontMetrics fm(font);
     m_ascent = fm.ascent();
     m_descent = fm.descent();
-    m_charWidth = qMax(1, fm.averageCharWidth());
     m_laid.clear();
     m_stamps.clear();
     m_seen.clear();
@@ -234,6 +233,24 @@ int TraceRowDelegate::textRoom(int cellWidth)
     return cellWidth - 2 * kMargin;
 }
 
+QString TraceRowDelegate::shownText(const QString &text, int width) const
+{
+    // The characters that fit at the glyphs' own pitch: a font's average
+    // character width is no measure of its ASCII glyphs (a font that also
+    // holds CJK characters counts those in), and the cell's tooltip, which
+    // tells a cut text, measures the text in pixels as well.
+    // (A text's width in pixels is its glyphs' advances rounded.)
+    if (m_advance > 0)
+        return fittedText(text, int((width + 0.5) / m_advance));
+    const QFontMetrics fm(m_font);
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    int fit = text.size() - 1;
+    while (fit > 0 && fm.horizontalAdvance(fittedText(text, fit)) > width)
+        --fit;
+    return fittedText(text, fit);
+}
+
 QString TraceRowDelegate::fittedText(const QString &text, int fit)
 {
     if (text.size() <= fit)
@@ -284,7 +301,6 @@ void TraceRowDelegate::paintText(QPainter *painter, const QRect &rect, const QSt
     const int width = textRoom(rect.width());
     if (width <= 0)
         return;
-    const int fit = width / m_charWidth;
     bool narrow = true;
     for (const QChar c : text) {
         if (c.unicode() >= 0x1100) {
@@ -299,7 +315,7 @@ void TraceRowDelegate::paintText(QPainter *painter, const QRect &rect, const QSt
     // glyph runs and stamps carry their own.
     const QColor color = painter->pen().color();
     if (narrow) {
-        const QString shown = fittedText(text, fit);
+        const QString shown = shownText(text, width);
         if (!drawStamp(painter, rect, baseline, shown, color, background, false)
             && !drawAscii(painter, baseline, shown)) {
             painter->setFont(m_font);

@@ -60,6 +60,9 @@ public:
     // A narrow (fixed-pitch) text as a cell of `fit` characters shows it:
     // whole, or cut with an ellipsis as its last character.
     static QString fittedText(const QString &text, int fit);
+    // What a cell giving its text `width` pixels (textRoom) shows of a
+    // narrow text: whole, or cut with an ellipsis as its last character.
+    QString shownText(const QString &text, int width) const;
     // The width a cell of `cellWidth` pixels gives its text.
     static int textRoom(int cellWidth);
 
@@ -118,7 +121,6 @@ private:
     mutable qint64 m_stamped = 0;          // device pixel ratio the stamps are made for
     int m_ascent = 0;
     int m_descent = 0;
-    int m_charWidth = 1;
 };
 
 #endif // TRACEROWDELEGATE_H

@@ -1,4 +1,6 @@
 #include "dialogdevicemanage.h"
+
+#include "fitcontents.h"
 #include "devicerecovery.h"
 #include "logfile.h"
 #include "threadbootloader.h"
@@ -192,11 +194,13 @@ DialogDeviceManage::ChannelDialogResult execChannelDialog(Dialog *created, ReadB
     return result;
 }
 
-// The dialog's own title followed by the device and the channel it edits.
+// The dialog's own title followed by the device and the channel it edits;
+// its texts fit their widgets, also on the protocol pages it hosts later.
 template <typename Dialog>
 Dialog *titled(Dialog *dialog, const DEV_STATE &devState, bool canPort, int channel)
 {
     dialog->setWindowTitle(DialogDeviceManage::channelDialogTitle(dialog->windowTitle(), devState, canPort, channel));
+    FitContents::apply(dialog);
     return dialog;
 }
 

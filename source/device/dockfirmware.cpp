@@ -34,11 +34,19 @@ QString backupFirmwareFile(const DEV_STATE &dev)
 }
 
 // True when the device's model folder holds firmware newer than it runs.
-bool firmwareUpdateAvailable(const DEV_STATE &dev)
+// `*version` is the newest version found.
+bool firmwareUpdateAvailable(const DEV_STATE &dev, uint32_t *version)
 {
     QString selected;
     const uint32_t newest = FirmwareCatalog::scanModelFolder(QDir::currentPath(), dev, &selected).newest;
+    *version = newest;
     return FirmwareCatalog::firmwareOlder(dev, newest, selected);
+}
+
+// A firmware version as the firmware update dialog shows it, "v1.8.1".
+QString firmwareVersionText(uint32_t v)
+{
+    return QStringLiteral("v%1.%2.%3").arg(v >> 24).arg((v >> 16) & 0xFF).arg(v & 0xFFFF);
 }
 
 } // namespace
@@ -157,10 +165,17 @@ void DialogDeviceManage::offerFirmwareUpdates()
         if (!readSettingBool(*pSettings, QStringLiteral("Ferrolyzer/AutoFirmwareUpdate"), true))
             continue;
         const QString deviceKey = QStringLiteral("Ferrolyzer/%1/FirmwareUpgrade").arg(static_cast<uint32_t>(h));
-        if (!firmwareUpdateAvailable(dev) || !readSettingBool(*pSettings, deviceKey, true))
+        uint32_t newest = 0;
+        if (!firmwareUpdateAvailable(dev, &newest) || !readSettingBool(*pSettings, deviceKey, true))
             continue;
+        // Which adapter is asked about, and from which version to which.
+        const QString which = tr("设备：%1，当前固件：%2，新固件：%3")
+                                  .arg(dev.ModelName + QStringLiteral("-[%1]").arg(static_cast<uint32_t>(h), 8, 16,
+                                                                                    QLatin1Char('0')).toUpper(),
+                                       firmwareVersionText(dev.DeviceInfo.FirmwareVersion), firmwareVersionText(newest));
         const QMessageBox::StandardButton answer = Prompter::withTexts(
-            Prompter::Kind::Warning, this, tr("警告"), tr("当前设备有新版本的固件，是否进行固件更新？"),
+            Prompter::Kind::Warning, this, tr("警告"),
+            tr("当前设备有新版本的固件，是否进行固件更新？") + QLatin1Char('\n') + which,
             {{QMessageBox::Yes, tr("更新")}, {QMessageBox::No, tr("不更新")}, {QMessageBox::NoToAll, tr("不再提示")}},
             QMessageBox::Yes);
         if (answer == QMessageBox::Yes) {

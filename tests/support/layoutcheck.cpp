@@ -40,6 +40,10 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
+#include <QPainter>
+#include <QImage>
+
+#include <typeinfo>
 
 namespace {
 
@@ -235,6 +239,21 @@ private:
                         continue;
                     const QModelIndex index = row.sibling(row.row(), c);
                     const QString text = shownText(view, index);
+                    // A delegate that paints from data of its own (no item
+                    // text) is judged by what it paints.
+                    if (text.isEmpty() && !view->indexWidget(index) && isView(view) && !cutColumns.contains(c)) {
+                        const QRect cell = view->visualRect(index);
+                        const int has = qMin(cell.right(), shown.right()) - cell.left() + 1;
+                        const Painted painted = paintedCell(view, index, cell, has);
+                        if (painted != Painted::Whole) {
+                            cutColumns.insert(c);
+                            add(view, QStringLiteral("cells of column \"%1\" %2: has %3")
+                                          .arg(model->headerData(c, Qt::Horizontal).toString(),
+                                               painted == Painted::Beyond ? QStringLiteral("painted beyond their cell")
+                                                                          : QStringLiteral("cut as painted"))
+                                          .arg(has));
+                        }
+                    }
                     if (text.isEmpty() || view->indexWidget(index) || text.contains(QLatin1Char('\n')))
                         continue;
                     QFont font = view->font();
@@ -260,6 +279,17 @@ private:
                     // cell past the view's right edge is cut by it when it
                     // is the last column (nothing to scroll to beside it).
                     const bool inView = cell.right() <= shown.right() || (c == lastShown(header) && cell.left() < shown.right());
+                    // A view's own delegate paints its cells itself: what
+                    // it cuts is judged as it paints them.
+                    if (needs <= has && inView && isView(view) && !cutColumns.contains(c)
+                        && index.data(Qt::ToolTipRole).toString().isEmpty()
+                        && paintedCell(view, index, cell, has) != Painted::Whole) {
+                        cutColumns.insert(c);
+                        add(view, QStringLiteral("cells of column \"%1\" cut as painted: needs %2 px, has %3")
+                                      .arg(model->headerData(c, Qt::Horizontal).toString())
+                                      .arg(needs)
+                                      .arg(has));
+                    }
                     if (needs > has && inView
                         && index.data(Qt::ToolTipRole).toString().isEmpty() && !cutColumns.contains(c)) {
                         cutColumns.insert(c);
@@ -275,6 +305,64 @@ private:
                 row = next;
             }
         }
+    }
+
+    enum class Painted { Whole, Cut, Beyond };
+
+    // How the delegate of a view's own (one that paints its cells itself)
+    // paints the cell `index` of `cell`'s width, of which `has` pixels
+    // show: beyond the cell (over its neighbours), or cut (the cell painted
+    // at its width and at a width with room to spare differ in what
+    // shows), or whole. Each is painted twice, so that a delegate's caches
+    // of texts met before take part alike.
+    static Painted paintedCell(QAbstractItemView *view, const QModelIndex &index, const QRect &cell, int has)
+    {
+        QAbstractItemDelegate *delegate = view->itemDelegate(index);
+        if (!delegate || typeid(*delegate) == typeid(QStyledItemDelegate) || typeid(*delegate) == typeid(QItemDelegate))
+            return Painted::Whole;
+        const QVariant align = index.data(Qt::TextAlignmentRole);
+        if (align.isValid() && (align.toInt() & Qt::AlignHorizontal_Mask) && !(align.toInt() & Qt::AlignLeft))
+            return Painted::Whole; // a text that moves with the width
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.widget = view;
+        option.font = view->font();
+        option.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver);
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.decorationSize = view->iconSize();
+        const int room = cell.width() * 3 + 400;
+        const QColor base = option.palette.color(QPalette::Base);
+        const auto paint = [&](int width) {
+            QImage image(room, cell.height(), QImage::Format_ARGB32_Premultiplied);
+            for (int round = 0; round < 2; ++round) {
+                image.fill(base);
+                QPainter painter(&image);
+                painter.setFont(view->font());
+                option.rect = QRect(0, 0, width, cell.height());
+                delegate->paint(&painter, option, index);
+            }
+            return image;
+        };
+        const QImage narrow = paint(cell.width());
+        const auto differs = [](QRgb p, QRgb q) {
+            return qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 96;
+        };
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = cell.width(); x < room; ++x) {
+                if (differs(narrow.pixel(x, y), base.rgb()))
+                    return Painted::Beyond;
+            }
+        }
+        const QImage wide = paint(room);
+        // The text ends short of the cell's right edge (its margin).
+        const int upTo = qMin(has, cell.width() - 3);
+        for (int y = 0; y < cell.height(); ++y) {
+            for (int x = 0; x < upTo; ++x) {
+                if (differs(narrow.pixel(x, y), wide.pixel(x, y)))
+                    return Painted::Cut;
+            }
+        }
+        return Painted::Whole;
     }
 
     // The text a cell shows: its display role as the delegate writes it
@@ -432,9 +520,17 @@ private:
                     opt.text = button->text();
                     opt.icon = button->icon();
                     opt.iconSize = button->iconSize();
-                    has = style->subElementRect(QStyle::SE_PushButtonContents, &opt, w).width();
+                    const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &opt, w);
+                    has = contents.width();
                     // The text and the margins of a push button's label.
                     has -= 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &opt, w) / 2;
+                    // A label of several lines needs their height.
+                    const int lines = text.count(QLatin1Char('\n')) + 1;
+                    if (lines > 1 && lines * fm.height() > contents.height())
+                        add(w, QStringLiteral("button \"%1\" cut: needs %2 px high, has %3")
+                                   .arg(text)
+                                   .arg(lines * fm.height())
+                                   .arg(contents.height()));
                 } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
                     QStyleOptionButton opt;
                     opt.initFrom(button);
@@ -588,7 +684,7 @@ private:
                                .arg(header->width() - at));
                 // A tool window's table whose last column starts past the
                 // view's right edge hides it whole behind a sideways scroll.
-                if (c == lastShown(header) && at >= header->width() && !header->window()->inherits("QMainWindow"))
+                if (c == lastShown(header) && at >= header->width() && !isView(header))
                     add(w, QStringLiteral("header \"%1\" beyond the view's edge: starts at #, view has #").arg(text));
             }
         } else {

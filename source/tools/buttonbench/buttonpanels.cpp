@@ -34,18 +34,24 @@ void showLook(QPushButton *b, int look)
 }
 
 // A key may be as narrow as its text (with the frame and the margins of the
-// style): a bench short of room draws its panels narrower, never cutting a
-// key's name.
-void keepTextWidth(QPushButton *b)
+// style), and as low as its key height (`keyHeight`) or, for a name of
+// several lines, as they are: a bench short of room draws its panels
+// smaller, never cutting a key's name.
+void keepTextWidth(QPushButton *b, int keyHeight = -1)
 {
     const QFontMetrics fm = b->fontMetrics();
     int text = 0;
-    for (const QString &line : b->text().split(QLatin1Char('\n')))
+    const QStringList lines = b->text().split(QLatin1Char('\n'));
+    for (const QString &line : lines)
         text = qMax(text, fm.horizontalAdvance(line));
     QStyle *style = b->style();
     const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
     const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
     b->setMinimumWidth(text + 2 * frame + 2 * margin + 2);
+    if (keyHeight < 0)
+        keyHeight = b->property("keyHeight").toInt();
+    b->setProperty("keyHeight", keyHeight);
+    b->setMinimumHeight(qMax(keyHeight, lines.size() > 1 ? b->sizeHint().height() : 0));
 }
 
 // A counter as narrow as its widest count in its font (every digit as wide
@@ -105,8 +111,7 @@ ButtonPanelForm::ButtonPanelForm(Module module, QWidget *parent)
                 b->setCheckable(false);
                 b->setFocusPolicy(Qt::NoFocus);
                 b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
-                b->setMinimumHeight(kKeyHeight);
-                keepTextWidth(b);
+                keepTextWidth(b, kKeyHeight);
                 m_indicators[k] = b;
                 grid->addWidget(b, r++, c);
                 if (key.counter) {
@@ -150,8 +155,7 @@ void ButtonPanelForm::setScale(qreal scale)
     for (QPushButton *b : qAsConst(m_indicators)) {
         if (!b)
             continue;
-        b->setMinimumHeight(qMax(12, qRound(kKeyHeight * scale)));
-        keepTextWidth(b);
+        keepTextWidth(b, qMax(12, qRound(kKeyHeight * scale)));
     }
     for (QSpinBox *s : qAsConst(m_counters)) {
         if (s)

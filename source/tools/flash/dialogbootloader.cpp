@@ -181,7 +181,12 @@ void DialogBootloader::showHardwareInfo(const HARDWARE_INFO &info)
         tr("               产品型号:------> %1").arg(field(info.ProductModel, sizeof info.ProductModel)),
         tr("               生产日期:------> %1").arg(field(info.ProductionDate, sizeof info.ProductionDate)),
         tr("               主芯片型号:----> %1").arg(field(info.ChipModel, sizeof info.ChipModel)),
-        tr("               硬件版本号:----> %1").arg(info.HardwareVersion),
+        // The version's three high bytes: 0x02010000 is 2.1.0.
+        tr("               硬件版本号:----> %1")
+            .arg(QStringLiteral("%1.%2.%3")
+                     .arg(info.HardwareVersion >> 24)
+                     .arg((info.HardwareVersion >> 16) & 0xFF)
+                     .arg((info.HardwareVersion >> 8) & 0xFF)),
         tr("               CAN通道数:-----> %1").arg(info.CANChannels),
         tr("               LIN通道数:-----> %1").arg(info.LINChannels),
         tr("               EEPROM容量:----> %1").arg(QStringLiteral("%1 KByte").arg(info.EEPROMSizeKB)),

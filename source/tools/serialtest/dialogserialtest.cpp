@@ -838,8 +838,8 @@ int DialogSerialTest::capturePrecision() const
 void DialogSerialTest::initPlot(QCustomPlot *plot)
 {
     plot->clearGraphs();
-    plot->yAxis->setLabel(QStringLiteral("Voltage(V)"));
-    plot->xAxis->setLabel(QStringLiteral("Time(ms)"));
+    plot->yAxis->setLabel(tr("电压(V)"));
+    plot->xAxis->setLabel(tr("时间(ms)"));
     plot->xAxis->grid()->setVisible(true);
     plot->yAxis->grid()->setVisible(true);
     for (int k = 0; k < 2; ++k) {

@@ -119,6 +119,8 @@ void DialogCANSerialConfig::buildForm()
         a->setObjectName(QLatin1String(all));
         auto *n = new QPushButton(tr("反选"), box);
         n->setObjectName(QLatin1String(none));
+        // It clears every row (it does not invert): its tip says so.
+        n->setToolTip(tr("取消所有行的勾选"));
         h->addStretch();
         h->addWidget(a);
         h->addWidget(n);

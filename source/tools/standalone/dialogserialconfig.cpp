@@ -96,6 +96,8 @@ void DialogSerialConfig::buildForm()
     };
     QPushButton *all = button("pushButtonSelectAll", tr("全选"));
     QPushButton *none = button("pushButtonUnSelectAll", tr("反选"));
+    // It clears every row (it does not invert): its tip says so.
+    none->setToolTip(tr("取消所有行的勾选"));
     bh->addStretch();
     QPushButton *read = button("pushButtonRead", tr("读出"));
     QPushButton *write = button("pushButtonWrite", tr("写入"));

@@ -27,6 +27,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -139,7 +140,9 @@ void FormLINUDS::buildForm()
 
     auto *right = new QWidget(splitter);
     auto *v = new QVBoxLayout(right);
-    auto *editor = new QHBoxLayout;
+    // The PDU boxes in two rows, each taking what its row leaves: in one
+    // row beside the choices and buttons they kept a few characters.
+    auto *editor = new QGridLayout;
     m_requestPdu = new QLineEdit(right);
     m_requestPdu->setObjectName(QStringLiteral("lineEditRequestPDU"));
     m_inhibit = new QComboBox(right);
@@ -150,20 +153,25 @@ void FormLINUDS::buildForm()
     m_check = new QComboBox(right);
     m_check->setObjectName(QStringLiteral("comboBoxCheckResponse"));
     m_check->addItems({tr("否"), tr("是")});
-    editor->addWidget(new QLabel(tr("  请求PDU："), right));
-    editor->addWidget(m_requestPdu, 2);
-    editor->addWidget(new QLabel(tr("抑制响应："), right));
-    editor->addWidget(m_inhibit);
-    editor->addWidget(new QLabel(tr("  响应PDU："), right));
-    editor->addWidget(m_responsePdu, 2);
-    editor->addWidget(new QLabel(tr("校验响应："), right));
-    editor->addWidget(m_check);
+    // Room for a request of a few dozen bytes typed in hex.
+    const int pduWidth = m_requestPdu->fontMetrics().horizontalAdvance(QStringLiteral("00 ")) * 24;
+    m_requestPdu->setMinimumWidth(pduWidth);
+    m_responsePdu->setMinimumWidth(pduWidth);
+    editor->addWidget(new QLabel(tr("  请求PDU："), right), 0, 0);
+    editor->addWidget(m_requestPdu, 0, 1);
+    editor->addWidget(new QLabel(tr("抑制响应："), right), 0, 2);
+    editor->addWidget(m_inhibit, 0, 3);
+    editor->addWidget(new QLabel(tr("  响应PDU："), right), 1, 0);
+    editor->addWidget(m_responsePdu, 1, 1);
+    editor->addWidget(new QLabel(tr("校验响应："), right), 1, 2);
+    editor->addWidget(m_check, 1, 3);
     m_addToList = new QPushButton(tr("添加到列表"), right);
     m_addToList->setObjectName(QStringLiteral("pushButtonAddToList"));
     m_send = new QPushButton(tr("立即发送"), right);
     m_send->setObjectName(QStringLiteral("pushButtonSend"));
-    editor->addWidget(m_addToList);
-    editor->addWidget(m_send);
+    editor->addWidget(m_addToList, 0, 4);
+    editor->addWidget(m_send, 1, 4);
+    editor->setColumnStretch(1, 1);
     v->addLayout(editor);
 
     m_table = new QTableView(right);

@@ -83,7 +83,13 @@ void ColorTextDelegate::paintPlainCell(QPainter *painter, const QRect &rect, con
     painter->setFont(font);
     const int g = int(qMin<quint32>(row.greyLevel, 255));
     painter->setPen(QColor(g, g, g));
-    painter->drawText(rect, kTextFlags, text);
+    // Within its cell: a longer text ends in an ellipsis instead of running
+    // over the next cells.
+    const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width());
+    painter->save();
+    painter->setClipRect(rect);
+    painter->drawText(rect, kTextFlags, shown);
+    painter->restore();
 }
 
 void ColorTextDelegate::paintDataCell(QPainter *painter, const QRect &rect, const ColorTextRow &row,

@@ -574,6 +574,11 @@ void TestAppDialogs::aboutText()
     child<QPushButton>(dialog, "pushButtonAboutQt")->click();
     QCOMPARE(prompter.prompts().size(), 1);
     QCOMPARE(prompter.prompts().first().title, QStringLiteral("关于Qt"));
+    // Qt's version, and what Qt is in the interface's words.
+    const QString aboutQt = prompter.prompts().first().text;
+    QVERIFY2(aboutQt.contains(QLatin1String(QT_VERSION_STR)), qPrintable(aboutQt));
+    QVERIFY2(aboutQt.contains(QStringLiteral("跨平台应用程序开发")), qPrintable(aboutQt));
+    QVERIFY2(!aboutQt.contains(QLatin1String("toolkit")), qPrintable(aboutQt));
     child<QPushButton>(dialog, "pushButton")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }

@@ -201,6 +201,7 @@ private slots:
     void mainWindowAndCANView();
     void dialogs_data();
     void dialogs();
+    void channelDialogsOneTitle();
     void signalDisplays();
     void chineseQtTexts();
     void oneNamePerText();
@@ -307,6 +308,18 @@ void TestEnglish::dialogs()
     TextWalker texts;
     texts.widget(dialog.get());
     QVERIFY2(texts.found.isEmpty(), qPrintable(texts.found.join(QLatin1Char('\n'))));
+}
+
+void TestEnglish::channelDialogsOneTitle()
+{
+    // The channel dialog of every adapter kind has one name (the dock adds
+    // the device and channel after it).
+    const DEV_STATE dev = demoDevice();
+    const std::unique_ptr<QDialog> dialogs[] = {std::make_unique<DialogDeviceSetting>(dev, 0),
+                                                std::make_unique<DialogCANChSetting>(dev, 0),
+                                                std::make_unique<DialogInit>(dev, 0)};
+    for (const auto &d : dialogs)
+        QCOMPARE(d->windowTitle(), QStringLiteral("Device Settings"));
 }
 
 void TestEnglish::signalDisplays()

@@ -141,6 +141,8 @@ private slots:
     void imagesResolve();
     void ncanEventsInEnglish();
     void linUdsWithoutMaster();
+    void udsPduBoxesHoldARequest_data();
+    void udsPduBoxesHoldARequest();
     void startChannels();
     void viewsPast100Seconds();
     void canLinPairsOneAdapter();
@@ -256,6 +258,34 @@ void TestEnglishLayout::linUdsWithoutMaster()
         QCOMPARE(shown, QStringLiteral("No LIN channel runs as master"));
     else
         QVERIFY(!shown.isEmpty());
+}
+
+void TestEnglishLayout::udsPduBoxesHoldARequest_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("CAN") << QStringLiteral("CANBusUDS_triggered");
+    QTest::newRow("LIN") << QStringLiteral("LINUDSSend_triggered");
+}
+
+void TestEnglishLayout::udsPduBoxesHoldARequest()
+{
+    // The request and response boxes of a UDS window, at the size it opens
+    // with, show a request of 16 bytes typed in hex.
+    QFETCH(QString, entry);
+    QStringList narrow;
+    QVERIFY(HubWindows::open(session->main(), HubWindows::entry(entry), [&](const HubWindows::Window &w) {
+        Layout::sizeAsOnTheScreen(w.widget);
+        Layout::settleSizing(w.widget);
+        for (const char *name : {"lineEditRequestPDU", "lineEditResponsePDU"}) {
+            auto *box = w.widget->findChild<QLineEdit *>(QLatin1String(name));
+            QVERIFY2(box, name);
+            const int needs = box->fontMetrics().horizontalAdvance(QStringLiteral("00 ").repeated(16));
+            if (box->width() < needs)
+                narrow << QStringLiteral("%1: %2 px, needs %3").arg(QLatin1String(name)).arg(box->width()).arg(needs);
+        }
+        w.widget->close();
+    }));
+    QVERIFY2(narrow.isEmpty(), qPrintable(narrow.join(QLatin1Char('\n'))));
 }
 
 void TestEnglishLayout::startChannels()

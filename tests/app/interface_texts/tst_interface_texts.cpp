@@ -22,6 +22,7 @@
 #include "buttonmodules.h"
 #include "hubwindows.h"
 #include "mainwindow.h"
+#include "qcustomplot.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "startup.h"
@@ -244,6 +245,12 @@ private:
                 || combo->objectName().contains(QLatin1String("Channel"));
             for (int i = 0; i < combo->count() && !fonts && !data; ++i)
                 add(at + QStringLiteral(" entry"), combo->itemText(i));
+        }
+        if (auto *plot = qobject_cast<QCustomPlot *>(w)) {
+            for (QCPAxis *axis : {plot->xAxis, plot->yAxis, plot->xAxis2, plot->yAxis2}) {
+                if (axis && axis->visible())
+                    add(at + QStringLiteral(" axis"), axis->label());
+            }
         }
         if (auto *tree = qobject_cast<QTreeWidget *>(w)) {
             for (int c = 0; c < tree->columnCount(); ++c)
@@ -582,8 +589,11 @@ void TestInterfaceTexts::traceFormatNames()
 }
 
 // A menu entry names the window it opens as the window's title does: the
-// title holds the entry's words (the menus give the bus, "Send CAN Data" /
-// "Normal Send", so "CAN Normal Send" is the same name).
+// title holds the entry's words, each whole (the menus give the bus, "Send
+// CAN Data" / "Normal Send", so "CAN Normal Send" is the same name; a view's
+// entry adds "New" to the view's name). Entries of one text under several
+// menus ("Data Playback" of CAN, LIN and ELINS) open windows named alike:
+// all of them name their bus, or none does.
 void TestInterfaceTexts::menuEntriesNameTheirWindows()
 {
     if (kChinese)
@@ -617,34 +627,73 @@ void TestInterfaceTexts::menuEntriesNameTheirWindows()
     }
     QVERIFY(menuText.size() > 20);
 
+    // The words of a name, in lower case; a hyphen joins ("UART-CAN").
+    const auto wordsOf = [](const QString &text) {
+        QStringList words;
+        static const QRegularExpression word(QStringLiteral("[A-Za-z0-9][A-Za-z0-9+&/-]*"));
+        auto it = word.globalMatch(text);
+        while (it.hasNext())
+            words << it.next().captured(0).toLower();
+        return words;
+    };
     QStringList differ;
+    QHash<QString, QStringList> sameEntry; // entry text -> openers
+    QHash<QString, QStringList> extraWords; // opener -> title words beyond the entry's
     for (const HubWindows::Entry &e : HubWindows::entries()) {
-        if (e.isView() || !entryText.contains(e.name))
+        if (!entryText.contains(e.name))
             continue;
         QString title;
         HubWindows::open(main, e, [&](const HubWindows::Window &w) {
-            title = w.widget->windowTitle();
-            if (!w.modal)
+            title = w.dock ? w.dock->windowTitle() : w.widget->windowTitle();
+            if (w.dock)
+                w.dock->close();
+            else if (!w.modal)
                 w.widget->close();
         });
         // A qualifier in brackets ("(Custom Protocol)") tells entries apart
-        // that open windows of one name.
-        const QString said = QString(entryText.value(e.name))
-                                 .remove(QStringLiteral("..."))
-                                 .remove(QRegularExpression(QStringLiteral("\\([^)]*\\)")))
-                                 .trimmed();
+        // that open windows of one name; a view's number is no name.
+        QString said = QString(entryText.value(e.name))
+                           .remove(QStringLiteral("..."))
+                           .remove(QRegularExpression(QStringLiteral("\\([^)]*\\)")))
+                           .trimmed();
+        if (e.isView())
+            said.remove(QRegularExpression(QStringLiteral("^New ")));
         QString shown = title;
         shown.remove(QStringLiteral("[*]"));
-        const auto holds = [&shown](const QString &words) {
-            bool all = !words.isEmpty();
-            for (const QString &word : words.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-                all = all && shown.contains(word, Qt::CaseInsensitive);
+        const QStringList titleWords = wordsOf(shown);
+        const auto holds = [&titleWords, &wordsOf](const QString &words) {
+            const QStringList list = wordsOf(words);
+            bool all = !list.isEmpty();
+            for (const QString &word : list)
+                all = all && titleWords.contains(word);
             return all;
         };
         // A window of pages is named after the menu that holds its pages
         // ("Send CAN Data" for "Send CAN Data" / "Normal Send").
         if (!holds(said) && !holds(menuTitle.value(e.name))) {
             differ << QStringLiteral("%1: menu \"%2\", window \"%3\"").arg(e.name, menuText.value(e.name), title);
+            qWarning().noquote() << "named otherwise:" << differ.last();
+        }
+        QStringList extra;
+        for (const QString &w : titleWords) {
+            if (!wordsOf(said).contains(w) && !w.contains(QRegularExpression(QStringLiteral("^[0-9]+$"))))
+                extra << w;
+        }
+        sameEntry[entryText.value(e.name)].append(e.name);
+        extraWords.insert(e.name, extra);
+    }
+    for (auto it = sameEntry.cbegin(); it != sameEntry.cend(); ++it) {
+        if (it.value().size() < 2)
+            continue;
+        int naming = 0;
+        for (const QString &opener : it.value())
+            naming += extraWords.value(opener).isEmpty() ? 0 : 1;
+        if (naming != 0 && naming != it.value().size()) {
+            QStringList titles;
+            for (const QString &opener : it.value())
+                titles << QStringLiteral("%1 (%2)").arg(menuText.value(opener), extraWords.value(opener).join(QLatin1Char(' ')));
+            differ << QStringLiteral("\"%1\": some windows name more than the entry, some do not: %2")
+                          .arg(it.key(), titles.join(QStringLiteral("; ")));
             qWarning().noquote() << "named otherwise:" << differ.last();
         }
     }

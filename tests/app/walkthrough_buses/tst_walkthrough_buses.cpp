@@ -225,20 +225,12 @@ private slots:
             QVERIFY2(answers.contains(QLatin1String(positive)),
                      qPrintable(QStringLiteral("no answer %1 among %2").arg(QLatin1String(positive), answers.values().join(' '))));
 
-        if (!screenshotDir().isEmpty()) {
-            // The send window above the view, as they stand on a screen.
-            window->resize(1500, 520);
-            DocPictures::letRunFor(500);
-            const QPixmap send = window->grab();
-            const QPixmap trace = view->grab();
-            QPixmap both(qMax(send.width(), trace.width()), send.height() + trace.height());
-            both.fill(Qt::white);
-            QPainter p(&both);
-            p.drawPixmap(0, 0, send);
-            p.drawPixmap(0, send.height(), trace);
-            p.end();
-            QVERIFY(both.save(screenshotDir() + "/kwpview.png"));
-        }
+        // The send window above the view taken out of the main window, one
+        // as wide as the other, as they stand on a screen.
+        window->resize(1500, 520);
+        DocPictures::floatView(view, QSize(1500, 500));
+        DocPictures::letRunFor(500);
+        QVERIFY(DocPictures::save({window, view}, "kwpview.png"));
         window->close();
     }
 
@@ -451,13 +443,16 @@ private slots:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(readAnswered(), 10000);
-        if (!screenshotDir().isEmpty()) {
+        {
             // Taken while the list still runs, so the view fills again
             // after the change of its channel.
             view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(2);
             view->controller()->updateAction()->trigger();
             DocPictures::letRunFor(2600);
-            QVERIFY(w->grab().save(screenshotDir() + "/ncanview.png"));
+            // The view taken out of the main window, wide enough for every
+            // column.
+            DocPictures::floatView(view, QSize(1580, 700));
+            QVERIFY(DocPictures::save(view, "ncanview.png"));
         }
         page->listSendButton()->click();
         window->close();
@@ -477,10 +472,10 @@ private slots:
             d->findChild<QPushButton *>(QStringLiteral("pushButtonDetectSensorType"))->click();
             QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 8000);
             detected = done.first().at(0).toInt() == int(SentSensorDetector::Found);
-            if (!screenshotDir().isEmpty()) {
-                DocPictures::letRunFor(300);
-                QVERIFY(form->grab().save(screenshotDir() + "/sentsetting.png"));
-            }
+            // Judged as a reader sees it, drawn when pictures are wanted
+            // (a failure is found by cleanup()).
+            DocPictures::letRunFor(300);
+            DocPictures::save(form, "sentsetting.png");
         });
         QVERIFY(detected);
         QTRY_VERIFY(onlyView<FormSentView>(w, Hub::ViewKind::SENT));
@@ -489,10 +484,10 @@ private slots:
         QCOMPARE(view->model()->getRowData(0).value(2), QStringLiteral("Fast Channel Frame"));
         view->controller()->updateAction()->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(view->slowTable()->rowCount() >= 3, 8000);
-        if (!screenshotDir().isEmpty()) {
+        {
             view->waveAction()->trigger();
             DocPictures::letRunFor(6000); // a CRC error comes every five seconds
-            QVERIFY(w->grab().save(screenshotDir() + "/sentview.png"));
+            QVERIFY(DocPictures::save(w, "sentview.png"));
         }
     }
 

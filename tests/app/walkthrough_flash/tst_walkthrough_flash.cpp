@@ -591,7 +591,9 @@ private slots:
         prompter->setDefaultAnswer(QMessageBox::Yes);
         QVERIFY(startProgram(kBoot));
         QTRY_VERIFY_WITH_TIMEOUT(prompter->texts().contains(QStringLiteral("Firmware updated!")), 30000);
-        QCOMPARE(prompter->texts().first(), QStringLiteral("A newer firmware exists for this device. Update it?"));
+        // The offer names the adapter and both versions (as the README quotes it).
+        QCOMPARE(prompter->texts().first(), QStringLiteral("A newer firmware exists for this device. Update it?\nDevice: "
+                                                           "KQV0503-[53810203], firmware: v1.8.1, new firmware: v1.9.0"));
         QCOMPARE(podsim::adapterBootState(kBoot).firmwareVersion, 0x01090000u);
         QVERIFY(podsim::adapterBootState(kBoot).present);
         QVERIFY(menuAction(w, {QStringLiteral("Tools"), QStringLiteral("Adapter Firmware Update")}));

@@ -833,6 +833,7 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(answered(), 10000);
         view->parentWidget()->raise();
+        DocPictures::floatView(view, QSize(window->width(), 560));
         QVERIFY(DocPictures::save({window, view}, "linsend.png"));
         listSend->click();
         window->close();

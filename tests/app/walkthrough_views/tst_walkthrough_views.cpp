@@ -50,6 +50,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QtTest>
 
 #include <memory>
@@ -456,7 +458,15 @@ private slots:
         QVERIFY2(differ.isEmpty(), qPrintable(differ));
         reader->parentWidget()->raise();
         DocPictures::floatView(reader, QSize(1500, 790));
-        QVERIFY(DocPictures::save(reader, "canview_blf.png"));
+        // The summary the view gave when the file was read, above it.
+        // (The file named as it was chosen, without the test's folder.)
+        QString toldText = summary;
+        toldText.replace(QFileInfo(blf).absolutePath() + QLatin1Char('/'), QString());
+        QMessageBox told(QMessageBox::Information, prompter->prompts().last().title, toldText);
+        told.setWindowModality(Qt::NonModal);
+        told.show();
+        QVERIFY(DocPictures::save({&told, reader}, "canview_blf.png"));
+        told.close();
     }
 
     // "Auto save" of a running CAN view: the dialog names the view and its
@@ -700,8 +710,11 @@ private slots:
         QVERIFY2(period >= 0.015 && period < 0.5, qPrintable(QString::number(period)));
         QVERIFY2(rowsText(partner->model(), frame).contains(QStringLiteral("|Receive|")),
                  qPrintable(rowsText(partner->model(), frame)));
+        // The send window above the view taken out of the main window, one
+        // as wide as the other.
         window->resize(qMin(window->width(), 1560), window->height());
         view->parentWidget()->raise();
+        DocPictures::floatView(view, QSize(window->width(), 560));
         QVERIFY(DocPictures::save({window, view}, "cansend.png"));
         window->close();
         noPrompts();

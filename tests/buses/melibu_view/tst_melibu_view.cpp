@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QtTest>
 
 #include <cstring>
@@ -169,6 +171,48 @@ private slots:
         view.on_gotNewData(kHandle, 0, traffic(3, 0));
         view.on_gotNewData(kHandle, 1, traffic(4, 1));
         QCOMPARE(view.model()->getMsgNum(), qint64(7));
+    }
+
+    // A long trace (rows numbered past 10,000, recorded from 100 s on) in
+    // a view of a usual width, in Chinese: the cells of the rows in view
+    // show whole (a cut cell tells its text as a tool tip), but the data
+    // bytes, which may be longer than a column.
+    void longTraceShowsWhole()
+    {
+        FormMeLiBuView view({device()}, 1);
+        view.resize(1100, 500);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
+        for (int k = 0; k < 12; ++k)
+            view.on_gotNewData(kHandle, 0, traffic(1000, 0, 100000 + 1000 * k));
+        QTRY_COMPARE(view.model()->getMsgNum(), qint64(12000));
+        auto *tree = view.findChild<QTreeView *>();
+        QVERIFY(tree);
+        // Scrolled to the end of the trace, as a user does.
+        auto *bar = view.findChild<QScrollBar *>(QStringLiteral("verticalScrollBar"));
+        QVERIFY(bar);
+        const auto atEnd = [&] {
+            view.controller()->refreshTick();
+            bar->setValue(bar->maximum());
+            const QModelIndex top = tree->indexAt(QPoint(1, 1));
+            return top.isValid() && top.data().toString().toInt() > 10000;
+        };
+        QTRY_VERIFY(atEnd());
+        const int data = view.model()->dataColumn();
+        QStringList cut;
+        for (int y = 1; y < tree->viewport()->height(); y += tree->sizeHintForRow(0)) {
+            const QModelIndex row = tree->indexAt(QPoint(1, y));
+            for (int c = 0; row.isValid() && c < tree->model()->columnCount(); ++c) {
+                const QModelIndex cell = row.sibling(row.row(), c);
+                if (c != data && !tree->isColumnHidden(c) && !cell.data(Qt::ToolTipRole).isNull())
+                    cut << QStringLiteral("%1: \"%2\" (%3 px)")
+                               .arg(tree->model()->headerData(c, Qt::Horizontal).toString(), cell.data().toString())
+                               .arg(tree->columnWidth(c));
+            }
+        }
+        cut.removeDuplicates();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     // Save CSV with hidden columns and .mlbdat; open the .mlbdat in a second

@@ -50,6 +50,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <atomic>
@@ -870,12 +871,12 @@ private slots:
         t->stopAndWait(5000);
     }
 
-    // A view narrower than its columns' start widths shows every column
-    // with its title whole: the columns give way (the data no further than
-    // its floor, the widest value first); a cut cell tells its text as a
-    // tooltip, a column the user sized keeps its width, and a wide view
-    // gives the columns their start widths again.
-    void columnsGiveWayToShowEveryTitle()
+    // A view narrower than its columns' start widths keeps every column
+    // whole, its title and its values: the data gives way down to its
+    // floor, then the titles' air, and the view scrolls sideways to the
+    // rest; a column the user sized keeps its width, and a wide view gives
+    // the columns their start widths again.
+    void columnsKeepTitlesAndValues()
     {
         FormSentView view({device(0x1, 0x80, 20)}, 12, nullptr);
         view.resize(2400, 600);
@@ -908,32 +909,35 @@ private slots:
         QVERIFY(type > 0 && direction > 0 && data > 0);
 
         const int frame = view.width() - tree->viewport()->width();
+        // Every title whole, and every cell in view but the data's: no
+        // cell tells a cut text as its tooltip.
         const auto checkShown = [&](const char *where) {
-            int at = 0;
-            for (int c = 0; c < count; ++c) {
+            for (int c = 0; c < count; ++c)
                 QVERIFY2(header->sectionSize(c) >= titleOf(c), qPrintable(QStringLiteral("%1: column %2").arg(where).arg(c)));
-                at += c + 1 < count ? header->sectionSize(c) : 0;
+            for (int r = 0; r < view.model()->rowCount(); ++r) {
+                for (int c = 0; c < count; ++c) {
+                    const QModelIndex cell = view.model()->index(r, c);
+                    QVERIFY2(c == data || cell.data(Qt::ToolTipRole).isNull(),
+                             qPrintable(QStringLiteral("%1: \"%2\" cut in column %3").arg(where, cell.data().toString()).arg(c)));
+                }
             }
-            QVERIFY2(tree->viewport()->width() - at >= titleOf(count - 1),
-                     qPrintable(QStringLiteral("%1: last column at %2 of %3").arg(where).arg(at).arg(tree->viewport()->width())));
         };
         view.resize((starts + least) / 2 + frame, 600);
         QTRY_COMPARE(tree->viewport()->width(), (starts + least) / 2);
         checkShown("half way");
         // A frame's nibbles stay in view (the data's floor).
         QCOMPARE(header->sectionSize(data), start.at(data));
-        // A column of words keeps them whole while others have room to give.
+        // A column of words keeps them whole.
         const QFontMetrics cells(view.model()->cellFont());
         for (const QString &word : {QStringLiteral("发送"), QStringLiteral("接收")})
             QVERIFY(header->sectionSize(direction) > cells.horizontalAdvance(word));
 
-        // Down to the titles: a cut cell's whole text as its tooltip.
+        // Narrower still: the columns stay whole and the view scrolls.
         view.resize(least + 60 + frame, 600);
         QTRY_COMPARE(tree->viewport()->width(), least + 60);
         checkShown("titles");
-        const QModelIndex cell = view.model()->index(0, type);
-        QVERIFY(cells.horizontalAdvance(cell.data().toString()) > header->sectionSize(type));
-        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), cell.data().toString());
+        QVERIFY(tree->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(cells.horizontalAdvance(view.model()->index(0, type).data().toString()) <= header->sectionSize(type));
 
         // The user's width stays; a wide view: the start widths again.
         tree->setColumnWidth(direction, 150);

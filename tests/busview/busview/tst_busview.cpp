@@ -71,6 +71,8 @@ private slots:
     void repeatedCellsLookTheSame();
     void tableInOnePassLooksAsCellByCell();
     void cutCellTellsItsWholeText();
+    void fittingCellPaintedWhole_data();
+    void fittingCellPaintedWhole();
 };
 
 void TestBusView::appendReadAndCache()
@@ -694,6 +696,53 @@ void TestBusView::cutCellTellsItsWholeText()
     QVERIFY(model.index(1, 1).data(Qt::ToolTipRole).isNull()); // no room told
     model.setColumnRoom(2, dataWidth);
     QVERIFY(model.index(1, 2).data(Qt::ToolTipRole).isNull());
+}
+
+void TestBusView::fittingCellPaintedWhole_data()
+{
+    QTest::addColumn<QString>("family");
+    // The interface's monospace fonts: the Chinese one holds CJK glyphs
+    // too, so its average character is wider than its ASCII glyphs.
+    QTest::newRow("latin") << QStringLiteral("DejaVu Sans Mono");
+    QTest::newRow("cjk") << QStringLiteral("Noto Sans Mono CJK SC");
+}
+
+void TestBusView::fittingCellPaintedWhole()
+{
+    // A cell as wide as its text by the measure its tool tip uses (the
+    // text's width and the cell's margins) paints the text whole: as when
+    // painted with room to spare, no ellipsis. One a character narrower
+    // ends in an ellipsis.
+    QFETCH(QString, family);
+    QFont font(family);
+    font.setStyleHint(QFont::TypeWriter);
+    if (QFontInfo(font).family() != family)
+        QSKIP("the font is not installed (tools/install-deps.sh)");
+    QStandardItemModel model(1, 3);
+    const QStringList texts{QStringLiteral("137.937464"), QStringLiteral("0x18FF0102"), QStringLiteral("10 [50]")};
+    for (int c = 0; c < texts.size(); ++c)
+        model.setData(model.index(0, c), texts.at(c));
+    TraceRowDelegate delegate;
+    delegate.setCellFont(font);
+    const QFontMetrics fm(font);
+    const auto paint = [&](int column, int width) {
+        QImage shot(width, 24, QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::white);
+        QPainter p(&shot);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, width, 24);
+        delegate.paint(&p, option, model.index(0, column));
+        return shot;
+    };
+    const int margins = -TraceRowDelegate::textRoom(0);
+    for (int c = 0; c < texts.size(); ++c) {
+        const int fits = fm.horizontalAdvance(texts.at(c)) + margins;
+        const QImage roomy = paint(c, 400).copy(0, 0, fits, 24);
+        QVERIFY2(maxChannelDifference(paint(c, fits), roomy) <= 12, qPrintable(texts.at(c)));
+        QCOMPARE(delegate.shownText(texts.at(c), TraceRowDelegate::textRoom(fits)), texts.at(c));
+        const int narrower = fits - fm.horizontalAdvance(QLatin1Char('0'));
+        QVERIFY2(maxChannelDifference(paint(c, narrower), roomy.copy(0, 0, narrower, 24)) > 12, qPrintable(texts.at(c)));
+    }
 }
 
 FERRO_TEST_MAIN(TestBusView)

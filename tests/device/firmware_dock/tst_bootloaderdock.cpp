@@ -141,7 +141,12 @@ void TestBootloaderDock::offersNewerFirmwareAfterScan()
     ScriptedPrompter prompter(QMessageBox::Yes);
     DialogDeviceManage dock({}, nullptr);
     QVERIFY(waitForPrompts(prompter, 2));
-    QCOMPARE(prompter.prompts().at(0).text, QStringLiteral("当前设备有新版本的固件，是否进行固件更新？"));
+    // The offer names the adapter and both versions.
+    const QString offer = prompter.prompts().at(0).text;
+    QVERIFY2(offer.startsWith(QStringLiteral("当前设备有新版本的固件，是否进行固件更新？\n设备：")), qPrintable(offer));
+    QVERIFY2(offer.contains(QStringLiteral("-[%1]").arg(quint32(kFd), 8, 16, QLatin1Char('0')).toUpper()), qPrintable(offer));
+    QVERIFY2(offer.contains(QStringLiteral("当前固件：v")), qPrintable(offer));
+    QVERIFY2(offer.endsWith(QStringLiteral("新固件：v1.9.3")), qPrintable(offer));
     QCOMPARE(prompter.prompts().at(0).buttonTexts.values(),
              (QList<QString>{QStringLiteral("更新"), QStringLiteral("不更新"), QStringLiteral("不再提示")}));
     QCOMPARE(prompter.prompts().at(1).title, QStringLiteral("消息"));

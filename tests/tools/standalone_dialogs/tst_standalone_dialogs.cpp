@@ -621,6 +621,8 @@ void TestStandaloneDialogs::selectButtonsAndColumns()
         child<QPushButton>(d, "pushButtonWrite")->click();
         QCOMPARE(prompter.texts().size(), 1);
         QCOMPARE(stored(handle, c.key).size(), c.rows * kEntrySize);
+        // "反选" clears every row, and its tip names what it does.
+        QCOMPARE(child<QPushButton>(d, c.none)->toolTip(), QStringLiteral("取消所有行的勾选"));
         child<QPushButton>(d, c.none)->click();
         for (int r = 0; r < t->rowCount(); ++r)
             QVERIFY(!checked(t, r));

@@ -13337,14 +13337,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished">设置</translation>
     </message>
     <message>
-        <source>硬件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>顺序</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>停止</source>
         <translation type="unfinished">停止</translation>
     </message>

@@ -13398,14 +13398,6 @@ File name: %1</translation>
         <translation>Settings</translation>
     </message>
     <message>
-        <source>硬件</source>
-        <translation>Adapter</translation>
-    </message>
-    <message>
-        <source>顺序</source>
-        <translation>sequential</translation>
-    </message>
-    <message>
         <source>停止</source>
         <translation>Stop</translation>
     </message>

@@ -116,7 +116,7 @@ void DialogIPConfig::readConfig(qint32 handle)
     std::memset(&config, 0, sizeof config);
     const int ret = DEV_ReadIpConfig(handle, &config);
     if ((ret & 0xFF) == 0) {
-        qCDebug(logAdapter) << "DEV_ReadIpConfig ret =" << ret;
+        qCWarning(logAdapter) << "Reading the IP configuration failed:" << ret;
         return;
     }
     if (config.StaticIP > 1)
@@ -152,7 +152,7 @@ void DialogIPConfig::on_pushButtonWrite_clicked()
     if ((ret & 0xFF) != 0) {
         Prompter::information(this, tr("提示"), tr("写入IP地址信息成功！"));
     } else {
-        qWarning() << "DEV_WriteIpConfig ret =" << ret;
+        qCWarning(logAdapter) << "Writing the IP configuration failed:" << ret;
         Prompter::warning(this, tr("警告"), tr("写入IP地址信息失败！"));
     }
 }

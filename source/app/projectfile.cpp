@@ -71,12 +71,12 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes)
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << "Project: cannot write" << path << ":" << file.errorString();
+        qCWarning(logData).noquote() << "Project: cannot write" << path << ":" << file.errorString();
         return false;
     }
     QString problem = QStringLiteral("incomplete write");
     if (file.write(bytes) != bytes.size() || !SafeFile::commit(file, &problem)) {
-        qWarning().noquote() << "Project: cannot write" << path << ":" << problem;
+        qCWarning(logData).noquote() << "Project: cannot write" << path << ":" << problem;
         return false;
     }
 
@@ -495,7 +495,8 @@ bool ProjectFile::stageEntries(const Contents &contents, const QString &folder, 
             // Only settings belong in the configuration folder: a library or
             // any other file placed there could be loaded by a setting that
             // names it.
-            qWarning().noquote() << "Project: settings file name" << e.name << "is not a plain \"*.ini\" name, skipped";
+            qCWarning(logData).noquote() << "Project: settings file name" << e.name
+                                         << "is not a plain \"*.ini\" name, skipped";
             continue;
         }
         if (e.data.isEmpty() || e.size == 0)
@@ -505,7 +506,7 @@ bool ProjectFile::stageEntries(const Contents &contents, const QString &folder, 
     }
     for (const ExtraEntry &e : contents.extraFiles) {
         if (!isPlainFileName(e.name)) {
-            qWarning().noquote() << "Project: extra file name" << e.name << "is not a plain file name, skipped";
+            qCWarning(logData).noquote() << "Project: extra file name" << e.name << "is not a plain file name, skipped";
             continue;
         }
         if (!e.path.isEmpty() && QFileInfo::exists(e.path))
@@ -585,7 +586,8 @@ bool ProjectFile::saveProjectToFile(const QString &path)
     for (const QString &name : iniNames) {
         QByteArray bytes;
         if (!readWholeFile(configDir + name, &bytes)) {
-            qWarning().noquote() << "Project: settings file" << configDir + name << "unreadable, saved without data";
+            qCWarning(logData).noquote() << "Project: settings file" << configDir + name
+                                         << "unreadable, saved without data";
             bytes.clear();
         }
         configFiles.append(qMakePair(name, bytes));
@@ -602,7 +604,7 @@ bool ProjectFile::saveProjectToFile(const QString &path)
         Extra e{extraPath, QByteArray()};
         if (!readWholeFile(extraPath, &e.bytes)) {
             // Storing nothing for it would restore a wrong (empty) file.
-            qWarning().noquote() << "Project: file" << extraPath << "unreadable, left out of the project";
+            qCWarning(logData).noquote() << "Project: file" << extraPath << "unreadable, left out of the project";
             continue;
         }
         extras.append(e);
@@ -656,7 +658,7 @@ bool ProjectFile::saveProjectToFile(const QString &path)
     }
 
     if (status != QSettings::NoError) {
-        qWarning().noquote() << "Project: saving" << path << "failed, settings status" << status;
+        qCWarning(logData).noquote() << "Project: saving" << path << "failed, settings status" << status;
         Prompter::warning(parent, tr("保存工程"), tr("工程文件保存失败：\n%1").arg(path));
         return false;
     }
@@ -767,7 +769,7 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
     if (ok)
         ok = stageEntries(contents, scratch->path(), &staged, &why);
     if (!ok) {
-        qWarning().noquote() << "Project: cannot load" << path << ":" << why;
+        qCWarning(logData).noquote() << "Project: cannot load" << path << ":" << why;
         if (limit)
             Prompter::warning(parent, tr("打开工程"), tr("工程文件超出可以恢复的范围，未加载：\n%1\n%2").arg(path, why));
         else
@@ -796,14 +798,14 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
     }
 
     if (contents.appVersion != QLatin1String(kAppVersion))
-        qCDebug(logData).noquote() << "Project AppVersion = " << contents.appVersion;
+        qCDebug(logData).noquote() << "Project written by program version" << contents.appVersion;
 
     m_host->stopAllChannels();
     m_host->closeAllViews();
 
     for (const StagedFile &f : qAsConst(staged.configFiles)) {
         if (!installStagedFile(f.staged, configDir + f.name))
-            qWarning().noquote() << "Project: cannot write" << configDir + f.name;
+            qCWarning(logData).noquote() << "Project: cannot write" << configDir + f.name;
     }
 
     if (!staged.extraFiles.isEmpty()) {
@@ -816,7 +818,7 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
             if (installStagedFile(f.staged, target))
                 restored.insert(f.name, target);
             else
-                qWarning().noquote() << "Project: cannot write" << target;
+                qCWarning(logData).noquote() << "Project: cannot write" << target;
         }
         repointFileKeys(restored);
     }
@@ -834,14 +836,14 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
     m_host->setPendingViews(pending, contents.layoutState);
     m_host->restoreViews(now);
     if (!contents.layoutState.isEmpty() && !m_host->restoreProjectLayout(contents.layoutState))
-        qWarning() << "Project: the window did not accept the saved layout";
+        qCWarning(logData) << "Project: the window did not accept the saved layout";
 
     m_host->rescanDevices();
     m_projectFilePath = path;
     qCInfo(logData).noquote() << "Project loaded from" << path;
     if (contents.viewCount > contents.views.size()) {
-        qWarning().noquote() << "Project:" << contents.viewCount << "views named, only the first"
-                             << contents.views.size() << "restored";
+        qCWarning(logData).noquote() << "Project:" << contents.viewCount << "views named, only the first"
+                                     << contents.views.size() << "restored";
         Prompter::warning(parent, tr("打开工程"),
                           tr("工程中有%1个视图，只恢复了前%2个。").arg(contents.viewCount).arg(contents.views.size()));
     }
@@ -870,6 +872,6 @@ void ProjectFile::repointFileKeys(const QMap<QString, QString> &restored)
         }
         s->sync();
         if (s->status() != QSettings::NoError)
-            qWarning().noquote() << "Project: cannot update file keys in" << configDir + fileName;
+            qCWarning(logData).noquote() << "Project: cannot update file keys in" << configDir + fileName;
     }
 }

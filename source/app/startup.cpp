@@ -261,14 +261,15 @@ bool loadAndInstallQtTranslator(QTranslator &translator, const QString &language
             return true;
         }
     }
-    qWarning().noquote() << "Qt's own translation" << file << "not found in" << folders.join(QStringLiteral(", "))
-                         << "- its dialogs and buttons stay English";
+    qCWarning(logData).noquote() << "Qt's own translation" << file << "not found in"
+                                 << folders.join(QStringLiteral(", "))
+                                 << "- its dialogs and buttons stay English";
     return false;
 }
 
 void warnConfigFolderUnusable(const QString &folder)
 {
-    qWarning() << "cannot create the configuration folder" << folder;
+    qCWarning(logWindow) << "cannot create the configuration folder" << folder;
     Prompter::warning(nullptr, QCoreApplication::translate("Startup", "提示"),
                       QCoreApplication::translate("Startup", "无法创建配置文件夹：\n%1")
                           .arg(QDir::toNativeSeparators(folder)));
@@ -348,9 +349,9 @@ int qMain(int argc, char **argv)
     // still running are locked and stay.
     removeStaleRecordFiles(dataCacheDir());
     for (const QString &problem : options.problems)
-        qWarning().noquote() << "FerrolyzerSettings.ini:" << problem;
+        qCWarning(logWindow).noquote() << "FerrolyzerSettings.ini:" << problem;
     // 12
-    qCDebug(logWindow) << "QCoreApplication::applicationDirPath() =" << QCoreApplication::applicationDirPath();
+    qCDebug(logWindow) << "Program folder:" << QCoreApplication::applicationDirPath();
     // 13-14
     QTranslator translator;
     loadAndInstallTranslator(translator, options.language);
@@ -362,7 +363,7 @@ int qMain(int argc, char **argv)
     } else {
         const QString problem = mainSettingsFileProblem();
         if (!problem.isEmpty()) {
-            qWarning().noquote() << "FerrolyzerSettings.ini:" << problem;
+            qCWarning(logWindow).noquote() << "FerrolyzerSettings.ini:" << problem;
             Prompter::warning(nullptr, QCoreApplication::translate("Startup", "提示"), problem);
         }
     }

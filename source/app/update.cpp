@@ -81,7 +81,7 @@ void Update::CheckUpdate()
         return;
     }
     if (!isAllowedDocumentUrl(url)) {
-        qWarning().noquote() << "update check skipped, address not allowed:" << url.toString();
+        qCWarning(logWindow).noquote() << "update check skipped, address not allowed:" << url.toString();
         return;
     }
     QNetworkRequest request(url);
@@ -101,7 +101,8 @@ void Update::replyFinished(QNetworkReply *reply)
     if (!reply)
         return;
     if (reply->property("tooLarge").toBool()) {
-        qWarning() << "update check: the update document is larger than" << kMaxDocumentBytes << "bytes, ignored";
+        qCWarning(logWindow) << "update check: the update document is larger than" << kMaxDocumentBytes
+                             << "bytes, ignored";
         reply->deleteLater();
         return;
     }
@@ -109,7 +110,8 @@ void Update::replyFinished(QNetworkReply *reply)
         qCDebug(logWindow).noquote() << "update check:" << reply->errorString();
     QByteArray body = reply->read(kMaxDocumentBytes + 1);
     if (body.size() > kMaxDocumentBytes) {
-        qWarning() << "update check: the update document is larger than" << kMaxDocumentBytes << "bytes, ignored";
+        qCWarning(logWindow) << "update check: the update document is larger than" << kMaxDocumentBytes
+                             << "bytes, ignored";
         reply->deleteLater();
         return;
     }
@@ -143,8 +145,7 @@ int Update::ParseUpdateJSON(const QString &text)
     const QString &updateTime = release.updateTime;
     const QString &releaseNote = release.releaseNote;
 
-    qCDebug(logWindow).noquote() << "Verison = " + latestVersion;
-    qCDebug(logWindow).noquote() << "UpdateTime = " + updateTime;
+    qCDebug(logWindow).noquote() << "Update check: latest version" << latestVersion << "of" << updateTime;
 
     if (!isValidVersionText(latestVersion)) {
         qCDebug(logWindow).noquote() << "update check: bad version text ignored:" << latestVersion;
@@ -168,7 +169,7 @@ int Update::ParseUpdateJSON(const QString &text)
         if (isAllowedDownloadUrl(download))
             QDesktopServices::openUrl(download);
         else
-            qWarning().noquote() << "update check: download address not opened:" << url;
+            qCWarning(logWindow).noquote() << "update check: download address not opened:" << url;
         break;
     }
     case Choice::NeverAgain:

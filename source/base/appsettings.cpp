@@ -1,4 +1,5 @@
 #include "appsettings.h"
+#include "logfile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -57,7 +58,7 @@ void reportUnusable(const QString &key, const QVariant &value, const QString &fa
     if (problems)
         problems->append(line);
     else
-        qWarning().noquote() << line;
+        qCWarning(logData).noquote() << line;
 }
 
 } // namespace

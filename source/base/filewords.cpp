@@ -1,4 +1,5 @@
 #include "filewords.h"
+#include "logfile.h"
 #include "textlines.h"
 
 #include <QDebug>
@@ -54,7 +55,8 @@ void ensureLoaded(Catalogues &c)
             c.translators[i] = std::move(t);
             ++c.found;
         } else {
-            qWarning() << "FileWords: catalogue not found:" << folder + QLatin1Char('/') + QLatin1String(kCatalogueFiles[i]);
+            qCWarning(logData) << "FileWords: catalogue not found:"
+                               << folder + QLatin1Char('/') + QLatin1String(kCatalogueFiles[i]);
         }
     }
 }

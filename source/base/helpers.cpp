@@ -1,4 +1,5 @@
 #include "helpers.h"
+#include "logfile.h"
 
 #include "appsettings.h"
 #include "hexfield.h"
@@ -323,7 +324,7 @@ bool isStdcallExport(const QString &dllPath, const QString &exportName)
 {
     QFile file(dllPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "isStdcallExport: cannot open" << dllPath << file.errorString();
+        qCWarning(logData) << "isStdcallExport: cannot open" << dllPath << file.errorString();
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -331,7 +332,7 @@ bool isStdcallExport(const QString &dllPath, const QString &exportName)
     const char *why = nullptr;
     const bool found = isStdcallExportInImage(bytes, exportName.toLatin1(), &why);
     if (why)
-        qWarning() << "isStdcallExport:" << dllPath << why;
+        qCWarning(logData) << "isStdcallExport:" << dllPath << why;
     return found;
 }
 
@@ -363,7 +364,7 @@ QString dataCacheDir()
     if (!QFileInfo::exists(dir)) {
         makePath(dir);
         if (!QFileInfo::exists(dir))
-            qWarning() << "dataCacheDir: cannot create the data-cache folder" << dir;
+            qCWarning(logData) << "dataCacheDir: cannot create the data-cache folder" << dir;
     }
     s_cacheDir = dir + QLatin1Char('/');
     return s_cacheDir;

@@ -25,7 +25,7 @@ ReceiveThread::~ReceiveThread()
 bool ReceiveThread::setDevState(const DEV_STATE &devState)
 {
     if (isRunning()) {
-        qWarning() << "ReceiveThread::setDevState refused while running, DevHandle" << m_devHandle;
+        qCWarning(logReceive) << "ReceiveThread::setDevState refused while running, DevHandle" << m_devHandle;
         return false;
     }
     storeState(devState);

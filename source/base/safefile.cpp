@@ -1,4 +1,5 @@
 #include "safefile.h"
+#include "logfile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -20,7 +21,7 @@ QString createTemporaryFor(const QString &target, QString *error)
     if (!temp.open()) {
         if (error)
             *error = temp.errorString();
-        qWarning().noquote() << "cannot create a file beside" << target << ":" << temp.errorString();
+        qCWarning(logData).noquote() << "cannot create a file beside" << target << ":" << temp.errorString();
         return QString();
     }
     const QString name = temp.fileName();
@@ -42,7 +43,7 @@ bool replace(const QString &temporary, const QString &target, QString *error)
     const QString why = QString::fromLocal8Bit(std::strerror(errno));
     if (error)
         *error = why;
-    qWarning().noquote() << "cannot replace" << target << ":" << why;
+    qCWarning(logData).noquote() << "cannot replace" << target << ":" << why;
     return false;
 }
 

@@ -1,4 +1,5 @@
 #include "wiringcheck.h"
+#include "logfile.h"
 
 #include <QDebug>
 
@@ -11,7 +12,7 @@ std::atomic<int> s_faults{0};
 void reportWiringFault(const QString &what)
 {
     ++s_faults;
-    qWarning().noquote() << "wiring fault:" << what;
+    qCWarning(logWindow).noquote() << "wiring fault:" << what;
 }
 
 int wiringFaultCount()

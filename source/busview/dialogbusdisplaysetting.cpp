@@ -83,11 +83,9 @@ void DialogBusDisplaySetting::on_buttonBox_accepted()
     const int item = comboBoxTimestampFormat->currentIndex();
     d.TimeFormat = item >= 0 && item < m_timeItems.size() ? m_timeItems.at(item).value : storedTime;
     d.ShowErrFrame = checkBoxShowErrFrame->isChecked();
-    qCDebug(logWindow) << "GetMsgColorIndex = " << d.GetMsgColorIndex;
-    qCDebug(logWindow) << "SendMsgColorIndex = " << d.SendMsgColorIndex;
-    qCDebug(logWindow) << "GetMsgBackColorIndex = " << d.GetMsgBackColorIndex;
-    qCDebug(logWindow) << "SendMsgBackColorIndex = " << d.SendMsgBackColorIndex;
-    qCDebug(logWindow) << "ErrorMsgColorIndex = " << d.ErrorMsgColorIndex;
+    qCDebug(logWindow) << "Display colours set (received, sent, received background, sent background, error):"
+                       << d.GetMsgColorIndex << d.SendMsgColorIndex << d.GetMsgBackColorIndex
+                       << d.SendMsgBackColorIndex << d.ErrorMsgColorIndex;
     DisplaySetting = d;
     accept();
 }

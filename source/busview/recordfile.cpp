@@ -57,7 +57,7 @@ bool RecordFile::open(const QString &path, int recordSize)
     // as it is.
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         m_lastError = m_file.errorString();
-        qWarning() << "record file cannot be created:" << path << m_lastError;
+        qCWarning(logData) << "record file cannot be created:" << path << m_lastError;
         return false;
     }
     if (!lockFile(m_file)) {
@@ -81,7 +81,7 @@ bool RecordFile::openForRead(const QString &path, int recordSize)
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         m_lastError = m_file.errorString();
-        qWarning() << "record file cannot be opened:" << path << m_lastError;
+        qCWarning(logData) << "record file cannot be opened:" << path << m_lastError;
         return false;
     }
     return true;
@@ -103,7 +103,7 @@ bool RecordFile::remove()
         return true;
     const bool ok = QFile::remove(m_path);
     if (!ok)
-        qWarning() << "record file cannot be deleted:" << m_path;
+        qCWarning(logData) << "record file cannot be deleted:" << m_path;
     return ok;
 }
 
@@ -141,7 +141,7 @@ bool RecordFile::append(const void *records, int count)
         m_file.resize(before);
     m_file.seek(before);
     if (firstFailure)
-        qWarning() << "record file write failed:" << m_path << m_lastError << "records lost:" << count;
+        qCWarning(logData) << "record file write failed:" << m_path << m_lastError << "records lost:" << count;
     return false;
 }
 
@@ -223,7 +223,7 @@ bool RecordFile::clear()
         return false;
     const bool ok = m_file.resize(0) && m_file.seek(0);
     if (!ok)
-        qWarning() << "record file cannot be emptied:" << m_path << m_file.errorString();
+        qCWarning(logData) << "record file cannot be emptied:" << m_path << m_file.errorString();
     return ok;
 }
 

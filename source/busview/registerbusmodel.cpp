@@ -42,7 +42,7 @@ RegisterBusModel::RegisterBusModel(const QString &fileName, const BUS_DISPLAY_SE
     setRowColors(RecordRowKind::Received, colorAt(setting.GetMsgColorIndex), colorAt(setting.GetMsgBackColorIndex));
     setRowColors(RecordRowKind::Sent, colorAt(setting.SendMsgColorIndex), colorAt(setting.SendMsgBackColorIndex));
     setRowColors(RecordRowKind::Error, colorAt(setting.ErrorMsgColorIndex), colorAt(setting.ErrorMsgBackColorIndex));
-    qCDebug(logData) << "dataFileName = " << fileName;
+    qCDebug(logData) << "View records kept in" << fileName;
 }
 
 RegisterBusModel::~RegisterBusModel() = default;

@@ -47,8 +47,8 @@ ThreadAutoSave::ThreadAutoSave(const AUTO_SAVE_SETTING &setting, std::shared_ptr
     , m_format(std::move(format))
     , m_fileSn(setting.FileSn)
 {
-    qCDebug(logData) << "AutoSaveSetting.SaveType=" << int(m_setting.SaveType);
-    qCDebug(logData) << "AutoSaveSetting.SaveMsgMaxNum=" << m_setting.SaveMsgMaxNum;
+    qCDebug(logData) << "Auto-save set up, save type" << int(m_setting.SaveType) << ", at most"
+                     << m_setting.SaveMsgMaxNum << "records per file";
 }
 
 ThreadAutoSave::~ThreadAutoSave()
@@ -97,8 +97,8 @@ void ThreadAutoSave::dropOldestLocked()
     m_dropped += dropped;
     if (!m_dropLogged) {
         m_dropLogged = true;
-        qWarning() << "auto-save: the queue is full (the files cannot be written fast enough or at all);"
-                   << "the oldest frames are dropped, now" << dropped;
+        qCWarning(logData) << "auto-save: the queue is full (the files cannot be written fast enough or at all);"
+                           << "the oldest frames are dropped, now" << dropped;
     }
 }
 
@@ -247,7 +247,7 @@ bool ThreadAutoSave::writeSegments(QVector<Segment> &segments, bool last)
             for (const Segment &r : qAsConst(rest))
                 lost += r.bytes.size() / r.format->recordSize;
             m_lost += lost;
-            qWarning() << "auto-save: at the end" << lost << "frames could not be written";
+            qCWarning(logData) << "auto-save: at the end" << lost << "frames could not be written";
         } else {
             putBack(rest);
         }
@@ -394,7 +394,7 @@ void ThreadAutoSave::failed(const QString &file, const QString &error)
 {
     if (m_failing.exchange(true))
         return;
-    qWarning() << "auto-save: cannot write" << file << error;
+    qCWarning(logData) << "auto-save: cannot write" << file << error;
     emit saveFailed(file, error);
 }
 

@@ -135,7 +135,7 @@ void ThreadPlayBack::sleepUs(qint64 us) const
 
 void ThreadPlayBack::fail(int mark, const QString &reason)
 {
-    qWarning() << metaObject()->className() << reason;
+    qCWarning(logSend) << metaObject()->className() << reason;
     emit dataSendFailed(mark, reason);
 }
 
@@ -277,6 +277,6 @@ void ThreadPlayBack::playToViews(const std::function<void()> &takeStep, const st
     pass.progress = [this](int i) { emit currentProgress(i); };
     pass.running = [this] { return runFlag.load(); };
     playCache(pass);
-    qCDebug(logSend).nospace() << metaObject()->className() << " End allTimeMs = " << runTimer.elapsed()
-                       << " frames = " << (currentIndex.load() - startedAt.load());
+    qCDebug(logSend) << metaObject()->className() << "ended after" << runTimer.elapsed() << "ms,"
+                     << (currentIndex.load() - startedAt.load()) << "frames";
 }

@@ -39,13 +39,13 @@ void ThreadSoftFilterMsg::run()
 
     if (!filter || !pSourceFile || !pFilteredFile || pSourceFile->recordSize() != r
         || pFilteredFile->recordSize() != r) {
-        qWarning() << "soft filter: record files missing or of the wrong record size";
+        qCWarning(logData) << "soft filter: record files missing or of the wrong record size";
         emit currentProcess(0);
         emit filterMsgEnd(0, counts);
         return;
     }
 
-    qCDebug(logData) << "pSourceFile->size = " << pSourceFile->count() * r;
+    qCDebug(logData) << "Soft filter reads" << pSourceFile->count() * r << "bytes";
     // A controller cuts the file before starting; cut here only when needed
     // so that a reader of the empty file is never disturbed.
     if (pFilteredFile->count() != 0)
@@ -57,18 +57,18 @@ void ThreadSoftFilterMsg::run()
         [this](qint64 written) { emit currentProcess(int(written)); }, progressIntervalMs);
     processed = result.processed;
     if (result.readFailed)
-        qWarning() << "soft filter: reading" << pSourceFile->fileName() << "failed after"
-                   << processed << "records";
+        qCWarning(logData) << "soft filter: reading" << pSourceFile->fileName() << "failed after"
+                           << processed << "records";
     if (result.writeFailed)
-        qWarning() << "soft filter: writing" << pFilteredFile->fileName() << "failed:"
-                   << pFilteredFile->lastError();
+        qCWarning(logData) << "soft filter: writing" << pFilteredFile->fileName() << "failed:"
+                           << pFilteredFile->lastError();
 
-    qCDebug(logData) << "i = " << processed;
+    qCDebug(logData) << "Soft filter went through" << processed << "records";
     const int n = int(pFilteredFile->count());
     emit currentProcess(n);
     emit filterMsgEnd(n, counts);
-    qCDebug(logData) << "Time = " << timer.elapsed();
-    qCDebug(logData) << "runFlag = " << (runFlag.load() ? "true" : "false");
+    qCDebug(logData) << "Soft filter" << (runFlag.load() ? "finished" : "stopped") << "after" << timer.elapsed()
+                     << "ms";
 }
 
 // ---------------------------------------------------------------------------

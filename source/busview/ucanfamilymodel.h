@@ -72,7 +72,7 @@ public:
         , m_fileData(new Records(fileName, setting))
     {
         setRowColors(setting);
-        qCDebug(logData) << "dataFileName = " << fileName;
+        qCDebug(logData) << "View records kept in" << fileName;
     }
 
     qint64 getMsgNum() const { return m_fileData->getMsgNum(); }

@@ -184,7 +184,6 @@ void BaudrateDialog::on_pushButtonConfirm_clicked()
     cancelSearch();
     QTableWidget *table = ui->baudRateTableWidget;
     const int row = table->currentRow();
-    qCDebug(logAdapter) << "BaudrateDialog current row =" << row;
     if (row < 0) {
         reject();
         return;
@@ -193,10 +192,7 @@ void BaudrateDialog::on_pushButtonConfirm_clicked()
     BS2 = tqValue(table->item(row, 2));
     SJW = tqValue(table->item(row, 0));
     BRP = table->item(row, 3) ? table->item(row, 3)->text().toInt() : 0;
-    qCDebug(logAdapter) << "BS1 = " << BS1;
-    qCDebug(logAdapter) << "BS2 = " << BS2;
-    qCDebug(logAdapter) << "SJW = " << SJW;
-    qCDebug(logAdapter) << "BRP = " << BRP;
+    qCDebug(logWindow) << "CAN timing chosen: BS1" << BS1 << "BS2" << BS2 << "SJW" << SJW << "BRP" << BRP;
     accept();
 }
 

@@ -1,4 +1,5 @@
 #include "devicerecovery.h"
+#include "logfile.h"
 
 #include "deviceservice.h"
 #include "podlink.h"
@@ -64,7 +65,7 @@ QString hexHandle(int handle)
 // With g_mutex held; the dock's connection is queued.
 void announceLoss(int handle, int timeOutMs)
 {
-    qWarning().noquote() << QStringLiteral("adapter %1 did not answer within %2 ms: lost")
+    qCWarning(logAdapter).noquote() << QStringLiteral("adapter %1 did not answer within %2 ms: lost")
                                 .arg(hexHandle(handle))
                                 .arg(timeOutMs);
     emit notifier()->deviceLost(handle);

@@ -182,7 +182,7 @@ SetUp setUpCANPortChannel(DEV_STATE &d, int c, uint8_t protocol)
                                uint8_t vbat, const char *initCall, const char *retryLine, const char *text) {
         d.CANStartTime[c] = readStart(h, c);
         if (init != 0) {
-            qWarning() << initCall << "ret =" << init;
+            qCWarning(logAdapter) << initCall << "failed:" << init;
             return SetUp::retry(init, false, retryLine, text);
         }
         int step = setTimeout ? setTimeout(h, c, e.TimeoutUs) : 0;
@@ -193,24 +193,25 @@ SetUp setUpCANPortChannel(DEV_STATE &d, int c, uint8_t protocol)
     switch (protocol) {
     case BUS_CAN: {
         if (!d.CANFDSupport) {
-            qCDebug(logAdapter) << "ren = " << (d.CANConfig[c].ModeFlags & 0x80);
+            qCDebug(logAdapter) << "CAN channel" << c << "terminating resistor flag"
+                                << (d.CANConfig[c].ModeFlags & 0x80);
             if ((static_cast<uint32_t>(h) >> 24) == 0x32)
                 DEV_SetDeviceMode(h, 3);
-            qCDebug(logAdapter) << "CAN_NART = " << int(d.CANConfig[c].NART);
+            qCDebug(logAdapter) << "CAN channel" << c << "automatic retransmission off:" << int(d.CANConfig[c].NART);
         } else {
-            qCDebug(logAdapter) << "fdren = " << int(d.CANFDConfig[c].ResEnable);
+            qCDebug(logAdapter) << "CAN FD channel" << c << "terminating resistor:" << int(d.CANFDConfig[c].ResEnable);
         }
         // Classic CAN and CAN FD differ only in their calls and record.
         const bool fd = d.CANFDSupport != 0;
         r = fd ? CANFD_InitChannel(h, c, &d.CANFDConfig[c]) : CAN_InitChannel(h, c, &d.CANConfig[c]);
         d.CANStartTime[c] = fd ? CANFD_ReadStartTime(h, c) : CAN_ReadStartTime(h, c);
         if (r != 0) {
-            qWarning().noquote() << (fd ? "CANFD_InitChannel" : "CAN_InitChannel") << "ret =" << r;
+            qCWarning(logAdapter).noquote() << (fd ? "CANFD_InitChannel" : "CAN_InitChannel") << "failed:" << r;
             return SetUp::retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置CAN%1失败！"));
         }
         r = fd ? CANFD_StartReceive(h, c) : CAN_StartReceive(h, c);
         if (r != 0) {
-            qWarning().noquote() << (fd ? "CANFD_StartReceive" : "CAN_StartReceive") << "ret =" << r;
+            qCWarning(logAdapter).noquote() << (fd ? "CANFD_StartReceive" : "CAN_StartReceive") << "failed:" << r;
             return SetUp::retry(r, true, "Retry Init CAN", QT_TRANSLATE_NOOP("DialogDeviceManage", "启动CAN%1接收数据失败！"));
         }
         // The VBAT switch of a CAN channel cannot fail the start.
@@ -259,43 +260,43 @@ SetUp setUpLINPortChannel(DEV_STATE &d, int c, uint8_t protocol)
         r = LIN_EX_Init(h, c, d.LINConfig[c].Baudrate, d.LINConfig[c].MasterMode);
         d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
         if (r != 0) {
-            qWarning() << "LIN_EX_Init ret =" << r;
+            qCWarning(logAdapter) << "LIN_EX_Init failed:" << r;
             return SetUp::retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置LIN%1失败！"));
         }
         r = LIN_EX_SetVbatOut(h, c, d.LINConfig[c].VbatOut);
         if (r != 0) {
-            qWarning() << "LIN_EX_SetVbatOut ret =" << r;
+            qCWarning(logAdapter) << "LIN_EX_SetVbatOut failed:" << r;
             return SetUp::retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "控制VBAT输出12V失败！"));
         }
-        qCDebug(logAdapter) << "LIN_EX_Init End Ch=" << c;
+        qCDebug(logAdapter) << "LIN channel" << c << "set up";
         return SetUp::ok();
     case BUS_SENT:
         r = SENT_InitChannel(h, c, &d.SentConfig[c]);
-        qCDebug(logAdapter) << "sent DataFormat = " << int(d.SentConfig[c].DataFormat);
+        qCDebug(logAdapter) << "SENT channel" << c << "set up with data format" << int(d.SentConfig[c].DataFormat);
         d.LINStartTime[c] = LIN_EX_ReadStartTime(h, c);
         if (r != 0) {
-            qWarning() << "SENT_InitChannel ret =" << r;
+            qCWarning(logAdapter) << "SENT_InitChannel failed:" << r;
             return SetUp::retry(r, false, "Retry Init LIN", QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置SENT%1失败！"));
         }
         if (d.SENTVbatOut[c] != 2) {
             r = SENT_SetIoVoltage(h, c, d.SENTVbatOut[c]);
             if (r != 0) {
-                qWarning() << "SENT_SetIoVoltage ret =" << r;
+                qCWarning(logAdapter) << "SENT_SetIoVoltage failed:" << r;
                 return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "配置SENT%1接口电压失败！"));
             }
         }
         r = SENT_SetTickTime(h, c, d.SENTTicksTimeUs[c]);
         if (r != 0) {
-            qWarning() << "SENT_SetTickTime ret =" << r;
+            qCWarning(logAdapter) << "SENT_SetTickTime failed:" << r;
             return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置SENT%1失败！"));
         }
         SENT_EnableModule(h, 1);
-        qCDebug(logAdapter) << "SentTickTime=" << d.SENTTicksTimeUs[c];
+        qCDebug(logAdapter) << "SENT channel" << c << "tick time" << d.SENTTicksTimeUs[c] << "us";
         return SetUp::ok();
     case BUS_SIF:
         r = SIF_InitChannel(h, c, &d.SIFConfig[c]);
         if (r != 0) {
-            qWarning() << "SIF_InitChannel ret =" << r;
+            qCWarning(logAdapter) << "SIF_InitChannel failed:" << r;
             return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "SIF%1参数配置错误！"));
         }
         d.LINStartTime[c] = SIF_ReadStartTime(h, c);
@@ -303,7 +304,7 @@ SetUp setUpLINPortChannel(DEV_STATE &d, int c, uint8_t protocol)
     case BUS_KWP:
         r = KWP_InitChannel(h, c, d.KWPConfig[c].Baudrate, d.KWPConfig[c].VbatOut);
         if (r != 0) {
-            qWarning() << "KWP_InitChannel ret =" << r;
+            qCWarning(logAdapter) << "KWP_InitChannel failed:" << r;
             return SetUp::final(r, QT_TRANSLATE_NOOP("DialogDeviceManage", "KWP%1初始化配置错误！"));
         }
         // The K-line records are stamped from the channel's start.
@@ -376,8 +377,7 @@ Step runChannels(InitRun &run, uint8_t busType, uint8_t channel)
             if (d.VirtualDevice) {
                 d.CANChStarted[c] = 1;
                 d.CANStartTime[c] = nowSinceEpochMs();
-                qCDebug(logAdapter) << "-(currentTime.msecsTo(QTime(0,0,0,0))*100) = "
-                         << -(static_cast<qint64>(QTime::currentTime().msecsTo(QTime(0, 0, 0, 0))) * 100);
+                qCDebug(logAdapter) << "Virtual CAN channel" << c << "started at" << d.CANStartTime[c] << "ms";
                 continue;
             }
             const Step s = initCANPortChannel(run, c, BUS_CAN);
@@ -393,7 +393,7 @@ Step runChannels(InitRun &run, uint8_t busType, uint8_t channel)
     case BUS_KWP: {
         const int first = channel <= 7 ? channel : 0;
         const int last = channel <= 7 ? channel + 1 : linCount(d);
-        qCDebug(logAdapter) << "ch=" << first << " cn=" << last;
+        qCDebug(logAdapter) << "Starting LIN-port channels from" << first << "up to" << last;
         for (int c = first; c < last; ++c) {
             if (!d.LINChEnable[c])
                 continue;
@@ -551,7 +551,7 @@ InitResult initDevice(DEV_STATE &devState, uint8_t busType, uint8_t channel, con
 
 bool RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel)
 {
-    qCDebug(logAdapter) << "RetryInitDev BusType=" << int(busType) << "Channel = " << int(channel);
+    qCDebug(logAdapter) << "Setting up channel" << int(channel) << "of bus type" << int(busType) << "again";
     DEV_STATE &d = *devState;
     if (!d.DevOpened)
         return false;
@@ -575,7 +575,7 @@ bool reinitAfterReconnect(DEV_STATE &devState)
     devState.DevOpened = 0;
     if (deviceOk(DEV_ReconnectUsb(devState.DevHandle)))
         devState.DevOpened = 1;
-    qCDebug(logAdapter) << "on_RetryInitDev state=" << (devState.DevOpened ? "true" : "false");
+    qCDebug(logAdapter) << "Reconnecting the adapter" << (devState.DevOpened ? "succeeded" : "failed");
     if (!devState.DevOpened)
         return false;
     // Each channel comes back with the protocol it was started with.
@@ -735,7 +735,7 @@ DEV_STATE makeVirtualDevice(QSettings &settings, int32_t handle)
         const int c = n - 1;
         const QString key = QStringLiteral("LINSetting/%1/LIN%2/").arg(h).arg(n);
         const QString ldfFile = settings.value(key + QLatin1String("LDFFileName")).toString();
-        qCDebug(logData).noquote() << "virtual device LIN" << n << "LDFFileName =" << ldfFile;
+        qCDebug(logData).noquote() << "Virtual device LIN" << n << "uses the LDF file" << ldfFile;
         // A file that exists gets a decoder; a name without a file none.
         if (!ldfFile.isEmpty() && QFileInfo(ldfFile).isFile()) {
             d.LDFFileName[c] = ldfFile;

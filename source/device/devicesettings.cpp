@@ -316,7 +316,7 @@ void readDevSettingsFromFile(QSettings &settings, DEV_STATE *devState)
     const int canNum = boundedCount(d->CANChannelNum, CAN_PORT_CHANNELS);
     for (int c = 0; c < canNum; ++c)
         readCANPortChannel(settings, d, c);
-    qCDebug(logAdapter).nospace() << "Read BaudRate=" << d->UCANConfig[0].BaudRate;
+    qCDebug(logAdapter) << "UCAN baud rate read:" << d->UCANConfig[0].BaudRate;
 
     const int linNum = boundedCount(d->LINChannelNum, LIN_PORT_CHANNELS);
     for (int c = 0; c < linNum; ++c)
@@ -459,8 +459,8 @@ QSharedPointer<DBCDecoder> buildDBCDecoder(const QString &path, bool utf8, bool 
     QSharedPointer<DBCDecoder> db(new DBCDecoder(path, utf8 ? QStringLiteral("UTF8") : QStringLiteral("GBK")));
     db->Protocol = j1939 ? 1 : 0;
     if (!path.isEmpty())
-        qCDebug(logData).noquote() << "DBCDecoder" << path << "messages =" << db->Messages.size()
-                           << "problems =" << db->ProblemCount << "Time=" << timer.elapsed();
+        qCDebug(logData).noquote() << "DBCDecoder" << path << "read:" << db->Messages.size() << "messages,"
+                                   << db->ProblemCount << "problems, in" << timer.elapsed() << "ms";
     return db;
 }
 
@@ -479,8 +479,9 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
     for (int n = 1; n <= linNum; ++n) {
         const QString path = settings.value(QStringLiteral("LINSetting/%1/LIN%2/LDFFileName").arg(h).arg(n)).toString();
         const bool exists = fileExists(path);
-        qCDebug(logData).noquote() << "[LoadSettings] DevHandle =" << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
-                           << "LIN" << n << "LDFFileName =" << path << "file exists =" << (exists ? "true" : "false");
+        qCDebug(logData).noquote() << "[LoadSettings] adapter"
+                                   << QStringLiteral("0x%1").arg(static_cast<quint32>(d->DevHandle), 8, 16, QLatin1Char('0'))
+                                   << "LIN" << n << "LDF file" << path << (exists ? "found" : "missing");
         d->LDFFileName[n - 1] = exists ? path : QString();
         if (!exists) {
             d->pLDFDecoder[n - 1].reset();
@@ -489,10 +490,11 @@ void loadDevDecoderFiles(QSettings &settings, DEV_STATE *devState)
         QElapsedTimer timer;
         timer.start();
         d->pLDFDecoder[n - 1] = QSharedPointer<LDFDecoder>::create(path);
-        qCDebug(logData).noquote() << "[LoadSettings] LDFDecoder valid =" << (d->pLDFDecoder[n - 1]->valid ? "true" : "false")
-                           << "Time=" << timer.elapsed();
+        qCDebug(logData).noquote() << "[LoadSettings] LDF file"
+                                   << (d->pLDFDecoder[n - 1]->valid ? "read" : "not valid") << "in" << timer.elapsed()
+                                   << "ms";
         for (const QString &problem : qAsConst(d->pLDFDecoder[n - 1]->Problems))
-            qWarning().noquote() << "[LoadSettings]" << problem;
+            qCWarning(logAdapter).noquote() << "[LoadSettings]" << problem;
     }
 
     const int canNum = boundedCount(d->CANChannelNum, CAN_PORT_CHANNELS);

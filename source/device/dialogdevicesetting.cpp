@@ -34,7 +34,7 @@ void setStoredIndex(QComboBox *combo, int index)
     if (index >= 0 && index < combo->count())
         combo->setCurrentIndex(index);
     else
-        qWarning() << "Stored value" << index << "out of range for" << combo->objectName();
+        qCWarning(logWindow) << "Stored value" << index << "out of range for" << combo->objectName();
 }
 
 DialogDeviceSetting::BaudDetector &baudDetector()
@@ -86,7 +86,7 @@ DialogDeviceSetting::DialogDeviceSetting(DEV_STATE devState, uint8_t CANIndex, Q
         setStoredIndex(ui->comboBoxMode, cc.ModeFlags & 0x3F);
     }
     loadFileNames();
-    qCDebug(logAdapter) << "CANIndex = " << int(CANIndex);
+    qCDebug(logWindow) << "CAN settings shown for channel" << int(CANIndex);
 }
 
 DialogDeviceSetting::~DialogDeviceSetting()
@@ -168,10 +168,10 @@ void DialogDeviceSetting::loadStoredValues()
         const CanTiming::TimingRanges r = CanTiming::timingRanges(DevState, s.phase);
         if (s.brp > uint32_t(r.brpMax)
             || !r.contains(int(s.brp), int(s.seg1), int(s.seg2), int(s.sjw)))
-            qWarning().nospace() << "Stored " << (s.phase == Phase::Nominal ? "nominal" : "data")
-                                 << " bit timing of CAN" << channel + 1 << " out of range: BRP=" << s.brp
-                                 << " SEG1=" << s.seg1 << " SEG2=" << s.seg2 << " SJW=" << s.sjw
-                                 << "; shown within the model's ranges";
+            qCWarning(logWindow).nospace() << "Stored " << (s.phase == Phase::Nominal ? "nominal" : "data")
+                                           << " bit timing of CAN" << channel + 1 << " out of range: BRP=" << s.brp
+                                           << " SEG1=" << s.seg1 << " SEG2=" << s.seg2 << " SJW=" << s.sjw
+                                           << "; shown within the model's ranges";
         w.brp->setValue(int(std::min<uint32_t>(s.brp, uint32_t(r.brpMax))));
         w.seg1->setValue(int(s.seg1));
         w.seg2->setValue(int(s.seg2));
@@ -358,7 +358,7 @@ bool DialogDeviceSetting::validate()
     const QSharedPointer<DBCDecoder> db = formDecoder();
     if (!db->FileRead || db->isDbcFile())
         return true;
-    qWarning().noquote() << "DBC file refused, not a DBC file:" << path;
+    qCWarning(logData).noquote() << "DBC file refused, not a DBC file:" << path;
     Prompter::warning(this, tr("警告"), tr("%1不是DBC文件（其中没有任何DBC语句），通道没有启动。").arg(path));
     return false;
 }
@@ -437,8 +437,7 @@ void DialogDeviceSetting::showBaud(int)
         for (int i = 0; i < ui->comboBoxBaudNBT->count(); ++i)
             entries << ui->comboBoxBaudNBT->itemText(i);
         const QString realNBTBaudStr = CanTiming::listText(nbt);
-        qCDebug(logAdapter) << "CANBaudRateNBTItemList=" << entries;
-        qCDebug(logAdapter) << "realNBTBaudStr=" << realNBTBaudStr;
+        qCDebug(logWindow) << "Choosing the nominal baud rate" << realNBTBaudStr << "among" << entries;
         selectEntry(ui->comboBoxBaudNBT, realNBTBaudStr);
     } else {
         ui->labelNBTReal->setText(CanTiming::listText(nbt));
@@ -483,8 +482,8 @@ bool DialogDeviceSetting::applyTiming(Phase phase, int brp, int seg1, int seg2, 
 {
     const CanTiming::TimingRanges r = CanTiming::timingRanges(DevState, phase);
     if (!r.contains(brp, seg1, seg2, sjw)) {
-        qWarning().nospace() << "Bit timing out of range refused: BRP=" << brp << " SEG1=" << seg1
-                             << " SEG2=" << seg2 << " SJW=" << sjw;
+        qCWarning(logWindow).nospace() << "Bit timing out of range refused: BRP=" << brp << " SEG1=" << seg1
+                                       << " SEG2=" << seg2 << " SJW=" << sjw;
         Prompter::warning(this, tr("警告"),
                           tr("位定时参数超出设备允许范围：BRP=%1，SEG1=%2，SEG2=%3，SJW=%4")
                               .arg(brp)
@@ -573,7 +572,7 @@ bool DialogDeviceSetting::setE2EFileName(QString path)
     else if (!library.resolve("E2E_Calculate"))
         problem = QStringLiteral("has no E2E_Calculate export");
     if (!problem.isEmpty()) {
-        qWarning() << "E2E plug-in" << path << problem;
+        qCWarning(logWindow) << "E2E plug-in" << path << problem;
         Prompter::warning(this, tr("警告"),
                           tr("获取E2E安全算法函数失败！要求函数原型为：") + QLatin1Char('\n')
                               + QLatin1String(kE2EPrototype));

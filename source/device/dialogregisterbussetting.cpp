@@ -1,4 +1,5 @@
 #include "dialogregisterbussetting.h"
+#include "logfile.h"
 
 #include "prompter.h"
 
@@ -35,7 +36,7 @@ bool DialogRegisterBusSetting::validate()
     QString error;
     if (m_panel->store(&probe, &error))
         return true;
-    qWarning() << m_bus.logName << "settings refused:" << error;
+    qCWarning(logWindow) << m_bus.logName << "settings refused:" << error;
     Prompter::warning(this, tr("警告"), error);
     return false;
 }

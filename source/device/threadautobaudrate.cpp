@@ -77,7 +77,7 @@ void ThreadAutoBaudRate::run()
 {
     const int opened = DEV_OpenUsb(DevHandle);
     if ((opened & 0xFF) == 0) {
-        qWarning() << "DEV_OpenUsb ret =" << opened << "handle" << QString::number(quint32(DevHandle), 16);
+        qCWarning(logAdapter) << "DEV_OpenUsb failed:" << opened << "handle" << QString::number(quint32(DevHandle), 16);
         emit autoBaudRateStatus(tr("打开设备出错！"), 0, false, false);
         // The dialog waits for the end of the sweep to return to idle.
         emit autoBaudRateEnd();
@@ -99,7 +99,7 @@ bool ThreadAutoBaudRate::tryListening(int rate)
     config.BaudRate = uint32_t(rate);
     const int ret = UART_Init(DevHandle, LINIndex, &config);
     if (ret != 0) {
-        qWarning() << "UART_Init ret =" << ret << "rate" << rate;
+        qCWarning(logAdapter) << "UART_Init failed:" << ret << "rate" << rate;
         emit autoBaudRateStatus(tr("初始化设备出错！"), 0, false, false);
         return false;
     }
@@ -123,13 +123,13 @@ bool ThreadAutoBaudRate::tryPolling(int rate)
     emit autoBaudRateStatus(probeText(rate), rate, false, false);
     int ret = LIN_EX_Init(DevHandle, LINIndex, uint32_t(rate), 1);
     if (ret < 0) {
-        qWarning() << "LIN_EX_Init ret =" << ret << "rate" << rate;
+        qCWarning(logAdapter) << "LIN_EX_Init failed:" << ret << "rate" << rate;
         emit autoBaudRateStatus(tr("探测波特率出错！Init ret=%1").arg(ret), rate, false, false);
         return false;
     }
     ret = LIN_EX_SendBreak(DevHandle, LINIndex);
     if (ret < 0) {
-        qWarning() << "LIN_EX_SendBreak ret =" << ret << "rate" << rate;
+        qCWarning(logAdapter) << "LIN_EX_SendBreak failed:" << ret << "rate" << rate;
         emit autoBaudRateStatus(tr("探测波特率出错！Break ret=%1").arg(ret), rate, false, false);
         return false;
     }
@@ -144,7 +144,7 @@ bool ThreadAutoBaudRate::tryPolling(int rate)
             break;
         }
         if (ret < 0) {
-            qWarning() << "LIN_EX_MasterRead ret =" << ret << "rate" << rate << "id" << id;
+            qCWarning(logAdapter) << "LIN_EX_MasterRead failed:" << ret << "rate" << rate << "id" << id;
             emit autoBaudRateStatus(tr("探测波特率出错！Read ret=%1").arg(ret), rate, false, false);
             return false;
         }

@@ -118,9 +118,11 @@ void ThreadScanDevice::scanDevice(int type)
         const QByteArray address = NetAddress.toLatin1();
         n = NET_ScanDevice(address.constData(), handles, NetScanTimeOutMs, MaxScanHandles);
     }
-    qCDebug(logAdapter).noquote() << QStringLiteral("ScanDevice time = %1 ms DevNum = %2").arg(timer.nsecsElapsed() / 1.0e6).arg(n);
+    qCDebug(logAdapter).noquote()
+        << QStringLiteral("Device scan took %1 ms and found %2 devices").arg(timer.nsecsElapsed() / 1.0e6).arg(n);
     if (n > MaxScanHandles) {
-        qWarning() << "ScanDevice reported" << n << "devices, only the first" << MaxScanHandles << "are used";
+        qCWarning(logAdapter) << "ScanDevice reported" << n << "devices, only the first" << MaxScanHandles
+                              << "are used";
         n = MaxScanHandles;
     }
 
@@ -149,15 +151,16 @@ void ThreadScanDevice::scanDevice(int type)
         if (known >= 0) {
             if (ReloadSettings) {
                 const bool restored = restoreDevKeysFromModelTag(settings, static_cast<quint32>(h));
-                qCDebug(logAdapter).noquote() << QStringLiteral("Reload dev settings DevHandle = %1 model tag = %2 restored from model = %3")
-                                          .arg(static_cast<quint32>(h))
-                                          .arg(modelTag(static_cast<quint32>(h)), boolText(restored));
+                qCDebug(logAdapter).noquote()
+                    << QStringLiteral("Settings of adapter %1 (model tag %2) reloaded, restored from the model: %3")
+                           .arg(static_cast<quint32>(h))
+                           .arg(modelTag(static_cast<quint32>(h)), boolText(restored));
                 loadDevSettingsFromFile(&DevStateList[known]);
             }
             continue;
         }
 
-        qCDebug(logAdapter).noquote() << QStringLiteral("Open New Device DevHandle=") + hex8(h);
+        qCDebug(logAdapter).noquote() << QStringLiteral("Opening new adapter ") + hex8(h);
         bool opened = false;
         if (isNetworkHandle(h)) {
             opened = succeeded(NET_ConnectDevice(h));

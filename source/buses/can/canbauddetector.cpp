@@ -86,7 +86,7 @@ CanBaudDetector::Outcome CanBaudDetector::tryCandidate(const CAN_BAUD_PARA &c, c
     int r;
     if (m_fd) {
         const CANFD_INIT_CONFIG cfg = fdConfig(c, s);
-        qCDebug(logWindow) << "ResEnable=" << int(cfg.ResEnable);
+        qCDebug(logWindow) << "Probing a CAN FD channel, terminating resistor" << int(cfg.ResEnable);
         CANFD_ResetChannel(h, m_channel);
         CANFD_StopChannel(h, m_channel);
         r = CANFD_InitChannel(h, m_channel, &cfg);

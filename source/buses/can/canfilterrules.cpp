@@ -104,7 +104,8 @@ WriteReport writeHardwareFilters(int handle, uint8_t channel, bool canfd, const 
             r = CAN_ConfigFilter(handle, channel, &f);
         }
         if (r != 0)
-            qWarning() << (canfd ? "CANFD_ConfigFilter" : "CAN_ConfigFilter") << "slot" << slot << "ret =" << r;
+            qCWarning(logAdapter) << (canfd ? "CANFD_ConfigFilter" : "CAN_ConfigFilter")
+                                  << "failed for filter slot" << slot << ":" << r;
         return r == 0;
     };
     int next = 0;
@@ -127,7 +128,7 @@ bool parseIdList(const QString &text, QList<uint32_t> *ids, QString *badToken)
 {
     ids->clear();
     const QStringList tokens = text.simplified().split(QLatin1Char(' '));
-    qCDebug(logWindow) << "IDList = " << tokens;
+    qCDebug(logWindow) << "Reading the filter ID list:" << tokens;
     for (const QString &token : tokens) {
         if (token.isEmpty())
             continue;

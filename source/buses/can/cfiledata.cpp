@@ -11,14 +11,14 @@ CFileData::CFileData(const QString &fileName, const DEV_STATE &DevState, const C
     : m_fmt(DevState, DisplaySetting)
 {
     openFile(fileName, m_fmt.recordSize());
-    qCDebug(logData) << "opened file ---------->" << fileName << "size = " << getMsgNum();
+    qCDebug(logData) << "Record file" << fileName << "opened with" << getMsgNum() << "records";
 }
 
 CFileData::~CFileData() = default;
 
 void CFileData::closeDataFile()
 {
-    qCDebug(logData) << "closed file ---------->" << fileName();
+    qCDebug(logData) << "Closing the record file" << fileName();
     closeFile();
 }
 

@@ -131,7 +131,8 @@ void DialogCANAutoBaud::stopRun()
     thread->disconnect(this);
     thread->stopDetect();
     if (!thread->wait(kStopWaitMs)) {
-        qWarning() << "the CAN baud rate detection did not end within" << kStopWaitMs << "ms; it ends by itself";
+        qCWarning(logWindow) << "the CAN baud rate detection did not end within" << kStopWaitMs
+                             << "ms; it ends by itself";
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         if (!thread->isFinished())
             thread = nullptr;
@@ -234,7 +235,6 @@ void DialogCANAutoBaud::addDetectResult(const CAN_BAUD_PARA &c, int sjwShown, bo
 void DialogCANAutoBaud::on_tableWidget_itemDoubleClicked(QTableWidgetItem *item)
 {
     const int row = item ? item->row() : -1;
-    qCDebug(logWindow) << "row =" << row;
     if (row < 0) {
         reject();
         return;
@@ -242,7 +242,7 @@ void DialogCANAutoBaud::on_tableWidget_itemDoubleClicked(QTableWidgetItem *item)
     const QTableWidgetItem *first = ui->tableWidget->item(row, 0);
     const QVariantList timing = first ? first->data(kTimingRole).toList() : QVariantList();
     if (timing.size() != 4) {
-        qWarning() << "CAN baud rate detection: row" << row << "holds no timing; nothing applied";
+        qCWarning(logWindow) << "CAN baud rate detection: row" << row << "holds no timing; nothing applied";
         Prompter::warning(this, tr("警告"), tr("该行没有波特率参数，不能使用！"));
         return;
     }
@@ -251,7 +251,7 @@ void DialogCANAutoBaud::on_tableWidget_itemDoubleClicked(QTableWidgetItem *item)
     resultBS1 = timing.at(1).toInt();
     resultBS2 = timing.at(2).toInt();
     resultSJW = timing.at(3).toInt();
-    qCDebug(logWindow) << "Current baud rate parameter = " << timing;
+    qCDebug(logWindow) << "Detected CAN timing applied:" << timing;
     accept();
 }
 

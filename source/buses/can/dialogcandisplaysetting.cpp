@@ -48,10 +48,9 @@ void DialogCANDisplaySetting::on_buttonBox_accepted()
 {
     initUI(); // OK before the lists were built keeps the record's values
     TraceDisplaySetting::takeFromForm(ui, displaySettingData, maskBoxes(ui));
-    qCDebug(logWindow) << "GetMsgColorIndex = " << displaySettingData.GetMsgColorIndex;
-    qCDebug(logWindow) << "SendMsgColorIndex = " << displaySettingData.SendMsgColorIndex;
-    qCDebug(logWindow) << "GetMsgBackColorIndex = " << displaySettingData.GetMsgBackColorIndex;
-    qCDebug(logWindow) << "SendMsgBackColorIndex = " << displaySettingData.SendMsgBackColorIndex;
+    qCDebug(logWindow) << "Display colours set (received, sent, received background, sent background):"
+                       << displaySettingData.GetMsgColorIndex << displaySettingData.SendMsgColorIndex
+                       << displaySettingData.GetMsgBackColorIndex << displaySettingData.SendMsgBackColorIndex;
     accept();
 }
 

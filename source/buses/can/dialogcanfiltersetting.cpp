@@ -1,4 +1,5 @@
 #include "dialogcanfiltersetting.h"
+#include "logfile.h"
 #include "ui_dialogcanfiltersetting.h"
 
 #include "channelboxrefill.h"
@@ -226,7 +227,7 @@ void DialogCANFilterSetting::on_pushButtonSetFilter_clicked()
         QList<uint32_t> ids;
         QString bad;
         if (!CanFilterRules::parseIdList(ui->plainTextEditID->toPlainText(), &ids, &bad)) {
-            qWarning() << "Filter ID refused:" << bad;
+            qCWarning(logWindow) << "Filter ID refused:" << bad;
             Prompter::warning(this, tr("警告"), tr("ID格式错误：%1，ID须为十六进制数！").arg(bad));
             return;
         }

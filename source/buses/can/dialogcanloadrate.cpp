@@ -109,7 +109,7 @@ QVector<double> DialogCANLoadRate::timeKeys(int periodMs) const
 
 void DialogCANLoadRate::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    qCDebug(logWindow) << "DevStateList.length = " << list.size();
+    qCDebug(logWindow) << "Refilling the channel box from" << list.size() << "devices";
     ChannelBoxRefill::refill(ui->comboBoxDevAndChannel, toolChannelEntries(list, true));
 }
 
@@ -197,7 +197,7 @@ void DialogCANLoadRate::tick()
     if (SaveFile) {
         const QByteArray row = (csvLine({load, rate}) + QStringLiteral("\r\n")).toUtf8();
         if (SaveFile->write(row) != row.size() || !SaveFile->flush()) {
-            qWarning() << "Bus load file write failed:" << SaveFile->targetName() << SaveFile->errorString();
+            qCWarning(logData) << "Bus load file write failed:" << SaveFile->targetName() << SaveFile->errorString();
             stopSaving();
         }
     }
@@ -215,7 +215,7 @@ void DialogCANLoadRate::stopSaving(bool report)
     ui->pushButtonSaveToFile->setText(tr("实时保存"));
     updateWorkLock();
     if (!file->committed()) {
-        qWarning() << "Bus load file not saved:" << file->targetName() << file->failureText();
+        qCWarning(logData) << "Bus load file not saved:" << file->targetName() << file->failureText();
         if (report)
             Prompter::warning(this, tr("警告"), tr("写入文件失败：%1\n%2").arg(file->targetName(), file->failureText()));
     }
@@ -234,7 +234,7 @@ void DialogCANLoadRate::on_pushButtonSaveToFile_clicked()
         return;
     auto file = std::make_unique<ReplacingFile>(name);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << "Bus load file cannot be created:" << name << file->errorString();
+        qCWarning(logData) << "Bus load file cannot be created:" << name << file->errorString();
         Prompter::warning(this, tr("警告"), tr("无法创建文件：%1\n%2").arg(name, file->errorString()));
         return;
     }

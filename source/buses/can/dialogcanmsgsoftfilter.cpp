@@ -1,4 +1,5 @@
 #include "dialogcanmsgsoftfilter.h"
+#include "logfile.h"
 #include "ui_dialogcanmsgsoftfilter.h"
 
 #include "filtertext.h"
@@ -102,7 +103,7 @@ void DialogCANMsgSoftFilter::on_buttonBox_accepted()
     QVector<uint> ids;
     QString bad;
     if (idType == 0 && !parseIDList(ui->lineEditIDList->text(), ids, bad)) {
-        qWarning() << "soft filter: refused ID list part" << bad;
+        qCWarning(logWindow) << "soft filter: refused ID list part" << bad;
         Prompter::warning(this, tr("警告"),
                           tr("ID列表中的“%1”不是有效的16进制帧ID(0~1FFFFFFF)，请重新填写").arg(bad));
         ui->lineEditIDList->setFocus();
@@ -110,7 +111,7 @@ void DialogCANMsgSoftFilter::on_buttonBox_accepted()
     }
     QVector<uchar> data;
     if (!parseDataList(ui->lineEditDataList->text(), data, bad)) {
-        qWarning() << "soft filter: refused data pattern" << ui->lineEditDataList->text();
+        qCWarning(logWindow) << "soft filter: refused data pattern" << ui->lineEditDataList->text();
         Prompter::warning(this, tr("警告"),
                           tr("数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开").arg(bad));
         ui->lineEditDataList->setFocus();

@@ -81,9 +81,8 @@ bool DialogCANPlayback::addFileRow(const QString &name, const QString &cache)
         return false;
     }
     info.SendIDList = info.AllIDList;
-    qCDebug(logSend) << "PlayBackInfo.DataFileName = " << info.DataFileName;
-    qCDebug(logSend) << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
-    qCDebug(logSend) << "PlayBackInfo.AllIDList = " << info.AllIDList.size() << "IDs";
+    qCDebug(logSend) << "Playback file" << info.DataFileName << "holds" << info.DataFrameSize << "frames of"
+                     << info.AllIDList.size() << "IDs";
 
     PlayBackInfoList << info;
     auto *thread = new ThreadCANPlayBack(DevState, channelIndex, info);

@@ -1,4 +1,5 @@
 #include "formgbt27930.h"
+#include "logfile.h"
 #include "ui_formgbt27930.h"
 
 #include "channelboxrefill.h"
@@ -151,7 +152,7 @@ void FormGBT27930::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
         stackTimerId = startTimer(5, Qt::PreciseTimer);
         ui->labelBusActive->setPixmap(QPixmap(QStringLiteral(":/image/trafficlight_green_16px.png")));
     } else {
-        qWarning() << "J1939_Init failed for" << Qt::hex << activeHandle << "channel" << activeChannel;
+        qCWarning(logAdapter) << "J1939_Init failed for" << Qt::hex << activeHandle << "channel" << activeChannel;
         Prompter::warning(this, tr("警告"), tr("初始化J1939协议栈出错！"));
     }
 }
@@ -209,7 +210,7 @@ void FormGBT27930::reportTpErrors()
                                  .arg(e.Received)
                                  .arg(e.Expected)
                                  .arg(tr(tpReasonText(e.Reason)));
-        qWarning().noquote() << "J1939 transport dropped:" << text;
+        qCWarning(logAdapter).noquote() << "J1939 transport dropped:" << text;
         ui->labelTpError->setText(text);
     }
 }

@@ -118,8 +118,8 @@ bool ThreadCANPlayBack::BusPass::handOver(int n)
             }
         }
         if (result <= 0)
-            qWarning().nospace() << "SendMsgWithTime failed req = " << r << " ret = " << result
-                                 << " elapsedUs = " << (self->nowUs() - t0);
+            qCWarning(logAdapter) << "Sending a playback batch of" << r << "frames failed:" << result << "after"
+                                  << (self->nowUs() - t0) << "us";
         if (result < 0) {
             ++failures;
             if (failures <= kMaxFailures && self->runFlag.load()
@@ -130,7 +130,7 @@ bool ThreadCANPlayBack::BusPass::handOver(int n)
                 continue;
             }
             progress(false);
-            qWarning() << "CANFD_SendMsg ret =" << result;
+            qCWarning(logAdapter) << "Playback stopped, sending failed:" << result;
             self->fail(mark, failures > kMaxFailures
                                  ? tr("回放已停止：设备连续 %1 次发送失败（返回值 %2）。").arg(failures).arg(result)
                                  : tr("回放已停止：设备发送失败（返回值 %1），重新连接不成功，设备可能已拔出。")
@@ -146,7 +146,7 @@ bool ThreadCANPlayBack::BusPass::handOver(int n)
         if (!self->runFlag.load())
             return false;
         if (self->nowUs() - t0 >= kReofferLimitUs) {
-            qWarning() << "CANFD_SendMsg stoped";
+            qCWarning(logAdapter) << "CANFD_SendMsg stoped";
             self->fail(mark, tr("回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。").arg(sent).arg(n));
             return false;
         }
@@ -325,13 +325,13 @@ void ThreadCANPlayBack::run()
     // Speed 0 plays without pauses; what is not a positive number plays at 1.
     pass.noPauses = speed == 0.0;
     pass.speed = (!(speed > 0.0) || !std::isfinite(speed)) ? 1.0 : speed;
-    qCDebug(logSend).nospace() << "PlayBackInfo.SendSpeed=" << speed << " sendToBusFlag = true";
+    qCDebug(logSend) << "Playback to the bus at speed" << speed;
     playCache(pass);
     const Stats &st = pass.st;
-    qCDebug(logSend).nospace() << "ThreadCANPlayBack End allTimeMs = " << pass.runTimer.elapsed()
-                       << " frameNum = " << (currentIndex.load() - startedAt.load()) << " batchNum = " << st.batchNum
-                       << " rawDataTime = " << st.rawDataTime / 1e6 << "s" << " sendTime = " << st.sendTime / 1e6
-                       << "s" << " softDelay = " << st.aheadWait / 1e6 << "s" << " abnormalFrame = "
-                       << st.abnormalFrame << " overhead = " << st.overhead / 1e6 << "s"
-                       << " uncompensated = " << st.uncompensated / 1e6 << "s";
+    qCDebug(logSend).nospace() << "CAN playback ended after " << pass.runTimer.elapsed() << " ms: "
+                               << (currentIndex.load() - startedAt.load()) << " frames in " << st.batchNum
+                               << " batches; recorded time " << st.rawDataTime / 1e6 << " s, sending "
+                               << st.sendTime / 1e6 << " s, waiting ahead " << st.aheadWait / 1e6 << " s, "
+                               << st.abnormalFrame << " abnormal frame intervals, overhead " << st.overhead / 1e6
+                               << " s, not made up " << st.uncompensated / 1e6 << " s";
 }

@@ -126,7 +126,7 @@ void ThreadGetCANData::refreshState(DEV_STATE &state, bool force)
     // A new device list arrived: channels stopped meanwhile stop receiving.
     const int n = channelCount(state);
     for (int ch = 0; ch < n; ++ch) {
-        qCDebug(logReceive) << "ThreadGetCANData --> ch = " << ch << "state = " << (state.CANChStarted[ch] ? "true" : "false");
+        qCDebug(logReceive) << "CAN receive: channel" << ch << (state.CANChStarted[ch] ? "started" : "stopped");
         if (!state.CANChStarted[ch])
             stopCANReceive(state, ch);
     }
@@ -229,7 +229,7 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readOtherChannel(DEV_STATE &state
         countPassRecords(ret); // its records were counted as they were handed on
     if (ret >= 0)
         return ReadResult::Served;
-    qWarning().noquote() << QStringLiteral("CAN-port channel %1 (bus type %2): read failed")
+    qCWarning(logReceive).noquote() << QStringLiteral("CAN-port channel %1 (bus type %2): read failed")
                                 .arg(ch + 1)
                                 .arg(int(state.CANBusType[ch]));
     // The next pass reads again.

@@ -116,14 +116,14 @@ bool DialogDecodeLINData::loadLDF(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qWarning() << "open ldf file error:" << path << file.errorString();
+        qCWarning(logData) << "open ldf file error:" << path << file.errorString();
         Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
         return false;
     }
     file.close();
     LDFDecoder decoder(path);
     if (!decoder.valid) {
-        qWarning().noquote() << decoder.errorText();
+        qCWarning(logWindow).noquote() << decoder.errorText();
         Prompter::warning(this, tr("警告"), tr("当前文件不是合法的ldf文件，请重新选择正确的文件！"));
         return false;
     }
@@ -143,7 +143,7 @@ void DialogDecodeLINData::on_pushButtonSelLINDataDir_clicked()
         return;
     lineEditLINDataFileDir->setText(dir);
     LINDataFiles = LDFBatchDecode::dataFiles(dir);
-    qCDebug(logData) << "LINDataFiles = " << LINDataFiles;
+    qCDebug(logData) << "LIN data files found:" << LINDataFiles;
 }
 
 void DialogDecodeLINData::on_pushButtonSelDecodeLINDataDir_clicked()

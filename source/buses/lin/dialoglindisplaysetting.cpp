@@ -43,11 +43,10 @@ void DialogLINDisplaySetting::on_buttonBox_accepted()
     initUI(); // OK before the lists were built keeps the record's values
     TraceDisplaySetting::takeFromForm(ui, DisplaySetting, maskBoxes(ui));
     DisplaySetting.ShowErrFrame = ui->checkBoxShowErrFrame->isChecked();
-    qCDebug(logWindow) << "GetMsgColorIndex = " << DisplaySetting.GetMsgColorIndex;
-    qCDebug(logWindow) << "SendMsgColorIndex = " << DisplaySetting.SendMsgColorIndex;
-    qCDebug(logWindow) << "GetMsgBackColorIndex = " << DisplaySetting.GetMsgBackColorIndex;
-    qCDebug(logWindow) << "SendMsgBackColorIndex = " << DisplaySetting.SendMsgBackColorIndex;
-    qCDebug(logWindow) << "ErrorMsgColorIndex = " << DisplaySetting.ErrorMsgColorIndex;
+    qCDebug(logWindow) << "Display colours set (received, sent, received background, sent background, error):"
+                       << DisplaySetting.GetMsgColorIndex << DisplaySetting.SendMsgColorIndex
+                       << DisplaySetting.GetMsgBackColorIndex << DisplaySetting.SendMsgBackColorIndex
+                       << DisplaySetting.ErrorMsgColorIndex;
     accept();
 }
 

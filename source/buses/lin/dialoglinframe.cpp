@@ -49,7 +49,7 @@ DialogLINFrame::DialogLINFrame(QList<DEV_STATE> list, QWidget *parent)
     lockWhileRunning({comboBoxDevAndChannel, comboBoxSch});
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     DevStateList = std::move(list);
-    qCDebug(logWindow) << "[LDFSend] DialogLINFrame open, devices =" << DevStateList.size();
+    qCDebug(logWindow) << "[LDFSend] LIN frame window opened with" << DevStateList.size() << "devices";
     updateDevChannelCombo(DevStateList);
     CurrentAttrIndex = 0;
     // The hub's LIN records; the device list arrives through the hub link.
@@ -147,9 +147,10 @@ void DialogLINFrame::getCurrentDev(const QString &text)
         }
     }
     LINIndex = channel > 7 ? 0 : channel;
-    qCDebug(logWindow).noquote() << "[LDFSend] getCurrentDev title =" << text << "DevHandle ="
-                       << QStringLiteral("0x%1").arg(uint32_t(handle), 8, 16, QLatin1Char('0')) << "found =" << found
-                       << "LINIndex =" << LINIndex;
+    qCDebug(logWindow).noquote() << "[LDFSend] channel" << text << "of adapter"
+                                 << QStringLiteral("0x%1").arg(uint32_t(handle), 8, 16, QLatin1Char('0'))
+                                 << (found ? "found" : "not found")
+                                 << ", LIN index" << LINIndex;
 }
 
 bool DialogLINFrame::hasLDF() const
@@ -173,11 +174,11 @@ bool DialogLINFrame::decodeLdfFile()
         return false;
     const QSharedPointer<LDFDecoder> d = CurrentDevState.pLDFDecoder[LINIndex];
     if (!d) {
-        qCDebug(logWindow) << "[LDFSend] decodeLdfFile: no LDF decoder, channel =" << LINIndex;
+        qCDebug(logWindow) << "[LDFSend] no LDF loaded on LIN channel" << LINIndex;
         clearLDFData();
         return false;
     }
-    qCDebug(logWindow) << "[LDFSend] decodeLdfFile: decoder file =" << d->LdfFilePath << "valid =" << d->valid;
+    qCDebug(logWindow) << "[LDFSend] LDF of the channel:" << d->LdfFilePath << (d->valid ? "valid" : "not valid");
     // The decoder's lists are the sections read once, unchanged since.
     Nodes = d->Nodes;
     AllFrames = d->AllFrames;
@@ -210,9 +211,8 @@ void DialogLINFrame::clearLDFData()
 void DialogLINFrame::checkLDFLoaded()
 {
     const bool flag = hasLDF();
-    qCDebug(logWindow) << "[LDFSend] checkLDFLoaded channel =" << comboBoxDevAndChannel->currentText()
-             << "hasLDF =" << (flag ? "true" : "false")
-             << "decoder = " << (LINIndex <= 7 ? CurrentDevState.pLDFDecoder[LINIndex].data() : nullptr);
+    qCDebug(logWindow) << "[LDFSend] channel" << comboBoxDevAndChannel->currentText()
+                       << (flag ? "has an LDF" : "has no LDF");
     pushButtonUpdate->setEnabled(flag);
     pushButtonOnceExe->setEnabled(flag && !OnceBusy && !CycleOn);
     // A running cycle can always be stopped.
@@ -276,7 +276,7 @@ void DialogLINFrame::on_DevStateChanged(QList<DEV_STATE> list)
     DevStateList = std::move(list);
     // The run follows its channel: stopped or lost elsewhere, it ends here.
     if (CycleOn && !runChannelStarted(DevStateList)) {
-        qWarning() << "[LDFSend] the channel of the run is no longer started: run ended";
+        qCWarning(logWindow) << "[LDFSend] the channel of the run is no longer started: run ended";
         stopAllSend();
     }
     updateDevChannelCombo(DevStateList);

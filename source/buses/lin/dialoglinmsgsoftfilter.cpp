@@ -1,4 +1,5 @@
 #include "dialoglinmsgsoftfilter.h"
+#include "logfile.h"
 #include "ui_dialoglinmsgsoftfilter.h"
 
 #include "filtertext.h"
@@ -84,14 +85,14 @@ void DialogLINMsgSoftFilter::on_buttonBox_accepted()
     QVector<uint> ids;
     QString bad;
     if (idType == 0 && !FilterText::parseHexList(ui->lineEditIDList->text(), MaxLINId, -1, ids, bad)) {
-        qWarning() << "LIN soft filter: refused ID list part" << bad;
+        qCWarning(logWindow) << "LIN soft filter: refused ID list part" << bad;
         Prompter::warning(this, tr("警告"), tr("ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写").arg(bad));
         ui->lineEditIDList->setFocus();
         return;
     }
     QVector<uint> data;
     if (!FilterText::parseHexList(ui->lineEditData->text(), 0xFF, MaxDataBytes, data, bad)) {
-        qWarning() << "LIN soft filter: refused data pattern" << ui->lineEditData->text();
+        qCWarning(logWindow) << "LIN soft filter: refused data pattern" << ui->lineEditData->text();
         Prompter::warning(this, tr("警告"), tr("数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开").arg(bad));
         ui->lineEditData->setFocus();
         return;

@@ -98,9 +98,8 @@ bool DialogLINPlayback::addFileRow(const QString &name, const QString &cache)
         return false;
     }
     info.SendIDList = info.AllIDList;
-    qCDebug(logSend) << "PlayBackInfo.DataFileName = " << info.DataFileName;
-    qCDebug(logSend) << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
-    qCDebug(logSend) << "PlayBackInfo.AllIDList = " << info.AllIDList;
+    qCDebug(logSend) << "Playback file" << info.DataFileName << "holds" << info.DataFrameSize << "frames, IDs"
+                     << info.AllIDList;
     appendRow(name, cache, info.DataFrameSize, newThread(info));
     return true;
 }
@@ -123,7 +122,6 @@ void DialogLINPlayback::settingClicked(int row)
 {
     if (row < 0 || row >= PlayBackInfoList.size())
         return;
-    qCDebug(logSend) << "setting row = " << row;
     LIN_PLAYBACK_INFO &info = PlayBackInfoList[row];
     if (isLinPlaybackDelayRow(info)) {
         QInputDialog input(this);

@@ -75,7 +75,7 @@ FormLINShowWave::FormLINShowWave(QList<DEV_STATE> devStateList, int markNum, QWi
 
     QString error;
     if (QFile::exists(workingCopyPath()) && !LINUserSignalFile::read(workingCopyPath(), &UserFrameList, &error))
-        qWarning() << "LIN user signals not read:" << error;
+        qCWarning(logData) << "LIN user signals not read:" << error;
     loadUserTree();
 
     updateDevChannelCombo(DevStateList);
@@ -176,7 +176,7 @@ void FormLINShowWave::writeWorkingCopy()
 {
     QString error;
     if (!LINUserSignalFile::write(workingCopyPath(), UserFrameList, &error))
-        qWarning() << "LIN user signals not saved:" << error;
+        qCWarning(logData) << "LIN user signals not saved:" << error;
 }
 
 void FormLINShowWave::menuFor(QTreeView *tree, QStandardItemModel *model, const QPoint &pos, bool userTree)
@@ -194,13 +194,11 @@ void FormLINShowWave::menuFor(QTreeView *tree, QStandardItemModel *model, const 
     if (item->parent()) {
         const QString frameName = item->parent()->text();
         const QString sigName = item->text();
-        qCDebug(logWindow) << "signal = " << sigName;
-        qCDebug(logWindow) << "frameName = " << frameName;
+        qCDebug(logWindow) << "User signal" << sigName << "of frame" << frameName << "chosen";
         UserSignalList::pick(frames, frameName, sigName, CurrentFrame, CurrentSignal);
         addSignalEntries(menu, userTree, true);
     } else {
-        qCDebug(logWindow) << "curIndex = " << index.row();
-        qCDebug(logWindow) << "message = " << item->text();
+        qCDebug(logWindow) << "User frame" << item->text() << "chosen, row" << index.row();
         UserSignalList::pick(frames, item->text(), QString(), CurrentFrame, CurrentSignal);
         connect(menu.addAction(tr("曲线显示所有信号")), &QAction::triggered, this, &FormLINShowWave::actWaveShowAll);
     }
@@ -393,7 +391,7 @@ void FormLINShowWave::on_pushButtonAddNewSig_clicked()
         sig.MinValue = 0;
         sig.MaxValue = 255;
     }
-    qCDebug(logWindow) << "FrameName = " << frameName;
+    qCDebug(logWindow) << "Adding user signal" << sigName << "of frame" << frameName;
     UserSignalList::pick(UserFrameList, frameName, sigName, frame, sig);
     DialogLINAddUserSig dialog(frame, sig, this);
     if (dialog.exec() != QDialog::Accepted)

@@ -533,7 +533,7 @@ void LINLDFViewForm::on_pushButtonSaveDataToFile_clicked()
         lineEditSaveFileName->setEnabled(false);
         SaveFile = new ReplacingFile(name);
         if (!SaveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            qWarning() << "open save file error:" << name << SaveFile->errorString();
+            qCWarning(logData) << "open save file error:" << name << SaveFile->errorString();
             Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
             delete SaveFile;
             SaveFile = nullptr;
@@ -566,7 +566,7 @@ void LINLDFViewForm::stopSaving(bool report)
         delete SaveFile;
         SaveFile = nullptr;
         if (!saved) {
-            qWarning() << "LDF view: data not saved to" << name << failure;
+            qCWarning(logData) << "LDF view: data not saved to" << name << failure;
             if (report)
                 Prompter::warning(this, tr("警告"), tr("写入文件出错！") + QStringLiteral("\n%1\n%2").arg(name, failure));
         }
@@ -608,7 +608,7 @@ void LINLDFViewForm::writeMsgToFile(int DevHandle, int LINIndex, const QList<LIN
         SaveWriter->append(m, block);
     SaveFrameCount = int(SaveWriter->count());
     if (!block.isEmpty() && SaveFile->write(block) != block.size()) {
-        qWarning() << "write error:" << SaveFile->targetName() << SaveFile->errorString();
+        qCWarning(logData) << "write error:" << SaveFile->targetName() << SaveFile->errorString();
         stopSaving();
     }
 }

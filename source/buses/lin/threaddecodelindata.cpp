@@ -66,8 +66,8 @@ void ThreadDecodeLINData::run()
             m_failures << job.input;
         else
             ++m_done;
-        qCDebug(logData) << "LIN batch decode" << job.input << "->" << job.output << sink.records() << "records" << ok
-                 << error;
+        qCDebug(logData) << "LIN batch decode of" << job.input << "into" << job.output << (ok ? "done:" : "failed:")
+                         << sink.records() << "records" << error;
         emit fileFinished(i, sink.records(), ok, error);
         const int permille = (i + 1) * 1000 / files;
         if (permille != lastPermille) {

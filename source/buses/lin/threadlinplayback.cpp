@@ -89,10 +89,10 @@ void ThreadLINPlayBack::BusPass::drainBacklog()
 bool ThreadLINPlayBack::BusPass::retry(const char *call, int ret)
 {
     timerUs = self->nowUs();
-    qWarning() << call << ret;
+    qCWarning(logAdapter) << call << "failed during the playback:" << ret;
     ++failures;
     if (failures > kMaxFailures) {
-        qWarning() << "RetryInitNum = " << failures;
+        qCWarning(logSend) << "Playback stopped after" << failures << "failed attempts";
         reason = tr("回放已停止：设备连续 %1 次操作失败（返回值 %2）。").arg(failures).arg(ret);
     } else if (!self->runFlag.load()) {
         return false;
@@ -211,8 +211,7 @@ void ThreadLINPlayBack::BusPass::subBatch(int &played, int capacity)
     }
     DEV_UnlockChannel(handle, channel);
     if (received != n) {
-        qWarning() << "SendedDataNum = " << received;
-        qWarning() << "DataNum = " << n;
+        qCWarning(logSend) << "Playback batch: only" << received << "of" << n << "frames sent";
     }
     if (readFailed)
         return;
@@ -302,7 +301,7 @@ void ThreadLINPlayBack::run()
         mark = PlayBackInfo.ThreadMark;
         baud = DevState.LINConfig[channel % LIN_PORT_CHANNELS].Baudrate;
     }
-    qCDebug(logSend) << "sendToBusFlag = " << (sendToBusFlag.load() ? "true" : "false");
+    qCDebug(logSend) << "Playback" << (sendToBusFlag.load() ? "sends to the bus" : "shows the file without sending");
     if (delayRow) {
         playDelay(delayMs, mark);
         return;

@@ -18,7 +18,7 @@ int readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
     const int n = LUMIBUS_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kReadRecords);
     if (n <= 0) {
         if (n < 0)
-            qCDebug(logAdapter) << "LUMIBUS_GetMsg ret = " << n;
+            qCDebug(logAdapter) << "LUMIBUS_GetMsg failed:" << n;
         return n;
     }
     const int count = qMin(n, kReadRecords);

@@ -18,7 +18,7 @@ int readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
     const int n = MELIBU_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kReadRecords);
     if (n <= 0) {
         if (n < 0)
-            qCDebug(logAdapter) << "MELIBU_GetMsg ret = " << n;
+            qCDebug(logAdapter) << "MELIBU_GetMsg failed:" << n;
         return n;
     }
     const int count = qMin(n, kReadRecords);

@@ -154,11 +154,9 @@ void DialogNCANDisplaySetting::on_buttonBox_accepted()
     TimeFormat = m_timeFormat->currentIndex();
     DataShowFormat = m_dataFormat->currentIndex();
     ShowErrFrame = m_showErr->isChecked();
-    qCDebug(logWindow) << "GetMsgColorIndex = " << GetMsgColorIndex;
-    qCDebug(logWindow) << "SendMsgColorIndex = " << SendMsgColorIndex;
-    qCDebug(logWindow) << "GetMsgBackColorIndex = " << GetMsgBackColorIndex;
-    qCDebug(logWindow) << "SendMsgBackColorIndex = " << SendMsgBackColorIndex;
-    qCDebug(logWindow) << "ErrorMsgColorIndex = " << ErrorMsgColorIndex;
+    qCDebug(logWindow) << "Display colours set (received, sent, received background, sent background, error):"
+                       << GetMsgColorIndex << SendMsgColorIndex << GetMsgBackColorIndex << SendMsgBackColorIndex
+                       << ErrorMsgColorIndex;
     accept();
 }
 

@@ -111,7 +111,7 @@ void DialogPWMListOut::loadListFromFile(const QString &fileName, bool tell)
     if (!l.errors.isEmpty()) {
         // The lines that were not read, with why.
         const QString text = FileLineErrors::report(fileName, l.errors);
-        qWarning().noquote() << "PWM list lines refused:" << text;
+        qCWarning(logWindow).noquote() << "PWM list lines refused:" << text;
         Prompter::warning(this, tr("警告"), text);
     }
 }

@@ -219,7 +219,7 @@ void DialogPWMListOut::on_toolButtonListActions_clicked()
 
 ChannelBoxRefill::Outcome DialogPWMListOut::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    qCDebug(logWindow) << "DevStateList.length = " << list.size();
+    qCDebug(logWindow) << "Refilling the channel box from" << list.size() << "devices";
     const ChannelEntries items = PwmChannelBox::entries(list, PwmModel::Use::Output);
     // A list on a channel that is gone ends as the stop button ends it,
     // before the box names another one.

@@ -93,7 +93,7 @@ void ThreadPWMChanged::run()
             x = p;
         const int r = PWM_SetDuty(m_handle, uint8_t(m_mask), pulses);
         if (r < 0) {
-            qCDebug(logAdapter) << "PWM_SetDuty ret =" << r;
+            qCWarning(logAdapter) << "PWM_SetDuty failed, the duty change stops:" << r;
             m_run.store(false);
             emit changeFailed(r);
             break;

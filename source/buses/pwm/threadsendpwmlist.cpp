@@ -70,7 +70,7 @@ void ThreadSendPWMList::run()
     }
     uint8_t stopMask = 0;
     auto fail = [this](const char *function, int result, int step) {
-        qCDebug(logAdapter) << function << "ret =" << result;
+        qCWarning(logAdapter) << function << "failed, the PWM list send stops:" << result;
         m_run.store(false);
         emit sendFailed(QString::fromLatin1(function), result, step);
     };

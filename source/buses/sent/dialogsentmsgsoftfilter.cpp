@@ -1,4 +1,5 @@
 #include "dialogsentmsgsoftfilter.h"
+#include "logfile.h"
 #include "ui_dialogsentmsgsoftfilter.h"
 
 #include "hexfield.h"
@@ -52,7 +53,7 @@ void DialogSENTMsgSoftFilter::on_buttonBox_accepted()
     // place, before it is kept.
     const QString refusal = HexField::refusal(ui->lineEditData->text());
     if (!refusal.isEmpty()) {
-        qWarning().noquote() << "SENT filter refused:" << refusal;
+        qCWarning(logWindow).noquote() << "SENT filter refused:" << refusal;
         Prompter::warning(this, tr("警告"), refusal);
         return;
     }

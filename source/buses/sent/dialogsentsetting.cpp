@@ -40,7 +40,7 @@ DialogSentSetting::DialogSentSetting(DEV_STATE devState, int channel, QWidget *p
     for (int i = 0; i < kSentDataFormatCount; ++i)
         ui->comboBoxDataFormat->addItem(QString::fromLatin1(formats[i].Name));
     ui->comboBoxDataFormat->setCurrentIndex(cfg.DataFormat < kSentDataFormatCount ? cfg.DataFormat : 0);
-    qCDebug(logWindow) << "DevState.SentConfig[index].DataFormat = " << int(cfg.DataFormat);
+    qCDebug(logWindow) << "SENT data format shown:" << int(cfg.DataFormat);
 
     const SENT_SENSOR_TYPE_INFO *types = SentTables::sensorTypes();
     {
@@ -102,7 +102,7 @@ void DialogSentSetting::SyncSettings()
     cfg.CheckType = quint8(qMax(0, ui->comboBoxCheckType->currentIndex()));
     cfg.CheckWithStatus = quint8(qMax(0, ui->comboBoxCheckWithStatus->currentIndex()));
     DevState.SENTVbatOut[c] = quint8(qMax(0, ui->comboBoxPowerLevel->currentIndex()));
-    qCDebug(logWindow) << "DevState.SentConfig[index].DataFormat = " << int(cfg.DataFormat);
+    qCDebug(logWindow) << "SENT data format set:" << int(cfg.DataFormat);
     DevState.LINChBusType[c] = BUS_SENT;
     if (ChannelIndex == 255) {
         const int n = qBound(0, int(DevState.SENTChannelNum), int(LIN_PORT_CHANNELS));

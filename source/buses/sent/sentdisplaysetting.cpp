@@ -1,4 +1,5 @@
 #include "sentdisplaysetting.h"
+#include "logfile.h"
 
 #include "appsettings.h"
 
@@ -12,7 +13,7 @@ const QString kPrefix = BusDisplaySetting::prefix(kGroup);
 void correct(qint32 &value, qint32 def, const char *name, QStringList *problems)
 {
     const QString line = QStringLiteral("%1%2 = %3").arg(kPrefix, QLatin1String(name)).arg(value);
-    qWarning().noquote() << "SENT display setting out of range, default used:" << line;
+    qCWarning(logWindow).noquote() << "SENT display setting out of range, default used:" << line;
     if (problems)
         *problems << line;
     value = def;

@@ -94,7 +94,7 @@ bool SentSensorDetector::start(const DEV_STATE &running, int channel, const SENT
     m_spc = (cfg.MasterMode & 0x80) != 0;
     const int r = SENT_InitChannel(h, c, &cfg);
     if (r != 0) {
-        qWarning() << "SENT_InitChannel ret =" << r;
+        qCWarning(logAdapter) << "SENT_InitChannel failed, no sensor detection:" << r;
         emit finished(InitFailed, -1);
         return true;
     }
@@ -128,7 +128,7 @@ void SentSensorDetector::poll()
         return;
     const int n = SENT_DetectSensorType(m_state.DevHandle, uint8_t(m_channel), m_buffer.data(), kBufferRecords);
     if (n < 0) {
-        qWarning() << "SENT_DetectSensorType ret =" << n;
+        qCWarning(logAdapter) << "SENT_DetectSensorType failed:" << n;
         finish(ReadError, -1);
         return;
     }
@@ -163,7 +163,8 @@ void SentSensorDetector::finish(Result result, int sensorType)
         && !m_state.VirtualDevice) {
         DEV_STATE again = m_state;
         if (!DeviceService::RetryInitDev(&again, BUS_SENT, c))
-            qWarning() << "SENT channel" << m_channel + 1 << "could not be started again after the detection";
+            qCWarning(logAdapter) << "SENT channel" << m_channel + 1
+                                  << "could not be started again after the detection";
     }
     qCDebug(logWindow) << "sensor detection ended:" << int(result) << sensorType;
     emit finished(result, sensorType);

@@ -21,7 +21,7 @@ SentUserModel::SentUserModel(const QString &dataFileName, const DEV_STATE &devSt
     setRowColors(RecordRowKind::Received, colorAt(m_setting.GetMsgColorIndex), colorAt(m_setting.GetMsgBackColorIndex));
     setRowColors(RecordRowKind::Sent, colorAt(m_setting.SendMsgColorIndex), colorAt(m_setting.SendMsgBackColorIndex));
     setRowColors(RecordRowKind::Error, colorAt(m_setting.ErrorMsgColorIndex), colorAt(m_setting.ErrorMsgBackColorIndex));
-    qCDebug(logData) << "dataFileName = " << dataFileName;
+    qCDebug(logData) << "View records kept in" << dataFileName;
 }
 
 SentUserModel::~SentUserModel()

@@ -54,11 +54,10 @@ void DialogSifDisplaySetting::on_buttonBox_accepted()
             DisplaySetting.ShowMask &= ~(1u << (i + 1));
     }
     DisplaySetting.ShowErrFrame = ui->checkBoxShowErrFrame->isChecked();
-    qCDebug(logWindow) << "GetMsgColorIndex = " << DisplaySetting.GetMsgColorIndex;
-    qCDebug(logWindow) << "SendMsgColorIndex = " << DisplaySetting.SendMsgColorIndex;
-    qCDebug(logWindow) << "GetMsgBackColorIndex = " << DisplaySetting.GetMsgBackColorIndex;
-    qCDebug(logWindow) << "SendMsgBackColorIndex = " << DisplaySetting.SendMsgBackColorIndex;
-    qCDebug(logWindow) << "ErrorMsgColorIndex = " << DisplaySetting.ErrorMsgColorIndex;
+    qCDebug(logWindow) << "Display colours set (received, sent, received background, sent background, error):"
+                       << DisplaySetting.GetMsgColorIndex << DisplaySetting.SendMsgColorIndex
+                       << DisplaySetting.GetMsgBackColorIndex << DisplaySetting.SendMsgBackColorIndex
+                       << DisplaySetting.ErrorMsgColorIndex;
     accept();
 }
 

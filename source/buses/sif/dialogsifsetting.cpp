@@ -1,4 +1,5 @@
 #include "dialogsifsetting.h"
+#include "logfile.h"
 #include "ui_dialogsifsetting.h"
 
 #include "dbcdecoder.h"
@@ -68,7 +69,7 @@ bool DialogSifSetting::validate()
     // statement is refused.
     const QSharedPointer<DBCDecoder> db = decoderOf(path);
     if (db->FileRead && !db->isDbcFile()) {
-        qWarning().noquote() << "SIF decode file refused, not a DBC file:" << path;
+        qCWarning(logData).noquote() << "SIF decode file refused, not a DBC file:" << path;
         Prompter::warning(this, tr("警告"),
                           tr("协议文件%1不是DBC文件（其中没有任何DBC语句），通道没有启动。").arg(QDir::toNativeSeparators(path)));
         return false;

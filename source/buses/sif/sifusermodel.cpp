@@ -20,7 +20,7 @@ SifUserModel::SifUserModel(const QString &fileName, const DEV_STATE &devState, c
     setRowColors(RecordRowKind::Received, colorAt(m_setting.GetMsgColorIndex), colorAt(m_setting.GetMsgBackColorIndex));
     setRowColors(RecordRowKind::Sent, colorAt(m_setting.SendMsgColorIndex), colorAt(m_setting.SendMsgBackColorIndex));
     setRowColors(RecordRowKind::Error, colorAt(m_setting.ErrorMsgColorIndex), colorAt(m_setting.ErrorMsgBackColorIndex));
-    qCDebug(logData) << "dataFileName = " << fileName;
+    qCDebug(logData) << "View records kept in" << fileName;
 }
 
 SifUserModel::~SifUserModel()

@@ -18,7 +18,7 @@ int readOnce(CanPortBatchSink &sink, const DEV_STATE &state, int ch)
     const int n = UCAN_GetMsg(state.DevHandle, uint8_t(ch), buffer.data(), kReadRecords);
     if (n <= 0) {
         if (n < 0)
-            qCDebug(logAdapter) << "UCAN_GetMsg ret = " << n;
+            qCDebug(logAdapter) << "UCAN_GetMsg failed:" << n;
         return n;
     }
     const int count = qMin(n, kReadRecords);

@@ -85,8 +85,8 @@ void ChipBatch::fire(int timerId)
     }
     if (allFinished)
         ++m_passes;
-    qCDebug(logEngine) << "allFinished = " << allFinished;
-    qCDebug(logEngine) << "PrgCnt = " << m_passes;
+    qCDebug(logEngine) << "Chip batch pass" << (allFinished ? "finished," : "not finished,") << m_passes
+                       << "passes done";
     emit remainingChanged(m_count() - m_passes);
     emit stepped(allFinished, m_passes);
     if (!allFinished || m_passes >= m_count() || members.isEmpty())

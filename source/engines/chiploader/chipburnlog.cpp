@@ -1,4 +1,5 @@
 #include "chipburnlog.h"
+#include "logfile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -58,14 +59,14 @@ ChipBurnLog::Result ChipBurnLog::append(const QString &path, int handle, int cha
     if (form == Form::None) {
         result.ok = false;
         result.error = suffixProblem(path);
-        qWarning().noquote() << "burn log:" << result.error;
+        qCWarning(logData).noquote() << "burn log:" << result.error;
         return result;
     }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         result.ok = false;
         result.error = tr("日志文件“%1”无法打开：%2").arg(path, file.errorString());
-        qWarning().noquote() << "burn log:" << result.error;
+        qCWarning(logData).noquote() << "burn log:" << result.error;
         return result;
     }
     QByteArray out;
@@ -77,7 +78,7 @@ ChipBurnLog::Result ChipBurnLog::append(const QString &path, int handle, int cha
     if (!written || file.error() != QFileDevice::NoError) {
         result.ok = false;
         result.error = tr("日志文件“%1”写入失败：%2").arg(path, file.errorString());
-        qWarning().noquote() << "burn log:" << result.error;
+        qCWarning(logData).noquote() << "burn log:" << result.error;
     }
     return result;
 }

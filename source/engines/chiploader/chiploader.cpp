@@ -56,7 +56,7 @@ void ChipLoader::setFiles(const QString &appFile, const QStringList &testFiles)
 void ChipLoader::setTestFiles(const QStringList &testFiles)
 {
     m_run.testFiles = testFiles;
-    qCDebug(logEngine) << "Test file = " << testFiles;
+    qCDebug(logEngine) << "Chip test files set:" << testFiles;
 }
 
 void ChipLoader::setChipMode(int mode)
@@ -199,7 +199,7 @@ bool ChipLoader::sendOneTestFile(int i, int n, const TestFilePlan &plan)
     // A test file the run cannot send fails the run, with its reason in
     // the row and in the log.
     auto refuse = [&](const QString &text) {
-        qWarning().noquote() << "ChipLoader: test file not sent:" << path << "-" << text;
+        qCWarning(logEngine).noquote() << "ChipLoader: test file not sent:" << path << "-" << text;
         int process = 0;
         lastState(&process, nullptr);
         state(process, text);
@@ -225,12 +225,12 @@ bool ChipLoader::sendOneTestFile(int i, int n, const TestFilePlan &plan)
     if (suffix == QLatin1String("lin")) {
         const ChipTestFile::BaudLine line = ChipTestFile::scanBaudRateFile(path);
         if (line.found && line.rate > 0) {
-            qCDebug(logEngine) << "reinitialize lin baud = " << line.rate;
+            qCDebug(logEngine) << "Test file asks for LIN at" << line.rate << "baud; LIN set up again";
             m_link->init(uint32_t(line.rate), true);
             rate = uint32_t(line.rate);
             reinitialised = true;
         } else if (line.found) {
-            qWarning() << "ChipLoader: unusable LINBAUDRATE line" << line.line << "in" << path;
+            qCWarning(logEngine) << "ChipLoader: unusable LINBAUDRATE line" << line.line << "in" << path;
         }
     }
     beforeListFile(suffix, rate, reinitialised);

@@ -119,8 +119,9 @@ bool AdapterUpgrade::loadFile(const QString &fileName, int handle, bool batch, I
     // must end inside the application area.
     const qint64 room = qint64(PODLINK_APP_FLASH_END) - qint64(appStart(handle));
     if (file.size() > room + qint64(sizeof(FIRMWARE_HEADER))) {
-        qWarning() << "firmware file" << fileName << "of" << file.size() << "bytes exceeds the application area of"
-                   << room << "bytes";
+        qCWarning(logEngine) << "firmware file" << fileName << "of" << file.size()
+                             << "bytes exceeds the application area of"
+                             << room << "bytes";
         report(tr("固件文件过大，超出设备的程序存储区！"));
         return false;
     }
@@ -133,7 +134,8 @@ bool AdapterUpgrade::loadFile(const QString &fileName, int handle, bool batch, I
     }
     FIRMWARE_HEADER head{};
     if (BOOT_ReadFirmwareHeader(path.constData(), &head) & 0xFF) {
-        qCDebug(logEngine) << "head.Model = " << QStringLiteral("%1").arg(head.Model, 2, 16, QLatin1Char(' '));
+        qCDebug(logEngine) << "Firmware file header for model"
+                           << QStringLiteral("%1").arg(head.Model, 2, 16, QLatin1Char(' '));
         image->size -= static_cast<qint64>(sizeof head);
         if (!modelMatches(head.Model, handle)) {
             const bool go = m_variant == Variant::Dialog && !batch && m_hooks.confirmModelMismatch
@@ -204,9 +206,9 @@ bool AdapterUpgrade::reconnectAfterJump(int handle)
                 listed = listed || handles[i] == handle;
             if (listed) {
                 ok = reconnectDevice(handle);
-                qCDebug(logEngine) << "state = " << (ok ? "true" : "false");
+                qCDebug(logEngine) << "Reconnecting after the jump" << (ok ? "succeeded" : "failed");
             } else {
-                qCDebug(logEngine) << "DevNum = " << n;
+                qCDebug(logEngine) << "Adapter not yet among the" << n << "devices found";
             }
         } else {
             ok = (DEV_ReconnectUsb(handle) & 0xFF) != 0;
@@ -303,7 +305,7 @@ bool AdapterUpgrade::run(int handle, const QString &fileName, bool batch)
 {
     const bool dialog = m_variant == Variant::Dialog;
     if (!dialog)
-        qCDebug(logEngine) << "fileName=" << fileName;
+        qCDebug(logEngine) << "Upgrading from firmware file" << fileName;
     Image image;
     if (!loadFile(fileName, handle, batch, &image))
         return false;

@@ -172,7 +172,7 @@ ModelScan scanModelFolder(const QString &base, const DEV_STATE &dev, QString *se
         scan.selected = true;
         return scan;
     }
-    qCDebug(logEngine) << "fileDirName = " << choice.folder;
+    qCDebug(logEngine) << "Looking for firmware in" << choice.folder;
     if (!QDir(choice.folder).exists())
         return scan;
     scan.newest = scanFolder(choice.folder, model, selected, [](const QString &line) { qCDebug(logEngine) << line; });
@@ -195,11 +195,11 @@ bool firmwareOlder(const DEV_STATE &dev, uint32_t newest, const QString &selecte
         return QString::fromLatin1(text, int(qstrnlen(text, uint(size))));
     };
     const QDateTime fileTime = QFileInfo(selected).lastModified();
-    qCDebug(logEngine) << "fileDateTime = " << fileTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+    qCDebug(logEngine) << "Firmware file date:" << fileTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
     const QDateTime buildTime =
         QDateTime::fromString(field(dev.DeviceInfo.BuildDate, sizeof dev.DeviceInfo.BuildDate),
                               QStringLiteral("yyyy/MM/dd hh:mm:ss"));
-    qCDebug(logEngine) << "firmwareDateTime = " << buildTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+    qCDebug(logEngine) << "Adapter firmware build date:" << buildTime.toString(QStringLiteral("yyyy/MM/dd hh:mm"));
     const QString name = field(dev.DeviceInfo.FirmwareName, sizeof dev.DeviceInfo.FirmwareName);
     return !name.contains(QLatin1String("H7"))
         && static_cast<int32_t>(dev.DeviceInfo.FirmwareVersion) < static_cast<int32_t>(newest);

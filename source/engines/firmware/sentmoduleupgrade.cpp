@@ -106,7 +106,8 @@ SentModuleUpgrade::LoadError SentModuleUpgrade::load(const QString &fileName, Lo
     FIRMWARE_HEADER head{};
     const bool hasHeader = (BOOT_ReadFirmwareHeader(path.constData(), &head) & 0xFF) != 0;
     if (hasHeader)
-        qCDebug(logEngine) << "head.Model = " << QStringLiteral("%1").arg(head.Model, 2, 16, QLatin1Char(' '));
+        qCDebug(logEngine) << "Firmware file header for model"
+                           << QStringLiteral("%1").arg(head.Model, 2, 16, QLatin1Char(' '));
     return fromBytes(bytes, hasHeader ? &head : nullptr, out);
 }
 

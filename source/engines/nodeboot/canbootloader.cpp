@@ -225,8 +225,8 @@ int CANBootloader::CAN_BOOT_SendAppData(unsigned char nad, unsigned char *data, 
         for (const CAN_MSG &f : qAsConst(frames)) {
             const int n = sendFrames({f});
             if (n != 1) {
-                if (DevState.CANFDSupport)
-                    qCDebug(logAdapter) << "CAN_BOOT_SendAppData CANFD_SendMsg ret = " << n << " di = " << frames.size();
+                qCWarning(logAdapter) << "Sending a frame of the application data failed:" << n << "(block of"
+                                      << frames.size() << "frames)";
                 return NodeBoot::NotSent;
             }
             WaitClock::sleepMs(frameTime);
@@ -234,8 +234,8 @@ int CANBootloader::CAN_BOOT_SendAppData(unsigned char nad, unsigned char *data, 
     } else {
         const int n = sendFrames(frames);
         if (n < frames.size()) {
-            if (DevState.CANFDSupport)
-                qCDebug(logAdapter) << "CAN_BOOT_SendAppData CANFD_SendMsg ret = " << n << " di = " << frames.size();
+            qCWarning(logAdapter) << "Sending the application data failed:" << n << "of" << frames.size()
+                                  << "frames sent";
             return NodeBoot::NotSent;
         }
     }

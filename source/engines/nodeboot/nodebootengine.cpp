@@ -38,7 +38,7 @@ NodeBootEngine::ScanResult NodeBootEngine::scan(NodeBootClient &client, const Sc
             result.end = client.stopped() ? ScanEnd::Cancelled : ScanEnd::BusFailure;
             return result;
         }
-        qCDebug(logAdapter) << "ret = " << r;
+        qCDebug(logEngine) << "Node scan step answered:" << r;
         if (hooks.progress && !hooks.progress(value)) {
             result.end = ScanEnd::Cancelled;
             return result;
@@ -152,13 +152,12 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
                     hooks.warning(tr("获取数据缓冲区大小为0！"));
                 return ended(Outcome::Failed);
             }
-            qCDebug(logEngine) << "SetAddrOffset = " << QStringLiteral("0x%1").arg(target, 8, 16, QLatin1Char('0'))
-                     << "BufferSize = " << bufferSize;
+            qCDebug(logEngine) << "Address offset set to" << QStringLiteral("0x%1").arg(target, 8, 16, QLatin1Char('0'))
+                               << ", buffer of" << bufferSize << "bytes";
             int chunk = bufferSize;
             if (o.maxChunk > 0)
                 chunk = std::min(chunk, o.maxChunk);
             chunk = std::min(chunk, block.data.size() - offset);
-            qCDebug(logEngine) << "read_data_num = " << chunk;
             if (o.broadcast) {
                 const int r = client.sendAppData(NodeBoot::Broadcast, data + offset, uint16_t(chunk), &crc);
                 if (r != 0 && client.stopped())
@@ -173,7 +172,7 @@ NodeBootEngine::Outcome NodeBootEngine::download(NodeBootClient &client, const Q
                     const int r = client.sendAppData(n.nad, data + offset, uint16_t(chunk), &crc);
                     if (r != 0)
                         return failed(n.row, withCode(tr("发送数据失败！"), r));
-                    qCDebug(logEngine) << "Send App Data Success" << "CRC16 = " << QString::asprintf("%04X", crc);
+                    qCDebug(logEngine) << "Application data block sent, CRC16" << QString::asprintf("%04X", crc);
                 }
             }
             for (const Node &n : nodes) {

@@ -1,4 +1,5 @@
 #include "sentrepeatsender.h"
+#include "logfile.h"
 
 #include "podlink.h"
 
@@ -20,7 +21,7 @@ SentRepeatSender::~SentRepeatSender()
 {
     stopSend();
     if (!wait(5000))
-        qWarning() << "SENT repeat sender did not end in time";
+        qCWarning(logSend) << "SENT repeat sender did not end in time";
 }
 
 void SentRepeatSender::stopSend()
@@ -39,7 +40,7 @@ void SentRepeatSender::run()
             break;
         const int r = SENT_SendMsg(m_handle, m_channel, &m_msg, 1);
         if (r != 0) {
-            qWarning() << "SENT_SendMsg ret=" << r;
+            qCWarning(logAdapter) << "SENT_SendMsg failed, the repeated send stops:" << r;
             result = r;
             break;
         }

@@ -46,7 +46,7 @@ bool Session::begin(uint32_t handle, Message *msg)
     }
     const int ret = DEV_OpenParamStore(int(handle));
     if (ret != 0) {
-        qCDebug(logAdapter) << "ret = " << ret;
+        qCWarning(logAdapter) << "DEV_OpenParamStore failed:" << ret;
         *msg = warning(QT_TRANSLATE_NOOP("ParamStore", "当前存储不可用！"));
         return false;
     }
@@ -62,7 +62,7 @@ bool Session::write(const QList<Block> &blocks, Message *msg)
         const int ret = DEV_WriteParam(int(m_handle), b.key, reinterpret_cast<const uint8_t *>(b.data.constData()),
                                        uint32_t(b.data.size()));
         if (ret != 0) {
-            qWarning().noquote() << QStringLiteral("parameter block %1 not stored: %2")
+            qCWarning(logAdapter).noquote() << QStringLiteral("parameter block %1 not stored: %2")
                                         .arg(b.key, 8, 16, QLatin1Char('0'))
                                         .arg(ret);
             *msg = warning(b.failText);
@@ -90,7 +90,7 @@ bool Session::readFixed(uint32_t key, int size, QByteArray *out)
     QByteArray data;
     const int count = readRaw(key, &data);
     if (count != size) {
-        qWarning().noquote() << QStringLiteral("parameter block %1: %2 bytes read, %3 expected")
+        qCWarning(logAdapter).noquote() << QStringLiteral("parameter block %1: %2 bytes read, %3 expected")
                                     .arg(key, 8, 16, QLatin1Char('0'))
                                     .arg(count)
                                     .arg(size);
@@ -107,7 +107,7 @@ int Session::readSchedule(uint32_t key, int maxEntries, QByteArray *out)
     QByteArray data;
     const int count = readRaw(key, &data);
     if (count < 0 || count > maxEntries * 20) {
-        qWarning().noquote() << QStringLiteral("schedule block %1: %2 bytes read, at most %3 possible")
+        qCWarning(logAdapter).noquote() << QStringLiteral("schedule block %1: %2 bytes read, at most %3 possible")
                                     .arg(key, 8, 16, QLatin1Char('0'))
                                     .arg(count)
                                     .arg(maxEntries * 20);
@@ -125,7 +125,7 @@ bool Session::erase(const QList<uint32_t> &keys)
     bool ok = true;
     for (uint32_t key : keys) {
         const int ret = DEV_EraseParam(int(m_handle), key);
-        qCDebug(logAdapter) << "ret = " << ret;
+        qCDebug(logAdapter) << "Erasing parameter" << key << "returned" << ret;
         if (ret != 0)
             ok = false;
     }

@@ -1,4 +1,5 @@
 #include "seedkey.h"
+#include "logfile.h"
 
 #include "elfsymbols.h"
 
@@ -37,7 +38,7 @@ QFunctionPointer resolve(const QString &path, const char *name)
         return nullptr;
     QLibrary lib(file);
     if (!lib.load()) {
-        qWarning().noquote() << "seed-to-key library" << file << "cannot be loaded:" << lib.errorString();
+        qCWarning(logEngine).noquote() << "seed-to-key library" << file << "cannot be loaded:" << lib.errorString();
         return nullptr;
     }
     return lib.resolve(name);
@@ -158,7 +159,8 @@ bool hasExport(const QString &path, const char *name)
     }
     // Another format is loaded to look, and only once the user approved it.
     if (!isApproved(file)) {
-        qWarning().noquote() << "seed-to-key library" << file << "not inspected: not an ELF file, not approved";
+        qCWarning(logEngine).noquote() << "seed-to-key library" << file
+                                       << "not inspected: not an ELF file, not approved";
         return false;
     }
     return resolve(file, name) != nullptr;

@@ -157,7 +157,7 @@ int ThreadLINUDSBootloader::getUDSResponse(const LIN_UDS_ADDR &addr, uint8_t sid
     int n = 0;
     for (;;) {
         n = response(addr, resp);
-        qCDebug(logEngine).noquote() << "lastSendStatus=" << n;
+        qCDebug(logEngine).noquote() << "LIN UDS answer status:" << n;
         if (n > 2 && !UdsAnswer::isPending(n, *resp, sid))
             break;
         if (n == 1 || n == 2)
@@ -180,7 +180,7 @@ void ThreadLINUDSBootloader::sendTesterPresent(const LIN_UDS_ADDR &stepAddr)
         pdu[1] = char(uchar(pdu[1]) | 0x80);
     LIN_UDS_ADDR addr = stepAddr;
     addr.NAD = m_setting.TesterPresentAddrType == 0 ? m_setting.PhyAddr : m_setting.FuncAddr;
-    qCDebug(logEngine).noquote() << "UDSMsg.LINAddr.stmin=" << addr.STmin;
+    qCDebug(logEngine).noquote() << "Tester present, STmin" << addr.STmin;
     if (pdu.isEmpty() || request(addr, pdu) != 0)
         return;
     readUDSFrames();
@@ -196,7 +196,7 @@ void ThreadLINUDSBootloader::run()
     // (the channel is not even set up): a missing image fails the flow
     // before its sessions and unlocking.
     if (const UdsFlowCheck::Fault fault = UdsFlowCheck::firstFault(m_steps)) {
-        qWarning().noquote() << "LIN UDS flow refused before its first request:" << fault.text;
+        qCWarning(logEngine).noquote() << "LIN UDS flow refused before its first request:" << fault.text;
         report(fault.step, 0, fault.text);
         return;
     }
@@ -294,8 +294,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::generalStep(int index, const
         const uint8_t sid = byteAt(req, 0);
         QByteArray resp;
         const auto judge = [&](int n, const QByteArray &a) {
-            qCDebug(logAdapter).noquote() << "Res ret=" << n;
-            qCDebug(logEngine).noquote() << "Res data=" << hexText(a);
+            qCDebug(logEngine).noquote() << "Answer" << n << ":" << hexText(a);
             if (UdsAnswer::startsWith(n, a, d.CheckData))
                 return int(Pass);
             return UdsAnswer::isPending(n, a, sid) ? int(Wait) : int(Fail);
@@ -314,8 +313,7 @@ int ThreadLINUDSBootloader::firstExchange(int index, const LIN_UDS_ADDR &addr, c
     const QByteArray &req = step.UDSData.ReqData;
     const QByteArray &expected = step.UDSData.CheckData;
     const int r = request(addr, req);
-    qCDebug(logAdapter).noquote() << "Req ret=" << r;
-    qCDebug(logEngine).noquote() << "Req data=" << hexText(req);
+    qCDebug(logEngine).noquote() << "Request" << hexText(req) << "sent:" << r;
     if (r != 0) {
         report(index, 0, tr("请求错误(%1)").arg(r));
         return Fail;
@@ -328,8 +326,7 @@ int ThreadLINUDSBootloader::firstExchange(int index, const LIN_UDS_ADDR &addr, c
     }
     const uint8_t sid = byteAt(req, 0);
     const auto judge = [&](int n, const QByteArray &a) {
-        qCDebug(logAdapter).noquote() << "Res ret=" << n;
-        qCDebug(logEngine).noquote() << "Res data=" << hexText(a);
+        qCDebug(logEngine).noquote() << "Answer" << n << ":" << hexText(a);
         if (n < minimum)
             return int(Fail);
         if (byteAt(a, 0) == uint8_t(sid + 0x40))
@@ -374,7 +371,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
             }
         }
     } else {
-        qWarning().noquote() << "Seed-to-key library not confirmed by the user:" << lib;
+        qCWarning(logEngine).noquote() << "Seed-to-key library not confirmed by the user:" << lib;
     }
     if (!name) {
         report(index, 0, tr("获取解锁文件函数错误"));
@@ -565,7 +562,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
             return End::Stop;
         }
         const quint64 maxLength = UdsDownload::maxBlockLength(resp, 4);
-        qCDebug(logEngine).noquote() << "BufferSize = " << maxLength;
+        qCDebug(logEngine).noquote() << "ECU block length:" << maxLength;
         if (maxLength <= 2) {
             report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
             return End::Stop;
@@ -583,7 +580,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
             const int r = request(addr, req);
             readUDSFrames();
             if (r != 0) {
-                qCDebug(logAdapter).noquote() << "req_ret=" << r;
+                qCWarning(logAdapter).noquote() << "Sending a transfer request failed:" << r;
                 report(index, 0, tr("请求错误[%1]").arg(r));
                 return End::Stop;
             }
@@ -600,9 +597,8 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
             sendTesterPresent(addr);
             offset += size;
         }
-        qCDebug(logEngine).noquote() << "Send Speed = " << UdsDownload::kibPerSecond(plan.total, blockTimer.elapsed())
-                           << " KByte/s";
-        qCDebug(logEngine).noquote() << "Tx File time=" << blockTimer.elapsed() << " ms";
+        qCDebug(logEngine).noquote() << "File sent in" << blockTimer.elapsed() << "ms at"
+                                     << UdsDownload::kibPerSecond(plan.total, blockTimer.elapsed()) << "KiB/s";
 
         const quint32 blockCode =
             calcCrc(t.Crc, reinterpret_cast<const quint8 *>(block.data.constData()), quint32(block.data.size()));
@@ -635,6 +631,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
         sendTesterPresent(addr);
     }
     report(index, 1, tr("发送成功"));
-    qCDebug(logEngine).noquote() << "Send Speed = " << UdsDownload::kibPerSecond(plan.total, transfer.elapsed()) << " KByte/s";
+    qCDebug(logEngine).noquote() << "Download done at" << UdsDownload::kibPerSecond(plan.total, transfer.elapsed())
+                                 << "KiB/s";
     return End::Continue;
 }

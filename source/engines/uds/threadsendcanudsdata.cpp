@@ -92,7 +92,7 @@ bool ThreadSendCANUDSData::setParameters(const DEV_STATE &DevState, int CANIndex
                                          int SendTimes, const CAN_UDSSetting &UDSSetting)
 {
     if (isRunning()) {
-        qWarning() << "ThreadSendCANUDSData: parameters refused while a run is in progress";
+        qCWarning(logEngine) << "ThreadSendCANUDSData: parameters refused while a run is in progress";
         return false;
     }
     m_devState = DevState;
@@ -144,7 +144,7 @@ void ThreadSendCANUDSData::run()
     r.testerPresentStart = r.now();
     r.extendedMs = m_setting.TimeOutMs >= 5000 ? qint64(m_setting.TimeOutMs) : 5000;
     qCDebug(logEngine) << "ThreadSendCANUDSData Begin";
-    qCDebug(logEngine).noquote() << QStringLiteral("ReqMaxDLC=%1 Flag=%2")
+    qCDebug(logEngine).noquote() << QStringLiteral("Requests of at most %1 bytes per frame, message type %2")
                               .arg(m_setting.ReqMaxDLC)
                               .arg(QString::asprintf("%02X", unsigned(m_setting.ReqMsgType)));
     r.reqAddr = CANUDSSettings::requestAddress(m_setting, m_setting.PhyAddr);
@@ -197,8 +197,8 @@ int ThreadSendCANUDSData::waitResponse(Run &r, int sid, bool logReads, bool *acc
         const int timeout = int(std::max<qint64>(1, bound - r.exchangeElapsed()));
         std::memset(b, 0, kResponseRoom);
         if (logReads) {
-            qCDebug(logEngine) << "ResUDSAddr.Flag=" << r.resAddr.Flag;
-            qCDebug(logEngine) << "ResUDSAddr.MaxDLC=" << r.resAddr.MaxDLC;
+            qCDebug(logEngine) << "Waiting for the answer, address flag" << r.resAddr.Flag << ", max DLC"
+                               << r.resAddr.MaxDLC;
         }
         n = readResponse(r, r.resAddr, b, kResponseRoom, timeout, false);
         const bool forUs = n >= 2 && b[0] == 0x7F && b[1] == sid;
@@ -231,16 +231,15 @@ int ThreadSendCANUDSData::waitResponse(Run &r, int sid, bool logReads, bool *acc
 
 void ThreadSendCANUDSData::ordinaryRequest(Run &r, UDS_DATA rec)
 {
-    qCDebug(logEngine) << "Delay = " << rec.DelayMs;
+    qCDebug(logEngine) << "UDS request after" << rec.DelayMs << "ms, address flag" << r.reqAddr.Flag;
     QByteArray send = rec.ReqData;
     if (rec.SuppressResp && send.size() > 1)
         send[1] = char(uint8_t(send.at(1)) | 0x80);
-    qCDebug(logEngine) << "ReqUDSAddr.Flag=" << r.reqAddr.Flag;
     if (m_stop.requested())
         return;
     const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr, reinterpret_cast<const uint8_t *>(send.constData()),
                                     send.size());
-    qCDebug(logAdapter) << "Req ret=" << ret;
+    qCDebug(logAdapter) << "CAN_UDS_Request returned" << ret;
     if (ret != 0 || rec.SuppressResp) {
         rec.ResData.clear();
         rec.ReqData = send;
@@ -248,7 +247,7 @@ void ThreadSendCANUDSData::ordinaryRequest(Run &r, UDS_DATA rec)
         return;
     }
     r.exchangeStart = r.now();
-    qCDebug(logEngine) << "TimeOutMs=" << m_setting.TimeOutMs;
+    qCDebug(logEngine) << "Waiting up to" << m_setting.TimeOutMs << "ms for the answer";
     bool accepted = false;
     const int n = waitResponse(r, uint8_t(send.at(0)), true, &accepted);
     if (accepted && n > 0)
@@ -275,7 +274,7 @@ void ThreadSendCANUDSData::securityAccessRequest(Run &r, UDS_DATA rec)
         return;
     }
     r.exchangeStart = r.now();
-    qCDebug(logEngine) << "TimeOutMs=" << m_setting.TimeOutMs;
+    qCDebug(logEngine) << "Waiting up to" << m_setting.TimeOutMs << "ms for the answer";
     bool accepted = false;
     const int n = waitResponse(r, 0x27, false, &accepted);
     rec.ResData = n > 0 ? QByteArray(reinterpret_cast<const char *>(r.buffer.data()), n) : QByteArray();

@@ -81,7 +81,7 @@ int ThreadSendUDSLINData::sendRequest(LIN_UDS_MSG &msg, const QByteArray &bytes)
     // of a list, a series or tester present was about to send.
     if (m_stop.requested())
         return PODLINK_LINUDS_TRAN_USB;
-    qCDebug(logEngine) << "UDSMsg.LINAddr.stmin=" << msg.LINAddr.STmin;
+    qCDebug(logEngine) << "LIN UDS request, STmin" << msg.LINAddr.STmin;
     const int ret = LIN_UDS_Request(m_devHandle, m_linIndex, &msg.LINAddr,
                                     reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
     m_lastRequestEnd = UdsFlashClock::nowMs();
@@ -105,7 +105,7 @@ int ThreadSendUDSLINData::getUDSResponse(LIN_UDS_MSG msg, const QByteArray &requ
         });
         if (m_stop.requested() && n == PODLINK_LINUDS_TIMEOUT)
             return n; // a wait cut short by the stop: no answer to report
-        qCDebug(logEngine) << "lastSendStatus=" << n;
+        qCDebug(logEngine) << "LIN UDS answer status:" << n;
         reportFrames();
         const QByteArray answer = n > 0 ? QByteArray(reinterpret_cast<const char *>(buffer.data()), n) : QByteArray();
         const bool unfinished = n <= 0 || UdsAnswer::isPending(n, answer, sid);
@@ -156,8 +156,8 @@ bool ThreadSendUDSLINData::securityAccess(LIN_UDS_MSG &msg, int *lastStatus)
     const SeedKey::Result key = SeedKey::computeKey(lib, seedAnswer.mid(2, int(SeedKey::MaxKeySize)), level, seedEx);
     if (key.outcome != SeedKey::Outcome::Key) {
         // No key, no send-key request (never one without its key).
-        qWarning() << "security access: no key from" << lib << "outcome" << int(key.outcome) << "result"
-                   << key.libraryResult << "- no key sent";
+        qCWarning(logEngine) << "security access: no key from" << lib << "outcome" << int(key.outcome) << "result"
+                             << key.libraryResult << "- no key sent";
         return false;
     }
     QByteArray keyRequest;

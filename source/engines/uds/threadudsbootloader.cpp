@@ -196,11 +196,11 @@ void ThreadUDSBootloader::serviceTesterPresent()
 void ThreadUDSBootloader::run()
 {
     const int n = m_steps.size();
-    qCDebug(logEngine).noquote() << "UDSAddr.MaxDLC=" << m_setting.ReqMaxDLC;
+    qCDebug(logEngine).noquote() << "UDS flow starts, request max DLC" << m_setting.ReqMaxDLC;
     // Every file the flow names is checked before the adapter hears a word:
     // a missing image fails the flow before its sessions and unlocking.
     if (const UdsFlowCheck::Fault fault = UdsFlowCheck::firstFault(m_steps)) {
-        qWarning().noquote() << "UDS flow refused before its first request:" << fault.text;
+        qCWarning(logEngine).noquote() << "UDS flow refused before its first request:" << fault.text;
         report(fault.step, 0, fault.text);
         return;
     }
@@ -286,7 +286,7 @@ ThreadUDSBootloader::First ThreadUDSBootloader::firstExchange(int index, const U
         return First::Completed;
     }
     const int v = x.wait(m_setting.TimeOutMs, firstAnswer(byteAt(req, 0), step.UDSData.CheckData, minimum), resp, r,
-                         [](int rr, const QByteArray &) { qCDebug(logAdapter).noquote() << "res_ret=" << rr; });
+                         [](int rr, const QByteArray &) { qCDebug(logAdapter).noquote() << "Answer status:" << rr; });
     if (v == Alternative) {
         report(index, 1, tr("成功"));
         return First::Completed;
@@ -304,8 +304,7 @@ int ThreadUDSBootloader::secondAnswer(Exchange &x, const QByteArray &req, const 
     return x.wait(m_setting.TimeOutMs,
                   usual(byteAt(req, 0), [&](int rr, const QByteArray &a) { return startsWith(rr, a, expected); }), resp,
                   r, [&](int, const QByteArray &a) {
-                      qCDebug(logEngine).noquote() << "RespArray = " << hexText(a);
-                      qCDebug(logEngine).noquote() << "ExpectRespData = " << hexText(expected);
+                      qCDebug(logEngine).noquote() << "Answer" << hexText(a) << ", expected" << hexText(expected);
                   });
 }
 
@@ -321,7 +320,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
     const UDS_DATA &d = step.UDSData;
     Exchange x = exchangeFor(d);
     QMutexLocker lock(&m_adapter);
-    qCDebug(logEngine).noquote() << "UDSBootPara.GenerateKeyFile = " << step.GenerateKeyFile;
+    qCDebug(logEngine).noquote() << "Security access with the key library" << step.GenerateKeyFile;
     const QByteArray &req = d.ReqData;
     QByteArray resp;
     int r = 0;
@@ -337,7 +336,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
         qCDebug(logEngine).noquote() << "Key file error" << lib;
         return End::Stop;
     }
-    qCDebug(logEngine).noquote() << "SeedNum = " << r - 2;
+    qCDebug(logEngine).noquote() << "Seed of" << r - 2 << "bytes received";
     uint8_t key[SeedKey::MaxKeySize];
     unsigned keySize = 0;
     int result = SeedKey::ExportMissing;
@@ -358,7 +357,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
                                                    options.constData(), key, SeedKey::MaxKeySize, &keySize);
         }
     } else {
-        qWarning().noquote() << "Seed-to-key library not confirmed by the user:" << lib;
+        qCWarning(logEngine).noquote() << "Seed-to-key library not confirmed by the user:" << lib;
     }
     if (result == SeedKey::ExportMissing) {
         report(index, 0, tr("获取函数错误"));
@@ -371,12 +370,12 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
         report(index, 0, tr("解锁文件没有计算出密钥"));
         return End::Stop;
     }
-    qCDebug(logEngine).noquote() << "KeyNum = " << keySize;
+    qCDebug(logEngine).noquote() << "Key of" << keySize << "bytes computed";
     QByteArray keyReq;
     keyReq.append(char(step.ServiceID));
     keyReq.append(char(byteAt(req, 1) + 1));
     keyReq.append(reinterpret_cast<const char *>(key), int(keySize));
-    qCDebug(logEngine).noquote() << "Keys = " << hexText(keyReq);
+    qCDebug(logEngine).noquote() << "Sending the key:" << hexText(keyReq);
     if (x.send(keyReq) != 0) {
         report(index, 0, tr("请求失败"));
         return End::Stop;
@@ -452,7 +451,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
     const UDSTxFilePara &t = step.TxFilePara;
     const UDS_DATA &d = step.UDSData;
     Exchange x = exchangeFor(d);
-    qCDebug(logEngine).noquote() << "UDSBootPara.TxFilePara.AppFileName = " << t.AppFileName;
+    qCDebug(logEngine).noquote() << "Downloading the application file" << t.AppFileName;
     if (t.AppFileName.isEmpty() || !QFileInfo(t.AppFileName).isFile()) {
         report(index, 0, t.AppFileName.isEmpty() ? tr("未设置程序文件") : tr("找不到程序文件：%1").arg(t.AppFileName));
         qCDebug(logEngine).noquote() << "app file error";
@@ -545,7 +544,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
                       requestError(rd, tr("响应错误[%1]"))))
             return End::Stop;
         const quint64 maxLength = UdsDownload::maxBlockLength(resp);
-        qCDebug(logEngine).noquote() << "BufferSize = " << maxLength;
+        qCDebug(logEngine).noquote() << "ECU block length:" << maxLength;
         if (maxLength < 3) {
             report(index, 0, tr("响应错误[%1]").arg(hexText(resp)));
             return End::Stop;
@@ -573,10 +572,10 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
             counter = UdsDownload::nextCounter(counter);
         }
         const qint64 elapsed = nowMs() - blockStart;
-        qCDebug(logEngine).noquote() << "Send Speed = " << UdsDownload::kibPerSecond(plan.total, elapsed) << " KByte/s";
-        qCDebug(logEngine).noquote() << "Tx File time=" << elapsed << " ms";
-        qCDebug(logEngine).noquote() << "CRCCheckType=" << (t.CRCCheckEnable[0] ? "true" : "false")
-                           << (t.CRCCheckEnable[1] ? "true" : "false") << (t.CRCCheckEnable[2] ? "true" : "false");
+        qCDebug(logEngine).noquote() << "File sent in" << elapsed << "ms at"
+                                     << UdsDownload::kibPerSecond(plan.total, elapsed) << "KiB/s";
+        qCDebug(logEngine).noquote() << "Checks after the download (1, 2, 3):" << (t.CRCCheckEnable[0] ? "on" : "off")
+                                     << (t.CRCCheckEnable[1] ? "on" : "off") << (t.CRCCheckEnable[2] ? "on" : "off");
 
         const quint32 blockCode =
             calcCrc(t.Crc, reinterpret_cast<const quint8 *>(block.data.constData()), quint32(block.data.size()));
@@ -588,7 +587,7 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
             return End::Stop;
 
         if (t.CRCCheckEnable[1]) {
-            qCDebug(logEngine).noquote() << "CRCParaType2=" << hexText(t.CRCParaType2);
+            qCDebug(logEngine).noquote() << "Second check, parameters" << hexText(t.CRCParaType2);
             const QByteArray req = UdsDownload::checkRequest(t.CRCParaType2, blockCode, c);
             if (!exchange(req, m_setting.TimeOutMs,
                           [&](int rr, const QByteArray &a) { return startsWith(rr, a, t.CRCResp); },

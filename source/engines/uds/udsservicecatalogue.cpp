@@ -129,17 +129,17 @@ Result readToModel(QStandardItemModel *model, const QString &path)
     const QIcon serviceIcon(QStringLiteral(":/image/service.png"));
     const QIcon subIcon(QStringLiteral(":/image/sub_service.png"));
     model->appendRow(new QStandardItem(serviceIcon, QCoreApplication::translate("FormCANUDS", "原始报文")));
-    qCDebug(logEngine).noquote() << "udsServeFile=" << path;
+    qCDebug(logEngine).noquote() << "Reading the UDS service file" << path;
     const Result r = readFile(path);
     switch (r.status) {
     case Status::Unreadable:
-        qWarning().noquote() << "读取UDS服务配置文件错误" << path << r.error;
+        qCWarning(logData).noquote() << "读取UDS服务配置文件错误" << path << r.error;
         return r;
     case Status::NotJson:
-        qWarning().noquote() << "UDS服务文件root格式错误" << path << r.error;
+        qCWarning(logData).noquote() << "UDS服务文件root格式错误" << path << r.error;
         return r;
     case Status::WrongShape:
-        qWarning().noquote() << "UDS service catalogue" << path << "has no usable services list";
+        qCWarning(logData).noquote() << "UDS service catalogue" << path << "has no usable services list";
         return r;
     case Status::Ok:
         break;

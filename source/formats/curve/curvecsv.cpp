@@ -1,4 +1,5 @@
 #include "curvecsv.h"
+#include "logfile.h"
 
 #include "csvtext.h"
 #include "tracelinereader.h"
@@ -106,7 +107,7 @@ CurveCsvRecorder::OpenFile *CurveCsvRecorder::openFor(const QString &frameName, 
         ++m_openFailures;
         if (!m_failedFrames.contains(frameName)) {
             m_failedFrames << frameName;
-            qWarning() << "curve data file cannot be created:" << file->fileName() << file->errorString();
+            qCWarning(logData) << "curve data file cannot be created:" << file->fileName() << file->errorString();
         }
         return nullptr;
     }

@@ -408,7 +408,7 @@ bool convertElinsDat(QIODevice &source, QIODevice &cache, Counts *counts, const 
 {
     const QByteArray header = source.read(kDatHeaderSize);
     if (header.size() < kDatHeaderSize || !header.contains("_ELINS_DATA")) {
-        qWarning() << "ELINS playback: not an ELINS data file (no _ELINS_DATA header)";
+        qCWarning(logData) << "ELINS playback: not an ELINS data file (no _ELINS_DATA header)";
         return false;
     }
     RecordWriter writer(cache);
@@ -587,8 +587,8 @@ bool convertFile(const QString &sourceName, QIODevice &source, QIODevice &cache,
     else
         ok = convertText(source, cache, counts, cancel);
     if (counts)
-        qCDebug(logData) << "Playback file:" << sourceName << " write msg num =" << counts->writes
-                 << " read msg num =" << counts->reads;
+        qCDebug(logData) << "Playback file:" << sourceName << "holds" << counts->writes << "write and"
+                         << counts->reads << "read records";
     return ok;
 }
 

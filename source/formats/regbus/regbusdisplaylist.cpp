@@ -1,4 +1,5 @@
 #include "regbusdisplaylist.h"
+#include "logfile.h"
 
 #include "csvtext.h"
 #include "traceparse.h"
@@ -279,8 +280,8 @@ TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layou
     if (report.cutLine)
         report.fail(TraceReadReport::Truncated, QStringLiteral("the last line (line %1) is cut short").arg(report.cutLine));
     if (report.skipped > 0)
-        qWarning().noquote() << report.format << ":" << report.skipped << "lines are no rows, first at line"
-                             << report.invalidLines.value(0) << report.invalidReasons.value(0);
+        qCWarning(logData).noquote() << report.format << ":" << report.skipped << "lines are no rows, first at line"
+                                     << report.invalidLines.value(0) << report.invalidReasons.value(0);
     return report;
 }
 

@@ -1,4 +1,5 @@
 #include "playbackcache.h"
+#include "logfile.h"
 
 #include "helpers.h"
 
@@ -15,7 +16,7 @@ QTemporaryFile *create(const QString &sourceFile, const QString &suffix)
     auto *file = new QTemporaryFile(dataCacheDir() + base + QStringLiteral("_XXXXXX") + suffix);
     file->setAutoRemove(false);
     if (!file->open()) {
-        qWarning() << "cannot create a playback cache in" << dataCacheDir() << file->errorString();
+        qCWarning(logData) << "cannot create a playback cache in" << dataCacheDir() << file->errorString();
         delete file;
         return nullptr;
     }

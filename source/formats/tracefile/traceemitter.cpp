@@ -1,4 +1,5 @@
 #include "traceemitter.h"
+#include "logfile.h"
 #include "traceparse.h"
 
 #include <QDebug>
@@ -11,7 +12,7 @@ void setDeltaTimeUs(quint32 &timeStamp, quint8 &timeStampHigh, double deltaMs)
         return;
     }
     if (deltaMs > 10000) {
-        qWarning() << "abnormal frame interval" << deltaMs << "ms, clamped to" << 1 << "ms";
+        qCWarning(logData) << "abnormal frame interval" << deltaMs << "ms, clamped to" << 1 << "ms";
         timeStamp = 1000;
         timeStampHigh = 0;
         return;

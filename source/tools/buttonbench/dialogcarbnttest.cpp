@@ -1,4 +1,5 @@
 #include "dialogcarbnttest.h"
+#include "logfile.h"
 
 #include "channelboxrefill.h"
 
@@ -109,7 +110,7 @@ bool DialogCarBntTest::stopThread()
     t->stopGetData();
     // A pass lasts about 10 ms; the bound only guards against a hung call.
     if (!t->wait(kJoinMs)) {
-        qWarning() << "LIN button test: the polling thread did not end; it is left to finish by itself";
+        qCWarning(logData) << "LIN button test: the polling thread did not end; it is left to finish by itself";
         connect(t, &QThread::finished, t, &QObject::deleteLater);
         t->setParent(nullptr);
         return false;

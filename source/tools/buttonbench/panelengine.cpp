@@ -97,11 +97,12 @@ void PanelEngine::SetDevState(DEV_STATE state)
     if (m_def.module == Module::UMAT && !d.CANFDSupport)
         m_variant = false;
     if (m_def.dio == DioUse::Watchdog) {
-        qCDebug(logEngine).noquote() << QStringLiteral("DevState.DevHandle=%1").arg(uint32_t(d.DevHandle), 8, 16, QLatin1Char('0')).toUpper();
+        qCDebug(logEngine).noquote() << "Watchdog output set up on adapter"
+                                     << QString::number(uint32_t(d.DevHandle), 16).toUpper().rightJustified(8, QLatin1Char('0'));
         const int init = DIO_Init(d.DevHandle, 1);
-        qCDebug(logAdapter).noquote() << "DIO_Init ret=" << init;
+        qCDebug(logAdapter).noquote() << "DIO_Init returned" << init;
         const int set = DIO_SetPins(d.DevHandle, 1);
-        qCDebug(logAdapter).noquote() << "DIO_SetPins ret=" << set;
+        qCDebug(logAdapter).noquote() << "DIO_SetPins returned" << set;
         m_keyFrameAt = now();
         // One watchdog timer at a time: the old one goes before a new one starts.
         if (m_autoTimers) {
@@ -150,7 +151,7 @@ bool PanelEngine::takeList(int handle, char channel)
         // A channel the device has no entry for: the list is not the panel's.
         if (!m_warnedChannel) {
             m_warnedChannel = true;
-            qWarning().noquote() << QStringLiteral("%1 panel %2: list of channel %3 ignored")
+            qCWarning(logEngine).noquote() << QStringLiteral("%1 panel %2: list of channel %3 ignored")
                                         .arg(QLatin1String(m_def.name))
                                         .arg(uint32_t(handle), 8, 16, QLatin1Char('0'))
                                         .arg(ch);
@@ -362,9 +363,11 @@ void PanelEngine::watchdogTick()
         return;
     QElapsedTimer call;
     call.start();
-    qCDebug(logEngine).noquote() << QStringLiteral("DevState.DevHandle=%1").arg(uint32_t(m_dev->DevHandle), 8, 16, QLatin1Char('0')).toUpper();
     const int r = DIO_SetPins(m_dev->DevHandle, 1);
-    qCDebug(logAdapter).noquote() << QStringLiteral("DIO_SetPins time=%1 ret=%2").arg(call.elapsed()).arg(r);
+    qCDebug(logAdapter).noquote() << QStringLiteral("Watchdog pulse on adapter %1: DIO_SetPins returned %2 after %3 ms")
+                                         .arg(uint32_t(m_dev->DevHandle), 8, 16, QLatin1Char('0'))
+                                         .arg(r)
+                                         .arg(call.elapsed());
     m_keyFrameAt = t;
 }
 

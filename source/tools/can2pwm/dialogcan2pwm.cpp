@@ -408,7 +408,7 @@ void DialogCAN2PWM::report(const QString &text)
     if (text == m_reported)
         return;
     m_reported = text;
-    qWarning().noquote() << "CAN2PWM:" << text;
+    qCWarning(logWindow).noquote() << "CAN2PWM:" << text;
     labelStatus->setText(text);
     labelStatus->show();
 }
@@ -446,7 +446,7 @@ void DialogCAN2PWM::updatePWM(const uint8_t *data8)
         LIN_EX_SetVbatOut(handle, 0, s.vbat12 ? 1 : 2);
     if (config.ChannelMask == 0) {
         // The frame addresses none of the chosen outputs: nothing to set.
-        qCDebug(logWindow) << "PWMConfig.ChannelMask = " << QStringLiteral("0x00");
+        qCDebug(logWindow) << "The frame sets none of the chosen PWM outputs";
         ForceUpdate = false;
         return;
     }
@@ -454,8 +454,8 @@ void DialogCAN2PWM::updatePWM(const uint8_t *data8)
         report(tr("配置设备失败！"));
         return;
     }
-    qCDebug(logWindow) << "PWMConfig.ChannelMask = "
-             << QStringLiteral("0x%1").arg(config.ChannelMask, 2, 16, QLatin1Char('0')).toUpper();
+    qCDebug(logWindow) << "PWM outputs set, channel mask"
+                       << QStringLiteral("0x%1").arg(config.ChannelMask, 2, 16, QLatin1Char('0')).toUpper();
     if (s.run) {
         if (PWM_StartOutput(handle, config.ChannelMask, 0) != 0) {
             report(tr("启动PWM失败！"));
@@ -591,9 +591,10 @@ void DialogCAN2PWM::stopStartedOutputs(int handle)
             continue;
         }
         if (PWM_StopOutput(it.key(), it.value()) != 0)
-            qWarning().noquote() << "CAN2PWM: the outputs"
-                                 << QStringLiteral("0x%1").arg(it.value(), 2, 16, QLatin1Char('0')) << "of device"
-                                 << QString::number(uint32_t(it.key()), 16).toUpper() << "did not stop";
+            qCWarning(logWindow).noquote() << "CAN2PWM: the outputs"
+                                           << QStringLiteral("0x%1").arg(it.value(), 2, 16, QLatin1Char('0'))
+                                           << "of device"
+                                           << QString::number(uint32_t(it.key()), 16).toUpper() << "did not stop";
         it = m_started.erase(it);
     }
     updateWorkLock();

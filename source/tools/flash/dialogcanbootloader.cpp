@@ -203,7 +203,7 @@ void DialogCANBootloader::updateFirmware()
     const uint32_t binStart = ui->lineEditStartAddr->text().toUInt(nullptr, 16);
     const NodeImage::Error error = NodeImage::load(path, ui->comboBoxMemSize->currentIndex() + 1, binStart, &blocks, &problem);
     if (error != NodeImage::Error::None) {
-        qWarning() << "firmware image" << path << ":" << problem;
+        qCWarning(logData) << "firmware image" << path << ":" << problem;
         Prompter::warning(this, tr("警告"),
                           error == NodeImage::Error::TooLarge
                               ? tr("固件文件过大（超过 %1 MB）！").arg(NodeImage::MaxFileBytes >> 20)
@@ -220,8 +220,10 @@ void DialogCANBootloader::updateFirmware()
         return;
     }
     for (int i = 0; i < blocks.size(); ++i)
-        qCDebug(logWindow) << QStringLiteral("blockNum[%1] ").arg(i)
-                 << QStringLiteral("Addr=%1 ").arg(blocks.at(i).start, 0, 16) << QStringLiteral("DataLen=%1").arg(blocks.at(i).data.size());
+        qCDebug(logWindow).noquote() << QStringLiteral("Firmware block %1 at 0x%2, %3 bytes")
+                                            .arg(i)
+                                            .arg(blocks.at(i).start, 0, 16)
+                                            .arg(blocks.at(i).data.size());
 
     auto boot = std::make_shared<CANBootloader>(CurrentDevState, CANIndex, true, ui->spinBoxFrameTime->value());
     if (!initProtocol(*boot))

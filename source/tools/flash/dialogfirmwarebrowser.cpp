@@ -1,4 +1,5 @@
 #include "dialogfirmwarebrowser.h"
+#include "logfile.h"
 #include "safefile.h"
 
 #include "appsettings.h"
@@ -171,7 +172,7 @@ void DialogFirmwareBrowser::refresh()
 void DialogFirmwareBrowser::showListing(bool ok, const QString &error, const QVector<FtpListing::Entry> &entries)
 {
     if (!ok) {
-        qWarning() << "firmware server:" << error;
+        qCWarning(logWindow) << "firmware server:" << error;
         m_status->setText(tr("读取固件服务器失败：%1").arg(error));
         return;
     }
@@ -241,7 +242,7 @@ void DialogFirmwareBrowser::downloadSelected()
 void DialogFirmwareBrowser::saveDownload(bool ok, const QString &error, const QString &name, const QByteArray &data)
 {
     if (!ok) {
-        qWarning() << "firmware download:" << error;
+        qCWarning(logWindow) << "firmware download:" << error;
         m_status->setText(tr("下载固件失败：%1").arg(error));
         return;
     }

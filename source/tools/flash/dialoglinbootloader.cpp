@@ -150,7 +150,7 @@ bool DialogLINBootloader::prepareWorkingFile(const QString &path, QByteArray *im
     const QString working = workingFileName();
     QFile::remove(working);
     if (QFileInfo(path).size() > NodeImage::MaxFileBytes) {
-        qWarning() << "firmware image" << path << "too large:" << QFileInfo(path).size();
+        qCWarning(logData) << "firmware image" << path << "too large:" << QFileInfo(path).size();
         Prompter::warning(this, tr("警告"), tr("固件文件过大（超过 %1 MB）！").arg(NodeImage::MaxFileBytes >> 20),
                           QMessageBox::Ok);
         return false;
@@ -162,7 +162,8 @@ bool DialogLINBootloader::prepareWorkingFile(const QString &path, QByteArray *im
         QByteArray flat;
         if (NodeImage::load(path, width, 0, &blocks, &problem) != NodeImage::Error::None
             || !NodeImage::flatten(blocks, width, kMaxWorkingFile, &flat)) {
-            qWarning() << "firmware image" << path << ":" << (problem.isEmpty() ? QStringLiteral("too large") : problem);
+            qCWarning(logData) << "firmware image" << path << ":"
+                               << (problem.isEmpty() ? QStringLiteral("too large") : problem);
             Prompter::warning(this, tr("警告"), tr("读取固件文件失败！"), QMessageBox::Ok);
             return false;
         }

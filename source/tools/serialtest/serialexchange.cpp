@@ -16,7 +16,7 @@ SerialExchange::SerialExchange(QObject *parent) : QObject(parent)
     connect(&m_port, &QSerialPort::readyRead, this, &SerialExchange::onReadyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         if (e == QSerialPort::ResourceError && m_port.isOpen()) {
-            qWarning().noquote() << "serial port lost:" << m_port.portName() << m_port.errorString();
+            qCWarning(logAdapter).noquote() << "serial port lost:" << m_port.portName() << m_port.errorString();
             m_port.close();
         }
     });
@@ -50,7 +50,7 @@ bool SerialExchange::openWith(const Settings &s)
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (s.port.isEmpty() || !m_port.open(QIODevice::ReadWrite)) {
         m_error = s.port.isEmpty() ? QStringLiteral("no port selected") : m_port.errorString();
-        qWarning().noquote() << "cannot open serial port" << s.port << ":" << m_error;
+        qCWarning(logAdapter).noquote() << "cannot open serial port" << s.port << ":" << m_error;
         return false;
     }
     return true;
@@ -95,7 +95,7 @@ void SerialExchange::finish()
     m_busy = false;
     const QByteArray reply = m_reply;
     m_reply.clear();
-    qCDebug(logWindow) << "buffer len = " << reply.size();
+    qCDebug(logWindow) << "Serial answer of" << reply.size() << "bytes";
     emit finished(m_tag, reply);
 }
 

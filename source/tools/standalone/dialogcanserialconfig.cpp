@@ -337,7 +337,6 @@ void DialogCANSerialConfig::on_pushButtonBaudrateCalculator_clicked()
 
 void DialogCANSerialConfig::listMsgTypeChanged(int row)
 {
-    qCDebug(logWindow) << "row = " << row;
     auto *type = qobject_cast<QComboBox *>(tableWidgetWriteSch->cellWidget(row, 1));
     QTableWidgetItem *id = tableWidgetWriteSch->item(row, 3);
     if (!type || !id)
@@ -348,7 +347,6 @@ void DialogCANSerialConfig::listMsgTypeChanged(int row)
 
 void DialogCANSerialConfig::listMsgTypeChangedRead(int row)
 {
-    qCDebug(logWindow) << "row = " << row;
     auto *type = qobject_cast<QComboBox *>(tableWidgetReadSch->cellWidget(row, 1));
     QTableWidgetItem *id = tableWidgetReadSch->item(row, 3);
     if (!type || !id)
@@ -359,7 +357,6 @@ void DialogCANSerialConfig::listMsgTypeChangedRead(int row)
 
 void DialogCANSerialConfig::listMsgFormatChanged(int row)
 {
-    qCDebug(logWindow) << "row = " << row;
     auto *format = qobject_cast<QComboBox *>(tableWidgetWriteSch->cellWidget(row, 2));
     QTableWidgetItem *data = tableWidgetWriteSch->item(row, 4);
     if (!format || !data)

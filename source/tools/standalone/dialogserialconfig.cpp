@@ -177,7 +177,6 @@ void DialogSerialConfig::initLINSchTable(int mode)
 
 void DialogSerialConfig::listMsgTypeChanged(int row)
 {
-    qCDebug(logWindow) << "row = " << row;
     auto *type = qobject_cast<QComboBox *>(tableWidgetSlaveIDList->cellWidget(row, 1));
     auto *check = qobject_cast<QComboBox *>(tableWidgetSlaveIDList->cellWidget(row, 2));
     QTableWidgetItem *data = tableWidgetSlaveIDList->item(row, 4);

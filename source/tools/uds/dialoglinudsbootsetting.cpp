@@ -1,4 +1,5 @@
 #include "dialoglinudsbootsetting.h"
+#include "logfile.h"
 
 #include "hexfield.h"
 #include "linudssettingstore.h"
@@ -141,7 +142,7 @@ void DialogLINUDSBootSetting::on_buttonBox_accepted()
     // and its place, before it is kept.
     const QString refusal = HexField::refusal(m_tpPdu->text());
     if (!refusal.isEmpty()) {
-        qWarning().noquote() << "LIN UDS settings refused:" << refusal;
+        qCWarning(logWindow).noquote() << "LIN UDS settings refused:" << refusal;
         Prompter::warning(this, tr("警告"), refusal);
         return;
     }

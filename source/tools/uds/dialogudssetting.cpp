@@ -1,4 +1,5 @@
 #include "dialogudssetting.h"
+#include "logfile.h"
 #include "ui_dialogudssetting.h"
 
 #include "hexfield.h"
@@ -109,7 +110,7 @@ void DialogUDSSetting::on_buttonBox_accepted()
     // and its place, before it is kept.
     const QString refusal = HexField::refusal(ui->lineEditTesterPresentPDU->text());
     if (!refusal.isEmpty()) {
-        qWarning().noquote() << "CAN UDS settings refused:" << refusal;
+        qCWarning(logWindow).noquote() << "CAN UDS settings refused:" << refusal;
         Prompter::warning(this, tr("警告"), refusal);
         return;
     }

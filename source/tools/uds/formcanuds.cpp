@@ -184,7 +184,7 @@ void FormCANUDS::applyUDSConfig()
     const CAN_UDS_CONFIG config = CANUDSSettings::isoTpConfig(m_setting);
     const int ret = CAN_UDS_Config(m_devState.DevHandle, uint8_t(m_channel), &config);
     if (ret != 0)
-        qCDebug(logAdapter) << "CAN_UDS_Config failed, ret =" << ret;
+        qCWarning(logAdapter) << "CAN_UDS_Config failed:" << ret;
 }
 
 void FormCANUDS::on_CANUDSAddrUpdated(CAN_UDSSetting UDSAddrSetting)
@@ -313,7 +313,7 @@ bool FormCANUDS::writeTempListFile()
     QString why;
     if (UdsListFile::save(m_tempListFile, tableRows(), &why))
         return true;
-    qWarning().noquote() << "cannot write" << m_tempListFile << ":" << why;
+    qCWarning(logData).noquote() << "cannot write" << m_tempListFile << ":" << why;
     Prompter::warning(this, tr("警告"),
                       tr("无法写入列表文件“%1”：%2").arg(QDir::toNativeSeparators(m_tempListFile), why));
     return false;
@@ -323,7 +323,7 @@ void FormCANUDS::saveTableToListFile(const QString &fileName)
 {
     QString why;
     if (!UdsListFile::save(fileName, tableRows(), &why)) {
-        qWarning().noquote() << "cannot write" << fileName << ":" << why;
+        qCWarning(logData).noquote() << "cannot write" << fileName << ":" << why;
         Prompter::warning(this, tr("警告"), tr("无法写入列表文件“%1”：%2").arg(QDir::toNativeSeparators(fileName), why));
     }
 }
@@ -333,11 +333,11 @@ void FormCANUDS::loadListFileToTable(const QString &fileName)
     const UdsListFile::ReadResult r = UdsListFile::load(fileName);
     switch (r.status) {
     case UdsListFile::ReadStatus::CannotOpen:
-        qWarning().noquote() << "UDS list file not read:" << fileName << r.reason;
+        qCWarning(logData).noquote() << "UDS list file not read:" << fileName << r.reason;
         Prompter::warning(this, tr("警告"), FileLineErrors::unreadable(fileName, r.reason));
         return;
     case UdsListFile::ReadStatus::NotAListFile:
-        qWarning().noquote() << "not a UDS list file:" << fileName << r.reason;
+        qCWarning(logData).noquote() << "not a UDS list file:" << fileName << r.reason;
         Prompter::warning(this, tr("警告"), FileLineErrors::wrongFormat(fileName, r.reason));
         return;
     case UdsListFile::ReadStatus::Ok:
@@ -346,7 +346,7 @@ void FormCANUDS::loadListFileToTable(const QString &fileName)
     setTableRows(r.rows);
     if (!r.errors.isEmpty()) {
         const QString text = FileLineErrors::report(fileName, r.errors);
-        qWarning().noquote() << "UDS list file lines refused:" << text;
+        qCWarning(logData).noquote() << "UDS list file lines refused:" << text;
         Prompter::warning(this, tr("警告"), text);
     }
 }

@@ -15,7 +15,7 @@ QString WriteBack::target(QWidget *parent, const QString &path, const Kind &kind
         return QString();
     if (kind.readsAsOwn && kind.readsAsOwn(path))
         return path;
-    qWarning().noquote() << "Not written back without asking:" << path << "does not read as" << kind.what;
+    qCWarning(logData).noquote() << "Not written back without asking:" << path << "does not read as" << kind.what;
     const QMessageBox::StandardButton answer = Prompter::withTexts(
         Prompter::Kind::Question, parent, tr("保存"),
         tr("文件%1不是%2，是否用当前内容替换它？\n选择“另存为”可保存为新文件，“不保存”则保留原文件不变。")

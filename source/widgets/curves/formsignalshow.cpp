@@ -1,4 +1,5 @@
 #include "formsignalshow.h"
+#include "logfile.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -66,7 +67,7 @@ void FormSignalShow::setOutside(bool outside, int bytes, uint32_t key)
         setWindowTitle(signalName() + QStringLiteral(" (") + tr("信号超出帧数据") + QLatin1Char(')'));
         if (!OutsideLogged) {
             OutsideLogged = true;
-            qWarning().noquote() << QStringLiteral("signal %1 of %2 lies beyond the %3 data bytes of frame 0x%4; it is "
+            qCWarning(logData).noquote() << QStringLiteral("signal %1 of %2 lies beyond the %3 data bytes of frame 0x%4; it is "
                                                    "not shown")
                                         .arg(signalName(), IsLDF ? LINFrame.Name : DBCMsg.Name)
                                         .arg(bytes)

@@ -66,7 +66,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, QList<DBC_ME
     constructCAN(devState, canIndex, protocolIndex, waveFormIndex);
     for (const DBC_MESSAGE &m : msgList)
         addDBCMessage(m);
-    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "Curve window opened for bus" << BusTypeStr;
 }
 
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, DBC_MESSAGE msg, DBC_SIGNAL sig,
@@ -75,7 +75,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char canIndex, DBC_MESSAGE 
 {
     constructCAN(devState, canIndex, protocolIndex, waveFormIndex);
     addDBCSignal(msg, sig);
-    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "Curve window opened for bus" << BusTypeStr;
 }
 
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, QList<LDFDecoder::LIN_FRAME> frameList,
@@ -85,7 +85,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, QList<LDFDec
     constructLIN(devState, linIndex, waveFormIndex);
     for (const LDFDecoder::LIN_FRAME &f : frameList)
         addLDFFrame(f);
-    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "Curve window opened for bus" << BusTypeStr;
 }
 
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, LDFDecoder::LIN_FRAME frame,
@@ -94,7 +94,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char linIndex, LDFDecoder::
 {
     constructLIN(devState, linIndex, waveFormIndex);
     addLDFSignal(frame, sig);
-    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "Curve window opened for bus" << BusTypeStr;
 }
 
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sifIndex, DBC_MESSAGE msg, QWidget *parent)
@@ -106,7 +106,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sifIndex, DBC_MESSAGE 
     SIFIndex = uint8_t(sifIndex);
     construct(QStringLiteral("SIF"), SIFIndex, 750, 195);
     widgetMultiCheckBoxes->setColumnVisible(2, false);
-    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "Curve window opened for bus" << BusTypeStr;
 }
 
 FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sentIndex, SENT_DATA_FORMATS dataFormat, QWidget *parent)
@@ -119,7 +119,7 @@ FormWaveShowAll::FormWaveShowAll(DEV_STATE devState, char sentIndex, SENT_DATA_F
     construct(QStringLiteral("SENT"), SentIndex, 750, 195);
     widgetMultiCheckBoxes->setColumnVisible(2, false); // SENT values have no unit
     addSentCurves();
-    qCDebug(logWindow) << "BusTypeStr = " << BusTypeStr;
+    qCDebug(logWindow) << "Curve window opened for bus" << BusTypeStr;
 }
 
 FormWaveShowAll::~FormWaveShowAll()
@@ -204,7 +204,7 @@ void FormWaveShowAll::construct(const QString &busWord, int channel, int splitLe
     connect(widgetMultiCheckBoxes, &MultiCheckBoxes::stateChanged, widgetWave, &CurveWidget::setCurveVisible);
     if (!problems.isEmpty()) {
         for (const QString &p : qAsConst(problems))
-            qWarning() << "curve settings:" << p;
+            qCWarning(logData) << "curve settings:" << p;
         QTimer::singleShot(0, this, [this, problems] {
             Prompter::warning(this, tr("警告"), tr("曲线设置中有无法使用的值，已改用默认值：") + QLatin1Char('\n')
                                                    + problems.join(QLatin1Char('\n')));
@@ -625,7 +625,7 @@ void FormWaveShowAll::reportOutside(bool &reported, const QString &signal, const
     if (reported)
         return;
     reported = true;
-    qWarning().noquote() << QStringLiteral("curve window %1: signal %2 of %3 lies beyond the %4 data bytes of frame "
+    qCWarning(logData).noquote() << QStringLiteral("curve window %1: signal %2 of %3 lies beyond the %4 data bytes of frame "
                                            "0x%5; it is not plotted")
                                 .arg(WaveFormIndex)
                                 .arg(signal, frame)
@@ -753,7 +753,7 @@ void FormWaveShowAll::on_pushButtonSaveToFile_clicked()
         return;
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isWritable()) {
-        qWarning() << "curve data folder is not writable:" << folder;
+        qCWarning(logData) << "curve data folder is not writable:" << folder;
         Prompter::warning(this, tr("警告"), tr("无法在该目录中创建文件") + QStringLiteral(":") + folder);
         return;
     }
@@ -777,19 +777,19 @@ void FormWaveShowAll::on_pushButtonOpenFile_clicked()
     importFolder = QFileInfo(path).absolutePath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qWarning() << "curve data file cannot be opened:" << path << file.errorString();
+        qCWarning(logData) << "curve data file cannot be opened:" << path << file.errorString();
         Prompter::warning(this, tr("警告"), tr("无法打开文件") + QStringLiteral(":") + path);
         return;
     }
     const CurveCsvData data = readCurveCsv(file, csvTexts(), QFileInfo(path).completeBaseName());
     file.close();
     if (data.error == CurveCsvData::BadFormat) {
-        qWarning() << "curve data file has no curve data header:" << path;
+        qCWarning(logData) << "curve data file has no curve data header:" << path;
         Prompter::warning(this, tr("警告"), tr("文件格式错误或不支持该类型文件"));
         return;
     }
     if (data.error == CurveCsvData::TooManyColumns || data.error == CurveCsvData::TooLarge) {
-        qWarning() << "curve data file refused:" << path << data.error << data.columnCount;
+        qCWarning(logData) << "curve data file refused:" << path << data.error << data.columnCount;
         Prompter::warning(this, tr("警告"),
                           data.error == CurveCsvData::TooLarge
                               ? tr("文件过大（超过 %1 MB），不能导入。").arg(CurveCsvData::MaxFileBytes >> 20)
@@ -799,7 +799,7 @@ void FormWaveShowAll::on_pushButtonOpenFile_clicked()
         return;
     }
     if (data.error == CurveCsvData::NoData) {
-        qWarning() << "curve data file holds no data:" << path;
+        qCWarning(logData) << "curve data file holds no data:" << path;
         Prompter::warning(this, tr("警告"), tr("文件中没有数据"));
         return;
     }
@@ -824,7 +824,8 @@ void FormWaveShowAll::on_pushButtonOpenFile_clicked()
     }
     widgetWave->resetView();
     if (data.extraColumnRows > 0) {
-        qWarning() << "curve data file" << path << ":" << data.extraColumnRows << "rows with more columns than the header";
+        qCWarning(logData) << "curve data file" << path << ":" << data.extraColumnRows
+                           << "rows with more columns than the header";
         Prompter::warning(this, tr("警告"),
                           tr("%1 行数据的列数多于表头，多出的列已忽略").arg(data.extraColumnRows));
     }

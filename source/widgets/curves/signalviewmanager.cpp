@@ -169,7 +169,7 @@ void SignalViewManager::actAddWaveShow()
 
 void SignalViewManager::on_WaveWindowClosed(int index)
 {
-    qCDebug(logWindow) << "WaveWindowClosed index=" << index;
+    qCDebug(logWindow) << "Curve window" << index << "closed";
     for (int i = 0; i < WaveWindowList.size(); ++i) {
         if (WaveWindowList.at(i)->getFormIndex() == index) {
             WaveWindowList.removeAt(i);
@@ -251,17 +251,17 @@ QString SignalViewManager::pickUserSignalFile(bool save)
 void SignalViewManager::importRefused(const QString &name, const QString &error)
 {
     if (error.isEmpty()) {
-        qWarning() << "User-signal file holds no signal:" << name;
+        qCWarning(logData) << "User-signal file holds no signal:" << name;
         Prompter::warning(this, tr("警告"), tr("信号文件中没有信号，当前信号保持不变"));
         return;
     }
-    qWarning() << "User-signal import failed:" << name << error;
+    qCWarning(logData) << "User-signal import failed:" << name << error;
     Prompter::warning(this, tr("警告"), tr("无法导入信号文件，当前信号保持不变：") + QLatin1Char('\n') + error);
 }
 
 void SignalViewManager::exportFailed(const QString &name, const QString &error)
 {
-    qWarning() << "User-signal export failed:" << name << error;
+    qCWarning(logData) << "User-signal export failed:" << name << error;
     Prompter::warning(this, tr("警告"), tr("无法写入文件") + QStringLiteral(":") + name);
 }
 

@@ -211,5 +211,5 @@ void MultiCheckBoxes::on_treeWidget_itemChanged(QTreeWidgetItem *item, int colum
     const Qt::CheckState state = item->data(0, Qt::CheckStateRole).isValid() ? item->checkState(0) : Qt::Unchecked;
     const int index = signalRows.indexOf(item);
     emit stateChanged(index, state != Qt::Unchecked);
-    qCDebug(logWindow) << "index = " << index;
+    qCDebug(logWindow) << "Signal" << index << (state != Qt::Unchecked ? "shown" : "hidden");
 }

@@ -158,7 +158,7 @@ void MultiCurvesPlot::detachFromLegends(QCPGraph *graph)
 
 void MultiCurvesPlot::addNewGraph(QString name, QString unit, double lower, double upper)
 {
-    qCDebug(logWindow) << "this->axisRectCount()=" << layoutRectCount();
+    qCDebug(logWindow) << "Adding curve" << name << "beside" << layoutRectCount() << "axis rectangles";
     for (int i = 0; i < layoutRectCount(); ++i) {
         for (QCPGraph *g : layoutRect(i)->graphs()) {
             if (g->name() == name)
@@ -611,7 +611,7 @@ void MultiCurvesPlot::showTraceData(int index)
             }
         }
     }
-    qCDebug(logWindow) << "DataNum = " << count;
+    qCDebug(logWindow) << "Points between the cursors:" << count;
     // Without a point between the cursors there is no average, maximum or
     // minimum to show.
     m_readoutLines[2] = tr("平均值：%1").arg(count > 0 ? readoutNumber(sum / count) : noReadoutValue());
@@ -645,15 +645,13 @@ void MultiCurvesPlot::mousePressEvent(QMouseEvent *event)
                 m_cursor1->setPosition(key, value);
                 m_cursor1->setVisible(true);
                 m_cursorState = 1;
-                qCDebug(logWindow) << "x_val = " << key;
-                qCDebug(logWindow) << "y_val = " << value;
+                qCDebug(logWindow) << "Cursor placed at" << key << value;
             } else if (m_cursorState == 1) {
                 m_cursor2->setPosition(key, value);
                 m_cursor2->setVisible(true);
                 m_cursorState = 2;
                 showTraceData(0);
-                qCDebug(logWindow) << "x_val = " << key;
-                qCDebug(logWindow) << "y_val = " << value;
+                qCDebug(logWindow) << "Cursor placed at" << key << value;
             } else {
                 m_cursor1->setVisible(false);
                 m_cursor2->setVisible(false);

@@ -1,4 +1,5 @@
 #include "bridgeimagepart.h"
+#include "logfile.h"
 
 #include "bridgeimages.h"
 #include "userflashprompt.h"
@@ -47,7 +48,7 @@ void BridgeImagePart::read()
     }
     QByteArray bytes;
     if (!OfflineStore::read(m_device().DevHandle, m_kind.readBytes, &bytes)) {
-        qWarning().noquote() << "reading" << m_kind.logName << "failed";
+        qCWarning(logAdapter).noquote() << "reading" << m_kind.logName << "from the adapter failed";
         Prompter::warning(m_window, tr("警告"), tr("读出数据出错！"));
         return;
     }
@@ -67,7 +68,7 @@ void BridgeImagePart::save()
         return;
     QSaveFile f(name);
     if (!f.open(QIODevice::WriteOnly) || f.write(img) != img.size() || !f.commit()) {
-        qWarning() << "writing" << name << "failed:" << f.errorString();
+        qCWarning(logData) << "writing" << name << "failed:" << f.errorString();
         Prompter::warning(m_window, tr("警告"), tr("打开文件出错！"));
     }
 }
@@ -80,12 +81,12 @@ void BridgeImagePart::open()
         return;
     QFile f(name);
     if (!f.open(QIODevice::ReadOnly)) {
-        qWarning() << "opening" << name << "failed:" << f.errorString();
+        qCWarning(logData) << "opening" << name << "failed:" << f.errorString();
         Prompter::warning(m_window, tr("警告"), tr("打开文件出错！"));
         return;
     }
     if (f.size() <= 0 || f.size() > BridgeImage::kMaxFileBytes) {
-        qWarning() << name << "is empty or too large for an image:" << f.size();
+        qCWarning(logData) << name << "is empty or too large for an image:" << f.size();
         Prompter::warning(m_window, tr("警告"), tr("文件过大或为空！"));
         return;
     }
@@ -94,12 +95,13 @@ void BridgeImagePart::open()
 
 void BridgeImagePart::warnNoRule(int bytes)
 {
-    qWarning().noquote() << m_kind.logName << "of" << bytes << "bytes holds no complete rule; the table is kept";
+    qCWarning(logData).noquote() << m_kind.logName << "of" << bytes
+                                 << "bytes holds no complete rule; the table is kept";
     Prompter::warning(m_window, tr("警告"), tr("文件不完整，没有一条完整的规则！列表保持不变。"));
 }
 
 void BridgeImagePart::warnCut(int rules)
 {
-    qWarning().noquote() << m_kind.logName << "is cut short:" << rules << "complete rules read";
+    qCWarning(logData).noquote() << m_kind.logName << "is cut short:" << rules << "complete rules read";
     Prompter::warning(m_window, tr("警告"), tr("文件不完整，只读取了前 %1 条完整的规则！").arg(rules));
 }

@@ -172,7 +172,7 @@ ListFileSendWindow::ListFileSendWindow(QWidget *parent)
     m_settingsFolder = settings->value(QStringLiteral("LINListFileSend/FileDir")).toString().trimmed();
     if (m_settingsFolder.isEmpty())
         m_settingsFolder = QDir(configDir).absolutePath();
-    qCDebug(logSend) << "fileDir=" << m_settingsFolder;
+    qCDebug(logSend) << "LIN list files kept in" << m_settingsFolder;
     listFileSettings = openSettingsAt(m_settingsFolder + QStringLiteral("/LINListFileSettings.ini"));
 
     // The rows are painted from the model: a tick, the texts, the progress
@@ -270,7 +270,7 @@ void ListFileSendWindow::on_DevStateChanged(QList<DEV_STATE> list)
 
 void ListFileSendWindow::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    qCDebug(logSend) << "DevStateList.length = " << list.size();
+    qCDebug(logSend) << "Refilling the channel box from" << list.size() << "devices";
     const QStringList entries = channelEntries(list);
     // Rows keep their device; they get its new record.
     for (const DEV_STATE &dev : list) {
@@ -480,7 +480,7 @@ void ListFileSendWindow::cellEdited(int row, int column)
     if (row < 0 || row >= listItems.size())
         return;
     const QString text = m_model->field(row, column);
-    qCDebug(logSend) << "item txt = " << text;
+    qCDebug(logSend) << "List cell edited:" << text;
     qint64 value = 0;
     if (column == ColControl) {
         sendControlChanged(row);
@@ -544,7 +544,7 @@ void ListFileSendWindow::listButtonSend(int row)
         Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为主机模式！"));
         return;
     }
-    qCDebug(logSend) << "listButtonSend row = " << row;
+    qCDebug(logSend) << "List send started from row" << row;
     if (row < 0 || row >= listItems.size())
         return;
     ListFileSendRow &item = listItems[row];
@@ -598,7 +598,7 @@ void ListFileSendWindow::listSendEnded(int row)
         startFirstChecked(row + 1);
     for (int r = 0; r < listItems.size(); ++r) {
         if (r != row && m_model->checked(r) && rowRunning(r)) {
-            qCDebug(logSend) << "listSendEnded row = " << row;
+            qCDebug(logSend) << "List send of row" << row << "ended, other rows still run";
             return;
         }
     }
@@ -607,7 +607,7 @@ void ListFileSendWindow::listSendEnded(int row)
         startFirstChecked(0);
     else
         setListButton(false);
-    qCDebug(logSend) << "listSendEnded row = " << row;
+    qCDebug(logSend) << "List send of row" << row << "ended";
 }
 
 void ListFileSendWindow::on_pushButtonListSend_clicked()

@@ -1,4 +1,5 @@
 #include "listsendpage.h"
+#include "logfile.h"
 
 #include "channelboxrefill.h"
 #include "dialoghexdataedit.h"
@@ -107,8 +108,8 @@ void ListSendPage::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
     if (workRuns() && !offers(devChannelEntries(DevStateList), m_runHandle, m_runChannel)) {
-        qWarning().noquote() << metaObject()->className() << "send ended: channel" << m_runChannel + 1 << "of"
-                             << QString::number(uint(m_runHandle), 16) << "is no longer offered";
+        qCWarning(logSend).noquote() << metaObject()->className() << "send ended: channel" << m_runChannel + 1 << "of"
+                                     << QString::number(uint(m_runHandle), 16) << "is no longer offered";
         stopSend();
     }
     if (fillDevChannels(DevStateList))
@@ -145,9 +146,9 @@ bool ListSendPage::refuseOverOwnRun(SendKind kind, bool singleRuns, bool listRun
     if (!overList && !overSingle)
         return false;
     const char *what = kind == SendKind::Single ? "single send" : kind == SendKind::List ? "list send" : "row send";
-    qWarning().noquote() << metaObject()->className() << what << "refused: the page's"
-                         << (overList ? "list" : "single send") << "runs on channel" << m_runChannel + 1 << "of"
-                         << QString::number(uint(m_runHandle), 16);
+    qCWarning(logSend).noquote() << metaObject()->className() << what << "refused: the page's"
+                                 << (overList ? "list" : "single send") << "runs on channel" << m_runChannel + 1 << "of"
+                                 << QString::number(uint(m_runHandle), 16);
     Prompter::warning(this, tr("警告"),
                       overList ? tr("列表正在发送，请先停止列表发送！") : tr("单帧正在发送，请先停止发送！"));
     return true;

@@ -215,7 +215,7 @@ void ScheduleSendPage::on_pushButtonSend_clicked()
     const int ret =
         startSchedule(m_runHandle, m_runChannel, frame.constData(), 1, passes, checkBoxReadBack->isChecked() ? 1 : 0);
     if (ret != 0) {
-        qWarning() << metaObject()->className() << "single send refused, ret =" << ret;
+        qCWarning(logAdapter) << metaObject()->className() << "single send refused:" << ret;
         setSingleIdle();
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
@@ -258,7 +258,7 @@ bool ScheduleSendPage::refused(const QString &refusal)
 {
     if (refusal.isEmpty())
         return false;
-    qWarning().noquote() << metaObject()->className() << "send refused:" << refusal;
+    qCWarning(logSend).noquote() << metaObject()->className() << "send refused:" << refusal;
     Prompter::warning(this, tr("警告"), refusal);
     return true;
 }
@@ -291,7 +291,7 @@ void ScheduleSendPage::on_pushButtonListSend_clicked()
     const int ret = startSchedule(m_runHandle, m_runChannel, records.constData(), count, passes,
                                   checkBoxReadBack->isChecked() ? 1 : 0);
     if (ret != 0) {
-        qWarning() << metaObject()->className() << "list send refused, ret =" << ret;
+        qCWarning(logAdapter) << metaObject()->className() << "list send refused:" << ret;
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }
@@ -320,7 +320,7 @@ void ScheduleSendPage::listButtonSend(int row)
     const int ret = startSchedule(CurrentDevState.DevHandle, quint8(CurrentChannel), frame.constData(), 1, 1,
                                   checkBoxReadBack->isChecked() ? 1 : 0);
     if (ret != 0) {
-        qWarning() << metaObject()->className() << "row send refused, ret =" << ret;
+        qCWarning(logAdapter) << metaObject()->className() << "row send refused:" << ret;
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
     }
 }

@@ -1,4 +1,5 @@
 #include "sendlisttable.h"
+#include "logfile.h"
 
 #include "filedialogex.h"
 #include "prompter.h"
@@ -145,7 +146,7 @@ void SendListTable::fitColumnMinimums()
 
 void SendListTable::refuseOverLimit(QWidget *parent, int limit, int count)
 {
-    qWarning() << "list of" << count << "rows refused, limit" << limit;
+    qCWarning(logSend) << "list of" << count << "rows refused, limit" << limit;
     Prompter::warning(parent, tr("警告"),
                       tr("此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。")
                           .arg(limit)
@@ -239,7 +240,7 @@ bool SendListTable::saveFile(const QString &fileName)
     QString error;
     if (m_codec.write(fileName, rows(), &error))
         return true;
-    qWarning() << "list file not written:" << fileName << error;
+    qCWarning(logData) << "list file not written:" << fileName << error;
     Prompter::warning(m_page, tr("警告"), tr("列表文件保存失败：\n%1\n%2").arg(fileName, error));
     return false;
 }
@@ -267,7 +268,7 @@ bool SendListTable::openFile(const QString &fileName)
         texts << FileLineErrors::reportKept(fileName, content.kept);
     if (!texts.isEmpty()) {
         const QString text = texts.join(QStringLiteral("\n\n"));
-        qWarning().noquote() << "list file lines refused or kept:" << text;
+        qCWarning(logData).noquote() << "list file lines refused or kept:" << text;
         Prompter::warning(m_page, tr("警告"), text);
     }
     return true;
@@ -280,7 +281,7 @@ bool SendListTable::readOk(const ListFile::Content &content, const QString &file
     // The file and why it was not read: its first line, its encoding, its
     // size, or why it cannot be opened.
     const QString text = ListFile::refusal(fileName, content);
-    qWarning().noquote() << "list file not read:" << text;
+    qCWarning(logData).noquote() << "list file not read:" << text;
     Prompter::warning(m_page, tr("警告"), text);
     return false;
 }

@@ -1,4 +1,5 @@
 #include "sendpage.h"
+#include "logfile.h"
 
 #include "prompter.h"
 
@@ -42,8 +43,8 @@ bool SendPage::refuseWhereOtherPageSends(int handle, int channel)
     const QString other = m_otherSender ? m_otherSender(this, handle, channel) : QString();
     if (other.isEmpty())
         return false;
-    qWarning().noquote() << metaObject()->className() << "send refused: page" << other << "sends on channel"
-                         << channel + 1 << "of" << QString::number(uint(handle), 16);
+    qCWarning(logSend).noquote() << metaObject()->className() << "send refused: page" << other << "sends on channel"
+                                 << channel + 1 << "of" << QString::number(uint(handle), 16);
     Prompter::warning(this, tr("警告"),
                       tr("发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！")
                           .arg(other));

@@ -1,4 +1,5 @@
 #include "ucanfamilysendpage.h"
+#include "logfile.h"
 
 #include "hexfield.h"
 #include "prompter.h"
@@ -97,7 +98,7 @@ bool UcanFamilySendPage::sent(int ret, const char *what)
 {
     if (ret == 0)
         return true;
-    qWarning().nospace() << sendCallName() << " refused" << (*what ? " " : "") << what << ": " << ret;
+    qCWarning(logAdapter).nospace() << sendCallName() << " refused" << (*what ? " " : "") << what << ": " << ret;
     Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
     return false;
 }

@@ -1,4 +1,5 @@
 #include "formsigchangeuserdata.h"
+#include "logfile.h"
 
 #include "filedialogex.h"
 #include "prompter.h"
@@ -62,7 +63,7 @@ void FormSigChangeUserData::on_pushButtonExport_clicked()
     QSaveFile file(name);
     const QByteArray bytes = SigGen::sequenceFileBytes(textEditValueList->toPlainText(), name);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning() << "sequence export failed:" << name << file.errorString();
+        qCWarning(logData) << "sequence export failed:" << name << file.errorString();
         Prompter::warning(this, tr("警告"), tr("无法写入文件") + QStringLiteral(":") + name);
     }
 }
@@ -75,7 +76,7 @@ void FormSigChangeUserData::on_pushButtonImport_clicked()
         return;
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qWarning() << "sequence import failed:" << name << file.errorString();
+        qCWarning(logData) << "sequence import failed:" << name << file.errorString();
         Prompter::warning(this, tr("警告"), tr("无法打开文件") + QStringLiteral(":") + name);
         return;
     }

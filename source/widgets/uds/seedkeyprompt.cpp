@@ -1,4 +1,5 @@
 #include "seedkeyprompt.h"
+#include "logfile.h"
 
 #include "filedialogex.h"
 #include "prompter.h"
@@ -41,7 +42,7 @@ bool SeedKeyPrompt::confirmLibrary(QWidget *parent, const QString &path)
     if (canonical.isEmpty()) {
         // Without a library no key can be made: nothing is sent rather than
         // a send-key request without its key.
-        qWarning().noquote() << "security access refused, no key library:" << path;
+        qCWarning(logWindow).noquote() << "security access refused, no key library:" << path;
         Prompter::warning(parent, tr("警告"),
                           path.isEmpty()
                               ? tr("安全访问需要解锁算法库来计算密钥，但还没有设置解锁算法库。请先在设置中选择解锁算法库，本次不发送。")

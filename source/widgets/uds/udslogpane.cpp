@@ -1,4 +1,5 @@
 #include "udslogpane.h"
+#include "logfile.h"
 
 #include "batchedlogview.h"
 #include "filedialogex.h"
@@ -28,7 +29,7 @@ UdsLogPane::~UdsLogPane()
     if (m_realTime) {
         m_realTime->close();
         if (!m_realTime->committed())
-            qWarning() << "UDS log not saved:" << m_realTime->targetName() << m_realTime->failureText();
+            qCWarning(logData) << "UDS log not saved:" << m_realTime->targetName() << m_realTime->failureText();
     }
 }
 
@@ -104,7 +105,7 @@ void UdsLogPane::stopRealTimeSave()
     if (m_saveButton)
         m_saveButton->setText(tr("实时保存"));
     if (!f->committed()) {
-        qWarning() << "UDS log not saved:" << f->targetName() << f->failureText();
+        qCWarning(logData) << "UDS log not saved:" << f->targetName() << f->failureText();
         Prompter::warning(m_owner, tr("警告"),
                           tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(f->targetName()), f->failureText()));
     }

@@ -383,7 +383,7 @@ void TestAppDialogs::updateSuppressedBySetting()
     ScriptedPrompter prompter(QMessageBox::Yes);
     Update update;
     // The comparison is still logged.
-    QTest::ignoreMessage(QtDebugMsg, "Verison = v3.4");
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Update check: latest version v3\\.4 of "));
     QCOMPARE(update.ParseUpdateJSON(QString::fromUtf8(releaseJson("v3.4", getBuildDate()))), 0);
     QVERIFY(prompter.prompts().isEmpty());
     QVERIFY(catcher.urls.isEmpty());
@@ -902,7 +902,7 @@ void TestAppDialogs::ipWrite()
     for (int i = 0; i < 3; ++i)
         child<QLineEdit>(dialog, names[i])->setText(typed.at(i));
     if (fail)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("DEV_WriteIpConfig ret"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Writing the IP configuration failed"));
     child<QPushButton>(dialog, "pushButtonWrite")->click();
 
     QCOMPARE(prompter.texts(), QStringList{message});

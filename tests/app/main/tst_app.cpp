@@ -314,7 +314,7 @@ void TestApp::smokeRunOfProgram()
     QVERIFY(text.contains("\tinstallTranslator true (file:"));
     // No wiring noise: the main window connects its slots itself.
     QVERIFY2(!text.contains("connectSlotsByName"), qPrintable(text));
-    QVERIFY(text.contains("\tQCoreApplication::applicationDirPath() = \"" + QCoreApplication::applicationDirPath()
+    QVERIFY(text.contains("\tProgram folder: \"" + QCoreApplication::applicationDirPath()
                           + "\" (file:"));
 }
 

@@ -323,7 +323,7 @@ void TestCanSendEngine::partialAcceptance()
     Reports<Engine> rep(&e);
     e.setSendMode(failType);
     if (failType == 0)
-        QTest::ignoreMessage(QtWarningMsg, "CAN_SendMsg stoped FailedType=0 runFlag=true");
+        QTest::ignoreMessage(QtWarningMsg, "Sending the list stopped, failure type 0 while running");
     e.startSend();
     QVERIFY(clock->runUntil([&] { return e.isFinished(); }, 1'000'000));
     QCOMPARE(callCounts("CAN_SendMsgEx"), calls);

@@ -318,7 +318,7 @@ void TestDeviceBackend::scanReloadFlag()
     QCOMPARE(plain.usb.at(0).NBT[0], 500000u);
 
     // Found by the USB phase only: one reload.
-    QTest::ignoreMessage(QtDebugMsg, "Reload dev settings DevHandle = 1402999348 model tag = M53A restored from model = false");
+    QTest::ignoreMessage(QtDebugMsg, "Settings of adapter 1402999348 (model tag M53A) reloaded, restored from the model: false");
     ScanResult reloaded = runScan(r.net, QString(), true);
     QVERIFY(reloaded.ok);
     QCOMPARE(reloaded.usb.at(0).NBT[0], 250000u);

@@ -553,9 +553,9 @@ void TestDeviceBackend::settingsDecoderFilesAndE2E()
     ThreadScanDevice scan({});
     DEV_STATE d = makeDev(h, true, 1, 2, 0, 0, 0);
     d.CANE2EFileName[1] = "kept"; // beyond the CAN-port count: untouched
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[LoadSettings\\] DevHandle = 0x53a01234 LIN 1 LDFFileName = .*body\\.ldf file exists = true$"));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[LoadSettings\\] DevHandle = 0x53a01234 LIN 2 LDFFileName = .*gone\\.ldf file exists = false$"));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[LoadSettings\\] LDFDecoder valid = true Time= \\d+$"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[LoadSettings\\] adapter 0x53a01234 LIN 1 LDF file .*body\\.ldf found$"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[LoadSettings\\] adapter 0x53a01234 LIN 2 LDF file .*gone\\.ldf missing$"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[LoadSettings\\] LDF file read in \\d+ ms$"));
     scan.loadDevSettingsFromFile(&d);
 
     QCOMPARE(d.CANE2EFileName[0], QStringLiteral("/opt/e2e/libe2e_a.so"));

@@ -428,9 +428,19 @@ void TestNodeBoot::canDataAndCrc()
     QCOMPARE(boot.CAN_BOOT_SendAppData(9, reinterpret_cast<unsigned char *>(big.data()), 4094, &crc),
              int(NodeBoot::BlockTooLong));
     QCOMPARE(podsim::callCount("CAN_SendMsgEx"), 0);
-    // Fewer frames taken than given.
+    // Fewer frames taken than given: refused and logged, on a classic
+    // adapter as on a CAN FD one, in one batch and frame by frame.
     podsim::setSendAccept(kClassic, 0, 5);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Sending the application data failed: 5 of \\d+ frames sent$"));
     QCOMPARE(boot.CAN_BOOT_SendAppData(9, reinterpret_cast<unsigned char *>(big.data()), 100, &crc),
+             int(NodeBoot::NotSent));
+    CANBootloader paced(classic, 0, false, 2);
+    QCOMPARE(paced.CAN_BOOT_Init(0x3C, 0x3D, 1), 0);
+    podsim::setSendAccept(kClassic, 0, 0);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Sending a frame of the application data failed: 0 \\(block of \\d+ frames\\)$"));
+    QCOMPARE(paced.CAN_BOOT_SendAppData(9, reinterpret_cast<unsigned char *>(big.data()), 100, &crc),
              int(NodeBoot::NotSent));
 }
 

@@ -196,7 +196,7 @@ void DbcListSender::update(const QList<CAN_SEND_MSG> &entries, int sendTimes)
             return; // the table runs on a channel the page no longer shows
         const CanSendPlan::Schedule frames = DbcSend::scheduleUpdate(entries, m_tableDev.CANFDSupport);
         if (!m_tableDev.CANFDSupport) {
-            qCDebug(logSend) << "SendMsgNum=" << frames.count;
+            qCDebug(logSend) << "DBC send table updated:" << frames.count << "frames";
         }
         CanSchedule::updateFrames(m_tableDev, m_tableChannel, frames);
         return;

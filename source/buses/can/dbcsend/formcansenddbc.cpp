@@ -280,7 +280,7 @@ bool FormCANSendDBC::hardwareMode() const
 
 void FormCANSendDBC::devChannelSelected(const QString &text)
 {
-    qCDebug(logSend) << "on_comboBoxDevAndChannel_currentIndexChanged = " << text;
+    qCDebug(logSend) << "DBC send channel chosen:" << text;
     const bool selected = selectDevChannel(text);
     emptyPage();
     setDatabase(selected ? channelDatabase() : QSharedPointer<DBCDecoder>());
@@ -369,7 +369,6 @@ void FormCANSendDBC::rebuildTable()
 
 void FormCANSendDBC::updateMsgToTable(int row)
 {
-    qCDebug(logSend) << "updateMsgToTable msgIndex = " << row;
     if (row < 0 || row >= m_list.size() || row >= m_sendModel->rowCount())
         return;
     m_sendModel->setField(row, CData, DbcSend::dataText(m_list.row(row).msg));
@@ -390,14 +389,14 @@ void FormCANSendDBC::restoreList()
         return;
     m_settings->sync();
     const DbcSend::Restored restored = DbcSend::readStoredList(*m_settings, *database());
-    qCDebug(logSend) << "fileName = " << DbcSend::listGroup(database()->FileName);
+    qCDebug(logSend) << "Restoring the stored send list" << DbcSend::listGroup(database()->FileName);
     for (const DBC_MESSAGE &m : restored.messages)
         addMsgToTable(m_list.add(m));
     if (!restored.missing.isEmpty()) {
         const QString text = tr("保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2")
                                  .arg(restored.missing.size())
                                  .arg(restored.missing.join(QStringLiteral(", ")));
-        qWarning().noquote() << text;
+        qCWarning(logSend).noquote() << text;
         setDatabaseNote(text);
     }
     updateSendData();
@@ -517,7 +516,7 @@ void FormCANSendDBC::sendCellEdited(int row, int column)
             // Typed data that is no hex bytes is refused with the part and
             // its place; the cell shows the bytes the row keeps.
             const QString refusal = HexField::refusal(text, row);
-            qWarning().noquote() << "DBC send data refused:" << refusal;
+            qCWarning(logSend).noquote() << "DBC send data refused:" << refusal;
             updateMsgToTable(row);
             Prompter::warning(this, tr("警告"), refusal);
             break;
@@ -532,7 +531,7 @@ void FormCANSendDBC::sendCellEdited(int row, int column)
         const uint ms = text.trimmed().toUInt(&ok);
         m_list.setInterval(row, ok ? ms : 0);
         if (DevState.CANFDSupport)
-            qCDebug(logSend) << "TimeStamp Changed = " << (ok ? ms : 0);
+            qCDebug(logSend) << "Send interval of row" << row << "changed to" << (ok ? ms : 0) << "ms";
         updateSendData();
         storeList();
         break;
@@ -578,7 +577,7 @@ bool FormCANSendDBC::saveListFile(QString fileName)
     QString error;
     if (CanListFile::write(fileName, s, rows, true, &error))
         return true;
-    qWarning() << "list file not written:" << fileName << error;
+    qCWarning(logData) << "list file not written:" << fileName << error;
     Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：%1").arg(fileName));
     return false;
 }
@@ -721,8 +720,8 @@ void FormCANSendDBC::signalEdited(QTableWidgetItem *item)
     if (item->column() == SRaw) {
         bool cut = false;
         raw = DbcSend::rawFromText(item->text(), sig.Length, &cut);
-        qCDebug(logSend) << "item->text()=" << item->text() << " valueMask=" << rawMask(std::min<int>(sig.Length, 64))
-                 << "  rawValue=" << raw;
+        qCDebug(logSend) << "Raw value entered:" << item->text() << "mask" << rawMask(std::min<int>(sig.Length, 64))
+                         << "raw" << raw;
         if (cut) {
             const QSignalBlocker block(tableWidgetMessageSignals);
             item->setText(DbcSend::rawText(raw));
@@ -742,7 +741,7 @@ void FormCANSendDBC::signalEdited(QTableWidgetItem *item)
                        .arg(name, formatGeneral(sig.Min), formatGeneral(sig.Max), formatGeneral(v));
         }
         raw = physicalToRaw(sig, v);
-        qCDebug(logSend) << name << "=" << v << ",rawValue=" << raw;
+        qCDebug(logSend) << "Physical value of" << name << "entered:" << v << "raw" << raw;
     }
     m_list.setSignalRaw(msgRow, name, raw);
     if (msgRow == currentMsgIndex)
@@ -765,8 +764,7 @@ void FormCANSendDBC::sigValueCodingChanged(QString sigName)
         if (!nameItem || nameItem->text() != sigName || !desc || desc->text().isEmpty())
             continue;
         const QStringList parts = desc->text().split(QStringLiteral(" - "));
-        qCDebug(logSend) << "pValueCoding->currentText() = " << desc->text();
-        qCDebug(logSend) << "valueTableList = " << parts;
+        qCDebug(logSend) << "Value description chosen:" << desc->text();
         bool ok = false;
         const qulonglong value = parts.first().toULongLong(&ok, 10);
         // Setting the raw cell runs the raw edit.

@@ -435,9 +435,8 @@ void FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemClicked(QTreeWidgetItem
     currentItem = item;
     if (QTreeWidgetItem *parent = item->parent()) {
         currentMsgIndex = treeWidgetMsgSendList->indexOfTopLevelItem(parent);
-        qCDebug(logSend) << "msgName = " << parent->text(CName);
-        qCDebug(logSend) << "sigName = " << item->text(CSignal);
-        qCDebug(logSend) << "currentMsgIndex = " << currentMsgIndex;
+        qCDebug(logSend) << "Signal" << item->text(CSignal) << "of message" << parent->text(CName)
+                         << "chosen, row" << currentMsgIndex;
         if (currentMsgIndex < 0 || currentMsgIndex >= m_sendList.size())
             return;
         currentMessage = m_sendList.at(currentMsgIndex);
@@ -573,7 +572,7 @@ void FormCANSendDBCChanged::closeEditor()
             if (limited)
                 note = SigChangeList::limitedNote(old.Name, old.Min, old.Max, v);
             DbcChange::setSignalPhysical(entry, j, v);
-            qCDebug(logSend) << "ChgSig.realValue=" << entry.chgSignals.at(j).realValue;
+            qCDebug(logSend) << "Signal value changed to" << entry.chgSignals.at(j).realValue;
         } else {
             bool cut = false;
             const uint64_t raw = DbcSend::rawFromText(cell.text, old.Length, &cut);
@@ -740,7 +739,7 @@ void FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged(int i
                 old = form;
                 form = createParameterForm(code, sig);
                 if (code == SigGen::EqualDiff)
-                    qCDebug(logSend) << "chgSig.realValue=" << sig.realValue;
+                    qCDebug(logSend) << "Equal-step change starts at" << sig.realValue;
             }
             sig.changeType = code;
             sig.paramForm = form;
@@ -815,7 +814,7 @@ void FormCANSendDBCChanged::flushSendList()
     });
     m_listFile->sync();
     if (m_listFile->status() != QSettings::NoError)
-        qWarning().noquote() << "CANSendList.ini could not be written:" << m_listFile->fileName();
+        qCWarning(logData).noquote() << "CANSendList.ini could not be written:" << m_listFile->fileName();
 }
 
 void FormCANSendDBCChanged::loadSendList()
@@ -850,7 +849,7 @@ void FormCANSendDBCChanged::loadSendList()
         const QString text = tr("保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2")
                                  .arg(missing.size())
                                  .arg(missing.join(QStringLiteral(", ")));
-        qWarning().noquote() << text;
+        qCWarning(logSend).noquote() << text;
         labelListNote->setText(text);
         labelListNote->show();
     }

@@ -243,7 +243,7 @@ ThreadSendCANChanged::Sent ThreadSendCANChanged::offerFrame(Msg &frame)
             return Sent::Ok;
         }
         if (res < 0) {
-            qCDebug(logAdapter) << "CAN send ret = " << res;
+            qCWarning(logAdapter) << "Sending the changed signals failed:" << res;
             if (!DeviceService::RetryConnectDev(m_handle, DeviceService::DefaultRetryConnectTimeOutMs,
                                                 [this] { return !runFlag.load(); })) {
                 qCDebug(logAdapter) << "RetryConnectDev Faild";
@@ -260,7 +260,7 @@ ThreadSendCANChanged::Sent ThreadSendCANChanged::offerFrame(Msg &frame)
                 sendClock().sleepUntil(sendClock().nowUs() + kRefusedPauseUs, waker);
                 continue;
             }
-            qWarning().noquote() << "CAN_SendMsg stoped FailedType=" + QString::number(failType.load());
+            qCWarning(logSend).noquote() << "Sending the changed signals stopped, failure type" << failType.load();
             if (runFlag.exchange(false))
                 emit sendFailed(NotTaken);
             return Sent::Stop;

@@ -1,4 +1,5 @@
 #include "dialogcanlistfilesend.h"
+#include "logfile.h"
 
 #include "canlistfile.h"
 #include "canrawfile.h"
@@ -99,7 +100,7 @@ QList<Msg> framesOf(const QString &fileName, FromRows fromRows, FromRaw fromRaw,
         const CanListFile::List c = CanListFile::read(fileName);
         if (c.status != ListFile::Status::Ok) {
             const QString text = ListFile::refusal(fileName, c.status, c.reason);
-            qWarning().noquote() << "CAN list file not sent:" << text;
+            qCWarning(logData).noquote() << "CAN list file not sent:" << text;
             *warnings << text;
             return {};
         }
@@ -108,7 +109,7 @@ QList<Msg> framesOf(const QString &fileName, FromRows fromRows, FromRaw fromRaw,
         const QList<FileLineError> errors = c.errors + CanListFile::dataErrors(c);
         if (!errors.isEmpty()) {
             const QString text = FileLineErrors::report(fileName, errors);
-            qWarning().noquote() << "CAN list file not sent:" << text;
+            qCWarning(logData).noquote() << "CAN list file not sent:" << text;
             *warnings << text;
             return {};
         }

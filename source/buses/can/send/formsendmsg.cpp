@@ -223,7 +223,8 @@ void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
                 if (hardwareRunning && m_scheduleDev.DevHandle == dev.DevHandle && m_scheduleChannel == c) {
                     // The schedule ended with its channel (one reconfigured
                     // while it runs is stopped).
-                    qWarning() << "CAN schedule ended: its channel" << c + 1 << "is no longer a started CAN channel";
+                    qCWarning(logSend) << "CAN schedule ended: its channel" << c + 1
+                                       << "is no longer a started CAN channel";
                     if (dev.CANChStarted[c])
                         stopSchedule();
                     hardwareRunning = false;
@@ -287,7 +288,7 @@ void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
     ui->comboBoxEnE2E->setVisible(e2e);
     ui->labelDID->setVisible(e2e);
     ui->spinBoxDID->setVisible(e2e);
-    qCDebug(logSend) << "DevTypeStr = " << DevState.ModelName;
+    qCDebug(logSend) << "Channel chosen on an adapter of model" << DevState.ModelName;
 }
 
 void FormSendMsg::showTheTitle()
@@ -300,7 +301,7 @@ void FormSendMsg::showTheTitle()
             for (const DEV_STATE &dev : qAsConst(DevStateList)) {
                 if (dev.DevHandle == handle) {
                     DevState = dev;
-                    qCDebug(logSend) << "DevTypeStr = " << dev.ModelName;
+                    qCDebug(logSend) << "Channel chosen on an adapter of model" << dev.ModelName;
                     break;
                 }
             }
@@ -663,7 +664,7 @@ bool FormSendMsg::saveListFile(QString path, bool quiet)
     QString error;
     if (CanListFile::write(path, listSettings(), rows(), true, &error))
         return true;
-    qWarning() << "list file not written:" << path << error;
+    qCWarning(logData) << "list file not written:" << path << error;
     if (!quiet)
         Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：%1").arg(path));
     return false;
@@ -686,7 +687,7 @@ void FormSendMsg::reportRefusedRows(const QString &path, const QList<FileLineErr
     if (errors.isEmpty())
         return;
     const QString text = FileLineErrors::report(path, errors);
-    qWarning().noquote() << "CAN list file lines refused:" << text;
+    qCWarning(logData).noquote() << "CAN list file lines refused:" << text;
     Prompter::warning(this, tr("警告"), text);
 }
 
@@ -723,7 +724,7 @@ bool FormSendMsg::exportRawFile(QString path)
     else
         ok = CanRawFile::write(path, DevState.ModelName, CanSendPlan::rawCanFromRows(list, &cut), &error);
     if (!ok)
-        qWarning() << "raw file not written:" << path << error;
+        qCWarning(logData) << "raw file not written:" << path << error;
     if (ok && cut)
         Prompter::warning(this, tr("警告"),
                           tr("导出的帧数超过%1帧，只导出前%1帧！").arg(CanSendPlan::kMaxListRecords));
@@ -769,7 +770,7 @@ void FormSendMsg::showListFile(const QString &name, const CanListFile::List &lis
     if (list.status != ListFile::Status::Ok) {
         // The file and why: its size, its first line, its encoding.
         const QString text = ListFile::refusal(name, list.status, list.reason);
-        qWarning().noquote() << "CAN list file not read:" << text;
+        qCWarning(logData).noquote() << "CAN list file not read:" << text;
         Prompter::warning(this, tr("警告"), text);
         return;
     }

@@ -166,7 +166,7 @@ int ThreadSendCANFDListData::receive(const Snapshot &s)
         else
             n = CAN_GetMsgWithSize(s.handle, uint8_t(s.channel), buffer.data(), kCanReadCapacity);
         if (n < 0) {
-            qWarning() << (fd ? "CANFD_GetMsg ret = " : "CAN_GetMsg ret = ") << n;
+            qCWarning(logAdapter) << (fd ? "CANFD_GetMsg" : "CAN_GetMsg") << "failed while sending the list:" << n;
             if (!DeviceService::RetryConnectDev(s.handle, DeviceService::DefaultRetryConnectTimeOutMs,
                                                [this] { return !runFlag.load(); })) {
                 failed = true;
@@ -278,7 +278,7 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
                 if (done >= total)
                     break;
                 if ((clock.nowUs() - blockStart) / 1000 > kRefuseLimitMs) {
-                    qWarning() << (fd ? "CANFD_SendMsg stoped" : "CAN_SendMsg stoped");
+                    qCWarning(logAdapter) << (fd ? "CANFD_SendMsg stoped" : "CAN_SendMsg stoped");
                     failed = true;
                     failure = Refused;
                     finish(true);

@@ -220,7 +220,7 @@ void ThreadSendCANListData::run()
     QString problem;
     e2eFn = reinterpret_cast<void *>(E2EPlugin::resolve(e2eFile, &problem));
     if (!e2eFn && !problem.isEmpty())
-        qWarning().noquote() << problem << "- frames go out without E2E protection";
+        qCWarning(logSend).noquote() << problem << "- frames go out without E2E protection";
 
     std::vector<Runner> runners(parallel ? size_t(std::max(records, 0)) : 1);
     for (size_t i = 0; i < runners.size(); ++i) {
@@ -379,8 +379,8 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
         const int left = count - done;
         int res = r.fd ? offer(s, demo, fdBlock.data() + done, left) : offer(s, demo, canBlock.data() + done, left);
         if (res < 0) {
-            if (r.fd)
-                qCWarning(logAdapter) << "CANFD_SendMsg ret = " << res;
+            qCWarning(logAdapter) << (r.fd ? "CANFD_SendMsg" : "CAN_SendMsg") << "failed while sending the list:"
+                                  << res;
             if (DeviceService::RetryConnectDev(s.handle, DeviceService::DefaultRetryConnectTimeOutMs,
                                                [this] { return !runFlag.load(); })) {
                 if (r.fd)
@@ -414,8 +414,8 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
                 sendClock().sleepUntil(sendClock().nowUs() + kRefusedPauseUs, waker);
             continue;
         }
-        qWarning().noquote() << "CAN_SendMsg stoped FailedType=" + QString::number(FailedType) + " runFlag="
-                                    + (runFlag.load() ? "true" : "false");
+        qCWarning(logSend).noquote() << "Sending the list stopped, failure type" << FailedType
+                                     << (runFlag.load() ? "while running" : "after a stop");
         if (runFlag.load()) {
             failed = true;
             failure = PartlyAccepted;

@@ -80,17 +80,15 @@ bool DialogELINSPlayback::addFileRow(const QString &name, const QString &cache)
 {
     ELINS_PLAYBACK_INFO info;
     if (cache.isEmpty() || !ElinsPlaybackFile::scanFile(cache, &info)) {
-        qCDebug(logSend) << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
+        qCDebug(logSend) << "Playback cache" << cache << "not readable, file left out";
         return false;
     }
     info.StartIndex = 0;
     info.SendSteps = -1;
     info.SendSpeed = 1.0;
     info.ThreadMark = PlayBackInfoList.size();
-    qCDebug(logSend) << "PlayBackInfo.DataFileName = " << info.DataFileName;
-    qCDebug(logSend) << "PlayBackInfo.DataFrameSize = " << info.DataFrameSize;
-    qCDebug(logSend) << "PlayBackInfo.AllWriteDevIDList = " << info.AllWriteDevIDList;
-    qCDebug(logSend) << "PlayBackInfo.AllReadDevIDList = " << info.AllReadDevIDList;
+    qCDebug(logSend) << "Playback file" << info.DataFileName << "holds" << info.DataFrameSize << "frames, written IDs"
+                     << info.AllWriteDevIDList << "read IDs" << info.AllReadDevIDList;
     PlayBackInfoList << info;
     auto *thread = new ThreadELINSPlayBack(DevState, channelIndex, info);
     connect(thread, &ThreadELINSPlayBack::dataSended, this, &DialogELINSPlayback::on_dataSended);

@@ -43,7 +43,7 @@ bool ThreadConvElinsFile::convertOne(const QString &name, QString *cache, TraceR
             for (qint64 n : qAsConst(counts.refusedLineNumbers))
                 numbers << QString::number(n);
             report->detail = QStringLiteral("lines that are no row: %1").arg(numbers.join(QStringLiteral(", ")));
-            qWarning().noquote() << "ELINS playback:" << name << counts.refusedLines << report->detail;
+            qCWarning(logWindow).noquote() << "ELINS playback:" << name << counts.refusedLines << report->detail;
         }
     }
     const QString made = file->fileName();

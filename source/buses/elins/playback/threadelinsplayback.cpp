@@ -104,10 +104,10 @@ bool ThreadELINSPlayBack::BusPass::start(int n)
         const int ret = isDemo() ? 0 : ELINS_MasterStartSch(handle, channel, batch, n, 1, 1);
         if (ret >= 0)
             return true;
-        qWarning() << "ELINS_MasterStartSch ret = " << ret;
+        qCWarning(logAdapter) << "ELINS_MasterStartSch refused a playback batch:" << ret;
         ++failures;
         if (failures > kMaxFailures) {
-            qWarning() << "RetryInitNum = " << failures;
+            qCWarning(logSend) << "Playback stopped after" << failures << "failed attempts";
             reason = tr("回放已停止：设备连续 %1 次拒绝发送（返回值 %2）。").arg(failures).arg(ret);
         } else if (!self->runFlag.load()) {
             return false;
@@ -228,7 +228,7 @@ bool ThreadELINSPlayBack::BusPass::playStep()
         received = self->m_recv;
     }
     if (n > received && self->runFlag.load()) {
-        qWarning() << "Batch recv msg num = " << received << ", send msg num = " << n;
+        qCWarning(logSend) << "Playback batch: only" << received << "of" << n << "frames confirmed";
         advanceProgress(n - received);
         emit self->currentProgress(position());
     }
@@ -394,7 +394,7 @@ void ThreadELINSPlayBack::run()
         ch = channel;
         m_progress = currentIndex.load();
     }
-    qCDebug(logSend) << "sendToBusFlag = " << (bus ? "true" : "false");
+    qCDebug(logSend) << "Playback" << (bus ? "sends to the bus" : "shows the file without sending");
     if (!bus) {
         ViewPass pass(this);
         playCache(pass);
@@ -409,5 +409,5 @@ void ThreadELINSPlayBack::run()
     const qint64 t0 = nowUs();
     BusPass pass(this);
     playCache(pass);
-    qCDebug(logSend) << "ThreadELINSPlayBack End, play time =" << (nowUs() - t0) / 1000 << "ms";
+    qCDebug(logSend) << "ELINS playback ended after" << (nowUs() - t0) / 1000 << "ms";
 }

@@ -53,7 +53,7 @@ bool refusedData(QWidget *page, const QString &text, int row = -1)
     const QString refusal = HexField::refusal(text, row);
     if (refusal.isEmpty())
         return false;
-    qWarning().noquote() << "KWP send refused:" << refusal;
+    qCWarning(logSend).noquote() << "KWP send refused:" << refusal;
     Prompter::warning(page, FormSendKWPMsg::tr("警告"), refusal);
     return true;
 }
@@ -284,7 +284,7 @@ void FormSendKWPMsg::showTheTitle()
     const QString text = comboBoxDevAndChannel->currentText();
     if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
-    qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "Channel chosen on an adapter of model" << CurrentDevState.ModelName;
     QString title = text;
     emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
 }
@@ -300,7 +300,7 @@ void FormSendKWPMsg::on_DevStateChanged(QList<DEV_STATE> list)
     DevStateList = list;
     if (m_thread && !runChannelOffered(list)) {
         // The channel the send runs on was stopped elsewhere: the send ends.
-        qWarning() << "KWP list send ended: its channel" << m_runChannel << "is no longer started";
+        qCWarning(logSend) << "KWP list send ended: its channel" << m_runChannel << "is no longer started";
         stopSend();
     }
     addDevChannelItems(list);
@@ -561,7 +561,7 @@ void FormSendKWPMsg::on_gotError(int status)
 {
     if (sender() != m_thread)
         return;
-    qWarning() << "KWP list send ended, adapter status" << status;
+    qCWarning(logSend) << "KWP list send ended, adapter status" << status;
     Prompter::warning(this, tr("警告"),
                       tr("设备已断开或K线通道未启动，列表发送已结束（状态 %1）。").arg(status));
 }

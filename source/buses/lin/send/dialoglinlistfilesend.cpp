@@ -1,4 +1,5 @@
 #include "dialoglinlistfilesend.h"
+#include "logfile.h"
 
 #include "e2eplugin.h"
 #include "linlistfile.h"
@@ -135,7 +136,7 @@ ListFileSendWindow::FileRow DialogLINListFileSend::loadFileRow(const QString &fi
         fileName, DevState.LINConfig[ch], E2EPlugin::exists(DevState.LINE2EFileName[ch]), DevState.ModelName);
     if (file.status == LinListFileRows::Loaded::RefusedRows) {
         const QString text = FileLineErrors::report(fileName, file.errors);
-        qWarning().noquote() << "LIN list file not sent:" << text;
+        qCWarning(logData).noquote() << "LIN list file not sent:" << text;
         Prompter::warning(this, tr("警告"), text);
         return row;
     }

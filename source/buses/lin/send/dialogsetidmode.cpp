@@ -105,7 +105,6 @@ QTableView *DialogSetIDMode::table() const
 
 void DialogSetIDMode::listMsgTypeChanged(int row)
 {
-    qCDebug(logSend) << "row = " << row;
     if (row < 0 || row >= m_model->rowCount())
         return;
     const bool write = m_model->field(row, FType) == QLatin1String("0"); // "从机写", "从机读"
@@ -210,7 +209,7 @@ int DialogSetIDMode::getIDModeFromTable(LIN_EX_MSG *records)
     const LinSlaveIdMode::Build b = LinSlaveIdMode::build(rows());
     if (!b.dataRefusal.isEmpty()) {
         // Nothing is sent or kept: the table stays for the user to mend.
-        qWarning().noquote() << "slave responses refused:" << b.dataRefusal;
+        qCWarning(logSend).noquote() << "slave responses refused:" << b.dataRefusal;
         Prompter::warning(this, tr("警告"), b.dataRefusal);
         return 0;
     }
@@ -221,7 +220,8 @@ int DialogSetIDMode::getIDModeFromTable(LIN_EX_MSG *records)
         const int ret = LIN_EX_SetSlaveRespData(CurrentDevState.DevHandle, CurrentChannel, s.id, s.frameLength,
                                                 reinterpret_cast<const uint8_t *>(s.bytes.constData()),
                                                 uint8_t(s.bytes.size()), s.checkType, s.times);
-        qCDebug(logAdapter) << "LIN_EX_SetSlaveRespData ret=" << ret << " data_len=" << s.bytes.size();
+        qCDebug(logAdapter) << "LIN_EX_SetSlaveRespData for ID" << s.id << "returned" << ret << ","
+                            << s.bytes.size() << "data bytes";
     }
     if (!b.refused.isEmpty()) {
         QStringList ids;

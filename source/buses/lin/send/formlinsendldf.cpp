@@ -325,7 +325,7 @@ void FormLINSendLDF::updateDevChannelCombo(const QList<DEV_STATE> &list)
                 offered = true;
         }
         if (!offered) {
-            qWarning() << "LDF list send ended: channel" << m_runChannel + 1 << "is no longer offered";
+            qCWarning(logSend) << "LDF list send ended: channel" << m_runChannel + 1 << "is no longer offered";
             stopSend();
         }
     }
@@ -383,7 +383,7 @@ void FormLINSendLDF::channelChanged(const QString &text)
             if (!refused.isEmpty())
                 text += (text.isEmpty() ? QString() : QStringLiteral("\n"))
                         + tr("从机通道的每个ID只能有一个响应，这些帧未加入：%1").arg(refused.join(QStringLiteral(", ")));
-            qWarning().noquote() << "[LDFSend]" << text;
+            qCWarning(logSend).noquote() << "[LDFSend]" << text;
             QTimer::singleShot(0, this, [this, text] { Prompter::warning(this, tr("提示"), text); });
         }
     } else {
@@ -589,7 +589,7 @@ bool FormLINSendLDF::saveListFile(const QString &fileName)
     takeTableState();
     QString error;
     if (!LinListFile::write(fileName, LdfSendList::listFileRows(SendFrameList), true, &error)) {
-        qWarning().noquote() << "[LDFSend] cannot write" << fileName << error;
+        qCWarning(logData).noquote() << "[LDFSend] cannot write" << fileName << error;
         Prompter::warning(this, tr("警告"), tr("无法写入文件：%1\n%2").arg(fileName, error));
         return false;
     }
@@ -802,12 +802,12 @@ void FormLINSendLDF::loadSlaveTable(bool reset)
     const QVector<LIN_EX_MSG> table = reset ? LdfSendList::slaveResetTable()
                                             : LdfSendList::slaveTable(SendFrameList, &duplicates);
     if (!duplicates.isEmpty())
-        qWarning() << "[LDFSend] slave table: entries answering an ID twice left out:" << duplicates;
+        qCWarning(logSend) << "[LDFSend] slave table: entries answering an ID twice left out:" << duplicates;
     if (virtualDevice)
         return;
     const int ret = LIN_EX_SlaveSetIDMode(CurrentDevState.DevHandle, uint8_t(CurrentChannel), table.constData(),
                                           uint32_t(table.size()));
-    qCDebug(logAdapter) << "LIN_EX_SlaveSetIDMode ret=" << ret;
+    qCDebug(logAdapter) << "LIN_EX_SlaveSetIDMode returned" << ret;
     if (ret != 0) {
         Prompter::warning(this, tr("警告"), tr("设置从机ID模式失败！"));
         return;
@@ -892,7 +892,7 @@ void FormLINSendLDF::on_pushButtonListSend_clicked()
         }
         const QList<LIN_MSG_INFO> entries =
             LdfSendList::sendEntries(SendFrameList, CurrentDevState.LINConfig[CurrentChannel].BreakLen);
-        qCDebug(logSend) << "SendFrameList.length() = " << SendFrameList.size();
+        qCDebug(logSend) << "LDF send list of" << SendFrameList.size() << "frames";
         if (entries.isEmpty())
             return;
         const int times = checkBoxCycleSend->isChecked() ? -1 : spinBoxListSendTimes->value();

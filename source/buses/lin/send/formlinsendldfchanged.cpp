@@ -258,7 +258,7 @@ void FormLINSendLDFChanged::updateDevChannelCombo(const QList<DEV_STATE> &list)
                 offered = true;
         }
         if (!offered) {
-            qWarning() << "LDF signal send ended: channel" << m_runChannel + 1 << "is no longer offered";
+            qCWarning(logSend) << "LDF signal send ended: channel" << m_runChannel + 1 << "is no longer offered";
             stopSend();
         }
     }
@@ -358,7 +358,7 @@ void FormLINSendLDFChanged::addTreeItem(const QModelIndex &index)
     if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel) || !CurrentLDFDecoder)
         return;
     for (const LDFDecoder::LIN_FRAME &f : LdfFramePane::framesOf(context(), index, 10)) {
-        qCDebug(logSend) << "Frame.Name = " << f.Name;
+        qCDebug(logSend) << "Adding frame" << f.Name << "to the change list";
         ChgFrame entry(f);
         for (ChgSignal &s : entry.ChgSignals)
             s.realValue = LDFDecoder::rawToPhysical(s);
@@ -431,8 +431,8 @@ void FormLINSendLDFChanged::on_treeWidgetMsgSendList_itemClicked(QTreeWidgetItem
     // this side's (else delete has nothing selected).
     currentMsgIndex = signalRow ? -1 : row;
     if (signalRow && row >= 0 && row < SendFrameList.size()) {
-        qCDebug(logSend) << "msgName = " << item->parent()->text(ColName) << "sigName = " << item->text(ColSignal)
-                 << "currentMsgIndex = " << row;
+        qCDebug(logSend) << "Signal" << item->text(ColSignal) << "of frame" << item->parent()->text(ColName)
+                         << "chosen, row" << row;
         CurrentFrame = SendFrameList.at(row);
         const int j = signalIndex(CurrentFrame, item->text(ColSignal));
         if (isWriteFrame(CurrentFrame) && j >= 0) {
@@ -478,7 +478,7 @@ void FormLINSendLDFChanged::closeEditor()
         return;
     ChgFrame entry = SendFrameList.at(cell.entry);
     if (cell.signal < 0) {
-        qCDebug(logSend) << "delay = " << cell.text;
+        qCDebug(logSend) << "Frame delay edited:" << cell.text;
         bool ok = false;
         const uint v = cell.text.toUInt(&ok);
         entry.Msg.Timestamp = ok ? v : 0;
@@ -495,7 +495,7 @@ void FormLINSendLDFChanged::closeEditor()
             }
             s.realValue = x;
             LDFDecoder::physicalToRaw(s, x);
-            qCDebug(logSend) << "ChgSig.realValue=" << s.realValue;
+            qCDebug(logSend) << "Signal value changed to" << s.realValue;
         } else {
             bool ok = false;
             const qulonglong typed = cell.text.toULongLong(&ok, 16);
@@ -521,7 +521,7 @@ void FormLINSendLDFChanged::closeEditor()
 
 void FormLINSendLDFChanged::note(const QString &text)
 {
-    qWarning().noquote() << "[LDFChangeSend]" << text;
+    qCWarning(logSend).noquote() << "[LDFChangeSend]" << text;
     Prompter::warning(this, tr("提示"), text);
 }
 
@@ -792,7 +792,7 @@ void FormLINSendLDFChanged::saveSendList()
     });
     ListFile->sync();
     if (ListFile->status() != QSettings::NoError)
-        qWarning().noquote() << "LINSendList.ini could not be written:" << ListFile->fileName();
+        qCWarning(logData).noquote() << "LINSendList.ini could not be written:" << ListFile->fileName();
 }
 
 void FormLINSendLDFChanged::loadSendList()
@@ -830,7 +830,7 @@ void FormLINSendLDFChanged::loadSendList()
             lines << tr("这些帧的信号在LDF文件中已改变，信号值按位置恢复，请检查：%1")
                          .arg(changed.join(QStringLiteral(", ")));
         const QString text = lines.join(QLatin1Char('\n'));
-        qWarning().noquote() << "[LDFChangeSend]" << text;
+        qCWarning(logSend).noquote() << "[LDFChangeSend]" << text;
         QTimer::singleShot(0, this, [this, text] { Prompter::warning(this, tr("提示"), text); });
     }
 }
@@ -880,7 +880,7 @@ void FormLINSendLDFChanged::on_pushButtonListSend_clicked()
         return;
     }
     const int times = checkBoxCycleSend->isChecked() ? -1 : spinBoxListSendTimes->value();
-    qCDebug(logSend) << "SendFrameList.length() = " << SendFrameList.size();
+    qCDebug(logSend) << "Starting the LDF change send with" << SendFrameList.size() << "frames";
     retireThread(SendThread, retiredThreads, this);
     SendThread = new ThreadSendLINChanged(CurrentDevState, char(CurrentChannel), snapshotList(), times);
     m_runHandle = CurrentDevState.DevHandle;

@@ -45,7 +45,7 @@ FormSendLINMsg::FormSendLINMsg(QList<DEV_STATE> list, QWidget *parent)
     ui->spinBoxDataIncreaseBytes->hide();
     ui->spinBoxDataIncreaseStart->hide();
     openListFile(listFileName, true);
-    qCDebug(logSend) << "listFileName=" << listFileName;
+    qCDebug(logSend) << "LIN send list file:" << listFileName;
     QTimer::singleShot(10, this, &FormSendLINMsg::showTheTitle);
     buildListMenu();
 }
@@ -157,7 +157,7 @@ void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
                 offered = true;
         }
         if (!offered) {
-            qWarning() << "LIN send ended: channel" << m_runChannel + 1 << "is no longer offered";
+            qCWarning(logSend) << "LIN send ended: channel" << m_runChannel + 1 << "is no longer offered";
             stopSend();
         }
     }
@@ -182,7 +182,7 @@ void FormSendLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString 
     if (!selectLINEntry(DevStateList, ui->comboBoxDevAndChannel, &CurrentDevState, &channel))
         return;
     CurrentLINIndex = channel;
-    qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "Channel chosen on an adapter of model" << CurrentDevState.ModelName;
     showE2E(e2eFileExists());
 }
 
@@ -213,7 +213,7 @@ void FormSendLINMsg::showTheTitle()
     if (ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel)) {
         quint8 channel = 0;
         selectLINEntry(DevStateList, ui->comboBoxDevAndChannel, &CurrentDevState, &channel);
-        qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
+        qCDebug(logSend) << "Channel chosen on an adapter of model" << CurrentDevState.ModelName;
     }
     emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
 }
@@ -293,7 +293,7 @@ void FormSendLINMsg::closePage()
 
 void FormSendLINMsg::closeEvent(QCloseEvent *event)
 {
-    qCDebug(logSend) << "FormSendLINMsg::closeEvent()";
+    qCDebug(logSend) << "LIN send window closing";
     if (rowSendThread)
         rowSendThread->stopSend();
     LinSendPage::closeEvent(event);
@@ -401,7 +401,7 @@ void FormSendLINMsg::on_pushButtonSend_clicked()
     if (!m_singleRunning) {
         const QString refusal = HexField::refusal(ui->lineEditData->text());
         if (!refusal.isEmpty()) {
-            qWarning().noquote() << "LIN send refused:" << refusal;
+            qCWarning(logSend).noquote() << "LIN send refused:" << refusal;
             Prompter::warning(this, tr("警告"), refusal);
             return;
         }
@@ -445,7 +445,7 @@ void FormSendLINMsg::dataSended(int ret, int sendTimeMs, int DevHandle, char LIN
             emit gotNewData(DevHandle, LINIndex, MsgList);
         ui->labelSendTime->setText(QString::asprintf("%.3f", sendTimeMs / 1000.0));
     } else if (ret < 0) {
-        qCDebug(logAdapter) << "dataSended ret = " << ret;
+        qCWarning(logAdapter) << "Sending the LIN frames failed:" << ret;
         if (!listSendingFlag)
             singleSendThread = nullptr;
         markDeviceStopped();

@@ -28,10 +28,10 @@ namespace {
 
 int startLumibus(int handle, uint8_t channel, const LUMIBUS_MSG *msgs, int count, int passes, uint8_t readBack)
 {
-    qCDebug(logSend) << "Msg.MsgSendTimes=" << (count > 0 ? msgs->MsgSendTimes : 0);
+    qCDebug(logSend) << "Starting a LumiBus send, repetitions per frame:" << (count > 0 ? msgs->MsgSendTimes : 0);
     const int ret = LUMIBUS_SendMsg(handle, channel, msgs, count, passes, readBack);
     if (ret != 0)
-        qCDebug(logAdapter) << "ret = " << ret;
+        qCWarning(logAdapter) << "LUMIBUS_SendMsg failed:" << ret;
     return ret;
 }
 

@@ -44,7 +44,7 @@ bool refusedData(QWidget *page, const QString &text, int row = -1)
     const QString refusal = HexField::refusal(text, row);
     if (refusal.isEmpty())
         return false;
-    qWarning().noquote() << "MeLiBu send refused:" << refusal;
+    qCWarning(logSend).noquote() << "MeLiBu send refused:" << refusal;
     Prompter::warning(page, FormSendMeLiBuMsg::tr("警告"), refusal);
     return true;
 }
@@ -381,7 +381,7 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
     const int times = spinBoxSendTimes->value();
     const int ret = sendRecords(&m, 1, times < 0 ? -1 : times);
     if (ret != 0) {
-        qWarning() << "MeLiBu send refused:" << ret;
+        qCWarning(logSend) << "MeLiBu send refused:" << ret;
         Prompter::warning(this, tr("警告"),
                           busVersion() != 0 ? tr("发送数据失败！ret=%1").arg(ret) : tr("发送数据失败！"));
         return;
@@ -566,7 +566,7 @@ void FormSendMeLiBuMsg::listButtonSend(int row)
     const MELIBU2_MSG m = getListMsg(row);
     const int ret = sendRecords(&m, 1, 1);
     if (ret != 0) {
-        qWarning() << "MeLiBu row send refused:" << ret;
+        qCWarning(logSend) << "MeLiBu row send refused:" << ret;
         Prompter::warning(this, tr("警告"), tr("发送数据失败！(%1)").arg(ret));
     }
 }
@@ -597,7 +597,7 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
     const quint64 passUs = MelibuCodec::passDurationUs(records.data(), int(records.size()));
     const int ret = sendRecords(records.data(), int(records.size()), passes);
     if (ret != 0) {
-        qWarning() << "MeLiBu list send refused:" << ret;
+        qCWarning(logSend) << "MeLiBu list send refused:" << ret;
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
         return;
     }

@@ -75,7 +75,7 @@ void FormSendUCANMsg::buildForm()
 void FormSendUCANMsg::entrySelected()
 {
     setColumnWidths(tableView->width());
-    qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "Channel chosen on an adapter of model" << CurrentDevState.ModelName;
 }
 
 // ------------------------------------------------------------ sending

@@ -18,23 +18,23 @@ int Elmos_LIN_Loader::BMM_WriteData(uint8_t id, const uint8_t *data, int n, bool
     const QByteArray frame = ElmosFrames::rawFrame(id, data, n, enhanced);
     const int r = link().rawWrite(frame);
     if (r != 0) {
-        qCDebug(logAdapter) << "BMM_LIN_WriteData=" << r;
+        qCDebug(logAdapter) << "Writing a raw frame failed:" << r;
         return r;
     }
     const int waited = link().rawWait(n + 3, 100);
     if (waited < n + 3) {
-        qCDebug(logAdapter) << "BMM_LIN_WaitDataNum=" << waited;
+        qCDebug(logAdapter) << "Raw frame echo incomplete:" << waited << "bytes";
         return -8;
     }
     uint8_t buf[ElmosFrames::kRawCapacity];
     const int got = link().rawRead(buf, ElmosFrames::kRawCapacity);
     if (got <= n + 3) {
-        qCDebug(logAdapter) << "BMM_LIN_ReadData=" << got;
+        qCDebug(logAdapter) << "Raw frame read too short:" << got << "bytes";
         return -8;
     }
     if (memcmp(buf + 1, frame.constData(), size_t(n + 3)) != 0) {
-        qCDebug(logEngine) << "WriteBuffer=" << hexText(frame);
-        qCDebug(logEngine) << "ReadBuffer=" << hexText(QByteArray(reinterpret_cast<const char *>(buf), got));
+        qCDebug(logEngine) << "Raw frame echo differs, sent" << hexText(frame) << "read"
+                           << hexText(QByteArray(reinterpret_cast<const char *>(buf), got));
         return -8;
     }
     return 0;
@@ -86,11 +86,12 @@ int Elmos_LIN_Loader::BMM_StutusCmd(uint8_t nad, uint8_t *seq, int count)
         int r = BMM_WriteData(0x38, reinterpret_cast<const uint8_t *>(f.constData()), 8, true);
         if (r != 0)
             return r;
-        qCDebug(logEngine) << "bmm status_cmd=" << hexText(f);
+        qCDebug(logEngine) << "BMM status request sent:" << hexText(f);
         pause(10);
         uint8_t reply[8];
         r = BMM_ReadData(0x3A, reply, 8, 100);
-        qCDebug(logEngine) << "bmm status_res=" << hexText(QByteArray(reinterpret_cast<const char *>(reply), qMax(0, r)));
+        qCDebug(logEngine) << "BMM status answer:"
+                           << hexText(QByteArray(reinterpret_cast<const char *>(reply), qMax(0, r)));
         if (r != 8)
             return -10;
         pause(10);
@@ -129,8 +130,8 @@ int Elmos_LIN_Loader::bmmErase(uint8_t nad, uint8_t *seq, bool whole, unsigned p
     pause(whole ? 125 : 10);
     uint8_t reply[8];
     const int n = BMM_ReadData(0x3A, reply, 8, 100);
-    qCDebug(logAdapter) << (whole ? "Erase Read:" : "BMM_ErasePage=")
-             << hexText(QByteArray(reinterpret_cast<const char *>(reply), qMax(0, n)));
+    qCDebug(logAdapter) << (whole ? "Whole erase answer:" : "Page erase answer:")
+                        << hexText(QByteArray(reinterpret_cast<const char *>(reply), qMax(0, n)));
     if (n != 8 || reply[2] != 0xFF)
         return -10;
     return 0;
@@ -207,7 +208,7 @@ int Elmos_LIN_Loader::BMM_WriteMemory(uint8_t nad, const QByteArray &image, uint
     if (n != 8 || reply[2] != 0xFF)
         return -10;
     if (uint16_t(reply[3] << 8 | reply[4]) != crc) {
-        qWarning() << "CRC Error!";
+        qCWarning(logEngine) << "CRC Error!";
         return -11;
     }
     return 0;
@@ -219,7 +220,7 @@ int Elmos_LIN_Loader::BMM_WriteDataToEEPROM(uint8_t nad, const QByteArray &data,
     image.append(QByteArray(kBmmEepromBytes - image.size(), char(0xFF)));
     count = qBound(0, count, kBmmEepromBytes);
     const uint16_t crc = ElmosFrames::crcCcittFalse(reinterpret_cast<const uint8_t *>(image.constData()), count);
-    qCDebug(logEngine) << "EEPROM fileCRC = " << QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0'));
+    qCDebug(logEngine) << "EEPROM image CRC:" << QStringLiteral("%1").arg(crc, 4, 16, QLatin1Char('0'));
     int r = sendCommand(nad, seq, {0x10, 0x81, 0x00, 0xFF, 0x00, kEepromKey});
     if (r != 0)
         return r;
@@ -288,7 +289,7 @@ int Elmos_LIN_Loader::connectBurst(uint8_t nad, uint8_t *seq, int records, uint3
     LIN_EX_MSG seen[20];
     const int n = link().busFrames(seen, 20);
     emitFrames(1, seen, qBound(0, n, 20));
-    qCDebug(logAdapter) << "ret=" << n;
+    qCDebug(logAdapter) << "Bus frames read:" << n;
     return 0;
 }
 
@@ -306,11 +307,11 @@ int Elmos_LIN_Loader::BMM_ConnectChip(uint8_t nad, uint8_t *seq)
         r = link().masterWrite(0x38, reinterpret_cast<const uint8_t *>(f.constData()), 8, 1);
         if (r != 0)
             return r;
-        qCDebug(logEngine) << "status_cmd=" << hexText(f);
+        qCDebug(logEngine) << "Status request sent:" << hexText(f);
         pause(5);
         QByteArray reply;
         const int n = link().masterRead(0x3A, &reply);
-        qCDebug(logEngine) << "status_res=" << hexText(reply);
+        qCDebug(logEngine) << "Status answer:" << hexText(reply);
         if (n != 8 || reply.size() != 8)
             return -10;
         if (uint8_t(reply[1]) == uint8_t(f[1]) && reply.at(3) == 0) {
@@ -342,11 +343,11 @@ int Elmos_LIN_Loader::BMM_52330_ConnectChip(uint8_t nad, uint8_t *seq)
         r = link().masterWrite(0x38, reinterpret_cast<const uint8_t *>(f.constData()), 8, 1);
         if (r != 0)
             return r;
-        qCDebug(logEngine) << "status_cmd=" << hexText(f);
+        qCDebug(logEngine) << "Status request sent:" << hexText(f);
         pause(10);
         QByteArray reply;
         const int n = link().masterRead(0x3A, &reply);
-        qCDebug(logEngine) << "status_res=" << hexText(reply);
+        qCDebug(logEngine) << "Status answer:" << hexText(reply);
         if (n != 8)
             return -10;
         pause(10);
@@ -362,7 +363,8 @@ bool Elmos_LIN_Loader::bmmProgram(const QString &file, uint8_t nad, bool is330)
     const uint32_t start = is330 ? kBmm330Start : kBmm131Start;
     const uint32_t size = is330 ? kBmm330Size : kBmm131Size;
     if (img.ok && is330 && img.start != start)
-        qCDebug(logEngine) << "hexBlock[0].StartAddr=" << QStringLiteral("%1").arg(img.start, 4, 16, QLatin1Char('0'));
+        qCDebug(logEngine) << "Image starts at an unexpected address:"
+                           << QStringLiteral("%1").arg(img.start, 4, 16, QLatin1Char('0'));
     if (!img.ok || img.start != start || uint32_t(img.bytes.size()) > size)
         return fileError();
     restartTimer();
@@ -381,7 +383,7 @@ bool Elmos_LIN_Loader::bmmProgram(const QString &file, uint8_t nad, bool is330)
     if (is330) {
         const int r = BMM_52330_ErasePage(chipNad, 0, &seq);
         if (r != 0) {
-            qCDebug(logAdapter) << "StartProgram->BMM_52330_ErasePage ret=" << r;
+            qCWarning(logEngine) << "Erasing the BMM 52330 flash failed:" << r;
             state(0, tr("擦除数据失败！"));
             return false;
         }
@@ -390,7 +392,7 @@ bool Elmos_LIN_Loader::bmmProgram(const QString &file, uint8_t nad, bool is330)
         for (unsigned page = 0; page < 64; ++page) {
             const int r = BMM_ErasePage(chipNad, page, &seq);
             if (r != 0) {
-                qCDebug(logAdapter) << "StartProgram->BMM_ErasePage ret=" << r;
+                qCWarning(logEngine) << "Erasing BMM flash page" << page << "failed:" << r;
                 state(0, tr("擦除数据失败！"));
                 return false;
             }
@@ -499,7 +501,7 @@ bool Elmos_LIN_Loader::BMM_52330_EEPROMStartProgram(const QString &file, uint8_t
     uint8_t reply[67];
     const int n = BMM_ReadData(0x3B, reply, 67, 200);
     if (n != 67) {
-        qCDebug(logAdapter) << "ret = " << n;
+        qCWarning(logEngine) << "Reading the EEPROM answer failed:" << n;
         state(0, tr("读EEPROM数据失败！"));
         return false;
     }
@@ -544,7 +546,7 @@ bool Elmos_LIN_Loader::BMM_52330_EEPROMReadToFile(uint8_t nad)
     uint8_t reply[67];
     const int n = BMM_ReadData(0x3B, reply, 67, 200);
     if (n != 67) {
-        qCDebug(logAdapter) << "ret = " << n;
+        qCWarning(logEngine) << "Reading the EEPROM answer failed:" << n;
         state(0, tr("读EEPROM数据失败！"));
         return false;
     }

@@ -201,7 +201,7 @@ int Elmos_LIN_Loader::OTP_EEPROMReadData(uint8_t nad)
         state(1000, tr("读EEPROM数据成功！"));
         return 0;
     case Answer::TooShort:
-        qCDebug(logAdapter) << "OTP_ReadData ret = " << n;
+        qCDebug(logAdapter) << "OTP read answer too short:" << n;
         return -10;
     case Answer::Refused:
         state(0, tr("读EEPROM数据失败！"));
@@ -265,17 +265,17 @@ int Elmos_LIN_Loader::Flash_WriteData(uint8_t nad, uint8_t memory, uint16_t star
         QByteArray a;
         const int got = exchange(nad, r, 0, 5, 20, 200, &a);
         if (got == -8) {
-            qCDebug(logAdapter) << "LIN_UDS_Request error ret=" << got;
+            qCDebug(logAdapter) << "Request to the chip failed:" << got;
             return -8;
         }
         const Answer ans = ElmosFrames::statusAnswer(got > 0 ? a : QByteArray());
         if (ans == Answer::TooShort) {
-            qCDebug(logAdapter) << "LIN_UDS_Response error ret=" << got;
+            qCDebug(logAdapter) << "Chip answer too short:" << got;
             return -10;
         }
         if (ans == Answer::Refused) {
             state(0, tr("写数据到芯片出错！"));
-            qCDebug(logAdapter) << "LIN_UDS_Response error ret=" << got;
+            qCDebug(logAdapter) << "Chip refused the data:" << got;
             return -10;
         }
         state(int(qint64(qMin((k + 1) * 320, length)) * 1000 / length), tr("正在写入数据..."));
@@ -295,7 +295,7 @@ int Elmos_LIN_Loader::readPages(uint8_t nad, uint8_t memory)
         QByteArray data;
         const Answer ans = ElmosFrames::readAnswer(n > 0 ? a : QByteArray(), 256, false, &data);
         if (ans == Answer::TooShort) {
-            qCDebug(logAdapter) << "OTP_ReadData ret = " << n;
+            qCDebug(logAdapter) << "OTP read answer too short:" << n;
             return -10;
         }
         if (ans == Answer::Refused) {
@@ -366,7 +366,7 @@ bool Elmos_LIN_Loader::setSpeed(uint8_t nad, int bps)
 
 bool Elmos_LIN_Loader::checkCrc(int result, uint16_t readCrc, uint16_t fileCrc)
 {
-    qCDebug(logEngine) << "ReadCRC = " << crcText(readCrc) << "fileCRC = " << crcText(fileCrc);
+    qCDebug(logEngine) << "CRC read from the chip:" << crcText(readCrc) << ", of the file:" << crcText(fileCrc);
     if (result != 0 || readCrc != fileCrc) {
         state(0, tr("数据校验出错！"));
         return false;

@@ -367,7 +367,7 @@ int Elmos_LIN_Loader::OTP_FindChip(uint32_t *ChipID)
 {
     int r = link().init(19200, true);
     if (r != 0) {
-        qCDebug(logAdapter) << "OTP_FindChip->LIN_EX_Init ret=" << r;
+        qCDebug(logAdapter) << "Finding the chip: setting up LIN failed:" << r;
         return r;
     }
     link().setSupply(0);
@@ -380,7 +380,7 @@ int Elmos_LIN_Loader::OTP_FindChip(uint32_t *ChipID)
         m = burstRecord(0x3C, 0, entry);
     const int n = link().transferList(tx, rx, 10);
     emitFrames(1, rx, qBound(0, n, 10));
-    qCDebug(logAdapter) << "OTP_FindChip->LIN_EX_SlaveGetData ret=" << n;
+    qCDebug(logAdapter) << "Finding the chip: frames exchanged:" << n;
     const uint8_t nad = m_run.nad ? m_run.nad : 0x7F;
     const uint8_t pidReq[8] = {nad, 0x06, 0xB2, 0x00, 0xFF, 0x7F, 0xFF, 0xFF};
     r = link().masterWrite(0x3C, pidReq, 8, 0);
@@ -393,7 +393,7 @@ int Elmos_LIN_Loader::OTP_FindChip(uint32_t *ChipID)
         return -10;
     QByteArray answer;
     const int got = link().masterRead(0x3D, &answer);
-    qCDebug(logAdapter) << "LIN_EX_MasterRead = " << hexText(answer);
+    qCDebug(logAdapter) << "Chip answer read:" << hexText(answer);
     emitUdsFrames();
     if (got <= 7)
         return -10;
@@ -447,7 +447,7 @@ int Elmos_LIN_Loader::BMM_FindChip(uint32_t *ChipID)
     }
     const int n = link().transferList(tx, rx, 5);
     emitFrames(1, rx, qBound(0, n, 5));
-    qCDebug(logAdapter) << "ret=" << n;
+    qCDebug(logAdapter) << "Frames exchanged:" << n;
     const uint8_t nad = m_run.nad ? m_run.nad : 0x7F;
     const uint8_t pidReq[8] = {nad, 0x06, 0xB2, 0x00, 0xFF, 0x7F, 0xFF, 0xFF};
     r = link().masterWrite(0x3C, pidReq, 8, 0);
@@ -467,7 +467,7 @@ int Elmos_LIN_Loader::BMM_FindChip(uint32_t *ChipID)
         return -10;
     }
     m_run.nad = chipNad;
-    qCDebug(logEngine) << "NAD = " << QStringLiteral("%1").arg(chipNad, 2, 16, QLatin1Char('0')).toUpper();
+    qCDebug(logEngine) << "Chip found at NAD" << QStringLiteral("%1").arg(chipNad, 2, 16, QLatin1Char('0')).toUpper();
     const uint8_t serial[8] = {m_run.nad, 0x06, 0xB2, 0x01, 0xFF, 0x7F, 0xFF, 0xFF};
     r = link().masterWrite(0x3C, serial, 8, 0);
     if (r != 0)

@@ -233,8 +233,8 @@ bool Indie_LIN_Loader::prepareImage(const QString &fileName)
         state(0, appFileError(m_framing.reason));
         return false;
     }
-    qCDebug(logEngine) << "AppStartAddr = "
-             << QStringLiteral("0x%1").arg(img.hex ? img.start & 0xFFFF : 0xFFFF, 4, 16, QLatin1Char('0'));
+    qCDebug(logEngine) << "Application starts at"
+                       << QStringLiteral("0x%1").arg(img.hex ? img.start & 0xFFFF : 0xFFFF, 4, 16, QLatin1Char('0'));
     m_preparedFile = fileName;
     return true;
 }
@@ -247,7 +247,7 @@ bool Indie_LIN_Loader::StartProgram(const QString &fileName, uint8_t NodeAddr)
     const IndieFraming &f = m_framing;
     // 3.
     const qint64 startedMs = WaitClock::nowMs();
-    qCDebug(logEngine) << "AllDataNum=" << f.total;
+    qCDebug(logEngine) << "Programming" << f.total << "bytes";
 
     // 4. The blocks.
     const LIN_UDS_ADDR a = address(NodeAddr, 1);
@@ -255,7 +255,7 @@ bool Indie_LIN_Loader::StartProgram(const QString &fileName, uint8_t NodeAddr)
         if (stopped())
             return false;
         if (b.offset + b.size > f.total)
-            qCDebug(logEngine) << "Last BlockSize=" << b.size << " length=" << f.total;
+            qCDebug(logEngine) << "Last block of" << b.size << "bytes, image of" << f.total << "bytes";
         const int p = qMin(1000, int(qint64(b.offset + b.size) * 1000 / f.total));
         QByteArray startReq = bytes({0x20, 0xE0});
         appendLe16(startReq, uint32_t(b.size));

@@ -62,7 +62,7 @@ bool read(const QString &path, MlxColorTable *table, QString *error)
         return false;
     }
     if (f.size() > kMaxBytes) {
-        qWarning() << "colour file too large" << path << f.size();
+        qCWarning(logData) << "colour file too large" << path << f.size();
         if (error)
             *error = QStringLiteral("file too large");
         return false;

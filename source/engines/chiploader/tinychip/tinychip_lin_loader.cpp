@@ -210,7 +210,7 @@ bool Tinychip_LIN_Loader::ConnectChip(uint8_t nad)
 
 bool Tinychip_LIN_Loader::SetBaudrate(uint8_t nad, int baudrate)
 {
-    qCDebug(logEngine) << "Baudrate=" << baudrate;
+    qCDebug(logEngine) << "Asking the chip for" << baudrate << "baud";
     const LIN_UDS_ADDR a = address(nad, 5);
     const uint8_t code = baudrate == 9600 ? 0x01 : baudrate == 115200 ? 0x05 : 0x02;
     QByteArray ans;
@@ -263,7 +263,7 @@ bool Tinychip_LIN_Loader::UpgradeInfoSync(uint8_t nad, uint32_t startAddr, uint3
     m_blockSize = block;
     m_waitTime = byteAt(ans, 8) << 8 | byteAt(ans, 9);
     m_blockWait = byteAt(ans, 10);
-    qCDebug(logEngine) << "BlockSize=" << m_blockSize << " WaitTime=" << m_waitTime;
+    qCDebug(logEngine) << "Chip block size" << m_blockSize << "bytes, wait time" << m_waitTime;
     state(0, tr("同步升级信息成功！"));
     return true;
 }
@@ -348,7 +348,7 @@ bool Tinychip_LIN_Loader::download(const QByteArray &image)
             return false;
         if (offset + blockSize > size) {
             blockSize = int(size % blockSize);
-            qCDebug(logEngine) << "Last BlockSize=" << blockSize << " length=" << size;
+            qCDebug(logEngine) << "Last block of" << blockSize << "bytes, image of" << size << "bytes";
         }
         const QByteArray data = image.mid(int(offset), blockSize);
         const uint32_t next =
@@ -489,7 +489,7 @@ bool Tinychip_LIN_Loader::StartProgram(const QString &appFile, uint8_t nad)
         return false;
     if (!EraseFlash(nad) || stopped())
         return false;
-    qCDebug(logEngine) << "AllDataNum=" << image.size();
+    qCDebug(logEngine) << "Programming" << image.size() << "bytes";
     return download(image);
 }
 

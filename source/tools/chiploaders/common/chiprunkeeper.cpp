@@ -1,4 +1,5 @@
 #include "chiprunkeeper.h"
+#include "logfile.h"
 
 #include "chipchannels.h"
 
@@ -32,8 +33,8 @@ ChipRunKeeper::~ChipRunKeeper()
         if (!l)
             continue;
         if (l->isRunning()) {
-            qWarning() << "chip loader on device" << Qt::hex << l->devHandle() << "LIN" << l->linIndex() + 1
-                       << "did not end in time; left running";
+            qCWarning(logEngine) << "chip loader on device" << Qt::hex << l->devHandle() << "LIN" << l->linIndex() + 1
+                                 << "did not end in time; left running";
             l->disconnect();
             continue;
         }

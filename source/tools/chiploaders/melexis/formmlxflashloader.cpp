@@ -105,7 +105,7 @@ void FormMLXFlashLoader::on_spinBoxNodeNum_valueChanged(int arg1)
 
 ChipLoader *FormMLXFlashLoader::createLoader()
 {
-    qCDebug(logWindow) << "UseFastLIN = " << m_useFast;
+    qCDebug(logWindow) << "Creating the loader, fast LIN:" << m_useFast;
     const LIN_CONFIG lin = linConfig();
     const int word0 = int(lin.Baudrate);
     const int word1 = lin.MasterMode | lin.VbatOut << 8 | lin.BreakLen << 16;

@@ -14,7 +14,7 @@ FormTinychipFlashLoader::FormTinychipFlashLoader(const DEV_STATE &devState, int 
 
 void FormTinychipFlashLoader::setSpeedValue(int speed)
 {
-    qCDebug(logWindow) << "setSpeedValue1=" << speed;
+    qCDebug(logWindow) << "Chip loader speed set to" << speed;
     m_speed = speed;
 }
 

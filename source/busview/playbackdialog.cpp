@@ -664,9 +664,9 @@ void PlaybackDialog::on_checkBoxSendToBus_clicked(bool checked)
 
 void PlaybackDialog::on_RetryInitDev(int DevHandle)
 {
-    for (const DEV_STATE &dev : qAsConst(DevStateList))
-        if (dev.DevHandle == DevHandle)
-            emit RetryInitDev(dev);
+    DEV_STATE dev;
+    if (deviceOfHandle(DevStateList, DevHandle, &dev))
+        emit RetryInitDev(dev);
 }
 
 // ------------------------------------------------------------ closing and layout

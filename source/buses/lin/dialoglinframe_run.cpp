@@ -298,15 +298,11 @@ void DialogLINFrame::onGotError(int err)
 
 void DialogLINFrame::on_RetryInitDev(int DevHandle)
 {
-    for (const DEV_STATE &d : qAsConst(DevStateList)) {
-        if (d.DevHandle == DevHandle) {
-            // The dock may answer at once with a new device list, which
-            // replaces DevStateList: the loop ends here.
-            const DEV_STATE device = d;
-            emit RetryInitDev(device);
-            return;
-        }
-    }
+    // The dock may answer at once with a new device list, which replaces
+    // DevStateList: the signal carries a copy.
+    DEV_STATE device;
+    if (deviceOfHandle(DevStateList, DevHandle, &device))
+        emit RetryInitDev(device);
 }
 
 void DialogLINFrame::on_exeAttr(int index, QList<LDFDecoder::LIN_FRAME> frames)

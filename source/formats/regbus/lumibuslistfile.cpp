@@ -39,7 +39,8 @@ QList<ListFile::FieldRange> fieldRanges(const QStringList &)
             {FLength, t.at(FLength), R::Decimal, 1, 16, false, {kMaxData}},
             {FData, t.at(FData), R::Bytes, 0, kMaxData},
             {FFrameTime, t.at(FFrameTime), R::Decimal, 0, ListFile::kMaxInt32, true},
-            {FSendTimes, t.at(FSendTimes), R::Decimal, 0, 0xFFFF}};
+            // -1: sent until stopped (the adapter's 0xFFFF).
+            {FSendTimes, t.at(FSendTimes), R::Decimal, -1, 0xFFFF}};
 }
 
 ListFile::Content parse(const QByteArray &bytes)

@@ -654,12 +654,9 @@ void ListFileSendWindow::onSendFailed(const QString &text)
 
 void ListFileSendWindow::on_RetryInitDev(int DevHandle)
 {
-    for (const DEV_STATE &dev : qAsConst(DevStateList)) {
-        if (dev.DevHandle == DevHandle) {
-            emit RetryInitDev(dev);
-            return;
-        }
-    }
+    DEV_STATE dev;
+    if (deviceOfHandle(DevStateList, DevHandle, &dev))
+        emit RetryInitDev(dev);
 }
 
 // -------------------------------------------------------------- window

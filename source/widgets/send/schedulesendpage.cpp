@@ -106,9 +106,9 @@ void ScheduleSendPage::entrySelected()
 void ScheduleSendPage::on_RetryInitDev(int DevHandle)
 {
     qCDebug(logAdapter) << metaObject()->className() << "initialises the reconnected device" << DevHandle;
-    for (const DEV_STATE &d : qAsConst(DevStateList))
-        if (d.DevHandle == DevHandle)
-            emit RetryInitDev(d);
+    DEV_STATE dev;
+    if (deviceOfHandle(DevStateList, DevHandle, &dev))
+        emit RetryInitDev(dev);
 }
 
 quint8 ScheduleSendPage::breakLenOfChannel() const

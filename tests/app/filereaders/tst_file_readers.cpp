@@ -356,7 +356,8 @@ QList<RangeCase> rangeCases()
           << RangeCase{"ELINS", "length", {}, FLength, "5", "64", t.at(FLength), "1～4、8、12、16、25、32、36、37、45、49、54、64"}
           << RangeCase{"ELINS", "bytes", {}, FData, bytesOf(65), bytesOf(64), t.at(FData), "0～64"}
           << RangeCase{"ELINS", "period", {}, FFrameTime, "-1", "2147483647", t.at(FFrameTime), i32}
-          << RangeCase{"ELINS", "count", {}, FSendTimes, "65536", "65535", t.at(FSendTimes), "0～65535"};
+          << RangeCase{"ELINS", "count", {}, FSendTimes, "65536", "65535", t.at(FSendTimes), "-1～65535"}
+          << RangeCase{"ELINS", "count until stopped", {}, FSendTimes, "-2", "-1", t.at(FSendTimes), "-1～65535"};
     }
     {
         using namespace LumibusSendFrame;
@@ -370,7 +371,8 @@ QList<RangeCase> rangeCases()
           << RangeCase{"LUMIBUS", "length", {}, FLength, "17", "32", t.at(FLength), "1～16、32"}
           << RangeCase{"LUMIBUS", "bytes", {}, FData, bytesOf(33), bytesOf(32), t.at(FData), "0～32"}
           << RangeCase{"LUMIBUS", "period", {}, FFrameTime, "-1", "2147483647", t.at(FFrameTime), i32}
-          << RangeCase{"LUMIBUS", "count", {}, FSendTimes, "65536", "65535", t.at(FSendTimes), "0～65535"};
+          << RangeCase{"LUMIBUS", "count", {}, FSendTimes, "65536", "65535", t.at(FSendTimes), "-1～65535"}
+          << RangeCase{"LUMIBUS", "count until stopped", {}, FSendTimes, "-2", "-1", t.at(FSendTimes), "-1～65535"};
     }
     {
         using namespace SifListFile;

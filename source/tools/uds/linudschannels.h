@@ -3,7 +3,8 @@
 
 // The device/channel entries of the LIN UDS windows: one per started LIN
 // channel in master mode running LIN, "<model>-[0000ABCD][LIN1]" (handle in
-// eight upper-case hexadecimal digits, channel counted from 1), and the
+// eight upper-case hexadecimal digits, channel counted from 1); the
+// request-list page's, one per started LIN channel in either mode; and the
 // reading of such a text back.
 
 #include "devstate.h"
@@ -16,6 +17,9 @@ class QComboBox;
 namespace LinUdsChannels {
 
 QStringList entries(const QList<DEV_STATE> &devices);
+// The entries of the request-list page: one per started LIN channel running
+// LIN, master or slave, each followed by "-Master" or "-Slave" by its mode.
+QStringList entriesByMode(const QList<DEV_STATE> &devices);
 
 // The device named by an entry text and its 0-based channel index; false
 // for a text of 8 characters or fewer, or one naming no listed device.

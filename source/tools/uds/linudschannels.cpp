@@ -44,28 +44,6 @@ QStringList entriesByMode(const QList<DEV_STATE> &devices)
     return out;
 }
 
-bool find(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, int *channel)
-{
-    if (text.size() <= 8)
-        return false;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    bool ok = false;
-    const quint32 handle = open >= 0 && close > open ? text.mid(open + 1, close - open - 1).toUInt(&ok, 16) : 0;
-    const int lin = text.indexOf(QLatin1String("[LIN"));
-    const int number = lin >= 0 ? text.mid(lin + 4, 1).toInt() : 0;
-    if (!ok || number < 1)
-        return false;
-    for (const DEV_STATE &dev : devices) {
-        if (quint32(dev.DevHandle) == handle) {
-            *device = dev;
-            *channel = number - 1;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool chosen(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *device, int *channel)
 {
     const int lin = ChannelBoxRefill::selectedChannel(box, QStringLiteral("LIN"));

@@ -5,7 +5,7 @@
 // channel in master mode running LIN, "<model>-[0000ABCD][LIN1]" (handle in
 // eight upper-case hexadecimal digits, channel counted from 1); the
 // request-list page's, one per started LIN channel in either mode; and the
-// reading of such a text back.
+// channel a box refilled with them has chosen (by its items' data).
 
 #include "devstate.h"
 
@@ -20,10 +20,6 @@ QStringList entries(const QList<DEV_STATE> &devices);
 // The entries of the request-list page: one per started LIN channel running
 // LIN, master or slave, each followed by "-Master" or "-Slave" by its mode.
 QStringList entriesByMode(const QList<DEV_STATE> &devices);
-
-// The device named by an entry text and its 0-based channel index; false
-// for a text of 8 characters or fewer, or one naming no listed device.
-bool find(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, int *channel);
 
 // The device and 0-based LIN channel of the entry chosen in a box the refill
 // filled (its item data, not its caption); false when it names no LIN

@@ -3,6 +3,7 @@
 // writing back must stay within the 64 data bytes whatever the layout.
 
 #include "dbccoding.h"
+#include "fuzzlines.h"
 #include "dbcdecoder.h"
 
 #include <cstdlib>
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             && db.Problems.first().text != DBCDecoder::tr("不是DBC文件：其中没有DBC语句"))
             abort();
         // Problems are named by the line of their statement, within the file.
-        const int lines = bytes.count('\n') + 1;
+        const int lines = fuzzLineCount(bytes);
         for (const DBCDecoder::Problem &p : db.Problems) {
             if (p.line < 0 || p.line > lines)
                 abort();

@@ -1,5 +1,7 @@
 #include "busviewautosave.h"
 
+#include "busviewcontroller.h"
+#include "dialogautosavesetting.h"
 #include "logfile.h"
 #include "prompter.h"
 #include "threadautosave.h"
@@ -17,10 +19,14 @@ constexpr int kStopWaitMs = 3000;
 
 } // namespace
 
-BusViewAutoSave::BusViewAutoSave(QAction *action, AutoSaveClient *client, QWidget *view)
+BusViewAutoSave::BusViewAutoSave(QAction *action, BusViewController *controller, DialogAutoSaveSetting *dialog,
+                                 AutoSaveRecorder recorder, bool namesTarget, QWidget *view)
     : QObject(view)
     , m_action(action)
-    , m_client(client)
+    , m_controller(controller)
+    , m_dialog(dialog)
+    , m_recorder(std::move(recorder))
+    , m_namesTarget(namesTarget)
     , m_view(view)
 {
     m_action->setEnabled(true);
@@ -41,11 +47,14 @@ void BusViewAutoSave::ActAutoSave_toggled(bool checked)
     if (m_thread)
         return;
     AUTO_SAVE_SETTING setting;
-    if (!m_client->editAutoSaveSetting(&setting) || !setting.AutoSaveFlag) {
+    if (!editSetting(&setting)) {
         m_action->setChecked(false);
         return;
     }
-    m_thread = m_client->createAutoSaveThread(setting);
+    int handle = 0;
+    quint8 channel = ALL_CHANNELS;
+    if (m_recorder.create && m_controller->currentChannel(&handle, &channel))
+        m_thread = m_recorder.create(m_controller->currentDevState(), channel, setting);
     if (!m_thread) {
         m_action->setChecked(false);
         return;
@@ -58,10 +67,24 @@ void BusViewAutoSave::ActAutoSave_toggled(bool checked)
     m_thread->start();
 }
 
+bool BusViewAutoSave::editSetting(AUTO_SAVE_SETTING *setting)
+{
+    if (!m_dialog)
+        return false;
+    if (m_namesTarget)
+        m_dialog->setTarget(m_controller->viewTitle(), m_controller->currentEntry());
+    if (BusViewController::runDialog(m_dialog) != QDialog::Accepted)
+        return false;
+    *setting = m_dialog->AutoSaveSetting;
+    return setting->AutoSaveFlag;
+}
+
 void BusViewAutoSave::entryChanged()
 {
-    if (m_thread)
-        m_client->updateAutoSaveThread(m_thread);
+    int handle = 0;
+    quint8 channel = ALL_CHANNELS;
+    if (m_thread && m_recorder.follow && m_controller->currentChannel(&handle, &channel))
+        m_recorder.follow(m_thread, m_controller->currentDevState(), channel);
 }
 
 void BusViewAutoSave::stop(bool report)

@@ -585,10 +585,10 @@ void BusViewController::markBrokenEntries()
                       tr("临时数据文件无法创建，标红的通道的数据不会被记录：\n%1").arg(first));
 }
 
-void BusViewController::enableAutoSave(AutoSaveClient *client)
+void BusViewController::enableAutoSave(DialogAutoSaveSetting *dialog, AutoSaveRecorder recorder, bool namesTarget)
 {
     if (!m_autoSave)
-        m_autoSave = new BusViewAutoSave(m_actAutoSave, client, m_w.view);
+        m_autoSave = new BusViewAutoSave(m_actAutoSave, this, dialog, std::move(recorder), namesTarget, m_w.view);
 }
 
 void BusViewController::setDevices(const QList<DEV_STATE> &devices)

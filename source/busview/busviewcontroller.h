@@ -1,6 +1,7 @@
 #ifndef BUSVIEWCONTROLLER_H
 #define BUSVIEWCONTROLLER_H
 
+#include "busviewautosave.h"
 #include "busviewclient.h"
 #include "channelboxrefill.h"
 #include "devstate.h"
@@ -26,9 +27,9 @@
 #include <map>
 #include <memory>
 
-class AutoSaveClient;
 class BusViewAutoSave;
 class ColorTextDelegate;
+class DialogAutoSaveSetting;
 class LatestRowsSource;
 class QAction;
 class QComboBox;
@@ -138,10 +139,11 @@ public:
     void setLatestRows(LatestRowsSource *source) { m_latest = source; }
     // Records per write of the all-records file (0: the whole batch).
     void setWriteChunk(int records) { m_writeChunk = records; }
-    // Enables the data menu's auto-save switch with the bus's part of it
-    // (see BusViewAutoSave); the recording follows the shown entry and ends
-    // with shutdown().
-    void enableAutoSave(AutoSaveClient *client);
+    // Enables the data menu's auto-save switch with the view's options
+    // dialog and the bus's recorder (see BusViewAutoSave); with
+    // `namesTarget` the dialog names the view and its entry. The recording
+    // follows the shown entry and ends with shutdown().
+    void enableAutoSave(DialogAutoSaveSetting *dialog, AutoSaveRecorder recorder, bool namesTarget = false);
     BusViewAutoSave *autoSave() const { return m_autoSave; }
 
     // Lists the entries of the device list and shows the first. Call once,

@@ -42,7 +42,18 @@ void RegisterBusView::start(const QList<DEV_STATE> &DevStateList, QTreeView *tre
     o.objectName = QString::fromLatin1(m_bus.autoSaveDialogName);
     o.size = QSize(583, 160);
     m_autoSaveSetting = new DialogAutoSaveSetting(o, this);
-    view->enableAutoSave(this);
+    view->enableAutoSave(m_autoSaveSetting,
+                         AutoSaveRecorder::of<ThreadAutoSaveRegisterBus>(
+                             [this] {
+                                 RegisterBusModel *m = busModel();
+                                 return m ? m->rowFormat() : nullptr;
+                             },
+                             [this](ThreadAutoSaveRegisterBus *thread) { linkAutoSave(thread); },
+                             [this](const DEV_STATE &device, quint8 channel, const AUTO_SAVE_SETTING &setting,
+                                    std::shared_ptr<const RegisterBusFormat> format) {
+                                 return new ThreadAutoSaveRegisterBus(device, channel, setting, std::move(format),
+                                                                      m_bus.autoSaveTitle, m_bus.writer);
+                             }));
     m_contextMenu = new BusViewContextMenu(tree, [this](int row) { return shownRow(row); }, this);
 }
 
@@ -118,39 +129,6 @@ std::unique_ptr<TraceWriter> RegisterBusView::traceWriter(TraceFormat format, co
     if (!m)
         return nullptr;
     return m_bus.writer(format, m->rowFormat(), device.ModelName);
-}
-
-// ------------------------------------------------------------ auto-save
-
-bool RegisterBusView::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
-{
-    if (BusViewController::runDialog(m_autoSaveSetting) != QDialog::Accepted)
-        return false;
-    *setting = m_autoSaveSetting->AutoSaveSetting;
-    return setting->AutoSaveFlag;
-}
-
-ThreadAutoSave *RegisterBusView::createAutoSaveThread(const AUTO_SAVE_SETTING &setting)
-{
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    RegisterBusModel *m = busModel();
-    if (!m || !view->currentChannel(&handle, &channel))
-        return nullptr;
-    auto *thread = new ThreadAutoSaveRegisterBus(view->currentDevState(), channel, setting, m->rowFormat(),
-                                                 m_bus.autoSaveTitle, m_bus.writer);
-    linkAutoSave(thread);
-    return thread;
-}
-
-void RegisterBusView::updateAutoSaveThread(ThreadAutoSave *thread)
-{
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    RegisterBusModel *m = busModel();
-    if (!m || !view->currentChannel(&handle, &channel))
-        return;
-    static_cast<ThreadAutoSaveRegisterBus *>(thread)->setDevChannel(view->currentDevState(), channel, m->rowFormat());
 }
 
 // ------------------------------------------------------------ hub

@@ -35,7 +35,7 @@ class RegisterBusModel;
 // display columns and times, its trace files (Bus) and the link of its
 // batches to the auto-save, and relays the batches of the hub (takes(), then
 // showBatch()).
-class RegisterBusView : public QWidget, public BusViewClient, public TraceFileClient, public AutoSaveClient
+class RegisterBusView : public QWidget, public BusViewClient, public TraceFileClient
 {
     Q_OBJECT
 
@@ -64,6 +64,9 @@ public:
     BusViewController *controller() const { return view; }
     const BUS_DISPLAY_SETTING &displaySetting() const { return displaySettingData; }
     BusViewTraceFiles *traceFiles() const { return m_traceFiles; }
+    // "自动保存" records the shown entry through ThreadAutoSaveRegisterBus
+    // with the options of this dialog and a snapshot of the model's row
+    // format; the recording stops, drained, when the view closes.
     DialogAutoSaveSetting *autoSaveDialog() const { return m_autoSaveSetting; }
     BusViewContextMenu *contextMenu() const { return m_contextMenu; }
     RegisterBusModel *busModel() const;
@@ -80,13 +83,6 @@ public:
     TraceFormat traceFormatOf(const QString &fileName) const override;
     TraceLoader traceLoader(const QString &fileName, const DEV_STATE &device) const override;
     std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
-
-    // AutoSaveClient: ThreadAutoSaveRegisterBus with the view's options
-    // dialog and a snapshot of the model's row format; it stops, drained,
-    // when the view closes.
-    bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override;
-    ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override;
-    void updateAutoSaveThread(ThreadAutoSave *thread) override;
 
 signals:
     void windowClosed(int MarkNum);

@@ -18,9 +18,9 @@ const int kWriteChunk = 1000;
 
 } // namespace
 
-// The family's auto-save client: the options dialog and the threads of the
-// shown entry.
-class UcanFamilyView::FamilyAutoSave : public AutoSaveClient
+// The family's auto-save: its options dialog and the recorder of the shown
+// entry, with the family's format of the view's rows.
+class UcanFamilyView::FamilyAutoSave
 {
 public:
     explicit FamilyAutoSave(UcanFamilyView *view) : m_view(view)
@@ -40,35 +40,24 @@ public:
 
     DialogAutoSaveSetting *dialog() const { return m_dialog; }
 
-    bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override
+    AutoSaveRecorder recorder() const
     {
-        if (BusViewController::runDialog(m_dialog) != QDialog::Accepted)
-            return false;
-        *setting = m_dialog->AutoSaveSetting;
-        return setting->AutoSaveFlag;
-    }
-
-    ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override
-    {
-        int handle = 0;
-        quint8 channel = ALL_CHANNELS;
-        const std::shared_ptr<const AutoSaveFormat> format = currentFormat();
-        if (!format || !m_view->view->currentChannel(&handle, &channel))
-            return nullptr;
-        auto *thread = new ThreadAutoSaveUcanFamily(m_view->view->currentDevState().DevHandle, channel, setting, format);
-        QObject::connect(m_view, &UcanFamilyView::recordsTaken, thread, &ThreadAutoSaveUcanFamily::on_gotNewData);
-        return thread;
-    }
-
-    void updateAutoSaveThread(ThreadAutoSave *thread) override
-    {
-        int handle = 0;
-        quint8 channel = ALL_CHANNELS;
-        const std::shared_ptr<const AutoSaveFormat> format = currentFormat();
-        if (!format || !m_view->view->currentChannel(&handle, &channel))
-            return;
-        static_cast<ThreadAutoSaveUcanFamily *>(thread)->setDevChannel(m_view->view->currentDevState().DevHandle,
-                                                                      channel, format);
+        AutoSaveRecorder r;
+        r.create = [this](const DEV_STATE &device, quint8 channel,
+                          const AUTO_SAVE_SETTING &setting) -> ThreadAutoSave * {
+            const std::shared_ptr<const AutoSaveFormat> format = currentFormat();
+            if (!format)
+                return nullptr;
+            auto *thread = new ThreadAutoSaveUcanFamily(device.DevHandle, channel, setting, format);
+            QObject::connect(m_view, &UcanFamilyView::recordsTaken, thread, &ThreadAutoSaveUcanFamily::on_gotNewData);
+            return thread;
+        };
+        r.follow = [this](ThreadAutoSave *thread, const DEV_STATE &device, quint8 channel) {
+            const std::shared_ptr<const AutoSaveFormat> format = currentFormat();
+            if (format)
+                static_cast<ThreadAutoSaveUcanFamily *>(thread)->setDevChannel(device.DevHandle, channel, format);
+        };
+        return r;
     }
 
 private:
@@ -99,7 +88,7 @@ UcanFamilyView::~UcanFamilyView() = default;
 void UcanFamilyView::offerFamilyAutoSave()
 {
     m_autoSave = std::make_unique<FamilyAutoSave>(this);
-    view->enableAutoSave(m_autoSave.get());
+    view->enableAutoSave(m_autoSave->dialog(), m_autoSave->recorder());
 }
 
 DialogAutoSaveSetting *UcanFamilyView::familyAutoSaveDialog() const

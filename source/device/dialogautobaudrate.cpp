@@ -1,6 +1,7 @@
 #include "dialogautobaudrate.h"
 #include "ui_dialogautobaudrate.h"
 
+#include "logfile.h"
 #include "prompter.h"
 #include "threadautobaudrate.h"
 
@@ -15,7 +16,7 @@ const int kCheckDelayMs[] = {50, 100, 200, 400, 800, 1000, 2000, 3000};
 } // namespace
 
 DialogAutoBaudRate::DialogAutoBaudRate(DEV_STATE devState, unsigned char LINIndex, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , ui(new Ui::DialogAutoBaudRate)
     , DevState(std::move(devState))
     , LINIndex(LINIndex)
@@ -25,29 +26,31 @@ DialogAutoBaudRate::DialogAutoBaudRate(DEV_STATE devState, unsigned char LINInde
     ui->spinBoxBaudRateMin->setValue(2000);
     if (DevState.VirtualDevice)
         ui->pushButtonStart->setEnabled(false);
+    // A sweep tries what these said when it started.
+    lockWhileRunning({ui->spinBoxBaudRateMin, ui->spinBoxBaudRateMax, ui->comboBoxCheckDelay,
+                      ui->checkBoxHaveMaster});
 }
 
 DialogAutoBaudRate::~DialogAutoBaudRate()
 {
-    if (DetectThread) {
-        DetectThread->disconnect(this);
-        DetectThread->stopDetect();
-        DetectThread->wait();
-    }
+    stopSweep();
     delete ui;
 }
 
 void DialogAutoBaudRate::on_pushButtonStart_clicked()
 {
     if (!m_sweeping) {
+        if (DetectThread)
+            return; // a stopped sweep has not ended yet
         const int index = ui->comboBoxCheckDelay->currentIndex();
         const int delayMs = index >= 0 && index < int(sizeof kCheckDelayMs / sizeof kCheckDelayMs[0])
                                 ? kCheckDelayMs[index]
                                 : 100;
         const unsigned char channel = LINIndex == ALL_CHANNELS ? 0 : LINIndex;
+        // No parent: a thread that outlives its stop's bound goes by itself.
         auto *thread = new ThreadAutoBaudRate(DevState.DevHandle, channel, ui->spinBoxBaudRateMin->value(),
                                               ui->spinBoxBaudRateMax->value(), delayMs,
-                                              ui->checkBoxHaveMaster->isChecked(), this);
+                                              ui->checkBoxHaveMaster->isChecked());
         DetectThread = thread;
         connect(thread, SIGNAL(autoBaudRateStatus(QString, int, bool, bool)), this,
                 SLOT(on_autoBaudRateStatus(QString, int, bool, bool)));
@@ -57,9 +60,9 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
         FirstMatchBaudRate = 0;
         LastMatchBaudRate = 0;
         thread->start(QThread::InheritPriority);
-        ui->checkBoxHaveMaster->setEnabled(false);
         m_sweeping = true;
         ui->pushButtonStart->setText(tr("停止"));
+        updateWorkLock(true);
     } else {
         m_sweeping = false;
         ui->pushButtonStart->setText(tr("开始"));
@@ -68,8 +71,44 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
         ui->pushButtonStart->setEnabled(false);
         if (DetectThread)
             DetectThread->stopDetect();
-        ui->checkBoxHaveMaster->setEnabled(true);
     }
+}
+
+void DialogAutoBaudRate::stopSweep()
+{
+    if (!DetectThread)
+        return;
+    ThreadAutoBaudRate *thread = DetectThread;
+    DetectThread = nullptr;
+    thread->disconnect(this);
+    thread->stopDetect();
+    // Deleting it after a finished wait drops its pending deleteLater.
+    if (thread->wait(kStopWaitMs))
+        delete thread;
+    else
+        qCWarning(logAdapter) << "the LIN bit-rate sweep did not end within" << kStopWaitMs
+                              << "ms after its stop; it ends by itself";
+    showIdle();
+}
+
+void DialogAutoBaudRate::stopRunningWork()
+{
+    if (DetectThread)
+        DetectThread->stopDetect();
+}
+
+bool DialogAutoBaudRate::endWork()
+{
+    stopSweep();
+    return true;
+}
+
+void DialogAutoBaudRate::showIdle()
+{
+    m_sweeping = false;
+    ui->pushButtonStart->setText(tr("开始"));
+    ui->pushButtonStart->setEnabled(!DevState.VirtualDevice);
+    updateWorkLock(false);
 }
 
 void DialogAutoBaudRate::on_autoBaudRateStatus(QString msg, int BaudRate, bool state, bool verdict)
@@ -92,11 +131,16 @@ void DialogAutoBaudRate::on_autoBaudRateStatus(QString msg, int BaudRate, bool s
 
 void DialogAutoBaudRate::on_autoBaudRateEnd()
 {
+    // The thread has sent its last signal and is ending.
+    if (DetectThread) {
+        ThreadAutoBaudRate *thread = DetectThread;
+        DetectThread = nullptr;
+        thread->disconnect(this);
+        if (thread->wait(kStopWaitMs))
+            delete thread;
+    }
     // Back to idle first: the message box below runs its own event loop.
-    m_sweeping = false;
-    ui->pushButtonStart->setText(tr("开始"));
-    ui->pushButtonStart->setEnabled(!DevState.VirtualDevice);
-    ui->checkBoxHaveMaster->setEnabled(true);
+    showIdle();
 
     if (FirstMatchBaudRate != 0 && LastMatchBaudRate >= FirstMatchBaudRate) {
         const int result = FirstMatchBaudRate + (LastMatchBaudRate - FirstMatchBaudRate) / 2;

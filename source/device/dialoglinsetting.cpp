@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTimer>
@@ -187,10 +188,11 @@ void DialogLINSetting::on_comboBoxBaudRate_currentIndexChanged(const QString &ar
 
 void DialogLINSetting::on_pushButtonAutoBaudRate_clicked()
 {
-    // Stays a child of the form: a sweep goes on after its dialog is closed
-    // and ends, at the latest, when the form is destroyed.
-    auto *dialog = new DialogAutoBaudRate(DevState, LINIndex, this);
+    // Every way the dialog goes away ends its sweep, and the dialog goes
+    // with its run (with the form, should the form go first).
+    QPointer<DialogAutoBaudRate> dialog = new DialogAutoBaudRate(DevState, LINIndex, this);
     dialog->exec();
+    delete dialog;
 }
 
 void DialogLINSetting::on_comboBoxMasterMode_currentIndexChanged(int index)

@@ -36,7 +36,18 @@ CANViewForm::CANViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     view->start(DevStateList);
     traceFiles = new BusViewTraceFiles(view, this, this, this);
     autoSaveSetting = new DialogAutoSaveCANSetting(this);
-    view->enableAutoSave(this);
+    view->enableAutoSave(autoSaveSetting,
+                         AutoSaveRecorder::ofModel<ThreadAutoSaveCAN>(
+                             [this] { return model(); },
+                             [this](ThreadAutoSaveCAN *thread) {
+                                 using FdList = QList<CANFD_MSG>;
+                                 using List = QList<CAN_MSG>;
+                                 connect(this, qOverload<int, uint8_t, FdList>(&CANViewForm::gotNewData), thread,
+                                         qOverload<int, uint8_t, FdList>(&ThreadAutoSaveCAN::on_gotNewData));
+                                 connect(this, qOverload<int, uint8_t, List>(&CANViewForm::gotNewData), thread,
+                                         qOverload<int, uint8_t, List>(&ThreadAutoSaveCAN::on_gotNewData));
+                             }),
+                         true);
     contextMenu = new BusViewContextMenu(
         ui->treeViewCAN, [this](int row) { return model() ? model()->getShowRowData(qulonglong(row)) : QStringList(); },
         this);
@@ -195,43 +206,6 @@ std::unique_ptr<TraceWriter> CANViewForm::traceWriter(TraceFormat format, const 
     if (!m)
         return nullptr;
     return createCanTraceWriter(format, m->formatterSnapshot(), device.ModelName);
-}
-
-// ------------------------------------------------------------ auto-save
-
-bool CANViewForm::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
-{
-    autoSaveSetting->setTarget(view->viewTitle(), view->currentEntry());
-    if (BusViewController::runDialog(autoSaveSetting) != QDialog::Accepted)
-        return false;
-    *setting = autoSaveSetting->AutoSaveSetting;
-    return setting->AutoSaveFlag;
-}
-
-ThreadAutoSave *CANViewForm::createAutoSaveThread(const AUTO_SAVE_SETTING &setting)
-{
-    UserModel *m = model();
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    if (!m || !view->currentChannel(&handle, &channel))
-        return nullptr;
-    auto *thread = new ThreadAutoSaveCAN(view->currentDevState(), channel, setting, m->formatterSnapshot());
-    connect(this, qOverload<int, uint8_t, QList<CANFD_MSG>>(&CANViewForm::gotNewData), thread,
-            qOverload<int, uint8_t, QList<CANFD_MSG>>(&ThreadAutoSaveCAN::on_gotNewData));
-    connect(this, qOverload<int, uint8_t, QList<CAN_MSG>>(&CANViewForm::gotNewData), thread,
-            qOverload<int, uint8_t, QList<CAN_MSG>>(&ThreadAutoSaveCAN::on_gotNewData));
-    return thread;
-}
-
-void CANViewForm::updateAutoSaveThread(ThreadAutoSave *thread)
-{
-    UserModel *m = model();
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    if (!m || !view->currentChannel(&handle, &channel))
-        return;
-    static_cast<ThreadAutoSaveCAN *>(thread)->setDevChannel(view->currentDevState(), channel,
-                                                           m->formatterSnapshot());
 }
 
 void CANViewForm::ActOpenData_triggered()

@@ -34,7 +34,7 @@ class UserModel;
 // sizes, formatter and model, display and filter settings, the latest-frame
 // worker). Everything every trace view does (record files, record path,
 // ticks, pause, clear, filter hand-over, counters) is its BusViewController.
-class CANViewForm : public QWidget, public BusViewClient, public TraceFileClient, public AutoSaveClient
+class CANViewForm : public QWidget, public BusViewClient, public TraceFileClient
 {
     Q_OBJECT
 
@@ -80,12 +80,8 @@ public:
     void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
     std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
 
-    // AutoSaveClient: the data menu's "自动保存" records the shown entry
-    // through ThreadAutoSaveCAN with the options of the view's own
-    // DialogAutoSaveCANSetting.
-    bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override;
-    ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override;
-    void updateAutoSaveThread(ThreadAutoSave *thread) override;
+    // The data menu's "自动保存" records the shown entry through
+    // ThreadAutoSaveCAN with the options of the view's own dialog.
     DialogAutoSaveCANSetting *autoSaveDialog() const { return autoSaveSetting; }
 
 signals:

@@ -41,7 +41,13 @@ LINViewForm::LINViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     view->start(DevStateList);
     m_traceFiles = new BusViewTraceFiles(view, this, this, this);
     m_autoSaveSetting = new DialogAutoSaveLINSetting(this);
-    view->enableAutoSave(this);
+    view->enableAutoSave(m_autoSaveSetting,
+                         AutoSaveRecorder::ofModel<ThreadAutoSaveLIN>(
+                             [this] { return model(); },
+                             [this](ThreadAutoSaveLIN *thread) {
+                                 connect(this, &LINViewForm::gotNewData, thread, &ThreadAutoSaveLIN::on_gotNewData);
+                             }),
+                         true);
     m_contextMenu = new BusViewContextMenu(
         ui->treeViewLIN, [this](int row) { return model() ? model()->getShownRowData(row) : QStringList(); }, this);
     m_contextMenu->addEntry(tr("添加到发送列表"), [this] { slotAddDataToSendList(); });
@@ -228,40 +234,6 @@ std::unique_ptr<TraceWriter> LINViewForm::traceWriter(TraceFormat format, const 
     if (!m)
         return nullptr;
     return createLinTraceWriter(format, m->formatterSnapshot(), device.ModelName);
-}
-
-// ------------------------------------------------------------ auto-save
-
-bool LINViewForm::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
-{
-    m_autoSaveSetting->setTarget(view->viewTitle(), view->currentEntry());
-    if (BusViewController::runDialog(m_autoSaveSetting) != QDialog::Accepted)
-        return false;
-    *setting = m_autoSaveSetting->AutoSaveSetting;
-    return setting->AutoSaveFlag;
-}
-
-ThreadAutoSave *LINViewForm::createAutoSaveThread(const AUTO_SAVE_SETTING &setting)
-{
-    LINUserModel *m = model();
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    if (!m || !view->currentChannel(&handle, &channel))
-        return nullptr;
-    auto *thread = new ThreadAutoSaveLIN(view->currentDevState(), channel, setting, m->formatterSnapshot());
-    connect(this, &LINViewForm::gotNewData, thread, &ThreadAutoSaveLIN::on_gotNewData);
-    return thread;
-}
-
-void LINViewForm::updateAutoSaveThread(ThreadAutoSave *thread)
-{
-    LINUserModel *m = model();
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    if (!m || !view->currentChannel(&handle, &channel))
-        return;
-    static_cast<ThreadAutoSaveLIN *>(thread)->setDevChannel(view->currentDevState(), channel,
-                                                           m->formatterSnapshot());
 }
 
 void LINViewForm::ActOpenData_triggered()

@@ -29,7 +29,7 @@ class ThreadProcessLINShowData;
 // filter settings, the update-table worker). Everything every trace view
 // does (record files, record path, ticks, pause, clear, filter hand-over,
 // counters) is its BusViewController.
-class LINViewForm : public QWidget, public BusViewClient, public TraceFileClient, public AutoSaveClient
+class LINViewForm : public QWidget, public BusViewClient, public TraceFileClient
 {
     Q_OBJECT
 
@@ -71,12 +71,8 @@ public:
     // The table's context menu ("复制单元格", "复制整行", "添加到发送列表").
     BusViewContextMenu *contextMenu() const { return m_contextMenu; }
 
-    // AutoSaveClient: the data menu's "自动保存" records the shown entry
-    // through ThreadAutoSaveLIN with the options of the view's own
-    // DialogAutoSaveLINSetting.
-    bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override;
-    ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override;
-    void updateAutoSaveThread(ThreadAutoSave *thread) override;
+    // The data menu's "自动保存" records the shown entry through
+    // ThreadAutoSaveLIN with the options of the view's own dialog.
     DialogAutoSaveLINSetting *autoSaveDialog() const { return m_autoSaveSetting; }
 
     // Bit n set when the adapter is LIN master on channel n of the device

@@ -74,7 +74,11 @@ FormSentView::FormSentView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *
     view->start(DevStateList);
     m_traceFiles = new BusViewTraceFiles(view, this, this, this);
     m_autoSaveSetting = new DialogAutoSaveSENTSetting(this);
-    view->enableAutoSave(this);
+    const auto link = [this](ThreadAutoSaveSENT *thread) {
+        connect(this, &FormSentView::gotNewData, thread, &ThreadAutoSaveSENT::on_gotNewData);
+    };
+    view->enableAutoSave(m_autoSaveSetting,
+                         AutoSaveRecorder::ofModel<ThreadAutoSaveSENT>([this] { return model(); }, link));
     view->autoSave()->setStopOnFailure(true);
     m_contextMenu = new BusViewContextMenu(
         ui->treeViewSent, [this](int row) { return model() ? model()->getShowRowData(row) : QStringList(); }, this);
@@ -228,38 +232,6 @@ void FormSentView::ActOpenData_triggered()
 void FormSentView::ActSaveData_triggered()
 {
     m_traceFiles->ActSaveData_triggered();
-}
-
-// ------------------------------------------------------------ auto-save
-
-bool FormSentView::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
-{
-    if (BusViewController::runDialog(m_autoSaveSetting) != QDialog::Accepted)
-        return false;
-    *setting = m_autoSaveSetting->AutoSaveSetting;
-    return setting->AutoSaveFlag;
-}
-
-ThreadAutoSave *FormSentView::createAutoSaveThread(const AUTO_SAVE_SETTING &setting)
-{
-    SentUserModel *m = model();
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    if (!m || !view->currentChannel(&handle, &channel))
-        return nullptr;
-    auto *thread = new ThreadAutoSaveSENT(view->currentDevState(), channel, setting, m->formatterSnapshot());
-    connect(this, &FormSentView::gotNewData, thread, &ThreadAutoSaveSENT::on_gotNewData);
-    return thread;
-}
-
-void FormSentView::updateAutoSaveThread(ThreadAutoSave *thread)
-{
-    SentUserModel *m = model();
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    if (!m || !view->currentChannel(&handle, &channel))
-        return;
-    static_cast<ThreadAutoSaveSENT *>(thread)->setDevChannel(view->currentDevState(), channel, m->formatterSnapshot());
 }
 
 // ------------------------------------------------------------ curves, tables

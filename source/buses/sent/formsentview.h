@@ -35,7 +35,7 @@ class SentUserModel;
 // files (".sdat", CSV, text). Everything every trace view does (record
 // files, record path in chunks of 1000, ticks, pause, scrolling, clear,
 // filter hand-over, counters, auto-save) is its BusViewController's.
-class FormSentView : public QWidget, public BusViewClient, public TraceFileClient, public AutoSaveClient
+class FormSentView : public QWidget, public BusViewClient, public TraceFileClient
 {
     Q_OBJECT
 
@@ -83,12 +83,9 @@ public:
     std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
     std::unique_ptr<TraceWriter> traceWriterFor(const QString &fileName, const DEV_STATE &device) const override;
 
-    // AutoSaveClient: "自动保存" records the shown entry through
-    // ThreadAutoSaveSENT with the options of the view's own dialog; a file
-    // that cannot be written ends the recording with a warning.
-    bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override;
-    ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override;
-    void updateAutoSaveThread(ThreadAutoSave *thread) override;
+    // "自动保存" records the shown entry through ThreadAutoSaveSENT with the
+    // options of the view's own dialog; a file that cannot be written ends
+    // the recording with a warning.
 
 signals:
     void windowClosed(int MarkNum);

@@ -59,7 +59,11 @@ FormSifView::FormSifView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *pa
     view->start(DevStateList);
     m_traceFiles = new BusViewTraceFiles(view, this, this, this);
     m_autoSaveSetting = new DialogAutoSaveSifSetting(this);
-    view->enableAutoSave(this);
+    const auto link = [this](ThreadAutoSaveSif *thread) {
+        connect(this, &FormSifView::gotNewData, thread, &ThreadAutoSaveSif::on_gotNewData);
+    };
+    view->enableAutoSave(m_autoSaveSetting,
+                         AutoSaveRecorder::ofModel<ThreadAutoSaveSif>([this] { return model(); }, link));
     view->autoSave()->setStopOnFailure(true);
     m_contextMenu = new BusViewContextMenu(
         ui->treeViewSif, [this](int row) { return model() ? model()->getShowRowData(row) : QStringList(); }, this);
@@ -217,38 +221,6 @@ void FormSifView::ActOpenData_triggered()
 void FormSifView::ActSaveData_triggered()
 {
     m_traceFiles->ActSaveData_triggered();
-}
-
-// ------------------------------------------------------------ auto-save
-
-bool FormSifView::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
-{
-    if (BusViewController::runDialog(m_autoSaveSetting) != QDialog::Accepted)
-        return false;
-    *setting = m_autoSaveSetting->AutoSaveSetting;
-    return setting->AutoSaveFlag;
-}
-
-ThreadAutoSave *FormSifView::createAutoSaveThread(const AUTO_SAVE_SETTING &setting)
-{
-    SifUserModel *m = model();
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    if (!m || !view->currentChannel(&handle, &channel))
-        return nullptr;
-    auto *thread = new ThreadAutoSaveSif(view->currentDevState(), channel, setting, m->formatterSnapshot());
-    connect(this, &FormSifView::gotNewData, thread, &ThreadAutoSaveSif::on_gotNewData);
-    return thread;
-}
-
-void FormSifView::updateAutoSaveThread(ThreadAutoSave *thread)
-{
-    SifUserModel *m = model();
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    if (!m || !view->currentChannel(&handle, &channel))
-        return;
-    static_cast<ThreadAutoSaveSif *>(thread)->setDevChannel(view->currentDevState(), channel, m->formatterSnapshot());
 }
 
 // ------------------------------------------------------------ decode panel

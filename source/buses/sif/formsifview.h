@@ -35,7 +35,7 @@ class SifUserModel;
 // filter and no latest-frame table; its data menu's "显示解析数据" shows the
 // decode panel with the signals of the channel's decode file for the newest
 // frame.
-class FormSifView : public QWidget, public BusViewClient, public TraceFileClient, public AutoSaveClient
+class FormSifView : public QWidget, public BusViewClient, public TraceFileClient
 {
     Q_OBJECT
 
@@ -76,12 +76,9 @@ public:
     void acceptLoadedRecords(int devHandle, quint8 channel, const char *records, int count) override;
     std::unique_ptr<TraceWriter> traceWriter(TraceFormat format, const DEV_STATE &device) const override;
 
-    // AutoSaveClient: "自动保存" records the shown entry through
-    // ThreadAutoSaveSif with the options of the view's own dialog; a file
-    // that cannot be created or written ends the recording with a message.
-    bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override;
-    ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override;
-    void updateAutoSaveThread(ThreadAutoSave *thread) override;
+    // "自动保存" records the shown entry through ThreadAutoSaveSif with the
+    // options of the view's own dialog; a file that cannot be created or
+    // written ends the recording with a message.
 
 signals:
     void windowClosed(int MarkNum);

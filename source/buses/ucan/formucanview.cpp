@@ -48,7 +48,11 @@ FormUCANView::FormUCANView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *
     view->displaySettingAction()->setVisible(false);
     startController(DevStateList, ui->treeView);
     m_autoSaveSetting = new DialogAutoSaveSetting(ucanAutoSaveOptions(), this);
-    view->enableAutoSave(this);
+    const auto link = [this](ThreadAutoSaveUCAN *thread) {
+        connect(this, &FormUCANView::gotNewData, thread, &ThreadAutoSaveUCAN::on_gotNewData);
+    };
+    view->enableAutoSave(m_autoSaveSetting,
+                         AutoSaveRecorder::ofModel<ThreadAutoSaveUCAN>([this] { return model(); }, link));
 }
 
 FormUCANView::~FormUCANView()
@@ -110,37 +114,4 @@ QString FormUCANView::traceSaveFilter() const
 QString FormUCANView::startBusFirstText() const
 {
     return tr("请先启动UART-CAN总线！");
-}
-
-// ------------------------------------------------------------ auto-save
-
-bool FormUCANView::editAutoSaveSetting(AUTO_SAVE_SETTING *setting)
-{
-    if (BusViewController::runDialog(m_autoSaveSetting) != QDialog::Accepted)
-        return false;
-    *setting = m_autoSaveSetting->AutoSaveSetting;
-    return setting->AutoSaveFlag;
-}
-
-ThreadAutoSave *FormUCANView::createAutoSaveThread(const AUTO_SAVE_SETTING &setting)
-{
-    UCANUserModel *m = model();
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    if (!m || !view->currentChannel(&handle, &channel))
-        return nullptr;
-    auto *thread = new ThreadAutoSaveUCAN(view->currentDevState(), channel, setting, m->formatterSnapshot());
-    connect(this, &FormUCANView::gotNewData, thread, &ThreadAutoSaveUCAN::on_gotNewData);
-    return thread;
-}
-
-void FormUCANView::updateAutoSaveThread(ThreadAutoSave *thread)
-{
-    UCANUserModel *m = model();
-    int handle = 0;
-    quint8 channel = ALL_CHANNELS;
-    if (!m || !view->currentChannel(&handle, &channel))
-        return;
-    static_cast<ThreadAutoSaveUCAN *>(thread)->setDevChannel(view->currentDevState(), channel,
-                                                             m->formatterSnapshot());
 }

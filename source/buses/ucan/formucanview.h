@@ -28,7 +28,7 @@ class UCANUserModel;
 // format of a save is that of the name's final suffix (".csv", ".txt",
 // ".ucandat"); opening loads a ".ucandat" whose header and size check out.
 // The view has no filter and no latest-frame table.
-class FormUCANView : public UcanFamilyView, public AutoSaveClient
+class FormUCANView : public UcanFamilyView
 {
     Q_OBJECT
 
@@ -39,6 +39,9 @@ public:
     ~FormUCANView() override;
 
     UCANUserModel *model() const;
+    // "自动保存" records the shown entry through ThreadAutoSaveUCAN with the
+    // options of this dialog (".csv", ".txt", ".ucandat"); the recording
+    // stops, drained, when the view closes.
     DialogAutoSaveSetting *autoSaveDialog() const { return m_autoSaveSetting; }
 
     // BusViewClient
@@ -50,13 +53,6 @@ public:
     QString traceOpenFilter() const override;
     QString traceSaveFilter() const override;
     QString startBusFirstText() const override;
-
-    // AutoSaveClient: ThreadAutoSaveUCAN with the view's auto-save options
-    // dialog (".csv", ".txt", ".ucandat"); it stops, drained, when the view
-    // closes.
-    bool editAutoSaveSetting(AUTO_SAVE_SETTING *setting) override;
-    ThreadAutoSave *createAutoSaveThread(const AUTO_SAVE_SETTING &setting) override;
-    void updateAutoSaveThread(ThreadAutoSave *thread) override;
 
 signals:
     // Every batch the view accepts, before anything else is done with it.

@@ -56,7 +56,9 @@ BaudLine scanBaudRate(const QByteArray &text)
 BaudLine scanBaudRateFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Not in text mode: that drops every CR, and a file whose lines end in
+    // a lone CR would read as one line. The line reader takes every end.
+    if (!file.open(QIODevice::ReadOnly))
         return BaudLine();
     return scanBaudRate(file);
 }

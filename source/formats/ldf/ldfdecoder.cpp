@@ -384,7 +384,8 @@ LDFDecoder::LDFDecoder(const QString &pathOrText)
 
     QString text;
     const QFileInfo info(pathOrText);
-    if (!pathOrText.contains(QLatin1Char('\n')) && pathOrText.size() < 4096 && info.exists()) {
+    if (!pathOrText.contains(QLatin1Char('\n')) && !pathOrText.contains(QLatin1Char('\r')) && pathOrText.size() < 4096
+        && info.exists()) {
         diag.fileLabel = pathOrText;
         QFile file(pathOrText);
         if (!info.isFile()) {
@@ -400,7 +401,9 @@ LDFDecoder::LDFDecoder(const QString &pathOrText)
                             .arg(kMaxFileBytes);
             return;
         }
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        // Not in text mode, which drops every CR: lines that end in a lone
+        // CR would run together.
+        if (!file.open(QIODevice::ReadOnly)) {
             qCDebug(logData) << "open ldf file error:" << pathOrText;
             Problems << QStringLiteral("%1: %2").arg(pathOrText, file.errorString());
             return;
@@ -528,6 +531,8 @@ QString LDFDecoder::normalizeText(const QString &text, QVector<int> *lines)
     for (int i = 0; i < n; ++i) {
         const QChar c = p[i];
         const ushort u = c.unicode();
+        // LF, CR LF and a lone CR each end a line (TextLines' rule).
+        const bool lineEnd = u == '\n' || (u == '\r' && (i + 1 >= n || p[i + 1] != QLatin1Char('\n')));
         switch (state) {
         case Outside:
             if (u == '"') {
@@ -557,19 +562,19 @@ QString LDFDecoder::normalizeText(const QString &text, QVector<int> *lines)
                 state = Outside;
             break;
         case LineComment:
-            if (u == '\n')
+            if (lineEnd)
                 state = Outside;
             break;
         case BlockComment:
             if (u == '*' && i + 1 < n && p[i + 1] == QLatin1Char('/')) {
                 state = Outside;
                 ++i;
-            } else if (u == '\n') {
+            } else if (lineEnd) {
                 ++line;
             }
             break;
         }
-        if (u == '\n' && state != BlockComment)
+        if (lineEnd && state != BlockComment)
             ++line;
     }
     return out;

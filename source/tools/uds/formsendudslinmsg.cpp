@@ -342,17 +342,14 @@ void FormSendUDSLINMsg::setDevChannelIndex(int index)
 
 void FormSendUDSLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    QStringList entries;
-    for (const QString &e : LinUdsChannels::entries(list))
-        entries << e + QStringLiteral("-Master");
-    // A running send whose channel is no longer a started master ends.
+    const QStringList entries = LinUdsChannels::entriesByMode(list);
+    // A running send whose channel no longer runs LIN ends.
     if (m_thread) {
         bool listed = false;
-        for (const QString &e : qAsConst(entries)) {
-            DEV_STATE dev;
-            int ch = 0;
-            if (LinUdsChannels::find(list, e, &dev, &ch) && dev.DevHandle == m_thread->devHandle()
-                && ch == int(uint8_t(m_thread->linIndex())))
+        for (const QString &e : entries) {
+            const ChannelIdentity id = ChannelIdentity::ofEntry(e);
+            if (id.isChannel() && id.handle == quint32(m_thread->devHandle())
+                && id.channel == int(uint8_t(m_thread->linIndex())))
                 listed = true;
         }
         if (!listed)

@@ -2,7 +2,8 @@
 #define FORMSENDUDSLINMSG_H
 
 // The LIN UDS request-list page of the LIN send window (mode "LSM_UDS"): on
-// a started LIN master channel the user composes a UDS request from its
+// a started LIN channel (offered as "...-Master" or "...-Slave" by its mode)
+// the user composes a UDS request from its
 // fields (request and response frame IDs, NAD, service ID, parameter bytes,
 // checksum model, frame period, response time-out, pause, whether a
 // response is read), sends it at once or adds it to the request table,

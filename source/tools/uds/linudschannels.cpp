@@ -4,27 +4,52 @@
 
 namespace LinUdsChannels {
 
+namespace {
+
+QString entryOf(const DEV_STATE &dev, int n)
+{
+    return dev.ModelName
+           + QStringLiteral("-[%1][LIN%2]").arg(quint32(dev.DevHandle), 8, 16, QLatin1Char('0')).arg(n).toUpper();
+}
+
+bool runsLin(const DEV_STATE &dev, int n)
+{
+    return dev.LINChStarted[n - 1] && dev.LINChBusType[n - 1] == BUS_LIN;
+}
+
+} // namespace
+
 QStringList entries(const QList<DEV_STATE> &devices)
 {
     QStringList out;
     for (const DEV_STATE &dev : devices) {
         for (int n = 1; n <= dev.LINChannelNum && n <= LIN_PORT_CHANNELS; ++n) {
-            if (!dev.LINChStarted[n - 1] || dev.LINConfig[n - 1].MasterMode == 0 || dev.LINChBusType[n - 1] != BUS_LIN)
-                continue;
-            out << dev.ModelName
-                       + QStringLiteral("-[%1][LIN%2]").arg(quint32(dev.DevHandle), 8, 16, QLatin1Char('0')).arg(n).toUpper();
+            if (runsLin(dev, n) && dev.LINConfig[n - 1].MasterMode != 0)
+                out << entryOf(dev, n);
         }
     }
     return out;
 }
 
-namespace {
-
-// The listed device of `handle` and the LIN channel, when it has one.
-bool deviceOf(const QList<DEV_STATE> &devices, quint32 handle, int lin, DEV_STATE *device, int *channel)
+QStringList entriesByMode(const QList<DEV_STATE> &devices)
 {
+    QStringList out;
+    for (const DEV_STATE &dev : devices) {
+        for (int n = 1; n <= dev.LINChannelNum && n <= LIN_PORT_CHANNELS; ++n) {
+            if (runsLin(dev, n))
+                out << entryOf(dev, n)
+                           + (dev.LINConfig[n - 1].MasterMode != 0 ? QStringLiteral("-Master") : QStringLiteral("-Slave"));
+        }
+    }
+    return out;
+}
+
+bool chosen(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *device, int *channel)
+{
+    const int lin = ChannelBoxRefill::selectedChannel(box, QStringLiteral("LIN"));
     if (lin < 0 || lin >= LIN_PORT_CHANNELS)
         return false;
+    const quint32 handle = ChannelBoxRefill::selectedHandle(box);
     for (const DEV_STATE &dev : devices) {
         if (quint32(dev.DevHandle) == handle) {
             *device = dev;
@@ -33,24 +58,6 @@ bool deviceOf(const QList<DEV_STATE> &devices, quint32 handle, int lin, DEV_STAT
         }
     }
     return false;
-}
-
-} // namespace
-
-bool find(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, int *channel)
-{
-    // Read as every channel entry is: the last "[handle][LINn]" pair names
-    // the channel (a model name may hold brackets of its own).
-    const ChannelIdentity id = ChannelIdentity::ofEntry(text);
-    if (id.bus != QLatin1String("LIN") || id.channel == ChannelIdentity::kAllChannels)
-        return false;
-    return deviceOf(devices, id.handle, id.channel, device, channel);
-}
-
-bool chosen(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *device, int *channel)
-{
-    return deviceOf(devices, ChannelBoxRefill::selectedHandle(box),
-                    ChannelBoxRefill::selectedChannel(box, QStringLiteral("LIN")), device, channel);
 }
 
 } // namespace LinUdsChannels

@@ -17,11 +17,17 @@
 //    entry) goes on showing and recording it, in the same record file, when
 //    that entry's caption changes and the device list is refilled (by a
 //    start of another bus's channel).
+//  - The LIN UDS request-list page offers every started LIN channel, named
+//    "-Master" or "-Slave" by its mode; the LIN UDS diagnostic dialog only
+//    the masters.
 
 #include "userflashprompt.h"
 #include "busviewcontroller.h"
 #include "canviewform.h"
 #include "dialogcanrelay.h"
+#include "dialoglinuds.h"
+#include "formsendlinmsgtable.h"
+#include "formsendudslinmsg.h"
 #include "keyimage.h"
 #include "keylistframes.h"
 #include "dockwalk.h"
@@ -360,6 +366,80 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(records() >= shown + 5, 10000);
         QTRY_VERIFY(QFileInfo(file).size() > size);
         QCOMPARE(controller->model()->recordFileName(), file);
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+    }
+
+    void linUdsPagesOfferTheirChannels()
+    {
+        // LIN1 of the first adapter as master, LIN2 as slave.
+        for (int channel : {0, 1}) {
+            DockWalk::Start s;
+            s.handle = kDemo;
+            s.port = Port::LIN;
+            s.channel = channel;
+            s.protocol = BUS_LIN;
+            s.fill = [channel](QDialog *d) {
+                auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
+                QVERIFY(mode && mode->count() == 2);
+                mode->setCurrentIndex(channel == 0 ? 1 : 0); // the entry's index is the mode
+            };
+            QString problem;
+            QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
+        }
+        const auto items = [](const QComboBox *box) {
+            QStringList out;
+            for (int i = 0; box && i < box->count(); ++i)
+                out << box->itemText(i);
+            return out;
+        };
+        // The first adapter's LIN entries, from the handle on (after the model).
+        const auto linEntries = [&items](const QComboBox *box) {
+            QStringList out;
+            for (const QString &e : items(box).filter(QStringLiteral("-[53010203][LIN")))
+                out << e.mid(e.indexOf(QStringLiteral("-[")));
+            return out;
+        };
+        const QString lin1 = QStringLiteral("-[53010203][LIN1]");
+        const QString lin2 = QStringLiteral("-[53010203][LIN2]");
+
+        QString problem;
+        bool visited = false;
+        const bool opened = HubWindows::open(
+            *w, HubWindows::entry(QStringLiteral("LINUDSListSend_triggered")),
+            [&](const HubWindows::Window &win) {
+                auto *window = qobject_cast<FormSendLINMsgTable *>(win.widget);
+                QVERIFY(window && !window->pages().isEmpty());
+                auto *page = qobject_cast<FormSendUDSLINMsg *>(window->pages().first());
+                QVERIFY(page);
+                auto *box = page->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+                QTRY_COMPARE(linEntries(box),
+                             (QStringList{lin1 + QStringLiteral("-Master"), lin2 + QStringLiteral("-Slave")}));
+                // The slave's entry is chosen by its channel.
+                const QStringList all = items(box);
+                for (int i = 0; i < all.size(); ++i)
+                    if (all.at(i).endsWith(lin2 + QStringLiteral("-Slave")))
+                        box->setCurrentIndex(i);
+                QTRY_COMPARE(page->currentDevHandle(), int(kDemo));
+                QCOMPARE(page->currentChannel(), 1);
+                visited = true;
+                win.widget->close();
+            },
+            &problem);
+        QVERIFY2(opened, qPrintable(problem));
+        QVERIFY(visited);
+
+        visited = false;
+        const bool diagOpened = HubWindows::open(
+            *w, HubWindows::entry(QStringLiteral("LINUDSSend_triggered")),
+            [&](const HubWindows::Window &win) {
+                auto *box = win.widget->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+                QTRY_COMPARE(linEntries(box), QStringList{lin1});
+                visited = true;
+                win.widget->close();
+            },
+            &problem);
+        QVERIFY2(diagOpened, qPrintable(problem));
+        QVERIFY(visited);
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }
 };

@@ -7,6 +7,7 @@
 #include "appsettings.h"
 #include "dialogautobaudrate.h"
 #include "podlink_sim.h"
+#include "runningwork.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "threadautobaudrate.h"
@@ -334,16 +335,31 @@ void TestLinDialogs::stopFinishesTheCandidate()
     start->click();
     QCOMPARE(start->text(), QStringLiteral("开始"));
     QVERIFY(!start->isEnabled()); // no new sweep before this one has ended
-    QVERIFY(child<QCheckBox>(&dlg, "checkBoxHaveMaster")->isEnabled());
+    QVERIFY(dlg.hasRunningWork());
+    // What the sweep tries stays as shown while its last candidate runs.
+    for (const char *box : {"checkBoxHaveMaster", "spinBoxBaudRateMin", "spinBoxBaudRateMax", "comboBoxCheckDelay"})
+        QVERIFY2(!child<QWidget>(&dlg, box)->isEnabled(), box);
     gate.release(100);
 
     QTRY_COMPARE(prompter.prompts().size(), 1);
+    QVERIFY(!dlg.hasRunningWork());
+    for (const char *box : {"checkBoxHaveMaster", "spinBoxBaudRateMin", "spinBoxBaudRateMax", "comboBoxCheckDelay"})
+        QVERIFY2(child<QWidget>(&dlg, box)->isEnabled(), box);
     QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Warning);
     QCOMPARE(browserLines(dlg), (QStringList{probeLine(2000, false), probeLine(2050, false)}));
     QCOMPARE(waitedMs.load(), 400);
     QCOMPARE(callCount("LIN_EX_Init"), 2);
     QCOMPARE(callCount("LIN_EX_MasterRead"), 64); // the stopped candidate asks nobody
     QVERIFY(start->isEnabled());
+}
+
+// The calls of a sweep on the adapter.
+int sweepCalls()
+{
+    int n = 0;
+    for (const char *f : {"LIN_EX_Init", "LIN_EX_SendBreak", "LIN_EX_MasterRead", "UART_Init", "UART_Read"})
+        n += callCount(f);
+    return n;
 }
 
 void TestLinDialogs::destroyWhileRunning()
@@ -354,19 +370,71 @@ void TestLinDialogs::destroyWhileRunning()
     auto *dlg = new DialogAutoBaudRate(device(), 0, nullptr);
     startSweep(*dlg, 2000, 20000, false, 7);
     QTRY_VERIFY(!child<BatchedLogView>(dlg, "textBrowser")->logText().isEmpty());
-    QPointer<ThreadAutoBaudRate> thread = dlg->findChild<ThreadAutoBaudRate *>();
-    QVERIFY(thread);
-    QVERIFY(thread->isRunning());
+    QVERIFY(dlg->detecting());
     delete dlg; // stops the sweep and waits for the thread
-    QVERIFY(!thread);
     QVERIFY(callCount("LIN_EX_Init") <= 1);
     QCOMPARE(callCount("LIN_EX_MasterRead"), 0);
-    expectQuietFor(20);
+    const int calls = sweepCalls();
+    expectQuietFor();
+    QCOMPARE(sweepCalls(), calls);
     QCOMPARE(prompter.prompts().size(), 0); // nobody left to announce a result
 
     // The demonstration device cannot start a sweep.
     DialogAutoBaudRate demo(device(1), 0, nullptr);
     QVERIFY(!child<QPushButton>(&demo, "pushButtonStart")->isEnabled());
+}
+
+void TestLinDialogs::closingEndsTheSweep_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<bool>("haveMaster");
+    QTest::newRow("close button, polling") << 0 << false;
+    QTest::newRow("Esc, polling") << 1 << false;
+    QTest::newRow("close button, listening") << 0 << true;
+    QTest::newRow("Esc, listening") << 1 << true;
+    QTest::newRow("the program's end") << 2 << false;
+}
+
+void TestLinDialogs::closingEndsTheSweep()
+{
+    QFETCH(int, way);
+    QFETCH(bool, haveMaster);
+    // Three seconds of listening per candidate, on the real clock; a close
+    // cuts it short.
+    ThreadAutoBaudRate::setWaitFunction({});
+    ScriptedPrompter prompter;
+    DialogAutoBaudRate dlg(device(), 0, nullptr);
+    dlg.show();
+    QVERIFY(RunningWork::running().isEmpty());
+    startSweep(dlg, 2000, 20000, haveMaster, 7);
+    QTRY_VERIFY(sweepCalls() > 0);
+    QVERIFY(RunningWork::running().contains(&dlg));
+    QCOMPARE(RunningWork::runningNames(), QStringList{QStringLiteral("波特率自动识别")});
+
+    if (way == 0) {
+        dlg.close();
+    } else if (way == 1) {
+        QWidget *focus = dlg.focusWidget();
+        QTest::keyClick(focus ? focus : &dlg, Qt::Key_Escape);
+    } else {
+        for (RunningWork *w : RunningWork::running())
+            w->stopRunningWork();
+    }
+    if (way != 2)
+        QVERIFY(!dlg.isVisible());
+    // The sweep has ended: nothing more reaches the adapter.
+    QTRY_VERIFY(!dlg.hasRunningWork());
+    QVERIFY(RunningWork::running().isEmpty());
+    const int calls = sweepCalls();
+    expectQuietFor();
+    QCOMPARE(sweepCalls(), calls);
+    QVERIFY(callCount(haveMaster ? "UART_Init" : "LIN_EX_Init") <= 2);
+    if (way != 2)
+        QCOMPARE(prompter.prompts().size(), 0); // a closed dialog announces nothing
+    auto *start = child<QPushButton>(&dlg, "pushButtonStart");
+    QCOMPARE(start->text(), QStringLiteral("开始"));
+    for (const char *box : {"checkBoxHaveMaster", "spinBoxBaudRateMin", "spinBoxBaudRateMax", "comboBoxCheckDelay"})
+        QVERIFY2(child<QWidget>(&dlg, box)->isEnabled(), box);
 }
 
 FERRO_TEST_MAIN(TestLinDialogs)

@@ -32,6 +32,8 @@ private slots:
     void failuresEndTheSweep();
     void stopFinishesTheCandidate();
     void destroyWhileRunning();
+    void closingEndsTheSweep_data();
+    void closingEndsTheSweep();
 
     // settings form (tst_linsetting.cpp)
     void showsAndSyncsOneChannel();

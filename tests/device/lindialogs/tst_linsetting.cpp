@@ -396,18 +396,29 @@ void TestLinDialogs::detectButtonOpensDetection()
 {
     DEV_STATE dev = linDevice(2);
     DialogLINSetting form(dev, 1, nullptr);
-    QPointer<DialogAutoBaudRate> opened;
-    bool modal = false;
-    QTimer::singleShot(0, [&] {
-        opened = form.findChild<DialogAutoBaudRate *>();
-        if (opened) {
-            modal = opened->isModal();
-            opened->reject();
-        }
-    });
-    child<QPushButton>(&form, "pushButtonAutoBaudRate")->click();
-    QVERIFY(opened);
-    QVERIFY(modal);
-    QCOMPARE(opened->windowTitle(), QStringLiteral("波特率自动识别"));
-    QCOMPARE(opened->parent(), &form); // stays with the form until it goes
+    // Each click opens a modal detection of its own, and the closed one is
+    // gone: none is left behind with the form.
+    for (int click = 0; click < 3; ++click) {
+        QPointer<DialogAutoBaudRate> opened;
+        bool modal = false;
+        QString title;
+        QObject *parent = nullptr;
+        QTimer::singleShot(0, [&] {
+            const auto open = form.findChildren<DialogAutoBaudRate *>();
+            opened = open.value(0);
+            QCOMPARE(open.size(), 1);
+            if (opened) {
+                modal = opened->isModal();
+                title = opened->windowTitle();
+                parent = opened->parent();
+                opened->reject();
+            }
+        });
+        child<QPushButton>(&form, "pushButtonAutoBaudRate")->click();
+        QVERIFY(modal);
+        QCOMPARE(title, QStringLiteral("波特率自动识别"));
+        QCOMPARE(parent, &form);
+        QVERIFY(!opened);
+        QVERIFY(form.findChildren<DialogAutoBaudRate *>().isEmpty());
+    }
 }

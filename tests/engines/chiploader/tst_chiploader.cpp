@@ -376,6 +376,8 @@ void TestChipLoader::baudLineScan_data()
     QTest::newRow("empty") << QByteArray() << false << 0;
     QTest::newRow("long line first")
         << QByteArray(100000, 'x') + "\nLINBAUDRATE=19200" << true << 19200;
+    QTest::newRow("lone CR ends") << QByteArray("* list\rLINBAUDRATE = 19200\r0x10 8 01") << true << 19200;
+    QTest::newRow("mixed ends") << QByteArray("* a\n* b\r\n* c\rLINBAUDRATE=9600\r\n") << true << 9600;
 }
 
 void TestChipLoader::baudLineScan()
@@ -386,6 +388,16 @@ void TestChipLoader::baudLineScan()
     const ChipTestFile::BaudLine line = ChipTestFile::scanBaudRate(text);
     QCOMPARE(line.found, found);
     QCOMPARE(line.rate, rate);
+    // The file the loaders scan reads the same, line for line.
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("test.lin")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), qint64(text.size()));
+    file.close();
+    const ChipTestFile::BaudLine read = ChipTestFile::scanBaudRateFile(file.fileName());
+    QCOMPARE(read.found, found);
+    QCOMPARE(read.rate, rate);
+    QCOMPARE(read.line, line.line);
 }
 
 void TestChipLoader::indieFraming_data()

@@ -111,6 +111,8 @@ private slots:
 
     // -------------------------------------------------------- parser
     void textInputAndComments();
+    void lineEndsOfEveryKind_data();
+    void lineEndsOfEveryKind();
     void versionsAndSpeeds_data();
     void versionsAndSpeeds();
     void frameWithoutLength();
@@ -488,6 +490,50 @@ void TestLdf::textInputAndComments()
     QCOMPARE(d.NodeStr, QString("{Master:M,5ms,0.1ms;Slaves:S1;}"));
     QCOMPARE(d.getAttribute("Nodes"), d.NodeStr);
     QCOMPARE(d.getAttribute("Frames"), QString());
+}
+
+void TestLdf::lineEndsOfEveryKind_data()
+{
+    QTest::addColumn<QStringList>("ends");
+    QTest::newRow("LF") << QStringList{"\n"};
+    QTest::newRow("CR LF") << QStringList{"\r\n"};
+    QTest::newRow("lone CR") << QStringList{"\r"};
+    QTest::newRow("mixed") << QStringList{"\r", "\n", "\r\n"};
+}
+
+void TestLdf::lineEndsOfEveryKind()
+{
+    // A line comment ends with its line, whatever ends the line, and a
+    // problem names the line an editor shows; from text and from a file.
+    QFETCH(QStringList, ends);
+    const QStringList lines = {QStringLiteral("LIN_description_file;"),
+                               QStringLiteral("LIN_protocol_version = \"2.1\"; // the version"),
+                               QStringLiteral("LIN_speed = 19.2 kbps; // the bus speed"),
+                               QStringLiteral("/* a block comment"),
+                               QStringLiteral("   over two lines */"),
+                               QStringLiteral("Nodes { Master: M, 5 ms, 0.1 ms; Slaves: S1; }"),
+                               QStringLiteral("Signals {"),
+                               QStringLiteral("S1 8,0,M,S; }"),
+                               QString()};
+    QString text;
+    for (int i = 0; i < lines.size(); ++i)
+        text += lines.at(i) + (i + 1 < lines.size() ? ends.at(i % ends.size()) : QString());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ends.ldf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    for (const QString &input : {text, path}) {
+        const LDFDecoder d(input);
+        QVERIFY(d.valid);
+        QCOMPARE(d.getBaudrate(), 19200);
+        QCOMPARE(d.ProtocolVersion, 210);
+        QCOMPARE(d.NodeStr, QString("{Master:M,5ms,0.1ms;Slaves:S1;}"));
+        QVERIFY(!d.LdfFileStr.contains(QLatin1String("bus")) && !d.LdfFileStr.contains(QLatin1String("block")));
+        const QString problems = d.Problems.join(QLatin1Char('\n'));
+        QVERIFY2(problems.contains(QLatin1String(":8:")), qPrintable(problems));
+    }
 }
 
 void TestLdf::versionsAndSpeeds_data()

@@ -133,18 +133,29 @@ void TestLinUdsPage::channelsAndTitles()
     FormSendUDSLINMsg p({device("A&B")});
     QSignalSpy titles(&p, &SendPage::devChChanged);
     auto *combo = child<QComboBox>(&p, "comboBoxDevAndChannel");
-    QCOMPARE(combo->count(), 1); // the slave channel is not offered
-    QCOMPARE(combo->itemText(0), QStringLiteral("A&B-[53000401][LIN1]-Master"));
+    // Every started LIN channel, named by its mode.
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    QCOMPARE(items, (QStringList{QStringLiteral("A&B-[53000401][LIN1]-Master"),
+                                QStringLiteral("A&B-[53000401][LIN2]-Slave")}));
     QTRY_VERIFY(!titles.isEmpty());
     QCOMPARE(titles.last().at(0).toString(), QStringLiteral("A&&B-[53000401][LIN1]-Master"));
     QCOMPARE(p.currentDevHandle(), int(kDev));
     QCOMPARE(p.currentChannel(), 0);
     p.setDevChannelIndex(5); // no such entry: stays
     QCOMPARE(combo->currentIndex(), 0);
-    // The channel stops being a master: no entry, and a send only warns.
-    DEV_STATE slave = device();
+    // The channel becomes a slave: the same channel, named so, stays chosen.
+    DEV_STATE slave = device("A&B");
     slave.LINConfig[0].MasterMode = 0;
     p.on_DevStateChanged({slave});
+    QCOMPARE(combo->currentText(), QStringLiteral("A&B-[53000401][LIN1]-Slave"));
+    QCOMPARE(p.currentChannel(), 0);
+    // Channels that stop or run another protocol: no entry, and a send only warns.
+    DEV_STATE gone = device("A&B");
+    gone.LINChStarted[0] = 0;
+    gone.LINChBusType[1] = BUS_SENT;
+    p.on_DevStateChanged({gone});
     QCOMPARE(combo->count(), 0);
     ScriptedPrompter prompter;
     p.on_pushButtonSend_clicked();

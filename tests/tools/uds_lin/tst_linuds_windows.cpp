@@ -71,7 +71,6 @@ private slots:
     void cleanupTestCase();
 
     void addressingDefaultsAndChannels();
-    void entriesReadBackToTheirChannel();
     void dialogForm();
     void settingsDialog();
     void consoleReadsDidAndCounts();
@@ -131,50 +130,6 @@ void TestLinUdsWindows::addressingDefaultsAndChannels()
     QCOMPARE(LINUDSSettings::pduTextToBytes(QString()), QByteArray(1, '\0'));
     QCOMPARE(LINUDSSettings::pduTextToBytes(QStringLiteral("0x3E 100 xy")), QByteArray::fromHex("3E0000"));
     QCOMPARE(LINUDSSettings::bytesToPduText(QByteArray()), QString());
-}
-
-// Every entry of the LIN UDS windows, with what a page adds after it, names
-// its device and channel again, also where the adapter's model name holds
-// brackets and digits of its own (the last "[handle][LINn]" pair is the
-// channel's, as for every channel entry).
-void TestLinUdsWindows::entriesReadBackToTheirChannel()
-{
-    QList<DEV_STATE> devices;
-    const struct
-    {
-        const char *model;
-        uint32_t handle;
-    } table[] = {{"KQV0503", 0x53000401}, {"KQV[2]", 0x00000002}, {"KQV[7]-[00000009][LIN3]", 0x55020301}};
-    for (const auto &row : table) {
-        DEV_STATE d = device();
-        d.DevHandle = int(row.handle);
-        d.ModelName = QString::fromLatin1(row.model);
-        d.LINChannelNum = 2;
-        for (int ch = 0; ch < 2; ++ch) {
-            d.LINChStarted[ch] = true;
-            d.LINChBusType[ch] = BUS_LIN;
-            d.LINConfig[ch].MasterMode = 1;
-        }
-        devices << d;
-    }
-    const QStringList entries = LinUdsChannels::entries(devices);
-    QCOMPARE(entries.size(), 6);
-    for (int i = 0; i < entries.size(); ++i) {
-        for (const QString &suffix : {QString(), QStringLiteral("-Master")}) {
-            DEV_STATE found;
-            int channel = -1;
-            QVERIFY2(LinUdsChannels::find(devices, entries.at(i) + suffix, &found, &channel),
-                     qPrintable(entries.at(i) + suffix));
-            QCOMPARE(uint32_t(found.DevHandle), table[i / 2].handle);
-            QCOMPARE(channel, i % 2);
-        }
-    }
-    // A text naming no LIN channel of a listed device names none.
-    DEV_STATE found;
-    int channel = -1;
-    for (const char *text : {"", "KQV0503", "KQV0503-[53000401][CAN1]", "KQV0503-[12345678][LIN1]",
-                             "KQV0503-[53000401][LIN-ALL]"})
-        QVERIFY2(!LinUdsChannels::find(devices, QLatin1String(text), &found, &channel), text);
 }
 
 void TestLinUdsWindows::dialogForm()

@@ -140,7 +140,7 @@ MainWindow::MainWindow(QWidget *parent)
     if (settings->value(QStringLiteral("Ferrolyzer/AutoSoftwareUpdate"), true).toBool())
         QTimer::singleShot(1000, this, &MainWindow::CheckSoftwareUpdate);
 
-    qCDebug(logWindow) << "UUID=" + machineUuid();
+    qCDebug(logWindow) << "Machine identifier:" << machineUuid();
 }
 
 MainWindow::~MainWindow()
@@ -521,11 +521,10 @@ void MainWindow::on_SettingAct()
     settings->setValue(QStringLiteral("Ferrolyzer/Font/Size"), font.pointSize());
     settings->sync();
     if (settings->status() != QSettings::NoError) {
-        qWarning().noquote() << "settings not saved to" << settings->fileName() << "status" << settings->status();
+        qCWarning(logWindow).noquote() << "settings not saved to" << settings->fileName() << "status" << settings->status();
         Prompter::warning(this, tr("警告"), tr("设置无法保存到：\n%1").arg(QDir::toNativeSeparators(settings->fileName())));
     }
-    qCDebug(logWindow) << "Family=" << font.family();
-    qCDebug(logWindow) << "pointSize=" << font.pointSize();
+    qCDebug(logWindow) << "Program font set to" << font.family() << font.pointSize() << "pt";
     QApplication::setFont(font);
     if (pDevManage)
         pDevManage->setChildrenFont(font);
@@ -592,11 +591,11 @@ bool MainWindow::restoreWindowState(const QByteArray &state, const QString &from
 {
     QString why;
     if (!WindowLayoutFile::isWindowState(state, &why)) {
-        qWarning().noquote() << "window layout of" << from << "not restored, it is damaged:" << why;
+        qCWarning(logWindow).noquote() << "window layout of" << from << "not restored, it is damaged:" << why;
         return false;
     }
     if (!restoreState(state, 0)) {
-        qWarning().noquote() << "window layout of" << from << "not restored, the window does not take it";
+        qCWarning(logWindow).noquote() << "window layout of" << from << "not restored, the window does not take it";
         return false;
     }
     return true;
@@ -766,7 +765,7 @@ QWidget *MainWindow::createView(ViewKind kind, bool inFront)
     if (kind == ViewKind::LIN)
         qCDebug(logWindow) << "NewLINView_triggered";
     if (!info.create) {
-        qWarning() << "view not available in this build:" << info.creatorSlot;
+        qCWarning(logWindow) << "view not available in this build:" << info.creatorSlot;
         return nullptr;
     }
     const QList<DEV_STATE> list = DevStateList;
@@ -915,9 +914,9 @@ void MainWindow::subWindowClosed(int MarkNum)
                 continue;
             list.removeAt(i);
             if (kind == ViewKind::CAN)
-                qCDebug(logWindow) << "CANViewForm Num = " << list.size();
+                qCDebug(logWindow) << "CAN view closed," << list.size() << "still open";
             else if (kind == ViewKind::LIN)
-                qCDebug(logWindow) << "LINViewForm Num = " << list.size();
+                qCDebug(logWindow) << "LIN view closed," << list.size() << "still open";
             return;
         }
     }
@@ -1004,7 +1003,7 @@ void MainWindow::onShowSignalInWaveView(DEV_STATE DevState, int CANIndex, DBC_ME
 {
     QWidget *target = raisedWaveView(ViewKind::CANWave);
     if (!target) {
-        qWarning() << "no CAN signal view to show" << DBCMsg.Name << DBCSig.Name;
+        qCWarning(logWindow) << "no CAN signal view to show" << DBCMsg.Name << DBCSig.Name;
         return;
     }
     QMetaObject::invokeMethod(target, "showDBCSignal", Qt::DirectConnection, Q_ARG(DEV_STATE, DevState),
@@ -1069,7 +1068,7 @@ void MainWindow::openTool(Tool tool)
 {
     const Hub::ToolInfo &info = Hub::toolInfo(tool);
     if (!info.create) {
-        qWarning() << "tool not available in this build:" << info.slot;
+        qCWarning(logWindow) << "tool not available in this build:" << info.slot;
         return;
     }
 
@@ -1263,7 +1262,7 @@ void MainWindow::stopRunningWorkThen(std::function<void()> then)
         if (!ended && !deadline.hasExpired())
             return;
         if (!ended)
-            qWarning() << "closing: work of" << RunningWork::running().size()
+            qCWarning(logWindow) << "closing: work of" << RunningWork::running().size()
                        << "window(s) did not end in time; the program ends regardless";
         poll->deleteLater();
         then();

@@ -102,7 +102,7 @@ void BusViewTraceFiles::ActOpenData_triggered()
     if (fileName.isEmpty() || isBusy())
         return;
     const DEV_STATE device = m_view->currentDevState();
-    qCDebug(logData) << "OpenFile=" << fileName;
+    qCDebug(logData) << "Opening the trace file" << fileName;
 
     m_fileName = fileName;
     m_handle = handle;
@@ -148,7 +148,7 @@ void BusViewTraceFiles::loadFinished()
         m_openedRecordFile = model ? model->recordFileName() : QString();
         m_openedRecords = model ? qint64(model->recordCount()) : -1;
     }
-    qCDebug(logData) << "FileSize=" << loaded << report.format << report.status << report.detail;
+    qCDebug(logData) << "Trace file read:" << loaded << "bytes" << report.format << report.status << report.detail;
 
     QString problem;
     const bool anyRead = loaded > 0 || report.frames > 0 || report.skipped > 0;
@@ -210,7 +210,7 @@ void BusViewTraceFiles::saveTo(const QString &fileName)
         }
         return;
     }
-    qCDebug(logData) << "dataCnt = " << count;
+    qCDebug(logData) << "Trace file shows" << count << "records";
     if (m_openedStart.isValid() && model->recordFileName() == m_openedRecordFile
         && qint64(model->recordCount()) == m_openedRecords)
         writer->setStartTime(m_openedStart);

@@ -432,7 +432,7 @@ void PlaybackDialog::ConvFileEnded()
             if (!cache.isEmpty())
                 QFile::remove(cache);
         }
-        qCDebug(logSend) << "path=" << pendingFiles.at(i);
+        qCDebug(logSend) << "Playback file" << pendingFiles.at(i) << (added ? "added" : "not added");
     }
     busy->hide();
     // The button texts come from each bus's form in its own translation

@@ -587,11 +587,8 @@ void DialogDeviceManage::addDevToTreeList()
         }
 
         DevStateList[index] = dev;
-        qCDebug(logAdapter) << "1 pStopAllButton->isEnabled()="
-                 << (DevStateList.first().pStopAllButton && DevStateList.first().pStopAllButton->isEnabled());
     }
 
-    qCDebug(logAdapter) << "ui->treeWidget width = " << tree->width();
     tree->setColumnWidth(0, 190);
     // The button columns as wide as their widest button asks (its icon and
     // its text in the current language), with the style's margin around the
@@ -677,7 +674,7 @@ void DialogDeviceManage::removeDev()
     if (!handleFromRowText(pCurrentDevItem->text(0), &h))
         return;
     if (isDeviceBusy(h)) {
-        qWarning() << "removeDev: device" << Qt::hex << static_cast<uint32_t>(h) << "is being initialised";
+        qCWarning(logAdapter) << "Device not removed:" << Qt::hex << static_cast<uint32_t>(h) << "is being initialised";
         return;
     }
     if (const DEV_STATE *rec = findRecord(h)) {
@@ -718,7 +715,7 @@ void DialogDeviceManage::startInit(const DEV_STATE &devState, uint8_t busType, u
 {
     const int h = devState.DevHandle;
     if (firmwareUpdateRunning && h == firmwareHandle) {
-        qWarning() << "InitDev refused: the adapter's firmware is being upgraded";
+        qCWarning(logAdapter) << "InitDev refused: the adapter's firmware is being upgraded";
         if (!silent)
             Prompter::warning(this, tr("警告"), tr("设备正在更新固件，请等待更新结束。"));
         if (done)
@@ -830,7 +827,7 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
         return;
     }
     DeviceRecovery::reinitialised(h);
-    qWarning().noquote() << QStringLiteral("device %1 is back: its running channels were initialised again")
+    qCWarning(logAdapter).noquote() << QStringLiteral("device %1 is back: its running channels were initialised again")
                                 .arg(static_cast<uint32_t>(h), 8, 16, QLatin1Char('0'));
     // A late request after the loss: the device answers again, but its
     // channels were stopped and the dock goes on saying so until they start.
@@ -865,7 +862,7 @@ void DialogDeviceManage::keepStartTimes(DEV_STATE &work, const DEV_STATE &before
 
 void DialogDeviceManage::on_DevConnectLost(int DevHandle)
 {
-    qWarning() << "on_DevConnectLost DevHandle=" << Qt::hex << static_cast<uint32_t>(DevHandle);
+    qCWarning(logAdapter) << "Device" << Qt::hex << static_cast<uint32_t>(DevHandle) << "lost its connection";
     markDeviceLost(DevHandle);
 }
 
@@ -939,7 +936,7 @@ void DialogDeviceManage::markDeviceLost(int DevHandle)
     setButtonEnabled(r.pStopAllButton, false);
     if (ThreadCorrectionTimestamp *thread = CorrectionTimestampThreads.value(DevHandle, nullptr))
         thread->stop();
-    qWarning().noquote() << QStringLiteral("device %1 lost: it did not answer again, its channels are stopped")
+    qCWarning(logAdapter).noquote() << QStringLiteral("device %1 lost: it did not answer again, its channels are stopped")
                                 .arg(rowText(r));
     storeRecord(r);
     if (QTreeWidgetItem *row = deviceRow(DevHandle))
@@ -968,7 +965,6 @@ void DialogDeviceManage::stopAllChannel(DEV_STATE devState)
     // of the current tree are in the dock's record.
     if (const DEV_STATE *current = findRecord(devState.DevHandle))
         copyButtons(devState, *current);
-    qCDebug(logAdapter) << "pStopAllButton->isEnabled()=" << (devState.pStopAllButton && devState.pStopAllButton->isEnabled());
     if (!devState.pStopAllButton)
         return;
     if (devState.pStopAllButton->isEnabled())
@@ -1078,7 +1074,7 @@ bool DialogDeviceManage::refuseHeldChannels(const DEV_STATE &r, int channel, boo
         QString holder = ChipChannels::holder(r.DevHandle, i);
         if (holder.isEmpty())
             holder = tr("芯片烧写");
-        qWarning() << "start refused: device" << Qt::hex << static_cast<uint32_t>(r.DevHandle) << Qt::dec << "LIN"
+        qCWarning(logAdapter) << "start refused: device" << Qt::hex << static_cast<uint32_t>(r.DevHandle) << Qt::dec << "LIN"
                    << i + 1 << "is held by" << holder;
         Prompter::warning(this, tr("警告"), tr("通道LIN%1正在被“%2”使用，请先停止后再启动！").arg(i + 1).arg(holder),
                           QMessageBox::Ok);
@@ -1150,7 +1146,7 @@ void DialogDeviceManage::reconnectThenStart(int DevHandle, RowKind kind, int c)
         [this, DevHandle, kind, c, answered] {
             releaseDevice(DevHandle);
             if (!*answered) {
-                qWarning() << "device" << Qt::hex << static_cast<uint32_t>(DevHandle) << "did not answer";
+                qCWarning(logAdapter) << "device" << Qt::hex << static_cast<uint32_t>(DevHandle) << "did not answer";
                 Prompter::warning(this, tr("警告"), tr("打开设备失败！"), QMessageBox::Ok);
                 return;
             }
@@ -1283,7 +1279,7 @@ void DialogDeviceManage::startPort(DEV_STATE r, bool canPort, int channel, PortD
 
     const DEV_STATE *current = findRecord(h);
     if (!current) {
-        qWarning() << "startOrStopButton_clicked: device" << Qt::hex << static_cast<uint32_t>(h)
+        qCWarning(logAdapter) << "Channel not started or stopped: device" << Qt::hex << static_cast<uint32_t>(h)
                    << "left the list while its channel dialog was open";
         Prompter::warning(this, tr("警告"), tr("打开设备失败！"), QMessageBox::Ok);
         then(PortStart::Failed, r);
@@ -1320,8 +1316,8 @@ void DialogDeviceManage::startFromButton(int DevHandle, RowKind kind, int c)
     };
 
     if (kind == RowKind::Device) {
-        qCDebug(logAdapter) << "IN CANBaudRateDBT[0] = " << found->DBT[0];
-        qCDebug(logAdapter) << "devState.CANChannelNum = " << found->CANChannelNum;
+        qCDebug(logAdapter) << "Starting every channel of device" << Qt::hex << static_cast<uint32_t>(DevHandle)
+                            << Qt::dec << "(" << found->CANChannelNum << "of them CAN)";
         startPort(*found, true, ALL_CHANNELS, [this, DevHandle, started](PortStart outcome, DEV_STATE r) {
             if (outcome == PortStart::Failed) {
                 releaseDevice(DevHandle);
@@ -1369,7 +1365,7 @@ void DialogDeviceManage::showDevInfo()
     // Room for any function text the adapter may write; it takes no size.
     char functionText[256] = {};
     if ((DEV_GetDeviceInfo(h, &info, functionText) & 0xFF) == 0) {
-        qWarning() << "DEV_GetDeviceInfo failed, DevHandle =" << Qt::hex << static_cast<uint32_t>(h);
+        qCWarning(logAdapter) << "Reading the device information of" << Qt::hex << static_cast<uint32_t>(h) << "failed";
         Prompter::withTexts(Prompter::Kind::Warning, this, tr("警告"), tr("获取设备信息失败！"),
                             {{QMessageBox::Ok, tr("确定")}});
         return;
@@ -1429,5 +1425,5 @@ void DialogDeviceManage::addVirtualDevice()
     }
     DevStateList.append(DeviceService::makeVirtualDevice(*pSettings, h));
     addedSinceScanStart.insert(h);
-    qCDebug(logAdapter) << "addVirtualDevice DevHandle =" << Qt::hex << static_cast<uint32_t>(h);
+    qCDebug(logAdapter) << "Virtual device" << Qt::hex << static_cast<uint32_t>(h) << "added";
 }

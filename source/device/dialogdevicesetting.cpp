@@ -169,8 +169,8 @@ void DialogDeviceSetting::loadStoredValues()
         if (s.brp > uint32_t(r.brpMax)
             || !r.contains(int(s.brp), int(s.seg1), int(s.seg2), int(s.sjw)))
             qCWarning(logWindow).nospace() << "Stored " << (s.phase == Phase::Nominal ? "nominal" : "data")
-                                           << " bit timing of CAN" << channel + 1 << " out of range: BRP=" << s.brp
-                                           << " SEG1=" << s.seg1 << " SEG2=" << s.seg2 << " SJW=" << s.sjw
+                                           << " bit timing of CAN" << channel + 1 << " out of range (prescaler " << s.brp
+                                           << ", segments " << s.seg1 << "/" << s.seg2 << ", jump width " << s.sjw << ")"
                                            << "; shown within the model's ranges";
         w.brp->setValue(int(std::min<uint32_t>(s.brp, uint32_t(r.brpMax))));
         w.seg1->setValue(int(s.seg1));
@@ -482,8 +482,8 @@ bool DialogDeviceSetting::applyTiming(Phase phase, int brp, int seg1, int seg2, 
 {
     const CanTiming::TimingRanges r = CanTiming::timingRanges(DevState, phase);
     if (!r.contains(brp, seg1, seg2, sjw)) {
-        qCWarning(logWindow).nospace() << "Bit timing out of range refused: BRP=" << brp << " SEG1=" << seg1
-                                       << " SEG2=" << seg2 << " SJW=" << sjw;
+        qCWarning(logWindow).nospace() << "Bit timing out of range refused: prescaler " << brp << ", segments " << seg1
+                                       << "/" << seg2 << ", jump width " << sjw;
         Prompter::warning(this, tr("警告"),
                           tr("位定时参数超出设备允许范围：BRP=%1，SEG1=%2，SEG2=%3，SJW=%4")
                               .arg(brp)

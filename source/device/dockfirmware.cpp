@@ -80,7 +80,7 @@ bool DialogDeviceManage::runFirmwareUpdate(int DevHandle, const QString &fileNam
         }
         if (!running.isEmpty() || isDeviceBusy(DevHandle)) {
             const QString what = running.isEmpty() ? tr("设备正在初始化") : running.join(QStringLiteral(", "));
-            qWarning() << "firmware update refused, the adapter is in use:" << what;
+            qCWarning(logAdapter) << "firmware update refused, the adapter is in use:" << what;
             if (pBootProgressDialog)
                 pBootProgressDialog->close();
             Prompter::warning(this, tr("警告"),

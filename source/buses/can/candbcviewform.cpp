@@ -614,7 +614,7 @@ void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
     if (!SaveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         // Named with the file and the reason, as a failed write is.
         const QString reason = SaveFile->errorString();
-        qWarning().noquote() << "DBC view: cannot open" << name << reason;
+        qCWarning(logData).noquote() << "DBC view: cannot open" << name << reason;
         delete SaveFile;
         SaveFile = nullptr;
         Prompter::warning(this, tr("警告"), tr("打开文件出错！") + QStringLiteral("\n%1\n%2").arg(name, reason));
@@ -655,7 +655,7 @@ void CANDBCViewForm::stopSaving(bool report)
         delete SaveFile;
         SaveFile = nullptr;
         if (!saved) {
-            qWarning().noquote() << "DBC view: data not saved to" << name << failure;
+            qCWarning(logData).noquote() << "DBC view: data not saved to" << name << failure;
             if (report)
                 Prompter::warning(this, tr("警告"), tr("写入文件出错！") + QStringLiteral("\n%1\n%2").arg(name, failure));
         }
@@ -741,6 +741,6 @@ void CANDBCViewForm::writeFrames(const QList<Msg> &list)
 
 void CANDBCViewForm::saveWriteFailed()
 {
-    qWarning().noquote() << "DBC view: writing" << SaveFile->targetName() << "failed:" << SaveFile->errorString();
+    qCWarning(logData).noquote() << "DBC view: writing" << SaveFile->targetName() << "failed:" << SaveFile->errorString();
     stopSaving();
 }

@@ -77,7 +77,7 @@ FormCANShowWave::FormCANShowWave(QList<DEV_STATE> devStateList, int markNum, QWi
     QList<DBC_MESSAGE> stored;
     QString error;
     if (QFile::exists(workingCopyPath()) && !CANUserSignalFile::read(workingCopyPath(), &stored, &error))
-        qWarning() << "CAN user signals not read:" << error;
+        qCWarning(logData) << "CAN user signals not read:" << error;
     UserMsgList = stored;
     updateUserSignalTree();
 
@@ -191,7 +191,7 @@ void FormCANShowWave::writeWorkingCopy()
 {
     QString error;
     if (!CANUserSignalFile::write(workingCopyPath(), UserMsgList, &error))
-        qWarning() << "CAN user signals not saved:" << error;
+        qCWarning(logData) << "CAN user signals not saved:" << error;
 }
 
 void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoint &pos)
@@ -202,13 +202,13 @@ void FormCANShowWave::on_treeViewMsgSigDBC_customContextMenuRequested(const QPoi
     if (item && item->parent()) {
         const QString msgName = item->parent()->text();
         const QString sigName = item->text();
-        qCDebug(logWindow) << "message = " << msgName << "signal = " << sigName;
+        qCDebug(logWindow) << "Signal picked:" << msgName << sigName;
         if (CurrentDecoder)
             UserSignalList::pick(CurrentDecoder->Messages, msgName, sigName, CurrentMsg, CurrentSig);
         addSignalEntries(menu, false, false);
     } else {
         if (item) {
-            qCDebug(logWindow) << "message = " << item->text();
+            qCDebug(logWindow) << "Message picked:" << item->text();
             if (CurrentDecoder)
                 UserSignalList::pick(CurrentDecoder->Messages, item->text(), QString(), CurrentMsg, CurrentSig);
         } else {
@@ -231,11 +231,11 @@ void FormCANShowWave::on_treeViewMsgSigUser_customContextMenuRequested(const QPo
     if (item->parent()) {
         const QString msgName = item->parent()->text();
         const QString sigName = item->text();
-        qCDebug(logWindow) << "message = " << msgName << "signal = " << sigName;
+        qCDebug(logWindow) << "Signal picked:" << msgName << sigName;
         UserSignalList::pick(UserMsgList, msgName, sigName, CurrentMsg, CurrentSig);
         addSignalEntries(menu, true, false);
     } else {
-        qCDebug(logWindow) << "message = " << item->text();
+        qCDebug(logWindow) << "Message picked:" << item->text();
         UserSignalList::pick(UserMsgList, item->text(), QString(), CurrentMsg, CurrentSig);
         connect(menu.addAction(tr("曲线显示所有信号")), &QAction::triggered, this, &FormCANShowWave::actWaveShowAll);
     }
@@ -422,7 +422,7 @@ void FormCANShowWave::on_pushButtonAddNewSig_clicked()
         sig.ValueType = 0;
         sig.Unit = QStringLiteral("Unit String");
     }
-    qCDebug(logWindow) << "MsgName = " << msg.Name;
+    qCDebug(logWindow) << "Adding a user signal to message" << msg.Name;
     DialogCANAddUserSig dialog(msg, sig, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

@@ -128,11 +128,11 @@ bool DialogLINFrame::collectSchedule()
             info.E2EEnable = f.E2EBox && f.E2EBox->currentIndex() != 0 ? 1 : 0;
             info.E2EDID = f.DIDBox ? uint32_t(f.DIDBox->value()) : 0;
             SchMsgInfoList << info;
-            qCDebug(logWindow).noquote() << "Name=" << f.Name << " " << (info.E2EEnable ? "true" : "false");
+            qCDebug(logWindow).noquote() << "Schedule frame" << f.Name << (info.E2EEnable ? "with end-to-end protection" : "without end-to-end protection");
         }
     }
     if (!impossible.isEmpty()) {
-        qWarning().noquote() << "schedule refused:" << impossible.join(QLatin1String("; "));
+        qCWarning(logSend).noquote() << "schedule refused:" << impossible.join(QLatin1String("; "));
         Prompter::warning(this, tr("警告"),
                           tr("调度表的时间无法实现（波特率 %1 bit/s），未执行：").arg(config.Baudrate) +
                               QLatin1Char('\n') + impossible.mid(0, 10).join(QLatin1Char('\n')));
@@ -165,7 +165,7 @@ bool DialogLINFrame::loadSlaveTable(const QList<LIN_EX_MSG> &records)
         list << table[id];
     const int ret = LIN_EX_SlaveSetIDMode(CurrentDevState.DevHandle, LINIndex, list.constData(), uint32_t(list.size()));
     if (ret != 0) {
-        qWarning() << "LIN_EX_SlaveSetIDMode ret =" << ret;
+        qCWarning(logAdapter) << "Setting the LIN slave ID modes failed:" << ret;
         Prompter::warning(this, tr("警告"), tr("配置从机ID模式失败！"));
         return false;
     }
@@ -292,7 +292,7 @@ void DialogLINFrame::on_pushButtonOnceExe_clicked()
 
 void DialogLINFrame::onGotError(int err)
 {
-    qWarning() << "LDF send thread error" << err;
+    qCWarning(logSend) << "LDF send thread error" << err;
     stopAllSend();
 }
 

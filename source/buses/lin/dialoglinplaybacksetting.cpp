@@ -43,8 +43,8 @@ DialogLINPlaybackSetting::DialogLINPlaybackSetting(LIN_PLAYBACK_INFO info, QWidg
     ui->spinBoxSendSteps->setValue(PlayBackInfo.SendSteps);
     std::stable_sort(PlayBackInfo.AllIDList.begin(), PlayBackInfo.AllIDList.end(),
                      [](uint8_t a, uint8_t b) { return (a & 0x3F) < (b & 0x3F); });
-    qCDebug(logSend).noquote() << "AllIDList=" << idListText(PlayBackInfo.AllIDList);
-    qCDebug(logSend).noquote() << "SendIDList=" << idListText(PlayBackInfo.SendIDList);
+    qCDebug(logSend).noquote() << "Playback IDs in the file:" << idListText(PlayBackInfo.AllIDList)
+                               << "sent:" << idListText(PlayBackInfo.SendIDList);
     for (int i = 0; i < PlayBackInfo.AllIDList.size(); ++i) {
         const uint8_t id = PlayBackInfo.AllIDList.at(i);
         QCheckBox *box = addBox(id, PlayBackInfo.SendIDList.contains(id), ui->groupBoxWrite);
@@ -52,7 +52,7 @@ DialogLINPlaybackSetting::DialogLINPlaybackSetting(LIN_PLAYBACK_INFO info, QWidg
         ui->gridLayoutWrite->addWidget(box, i / 8, i % 8);
         WriteCheckBoxList << box;
     }
-    qCDebug(logSend).noquote() << "ReadIDList=" << idListText(PlayBackInfo.ReadIDList);
+    qCDebug(logSend).noquote() << "Playback IDs read:" << idListText(PlayBackInfo.ReadIDList);
     // Breaks are written only: the read group has no "Break" box.
     QList<uint8_t> readable = PlayBackInfo.AllIDList;
     readable.removeOne(0xFF);
@@ -121,9 +121,9 @@ void DialogLINPlaybackSetting::on_buttonBox_accepted()
     PlayBackInfo.SendIDList = send;
     PlayBackInfo.SendSpeed = ui->comboBoxSendSpeed->currentText().toDouble();
     PlayBackInfo.SendSteps = ui->spinBoxSendSteps->value() > 0 ? ui->spinBoxSendSteps->value() : -1;
-    qCDebug(logSend).noquote() << "AllIDList=" << idListText(PlayBackInfo.AllIDList);
-    qCDebug(logSend).noquote() << "SendIDList=" << idListText(PlayBackInfo.SendIDList);
-    qCDebug(logSend).noquote() << "ReadIDList=" << idListText(PlayBackInfo.ReadIDList);
+    qCDebug(logSend).noquote() << "Playback set: IDs in the file" << idListText(PlayBackInfo.AllIDList)
+                               << "sent" << idListText(PlayBackInfo.SendIDList)
+                               << "read" << idListText(PlayBackInfo.ReadIDList);
     accept();
 }
 

@@ -89,7 +89,7 @@ void ThreadSendLINListData::syncData(QList<LIN_MSG_INFO> list)
     {
         QMutexLocker lock(&mutex);
         MsgList = std::move(list);
-        qCDebug(logSend) << "syncData MsgList.len=" << MsgList.size();
+        qCDebug(logSend) << "LIN send list updated:" << MsgList.size() << "frames";
     }
     updateData = true;
 }
@@ -154,12 +154,12 @@ bool ThreadSendLINListData::recover(int result)
     }
     if (DeviceService::RetryConnectDev(pass.handle, DeviceService::DefaultRetryConnectTimeOutMs,
                                        [this] { return !runFlag.load(); })) {
-        qWarning() << "RetryConnectDev OK";
+        qCWarning(logAdapter) << "LIN list send: the adapter reconnected";
         sleepUntil(sendClock().nowUs() + kReconnectPauseUs);
         emit RetryInitDev(pass.handle);
         return true;
     }
-    qWarning() << "RetryConnectDev Faild";
+    qCWarning(logAdapter) << "LIN list send: the adapter did not reconnect, sending stops";
     runFlag = false;
     emit gotError(ErrDeviceLost);
     return false;
@@ -198,10 +198,10 @@ void ThreadSendLINListData::run()
     bool empty;
     {
         QMutexLocker lock(&mutex);
-        qCDebug(logSend) << "MsgList = " << MsgList.size();
+        qCDebug(logSend) << "LIN list send starts with" << MsgList.size() << "frames";
         empty = MsgList.isEmpty();
     }
-    qCDebug(logSend) << "SendTimes = " << SendTimes.load();
+    qCDebug(logSend) << "LIN list send repeats" << SendTimes.load() << "times";
     setPriority(QThread::TimeCriticalPriority);
     endReported = false;
     SendedMsgNum = 0;
@@ -257,7 +257,7 @@ void ThreadSendLINListData::SendMsg()
     if (!e2e && !problem.isEmpty() && pass.e2eFile != e2eReported) {
         e2eReported = pass.e2eFile;
         const QString text = tr("%1，发送的帧不做E2E保护。").arg(problem);
-        qWarning().noquote() << "LIN list send:" << text;
+        qCWarning(logSend).noquote() << "LIN list send:" << text;
         emit e2eUnavailable(text);
     }
     std::vector<uint32_t> cells;
@@ -303,11 +303,11 @@ void ThreadSendLINListData::SendMsg()
     };
 
     for (;;) {
-        qCDebug(logSend) << "ThreadSendLINListData::SendMsg Begin " << "SendTimes = " << SendTimes.load();
+        qCDebug(logSend) << "LIN list pass begins," << SendTimes.load() << "repetitions left";
         updateData = false;
         pass = takePass();
         if (!LinSend::usableBitrate(pass.config.Baudrate)) {
-            qWarning() << "ThreadSendLINListData: LIN channel" << pass.channel + 1 << "has no bit rate; nothing sent";
+            qCWarning(logSend) << "ThreadSendLINListData: LIN channel" << pass.channel + 1 << "has no bit rate; nothing sent";
             emit gotError(ErrNoBitrate);
             break;
         }
@@ -349,9 +349,9 @@ void ThreadSendLINListData::SendMsg()
             break; // SendTimes 0 and a list the hardware schedule cannot take: nothing is sent
         }
         if (!hardware)
-            qCDebug(logSend).nospace() << "runFlag=" << (runFlag ? "true" : "false") << " CtrSendTimeMs="
-                               << QString::number(CtrSendTimeMs.load(), 16).toUpper()
-                               << " updateData=" << (updateData ? "true" : "false");
+            qCDebug(logSend).nospace() << "LIN list pass ended (" << (runFlag ? "running" : "stopped")
+                                       << ", time limit 0x" << QString::number(CtrSendTimeMs.load(), 16).toUpper()
+                                       << (updateData ? ", list changed)" : ")");
         if (computedRuns || !runFlag || res.timeReached)
             break;
         if (CtrSendTimeMs.load() != LinListPlan::kNoLimit && !limitPassed())
@@ -361,9 +361,9 @@ void ThreadSendLINListData::SendMsg()
         break;
     }
     if (!pass.virtualDevice) {
-        qCDebug(logSend).nospace() << "runFlag=" << (runFlag ? "true" : "false") << " CtrSendTimeMs="
-                           << QString::number(CtrSendTimeMs.load(), 16).toUpper()
-                           << " updateData=" << (updateData ? "true" : "false");
+        qCDebug(logSend).nospace() << "LIN list send ends (" << (runFlag ? "running" : "stopped")
+                                   << ", time limit 0x" << QString::number(CtrSendTimeMs.load(), 16).toUpper()
+                                   << (updateData ? ", list changed)" : ")");
         LIN_EX_MasterStopSch(pass.handle, pass.channel);
     }
 }
@@ -394,14 +394,14 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
 
     int r = LIN_EX_MasterStopSch(h, ch);
     if (r != 0) {
-        qCDebug(logAdapter) << "LIN_EX_MasterStopSch ret=" << r;
+        qCWarning(logAdapter) << "Stopping the LIN schedule failed:" << r;
         recover(r);
         return false;
     }
     for (int i = 0; i < kDrainReads; ++i) {
         r = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
         if (r < 0) {
-            qCDebug(logAdapter) << "LIN_EX_SlaveGetData ret = " << r;
+            qCWarning(logAdapter) << "Reading the LIN frames failed:" << r;
             recover(r);
             return false;
         }
@@ -410,14 +410,14 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
     }
     r = LIN_EX_MasterSetSchRunTimes(h, ch, 1);
     if (r != 0) {
-        qCDebug(logAdapter) << "LIN_EX_MasterSetSchRunTimes ret=" << r;
+        qCWarning(logAdapter) << "Setting the LIN schedule run count failed:" << r;
         recover(r);
         return false;
     }
     const qint64 batchStart = clock.nowUs();
     r = LIN_EX_MasterStartSch(h, ch, items, uint32_t(n));
     if (r != 0) {
-        qCDebug(logAdapter) << "LIN_EX_MasterStartSch ret=" << r;
+        qCWarning(logAdapter) << "Starting the LIN schedule failed:" << r;
         recover(r);
         return false;
     }
@@ -433,7 +433,7 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
         sleepUntil(due);
         const int got = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
         if (got < 0) {
-            qWarning() << "LIN_EX_SlaveGetData ret = " << got;
+            qCWarning(logAdapter) << "Reading the LIN frames failed:" << got;
             if (!recover(PODLINK_ERR_IO))
                 break;
         } else if (got > 0) {
@@ -449,7 +449,7 @@ bool ThreadSendLINListData::sendLinMsg(const LIN_EX_MSG *items, int n)
         } else {
             LIN_EX_MSG current;
             if (LIN_EX_MasterReadSch(h, ch, &current) <= 0) {
-                qWarning() << "LIN Sch Stoped";
+                qCWarning(logAdapter) << "The LIN schedule stopped before all frames were sent";
                 return false;
             }
         }
@@ -506,28 +506,28 @@ bool ThreadSendLINListData::hardSendLinMsg(const LIN_EX_MSG *items, int n, int32
     SendClock &clock = sendClock();
     const int h = pass.handle;
     const uint8_t ch = pass.channel;
-    qCDebug(logSend) << "hardSendLinMsg MsgNum=" << n;
+    qCDebug(logSend) << "LIN schedule loaded with" << n << "frames";
     int r = LIN_EX_MasterStopSch(h, ch);
     if (r != 0) {
-        qCDebug(logAdapter) << "LIN_EX_MasterStopSch ret=" << r;
+        qCWarning(logAdapter) << "Stopping the LIN schedule failed:" << r;
         recover(r);
         return false;
     }
     r = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
     if (r < 0) {
-        qCDebug(logAdapter) << "LIN_EX_SlaveGetData ret = " << r;
+        qCWarning(logAdapter) << "Reading the LIN frames failed:" << r;
         recover(r);
         return false;
     }
     r = LIN_EX_MasterSetSchRunTimes(h, ch, runTimes);
     if (r != 0) {
-        qCDebug(logAdapter) << "LIN_EX_MasterSetSchRunTimes ret=" << r;
+        qCWarning(logAdapter) << "Setting the LIN schedule run count failed:" << r;
         recover(r);
         return false;
     }
     r = LIN_EX_MasterStartSch(h, ch, items, uint32_t(n));
     if (r != 0) {
-        qCDebug(logAdapter) << "LIN_EX_MasterStartSch ret=" << r;
+        qCWarning(logAdapter) << "Starting the LIN schedule failed:" << r;
         recover(r);
         return false;
     }
@@ -536,7 +536,7 @@ bool ThreadSendLINListData::hardSendLinMsg(const LIN_EX_MSG *items, int n, int32
         sleepUntil(clock.nowUs() + kPollUs);
         const int got = LIN_EX_SlaveGetDataEx(h, ch, rxBuf, kRxRecords);
         if (got < 0) {
-            qWarning() << "LIN_EX_SlaveGetData ret = " << got;
+            qCWarning(logAdapter) << "Reading the LIN frames failed:" << got;
             if (!recover(PODLINK_ERR_IO))
                 return false;
         } else if (got > 0) {
@@ -546,7 +546,7 @@ bool ThreadSendLINListData::hardSendLinMsg(const LIN_EX_MSG *items, int n, int32
             LIN_EX_MSG current;
             if (LIN_EX_MasterReadSch(h, ch, &current) <= 0) {
                 updateData = true;
-                qWarning() << "LIN Sch Stoped";
+                qCWarning(logAdapter) << "The LIN schedule stopped before all frames were sent";
                 return false;
             }
             if (LIN_EX_MasterGetSchState(h, ch) <= 0) {

@@ -280,7 +280,6 @@ int DialogPWM::getPWMChannelNum(const QString &model)
 
 ChannelBoxRefill::Outcome DialogPWM::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    qCDebug(logWindow) << "DevStateList.length = " << list.size();
     const ChannelEntries items = PwmChannelBox::entries(list, PwmModel::Use::Output);
     // An output on a channel that is gone stops as the stop button stops
     // it, before the box names another one.
@@ -406,9 +405,9 @@ void DialogPWM::on_pushButtonStart_clicked()
         config.Pulse[i] = t.pulse;
     }
     config.ChannelMask = PWMChMask;
-    qCDebug(logWindow).noquote() << QStringLiteral("PWMChMask=%1").arg(PWMChMask, 2, 16, QLatin1Char('0')).toUpper();
-    qCDebug(logWindow) << "MCUPWMFrequency=" << MCUPWMFrequency << " Precision=" << config.Precision[0]
-             << " Pulse=" << config.Pulse[0] << (t.fellBack ? "(smaller precision)" : "");
+    qCDebug(logWindow).noquote() << QStringLiteral("PWM output on channels %1:").arg(PWMChMask, 2, 16, QLatin1Char('0')).toUpper()
+                                 << "clock" << MCUPWMFrequency << "precision" << config.Precision[0]
+                                 << "pulse" << config.Pulse[0] << (t.fellBack ? "(smaller precision)" : "");
     const uint16_t phase = uint16_t(spinBoxPhase->value() * t.precision / 100);
     const QString model = CurrentDevState.ModelName;
     if (model == QLatin1String("KQV0503"))
@@ -420,7 +419,7 @@ void DialogPWM::on_pushButtonStart_clicked()
     applySupply();
     int r = PWM_Configure(handle, &config);
     if (r != 0) {
-        qCDebug(logAdapter) << "PWM_Configure ret =" << r;
+        qCWarning(logAdapter) << "Configuring the PWM output failed:" << r;
         Prompter::warning(this, tr("警告"), tr("配置设备失败！"));
         return;
     }
@@ -428,7 +427,7 @@ void DialogPWM::on_pushButtonStart_clicked()
     const int runTime = spinBoxPulsesTime->value();
     r = PWM_StartOutput(handle, PWMChMask, uint32_t(runTime));
     if (r != 0) {
-        qCDebug(logAdapter) << "PWM_StartOutput ret =" << r;
+        qCWarning(logAdapter) << "Starting the PWM output failed:" << r;
         Prompter::warning(this, tr("警告"), tr("启动PWM失败！"));
         return;
     }
@@ -484,7 +483,7 @@ void DialogPWM::valueChanged(double)
             const int rd = PWM_SetDuty(m_runHandle, m_runMask, pulses);
             const int rf = PWM_SetFrequency(m_runHandle, m_runMask, prescalers, precisions);
             if (rd < 0 || rf < 0) {
-                qCDebug(logAdapter) << "PWM_SetDuty ret =" << rd << "PWM_SetFrequency ret =" << rf;
+                qCWarning(logAdapter) << "Changing the PWM output failed: duty" << rd << "frequency" << rf;
                 refused = true;
             }
         }
@@ -530,13 +529,11 @@ void DialogPWM::on_checkBoxEnRPU_clicked(bool checked)
 
 void DialogPWM::on_spinBoxPulsesNum_valueChanged(int arg1)
 {
-    qCDebug(logWindow) << "spinBoxPulsesNum arg = " << arg1;
     spinBoxPulsesTime->setValue(PwmTiming::timeForPulses(arg1, spinBoxFrequency->value()));
 }
 
 void DialogPWM::on_spinBoxPulsesTime_valueChanged(int arg1)
 {
-    qCDebug(logWindow) << "spinBoxPulsesTime arg = " << arg1;
     spinBoxPulsesNum->setValue(PwmTiming::pulsesForTime(arg1, spinBoxFrequency->value()));
 }
 

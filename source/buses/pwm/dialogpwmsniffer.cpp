@@ -180,7 +180,6 @@ int DialogPWMSniffer::timePrecision() const
 
 ChannelBoxRefill::Outcome DialogPWMSniffer::addDevChannelItems(const QList<DEV_STATE> &list)
 {
-    qCDebug(logWindow) << "DevStateList.length = " << list.size();
     const ChannelEntries items = PwmChannelBox::entries(list, PwmModel::Use::Capture);
     // A capture on a channel that is gone ends as the stop button ends it,
     // before the box names another one.
@@ -198,7 +197,7 @@ void DialogPWMSniffer::getCurrentDev(const QString &text)
     PwmModel::deviceOf(DevStateList, e, &CurrentDevState);
     if (e.valid && e.kind == PwmModel::Entry::Lin) {
         PWMIndex = e.number - 1;
-        qCDebug(logWindow) << "PWMSnifferIndex = " << PWMIndex;
+        qCDebug(logWindow) << "PWM capture channel" << PWMIndex + 1 << "chosen";
     }
 }
 
@@ -237,7 +236,7 @@ void DialogPWMSniffer::on_comboBoxVbat_currentIndexChanged(int index)
     if (!e.valid || e.kind != PwmModel::Entry::Lin)
         return;
     const int ch = e.number - 1;
-    qCDebug(logWindow) << "LIN ch=" << ch;
+    qCDebug(logWindow) << "Interface voltage set on LIN channel" << ch + 1;
     LIN_EX_SetVbatOut(CurrentDevState.DevHandle, uint8_t(ch), uint8_t(index));
 }
 
@@ -246,7 +245,6 @@ void DialogPWMSniffer::on_comboBoxVbat_currentIndexChanged(int index)
 void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
 {
     const int handle = CurrentDevState.DevHandle;
-    qCDebug(logWindow) << "PWMIndex = " << PWMIndex;
     if (isCapturing()) {
         stopCapture();
         return;
@@ -258,13 +256,13 @@ void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
     const int step = timePrecision();
     int r = LIN_EX_SetVbatOut(handle, uint8_t(PWMIndex), uint8_t(comboBoxVbat->currentIndex()));
     if (r != 0) {
-        qCDebug(logAdapter) << "LIN_EX_SetVbatOut ret =" << r;
+        qCWarning(logAdapter) << "Setting the interface voltage failed:" << r;
         Prompter::warning(this, tr("警告"), tr("设置接口电压失败（返回值%1），没有开始探测！").arg(r));
         return;
     }
     r = PWM_StartCapture(handle, uint8_t(PWMIndex), uint8_t(step));
     if (r != 0) {
-        qCDebug(logAdapter) << "PWM_StartCapture ret =" << r;
+        qCWarning(logAdapter) << "Starting the PWM capture failed:" << r;
         Prompter::warning(this, tr("警告"), tr("启动PWM探测失败（返回值%1）！").arg(r));
         return;
     }
@@ -284,7 +282,7 @@ void DialogPWMSniffer::stopCapture()
     // The worker ends first: no read follows the adapter's stop, and what it
     // read by then is shown and saved.
     if (!stopWorker())
-        qWarning() << "PWM capture: the reading thread did not end in time";
+        qCWarning(logWindow) << "PWM capture: the reading thread did not end in time";
     m_drawTimer.stop();
     m_capturing = false;
     takeReadings();
@@ -454,13 +452,13 @@ void DialogPWMSniffer::workerFailed()
         std::swap(sampleFailure, m_shared->sampleFailure);
     }
     if (sampleFailure != 0 && isSaving()) {
-        qCDebug(logAdapter) << "PWM_ReadCaptureSamples ret =" << sampleFailure;
+        qCWarning(logAdapter) << "Reading the PWM capture samples failed:" << sampleFailure;
         takeReadings();
         stopSaving(false);
         Prompter::warning(this, tr("警告"), tr("读取PWM探测数据失败（返回值%1），保存已停止！").arg(sampleFailure));
     }
     if (readFailure != 0 && isCapturing()) {
-        qCDebug(logAdapter) << "PWM_ReadCapture ret =" << readFailure;
+        qCWarning(logAdapter) << "Reading the PWM capture failed:" << readFailure;
         stopCapture();
         if (deviceLost && DeviceRecovery::lossShown(m_capHandle)) {
             // The device dock shows the loss: no box of the window's own.

@@ -179,7 +179,6 @@ void writeGeneral(Writer &w, const UDS_BOOT_PARA &s)
 void writeSecurity(Writer &w, const UDS_BOOT_PARA &s)
 {
     const UDS_DATA &d = s.UDSData;
-    qCDebug(logEngine).noquote() << "level = " << s.SecurityLevel;
     w.add("desc", d.Name);
     w.add("dll", asWritten(s.GenerateKeyFile, s.Origin.keyFile, s.Origin.keyFileResolved));
     w.add("optional", s.ExSeed);
@@ -194,7 +193,6 @@ void writeSecurity(Writer &w, const UDS_BOOT_PARA &s)
 void writeDownload(Writer &w, const UDS_BOOT_PARA &s)
 {
     const UDSTxFilePara &t = s.TxFilePara;
-    qCDebug(logEngine).noquote() << "UDSBootPara.TxFilePara.EraseResp=" << t.EraseResp;
     w.add("desc", s.UDSData.Name);
     w.add("file", asWritten(t.AppFileName, s.Origin.appFile, s.Origin.appFileResolved));
     w.add("crc_type", t.Crc.name);
@@ -248,7 +246,6 @@ void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool
         s.ServiceID = readHexByte(v);
         d.ReqData.append(char(s.ServiceID));
         haveSid = true;
-        qCDebug(logEngine).noquote() << "UDSBootPara.ServiceID=" << s.ServiceID;
     } else if (key == QLatin1String("data")) {
         d.ReqData.append(readBytes(v));
     } else if (key == QLatin1String("suppress_response")) {
@@ -331,7 +328,6 @@ void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         if (t.MemType == 0)
             t.MemType = 1;
     } else if (key == QLatin1String("sub_sid")) {
-        qCDebug(logEngine).noquote() << "UDSBootPara.SubService=" << v;
         s.UDSData.ReqData.append(char(readHexByte(v.section(QLatin1String(" - "), 0, 0))));
     } else if (key == QLatin1String("addresssize")) {
         t.AddrSize = uint8_t(readDecimal(v));
@@ -685,7 +681,6 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
         ++index;
         const QDomElement item = n.toElement();
         const QString type = item.attribute(QStringLiteral("type"));
-        qCDebug(logEngine).noquote() << "node.nodeName = " << item.nodeName();
         if (!known.contains(type)) {
             // Only a step element of a kind this program does not know is
             // reported; other elements are not steps.
@@ -712,7 +707,6 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
             } else if (type == QLatin1String("security")) {
                 readSecurityKey(s, key, value, ctx);
             } else if (type == QLatin1String("download")) {
-                qCDebug(logEngine).noquote() << "childNodes.nodeName" << key << "----->" << value;
                 readDownloadKey(s, key, value, ctx);
             } else if (key == QLatin1String("desc")) {
                 s.UDSData.Name = value;

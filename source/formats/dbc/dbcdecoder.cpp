@@ -2,6 +2,7 @@
 
 #include "dbccoding.h"
 #include "dbcparser.h"
+#include "logfile.h"
 
 #include <QDebug>
 #include <QFile>
@@ -131,12 +132,12 @@ void DBCDecoder::logProblems() const
 {
     for (const Problem &p : Problems) {
         if (p.line > 0)
-            qWarning().noquote() << QStringLiteral("DBC file %1, line %2: %3").arg(FileName).arg(p.line).arg(p.text);
+            qCWarning(logData).noquote() << QStringLiteral("DBC file %1, line %2: %3").arg(FileName).arg(p.line).arg(p.text);
         else
-            qWarning().noquote() << QStringLiteral("DBC file %1: %2").arg(FileName, p.text);
+            qCWarning(logData).noquote() << QStringLiteral("DBC file %1: %2").arg(FileName, p.text);
     }
     if (ProblemCount > Problems.size())
-        qWarning().noquote() << QStringLiteral("DBC file %1: %2 further problems not listed")
+        qCWarning(logData).noquote() << QStringLiteral("DBC file %1: %2 further problems not listed")
                                     .arg(FileName)
                                     .arg(ProblemCount - Problems.size());
 }

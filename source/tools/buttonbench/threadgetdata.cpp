@@ -51,7 +51,8 @@ void Qz8wPoll::begin()
     LIN_EX_SetVbatOut(m_handle, c, 1);
     LIN_EX_MasterSetSchRunTimes(m_handle, c, -1);
     const int ret = LIN_EX_MasterStartSch(m_handle, c, m_sch, 2);
-    qCDebug(logAdapter).noquote() << "ret =" << ret;
+    if (ret != 0)
+        qCWarning(logAdapter) << "Starting the button bench LIN schedule failed:" << ret;
 }
 
 QList<LIN_EX_MSG> Qz8wPoll::pass(QList<KeyEvent> *events, int *readResult)

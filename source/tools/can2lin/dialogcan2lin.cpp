@@ -497,7 +497,7 @@ void DialogCAN2LIN::saveListToFile(const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(img) != img.size() || !f.commit())
-        qWarning() << "keeping the CAN to LIN table in" << path << "failed:" << f.errorString();
+        qCWarning(logData) << "keeping the CAN to LIN table in" << path << "failed:" << f.errorString();
 }
 
 void DialogCAN2LIN::keepTable(const QString &path)
@@ -507,7 +507,7 @@ void DialogCAN2LIN::keepTable(const QString &path)
         return;
     }
     if (m_edited)
-        qWarning() << "the CAN to LIN table was changed with no CAN and LIN channel started: it cannot be"
+        qCWarning(logData) << "the CAN to LIN table was changed with no CAN and LIN channel started: it cannot be"
                    << "encoded, and" << path << "keeps the last table";
     if (m_keptImage.isEmpty())
         return;
@@ -518,7 +518,7 @@ void DialogCAN2LIN::keepTable(const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(m_keptImage) != m_keptImage.size() || !f.commit())
-        qWarning() << "keeping the CAN to LIN table in" << path << "failed:" << f.errorString();
+        qCWarning(logData) << "keeping the CAN to LIN table in" << path << "failed:" << f.errorString();
 }
 
 void DialogCAN2LIN::loadListFromFile(const QString &path)
@@ -550,7 +550,6 @@ void DialogCAN2LIN::on_pushButtonConvertOnline_clicked()
         return;
     auto *thread = new ThreadCAN2LIN(m_canDev, m_linDev, m_canIndex, m_linIndex, m_head, m_rules);
     thread->setReconnect(DeviceService::RetryConnectDev);
-    qCDebug(logWindow) << "sizeof(pThreadCAN2LIN->CAN2LINTime) = " << int(sizeof(int) * ThreadCAN2LIN::kRules);
     emit setCANGetDataPauseFlag(m_canDev.DevHandle, m_canIndex, true);
     if (!m_linDev.LINConfig[m_linIndex].MasterMode)
         emit setLINGetDataPauseFlag(m_linDev.DevHandle, m_linIndex, true);

@@ -266,7 +266,6 @@ ChannelEntries DialogCanRelay::relayEntries(const QList<DEV_STATE> &list)
 
 void DialogCanRelay::getCurrentDev()
 {
-    qCDebug(logWindow) << "getCurrentDev = " << m_devBox->currentText();
     ToolChannel tc;
     if (!selectedToolChannel(m_devBox, &tc))
         return;
@@ -394,8 +393,8 @@ QList<CAN_RELAY_DATA> DialogCanRelay::getCANRelayDataFromTable() const
         bool ok = false;
         const uint period = row.value(Period).trimmed().toUInt(&ok, 10);
         r.PeriodMs = ok ? period : 0;
-        qCDebug(logWindow) << "dataTemp.DataType = " << r.DataType << "dataTemp.ConvertType = " << r.ConvertType
-                 << "dataTemp.PeriodMs = " << r.PeriodMs;
+        qCDebug(logWindow) << "Relay rule read: data type" << r.DataType << "conversion" << r.ConvertType
+                           << "period" << r.PeriodMs << "ms";
         out << r;
     }
     return out;
@@ -490,7 +489,7 @@ int DialogCanRelay::setAdapterRelay(const DEV_STATE &dev, unsigned char code)
 {
     const int r = dev.CANFDSupport ? CANFD_SetRelay(dev.DevHandle, code) : CAN_SetRelay(dev.DevHandle, code);
     if (r != 0)
-        qCDebug(logAdapter) << "ret = " << r;
+        qCWarning(logAdapter) << "Switching the relay failed:" << r;
     else
         AdapterWork::noteRelay(dev.DevHandle, code);
     return r;
@@ -614,10 +613,10 @@ bool DialogCanRelay::stopRelay(bool deviceGone)
         emit setCANGetDataPauseFlag(m_runDev.DevHandle, 0, false);
         emit setCANGetDataPauseFlag(m_runDev.DevHandle, 1, false);
     } else if (setAdapterRelay(m_runDev, 0) != 0) {
-        qWarning() << "the adapter" << Qt::hex << m_runDev.DevHandle << "refused to switch its relay off";
+        qCWarning(logAdapter) << "the adapter" << Qt::hex << m_runDev.DevHandle << "refused to switch its relay off";
         if (deviceGone) {
             // Nothing to show it on: the program's end tries again.
-            qWarning() << "the adapter" << Qt::hex << m_runDev.DevHandle << "is gone; its relay is no longer shown";
+            qCWarning(logAdapter) << "the adapter" << Qt::hex << m_runDev.DevHandle << "is gone; its relay is no longer shown";
         } else {
             Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));
             return false;

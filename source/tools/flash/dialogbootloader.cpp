@@ -252,7 +252,7 @@ void DialogBootloader::on_comboBoxDevHandle_currentTextChanged(QString text)
     const int handle = currentHandle();
     showSentRow(handle);
     const DEV_STATE made = recordOf(handle);
-    qCDebug(logWindow) << "model =" << made.ModelName;
+    qCDebug(logWindow) << "Programming adapter added:" << made.ModelName;
     if (!devStateList.contains(made))
         devStateList.append(made);
     ScanFirmwareFiles(devStateList.at(devStateList.indexOf(made)));

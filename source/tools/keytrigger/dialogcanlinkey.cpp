@@ -398,7 +398,6 @@ void DialogCANLINKey::on_pushButtonOnlineCtrl_clicked()
 
 void DialogCANLINKey::dataTypeChanged(int row)
 {
-    qCDebug(logWindow) << "dataTypeChanged row = " << row;
     QComboBox *type = comboAt(tableWidget, row, SType);
     QComboBox *channel = comboAt(tableWidget, row, SChannel);
     QTableWidgetItem *file = tableWidget->item(row, SFile);
@@ -420,7 +419,6 @@ void DialogCANLINKey::dataTypeChanged(int row)
 
 void DialogCANLINKey::mulKeyDataTypeChanged(int row)
 {
-    qCDebug(logWindow) << "dataTypeChanged row = " << row;
     QComboBox *type = comboAt(tableWidgetMulKey, row, CType);
     QComboBox *channel = comboAt(tableWidgetMulKey, row, CChannel);
     QTableWidgetItem *file = tableWidgetMulKey->item(row, CFile);
@@ -533,7 +531,7 @@ KeyImage::SlotFrames readFrames(QWidget *parent, bool lin, const QString &path, 
     *refused = !r.ok();
     if (*refused) {
         const QString text = KeyListFrames::refusal(r, path, limit);
-        qWarning().noquote() << "key list file refused:" << text;
+        qCWarning(logData).noquote() << "key list file refused:" << text;
         Prompter::warning(parent, DialogCANLINKey::tr("警告"), text);
         return f;
     }
@@ -551,10 +549,6 @@ bool empty(const KeyImage::SlotFrames &f)
 
 QByteArray DialogCANLINKey::buildSingleImage()
 {
-    qCDebug(logAdapter) << "OFFLINE_CAN_DATA = " << sizeof(OFFLINE_CAN_DATA);
-    qCDebug(logAdapter) << "OFFLINE_LIN_DATA = " << sizeof(OFFLINE_LIN_DATA);
-    qCDebug(logAdapter) << "OFFLINE_KEY_CAN_LIN = " << sizeof(OFFLINE_KEY_CAN_LIN);
-    qCDebug(logAdapter) << "OFFLINE_TYPE_HEAD = " << sizeof(OFFLINE_TYPE_HEAD);
     OFFLINE_KEY_CAN_LIN keys = {};
     QList<int> order;
     QList<KeyImage::SlotFrames> frames;
@@ -572,7 +566,6 @@ QByteArray DialogCANLINKey::buildSingleImage()
         if (!channelsStarted(channels))
             return {};
         const int k = comboAt(tableWidget, row, SPin)->currentIndex();
-        qCDebug(logWindow) << "PinIndex = " << k;
         if (k < 0 || k >= KeyImage::kSlots)
             continue;
         if (keys.KeyMask >> k & 1) {
@@ -650,10 +643,6 @@ void DialogCANLINKey::on_pushButtonWrite_clicked()
 
 KeyImage::Combination DialogCANLINKey::buildCombinationImage()
 {
-    qCDebug(logAdapter) << "OFFLINE_CAN_DATA = " << sizeof(OFFLINE_CAN_DATA);
-    qCDebug(logAdapter) << "OFFLINE_LIN_DATA = " << sizeof(OFFLINE_LIN_DATA);
-    qCDebug(logAdapter) << "OFFLINE_KEY_CAN_LIN = " << sizeof(OFFLINE_KEY_CAN_LIN);
-    qCDebug(logAdapter) << "OFFLINE_TYPE_HEAD = " << sizeof(OFFLINE_TYPE_HEAD);
     OFFLINE_KEY_CAN_LIN keys = {};
     for (int i = 7; i >= 0; --i) {
         if (!m_keyBoxes[i]->isEnabled())
@@ -782,7 +771,7 @@ bool DialogCANLINKey::readHead(uint32_t type, OFFLINE_KEY_CAN_LIN *keys)
     }
     // Counts or places no writer makes: the read went wrong.
     if (!KeyImage::parseKeys(bytes, type, keys)) {
-        qWarning() << "key image read back with impossible frame counts or offsets";
+        qCWarning(logAdapter) << "key image read back with impossible frame counts or offsets";
         Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
         return false;
     }
@@ -798,7 +787,7 @@ QString DialogCANLINKey::writeListFile(bool lin, const QByteArray &bytes, int co
     const bool ok = lin ? KeyListFrames::writeLin(path, KeyImage::linRecords(bytes, count), &error)
                         : KeyListFrames::writeCan(path, KeyImage::canRecords(bytes, count), &error);
     if (!ok) {
-        qWarning().noquote() << "cannot write" << path << error;
+        qCWarning(logData).noquote() << "cannot write" << path << error;
         Prompter::warning(this, tr("警告"), tr("无法写入文件：%1").arg(path));
         return QString();
     }

@@ -102,7 +102,7 @@ DialogSerialTest::DialogSerialTest(QWidget *parent) : WorkDialog(parent)
     m_closeBound.setSingleShot(true);
     m_closeBound.setInterval(3000);
     connect(&m_closeBound, &QTimer::timeout, this, [this] {
-        qWarning() << "serial test: the adapter did not answer the stops in time; the window closes regardless";
+        qCWarning(logAdapter) << "serial test: the adapter did not answer the stops in time; the window closes regardless";
         finishClosing();
     });
     refresh();
@@ -494,7 +494,7 @@ void DialogSerialTest::saveLog(Page page)
         text += QLatin1Char('\n');
     const QByteArray bytes = text.toUtf8();
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write(bytes) != bytes.size() || !f.commit()) {
-        qWarning().noquote() << "serial test log not saved:" << file << f.errorString();
+        qCWarning(logData).noquote() << "serial test log not saved:" << file << f.errorString();
         Prompter::warning(this, tr("警告"),
                           tr("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(file), f.errorString()));
     }
@@ -649,7 +649,7 @@ void DialogSerialTest::sendOutputUpdate()
 
 void DialogSerialTest::outputNotApplied()
 {
-    qWarning().noquote() << "serial test: the output's new values were not applied; the form shows the adapter's";
+    qCWarning(logWindow).noquote() << "serial test: the output's new values were not applied; the form shows the adapter's";
     appendMark(textBrowserPWMOut, tr("[未应用，已恢复为适配器的设置]"), QColor(255, 0, 0));
     {
         // All values first, then one refresh: no half-restored form is sent.
@@ -672,7 +672,7 @@ void DialogSerialTest::finishClosing()
     m_closing = false;
     m_closeBound.stop();
     if (m_outputRunning) {
-        qWarning() << "serial test: the adapter did not confirm the output's stop";
+        qCWarning(logAdapter) << "serial test: the adapter did not confirm the output's stop";
         m_outputRunning = false;
         pushButtonPWMOutStart->setText(tr("输出PWM"));
         updateWorkLock(false, kOutputBoxes);

@@ -36,7 +36,7 @@ DialogCANUDS::DialogCANUDS(QList<DEV_STATE> DevStateList, QWidget *parent)
     ui->setupUi(this);
     // The addresses and buttons wrap onto a second line in a narrow window.
     FlowLayout::wrap(ui->horizontalLayout);
-    qCDebug(logWindow).noquote() << "ConfigFilePath = " << configDir;
+    qCDebug(logWindow).noquote() << "CAN UDS settings kept in" << configDir;
     m_constructed = false;
 
     m_settings = openSettings();

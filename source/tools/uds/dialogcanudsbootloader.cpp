@@ -248,7 +248,6 @@ void DialogCANUDSBootloader::initCmdTable()
 
 void DialogCANUDSBootloader::addUDSParaToList(const UDS_BOOT_PARA &para)
 {
-    qCDebug(logWindow).noquote() << "currentRow = " << ui->tableWidgetBootCmdList->rowCount();
     UdsFlowTable::addStep(ui->tableWidgetBootCmdList, para);
     m_steps.append(para);
 }
@@ -384,7 +383,7 @@ void DialogCANUDSBootloader::on_UdsResult(int DevHandle, char CANIndex, int Serv
 {
     if (DevHandle != m_device.DevHandle || CANIndex != m_canIndex)
         return;
-    qCDebug(logWindow).noquote() << "ServiceIndex=" << ServiceIndex << "  Status=" << int(Status);
+    qCDebug(logWindow).noquote() << "UDS step" << ServiceIndex << "reported status" << int(Status);
     const UdsFlowTable::Report r =
         UdsFlowTable::applyReport(ui->tableWidgetBootCmdList, m_runCounter, ServiceIndex, Status, InfoStr);
     switch (r.kind) {

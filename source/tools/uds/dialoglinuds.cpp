@@ -97,7 +97,7 @@ DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : Wor
     m_tabs->setObjectName(QStringLiteral("tabWidget"));
     column->addWidget(m_tabs);
 
-    qCDebug(logWindow).noquote() << "ConfigFilePath = " << configDir;
+    qCDebug(logWindow).noquote() << "LIN UDS settings kept in" << configDir;
     m_settings = openSettings();
     LINUDSSettings::load(*m_settings, &m_setting);
     m_nad->setValue(m_setting.NAD);
@@ -142,7 +142,7 @@ void DialogLINUDS::getCurrentDev(const QString &text)
     int channel = 0;
     if (!m_console || !LinUdsChannels::chosen(m_devStateList, m_devChannel, &dev, &channel))
         return;
-    qCDebug(logWindow).noquote() << "DevTypeStr = " << dev.ModelName;
+    qCDebug(logWindow).noquote() << "LIN UDS on a" << dev.ModelName;
     m_console->setDevChannel(dev, channel);
 }
 

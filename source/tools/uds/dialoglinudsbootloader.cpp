@@ -208,7 +208,6 @@ void DialogLINUDSBootloader::initTableHeader()
 
 void DialogLINUDSBootloader::addUDSParaToList(const UDS_BOOT_PARA &para)
 {
-    qCDebug(logWindow).noquote() << "currentRow = " << m_table->rowCount();
     UdsFlowTable::addStep(m_table, para);
     m_steps.append(para);
 }

@@ -68,7 +68,7 @@ bool refusedPdu(QWidget *parent, const QString &text, int row = -1)
     const QString refusal = HexField::refusal(text, row);
     if (refusal.isEmpty())
         return false;
-    qWarning().noquote() << "LIN UDS send refused:" << refusal;
+    qCWarning(logSend).noquote() << "LIN UDS send refused:" << refusal;
     Prompter::warning(parent, FormLINUDS::tr("警告"), refusal);
     return true;
 }
@@ -274,7 +274,7 @@ void FormLINUDS::buildListMenu()
 
 void FormLINUDS::ReadUDSServiceToList(QStandardItemModel *model)
 {
-    qCDebug(logWindow).noquote() << "udsServeFile=" << UdsServiceCatalogue::defaultPath();
+    qCDebug(logWindow).noquote() << "Reading the UDS services from" << UdsServiceCatalogue::defaultPath();
     UdsServiceCatalogue::readToModel(model, UdsServiceCatalogue::defaultPath());
 }
 
@@ -371,7 +371,7 @@ bool FormLINUDS::saveListFile(const QString &path)
     QString error;
     if (LinUdsListFile::save(path, 2, tableRows(), &error))
         return true;
-    qWarning().noquote() << "LIN UDS list not written:" << path << error;
+    qCWarning(logData).noquote() << "LIN UDS list not written:" << path << error;
     return false;
 }
 
@@ -381,7 +381,7 @@ void FormLINUDS::openListFile(const QString &path)
     if (c.status == LinUdsListFile::Status::CannotOpen)
         return;
     if (c.status == LinUdsListFile::Status::TooLarge) {
-        qWarning().noquote() << "LIN UDS list too large:" << path;
+        qCWarning(logData).noquote() << "LIN UDS list too large:" << path;
         Prompter::warning(this, tr("警告"),
                           tr("文件过大（超过 %1 MB），不是列表文件：%2")
                               .arg(LinUdsListFile::MaxFileBytes >> 20)
@@ -390,7 +390,7 @@ void FormLINUDS::openListFile(const QString &path)
     }
     if (c.status != LinUdsListFile::Status::Ok) {
         const QString text = FileLineErrors::wrongFormat(path, c.reason);
-        qWarning().noquote() << "LIN UDS list refused:" << text;
+        qCWarning(logData).noquote() << "LIN UDS list refused:" << text;
         Prompter::warning(this, tr("警告"), text);
         return;
     }
@@ -405,7 +405,7 @@ void FormLINUDS::openListFile(const QString &path)
     // The rows that could not be read, with their lines; the others are in.
     if (!c.errors.isEmpty()) {
         const QString text = FileLineErrors::report(path, c.errors);
-        qWarning().noquote() << "LIN UDS list lines refused:" << text;
+        qCWarning(logData).noquote() << "LIN UDS list lines refused:" << text;
         Prompter::warning(this, tr("警告"), text);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "fitcontents.h"
+#include "logfile.h"
 #include "prompter.h"
 
 #include <QDebug>
@@ -101,7 +102,7 @@ std::unique_ptr<QSettings> ShowWindowRegistry::openLayout(const QString &fileNam
     std::unique_ptr<QSettings> settings = openSettings(fileName);
     if (settings->status() == QSettings::NoError && isReadableIniFile(settings->fileName()))
         return settings;
-    qWarning().noquote() << "window layout file cannot be read, it is left as it is:" << settings->fileName();
+    qCWarning(logData).noquote() << "window layout file cannot be read, it is left as it is:" << settings->fileName();
     if (!m_layoutWarned) {
         m_layoutWarned = true;
         Prompter::warning(m_owner, tr("警告"),

@@ -1,4 +1,5 @@
 #include "onlineconversionpart.h"
+#include "logfile.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -54,7 +55,7 @@ void OnlineConversionPart::stopThread(const char *what)
     m_stop();
     // A pass sleeps 1 ms and a reconnect wait ends on stop: a short join.
     if (!m_thread->wait(5000))
-        qWarning() << what << "did not end in time";
+        qCWarning(logSend) << what << "did not end in time";
     delete m_thread;
     m_thread = nullptr;
     m_stop = nullptr;

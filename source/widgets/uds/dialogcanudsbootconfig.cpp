@@ -160,7 +160,7 @@ QString DialogCANUDSBootConfig::writeBack(QWidget *owner, const QList<UDS_BOOT_P
         return QString();
     QString error;
     if (!saveUDSBootParaToFile(steps, target, &error)) {
-        qWarning().noquote() << "Flow not written back to" << target << error;
+        qCWarning(logData).noquote() << "Flow not written back to" << target << error;
         Prompter::warning(owner, tr("警告"), tr("流程文件保存失败：%1").arg(target) + QStringLiteral("\n") + error);
         return QString();
     }
@@ -338,7 +338,6 @@ void DialogCANUDSBootConfig::showCurrentService(const UDS_BOOT_PARA &stored)
     case UdsStep::Security: {
         auto *page = new FormCANUDSSecureAccess(para);
         page->setSecurityLevel(para.SecurityLevel);
-        qCDebug(logWindow).noquote() << "UDSBootPara.SecurityLevel=" << para.SecurityLevel;
         form = page;
         break;
     }
@@ -390,7 +389,6 @@ void DialogCANUDSBootConfig::addUDSParaToList(const UDS_BOOT_PARA &para)
     QTableWidget *t = ui->tableWidgetBootCmdList;
     const int current = t->currentRow();
     const int row = current >= 1 ? current + 1 : t->rowCount();
-    qCDebug(logWindow).noquote() << "currentRow = " << row;
     t->insertRow(row);
     const QString parameter = para.Problem.isEmpty() ? UdsStepText::parameterText(para, false) : para.Problem;
     setRowTexts(row, UdsStepText::shownName(para.UDSData.Name), parameter);
@@ -400,7 +398,6 @@ void DialogCANUDSBootConfig::addUDSParaToList(const UDS_BOOT_PARA &para)
 
 void DialogCANUDSBootConfig::on_tableWidgetBootCmdList_clicked(const QModelIndex &index)
 {
-    qCDebug(logWindow).noquote() << "row = " << index.row();
     if (index.row() < UDSBootParaList.size())
         showCurrentService(UDSBootParaList.at(index.row()));
 }
@@ -409,12 +406,12 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
 {
     QLayoutItem *item = ui->verticalLayoutServicePara->itemAt(0);
     if (!item) {
-        qCDebug(logWindow).noquote() << "child is null";
+        qCDebug(logWindow).noquote() << "No step form is shown";
         return;
     }
     QWidget *form = item->widget();
     if (!form) {
-        qCDebug(logWindow).noquote() << "child->widget is null";
+        qCDebug(logWindow).noquote() << "The step form is missing";
         return;
     }
     // Byte fields that are no hex bytes are refused, with the part and its
@@ -427,7 +424,7 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
     else if (auto *f = qobject_cast<FormCANUDSRequest *>(form))
         refusal = f->hexRefusal();
     if (!refusal.isEmpty()) {
-        qWarning().noquote() << "UDS step refused:" << refusal;
+        qCWarning(logWindow).noquote() << "UDS step refused:" << refusal;
         Prompter::warning(this, tr("警告"), refusal);
         return;
     }
@@ -478,7 +475,7 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
     setRowTexts(row, UdsStepText::shownName(step.UDSData.Name), UdsStepText::parameterText(step, true));
     markProblem(row, false);
     UDSBootParaList[row] = step;
-    qCDebug(logWindow).noquote() << "UDSBootPara.SubService=" << step.SubService << "SecurityLevel= " << step.SecurityLevel;
+    qCDebug(logWindow).noquote() << "UDS step changed: sub-function" << step.SubService << "security level" << step.SecurityLevel;
 }
 
 void DialogCANUDSBootConfig::insertDelayOrPause(uint8_t serviceId)

@@ -200,7 +200,6 @@ void FormCANUDSDownloadFile::ShowFileInfo(UDSTxFilePara &para)
     clearBlockBoxes();
     const int memType = ui->comboBoxMemType->currentText().toInt();
     const QFileInfo info(para.AppFileName);
-    qCDebug(logWindow).noquote() << "fileSize=" << info.size();
     ImageFile::Result r;
     if (!info.isFile() || info.size() < 6) {
         r.error = ImageFile::Error::Unreadable;
@@ -213,7 +212,7 @@ void FormCANUDSDownloadFile::ShowFileInfo(UDSTxFilePara &para)
         }
         r = ImageFile::readImage(para.AppFileName, memType, start);
         if (format == ImageFile::Format::Hex)
-            qCDebug(logWindow).noquote() << "blockNum=" << r.blocks.size();
+            qCDebug(logWindow).noquote() << "Download file" << para.AppFileName << "read:" << info.size() << "bytes in" << r.blocks.size() << "blocks";
     }
     if (!r.ok()) {
         Prompter::warning(this, tr("警告"), tr("解析固件程序文件失败！") + QLatin1Char('\n') + ImageFile::errorText(r));
@@ -242,7 +241,6 @@ UDSTxFilePara FormCANUDSDownloadFile::getUDSTxFilePara()
     t.EraseMode = uint8_t(std::max(ui->comboBoxErase->currentIndex(), 0));
     t.BlockEnable.fill(0);
     for (int i = 0; i < m_blockBoxes.size() && i < UdsStep::MaxBlocks; ++i) {
-        qCDebug(logWindow).noquote() << "pCheckBox = " << m_blockBoxes[i]->text();
         t.BlockEnable[size_t(i)] = m_blockBoxes[i]->isChecked() ? 1 : 0;
     }
     t.Crc = m_crc;
@@ -253,10 +251,8 @@ UDSTxFilePara FormCANUDSDownloadFile::getUDSTxFilePara()
         t.CRCParaType1 += hexTextToBytes(ui->lineEditExitTranPara->text());
     t.CRCParaType2 = QByteArray(1, char(ui->spinBoxCRCSIDCheckType2->value()))
                      + hexTextToBytes(ui->lineEditCRCCheckTpye2Para->text());
-    qCDebug(logWindow).noquote() << "StrList2 = " << ui->lineEditCRCCheckTpye2Para->text();
     t.CRCParaType3 = QByteArray(1, char(ui->spinBoxCRCSIDCheckType3->value()))
                      + hexTextToBytes(ui->lineEditCRCCheckTpye3Para->text());
-    qCDebug(logWindow).noquote() << "StrList3 = " << ui->lineEditCRCCheckTpye3Para->text();
     if (t.EraseMode == 0)
         t.ErasePara.clear();
     else

@@ -74,7 +74,6 @@ void FormCANUDSSecureAccess::fillLevels()
 void FormCANUDSSecureAccess::on_comboBoxSubService_currentTextChanged(const QString &text)
 {
     m_subService = UdsStepText::subServiceByte(text);
-    qCDebug(logWindow).noquote() << "SubID = " << m_subService;
 }
 
 void FormCANUDSSecureAccess::on_comboBoxSecurityLevel_currentIndexChanged(int index)
@@ -88,7 +87,7 @@ QByteArray FormCANUDSSecureAccess::getPDU()
     m_pdu.append(char(m_serviceId));
     const uint8_t s = m_subService;
     m_pdu.append(char(s <= 1 ? 0x01 : (s & 1) ? s : s - 1));
-    qCDebug(logWindow).noquote() << "PDU = " << UdsStepText::byteListText(m_pdu);
+    qCDebug(logWindow).noquote() << "Security access request:" << UdsStepText::byteListText(m_pdu);
     m_securityLevel = ui->comboBoxSecurityLevel->currentIndex();
     return m_pdu;
 }

@@ -666,7 +666,7 @@ void TestCANDialogs::storedTimingOutOfRange()
     DEV_STATE d = makeDevice(kUsbFD, "KQV0503", true);
     d.CANFDConfig[0].NBT_BRP = 0;
     d.CANFDConfig[0].NBT_SEG1 = 0;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Stored nominal bit timing of CAN1 out of range: BRP=0 SEG1=0"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Stored nominal bit timing of CAN1 out of range \\(prescaler 0, segments 0/"));
     DialogDeviceSetting form(d, 0, nullptr);
     QCOMPARE(child<QSpinBox>(&form, "spinBoxBaudNBTBRP")->value(), 1);
     QCOMPARE(child<QSpinBox>(&form, "spinBoxBaudNBTSEG1")->value(), 2);
@@ -721,7 +721,7 @@ void TestCANDialogs::calculatorHandOff()
         table->setCurrentCell(0, 0);
         calc->on_pushButtonConfirm_clicked();
     });
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Bit timing out of range refused: BRP=1 SEG1=1 SEG2=1 SJW=1"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Bit timing out of range refused: prescaler 1, segments 1/1, jump width 1"));
     fd.on_pushButtonBaudrateCalculator_clicked();
     QCOMPARE(prompter.prompts().size(), 1);
     QCOMPARE(prompter.prompts().first().title, QStringLiteral("警告"));

@@ -27,7 +27,7 @@ bool refused(QWidget *page, const QString &refusal)
 {
     if (refusal.isEmpty())
         return false;
-    qWarning().noquote() << "CAN send refused:" << refusal;
+    qCWarning(logSend).noquote() << "CAN send refused:" << refusal;
     Prompter::warning(page, FormSendMsg::tr("警告"), refusal);
     return true;
 }
@@ -221,7 +221,6 @@ void FormSendMsg::listButtonSend(int row)
 {
     // A send goes out as the list is kept.
     flushTempSave();
-    qCDebug(logSend) << "row = " << row;
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (!m_rowsRunning.contains(row)) {
@@ -446,7 +445,7 @@ void FormSendMsg::on_sendError(int err)
     // ends this run as well: no box of its own.
     const auto *engine = qobject_cast<const Engine *>(sender());
     if (err != Engine::PartlyAccepted && engine && DeviceRecovery::lossShown(engine->devHandle())) {
-        qWarning() << "CAN send: the adapter was lost, the run ends";
+        qCWarning(logSend) << "CAN send: the adapter was lost, the run ends";
         return;
     }
     if (err == Engine::PartlyAccepted)

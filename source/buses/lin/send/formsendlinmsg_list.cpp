@@ -42,7 +42,7 @@ bool refused(QWidget *page, const QString &refusal)
 {
     if (refusal.isEmpty())
         return false;
-    qWarning().noquote() << "LIN send refused:" << refusal;
+    qCWarning(logSend).noquote() << "LIN send refused:" << refusal;
     Prompter::warning(page, FormSendLINMsg::tr("警告"), refusal);
     return true;
 }
@@ -392,7 +392,6 @@ void FormSendLINMsg::listButtonSend(int row)
 {
     // A send goes out as the list is kept.
     flushTempSave();
-    qCDebug(logSend) << "row = " << row;
     if (row < 0 || row >= m_model->rowCount())
         return;
     if (m_rowRunning != row) {
@@ -525,7 +524,7 @@ bool FormSendLINMsg::saveListFile(QString fileName, bool quiet)
     QString error;
     if (LinListFile::write(fileName, allRows(), true, &error))
         return true;
-    qWarning() << "saveListFile" << fileName << error;
+    qCWarning(logData) << "LIN send list not saved to" << fileName << error;
     if (!quiet)
         Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：%1").arg(fileName));
     return false;
@@ -541,7 +540,7 @@ bool FormSendLINMsg::showListFile(const QString &fileName, const LinListFile::Li
     if (list.status != ListFile::Status::Ok) {
         // The file and why: missing, unreadable, too large, its first line.
         const QString text = ListFile::refusal(fileName, list.status, list.reason);
-        qWarning().noquote() << "LIN list file not read:" << text;
+        qCWarning(logData).noquote() << "LIN list file not read:" << text;
         if (!quiet || (list.status == ListFile::Status::WrongMagic && QFileInfo::exists(fileName)))
             Prompter::warning(this, tr("警告"), text);
         return false;
@@ -551,7 +550,7 @@ bool FormSendLINMsg::showListFile(const QString &fileName, const LinListFile::Li
         Prompter::warning(this, tr("警告"), tr("列表最多%1行，多出的行没有载入。").arg(LinListFile::kMaxRows));
     if (!list.errors.isEmpty()) {
         const QString text = FileLineErrors::report(fileName, list.errors);
-        qWarning().noquote() << "LIN list file lines refused:" << text;
+        qCWarning(logData).noquote() << "LIN list file lines refused:" << text;
         Prompter::warning(this, tr("警告"), text);
     }
     return true;
@@ -617,7 +616,7 @@ void FormSendLINMsg::exportLINDataFile(QString fileName)
     QString error;
     if (!LinListFile::writeRaw(fileName, CurrentDevState.ModelName,
                                LinListFile::exportRecords(getSelectedSendMsgInfoList()), &error)) {
-        qWarning() << "exportLINDataFile" << fileName << error;
+        qCWarning(logData) << "LIN send list not exported to" << fileName << error;
         Prompter::warning(this, tr("警告"), tr("文件写入失败！\n文件名为：%1").arg(fileName));
     }
 }

@@ -1,6 +1,7 @@
 #include "threadsendlinchanged.h"
 
 #include "deviceservice.h"
+#include "logfile.h"
 #include "linsendcore.h"
 #include "podlink.h"
 #include "siggen.h"
@@ -165,7 +166,7 @@ void ThreadSendLINChanged::run()
                     result = LIN_EX_MasterTransfer(handle, channel, &request, &response, 1);
                     if (result >= 0)
                         break;
-                    qWarning() << "LIN_EX_MasterTransfer ret =" << result;
+                    qCWarning(logAdapter) << "LIN master transfer failed:" << result << "- reconnecting";
                     if (!DeviceService::RetryConnectDev(handle, DeviceService::DefaultRetryConnectTimeOutMs,
                                                                     [this] { return !runFlag.load(); })) {
                         runFlag = false;

@@ -21,9 +21,9 @@ constexpr qint64 kPollMarginUs = 300;
 constexpr int kDrainReads = 64;
 
 // The run count and schedule calls, their failure texts for the log.
-const char *const kRunTimesFailed = "LIN_EX_MasterSetSchRunTimes ret=";
-const char *const kStartFailed = "LIN_EX_MasterStartSch ret = ";
-const char *const kReadFailed = "LIN_EX_SlaveGetData ret = ";
+const char *const kRunTimesFailed = "Setting the LIN schedule run count failed:";
+const char *const kStartFailed = "Starting the LIN schedule failed:";
+const char *const kReadFailed = "Reading the LIN frames failed:";
 
 } // namespace
 
@@ -76,7 +76,7 @@ bool ThreadSendLINData::reconnect()
 {
     if (!DeviceService::RetryConnectDev(DevHandle, DeviceService::DefaultRetryConnectTimeOutMs,
                                          [this] { return !runFlag.load(); })) {
-        qWarning() << "RetryConnectDev Faild";
+        qCWarning(logAdapter) << "LIN send: the adapter did not reconnect, sending stops";
         runFlag = false;
         emit gotError(ErrDeviceLost);
         return false;
@@ -177,7 +177,7 @@ bool ThreadSendLINData::sendBatch(LIN_EX_MSG *batch, int n)
     for (;;) {
         int r = LIN_EX_MasterSetSchRunTimes(DevHandle, LINIndex, 1);
         if (r < 0) {
-            qWarning() << kRunTimesFailed << r;
+            qCWarning(logAdapter) << kRunTimesFailed << r;
             if (reconnect())
                 continue;
             runFlag = false;
@@ -185,7 +185,7 @@ bool ThreadSendLINData::sendBatch(LIN_EX_MSG *batch, int n)
         batchStart = clock.nowUs();
         r = LIN_EX_MasterStartSch(DevHandle, LINIndex, batch, uint32_t(n));
         if (r < 0) {
-            qWarning() << kStartFailed << r;
+            qCWarning(logAdapter) << kStartFailed << r;
             if (runFlag && reconnect())
                 continue;
             runFlag = false;
@@ -208,7 +208,7 @@ bool ThreadSendLINData::sendBatch(LIN_EX_MSG *batch, int n)
             break;
         const int got = LIN_EX_SlaveGetDataEx(DevHandle, LINIndex, readBack + received, room);
         if (got < 0) {
-            qWarning() << kReadFailed << got;
+            qCWarning(logAdapter) << kReadFailed << got;
             if (!reconnect()) {
                 runFlag = false;
                 break;
@@ -257,7 +257,7 @@ void ThreadSendLINData::sendBatchVirtual(LIN_EX_MSG *batch, int n)
 
 void ThreadSendLINData::run()
 {
-    qCDebug(logSend) << "SendMsgInfo.SendIntervalTimeMs = " << SendMsgInfo.SendIntervalTimeMs;
+    qCDebug(logSend) << "LIN send starts, interval" << SendMsgInfo.SendIntervalTimeMs << "ms";
     setPriority(QThread::TimeCriticalPriority);
     SendClock &clock = sendClock();
     runStartUs = clock.nowUs();
@@ -275,7 +275,7 @@ void ThreadSendLINData::run()
         QString problem;
         e2eFn = reinterpret_cast<void *>(E2EPlugin::resolve(e2eFile, &problem));
         if (!e2eFn)
-            qWarning() << "ThreadSendLINData:" << problem << "- frames go out unprotected";
+            qCWarning(logSend) << "ThreadSendLINData:" << problem << "- frames go out unprotected";
     }
     e2eState = SendMsgInfo.E2EState;
 
@@ -287,7 +287,7 @@ void ThreadSendLINData::run()
     counterFirst = std::min<uint32_t>(SendMsgInfo.DataIncreaseStart, uint32_t(std::min<int>(t.DataLen, 8) - 1));
 
     if (!LinSend::usableBitrate(LINConfig.Baudrate)) {
-        qWarning() << "ThreadSendLINData: LIN channel" << LINIndex + 1 << "has no bit rate; nothing sent";
+        qCWarning(logSend) << "ThreadSendLINData: LIN channel" << LINIndex + 1 << "has no bit rate; nothing sent";
         emit gotError(ErrNoBitrate);
         emit dataSendEnd(0, 0);
         return;

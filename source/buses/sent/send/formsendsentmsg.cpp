@@ -420,16 +420,16 @@ void FormSendSentMsg::updateDevChList(const QList<DEV_STATE> &list)
         return false;
     };
     if (m_repeat && !offered(m_singleAt)) {
-        qWarning() << "SENT single send ended: its channel is no longer offered";
+        qCWarning(logSend) << "SENT single send ended: its channel is no longer offered";
         finishSingle();
     }
     if (m_fastRunning && !offered(m_fastAt)) {
-        qWarning() << "SENT fast list ended: its channel is no longer offered";
+        qCWarning(logSend) << "SENT fast list ended: its channel is no longer offered";
         stopFastRun();
         setFastIdle();
     }
     if (m_slowRunning && !offered(m_slowAt)) {
-        qWarning() << "SENT slow list ended: its channel is no longer offered";
+        qCWarning(logSend) << "SENT slow list ended: its channel is no longer offered";
         stopSlowRun();
         setSlowIdle();
     }
@@ -484,7 +484,7 @@ void FormSendSentMsg::selectEntry(const QString &text)
         w->setVisible(spc);
     applyPeriodRule();
     setColumnWidths(tableWidgetFastCh->width());
-    qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "SENT send window on a" << CurrentDevState.ModelName;
 }
 
 void FormSendSentMsg::applyPeriodRule()
@@ -559,7 +559,7 @@ bool FormSendSentMsg::sendData() const
 
 void FormSendSentMsg::refused(const QString &what, int result)
 {
-    qWarning().noquote() << what << "ret=" << result;
+    qCWarning(logAdapter).noquote() << "SENT" << what << "failed:" << result;
     Prompter::warning(this, tr("警告"),
                       tr("%1失败（返回值%2），请检查设备是否连接、通道是否已启动为主机模式。").arg(what).arg(result));
 }
@@ -576,7 +576,6 @@ void FormSendSentMsg::on_pushButtonFastChSend_clicked()
         return;
     qCDebug(logSend).noquote() << QStringLiteral("CurrentDevState.SentConfig[CurrentChannel].MasterMode=%1")
                               .arg(masterMode(), 2, 16, QLatin1Char('0'));
-    qCDebug(logSend) << "CurrentChannel=" << CurrentChannel;
     QVector<quint8> nibbles;
     QString bad;
     if (!SentSendRecord::parseNibbles(lineEditFastChData->text(), &nibbles, &bad)) {
@@ -593,7 +592,7 @@ void FormSendSentMsg::on_pushButtonFastChSend_clicked()
     const qint64 startUs = sendClock().nowUs();
     const int r = SENT_SendMsg(CurrentDevState.DevHandle, uint8_t(CurrentChannel), &msg, 1);
     if (r != 0) {
-        qWarning() << "SENT_SendMsg ret=" << r;
+        qCWarning(logAdapter) << "Sending the SENT message failed:" << r;
         refused(tr("发送"), r);
         return;
     }
@@ -784,8 +783,8 @@ void FormSendSentMsg::on_pushButtonUpdateFastCh_clicked()
                                                     records.size())
                             : SENT_UpdateFastList(m_fastAt.handle, m_fastAt.channel, 0, records.constData(),
                                                   records.size());
-    qCDebug(logAdapter) << "ret=" << r;
     if (r != 0) {
+        qCWarning(logAdapter) << "Updating the SENT fast list failed:" << r;
         stopFastRun();
         setFastIdle();
         refused(tr("更新数据"), r);

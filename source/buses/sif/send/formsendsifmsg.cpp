@@ -154,7 +154,7 @@ void FormSendSifMsg::updateDevChannelList(const QList<DEV_STATE> &list)
     };
     if ((isSingleSending() && !offered(m_singleHandle, m_singleChannel))
         || (m_listRunning && !offered(m_listHandle, m_listChannel))) {
-        qWarning() << "SIF send ended: its channel is no longer offered";
+        qCWarning(logSend) << "SIF send ended: its channel is no longer offered";
         stopSend();
     }
     // Another channel (or none) reaches the box's handler; the same one
@@ -204,12 +204,12 @@ void FormSendSifMsg::selectEntry(const QString &text)
     if (channelDecoder()) {
         fillDecodeTable();
         ui->groupBoxDecode->show();
-        qCDebug(logSend) << "dbcFileName = " << channelDecoder()->FileName;
+        qCDebug(logSend) << "SIF signals decoded with" << channelDecoder()->FileName;
     } else {
         m_signals.clear();
         ui->groupBoxDecode->hide();
     }
-    qCDebug(logSend) << "DevTypeStr = " << CurrentDevState.ModelName;
+    qCDebug(logSend) << "SIF send window on a" << CurrentDevState.ModelName;
 }
 
 void FormSendSifMsg::showTheTitle()
@@ -282,7 +282,6 @@ void FormSendSifMsg::on_pushButtonSend_clicked()
     m_singleMsg = SifRecord::sendRecord(bytes, 0, 1);
     qCDebug(logSend).noquote() << QStringLiteral("CurrentDevState.SIFConfig[CurrentChannel].MasterMode=%1")
                               .arg(CurrentDevState.SIFConfig[CurrentChannel & 7].MasterMode, 2, 16, QLatin1Char('0'));
-    qCDebug(logSend) << "CurrentChannel=" << CurrentChannel;
     m_singleLeft = ui->spinBoxListSendTimes->value();
     if (m_singleLeft <= 0) {
         m_singleLeft = 0;
@@ -305,7 +304,7 @@ void FormSendSifMsg::singleSendTick()
     const int r = SIF_SendMsg(m_singleHandle, m_singleChannel, &m_singleMsg, 1);
     if (r < 0) {
         finishSingleSend();
-        qWarning() << "SIF_SendMsg ret =" << r;
+        qCWarning(logAdapter) << "Sending the SIF message failed:" << r;
         Prompter::warning(this, tr("警告"), tr("发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。").arg(r));
         return;
     }
@@ -381,7 +380,6 @@ void FormSendSifMsg::decodeBytes(const QString &text)
 
 void FormSendSifMsg::on_lineEditRawData_textChanged(const QString &arg1)
 {
-    qCDebug(logSend) << "arg1 = " << arg1;
     decodeBytes(arg1);
 }
 
@@ -413,7 +411,7 @@ void FormSendSifMsg::on_tableWidgetDataDecode_itemChanged(QTableWidgetItem *item
         raw = item->text().trimmed().toULongLong(&ok, 16);
         if (!ok)
             raw = 0;
-        qCDebug(logSend) << "item->text()=" << item->text() << " valueMask=" << mask << "  rawValue=" << raw;
+        qCDebug(logSend) << "SIF raw value entered:" << item->text() << "read as" << raw << "mask" << mask;
         if (raw > mask) {
             raw &= mask;
             item->setText(QString::number(raw, 16).toUpper());
@@ -442,7 +440,7 @@ void FormSendSifMsg::on_tableWidgetDataDecode_itemChanged(QTableWidgetItem *item
     }
     m_fillingDecode = false;
     s.RawValue = raw;
-    qCDebug(logSend).noquote() << s.Name << "=" << physicalValue(s, raw) << ",rawValue=" << raw;
+    qCDebug(logSend).noquote() << "SIF signal" << s.Name << "set to" << physicalValue(s, raw) << "raw" << raw;
     insertRawSignal(s, raw, m_data);
     writeBackDataLine();
 }
@@ -490,7 +488,7 @@ bool FormSendSifMsg::saveListFile(const QString &fileName, bool quiet)
         QString error;
         if (SifListFile::write(fileName, allRows(), true, &error))
             return true;
-        qWarning() << "SIF list file not written:" << fileName << error;
+        qCWarning(logData) << "SIF list file not written:" << fileName << error;
         return false;
     }
     return m_list->saveFile(fileName);
@@ -525,7 +523,7 @@ void FormSendSifMsg::ListButtonUpdate(int row)
     }
     const int r = SIF_SendMsg(CurrentDevState.DevHandle, uint8_t(CurrentChannel), &m, 1);
     if (r < 0) {
-        qWarning() << "SIF_SendMsg ret =" << r;
+        qCWarning(logAdapter) << "Sending the SIF message failed:" << r;
         Prompter::warning(this, tr("警告"), tr("发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。").arg(r));
     }
 }
@@ -573,7 +571,7 @@ void FormSendSifMsg::on_pushButtonListSend_clicked()
     const int r = SIF_StartList(CurrentDevState.DevHandle, uint8_t(CurrentChannel), records.constData(),
                                 records.size(), repeat);
     if (r < 0) {
-        qWarning() << "SIF_StartList ret =" << r;
+        qCWarning(logAdapter) << "Starting the SIF list failed:" << r;
         Prompter::warning(this, tr("警告"), tr("列表发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。").arg(r));
         return;
     }

@@ -121,14 +121,14 @@ int MlxLoader::LIN_Read(LIN_EX_MSG *msgs, int count)
     const int n = link().transfer(msgs, rx.data(), count);
     emitFrames(2, rx.data(), qBound(0, n, count));
     if (n != count) {
-        qWarning() << "Read Data Len Error";
+        qCWarning(logEngine) << "The chip answered with the wrong number of frames";
         return LOADER_READ_ERROR;
     }
     for (int i = 0; i < n; ++i) {
         if (rx[i].DataLen == 0)
             return LOADER_NO_RESP;
         if ((rx[i].PID & 0x3F) != (msgs[i].PID & 0x3F) || rx[i].CheckType != 0) {
-            qWarning().noquote() << QStringLiteral("Read Data Error DataLen=%1 PID=%2 CheckType=%3")
+            qCWarning(logEngine).noquote() << QStringLiteral("The chip answered a wrong frame: length %1, PID %2, check type %3")
                                         .arg(rx[i].DataLen)
                                         .arg(rx[i].PID)
                                         .arg(rx[i].CheckType);
@@ -439,7 +439,7 @@ bool MLX_LIN_Loader::readFlashBlock(uint32_t addr, int len, uint8_t loaderState,
         *out = resp.mid(2, len);
         return true;
     }
-    qCDebug(logEngine) << "rsp = " << r << (resp.isEmpty() ? 0 : uint8_t(resp.at(0)));
+    qCWarning(logEngine) << "Reading the chip memory failed:" << r << "answer" << (resp.isEmpty() ? 0 : uint8_t(resp.at(0)));
     return false;
 }
 
@@ -469,14 +469,14 @@ MLX_FLIN_Loader::MLX_FLIN_Loader(const DEV_STATE &DevState, uint8_t LINIndex, in
 int MLX_FLIN_Loader::EnterProgMode(uint32_t *swVersion, uint8_t *state, uint8_t nad)
 {
     if (!LIN_Init()) {
-        qWarning() << "Init LIN error";
+        qCWarning(logEngine) << "Initialising the LIN channel failed";
         return LOADER_SEND_ERROR;
     }
     const int r = plainEnterProgMode(swVersion, state, nad, 50);
     if (r == LOADER_OK)
         qCDebug(logEngine) << "Enter Prog Mode Success";
     else if (r == LOADER_RESP_ERROR)
-        qWarning() << "Enter Prog Mode faild";
+        qCWarning(logEngine) << "Entering the programming mode failed";
     return r;
 }
 
@@ -487,7 +487,7 @@ int MLX_FLIN_Loader::EnterFastProtocol(uint8_t speedKbps, uint8_t nad)
     if (r != LOADER_OK)
         return r;
     if ((rec.Data[1] & 0x0F) != 3 || rec.Data[2] != 0xF4) {
-        qWarning() << "Enter fast mode error data = " << QByteArray(reinterpret_cast<const char *>(rec.Data), 8).toHex(' ');
+        qCWarning(logEngine) << "Entering the fast mode failed, the chip answered" << QByteArray(reinterpret_cast<const char *>(rec.Data), 8).toHex(' ');
         return LOADER_RESP_ERROR;
     }
     if ((rec.Data[3] & 0x80) || rec.Data[4] == 0) {
@@ -525,7 +525,7 @@ int MLX_FLIN_Loader::Restart(uint8_t, uint8_t)
         return LOADER_SEND_ERROR;
     const int i = link().init(19200, true);
     if (i != 0)
-        qWarning() << "Restart Error " << i;
+        qCWarning(logEngine) << "Restarting the chip failed:" << i;
     WaitClock::sleepMs(50);
     return LOADER_OK;
 }
@@ -537,11 +537,11 @@ int MLX_FLIN_Loader::ReadTable(uint8_t tableId, uint16_t len, uint8_t *data, uin
     if (n == -1000)
         return LOADER_SEND_ERROR;
     if (n < 0) {
-        qWarning() << "FLIN_ReadData error = " << n;
+        qCWarning(logEngine) << "Reading the fast LIN answer failed:" << n;
         return LOADER_READ_ERROR;
     }
     if (n == 0) {
-        qWarning() << "FLIN_ReadData no resp";
+        qCWarning(logEngine) << "The chip did not answer on fast LIN";
         return LOADER_NO_RESP;
     }
     qCDebug(logEngine).noquote() << QStringLiteral("ReadTable ST = 0x%1").arg(uint8_t(a.at(0)), 2, 16, QLatin1Char('0')).toUpper();
@@ -550,7 +550,7 @@ int MLX_FLIN_Loader::ReadTable(uint8_t tableId, uint16_t len, uint8_t *data, uin
             memcpy(data, a.constData() + 1, len);
         return LOADER_OK;
     }
-    qWarning() << "FLIN_ReadData resp error data = " << a.toHex(' ').toUpper();
+    qCWarning(logEngine) << "The chip gave a wrong fast LIN answer:" << a.toHex(' ').toUpper();
     return LOADER_RESP_ERROR;
 }
 
@@ -574,11 +574,11 @@ int MLX_FLIN_Loader::ReadStatus(uint8_t *errFlag, uint8_t *state, uint8_t *errCo
     if (n == -1000)
         return LOADER_SEND_ERROR;
     if (n < 0) {
-        qWarning() << "FLIN_ReadData error = " << n;
+        qCWarning(logEngine) << "Reading the fast LIN answer failed:" << n;
         return LOADER_READ_ERROR;
     }
     if (n == 0) {
-        qWarning() << "FLIN_ReadData no resp";
+        qCWarning(logEngine) << "The chip did not answer on fast LIN";
         return LOADER_NO_RESP;
     }
     const uint8_t st = uint8_t(a.at(0));
@@ -594,7 +594,7 @@ int MLX_FLIN_Loader::ReadStatus(uint8_t *errFlag, uint8_t *state, uint8_t *errCo
         *errCode = 0;
         return LOADER_OK;
     }
-    qWarning() << "FLIN_ReadData resp error data = " << a.toHex(' ').toUpper();
+    qCWarning(logEngine) << "The chip gave a wrong fast LIN answer:" << a.toHex(' ').toUpper();
     return LOADER_RESP_ERROR;
 }
 
@@ -664,7 +664,7 @@ bool MLX_FLIN_Loader::readFlashBlock(uint32_t addr, int len, uint8_t loaderState
         *out = a.mid(1, len);
         return true;
     }
-    qCDebug(logAdapter) << "ret = " << a.toHex(' ').toUpper();
+    qCWarning(logEngine) << "Reading the chip memory on fast LIN failed, the chip answered" << a.toHex(' ').toUpper();
     return false;
 }
 
@@ -830,7 +830,7 @@ bool MLX_FLIN_Loader::writeEraseRam(uint8_t nad, bool checkStatus)
     uint8_t e = 0, s = 0, c = 0;
     const int rsp = ReadStatus(&e, &s, &c, nad);
     if (rsp == LOADER_NO_RESP || (rsp == LOADER_OK && e)) {
-        qCDebug(logEngine) << "rsp = " << rsp;
+        qCWarning(logEngine) << "Writing the second data status failed:" << rsp;
         state(0, QStringLiteral("Write Data2 Status Error!"));
         return false;
     }

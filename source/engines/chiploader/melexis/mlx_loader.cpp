@@ -22,7 +22,7 @@ MlxLoader::MlxLoader(const ChipRun &run, int nodeNum, const QString &loaderFile)
 void MlxLoader::setFastSpeedValue(int kbps)
 {
     m_fastSpeed = uint8_t(qBound(20, kbps, 255));
-    qCDebug(logEngine) << "Set fast speed(Kbps) = " << m_fastSpeed;
+    qCDebug(logEngine) << "Fast LIN speed set to" << m_fastSpeed << "kbit/s";
 }
 
 void MlxLoader::setFiles(const QString &loaderFile, const QString &appFile, const QStringList &testFiles)
@@ -122,7 +122,7 @@ bool MlxLoader::run1(uint8_t nad)
 {
     if (m_run.appFile.size() > 4) {
         const bool ok = StartProgram(m_loaderFile, m_run.appFile, nad);
-        qCDebug(logEngine) << "StartProgram state=" << ok;
+        qCDebug(logEngine) << "Programming" << (ok ? "succeeded" : "failed");
         if (!ok)
             return false;
     }
@@ -255,7 +255,7 @@ int MlxLoader::enter(uint8_t nad, uint32_t *ver, uint8_t *st, int progress, int 
             qCDebug(logEngine).noquote() << QStringLiteral("成功进入State%1模式").arg(*st);
         return 1;
     }
-    qCDebug(logEngine) << "retry = " << 0;
+    qCWarning(logEngine) << "The chip did not enter the programming mode after three attempts";
     return -1;
 }
 
@@ -272,8 +272,8 @@ bool MlxLoader::writePages(const QByteArray &image, uint32_t start, int from, in
         const int r = WriteFlash(start + uint32_t(off), d + off, uint16_t(len), &actual, nad);
         *done += len;
         if (r != LOADER_OK || actual != len) {
-            qCDebug(logEngine) << "Write Flash Error........." << QStringLiteral("0x%1").arg(start + off, 4, 16, QLatin1Char('0'))
-                     << "p = " << off << "ActualLen = " << actual << "data_len = " << len;
+            qCWarning(logEngine) << "Writing the flash failed at" << QStringLiteral("0x%1").arg(start + off, 4, 16, QLatin1Char('0'))
+                                 << "offset" << off << "written" << actual << "of" << len << "bytes";
             state(progress(*done, base), errText);
             return false;
         }
@@ -312,12 +312,12 @@ bool MlxLoader::StartProgram(const QString &loaderFile, const QString &appFile, 
     const int e = enter(nad, &r.ver, &r.st, 1, 300, -1);
     if (e <= 0)
         return false;
-    qCDebug(logEngine).noquote() << QStringLiteral("SWVersion = v%1.%2.%3.%4")
+    qCDebug(logEngine).noquote() << QStringLiteral("Chip loader version v%1.%2.%3.%4")
                               .arg(r.ver >> 24)
                               .arg((r.ver >> 16) & 0xFF)
                               .arg((r.ver >> 8) & 0xFF)
                               .arg(r.ver & 0xFF);
-    qCDebug(logEngine) << "LoaderState = " << r.st;
+    qCDebug(logEngine) << "The chip loader is in state" << r.st;
     if (r.ver == 0 || r.st > 5) {
         // A chip we cannot program is no success.
         state(1, tr("进入编程模式出错%1").arg(r.st));
@@ -584,10 +584,10 @@ bool MlxLoader::nvramImage(const QString &nvramFile, ChipImage *image)
     // Only Intel HEX says where the NVRAM bytes go: any other content,
     // whatever the name, is refused (never written raw from 0x0000).
     *image = ChipImage::load(nvramFile, char(0xFF), kMaxImageBytes, true);
-    qCDebug(logEngine) << (isFast() ? "nvramDataNum = " : "nvram file_len = ") << image->bytes.size();
+    qCDebug(logEngine) << "NVRAM file read:" << image->bytes.size() << "bytes";
     if (!image->ok || !image->hex || image->bytes.isEmpty()
         || image->start + uint32_t(image->bytes.size()) > 0x10000u) {
-        qWarning() << "NVRAM file refused" << nvramFile << image->reason;
+        qCWarning(logEngine) << "NVRAM file refused" << nvramFile << image->reason;
         state(0, image->reason.isEmpty() ? tr("NVRAM文件错误") : tr("NVRAM文件错误：%1").arg(image->reason));
         return false;
     }
@@ -845,7 +845,7 @@ void MlxLoader::SetColorFile(const QString &path)
     m_colour = MlxColorTable();
     QString error;
     if (!MlxColorFile::read(path, &m_colour, &error))
-        qWarning() << "colour file not read" << path << error;
+        qCWarning(logData) << "colour file not read" << path << error;
 }
 
 bool MlxLoader::WriteColorData(uint8_t nad)

@@ -106,7 +106,7 @@ void BusViewAutoSave::stop(bool report)
         // Its queue (up to the queue limit) is still being written: the
         // file is completed and closed on the writer's own thread, and the
         // window does not wait for it.
-        qWarning() << "auto-save still writing its queued frames; it ends on its own";
+        qCWarning(logData) << "Auto-save still writing its queued frames; it ends on its own";
         return;
     }
     const qint64 unsaved = thread->recordsDropped() + thread->recordsLost();

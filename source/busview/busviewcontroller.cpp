@@ -252,7 +252,7 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
             [this](int index) {
                 const QString text = m_w.entryBox->itemText(index);
                 const ChannelIdentity id = ChannelBoxRefill::identityAt(m_w.entryBox, index);
-                qCDebug(logWindow) << "\narg1 = " << text;
+                qCDebug(logWindow) << "The view shows the entry" << text;
                 const ChannelIdentity stopped = m_shownStopped ? m_showId : ChannelIdentity();
                 showEntry(text, id);
                 if (!stopped.isNone() && id != stopped) {
@@ -626,7 +626,7 @@ void BusViewController::endRecordingOfLostDevice()
         return;
     // Nothing more can come: the file gets its end now, not when the user
     // unchecks the action at some later time.
-    qWarning().noquote() << "bus view: the device of" << m_showEntry << "was lost, its auto-save ends";
+    qCWarning(logWindow).noquote() << "Bus view: the device of" << m_showEntry << "was lost, its auto-save ends";
     m_autoSave->stop(false);
 }
 
@@ -656,7 +656,7 @@ void BusViewController::showEntry(const QString &text, const ChannelIdentity &id
         m_showId = id;
         m_entryShown = true;
         const QString fileName = fileNameOf(id, text, m_filterOn);
-        qCDebug(logWindow) << "showDataTempFileName = " << fileName;
+        qCDebug(logWindow) << "The view records into" << fileName;
 
         // The old model goes only after the table holds the new one (or none).
         RecordTableModel *old = m_model;
@@ -1161,7 +1161,7 @@ void BusViewController::centreProgressWait()
 
 void BusViewController::ActPauseDisplay_toggled(bool checked)
 {
-    qCDebug(logWindow) << "checked = " << (checked ? "true" : "false");
+    qCDebug(logWindow) << (checked ? "The view pauses its display" : "The view resumes its display");
     m_paused = checked;
     if (m_model)
         m_mapper->setMaximum(qint64(m_model->recordCount()));
@@ -1289,7 +1289,7 @@ void BusViewController::ActDataFilter_toggled(bool checked)
     }
     showEntry(entry, id);
     m_filterMark->setVisible(m_filterOn);
-    qCDebug(logWindow) << "enableFilter = " << (m_filterOn ? "true" : "false");
+    qCDebug(logWindow) << (m_filterOn ? "The view's data filter is on" : "The view's data filter is off");
 }
 
 void BusViewController::softFilterProcess(int process)
@@ -1317,7 +1317,7 @@ void BusViewController::reportWriteFailure(RecordFilePair *pair)
         return;
     m_writeFailureReported = true;
     const QString error = pair->all().writeFailed() ? pair->all().lastError() : pair->filtered().lastError();
-    qWarning() << "bus view: writing the temporary record file failed:" << error;
+    qCWarning(logData) << "Bus view: writing the temporary record file failed:" << error;
     Prompter::warning(m_w.view, tr("警告"),
                       tr("临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：\n%1").arg(error));
 }

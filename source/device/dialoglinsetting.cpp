@@ -243,7 +243,7 @@ bool DialogLINSetting::isLDFFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qWarning() << "open ldf file error:" << fileName << file.errorString();
+        qCWarning(logData) << "The LDF file cannot be opened:" << fileName << file.errorString();
         return false;
     }
     // An LDF file is text of some hundred KB at most; the marker stands in
@@ -253,7 +253,7 @@ bool DialogLINSetting::isLDFFile(const QString &fileName)
     if (zero >= 0)
         bytes.truncate(zero);
     if (!bytes.contains("LIN_description_file")) {
-        qWarning() << "not an LDF file (no LIN_description_file):" << fileName;
+        qCWarning(logData) << "Not an LDF file (no LIN_description_file):" << fileName;
         return false;
     }
     return true;
@@ -315,9 +315,9 @@ bool DialogLINSetting::setE2EFileName(const QString &path)
         // The library stays loaded: the senders call into it later.
         QLibrary library(path);
         if (!library.load())
-            qWarning() << "E2E plug-in" << path << "cannot be loaded:" << library.errorString();
+            qCWarning(logWindow) << "E2E plug-in" << path << "cannot be loaded:" << library.errorString();
         else if (!library.resolve("E2E_Calculate"))
-            qWarning() << "E2E plug-in" << path << "has no E2E_Calculate export";
+            qCWarning(logWindow) << "E2E plug-in" << path << "has no E2E_Calculate export";
         else
             resolved = true;
     }

@@ -2,14 +2,18 @@
 """Debug output in the product sources (source/).
 
 Messages go to the log through its categories (source/base/logfile.h:
-qCDebug(logSend) << ..., qCWarning(logAdapter) << ...), or as qWarning() and
-qCritical() for failures. This check refuses what bypasses them:
+qCDebug(logSend) << ..., qCWarning(logAdapter) << ...). This check refuses
+what bypasses them, and lines that do not say what happened:
 
 - printf, puts, std::cout, std::cerr and fprintf to stdout or stderr, which
   never reach the log file (the log's own fallback output in
   source/base/logfile.cpp excepted);
-- bare qDebug() and qInfo(), which reach the log under no category of its
-  own.
+- bare qDebug(), qInfo(), qWarning() and qCritical(), which reach the log
+  under no category of its own;
+- a log line whose text only names a variable or pastes code: a text that
+  ends in "=" ("ret = " << ret) or holds "->" or "()" (a member access or a
+  call copied from the source). A line says what happened: "Reading the IP
+  configuration failed:" << ret.
 
 Comments and string literals are not looked at. Whether a message is
 written once per frame or per repetition no pattern can tell; logfile.h
@@ -30,7 +34,10 @@ FORBIDDEN = [
     (re.compile(r"\bstd::(?:cout|cerr|clog)\b"), "std::cout/cerr"),
     (re.compile(r"(?<![\w:])(?:std::)?fprintf\s*\(\s*(?:stderr|stdout)\b"), "fprintf to stderr/stdout"),
 ]
-BARE = re.compile(r"(?<![\w:])(?:qDebug|qInfo)\s*\(")
+BARE = re.compile(r"(?<![\w:])(?:qDebug|qInfo|qWarning|qCritical)\s*\(\s*\)")
+# A log statement: its call and the chain streamed into it, up to the ';'.
+STATEMENT = re.compile(r"(?<![\w:])q(?:C)?(?:Debug|Info|Warning|Critical)\s*\((?:[^()]|\([^()]*\))*\)\s*(?:\.\s*\w+\s*\(\s*\)\s*)*(?:<<[^;]*)?;", re.S)
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 EXEMPT = {"base/logfile.cpp"}  # the log's own fallback when its file cannot be written
 
 
@@ -73,6 +80,52 @@ def code_only(text):
     return "".join(out)
 
 
+def dumps(text):
+    """(line, text) of every log statement whose text names a variable or
+    pastes code instead of saying what happened."""
+    found = []
+    stripped = strip_comments(text)
+    for m in STATEMENT.finditer(stripped):
+        for literal in LITERAL.findall(m.group(0)):
+            t = literal.strip()
+            if t.endswith("=") or "->" in t or "()" in t:
+                found.append((stripped.count("\n", 0, m.start()) + 1, literal))
+                break
+    return found
+
+
+def strip_comments(text):
+    """The text with comments blanked, string literals kept."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            j = text.find("\n", i)
+            i = n if j < 0 else j
+        elif text.startswith("/*", i):
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append("\n" * text.count("\n", i, j))
+            i = j
+        elif c == '"':
+            j = i + 1
+            while j < n and text[j] != '"' and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+        elif c == "'":
+            j = i + 1
+            while j < n and text[j] != "'" and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            out.append("''")
+            i = j + 1
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
 def scan(root):
     """The faults found below root, one line each."""
     faults = []
@@ -83,14 +136,18 @@ def scan(root):
             path = os.path.join(folder, name)
             rel = os.path.relpath(path, root).replace(os.sep, "/")
             with open(path, encoding="utf-8", errors="replace") as f:
-                code = code_only(f.read())
+                source = f.read()
+            code = code_only(source)
+            for number, literal in dumps(source):
+                faults.append('%s:%d: the log line "%s" names a variable or pastes code: say what happened'
+                              % (rel, number, literal))
             for number, line in enumerate(code.split("\n"), 1):
                 if rel not in EXEMPT:
                     for pattern, what in FORBIDDEN:
                         if pattern.search(line):
                             faults.append("%s:%d: %s bypasses the log" % (rel, number, what))
                 if BARE.search(line):
-                    faults.append("%s:%d: bare qDebug()/qInfo(): write through a category of base/logfile.h"
+                    faults.append("%s:%d: bare qDebug()/qInfo()/qWarning()/qCritical(): write through a category of base/logfile.h"
                                   % (rel, number))
     return faults
 
@@ -113,7 +170,18 @@ def self_test():
         "bare qInfo": ('void f() { qInfo() << "x"; }', 1),
         "snprintf is fine": ('void f(char *b) { std::snprintf(b, 4, "x"); }', 0),
         "category is fine": ('void f() { qCDebug(logSend) << "x"; }', 0),
-        "warning is fine": ('void f() { qWarning() << "printf(x)"; }', 0),
+        "bare qWarning": ('void f() { qWarning() << "x failed"; }', 1),
+        "bare qCritical": ('void f() { qCritical() << "x failed"; }', 1),
+        "category warning is fine": ('void f() { qCWarning(logAdapter) << "Opening the device failed:" << 3; }', 0),
+        "variable dump": ('void f(int ret) { qCDebug(logAdapter) << "ret = " << ret; }', 1),
+        "variable dump without space": ('void f(int n) { qCWarning(logSend) << "UUID=" + n; }', 1),
+        "pasted member access": ('void f() { qCDebug(logWindow) << "ui->tree width" << 3; }', 1),
+        "pasted call": ('void f(bool b) { qCDebug(logWindow) << "isEnabled()" << b; }', 1),
+        "dump after noquote": ('void f(int n) { qCDebug(logSend).noquote() << "n =" << n; }', 1),
+        "dump over lines": ('void f(int n) {\n    qCDebug(logSend) << "sent"\n        << "n =" << n;\n}', 1),
+        "a sentence is fine": ('void f(int n) { qCDebug(logSend) << "Sending stopped after" << n << "frames"; }', 0),
+        "equals inside a text is fine": ('void f() { qCDebug(logData) << "a = b holds for" << 2 << "rows"; }', 0),
+        "commented dump is fine": ('// qCDebug(logSend) << "ret = " << ret;\nvoid f() {}', 0),
         "comment is fine": ('// qDebug() << "x"; std::cout\nvoid f() {}', 0),
         "string is fine": ('const char *s = "qDebug() printf(";', 0),
         "block comment is fine": ('/* qDebug() */ void f() {}', 0),

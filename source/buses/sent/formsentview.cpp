@@ -145,7 +145,7 @@ RecordTableModel *FormSentView::createModel(const QString &fileName, const DEV_S
         m_wavePanel->on_DevStateChanged(device);
         if (channel < qBound(0, int(device.SENTChannelNum), int(LIN_PORT_CHANNELS))) {
             m_wavePanel->setSentDevice(device, channel, device.SentConfig[channel].DataFormat);
-            qCDebug(logWindow) << "pFormWaveShowAll->on_DevStateChanged";
+            qCDebug(logWindow) << "The SENT curve window takes the new device list";
         }
     }
     return new SentUserModel(fileName, device, shown);

@@ -70,7 +70,7 @@ bool refusedData(QWidget *parent, const QString &text, int row = -1)
     const QString refusal = HexField::refusal(text, row);
     if (refusal.isEmpty())
         return false;
-    qWarning().noquote() << "LIN UDS send refused:" << refusal;
+    qCWarning(logWindow).noquote() << "LIN UDS send refused:" << refusal;
     Prompter::warning(parent, FormSendUDSLINMsg::tr("警告"), refusal);
     return true;
 }
@@ -377,7 +377,7 @@ void FormSendUDSLINMsg::takeChannel(const QString &text)
     m_device = dev;
     m_channel = channel;
     m_haveDevice = true;
-    qCDebug(logWindow).noquote() << "DevTypeStr = " << m_device.ModelName;
+    qCDebug(logWindow).noquote() << "LIN UDS list page on adapter" << m_device.ModelName;
 }
 
 void FormSendUDSLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
@@ -564,7 +564,7 @@ void FormSendUDSLINMsg::on_pushButtonSend_clicked()
 
 void FormSendUDSLINMsg::listButtonSend(int row)
 {
-    qCDebug(logWindow) << "row = " << row;
+    qCDebug(logWindow) << "LIN UDS list row" << row << "sent on its own";
     if (row < 0 || row >= m_rows->rowCount() || !deviceCheck() || refusedData(this, rowDataText(row), row))
         return;
     startThread({getUDSMsgFromRow(row, false)}, 1, 1);
@@ -693,7 +693,7 @@ bool FormSendUDSLINMsg::saveListRows(const LinUdsListFile::Rows &rows, const QSt
     QString error;
     if (LinUdsListFile::save(path, 1, rows, &error))
         return true;
-    qWarning().noquote() << "LIN UDS list not written:" << path << error;
+    qCWarning(logWindow).noquote() << "LIN UDS list not written:" << path << error;
     return false;
 }
 
@@ -715,7 +715,7 @@ void FormSendUDSLINMsg::openListFile(const QString &path)
     if (c.status == LinUdsListFile::Status::CannotOpen)
         return;
     if (c.status == LinUdsListFile::Status::TooLarge) {
-        qWarning().noquote() << "LIN UDS list too large:" << path;
+        qCWarning(logWindow).noquote() << "LIN UDS list too large:" << path;
         Prompter::warning(this, tr("警告"),
                           tr("文件过大（超过 %1 MB），不是列表文件：%2")
                               .arg(LinUdsListFile::MaxFileBytes >> 20)
@@ -724,7 +724,7 @@ void FormSendUDSLINMsg::openListFile(const QString &path)
     }
     if (c.status != LinUdsListFile::Status::Ok) {
         const QString text = FileLineErrors::wrongFormat(path, c.reason);
-        qWarning().noquote() << "LIN UDS list refused:" << text;
+        qCWarning(logWindow).noquote() << "LIN UDS list refused:" << text;
         Prompter::warning(this, tr("警告"), text);
         return;
     }
@@ -732,7 +732,7 @@ void FormSendUDSLINMsg::openListFile(const QString &path)
     // The rows that could not be read, with their lines; the others are in.
     if (!c.errors.isEmpty()) {
         const QString text = FileLineErrors::report(path, c.errors);
-        qWarning().noquote() << "LIN UDS list lines refused:" << text;
+        qCWarning(logWindow).noquote() << "LIN UDS list lines refused:" << text;
         Prompter::warning(this, tr("警告"), text);
     }
 }

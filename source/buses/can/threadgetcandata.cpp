@@ -114,6 +114,8 @@ void ThreadGetCANData::refreshShifts(const DEV_STATE &state)
 
 void ThreadGetCANData::refreshState(DEV_STATE &state, bool force)
 {
+    bool wasStarted[CAN_PORT_CHANNELS];
+    std::copy(std::begin(state.CANChStarted), std::end(state.CANChStarted), std::begin(wasStarted));
     const bool taken = takeDevState(state);
     if (taken || force || DeviceRecovery::timeShiftSerial() != shiftSerial)
         refreshShifts(state);
@@ -124,10 +126,13 @@ void ThreadGetCANData::refreshState(DEV_STATE &state, bool force)
     if (force || state.VirtualDevice)
         return;
     // A new device list arrived: channels stopped meanwhile stop receiving.
+    // Only those this loop saw running: a list sent while a channel is being
+    // started (its record not updated yet) shows it stopped, and stopping it
+    // would end the reception its start has just begun in the adapter.
     const int n = channelCount(state);
     for (int ch = 0; ch < n; ++ch) {
         qCDebug(logReceive) << "CAN receive: channel" << ch << (state.CANChStarted[ch] ? "started" : "stopped");
-        if (!state.CANChStarted[ch])
+        if (!state.CANChStarted[ch] && wasStarted[ch])
             stopCANReceive(state, ch);
     }
 }

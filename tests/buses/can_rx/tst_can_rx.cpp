@@ -159,6 +159,7 @@ private slots:
     void pauseHoldsFramesInTheAdapter();
     void stopEndsTheLoop_data();
     void stopEndsTheLoop();
+    void listSentDuringAStartKeepsItsChannelReceiving();
     void quietChannelBacksOffAndReadsAgain();
     void stopOrStateEndsTheBackOff_data();
     void stopOrStateEndsTheBackOff();
@@ -427,6 +428,42 @@ void TestCanRx::stopEndsTheLoop()
     QVERIFY(!podsim::channelState(podsim::BusKind::Can, kFdHandle, 0).receiving);
     QVERIFY(!podsim::channelState(podsim::BusKind::Can, kFdHandle, 1).receiving);
     QCOMPARE(c.lost.size(), 0);
+}
+
+// The dock starts a channel in a worker and updates its record afterwards; a
+// device list sent meanwhile (the end of a scan) still shows the channel
+// stopped. The loop stops only the channels it saw running: the new one goes
+// on receiving, and its frames arrive once the list shows it started.
+void TestCanRx::listSentDuringAStartKeepsItsChannelReceiving()
+{
+    DEV_STATE d = startDevice(kFdHandle, true, {0});
+    ThreadGetCANData t(d);
+    Collector c(&t);
+    podsim::setLogEmptyReads(true);
+    t.start();
+    QTRY_VERIFY(podsim::callCount("CANFD_GetMsg") > 0); // the loop runs
+    QVERIFY(CANFD_CalcBaudRate(d.DevHandle, &d.CANFDConfig[1], 500000, 2000000) == 0);
+    QVERIFY(CANFD_InitChannel(d.DevHandle, 1, &d.CANFDConfig[1]) == 0);
+    QVERIFY(CANFD_StartReceive(d.DevHandle, 1) == 0);
+    const int stops = podsim::callCount("CANFD_StopReceive");
+    const int reads = podsim::callCount("CANFD_GetMsg");
+    t.on_DevStateChanged({d}); // channel 2 not yet recorded as started
+    // Two passes later the loop has taken the list.
+    QTRY_VERIFY(podsim::callCount("CANFD_GetMsg") >= reads + 2);
+    podsim::setLogEmptyReads(false);
+    QCOMPARE(podsim::callCount("CANFD_StopReceive"), stops);
+    QVERIFY(podsim::channelState(podsim::BusKind::Can, kFdHandle, 1).receiving);
+
+    d.CANChStarted[1] = 1;
+    d.CANChEnable[1] = 1;
+    d.CANBusType[1] = BUS_CAN;
+    t.on_DevStateChanged({d});
+    const CANFD_MSG frame = fdFrame(0x321, 1);
+    QCOMPARE(podsim::injectCanFd(kFdHandle, 1, &frame, 1, true), 1);
+    QTRY_COMPARE(c.fdCount(), 1);
+    QCOMPARE(c.channels.value(0), 1);
+    t.stopGetData();
+    QVERIFY(t.wait(10000));
 }
 
 void TestCanRx::quietChannelBacksOffAndReadsAgain()

@@ -460,8 +460,11 @@ private slots:
         files->acceptNext({folder.path()});
         recording->findChild<QPushButton *>(QStringLiteral("pushButtonSaveToFile"))->click();
         QVERIFY(recording->isRecording());
+        // A few seconds of the engine's speed, as a curve shows them.
         const int before = recording->plot()->curve(0).ys.size();
         QTRY_VERIFY_WITH_TIMEOUT(recording->plot()->curve(0).ys.size() >= before + 20, 15000);
+        const double from = recording->plot()->curve(0).xs[before];
+        QTRY_VERIFY_WITH_TIMEOUT(recording->plot()->curve(0).xs.last() >= from + 4.0, 15000);
         recording->findChild<QPushButton *>(QStringLiteral("pushButtonSaveToFile"))->click();
         QVERIFY(!recording->isRecording());
         noPrompts();
@@ -493,6 +496,15 @@ private slots:
             const auto at = std::lower_bound(plotted.begin(), plotted.end(), y - 0.01);
             QVERIFY2(at != plotted.end() && *at <= y + 0.01, qPrintable(QString::number(y)));
         }
+        // The window shows the imported curve across its time range once
+        // its own live time has passed the recording's end.
+        const double end = curve.xs.last();
+        QTRY_VERIFY_WITH_TIMEOUT(imported->plot()->curve(0).xs.size() > 0
+                                     && imported->plot()->curve(0).xs.last() > end + 0.5,
+                                 15000);
+        const double shownLo = imported->plot()->xMin(), shownHi = imported->plot()->xMax();
+        QVERIFY2(curve.xs[0] >= shownLo && end <= shownHi && end - curve.xs[0] >= 0.3 * (shownHi - shownLo),
+                 qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(curve.xs[0]).arg(end).arg(shownLo).arg(shownHi)));
         showWhole(view, imported);
         QVERIFY(DocPictures::save(view, "curvewindow.png", 1000));
         // The window's settings, as its gear button opens them.

@@ -1,6 +1,7 @@
 #include "gaugecar.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -207,26 +208,42 @@ void GaugeCar::drawScale(QPainter &p)
     p.restore();
 }
 
-void GaugeCar::drawLabels(QPainter &p)
+QFont GaugeCar::labelFont() const
+{
+    QFont f = font();
+    f.setPixelSize(qMax(5, int(std::lround(9.0 * fontScale()))));
+    return f;
+}
+
+QList<QRectF> GaugeCar::labelRects() const
 {
     const double sweep = 360.0 - m_startAngle - m_endAngle;
     const double range = m_max - m_min;
     // Whole numbers unless a major step is smaller than one.
     const int decimals = range / m_scaleMajor >= 1.0 ? 0 : qMin(3, int(std::ceil(-std::log10(range / m_scaleMajor))) + 1);
     const double r = kRadius - 10 - m_circleWidth - 16;
-    QFont f = font();
-    f.setPixelSize(qMax(5, int(std::lround(9.0 * fontScale()))));
-    p.save();
-    p.setFont(f);
-    p.setPen(m_scaleColor);
-    const QFontMetricsF fm(f);
+    const QFontMetricsF fm(labelFont());
+    QList<QRectF> rects;
     for (int i = 0; i <= m_scaleMajor; ++i) {
         const double angle = qDegreesToRadians(90.0 + m_startAngle + sweep * i / m_scaleMajor);
         const QPointF at(r * std::cos(angle), r * std::sin(angle));
         const QString text = number(m_min + range * i / m_scaleMajor, decimals);
         const double w = fm.horizontalAdvance(text);
-        p.drawText(QRectF(at.x() - w / 2 - 2, at.y() - fm.height() / 2, w + 4, fm.height()), Qt::AlignCenter, text);
+        rects << QRectF(at.x() - w / 2 - 2, at.y() - fm.height() / 2, w + 4, fm.height());
     }
+    return rects;
+}
+
+void GaugeCar::drawLabels(QPainter &p)
+{
+    const double range = m_max - m_min;
+    const int decimals = range / m_scaleMajor >= 1.0 ? 0 : qMin(3, int(std::ceil(-std::log10(range / m_scaleMajor))) + 1);
+    const QList<QRectF> rects = labelRects();
+    p.save();
+    p.setFont(labelFont());
+    p.setPen(m_scaleColor);
+    for (int i = 0; i < rects.size(); ++i)
+        p.drawText(rects.at(i), Qt::AlignCenter, number(m_min + range * i / m_scaleMajor, decimals));
     p.restore();
 }
 
@@ -252,25 +269,60 @@ void GaugeCar::drawNeedle(QPainter &p)
     p.restore();
 }
 
-void GaugeCar::drawValue(QPainter &p)
+void GaugeCar::valueLayout(QFont *font, QRectF *rect) const
 {
-    QFont f = font();
+    QFont f = this->font();
     f.setPixelSize(qMax(6, int(std::lround(14.0 * fontScale()))));
     f.setBold(true);
+    const QString text = valueText();
+    const QList<QRectF> labels = labelRects();
+    // The dial's face inside the outer ring, less a margin.
+    const double face = kRadius - 10;
+    double top = 38.0;
+    QRectF box;
+    for (int pass = 0; pass < 8; ++pass) {
+        QFontMetricsF fm(f);
+        double h = fm.height() + 4;
+        // As wide as the face is at the text's lower edge.
+        const double bottom = qMin(top + h, face - 4);
+        const double room = qMax(24.0, 2.0 * std::sqrt(qMax(0.0, face * face - bottom * bottom)) - 8.0);
+        double width = fm.horizontalAdvance(text);
+        if (width > room && f.pixelSize() > 5) {
+            f.setPixelSize(qMax(5, int(f.pixelSize() * room / width)));
+            fm = QFontMetricsF(f);
+            h = fm.height() + 4;
+            width = fm.horizontalAdvance(text);
+        }
+        box = QRectF(-width / 2 - 2, top, width + 4, h);
+        double below = top;
+        for (const QRectF &label : labels) {
+            if (label.intersects(box))
+                below = qMax(below, label.bottom() + 1);
+        }
+        if (below == top)
+            break;
+        top = below;
+    }
+    *font = f;
+    *rect = box;
+}
+
+QRectF GaugeCar::valueRect() const
+{
+    QFont f;
+    QRectF rect;
+    valueLayout(&f, &rect);
+    return rect;
+}
+
+void GaugeCar::drawValue(QPainter &p)
+{
+    QFont f;
+    QRectF rect;
+    valueLayout(&f, &rect);
     p.save();
     p.setFont(f);
     p.setPen(m_textColor);
-    const QString text = valueText();
-    const QFontMetricsF fm(f);
-    // Shrink a long text until it fits the lower half of the dial.
-    double width = fm.horizontalAdvance(text);
-    const double room = 120.0;
-    if (width > room) {
-        f.setPixelSize(qMax(5, int(f.pixelSize() * room / width)));
-        p.setFont(f);
-        width = QFontMetricsF(f).horizontalAdvance(text);
-    }
-    const double h = QFontMetricsF(f).height();
-    p.drawText(QRectF(-room / 2 - 10, 38, room + 20, h + 4), Qt::AlignCenter, text);
+    p.drawText(rect, Qt::AlignCenter, valueText());
     p.restore();
 }

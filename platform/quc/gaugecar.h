@@ -2,6 +2,9 @@
 #define GAUGECAR_H
 
 #include <QColor>
+#include <QFont>
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 
@@ -9,7 +12,7 @@
 // sweep from startAngle to endAngle (degrees clockwise from straight down on
 // the left and the right), a ring of three coloured bands (the first half,
 // the next third and the rest of the range), a needle, and the value with
-// its unit in the middle below the hub.
+// its unit in the middle below the hub, clear of the scale's labels.
 //
 // Everything is drawn as vectors on a square of the widget's shorter side,
 // so the gauge is sharp at any size; the texts follow both that size and
@@ -69,6 +72,11 @@ public:
     // (0) to the end of the scale; the value clamped to the range first.
     double needleAngle() const;
 
+    // Where the scale's labels and the value text are drawn, in gauge units
+    // (the gauge is a square of 200 units around its centre, y downwards).
+    QList<QRectF> labelRects() const;
+    QRectF valueRect() const;
+
     QSize sizeHint() const override { return QSize(220, 220); }
     QSize minimumSizeHint() const override { return QSize(60, 60); }
 
@@ -108,6 +116,11 @@ protected:
 
 private:
     double fontScale() const;
+    QFont labelFont() const;
+    // The value text's font and the rectangle it is drawn centred in: below
+    // the hub, moved down past any label it would cover and made smaller
+    // until it fits the dial at that height.
+    void valueLayout(QFont *font, QRectF *rect) const;
     void drawBackground(QPainter &p);
     void drawBands(QPainter &p);
     void drawScale(QPainter &p);

@@ -12,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include <algorithm>
+
 ShowWindowRegistry::ShowWindowRegistry(QMdiArea *area, QWidget *owner)
     : QObject(owner)
     , m_area(area)
@@ -37,7 +39,53 @@ QMdiSubWindow *ShowWindowRegistry::addWindow(QWidget *window, const QSize &size)
     window->show();
     // Within the area, its contents whole; the area scrolls to the rest.
     FitContents::fitSubWindow(sub, size);
+    placeClear(sub);
     return sub;
+}
+
+void ShowWindowRegistry::placeClear(QMdiSubWindow *sub) const
+{
+    QList<QRect> taken;
+    for (QMdiSubWindow *other : m_area->subWindowList()) {
+        if (other != sub && other->isVisible() && !other->isMinimized() && !other->isMaximized())
+            taken << other->geometry();
+    }
+    // Spots at the area's corner and beside or below each open window, the
+    // topmost first, then the leftmost.
+    QList<QPoint> spots{QPoint(0, 0)};
+    for (const QRect &r : qAsConst(taken))
+        spots << QPoint(r.right() + 1, r.top()) << QPoint(r.left(), r.bottom() + 1) << QPoint(0, r.bottom() + 1)
+              << QPoint(r.right() + 1, 0);
+    std::sort(spots.begin(), spots.end(),
+              [](const QPoint &a, const QPoint &b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+    const QSize room = m_area->viewport()->size().isEmpty() ? m_area->size() : m_area->viewport()->size();
+    const auto clear = [&taken](const QRect &place) {
+        for (const QRect &r : taken) {
+            if (r.intersects(place))
+                return false;
+        }
+        return true;
+    };
+    // The first clear spot within the area; else the clear spot that makes
+    // the least of the area to scroll to.
+    QPoint best(-1, -1);
+    qint64 bestSpan = -1;
+    for (const QPoint &at : qAsConst(spots)) {
+        const QRect place(at, sub->size());
+        if (!clear(place))
+            continue;
+        if (place.right() < room.width() && place.bottom() < room.height()) {
+            best = at;
+            break;
+        }
+        const qint64 span = qint64(qMax(room.width(), place.right() + 1)) * qMax(room.height(), place.bottom() + 1);
+        if (bestSpan < 0 || span < bestSpan) {
+            best = at;
+            bestSpan = span;
+        }
+    }
+    if (best.x() >= 0 && best != sub->pos())
+        sub->move(best);
 }
 
 void ShowWindowRegistry::registerWindow(int type, int number, const QStringList &keys, QWidget *subWindow,

@@ -48,7 +48,9 @@ public:
     int takeNumber(int type);
 
     // Adds `window` to the MDI area as a sub-window with the owner's window
-    // flags less the maximize button, resizes the sub-window and shows it.
+    // flags less the maximize button, resizes the sub-window and shows it
+    // where it covers none of the open windows: the first free place at the
+    // top left of the area, else below or beside them (the area scrolls).
     QMdiSubWindow *addWindow(QWidget *window, const QSize &size);
 
     // Records an open window (replacing a record of the same type and
@@ -79,6 +81,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeClear(QMdiSubWindow *sub) const;
     QMdiArea *m_area;
     QWidget *m_owner;
     int m_waveCount = 0;

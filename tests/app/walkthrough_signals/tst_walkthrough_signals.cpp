@@ -19,6 +19,7 @@
 #include "formboolshow.h"
 #include "formcanshowwave.h"
 #include "formgaugeshow.h"
+#include "gaugecar.h"
 #include "formlcdshow.h"
 #include "formlinshowwave.h"
 #include "dialogcanudsbootloader.h"
@@ -268,6 +269,24 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(view->gaugeWindows().first()->value() > 0, 30000);
     }
 
+    // The display windows of a view each show whole: no window covers
+    // another (its title bar, a curve window's tool bar), and the gauge's
+    // value text covers none of its dial's numbers.
+    void apart(FormCANShowWave *view)
+    {
+        const QList<QMdiSubWindow *> subs = view->findChildren<QMdiSubWindow *>();
+        QVERIFY(subs.size() >= 4);
+        for (int i = 0; i < subs.size(); ++i)
+            for (int k = i + 1; k < subs.size(); ++k)
+                QVERIFY2(!subs.at(i)->geometry().intersects(subs.at(k)->geometry()),
+                         qPrintable(QStringLiteral("%1 covers %2").arg(subs.at(k)->windowTitle(), subs.at(i)->windowTitle())));
+        for (FormGaugeShow *g : view->gaugeWindows()) {
+            const QRectF value = g->gauge()->valueRect();
+            for (const QRectF &label : g->gauge()->labelRects())
+                QVERIFY2(!value.intersects(label), qPrintable(g->gauge()->valueText()));
+        }
+    }
+
     // For a picture: the curve view out of the dock with room, the curve
     // window maximized in it, as a user arranges them to look at one.
     void showWhole(QWidget *view, FormWaveShowAll *curves)
@@ -329,6 +348,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         DocPictures::floatView(curveView(), QSize(1500, 900));
+        apart(curveView());
         QVERIFY(DocPictures::save(curveView(), "canwaveview.png", 1500));
 
         session.reset(); // the program ends, the layout is kept
@@ -344,6 +364,7 @@ private slots:
         QCOMPARE(view->boolWindows().size(), 1);
         valuesArrive(view);
         DocPictures::floatView(view, QSize(1500, 900));
+        apart(view);
         QVERIFY(DocPictures::save(view, "canwaverestored.png", 1500));
     }
     // "新增信号" under the user tree: a signal over the demo ECU's
@@ -439,8 +460,11 @@ private slots:
         files->acceptNext({folder.path()});
         recording->findChild<QPushButton *>(QStringLiteral("pushButtonSaveToFile"))->click();
         QVERIFY(recording->isRecording());
+        // A few seconds of the engine's speed, as a curve shows them.
         const int before = recording->plot()->curve(0).ys.size();
         QTRY_VERIFY_WITH_TIMEOUT(recording->plot()->curve(0).ys.size() >= before + 20, 15000);
+        const double from = recording->plot()->curve(0).xs[before];
+        QTRY_VERIFY_WITH_TIMEOUT(recording->plot()->curve(0).xs.last() >= from + 4.0, 15000);
         recording->findChild<QPushButton *>(QStringLiteral("pushButtonSaveToFile"))->click();
         QVERIFY(!recording->isRecording());
         noPrompts();
@@ -472,6 +496,15 @@ private slots:
             const auto at = std::lower_bound(plotted.begin(), plotted.end(), y - 0.01);
             QVERIFY2(at != plotted.end() && *at <= y + 0.01, qPrintable(QString::number(y)));
         }
+        // The window shows the imported curve across its time range once
+        // its own live time has passed the recording's end.
+        const double end = curve.xs.last();
+        QTRY_VERIFY_WITH_TIMEOUT(imported->plot()->curve(0).xs.size() > 0
+                                     && imported->plot()->curve(0).xs.last() > end + 0.5,
+                                 15000);
+        const double shownLo = imported->plot()->xMin(), shownHi = imported->plot()->xMax();
+        QVERIFY2(curve.xs[0] >= shownLo && end <= shownHi && end - curve.xs[0] >= 0.3 * (shownHi - shownLo),
+                 qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(curve.xs[0]).arg(end).arg(shownLo).arg(shownHi)));
         showWhole(view, imported);
         QVERIFY(DocPictures::save(view, "curvewindow.png", 1000));
         // The window's settings, as its gear button opens them.

@@ -711,11 +711,13 @@ private slots:
         QVERIFY2(rowsText(partner->model(), frame).contains(QStringLiteral("|Receive|")),
                  qPrintable(rowsText(partner->model(), frame)));
         // The send window above the view taken out of the main window, one
-        // as wide as the other.
-        window->resize(qMin(window->width(), 1560), window->height());
+        // as wide as the other: the window at the size the picture shows it
+        // first, then the view as wide.
+        DocPictures::sizeForPicture({window});
         view->parentWidget()->raise();
         DocPictures::floatView(view, QSize(window->width(), 560));
         QVERIFY(DocPictures::save({window, view}, "cansend.png"));
+        QCOMPARE(view->width(), window->width());
         window->close();
         noPrompts();
     }

@@ -608,10 +608,6 @@
         <translation>设置</translation>
     </message>
     <message>
-        <source>VehSt：</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>0 - 深度睡眠</source>
         <translation type="unfinished"></translation>
     </message>
@@ -633,6 +629,10 @@
     </message>
     <message>
         <source>5 - 远程驾驶</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>车辆状态：</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -668,6 +668,30 @@
     <message>
         <source>右边按钮</source>
         <translation>右边按钮</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>下一曲</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>音源</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation type="unfinished">发送</translation>
     </message>
 </context>
 <context>

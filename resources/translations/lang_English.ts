@@ -619,10 +619,6 @@ Auto-save has stopped.</translation>
         <translation>Settings</translation>
     </message>
     <message>
-        <source>VehSt：</source>
-        <translation>VehSt:</translation>
-    </message>
-    <message>
         <source>0 - 深度睡眠</source>
         <translation>0 - deep sleep</translation>
     </message>
@@ -645,6 +641,10 @@ Auto-save has stopped.</translation>
     <message>
         <source>5 - 远程驾驶</source>
         <translation>5 - remote drive</translation>
+    </message>
+    <message>
+        <source>车辆状态：</source>
+        <translation>VehSt:</translation>
     </message>
 </context>
 <context>
@@ -679,6 +679,30 @@ Auto-save has stopped.</translation>
     <message>
         <source>右边按钮</source>
         <translation>Right keys</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>下一曲</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>音源</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>静音</source>
+        <translation>Mute</translation>
+    </message>
+    <message>
+        <source>发送</source>
+        <translation>Send</translation>
     </message>
 </context>
 <context>

@@ -242,7 +242,7 @@ void DialogLINSetting::on_lineEditLDFFileName_textChanged(const QString &arg1)
 bool DialogLINSetting::isLDFFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(logData) << "The LDF file cannot be opened:" << fileName << file.errorString();
         return false;
     }

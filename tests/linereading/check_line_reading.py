@@ -8,6 +8,13 @@ refuses a reader that splits lines by hand through readLine of a device or
 a stream (QIODevice::readLine, QTextStream::readLine): those end a line
 only at LF, so a file whose lines end in a lone CR reads as one line.
 
+It also refuses a file opened for reading in text mode (QIODevice::Text
+with ReadOnly or ReadWrite, or with no write mode beside it): a device in
+text mode drops every CR it reads, so the lines of a file that ends them in
+a lone CR run into one before any line reader sees them. Readers open
+their files as bytes and split them with TextLines. An open for writing in
+text mode (WriteOnly | Text) reads nothing and is not looked at.
+
 Comments and string literals are not looked at. A function of a reader's
 own that is named readLine is no device call: a call is counted when
 readLine follows "." or "->".
@@ -22,10 +29,20 @@ import sys
 import tempfile
 
 CALL = re.compile(r"(?:\.|->)\s*readLine\s*\(")
-# Files that read lines of no text file the user gives: the rule's own
-# implementation, and the check of a settings file as the settings reader
-# itself reads it.
-EXEMPT = {"base/textlines.cpp", "base/appsettings.cpp"}
+# Files that read lines of no text file the user gives, each with its reason.
+EXEMPT = {
+    "base/textlines.cpp": "the rule's own implementation",
+    "base/appsettings.cpp": "checks a settings file as the settings reader itself reads it",
+}
+
+# The text-mode flag of an open mode, however it is spelled.
+TEXT_FLAG = re.compile(r"\b(?:QIODevice|QFile|QFileDevice|QSaveFile|QTemporaryFile|QBuffer|QIODeviceBase)"
+                       r"\s*::\s*(?:OpenModeFlag\s*::\s*)?Text\b")
+READ_MODE = re.compile(r"\b(?:ReadOnly|ReadWrite)\b")
+WRITE_MODE = re.compile(r"\b(?:WriteOnly|Append)\b")
+# Files that may open a file for reading in text mode, each with its reason:
+# only files that read no text file of the user's (none at present).
+TEXT_MODE_EXEMPT = {}
 
 
 def code_only(text):
@@ -66,6 +83,25 @@ def code_only(text):
     return "".join(out)
 
 
+def statement_at(code, at):
+    """The statement around index `at` of the code: from the last ";", "{"
+    or "}" before it to the next ";" (an open mode written across lines is
+    one statement)."""
+    start = max(code.rfind(c, 0, at) for c in ";{}") + 1
+    end = code.find(";", at)
+    return code[start:len(code) if end < 0 else end]
+
+
+def text_mode_reads(code):
+    """The line numbers of the opens for reading in text mode in the code."""
+    lines = []
+    for m in TEXT_FLAG.finditer(code):
+        statement = statement_at(code, m.start())
+        if READ_MODE.search(statement) or not WRITE_MODE.search(statement):
+            lines.append(code.count("\n", 0, m.start()) + 1)
+    return lines
+
+
 def scan(root):
     """The faults found below root, one line each."""
     faults = []
@@ -75,14 +111,19 @@ def scan(root):
                 continue
             path = os.path.join(folder, name)
             rel = os.path.relpath(path, root).replace(os.sep, "/")
-            if rel in EXEMPT:
+            if rel in EXEMPT and rel in TEXT_MODE_EXEMPT:
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
                 code = code_only(f.read())
-            for number, line in enumerate(code.split("\n"), 1):
-                if CALL.search(line):
-                    faults.append("%s:%d: lines split by a device's readLine: read them with TextLines "
-                                  "(base/textlines.h)" % (rel, number))
+            if rel not in EXEMPT:
+                for number, line in enumerate(code.split("\n"), 1):
+                    if CALL.search(line):
+                        faults.append("%s:%d: lines split by a device's readLine: read them with TextLines "
+                                      "(base/textlines.h)" % (rel, number))
+            if rel not in TEXT_MODE_EXEMPT:
+                for number in text_mode_reads(code):
+                    faults.append("%s:%d: a file opened for reading in text mode (which drops every CR): open it "
+                                  "as bytes and split its lines with TextLines (base/textlines.h)" % (rel, number))
     return faults
 
 
@@ -104,6 +145,19 @@ def self_test():
         "own helper is fine": ("QByteArray readLine(QIODevice &d);\nvoid f(QIODevice &d) { readLine(d); }", 0),
         "comment is fine": ("// file.readLine() was used here\nvoid f() {}", 0),
         "string is fine": ('const char *s = "file.readLine()";', 0),
+        "read in text mode": ("bool f(QFile &f) { return f.open(QIODevice::ReadOnly | QIODevice::Text); }", 1),
+        "read-write in text mode": ("bool f(QFile &f) { return f.open(QFile::ReadWrite | QFile::Text); }", 1),
+        "text mode across lines": ("bool f(QFile &f)\n{\n    return f.open(QIODevice::ReadOnly\n"
+                                   "                  | QIODevice::Text);\n}", 1),
+        "text mode flag spelled out": ("void f(QFile &f) { f.open(QIODevice::ReadOnly | "
+                                       "QIODevice::OpenModeFlag::Text); }", 1),
+        "text mode kept in a variable": ("void f(QFile &f) { QIODevice::OpenMode m = QIODevice::Text;\n"
+                                         "f.open(m | QIODevice::ReadOnly); }", 1),
+        "read as bytes is fine": ("bool f(QFile &f) { return f.open(QIODevice::ReadOnly); }", 0),
+        "write in text mode is fine": ("bool f(QSaveFile &f) { return f.open(QIODevice::WriteOnly | QIODevice::Text); }",
+                                       0),
+        "another Text is fine": ("auto c = column(tr(\"x\"), Kind::Text, 1); int t = Qt::TextDate;", 0),
+        "text mode in a comment is fine": ("// f.open(QIODevice::ReadOnly | QIODevice::Text)\nvoid f() {}", 0),
     }
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:

@@ -115,7 +115,7 @@ void DialogDecodeLINData::on_lineEditLDFFile_textChanged(const QString &text)
 bool DialogDecodeLINData::loadLDF(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(logData) << "open ldf file error:" << path << file.errorString();
         Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
         return false;

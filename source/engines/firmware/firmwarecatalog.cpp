@@ -121,7 +121,7 @@ uint32_t scanFolder(const QString &folder, const QString &model, QString *select
         if (log)
             log(entry.absoluteFilePath());
         QFile f(entry.absoluteFilePath());
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (!f.open(QIODevice::ReadOnly))
             continue;
         f.close();
         if (log)

@@ -1,5 +1,7 @@
 #include "siggen.h"
 
+#include "textlines.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
@@ -246,11 +248,12 @@ QByteArray sequenceFileBytes(const QString &editorText, const QString &fileName)
 QString sequenceFromFileBytes(const QByteArray &bytes, const QString &fileName)
 {
     const int nul = bytes.indexOf('\0');
-    QString text = QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes);
-    if (isCsvName(fileName)) {
-        text.remove(QLatin1Char('\r'));
-        text.replace(QLatin1Char('\n'), QLatin1Char(','));
-    }
+    bool lastEnded = false;
+    const QStringList lines = TextLines::split(QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes), &lastEnded);
+    const QChar end = isCsvName(fileName) ? QLatin1Char(',') : QLatin1Char('\n');
+    QString text = lines.join(end);
+    if (lastEnded)
+        text += end;
     return text;
 }
 

@@ -73,9 +73,10 @@ QVector<double> parseSequence(const QString &text, double minValue, double maxVa
 // it is. Latin-1, no byte-order mark, nothing added at the end.
 QByteArray sequenceFileBytes(const QString &editorText, const QString &fileName);
 
-// The editor text an import makes of a file's bytes (read in text mode):
-// UTF-8 up to the first zero byte; for a ".csv" name carriage returns are
-// removed and line feeds become ",".
+// The editor text an import makes of a file's bytes (read as they are):
+// UTF-8 up to the first zero byte, its lines split by the one rule of line
+// ends (LF, CR LF, lone CR); for a ".csv" name each line end becomes ",",
+// for other names a line feed.
 QString sequenceFromFileBytes(const QByteArray &bytes, const QString &fileName);
 
 } // namespace SigGen

@@ -15,12 +15,16 @@ namespace ButtonBench {
 enum class Module { Generic, R362, TW4K, BH7R, BH7R_P, BH7R_KB, JD9S, UMAT, GL6Y };
 constexpr int kModuleCount = 9;
 
-// A key's indicator and counter (object names of the form) and its text.
+// A key's indicator and counter (object names of the form) and its text:
+// the legend the key carries, shown as given in every language, or, when
+// `translated`, a word of the interface: a Chinese source text of the
+// "ButtonPanel" context, shown in the reader's language.
 struct KeyDef
 {
     const char *indicator;
     const char *text;
     const char *counter; // null: the key has no counter
+    bool translated = false;
 };
 
 enum class RowKind : uint8_t {

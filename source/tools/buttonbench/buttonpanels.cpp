@@ -17,6 +17,13 @@ namespace ButtonBench {
 
 namespace {
 
+// The name a key shows: its legend as given, or its word of the interface
+// in the reader's language.
+QString keyText(const KeyDef &key)
+{
+    return key.translated ? QCoreApplication::translate("ButtonPanel", key.text) : QString::fromLatin1(key.text);
+}
+
 // A key's state is its colour, given through its palette: a style sheet
 // would give the key a font of its own, not the one the bench draws its
 // panels in, and a pressed key would show larger than its place.
@@ -106,7 +113,7 @@ ButtonPanelForm::ButtonPanelForm(Module module, QWidget *parent)
                     continue;
                 }
                 const KeyDef &key = def.keys[size_t(k)];
-                auto *b = new QPushButton(QString::fromLatin1(key.text), host);
+                auto *b = new QPushButton(keyText(key), host);
                 b->setObjectName(QString::fromLatin1(key.indicator));
                 b->setCheckable(false);
                 b->setFocusPolicy(Qt::NoFocus);
@@ -187,7 +194,7 @@ void ButtonPanelForm::buildGeneric()
     t30->setObjectName(QStringLiteral("checkBoxT30R"));
     auto *t15 = new QCheckBox(QStringLiteral("T15D"), box);
     t15->setObjectName(QStringLiteral("checkBoxT15D"));
-    auto *label = new QLabel(tr("VehSt："), box);
+    auto *label = new QLabel(tr("车辆状态："), box);
     label->setObjectName(QStringLiteral("label_2"));
     auto *combo = new QComboBox(box);
     combo->setObjectName(QStringLiteral("comboBox"));

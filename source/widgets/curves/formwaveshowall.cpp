@@ -776,7 +776,7 @@ void FormWaveShowAll::on_pushButtonOpenFile_clicked()
         return;
     importFolder = QFileInfo(path).absolutePath();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(logData) << "curve data file cannot be opened:" << path << file.errorString();
         Prompter::warning(this, tr("警告"), tr("无法打开文件") + QStringLiteral(":") + path);
         return;

@@ -75,7 +75,7 @@ void FormSigChangeUserData::on_pushButtonImport_clicked()
     if (name.isEmpty())
         return;
     QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(logData) << "sequence import failed:" << name << file.errorString();
         Prompter::warning(this, tr("警告"), tr("无法打开文件") + QStringLiteral(":") + name);
         return;

@@ -108,14 +108,18 @@ const QSet<QString> &allowedWords()
 }
 
 // The legends of the keys a button bench models ("VOL+", "SEEK UP"): the
-// names the keys carry, shown as the module's key table gives them.
+// names the keys carry, shown as the module's key table gives them. A key
+// named by a word of the interface ("Cancel", "Next") is no legend: it
+// shows in the reader's language and is judged as every other text.
 const QSet<QString> &keyLegends()
 {
     static const QSet<QString> legends = [] {
         QSet<QString> set;
         for (int m = 0; m < ButtonBench::kModuleCount; ++m) {
-            for (const ButtonBench::KeyDef &key : ButtonBench::moduleDef(ButtonBench::Module(m)).keys)
-                set.insert(QString::fromLatin1(key.text));
+            for (const ButtonBench::KeyDef &key : ButtonBench::moduleDef(ButtonBench::Module(m)).keys) {
+                if (!key.translated)
+                    set.insert(QString::fromLatin1(key.text));
+            }
         }
         return set;
     }();

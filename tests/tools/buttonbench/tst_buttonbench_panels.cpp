@@ -4,6 +4,7 @@
 // key.
 #include "buttonmodules.h"
 #include "buttonpanels.h"
+#include "englishui.h"
 #include "paneldecoder.h"
 #include "panelengine.h"
 #include "podlink.h"
@@ -13,6 +14,7 @@
 #include "testenv.h"
 
 #include <QDateTime>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -84,6 +86,7 @@ private slots:
     void r362WatchdogPin();
     void inputKeyCountsPresses();
     void keysKeepThePanelsFont();
+    void keyNamesInBothLanguages();
     void bh7rpLinModeKey();
     void fieldsPastTheRecordReadZero();
 };
@@ -527,6 +530,45 @@ void TestButtonPanels::keysKeepThePanelsFont()
         QVERIFY(b->minimumWidth() > QFontMetrics(b->font()).horizontalAdvance(b->text()));
     }
     QCOMPARE(b->palette().color(QPalette::Button), QColor(0, 255, 0));
+}
+
+// Keys named by a word of the interface show it in the reader's language,
+// in English as the module gives it; legends show as given in both.
+void TestButtonPanels::keyNamesInBothLanguages()
+{
+    struct Shown
+    {
+        Module module;
+        const char *key;
+        QString chinese;
+        QString english;
+    };
+    const QList<Shown> table = {
+        {Module::Generic, "Cancel", QStringLiteral("取消"), QStringLiteral("Cancel")},
+        {Module::Generic, "Next", QStringLiteral("下一曲"), QStringLiteral("Next")},
+        {Module::Generic, "Source", QStringLiteral("音源"), QStringLiteral("Source")},
+        {Module::Generic, "Up", QStringLiteral("Up"), QStringLiteral("Up")},
+        {Module::UMAT, "Pause", QStringLiteral("暂停"), QStringLiteral("Pause")},
+        {Module::UMAT, "Mute", QStringLiteral("静音"), QStringLiteral("Mute")},
+        {Module::UMAT, "Send", QStringLiteral("发送"), QStringLiteral("Send")},
+        {Module::UMAT, "Menu", QStringLiteral("Menu"), QStringLiteral("Menu")},
+        {Module::JD9S, "Pause", QStringLiteral("PAUSE"), QStringLiteral("PAUSE")},
+    };
+    for (const bool english : {false, true}) {
+        if (english)
+            QVERIFY(EnglishUi::install());
+        for (const Shown &s : table) {
+            ButtonPanelForm panel(s.module);
+            QPushButton *b = panel.indicator(keyByIndicator(panel.engine()->def(), QLatin1String(s.key)));
+            QVERIFY2(b, s.key);
+            QCOMPARE(b->text(), english ? s.english : s.chinese);
+        }
+        ButtonPanelForm generic(Module::Generic);
+        auto *state = generic.findChild<QLabel *>(QStringLiteral("label_2"));
+        QVERIFY(state);
+        QCOMPARE(state->text(), english ? QStringLiteral("VehSt:") : QStringLiteral("车辆状态："));
+    }
+    EnglishUi::uninstall();
 }
 
 void TestButtonPanels::bh7rpLinModeKey()

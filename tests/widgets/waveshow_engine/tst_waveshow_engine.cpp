@@ -451,6 +451,8 @@ void TestWaveshowEngine::sequenceFiles()
     QCOMPARE(SigGen::sequenceFileBytes(QStringLiteral("1,2,3"), QStringLiteral("a.txt")), QByteArray("1,2,3"));
     QCOMPARE(SigGen::sequenceFromFileBytes("1\n2\n3\n", QStringLiteral("x.csv")), QStringLiteral("1,2,3,"));
     QCOMPARE(SigGen::sequenceFromFileBytes("1\r\n2", QStringLiteral("x.csv")), QStringLiteral("1,2"));
+    QCOMPARE(SigGen::sequenceFromFileBytes("1\r2\n3\r", QStringLiteral("x.csv")), QStringLiteral("1,2,3,"));
+    QCOMPARE(SigGen::sequenceFromFileBytes("1,2\r3", QStringLiteral("x.txt")), QStringLiteral("1,2\n3"));
     QCOMPARE(SigGen::sequenceFromFileBytes(QByteArray("4,5\0junk", 8), QStringLiteral("x.txt")), QStringLiteral("4,5"));
 }
 

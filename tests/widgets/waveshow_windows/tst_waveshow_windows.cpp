@@ -469,6 +469,17 @@ void TestWaveshowWindows::curveWindowRecordAndImport()
     QCOMPARE(w.plot()->curve(2).xs[1], 2 + start - 1000.0);
     QCOMPARE(w.checkList()->signalName(2), QStringLiteral("Other/S"));
     QCOMPARE(w.checkList()->signalText(2, 1), QStringLiteral("8"));
+
+    // Lines ended by a lone CR are lines as well.
+    const QString cr = dir + "/cr.csv";
+    writeFile(cr, "消息帧名称,Cr\r起始时间,2024-01-02 03:04:05.000\r相对时间(s),S\r0,7\r1,6\r3,5\r");
+    dialogs.acceptNext({cr});
+    w.findChild<QPushButton *>("pushButtonOpenFile")->click();
+    QVERIFY(prompter.prompts().isEmpty());
+    QCOMPARE(w.curveCount(), 4);
+    QCOMPARE(w.checkList()->signalName(3), QStringLiteral("Cr/S"));
+    QCOMPARE(w.plot()->curve(3).ys.size(), 3);
+    QCOMPARE(w.plot()->curve(3).ys[2], 5.0);
 }
 
 void TestWaveshowWindows::curveWindowImportErrors()
@@ -752,6 +763,12 @@ void TestWaveshowWindows::generatorSequenceFiles()
     QCOMPARE(u.findChild<QTextEdit *>("textEditValueList")->toPlainText(), QStringLiteral("4,5,6,"));
     QCOMPARE(u.valueList, QVector<double>({4, 5, 6}));
     QCOMPARE(u.getDescription(true), QStringLiteral("4,5,6"));
+    // A lone CR ends an entry as well.
+    writeFile(dir + "/cr.csv", "7\r8\r9");
+    dialogs.acceptNext({dir + "/cr.csv"});
+    u.findChild<QPushButton *>("pushButtonImport")->click();
+    QCOMPARE(u.valueList, QVector<double>({7, 8, 9}));
+    QVERIFY(prompter.prompts().isEmpty());
 
     // A file that cannot be read or written leaves the text and says so.
     dialogs.acceptNext({dir + "/missing.txt"});
@@ -759,7 +776,7 @@ void TestWaveshowWindows::generatorSequenceFiles()
     dialogs.acceptNext({dir + "/no/such/dir.txt"}, "Text (*.txt)");
     u.findChild<QPushButton *>("pushButtonExport")->click();
     QCOMPARE(prompter.prompts().size(), 2);
-    QCOMPARE(u.valueList, QVector<double>({4, 5, 6}));
+    QCOMPARE(u.valueList, QVector<double>({7, 8, 9}));
 }
 
 void TestWaveshowWindows::scopeTrimAndFollow()

@@ -137,9 +137,9 @@ void DialogCarBntTest::on_pushButtonStart_clicked()
         connect(m_thread, &ThreadGetData::buttonStateChanged, this, &DialogCarBntTest::on_buttonStateChanged);
         connect(m_thread, &ThreadGetData::gotNewData, this, &DialogCarBntTest::on_gotNewData);
         // A lost adapter ends the test by itself.
-        ThreadGetData *started = m_thread;
-        connect(m_thread, &QThread::finished, this, [this, started] {
-            if (m_thread == started)
+        const quint64 run = ++m_run;
+        connect(m_thread, &QThread::finished, this, [this, run] {
+            if (run == m_run && m_thread)
                 showStopped();
         });
         m_thread->start();

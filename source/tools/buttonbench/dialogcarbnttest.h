@@ -48,6 +48,10 @@ private:
 
     QList<DEV_STATE> m_devices;
     ThreadGetData *m_thread = nullptr;
+    // Counts the runs: the end of a run reported after a newer one began
+    // (its thread deleted, a new one perhaps at the same address) is
+    // told by its number, never by the thread's address.
+    quint64 m_run = 0;
     uint32_t m_handle = 0;
     int m_channel = 0;
     QComboBox *m_devCh = nullptr;

@@ -456,7 +456,8 @@ void TestButtonBenches::linTestLostAdapter()
     QTRY_VERIFY(!w->running());
     QCOMPARE(lost.count(), 1);
     QVERIFY(DeviceRecovery::isLost(int(kFd)));
-    QVERIFY(w->channelBox()->isEnabled());
+    // The window learns of its thread's end through the event loop.
+    QTRY_VERIFY(w->channelBox()->isEnabled());
     QCOMPARE(start->text(), DialogCarBntTest::tr("开始"));
     delete w;
     DeviceService::resetTimingsAndClock();

@@ -34,7 +34,9 @@ ChipLoaderStation::ChipLoaderStation(const Family &family, QWidget *parent)
     m_appFile = l.addFile(appRow, tr("应用程序："), "lineEditAppFileName", 200, "pushButtonOpenAppFile", nullptr);
     l.addBatchRow();
 
-    l.speed->addItems(family.speeds);
+    // Each rate carries its value as the item's data.
+    for (const QString &rate : family.speeds)
+        l.speed->addItem(rate, rate.toUInt());
     // The box is at least as wide as its longest rate ("115200" whole).
     l.speed->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     l.speed->setMinimumWidth(qMax(l.speed->minimumWidth(), l.speed->sizeHint().width()));
@@ -104,7 +106,7 @@ int ChipLoaderStation::chipModeIndex() const
 
 int ChipLoaderStation::speedValue() const
 {
-    return int(m_layout->speed->currentText().toUInt());
+    return m_layout->speed->currentData().toInt();
 }
 
 void ChipLoaderStation::applySettingsToForms()

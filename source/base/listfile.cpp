@@ -393,23 +393,17 @@ QString hexProblem(const HexColumn &column, const QString &field)
     return QCoreApplication::translate("ListFile", "“%1”列的“%2”：%3").arg(column.column, field, problem);
 }
 
-void checkHex(Content *content, const QList<HexColumn> &columns, bool (*skip)(const QStringList &))
+// Refuses every record for which problemOf gives a text, with its line;
+// the rest stays in order.
+template <class ProblemOf>
+void refuseRecords(Content *content, bool (*skip)(const QStringList &), ProblemOf problemOf)
 {
     QList<QStringList> kept;
     QList<int> keptLines;
     bool refused = false;
     for (int r = 0; r < content->records.size(); ++r) {
         const QStringList &record = content->records.at(r);
-        QString problem;
-        if (!skip || !skip(record)) {
-            for (const HexColumn &c : columns) {
-                if (c.index < record.size()) {
-                    problem = hexProblem(c, record.at(c.index));
-                    if (!problem.isEmpty())
-                        break;
-                }
-            }
-        }
+        const QString problem = skip && skip(record) ? QString() : problemOf(record);
         if (!problem.isEmpty()) {
             content->errors.append({content->lines.value(r), problem});
             refused = true;
@@ -422,6 +416,20 @@ void checkHex(Content *content, const QList<HexColumn> &columns, bool (*skip)(co
         return;
     content->records = kept;
     content->lines = keptLines;
+}
+
+void checkHex(Content *content, const QList<HexColumn> &columns, bool (*skip)(const QStringList &))
+{
+    refuseRecords(content, skip, [&columns](const QStringList &record) {
+        for (const HexColumn &c : columns) {
+            if (c.index < record.size()) {
+                const QString problem = hexProblem(c, record.at(c.index));
+                if (!problem.isEmpty())
+                    return problem;
+            }
+        }
+        return QString();
+    });
 }
 
 QString rangeText(const FieldRange &range)
@@ -532,24 +540,7 @@ QString rangesProblem(const QList<FieldRange> &ranges, const QStringList &record
 
 void checkRanges(Content *content, RangesOf ranges, bool (*skip)(const QStringList &))
 {
-    QList<QStringList> kept;
-    QList<int> keptLines;
-    bool refused = false;
-    for (int r = 0; r < content->records.size(); ++r) {
-        const QStringList &record = content->records.at(r);
-        const QString problem = skip && skip(record) ? QString() : rangesProblem(ranges(record), record);
-        if (!problem.isEmpty()) {
-            content->errors.append({content->lines.value(r), problem});
-            refused = true;
-            continue;
-        }
-        kept << record;
-        keptLines << content->lines.value(r);
-    }
-    if (!refused)
-        return;
-    content->records = kept;
-    content->lines = keptLines;
+    refuseRecords(content, skip, [&ranges](const QStringList &record) { return rangesProblem(ranges(record), record); });
 }
 
 QList<QStringList> storedWords(QList<QStringList> records, const QList<WordField> &fields)

@@ -20,13 +20,12 @@ HubReceiveThreads::~HubReceiveThreads()
 
 void HubReceiveThreads::startFor(const DEV_STATE &DevState)
 {
-    if (start(Hub::ThreadFamily::LINPort, DevState))
-        qCDebug(logWindow) << "startGetLINData";
+    start(Hub::ThreadFamily::LINPort, DevState);
     // The CAN-port thread once a CAN-port channel was started on the device.
     const bool can = DevState.CANChStarted[0] || DevState.CANChStarted[1];
     if ((thread(Hub::ThreadFamily::CANPort, DevState.DevHandle) || can)
         && start(Hub::ThreadFamily::CANPort, DevState))
-        qCDebug(logWindow) << "startGetCANData Thread";
+        qCDebug(logReceive) << "CAN-port reception started on device" << Qt::hex << DevState.DevHandle;
     start(Hub::ThreadFamily::SENT, DevState);
     start(Hub::ThreadFamily::SIF, DevState);
 }

@@ -561,7 +561,7 @@ void MainWindow::SaveProject_triggered()
 
 void MainWindow::loadProjectFromFile(const QString &fileName, bool confirm)
 {
-    qCDebug(logWindow) << "loadProjectFromFile" << fileName << "confirm" << confirm;
+    qCDebug(logWindow) << "Opening the project" << fileName << (confirm ? "after asking" : "without asking");
     project->loadProjectFromFile(fileName, confirm);
 }
 
@@ -700,7 +700,6 @@ void MainWindow::on_DevStateChanged(QList<DEV_STATE> DevStateList)
     emit DevStateChanged(DevStateList);
     // New devices may bring longer channel names: the dock follows them.
     fitDeviceDockWidth();
-    qCDebug(logWindow) << "DevStateList Changed";
 }
 
 void MainWindow::on_DevStateChanged(DEV_STATE DevState)
@@ -712,7 +711,6 @@ void MainWindow::on_DevStateChanged(DEV_STATE DevState)
             break;
         }
     }
-    qCDebug(logWindow) << "on_DevStateChanged";
 }
 
 void MainWindow::on_RetryInitDev(int DevHandle)
@@ -762,8 +760,6 @@ int MainWindow::receiveThreadCount(Hub::ThreadFamily family) const
 QWidget *MainWindow::createView(ViewKind kind, bool inFront)
 {
     const Hub::ViewKindInfo &info = Hub::viewKind(kind);
-    if (kind == ViewKind::LIN)
-        qCDebug(logWindow) << "NewLINView_triggered";
     if (!info.create) {
         qCWarning(logWindow) << "view not available in this build:" << info.creatorSlot;
         return nullptr;

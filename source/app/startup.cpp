@@ -234,9 +234,9 @@ bool loadAndInstallTranslator(QTranslator &translator, const QString &language)
 {
     const QString file = translationFileName(language);
     const bool loaded = translator.load(QCoreApplication::applicationDirPath() + QLatin1Char('/') + file);
-    qCDebug(logWindow).noquote() << QStringLiteral("load ") + file << loaded;
+    qCDebug(logWindow).noquote() << QStringLiteral("Loading the catalogue ") + file << (loaded ? "succeeded" : "failed");
     const bool installed = QCoreApplication::installTranslator(&translator);
-    qCDebug(logWindow) << "installTranslator" << installed;
+    qCDebug(logWindow) << "Installing the catalogue" << (installed ? "succeeded" : "failed");
     return loaded;
 }
 
@@ -256,7 +256,7 @@ bool loadAndInstallQtTranslator(QTranslator &translator, const QString &language
                               QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
     for (const QString &folder : folders) {
         if (translator.load(file, folder)) {
-            qCDebug(logWindow).noquote() << QStringLiteral("load ") + folder + QLatin1Char('/') + file << true;
+            qCDebug(logWindow).noquote() << QStringLiteral("Loaded the catalogue ") + folder + QLatin1Char('/') + file;
             QCoreApplication::installTranslator(&translator);
             return true;
         }
@@ -349,7 +349,7 @@ int qMain(int argc, char **argv)
     // still running are locked and stay.
     removeStaleRecordFiles(dataCacheDir());
     for (const QString &problem : options.problems)
-        qCWarning(logWindow).noquote() << "FerrolyzerSettings.ini:" << problem;
+        qCWarning(logWindow).noquote() << "A setting of FerrolyzerSettings.ini was refused:" << problem;
     // 12
     qCDebug(logWindow) << "Program folder:" << QCoreApplication::applicationDirPath();
     // 13-14
@@ -363,7 +363,7 @@ int qMain(int argc, char **argv)
     } else {
         const QString problem = mainSettingsFileProblem();
         if (!problem.isEmpty()) {
-            qCWarning(logWindow).noquote() << "FerrolyzerSettings.ini:" << problem;
+            qCWarning(logWindow).noquote() << "FerrolyzerSettings.ini cannot be used:" << problem;
             Prompter::warning(nullptr, QCoreApplication::translate("Startup", "提示"), problem);
         }
     }

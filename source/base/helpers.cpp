@@ -332,7 +332,7 @@ bool isStdcallExport(const QString &dllPath, const QString &exportName)
     const char *why = nullptr;
     const bool found = isStdcallExportInImage(bytes, exportName.toLatin1(), &why);
     if (why)
-        qCWarning(logData) << "isStdcallExport:" << dllPath << why;
+        qCWarning(logData) << "Reading the exports of" << dllPath << "failed:" << why;
     return found;
 }
 

@@ -638,13 +638,7 @@ void BusViewController::updateDevice(const DEV_STATE &device)
             break;
         }
     }
-    qCDebug(logWindow) << "on_DevStateChanged";
     setDevices(QList<DEV_STATE>(m_devices));
-}
-
-void BusViewController::loadShowData(const QString &text)
-{
-    showEntry(text, listedIdentity(text));
 }
 
 void BusViewController::showEntry(const QString &text, const ChannelIdentity &id)
@@ -665,7 +659,7 @@ void BusViewController::showEntry(const QString &text, const ChannelIdentity &id
         m_allCount = &countsOf(fileNameOf(id, text, false));
         m_filteredCount = &countsOf(fileNameOf(id, text, true));
         if (m_files && m_files->find(keyOf(id))) {
-            qCDebug(logWindow) << "loadShowData " << fileName;
+            qCDebug(logWindow) << "Showing the records of" << fileName;
             if (const DEV_STATE *dev = findDevice(m_showHandle))
                 m_currentDev = *dev;
             DEV_STATE modelDev = m_currentDev;
@@ -1306,7 +1300,7 @@ void BusViewController::on_filterMsgEnd(int MsgNum, MSG_NUM tMsgNum)
     if (m_showId == m_filterId && !m_paused)
         m_mapper->setMaximum(MsgNum);
     countsOf(fileNameOf(m_filterId, m_filterText, true)) = tMsgNum;
-    qCDebug(logWindow) << "filterMsgEnd";
+    qCDebug(logWindow) << "Filtering ended:" << tMsgNum.SendMsgNum << "sent," << tMsgNum.RevMsgNum << "received," << tMsgNum.ErrMsgNum << "error records pass";
 }
 
 void BusViewController::reportWriteFailure(RecordFilePair *pair)

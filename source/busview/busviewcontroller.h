@@ -162,10 +162,6 @@ public:
     void updateDevice(const DEV_STATE &device);
     // Lists the entries, creating the files of new ones; returns the texts.
     QStringList updateEntryList(const QList<DEV_STATE> &devices);
-    // Shows an entry: a new model over its (filtered, while the filter is on)
-    // file. A text naming no channel (8 characters or fewer, or none the bus
-    // reads) changes nothing. The entry listed with that caption is meant.
-    void loadShowData(const QString &text);
     // With a non-empty text the all-records or filtered file name of that
     // entry; with an empty text the file the current model shows (empty
     // when there is none).

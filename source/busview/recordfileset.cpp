@@ -37,8 +37,8 @@ void RecordFileSet::removeAll()
 {
     for (auto &entry : m_pairs) {
         RecordFilePair &pair = *entry.second;
-        qCDebug(logData) << "delete " << pair.all().fileName();
-        qCDebug(logData) << "delete " << pair.filtered().fileName();
+        qCDebug(logData) << "Deleting the record file" << pair.all().fileName();
+        qCDebug(logData) << "Deleting the record file" << pair.filtered().fileName();
         pair.remove();
     }
     m_pairs.clear();

@@ -141,7 +141,7 @@ bool connectForInit(DEV_STATE &d, const std::function<bool()> &stop)
     if (d.DevOpened && static_cast<int32_t>(d.DeviceInfo.FirmwareVersion) > 0x01060008) {
         if (!deviceOk(DEV_ResetTimestamp(d.DevHandle)))
             d.DevOpened = 0;
-        qCDebug(logAdapter) << "DEV_ResetTimestamp";
+        qCDebug(logAdapter) << "The device's time stamp was reset";
     }
     return d.DevOpened != 0;
 }
@@ -529,7 +529,7 @@ QString InitResult::warning() const
 
 InitResult initDevice(DEV_STATE &devState, uint8_t busType, uint8_t channel, const std::function<bool()> &stop)
 {
-    qCDebug(logAdapter) << "initDevice";
+    qCDebug(logAdapter) << "Setting up a channel of device" << Qt::hex << devState.DevHandle;
     InitRun run;
     run.d = &devState;
     for (;;) {

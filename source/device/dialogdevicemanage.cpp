@@ -352,7 +352,7 @@ QStringList DialogDeviceManage::getIPList()
         provider = g_addressProvider;
     }
     const QStringList list = gatewayCandidates(provider ? provider() : QNetworkInterface::allAddresses());
-    qCDebug(logAdapter) << "getIPList" << list;
+    qCDebug(logAdapter) << "Network adapter candidates:" << list;
     return list;
 }
 
@@ -667,7 +667,7 @@ void DialogDeviceManage::showTreeRightMenu(QPoint pos)
 
 void DialogDeviceManage::removeDev()
 {
-    qCDebug(logAdapter) << "removeDev";
+    qCDebug(logAdapter) << "Removing a device from the list";
     if (!pCurrentDevItem)
         return;
     int h = 0;
@@ -797,7 +797,7 @@ bool DialogDeviceManage::RetryConnectDev(int DevHandle, int TimeOutMs)
 
 void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
 {
-    qCDebug(logAdapter) << "on_RetryInitDev";
+    qCDebug(logAdapter) << "Setting up the channels of a device that came back";
     const int h = DevState.DevHandle;
     if (isDeviceBusy(h)) {
         // A start of the device runs (its dialog or its reconnect wait): the
@@ -823,7 +823,7 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
     DeviceRecovery::endReinit();
     if (!back) {
         markDeviceLost(h);
-        qCDebug(logAdapter) << "on_RetryInitDev End";
+        qCDebug(logAdapter) << "The device did not come back; it is marked lost";
         return;
     }
     DeviceRecovery::reinitialised(h);
@@ -837,7 +837,7 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
         forgetLoss(h);
     storeRecord(work);
     emit DevStateChanged(DevStateList);
-    qCDebug(logAdapter) << "on_RetryInitDev End";
+    qCDebug(logAdapter) << "The channels of the device that came back are set up again";
 }
 
 void DialogDeviceManage::keepStartTimes(DEV_STATE &work, const DEV_STATE &before)

@@ -164,7 +164,7 @@ void ThreadScanDevice::scanDevice(int type)
         bool opened = false;
         if (isNetworkHandle(h)) {
             opened = succeeded(NET_ConnectDevice(h));
-            qCDebug(logAdapter).noquote() << QStringLiteral("NET_ConnectDevice ") + boolText(opened);
+            qCDebug(logAdapter).noquote() << QStringLiteral("Connecting the network device ") + boolText(opened);
         } else {
             opened = succeeded(DEV_OpenUsb(h));
         }
@@ -176,7 +176,7 @@ void ThreadScanDevice::scanDevice(int type)
         DEV_INFO info{};
         char functionText[256] = {};
         const bool gotInfo = succeeded(DEV_GetDeviceInfo(h, &info, functionText));
-        qCDebug(logAdapter).noquote() << QStringLiteral("DEV_GetDeviceInfo ") + boolText(gotInfo);
+        qCDebug(logAdapter).noquote() << QStringLiteral("Reading the device information ") + boolText(gotInfo);
         if (!gotInfo)
             continue; // stays open in the adapter library, but is not listed
 
@@ -206,7 +206,7 @@ void ThreadScanDevice::scanDevice(int type)
         // Firmware newer than 1.6.8, not in boot mode: restart the time base.
         if (static_cast<int32_t>(info.FirmwareVersion) > 0x01060008 && (info.Functions & 1u) == 0) {
             DEV_ResetTimestamp(h);
-            qCDebug(logAdapter) << "DEV_ResetTimestamp";
+            qCDebug(logAdapter) << "The device's time stamp was reset";
         }
 
         DevStateList.append(dev);

@@ -12,8 +12,12 @@ what bypasses them, and lines that do not say what happened:
   under no category of its own;
 - a log line whose text only names a variable or pastes code: a text that
   ends in "=" ("ret = " << ret) or holds "->" or "()" (a member access or a
-  call copied from the source). A line says what happened: "Reading the IP
-  configuration failed:" << ret.
+  call copied from the source);
+- a log line whose text is only an identifier: a function, class or
+  variable name ("FormSendSifMsg", "on_RetryInitDev", "got" << text), or
+  such a name with a bare "Begin", "End", "Error" or the like after it
+  ("ThreadGetSifData Begin", "RetryConnectDev Faild").
+A line says what happened: "Reading the IP configuration failed:" << ret.
 
 Comments and string literals are not looked at. Whether a message is
 written once per frame or per repetition no pattern can tell; logfile.h
@@ -38,6 +42,12 @@ BARE = re.compile(r"(?<![\w:])(?:qDebug|qInfo|qWarning|qCritical)\s*\(\s*\)")
 # A log statement: its call and the chain streamed into it, up to the ';'.
 STATEMENT = re.compile(r"(?<![\w:])q(?:C)?(?:Debug|Info|Warning|Critical)\s*\((?:[^()]|\([^()]*\))*\)\s*(?:\.\s*\w+\s*\(\s*\)\s*)*(?:<<[^;]*)?;", re.S)
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+# A name as the source writes it: camelCase or PascalCase with a second
+# capital, an underscore, a scope or a digit in it.
+CODE_NAME = re.compile(r"^(?:[A-Za-z_]\w*::)*(?:[a-z]+[A-Z]\w*|[A-Z][a-z0-9]+[A-Z]\w*|\w*_\w+|[A-Za-z]+[0-9]\w*)$", re.A)
+WORD = re.compile(r"^[A-Za-z_][\w:]*:?$", re.A)
+BARE_AFTER_NAME = {"begin", "end", "ended", "error", "faild", "success", "stoped", "retry", "returned",
+                   "changed", "start", "started", "done"}
 EXEMPT = {"base/logfile.cpp"}  # the log's own fallback when its file cannot be written
 
 
@@ -80,17 +90,42 @@ def code_only(text):
     return "".join(out)
 
 
+def only_a_name(statement, literals):
+    """Whether the texts of a log line only name something of the code."""
+    if statement.count('"') % 2:
+        return False  # cut at a ';' inside a text: not read whole
+    texts = [t.strip() for t in literals if t.strip()]
+    if not texts:
+        return False
+    words = texts[0].split()
+    first = re.search(r"<<\s*(?:QStringLiteral\s*\(\s*|QLatin1String\s*\(\s*)?(\S)", statement)
+    streamed_first = first is not None and first.group(1) == '"'
+    if len(texts) == 1 and len(words) == 1 and len(words[0]) > 1 and WORD.match(words[0]) and streamed_first:
+        return True  # "got" << text, "FormSendSifMsg"
+    name = words[0].rstrip(":")
+    if not CODE_NAME.match(name):
+        return False
+    rest = words[1:] + [w for t in texts[1:] for w in t.split()]
+    return all(w.strip(":,").lower() in BARE_AFTER_NAME for w in rest)
+
+
 def dumps(text):
-    """(line, text) of every log statement whose text names a variable or
-    pastes code instead of saying what happened."""
+    """(line, text) of every log statement whose text names a variable,
+    pastes code or only names something of the code, instead of saying what
+    happened."""
     found = []
     stripped = strip_comments(text)
     for m in STATEMENT.finditer(stripped):
-        for literal in LITERAL.findall(m.group(0)):
+        literals = LITERAL.findall(m.group(0))
+        line = stripped.count("\n", 0, m.start()) + 1
+        for literal in literals:
             t = literal.strip()
             if t.endswith("=") or "->" in t or "()" in t:
-                found.append((stripped.count("\n", 0, m.start()) + 1, literal))
+                found.append((line, literal))
                 break
+        else:
+            if only_a_name(m.group(0), literals):
+                found.append((line, " ".join(t.strip() for t in literals)))
     return found
 
 
@@ -185,6 +220,17 @@ def self_test():
         "comment is fine": ('// qDebug() << "x"; std::cout\nvoid f() {}', 0),
         "string is fine": ('const char *s = "qDebug() printf(";', 0),
         "block comment is fine": ('/* qDebug() */ void f() {}', 0),
+        "only a class name": ('void f() { qCDebug(logSend) << "FormSendSifMsg"; }', 1),
+        "only a slot name": ('void f() { qCDebug(logAdapter) << "FormSendMsg::on_RetryInitDev"; }', 1),
+        "a word before a value": ('void f(int t) { qCDebug(logWindow) << "got " << t; }', 1),
+        "a name and a bare word": ('void f() { qCWarning(logAdapter) << "RetryConnectDev Faild"; }', 1),
+        "a name and begin": ('void f(int h) { qCDebug(logReceive) << "ThreadGetSifData Begin " << h; }', 1),
+        "an adapter call that failed is fine": ('void f(int r) { qCWarning(logAdapter) << "CAN_InitChannel failed:" << r; }', 0),
+        "a named call that failed is fine": ('void f(const char *c, int r) { qCWarning(logAdapter) << c << "failed:" << r; }', 0),
+        "a text with a semicolon is fine": ('void f(int n) { qCWarning(logData) << "of" << n << "bytes; kept"; }', 0),
+        "a call named in a sentence is fine": ('void f(int r) { qCWarning(logAdapter) << "CAN_SendMsg failed while sending the list:" << r; }', 0),
+        "words around a value are fine": ('void f(int n) { qCDebug(logEngine) << "Programming" << n << "bytes"; }', 0),
+        "one word of English and more is fine": ('void f(int i) { qCDebug(logWindow) << "Signal" << i << "shown"; }', 0),
     }
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:

@@ -228,7 +228,7 @@ void CANDBCViewForm::getCurrentDev(const QString &text)
         }
     }
     CANIndex = channel;
-    qCDebug(logWindow).noquote() << "got" << text;
+    qCDebug(logWindow).noquote() << "DBC view shows" << text;
 }
 
 void CANDBCViewForm::setBusLamp(bool on)

@@ -122,7 +122,7 @@ void DialogCANLoadRate::getCurrentDev(const QString &text)
             CurrentDevState = *dev;
         can = tc.canIndex;
         lin = tc.linIndex;
-        qCDebug(logWindow) << "got " << text;
+        qCDebug(logWindow) << "Bus load window measures" << text;
     }
     Meter.setChannel(CurrentDevState, can, lin);
 }

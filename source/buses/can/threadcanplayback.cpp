@@ -146,7 +146,7 @@ bool ThreadCANPlayBack::BusPass::handOver(int n)
         if (!self->runFlag.load())
             return false;
         if (self->nowUs() - t0 >= kReofferLimitUs) {
-            qCWarning(logAdapter) << "CANFD_SendMsg stoped";
+            qCWarning(logAdapter) << "Playback stopped: the adapter took no frames for 3 s";
             self->fail(mark, tr("回放已停止：设备在 3 秒内没有接收全部报文（已接收 %1/%2 帧）。").arg(sent).arg(n));
             return false;
         }

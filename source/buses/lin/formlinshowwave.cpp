@@ -256,7 +256,6 @@ void FormLINShowWave::addShowWindow(int type, int number, const QStringList &key
 
 void FormLINShowWave::actWaveShowAll()
 {
-    qCDebug(logWindow) << "actWaveShowAll";
     if (CurrentFrame.Name.isEmpty())
         return;
     FormWaveShowAll *w = openWaveWindow(CurrentFrame, nullptr, kCurveAllSize);

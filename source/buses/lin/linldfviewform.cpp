@@ -207,7 +207,7 @@ void LINLDFViewForm::getCurrentDev(const QString &text)
         }
     }
     CurrentChannel = channel < LIN_PORT_CHANNELS ? channel : -1;
-    qCDebug(logWindow).noquote() << "got " << text;
+    qCDebug(logWindow).noquote() << "LDF view shows" << text;
 }
 
 void LINLDFViewForm::loadLDFFrames()

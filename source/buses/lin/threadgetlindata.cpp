@@ -40,7 +40,7 @@ quint8 ThreadGetLINData::channelKind(const LIN_EX_MSG &msg, int channel, const L
 
 void ThreadGetLINData::pauseFlagStateChanged(int DevHandle, int LINIndex, bool state)
 {
-    qCDebug(logReceive).noquote() << "pauseFlagStateChanged " << LINIndex << (state ? "true" : "false");
+    qCDebug(logReceive).noquote() << "LIN reception of channel" << LINIndex << (state ? "paused" : "resumed");
     if (LINIndex < 0 || LINIndex >= LIN_PORT_CHANNELS)
         return;
     ReceiveThread::pauseFlagStateChanged(DevHandle, LINIndex, state);
@@ -54,7 +54,7 @@ bool ThreadGetLINData::serves(const DEV_STATE &state, int ch)
 
 void ThreadGetLINData::run()
 {
-    qCDebug(logReceive) << "ThreadGetLINData Begin " << devHandle();
+    qCDebug(logReceive) << "LIN reception started on device" << devHandle();
     DEV_STATE state = devStateSnapshot();
     refreshLinPortShifts(state, true);
     for (;;) {

@@ -307,7 +307,6 @@ void ThreadLINPlayBack::run()
         return;
     }
     if (!sendToBusFlag.load() || virtualDevice) {
-        qCDebug(logSend) << "virtualSendMsg";
         PlayTable t{};
         int handle = 0;
         uint8_t ch = 0;
@@ -356,5 +355,5 @@ void ThreadLINPlayBack::run()
     }
     pass.drainBacklog();
     playCache(pass);
-    qCDebug(logSend) << "ThreadLINPlayBack End";
+    qCDebug(logSend) << "LIN playback ended";
 }

@@ -313,7 +313,7 @@ void DialogPWM::getCurrentDev(const QString &text)
     const bool all = e.valid && e.kind == PwmModel::Entry::All;
     horizontalSliderPhase->setEnabled(all);
     spinBoxPhase->setEnabled(all);
-    qCDebug(logWindow) << "got " << text;
+    qCDebug(logWindow) << "PWM output window uses" << text;
 }
 
 void DialogPWM::on_DevStateChanged(QList<DEV_STATE> list)

@@ -239,7 +239,7 @@ void DialogPWMListOut::getCurrentDev(const QString &text)
     if (PwmModel::deviceOf(DevStateList, e, &CurrentDevState))
         PWMClockHz = PwmModel::clockHz(CurrentDevState.ModelName);
     PWMChMask = PwmModel::maskOf(CurrentDevState.ModelName, e);
-    qCDebug(logWindow) << "got " << text;
+    qCDebug(logWindow) << "PWM list window uses" << text;
 }
 
 void DialogPWMListOut::on_DevStateChanged(QList<DEV_STATE> list)

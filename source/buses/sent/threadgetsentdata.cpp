@@ -53,7 +53,7 @@ bool ThreadGetSentData::serves(const DEV_STATE &state, int ch)
 
 void ThreadGetSentData::run()
 {
-    qCDebug(logReceive) << "ThreadGetSentData Begin " << devHandle();
+    qCDebug(logReceive) << "SENT reception started on device" << devHandle();
     DEV_STATE state = devStateSnapshot();
     refreshLinPortShifts(state, true);
     for (;;) {
@@ -79,7 +79,7 @@ void ThreadGetSentData::run()
         if (stopRequested() || (!served && mayEnd()))
             break;
     }
-    qCDebug(logReceive) << "ThreadGetSentData End " << devHandle();
+    qCDebug(logReceive) << "SENT reception ended on device" << devHandle();
 }
 
 void ThreadGetSentData::askRetryInit(int h)

@@ -39,7 +39,7 @@ bool ThreadGetSifData::serves(const DEV_STATE &state, int ch)
 
 void ThreadGetSifData::run()
 {
-    qCDebug(logReceive) << "ThreadGetSifData Begin " << devHandle();
+    qCDebug(logReceive) << "SIF reception started on device" << devHandle();
     DEV_STATE state = devStateSnapshot();
     refreshLinPortShifts(state, true);
     for (;;) {
@@ -65,7 +65,7 @@ void ThreadGetSifData::run()
         if (stopRequested() || (!served && mayEnd()))
             break;
     }
-    qCDebug(logReceive) << "ThreadGetSifData End " << devHandle();
+    qCDebug(logReceive) << "SIF reception ended on device" << devHandle();
 }
 
 ThreadGetSifData::ReadResult ThreadGetSifData::readChannel(DEV_STATE &state, int ch)

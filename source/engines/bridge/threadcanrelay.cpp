@@ -53,7 +53,7 @@ ThreadCANRelay::Snapshot ThreadCANRelay::snapshot()
 
 void ThreadCANRelay::run()
 {
-    qCDebug(logEngine) << "ThreadCANRelay started";
+    qCDebug(logEngine) << "The CAN relay started";
     while (m_run) {
         pass();
         QThread::msleep(1);

@@ -143,7 +143,7 @@ void ThreadSendCANUDSData::run()
     r.channel = uint8_t(m_channel);
     r.testerPresentStart = r.now();
     r.extendedMs = m_setting.TimeOutMs >= 5000 ? qint64(m_setting.TimeOutMs) : 5000;
-    qCDebug(logEngine) << "ThreadSendCANUDSData Begin";
+    qCDebug(logEngine) << "CAN UDS requests started";
     qCDebug(logEngine).noquote() << QStringLiteral("Requests of at most %1 bytes per frame, message type %2")
                               .arg(m_setting.ReqMaxDLC)
                               .arg(QString::asprintf("%02X", unsigned(m_setting.ReqMsgType)));
@@ -170,7 +170,7 @@ void ThreadSendCANUDSData::run()
         }
     }
     emit SendEnded();
-    qCDebug(logEngine) << "ThreadSendCANUDSData End";
+    qCDebug(logEngine) << "CAN UDS requests ended";
 }
 
 int ThreadSendCANUDSData::readResponse(Run &r, const CAN_UDS_ADDR &addr, uint8_t *b, int capacity, int timeoutMs,
@@ -239,7 +239,7 @@ void ThreadSendCANUDSData::ordinaryRequest(Run &r, UDS_DATA rec)
         return;
     const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr, reinterpret_cast<const uint8_t *>(send.constData()),
                                     send.size());
-    qCDebug(logAdapter) << "CAN_UDS_Request returned" << ret;
+    qCDebug(logAdapter) << "The CAN UDS request was handed to the adapter, result" << ret;
     if (ret != 0 || rec.SuppressResp) {
         rec.ResData.clear();
         rec.ReqData = send;

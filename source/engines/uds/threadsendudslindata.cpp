@@ -207,7 +207,7 @@ void ThreadSendUDSLINData::sendTesterPresent(const LIN_UDS_MSG &entry, int *last
 
 void ThreadSendUDSLINData::run()
 {
-    qCDebug(logEngine) << "ThreadSendUDSLINData Begin";
+    qCDebug(logEngine) << "LIN UDS requests started";
     const qint64 runStart = UdsFlashClock::nowMs();
     int done = 0;
     int progress = 0;
@@ -273,5 +273,5 @@ void ThreadSendUDSLINData::run()
         } while (unsigned(m_sendTimes) > pass && !m_stop.requested());
     }
     emit dataSendEnd(done, int(UdsFlashClock::nowMs() - runStart), lastStatus);
-    qCDebug(logEngine) << "ThreadSendUDSLINData End";
+    qCDebug(logEngine) << "LIN UDS requests ended";
 }

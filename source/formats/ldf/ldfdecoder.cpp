@@ -281,7 +281,7 @@ void placeSignals(const QString &t, int open, int pos, const QString &section,
         const QVector<Piece> parts = splitPieces(item.text, sep, -1);
         if (parts.size() < 2) {
             if (diagnostic)
-                qCDebug(logData) << "splitStr error";
+                qCDebug(logData) << "A diagnostic frame item has no separator";
             if (diag)
                 diag->add(item.pos, QStringLiteral("%1: %2: \"%3\" is not signal, offset").arg(section, f->Name, item.text.left(40)));
             continue;

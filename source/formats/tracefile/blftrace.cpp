@@ -174,7 +174,7 @@ BLHANDLE BlfSource::open(TraceReadReport &report)
     if (m_handle == BL_INVALID_HANDLE) {
         const int e = BLGetLastError(BL_INVALID_HANDLE);
         report.fail(statusOf(e), errorText(e));
-        qCDebug(logData) << "BLF:" << m_fileName << errorText(e);
+        qCDebug(logData) << "Opening the BLF file" << m_fileName << "failed:" << errorText(e);
         return m_handle;
     }
     BLFileStatistics stats;

@@ -100,9 +100,9 @@ void PanelEngine::SetDevState(DEV_STATE state)
         qCDebug(logEngine).noquote() << "Watchdog output set up on adapter"
                                      << QString::number(uint32_t(d.DevHandle), 16).toUpper().rightJustified(8, QLatin1Char('0'));
         const int init = DIO_Init(d.DevHandle, 1);
-        qCDebug(logAdapter).noquote() << "DIO_Init returned" << init;
+        qCDebug(logAdapter).noquote() << "Setting up the digital pins, result" << init;
         const int set = DIO_SetPins(d.DevHandle, 1);
-        qCDebug(logAdapter).noquote() << "DIO_SetPins returned" << set;
+        qCDebug(logAdapter).noquote() << "Setting the digital pins, result" << set;
         m_keyFrameAt = now();
         // One watchdog timer at a time: the old one goes before a new one starts.
         if (m_autoTimers) {

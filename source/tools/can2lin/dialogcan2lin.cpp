@@ -260,7 +260,7 @@ void DialogCAN2LIN::getCANCurrentDev()
         m_canDev = *d;
     if (tc.canIndex == 0 || tc.canIndex == 1)
         m_canIndex = tc.canIndex;
-    qCDebug(logWindow) << "got " << m_canBox->currentText();
+    qCDebug(logWindow) << "CAN to LIN reads" << m_canBox->currentText();
 }
 
 void DialogCAN2LIN::getLINCurrentDev()
@@ -272,7 +272,7 @@ void DialogCAN2LIN::getLINCurrentDev()
         m_linDev = *d;
     if (tc.linIndex >= 0)
         m_linIndex = tc.linIndex;
-    qCDebug(logWindow) << "CurrentLINIndex " << m_linIndex;
+    qCDebug(logWindow) << "CAN to LIN sends on LIN channel" << m_linIndex + 1;
 }
 
 void DialogCAN2LIN::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList)

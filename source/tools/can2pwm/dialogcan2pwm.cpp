@@ -295,7 +295,7 @@ void DialogCAN2PWM::getCurrentCANDev()
         return;
     if (const DEV_STATE *d = findDevice(DevStateList, tc.handle))
         CANDevState = *d;
-    qCDebug(logWindow) << "got " << comboBoxDevAndChannelCAN->currentText();
+    qCDebug(logWindow) << "CAN to PWM reads" << comboBoxDevAndChannelCAN->currentText();
 }
 
 void DialogCAN2PWM::getCurrentPWMDev()
@@ -317,7 +317,7 @@ void DialogCAN2PWM::getCurrentPWMDev()
         return;
     PWMChannelMask = PwmControl::channelMask(PWMDevState.ModelName,
                                              ChannelBoxRefill::selectedChannel(comboBoxDevAndChannelPWM, QStringLiteral("LIN")));
-    qCDebug(logWindow) << "got " << comboBoxDevAndChannelPWM->currentText();
+    qCDebug(logWindow) << "CAN to PWM drives" << comboBoxDevAndChannelPWM->currentText();
     PWMDevReady = true;
 }
 
@@ -408,7 +408,7 @@ void DialogCAN2PWM::report(const QString &text)
     if (text == m_reported)
         return;
     m_reported = text;
-    qCWarning(logWindow).noquote() << "CAN2PWM:" << text;
+    qCWarning(logWindow).noquote() << "CAN to PWM stopped:" << text;
     labelStatus->setText(text);
     labelStatus->show();
 }

@@ -252,7 +252,6 @@ bool DialogCANBootloader::endWork()
     // A running job is cancelled; the window closes when it has ended.
     if (!NodeBootDialog::endWork())
         return false;
-    qCDebug(logAdapter) << "RetryInitDev";
     settings->setValue(QLatin1String(kSendKey), ui->spinBoxSendID->value());
     settings->setValue(QLatin1String(kReceiveKey), ui->spinBoxReceiveID->value());
     settings->setValue(QLatin1String(kTypeKey), ui->comboBoxIDType->currentIndex());

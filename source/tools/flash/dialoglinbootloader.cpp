@@ -75,7 +75,7 @@ void DialogLINBootloader::getCurrentDev(const ToolChannel &channel)
         CurrentDevState = *dev;
     if (channel.linIndex >= 0)
         LINIndex = channel.linIndex;
-    qCDebug(logWindow) << "got" << Qt::hex << channel.handle << "LIN" << LINIndex + 1;
+    qCDebug(logWindow) << "LIN node boot uses device" << Qt::hex << channel.handle << "LIN" << LINIndex + 1;
 }
 
 void DialogLINBootloader::on_gotNewData(int DevHandle, char index, QList<LIN_EX_MSG> LINMsgList)

@@ -283,7 +283,7 @@ void DialogCANLINKey::getCANCurrentDev()
             CurrentDevState = d;
             break;
         }
-    qCDebug(logWindow) << "got " << QString::number(handle, 16).toUpper();
+    qCDebug(logWindow) << "Key trigger uses device" << QString::number(handle, 16).toUpper();
 }
 
 QStringList DialogCANLINKey::keyPins() const

@@ -509,7 +509,7 @@ bool DialogSerialTest::send(Request r, const QByteArray &request, bool quietWhen
     s.baudRate = qint32(Standalone::parseNumber(comboBoxBaudrate->currentText(), 10));
     s.twoStopBits = comboBoxStopBits->currentIndex() == 1;
     if (r == LinWrite || r == LinRead || r == CanWrite || r == CanRead)
-        qCDebug(logWindow).noquote() << "TX:" << hexText(request);
+        qCDebug(logWindow).noquote() << "Serial test sends" << hexText(request);
     const Page page = pageOf(r);
     if (isPoll(r) && (!m_queue.isEmpty() || m_updateWanted || m_closing))
         return false; // the user's request goes first
@@ -686,7 +686,7 @@ void DialogSerialTest::handleReply(Request r, const QByteArray &reply)
 {
     const Page page = pageOf(r);
     appendLogLine(logOf(page), reply, false);
-    qCDebug(logWindow).noquote() << "RX:" << hexText(reply);
+    qCDebug(logWindow).noquote() << "Serial test received" << hexText(reply);
     const bool ok = checkReply(page, reply);
     switch (r) {
     case LinRead: {

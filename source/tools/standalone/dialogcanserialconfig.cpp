@@ -212,7 +212,6 @@ void DialogCANSerialConfig::baudRateInit()
         const QSignalBlocker block(comboBoxBaudNBT);
         comboBoxBaudNBT->setCurrentIndex(index >= 0 ? index : comboBoxBaudNBT->count() - 1);
     }
-    qCDebug(logWindow) << "showBaudPara";
     showBaudPara(comboBoxBaudNBT->currentIndex());
     for (QSpinBox *s : {spinBoxBaudNBTBRP, spinBoxBaudNBTSEG1, spinBoxBaudNBTSEG2, spinBoxBaudNBTSJW})
         connect(s, QOverload<int>::of(&QSpinBox::valueChanged), this, &DialogCANSerialConfig::showBaud);

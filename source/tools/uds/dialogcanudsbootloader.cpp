@@ -126,7 +126,7 @@ void DialogCANUDSBootloader::getCurrentDev(const QString &text)
     // fourth channel of four-channel adapters.
     if (tc.canIndex >= 0)
         m_canIndex = char(tc.canIndex);
-    qCDebug(logWindow).noquote() << "got " << text;
+    qCDebug(logWindow).noquote() << "CAN UDS flow uses" << text;
 }
 
 void DialogCANUDSBootloader::on_DevStateChanged(QList<DEV_STATE> DevStateList)
@@ -290,7 +290,6 @@ void DialogCANUDSBootloader::on_toolButtonFlowConfig_clicked()
 
 void DialogCANUDSBootloader::on_ListHaveUpdate()
 {
-    qCDebug(logWindow).noquote() << "on_ListHaveUpdate";
     m_steps.clear();
     ui->tableWidgetBootCmdList->setRowCount(0);
     for (const UDS_BOOT_PARA &step : m_editor->UDSBootParaList)

@@ -179,7 +179,7 @@ void DialogLINUDSBootloader::getCurrentDev(const QString &text)
         m_device = dev;
         m_linIndex = channel;
     }
-    qCDebug(logWindow).noquote() << "got " << text;
+    qCDebug(logWindow).noquote() << "LIN UDS flow uses" << text;
 }
 
 void DialogLINUDSBootloader::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)

@@ -164,7 +164,7 @@ void SignalViewManager::actAddWaveShow()
     bool ok = false;
     const int number = action->data().toInt(&ok);
     if (!ok || !addToWaveWindow(number))
-        qCDebug(logWindow) << "actAddWaveShow " << action->text();
+        qCDebug(logWindow) << "No curve window could take the signal" << action->text();
 }
 
 void SignalViewManager::on_WaveWindowClosed(int index)

@@ -299,7 +299,7 @@ void ListFileSendWindow::on_comboBoxDevAndChannel_currentIndexChanged(QString te
         }
     }
     channelIndex = channel;
-    qCDebug(logSend) << "got " << text;
+    qCDebug(logSend) << "List file send uses" << text;
 }
 
 // --------------------------------------------------------------- rows
@@ -577,7 +577,7 @@ void ListFileSendWindow::listButtonSend(int row)
         times = int(n);
     }
     sender->start(times, ms);
-    qCDebug(logSend) << "listButtonSend start";
+    qCDebug(logSend) << "The list file send started, count" << times << "and time" << ms << "ms";
     item.Started = true;
     m_model->refreshRow(row);
     updateWorkLock();

@@ -99,7 +99,7 @@ void ScheduleSendPage::noEntryOffered()
 void ScheduleSendPage::entrySelected()
 {
     setColumnWidths(tableView->width());
-    qCDebug(logSend) << metaObject()->className() << "device" << CurrentDevState.ModelName;
+    qCDebug(logSend) << metaObject()->className() << "page opened on device" << CurrentDevState.ModelName;
     channelSelected();
 }
 

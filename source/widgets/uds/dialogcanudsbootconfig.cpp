@@ -130,7 +130,7 @@ DialogCANUDSBootConfig::~DialogCANUDSBootConfig()
 QStringList DialogCANUDSBootConfig::getSubServiceStrList(uint8_t serviceId) const
 {
     const QStringList list = UdsFlowFile::SubServiceLookup::fromModel(*ServiceModel).subServiceStrList(serviceId);
-    qCDebug(logWindow) << "subServiceStrList" << list;
+    qCDebug(logWindow) << "Sub-services offered:" << list;
     return list;
 }
 

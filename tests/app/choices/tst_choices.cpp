@@ -19,6 +19,7 @@
 #include "englishui.h"
 #include "hubwindows.h"
 #include "mainwindow.h"
+#include "namedchild.h"
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "scriptedprompter.h"
@@ -45,15 +46,6 @@ namespace {
 constexpr quint32 kDemo = 0x53010203;   // CAN FD + LIN
 constexpr quint32 kRelay = 0x53010509;  // relay bench
 constexpr quint32 kSerial = 0x44010407; // stand-alone serial CAN adapter
-
-template <typename T>
-T *named(QObject *parent, const char *name)
-{
-    T *child = parent ? parent->findChild<T *>(QLatin1String(name)) : nullptr;
-    if (!child)
-        qWarning() << "no" << name;
-    return child;
-}
 
 // Answers the next modal dialog of type T (within 10 s) with `answer`,
 // which ends it; returns at once, the answer runs inside exec().
@@ -140,9 +132,9 @@ void relayType()
                               [&](const HubWindows::Window &w) {
                                   auto *relay = qobject_cast<DialogCanRelay *>(w.widget);
                                   QVERIFY(relay);
-                                  auto *box = named<QComboBox>(relay, "comboBoxCANDevAndChannel");
+                                  auto *box = TestEnv::child<QComboBox>(relay, "comboBoxCANDevAndChannel");
                                   QTRY_VERIFY(box && box->currentText().contains(QLatin1String("53010509")));
-                                  auto *convert = named<QPushButton>(relay, "pushButtonConvertOnline");
+                                  auto *convert = TestEnv::child<QPushButton>(relay, "pushButtonConvertOnline");
                                   QVERIFY(convert);
                                   for (const Case &c : cases) {
                                       const QString what = QStringLiteral("entries %1/%2").arg(c.tran).arg(c.relay);
@@ -183,8 +175,8 @@ void linMasterMode()
         QVERIFY(session.ready());
         podsim::clearCallLog();
         QVERIFY(startChannel(session, kDemo, DockWalk::Port::LIN, 0, BUS_LIN, [mode](QDialog *d) {
-            auto *master = named<QComboBox>(d, "comboBoxMasterMode");
-            auto *brk = named<QComboBox>(d, "comboBoxBreakLen");
+            auto *master = TestEnv::child<QComboBox>(d, "comboBoxMasterMode");
+            auto *brk = TestEnv::child<QComboBox>(d, "comboBoxBreakLen");
             QVERIFY(master && brk);
             master->setCurrentIndex(1 - mode);
             QCOMPARE(brk->isEnabled(), 1 - mode == 1);
@@ -211,8 +203,8 @@ void udsLength()
         CAN_UDSSetting setting;
         setting.ReqMsgType = 0x02; // CAN FD
         DialogUDSSetting d(setting);
-        auto *type = named<QComboBox>(&d, "comboBoxCANType");
-        auto *length = named<QComboBox>(&d, "comboBoxDataLen");
+        auto *type = TestEnv::child<QComboBox>(&d, "comboBoxCANType");
+        auto *length = TestEnv::child<QComboBox>(&d, "comboBoxDataLen");
         QVERIFY(type && length);
         QCOMPARE(length->count(), 9);
         QVERIFY(length->isEnabled());
@@ -222,7 +214,7 @@ void udsLength()
         QCOMPARE(int(d.UDSAddrSetting.ReqMaxDLC), int(c.dlc));
         QCOMPARE(bool(d.UDSAddrSetting.ReqMsgType & 0x80), c.adaptive);
         DialogUDSSetting again(d.UDSAddrSetting);
-        QCOMPARE(named<QComboBox>(&again, "comboBoxDataLen")->currentIndex(), c.entry);
+        QCOMPARE(TestEnv::child<QComboBox>(&again, "comboBoxDataLen")->currentIndex(), c.entry);
         // Classic CAN: eight bytes, fixed.
         type->setCurrentIndex(0);
         QCOMPARE(length->currentIndex(), 0);
@@ -232,8 +224,8 @@ void udsLength()
     CAN_UDSSetting setting;
     setting.ReqMsgType = 0x82; // CAN FD, adaptive
     DialogCANUDSSettings flash(setting);
-    auto *type = named<QComboBox>(&flash, "comboBoxCANType");
-    auto *length = named<QComboBox>(&flash, "comboBoxDataLen");
+    auto *type = TestEnv::child<QComboBox>(&flash, "comboBoxCANType");
+    auto *length = TestEnv::child<QComboBox>(&flash, "comboBoxDataLen");
     QVERIFY(type && length);
     QVERIFY(length->isEnabled());
     QCOMPARE(length->currentIndex(), length->count() - 1);
@@ -256,10 +248,10 @@ void serialCanConfig()
     QVERIFY2(HubWindows::open(session.main(), HubWindows::entry(QStringLiteral("SerialCANConfigAct_triggered")),
                               [&](const HubWindows::Window &w) {
                                   QWidget *d = w.widget;
-                                  auto *device = named<QComboBox>(d, "comboBoxDevHandle");
-                                  auto *rate = named<QComboBox>(d, "comboBoxBaudNBT");
-                                  auto *channel = named<QComboBox>(d, "comboBoxCANChannel");
-                                  auto *brp = named<QSpinBox>(d, "spinBoxBaudNBTBRP");
+                                  auto *device = TestEnv::child<QComboBox>(d, "comboBoxDevHandle");
+                                  auto *rate = TestEnv::child<QComboBox>(d, "comboBoxBaudNBT");
+                                  auto *channel = TestEnv::child<QComboBox>(d, "comboBoxCANChannel");
+                                  auto *brp = TestEnv::child<QSpinBox>(d, "spinBoxBaudNBTBRP");
                                   QVERIFY(device && rate && channel && brp);
                                   const int dev = device->findText(QStringLiteral("44010407"));
                                   QVERIFY(dev >= 0);
@@ -274,7 +266,7 @@ void serialCanConfig()
                                   const int firstBrp = brp->value();
                                   // The second channel's block, with the first entry's timing.
                                   channel->setCurrentIndex(1);
-                                  named<QPushButton>(d, "pushButtonWrite")->click();
+                                  TestEnv::child<QPushButton>(d, "pushButtonWrite")->click();
                                   QByteArray block(1280, '\0');
                                   DEV_OpenParamStore(int(kSerial));
                                   const int n = DEV_ReadParam(int(kSerial), Standalone::KeyCanChannel2,
@@ -298,7 +290,7 @@ void keyTriggerType()
     QString problem;
     QVERIFY2(HubWindows::open(session.main(), HubWindows::entry(QStringLiteral("CANLINKeyConfigAct_triggered")),
                               [&](const HubWindows::Window &w) {
-                                  auto *table = named<QTableWidget>(w.widget, "tableWidget");
+                                  auto *table = TestEnv::child<QTableWidget>(w.widget, "tableWidget");
                                   QVERIFY(table && table->rowCount() > 0);
                                   auto *type = qobject_cast<QComboBox *>(table->cellWidget(0, 2));
                                   auto *channels = qobject_cast<QComboBox *>(table->cellWidget(0, 3));
@@ -354,8 +346,8 @@ void nodeType()
 {
     for (const auto &c : {qMakePair(0, 0x55), qMakePair(1, 0xAA)}) {
         DialogAddNode d;
-        named<QComboBox>(&d, "comboBoxNodeType")->setCurrentIndex(c.first);
-        named<QPushButton>(&d, "pushButtonOK")->click();
+        TestEnv::child<QComboBox>(&d, "comboBoxNodeType")->setCurrentIndex(c.first);
+        TestEnv::child<QPushButton>(&d, "pushButtonOK")->click();
         QCOMPARE(d.nodeType, c.second);
     }
 }
@@ -364,7 +356,7 @@ void nodeType()
 void flowSubService()
 {
     DialogCANUDSBootConfig editor;
-    auto *tree = named<QTreeView>(&editor, "treeViewService");
+    auto *tree = TestEnv::child<QTreeView>(&editor, "treeViewService");
     QVERIFY(tree && tree->model());
     const QAbstractItemModel *m = tree->model();
     int checked = 0;
@@ -374,7 +366,7 @@ void flowSubService()
             const QModelIndex sub = m->index(s, 0, service);
             tree->setCurrentIndex(sub);
             emit tree->clicked(sub);
-            auto *box = named<QComboBox>(&editor, "comboBoxSubService");
+            auto *box = TestEnv::child<QComboBox>(&editor, "comboBoxSubService");
             if (!box || !box->isEnabled())
                 continue;
             QVERIFY2(box->currentIndex() == s, qPrintable(sub.data().toString()));

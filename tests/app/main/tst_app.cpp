@@ -222,7 +222,7 @@ void TestApp::projectLoadedAfterLoopStarts()
     w.show();
     Startup::scheduleProjectLoad(&w, path);
     QVERIFY(prompter.prompts().isEmpty()); // nothing before the loop runs
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^loadProjectFromFile .*Start\\.FRZPRJ\" confirm false$"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Opening the project .*Start\\.FRZPRJ\" without asking$"));
     QTRY_COMPARE_WITH_TIMEOUT(prompter.prompts().size(), 1, 5000);
     QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Warning);
     QCOMPARE(prompter.prompts().first().text, kWrongProject.arg(path));
@@ -310,8 +310,8 @@ void TestApp::smokeRunOfProgram()
     QVERIFY2(lines.first().contains(": Debug:\t================ Ferrolyzer start, build: "), qPrintable(lines.first()));
     QVERIFY(lines.first().contains(" ================ (file:"));
     // No language stored: the system's, English under the tests' C locale.
-    QVERIFY2(text.contains("\tload lang_English.qm true (file:"), qPrintable(text));
-    QVERIFY(text.contains("\tinstallTranslator true (file:"));
+    QVERIFY2(text.contains("\tLoading the catalogue lang_English.qm succeeded (file:"), qPrintable(text));
+    QVERIFY(text.contains("\tInstalling the catalogue succeeded (file:"));
     // No wiring noise: the main window connects its slots itself.
     QVERIFY2(!text.contains("connectSlotsByName"), qPrintable(text));
     QVERIFY(text.contains("\tProgram folder: \"" + QCoreApplication::applicationDirPath()
@@ -338,7 +338,7 @@ void TestApp::smokeRunWithProject()
     QFile log(logs.filePath(files.first()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromLocal8Bit(log.readAll());
-    QVERIFY2(text.contains("\tloadProjectFromFile \"" + project + "\" confirm false (file:"), qPrintable(text));
+    QVERIFY2(text.contains("\tOpening the project \"" + project + "\" without asking (file:"), qPrintable(text));
 }
 
 void TestApp::smokeRunWithUnusableConfigFolder()

@@ -428,15 +428,15 @@ void TestCoreStartup::translatorLoadsCatalogue()
 {
     {
         QTranslator translator;
-        QTest::ignoreMessage(QtDebugMsg, "load lang_English.qm true");
-        QTest::ignoreMessage(QtDebugMsg, "installTranslator true");
+        QTest::ignoreMessage(QtDebugMsg, "Loading the catalogue lang_English.qm succeeded");
+        QTest::ignoreMessage(QtDebugMsg, "Installing the catalogue succeeded");
         QVERIFY(Startup::loadAndInstallTranslator(translator, QStringLiteral("English")));
         QCOMPARE(QCoreApplication::translate("Startup", "提示"), QStringLiteral("Notice"));
     }
     // The Chinese catalogue loads and keeps the source texts.
     QTranslator translator;
-    QTest::ignoreMessage(QtDebugMsg, "load lang_Chinses.qm true");
-    QTest::ignoreMessage(QtDebugMsg, "installTranslator true");
+    QTest::ignoreMessage(QtDebugMsg, "Loading the catalogue lang_Chinses.qm succeeded");
+    QTest::ignoreMessage(QtDebugMsg, "Installing the catalogue succeeded");
     QVERIFY(Startup::loadAndInstallTranslator(translator, QStringLiteral("english")));
     QCOMPARE(QCoreApplication::translate("Startup", "提示"), QStringLiteral("提示"));
 }

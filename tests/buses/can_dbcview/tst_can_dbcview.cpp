@@ -11,6 +11,7 @@
 #include "quiet.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
+#include "namedchild.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -125,8 +126,6 @@ struct View {
         return texts;
     }
     QColor colour(int row, int r, int c) const { return child(row, r, c)->foreground().color(); }
-    template <class T>
-    T *widget(const char *name) { return form.findChild<T *>(QLatin1String(name)); }
 
     CANDBCViewForm form;
     QTreeView *tree;
@@ -178,8 +177,8 @@ void TestCANDBCView::initTestCase()
 void TestCANDBCView::rowsSignalTablesAndColours()
 {
     View v;
-    QCOMPARE(v.widget<QComboBox>("comboBoxDevAndChannel")->count(), 2);
-    QCOMPARE(v.widget<QComboBox>("comboBoxDevAndChannel")->currentText(), QStringLiteral("KQV0503-[53000101][CAN1]"));
+    QCOMPARE(TestEnv::child<QComboBox>(v.form, "comboBoxDevAndChannel")->count(), 2);
+    QCOMPARE(TestEnv::child<QComboBox>(v.form, "comboBoxDevAndChannel")->currentText(), QStringLiteral("KQV0503-[53000101][CAN1]"));
     v.feed({frame(0x100, QByteArray::fromHex("1027013c"), 1500), frame(0x100, QByteArray::fromHex("1027013c")),
             frame(0x123, QByteArray())});
     QCOMPARE(v.model->rowCount(), 2); // one row per key
@@ -285,7 +284,7 @@ void TestCANDBCView::directionsAndChannels()
     v.feed({frame(0x200, QByteArray())}, 1);
     QCOMPARE(v.model->rowCount(), 2);
 
-    auto *combo = v.widget<QComboBox>("comboBoxDevAndChannel");
+    auto *combo = TestEnv::child<QComboBox>(v.form, "comboBoxDevAndChannel");
     combo->setCurrentIndex(1); // channel 2: the table is cleared
     QCOMPARE(v.model->rowCount(), 0);
     v.feed({frame(0x100, QByteArray())}, 0);
@@ -316,7 +315,7 @@ void TestCANDBCView::directionsAndChannels()
     d.CANChStarted[0] = d.CANChStarted[1] = 0;
     v.form.on_DevStateChanged({d});
     QCOMPARE(combo->count(), 0);
-    QCOMPARE(v.widget<QLabel>("labelBusActive")->property("lightImage").toString(),
+    QCOMPARE(TestEnv::child<QLabel>(v.form, "labelBusActive")->property("lightImage").toString(),
              QStringLiteral(":/image/trafficlight_gray_16px.png"));
 }
 
@@ -324,12 +323,12 @@ void TestCANDBCView::filterKeepsRowsWithoutTable()
 {
     View v;
     v.feed({frame(0x100, QByteArray()), frame(0x200, QByteArray()), frame(0x1AB, QByteArray())});
-    v.widget<QComboBox>("comboBoxMsgFilter")->setCurrentIndex(1); // ID
-    v.widget<QLineEdit>("lineEditMsgFilter")->setText(QStringLiteral("1a"));
+    TestEnv::child<QComboBox>(v.form, "comboBoxMsgFilter")->setCurrentIndex(1); // ID
+    TestEnv::child<QLineEdit>(v.form, "lineEditMsgFilter")->setText(QStringLiteral("1a"));
     QCOMPARE(v.proxy->rowCount(), 1); // 0x1AB has no table; 0x100 and 0x200 do not match
     QCOMPARE(v.proxy->index(0, 2).data().toString(), QStringLiteral("0x1AB"));
-    v.widget<QComboBox>("comboBoxMsgFilter")->setCurrentIndex(0); // name
-    v.widget<QLineEdit>("lineEditMsgFilter")->setText(QStringLiteral("ENG"));
+    TestEnv::child<QComboBox>(v.form, "comboBoxMsgFilter")->setCurrentIndex(0); // name
+    TestEnv::child<QLineEdit>(v.form, "lineEditMsgFilter")->setText(QStringLiteral("ENG"));
     QCOMPARE(v.proxy->rowCount(), 2);
     QCOMPARE(v.proxy->index(0, 1).data().toString(), QStringLiteral("Engine"));
     // Signal rows are never filtered.
@@ -339,25 +338,25 @@ void TestCANDBCView::filterKeepsRowsWithoutTable()
 void TestCANDBCView::pauseClearAndLamps()
 {
     View v;
-    auto *msgLamp = v.widget<QLabel>("labelMsgActive");
-    QCOMPARE(v.widget<QLabel>("labelBusActive")->property("lightImage").toString(),
+    auto *msgLamp = TestEnv::child<QLabel>(v.form, "labelMsgActive");
+    QCOMPARE(TestEnv::child<QLabel>(v.form, "labelBusActive")->property("lightImage").toString(),
              QStringLiteral(":/image/trafficlight_green_16px.png"));
     v.feed({frame(0x100, QByteArray())});
     v.form.refreshTick();
     QCOMPARE(msgLamp->property("lightImage").toString(), QStringLiteral(":/image/trafficlight_blue_16px.png"));
-    v.widget<QPushButton>("pushButtonPause")->click();
+    TestEnv::child<QPushButton>(v.form, "pushButtonPause")->click();
     for (int i = 0; i < 20; ++i) {
         v.feed({frame(0x200, QByteArray())});
         v.form.refreshTick();
     }
     QCOMPARE(v.model->rowCount(), 1);
     QCOMPARE(msgLamp->property("lightImage").toString(), QStringLiteral(":/image/trafficlight_gray_16px.png"));
-    v.widget<QPushButton>("pushButtonPause")->click();
-    v.widget<QPushButton>("pushButtonClearData")->click();
+    TestEnv::child<QPushButton>(v.form, "pushButtonPause")->click();
+    TestEnv::child<QPushButton>(v.form, "pushButtonClearData")->click();
     QCOMPARE(v.model->rowCount(), 0);
     v.feed({frame(0x300, QByteArray())});
     QCOMPARE(v.cell(0, 0), QStringLiteral("1"));
-    v.widget<QPushButton>("pushButtonExpanAll")->click();
+    TestEnv::child<QPushButton>(v.form, "pushButtonExpanAll")->click();
     QVERIFY(v.tree->isExpanded(v.proxy->index(0, 0)));
 }
 
@@ -454,20 +453,20 @@ void TestCANDBCView::savedFileGolden()
     ScriptedFileDialog dialogs;
     // Cancelled: nothing changes.
     dialogs.cancelNext();
-    v.widget<QPushButton>("pushButtonSaveDataToFile")->click();
-    QCOMPARE(v.widget<QPushButton>("pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
-    QVERIFY(v.widget<QLineEdit>("lineEditSaveFileName")->isEnabled());
+    TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->click();
+    QCOMPARE(TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
+    QVERIFY(TestEnv::child<QLineEdit>(v.form, "lineEditSaveFileName")->isEnabled());
 
     dialogs.acceptNext({path}, QStringLiteral("Comma separated value(*.csv)"));
-    v.widget<QPushButton>("pushButtonSaveDataToFile")->click();
+    TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->click();
     QCOMPARE(dialogs.requests().last().caption, QStringLiteral("保存数据到文件"));
-    QCOMPARE(v.widget<QPushButton>("pushButtonSaveDataToFile")->text(), QStringLiteral("停止保存"));
-    QVERIFY(!v.widget<QSpinBox>("spinBoxSaveTime")->isEnabled());
+    QCOMPARE(TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->text(), QStringLiteral("停止保存"));
+    QVERIFY(!TestEnv::child<QSpinBox>(v.form, "spinBoxSaveTime")->isEnabled());
     v.feed({frame(0x100, QByteArray::fromHex("1027013c"), 1500)});
-    v.widget<QPushButton>("pushButtonPause")->click(); // saving goes on while paused
+    TestEnv::child<QPushButton>(v.form, "pushButtonPause")->click(); // saving goes on while paused
     v.feed({frame(0x123, QByteArray::fromHex("010203"), 2000), frame(0x100, QByteArray::fromHex("1027013c"), 2500)}, 0);
     v.feed({frame(0x100, QByteArray())}, 1); // another channel: never written
-    v.widget<QPushButton>("pushButtonSaveDataToFile")->click();
+    TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->click();
 
     const QByteArray golden =
         "\xEF\xBB\xBF"
@@ -494,13 +493,13 @@ void TestCANDBCView::savedFileGolden()
         QVERIFY(!cells.contains(QStringLiteral(" ")));
     }
     QCOMPARE(csvFields(QString::fromUtf8(lines.at(5)).chopped(1)).last(), QStringLiteral("Coolant, engine side"));
-    QCOMPARE(v.widget<QPushButton>("pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
+    QCOMPARE(TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
 
     // Starting again on the same file asks first; replacing it truncates it
     // and numbers from 1.
     ScriptedPrompter prompter(QMessageBox::Yes);
     dialogs.acceptNext({path});
-    v.widget<QPushButton>("pushButtonSaveDataToFile")->click();
+    TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->click();
     QCOMPARE(prompter.prompts().size(), 1);
     QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Question);
     v.feed({frame(0x123, QByteArray(), 2000)});
@@ -515,15 +514,15 @@ void TestCANDBCView::savedFileInterval()
     const QString path = TestEnv::root() + "/interval.csv";
     View v(device(decoder(1)));
     ScriptedFileDialog dialogs;
-    v.widget<QSpinBox>("spinBoxSaveTime")->setValue(60);
+    TestEnv::child<QSpinBox>(v.form, "spinBoxSaveTime")->setValue(60);
     dialogs.acceptNext({path});
-    v.widget<QPushButton>("pushButtonSaveDataToFile")->click();
+    TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->click();
     v.feed({frame(0x100, QByteArray())}); // before the first interval: not written
     letRealTimePass(120); // the first interval
     v.feed({frame(0x100, QByteArray())}, 1); // another channel uses up nothing
     v.feed({frame(0x101, QByteArray()), frame(0x18FF10AA, QByteArray::fromHex("64"), 0, 0, 1)});
     v.feed({frame(0x102, QByteArray())});
-    v.widget<QPushButton>("pushButtonSaveDataToFile")->click();
+    TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->click();
     const QList<QByteArray> lines = readAll(path).split('\n');
     QCOMPARE(lines.size(), 4); // two headers, one frame, the empty rest
     // The last frame of the first batch after the interval; matched in the
@@ -542,7 +541,7 @@ void TestCANDBCView::saveFailures()
     ScriptedPrompter prompter;
     const QString missing = TestEnv::root() + "/no/such/folder/x.csv";
     dialogs.acceptNext({missing});
-    v.widget<QPushButton>("pushButtonSaveDataToFile")->click();
+    TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->click();
     // The file and the reason are named.
     QCOMPARE(prompter.texts().size(), 1);
     const QStringList lines = prompter.texts().first().split(QLatin1Char('\n'));
@@ -550,9 +549,9 @@ void TestCANDBCView::saveFailures()
     QCOMPARE(lines.at(0), QStringLiteral("打开文件出错！"));
     QCOMPARE(lines.at(1), missing);
     QVERIFY2(!lines.at(2).trimmed().isEmpty(), qPrintable(prompter.texts().first()));
-    QCOMPARE(v.widget<QPushButton>("pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
-    QVERIFY(!v.widget<QLineEdit>("lineEditSaveFileName")->isEnabled());
-    QVERIFY(v.widget<QSpinBox>("spinBoxSaveTime")->isEnabled());
+    QCOMPARE(TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile")->text(), QStringLiteral("保存数据"));
+    QVERIFY(!TestEnv::child<QLineEdit>(v.form, "lineEditSaveFileName")->isEnabled());
+    QVERIFY(TestEnv::child<QSpinBox>(v.form, "spinBoxSaveTime")->isEnabled());
 }
 
 // A file being saved holds one channel's frames: the channel box is locked,
@@ -563,8 +562,8 @@ void TestCANDBCView::savingKeepsItsChannel()
     const QString path = TestEnv::root() + "/kept.csv";
     View v;
     ScriptedFileDialog dialogs;
-    auto *combo = v.widget<QComboBox>("comboBoxDevAndChannel");
-    auto *save = v.widget<QPushButton>("pushButtonSaveDataToFile");
+    auto *combo = TestEnv::child<QComboBox>(v.form, "comboBoxDevAndChannel");
+    auto *save = TestEnv::child<QPushButton>(v.form, "pushButtonSaveDataToFile");
     dialogs.acceptNext({path});
     save->click();
     QVERIFY(!combo->isEnabled());
@@ -590,17 +589,16 @@ struct SigDialog {
         : d(m, s)
     {
     }
-    template <class T>
-    T *w(const char *name) { return d.findChild<T *>(QLatin1String(name)); }
+
     void set(const QString &msg, const QString &sig)
     {
-        w<QLineEdit>("lineEditMsgName")->setText(msg);
-        w<QLineEdit>("lineEditSigName")->setText(sig);
+        TestEnv::child<QLineEdit>(d, "lineEditMsgName")->setText(msg);
+        TestEnv::child<QLineEdit>(d, "lineEditSigName")->setText(sig);
     }
     int ok()
     {
         d.setResult(-1);
-        w<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok)->click();
+        TestEnv::child<QDialogButtonBox>(d, "buttonBox")->button(QDialogButtonBox::Ok)->click();
         return d.result();
     }
     DialogCANAddUserSig d;
@@ -639,14 +637,14 @@ void TestCANDBCView::userSignalDialogBuildsSignal()
     }
     SigDialog dlg;
     dlg.set(QStringLiteral("Msg"), QStringLiteral("Temp"));
-    dlg.w<QSpinBox>("spinBoxSigLen")->setValue(12);
-    dlg.w<QSpinBox>("spinBoxSigIndex")->setValue(20);
-    dlg.w<QDoubleSpinBox>("doubleSpinBoxFactor")->setValue(0.1);
-    dlg.w<QDoubleSpinBox>("doubleSpinBoxOffset")->setValue(-40);
-    dlg.w<QComboBox>("comboBoxByteOrder")->setCurrentIndex(0);
-    dlg.w<QLineEdit>("lineEditSigUnit")->setText(QStringLiteral("degC"));
-    dlg.w<QComboBox>("comboBoxIDType")->setCurrentIndex(1);
-    dlg.w<QSpinBox>("spinBoxMsgID")->setValue(0x1FFFFFFF);
+    TestEnv::child<QSpinBox>(dlg.d, "spinBoxSigLen")->setValue(12);
+    TestEnv::child<QSpinBox>(dlg.d, "spinBoxSigIndex")->setValue(20);
+    TestEnv::child<QDoubleSpinBox>(dlg.d, "doubleSpinBoxFactor")->setValue(0.1);
+    TestEnv::child<QDoubleSpinBox>(dlg.d, "doubleSpinBoxOffset")->setValue(-40);
+    TestEnv::child<QComboBox>(dlg.d, "comboBoxByteOrder")->setCurrentIndex(0);
+    TestEnv::child<QLineEdit>(dlg.d, "lineEditSigUnit")->setText(QStringLiteral("degC"));
+    TestEnv::child<QComboBox>(dlg.d, "comboBoxIDType")->setCurrentIndex(1);
+    TestEnv::child<QSpinBox>(dlg.d, "spinBoxMsgID")->setValue(0x1FFFFFFF);
     QCOMPARE(dlg.ok(), int(QDialog::Accepted));
     const DBC_SIGNAL &s = dlg.d.DBCSig;
     QCOMPARE(s.Min, -40.0);
@@ -662,7 +660,7 @@ void TestCANDBCView::userSignalDialogBuildsSignal()
                                   qMakePair(3, qMakePair(1, 2))}) {
         SigDialog t;
         t.set(QStringLiteral("M"), QStringLiteral("S"));
-        t.w<QComboBox>("comboBoxValueType")->setCurrentIndex(typeCase.first);
+        TestEnv::child<QComboBox>(t.d, "comboBoxValueType")->setCurrentIndex(typeCase.first);
         QCOMPARE(t.ok(), int(QDialog::Accepted));
         QCOMPARE(t.d.DBCSig.IsSigned, typeCase.second.first);
         QCOMPARE(t.d.DBCSig.ValueType, typeCase.second.second);
@@ -684,7 +682,7 @@ void TestCANDBCView::userSignalDialogOverwriteAndRename()
         // Yes replaces A and moves it to the end, without what the form
         // does not show.
         SigDialog dlg(m, m.Signals.at(0));
-        dlg.w<QSpinBox>("spinBoxSigLen")->setValue(16);
+        TestEnv::child<QSpinBox>(dlg.d, "spinBoxSigLen")->setValue(16);
         QCOMPARE(dlg.ok(), int(QDialog::Accepted));
         QCOMPARE(dlg.d.DBCMsg.Signals.size(), 2);
         QCOMPARE(dlg.d.DBCMsg.Signals.at(0).Name, QStringLiteral("B"));
@@ -721,22 +719,22 @@ void TestCANDBCView::userSignalDialogWidgets()
     s.IsSigned = 1;
     s.Factor = 3;
     SigDialog dlg(m, s);
-    QCOMPARE(dlg.w<QComboBox>("comboBoxIDType")->currentIndex(), 1);
-    QCOMPARE(dlg.w<QSpinBox>("spinBoxMsgID")->value(), 0x1234);
-    QCOMPARE(dlg.w<QComboBox>("comboBoxValueType")->currentText(), QStringLiteral("IEEE_DOUBLE"));
-    QVERIFY(!dlg.w<QDoubleSpinBox>("doubleSpinBoxFactor")->isEnabled());
-    QVERIFY(!dlg.w<QDoubleSpinBox>("doubleSpinBoxOffset")->isEnabled());
-    dlg.w<QComboBox>("comboBoxValueType")->setCurrentIndex(0);
-    QVERIFY(dlg.w<QDoubleSpinBox>("doubleSpinBoxFactor")->isEnabled());
+    QCOMPARE(TestEnv::child<QComboBox>(dlg.d, "comboBoxIDType")->currentIndex(), 1);
+    QCOMPARE(TestEnv::child<QSpinBox>(dlg.d, "spinBoxMsgID")->value(), 0x1234);
+    QCOMPARE(TestEnv::child<QComboBox>(dlg.d, "comboBoxValueType")->currentText(), QStringLiteral("IEEE_DOUBLE"));
+    QVERIFY(!TestEnv::child<QDoubleSpinBox>(dlg.d, "doubleSpinBoxFactor")->isEnabled());
+    QVERIFY(!TestEnv::child<QDoubleSpinBox>(dlg.d, "doubleSpinBoxOffset")->isEnabled());
+    TestEnv::child<QComboBox>(dlg.d, "comboBoxValueType")->setCurrentIndex(0);
+    QVERIFY(TestEnv::child<QDoubleSpinBox>(dlg.d, "doubleSpinBoxFactor")->isEnabled());
     // Back to a standard identifier clamps the value.
-    dlg.w<QSpinBox>("spinBoxMsgID")->setValue(0x1FFFFFFF);
-    dlg.w<QComboBox>("comboBoxIDType")->setCurrentIndex(0);
-    QCOMPARE(dlg.w<QSpinBox>("spinBoxMsgID")->value(), 0x7FF);
+    TestEnv::child<QSpinBox>(dlg.d, "spinBoxMsgID")->setValue(0x1FFFFFFF);
+    TestEnv::child<QComboBox>(dlg.d, "comboBoxIDType")->setCurrentIndex(0);
+    QCOMPARE(TestEnv::child<QSpinBox>(dlg.d, "spinBoxMsgID")->value(), 0x7FF);
     // A standard identifier above 0x7FF given in is clamped when shown.
     DBC_MESSAGE wide = userMessage();
     wide.ID = 0x900;
     SigDialog clamped(wide, s);
-    QCOMPARE(clamped.w<QSpinBox>("spinBoxMsgID")->value(), 0x7FF);
+    QCOMPARE(TestEnv::child<QSpinBox>(clamped.d, "spinBoxMsgID")->value(), 0x7FF);
 }
 
 FERRO_TEST_MAIN(TestCANDBCView)

@@ -618,7 +618,7 @@ void TestCanSendEngine::fileSenderRefusedStops()
     FileSender s(d, 0, list, -1);
     ThreadSignalSpy pause(&s, &FileSender::setGetDataPauseFlag);
     Reports<FileSender> rep(&s);
-    QTest::ignoreMessage(QtWarningMsg, "CAN_SendMsg stoped");
+    QTest::ignoreMessage(QtWarningMsg, "Sending the list stopped: the adapter took no frames for 3 s");
     s.startSend();
     QVERIFY(clock->runUntil([&] { return s.isFinished(); }, 10'000'000));
     QCOMPARE(rep.errors, QList<int>{FileSender::Refused});

@@ -178,14 +178,14 @@ void TestBridgeCan2Pwm::failuresReportedOnceWithoutBox()
 {
     ScriptedPrompter prompter;
     DialogCAN2PWM w({openDevice(kDev, QStringLiteral("KQV0503"))});
-    QTest::ignoreMessage(QtWarningMsg, "CAN2PWM: Configuring the device failed!");
+    QTest::ignoreMessage(QtWarningMsg, "CAN to PWM stopped: Configuring the device failed!");
     podsim::failCall("PWM_Configure", -5, 1, 3);
     for (int i = 0; i < 3; ++i)
         w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, k22kHz)});
     QCOMPARE(podsim::callCount("PWM_Configure"), 3); // retried, reported once
     QCOMPARE(w.statusText(), QStringLiteral("Configuring the device failed!"));
     // A zero precision is refused by the adapter: one report, no division.
-    QTest::ignoreMessage(QtWarningMsg, "CAN2PWM: Configuring the device failed!");
+    QTest::ignoreMessage(QtWarningMsg, "CAN to PWM stopped: Configuring the device failed!");
     podsim::clearFaults();
     w.on_gotNewData(int(kDev), 0, QList<CANFD_MSG>{control(0, k22kHz)});
     QVERIFY(w.statusText().isEmpty());

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -69,6 +70,22 @@ public:
                 p->waitForFinished(3000);
             }
         }
+    }
+
+    // Waits until the serving program holds the device end open (a program
+    // may print `ready` before it opens its port).
+    bool awaitDeviceOpened(int timeoutMs = 10000)
+    {
+        const QString target = QFileInfo(device).canonicalFilePath();
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(server.processId());
+        return !target.isEmpty() && QTest::qWaitFor([&] {
+            const QStringList entries = QDir(fds).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &fd : entries) {
+                if (QFileInfo(fds + QLatin1Char('/') + fd).symLinkTarget() == target)
+                    return true;
+            }
+            return false;
+        }, timeoutMs);
     }
 
     QTemporaryDir dir;

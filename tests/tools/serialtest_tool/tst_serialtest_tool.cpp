@@ -563,7 +563,7 @@ void TestSerialTestTool::againstPymodbus()
             FERRO_ORACLE_MISSING("python3-pymodbus (with python3-serial-asyncio) is not installed");
         QFAIL(pty->output.constData());
     }
-    QTest::qWait(300); // the server opens its port after printing
+    QVERIFY2(pty->awaitDeviceOpened(), "the Modbus server did not open its port"); // it opens it after printing
     DialogSerialTest *d = dialog;
     child<QComboBox>(d, "comboBoxSerialPort")->setCurrentText(pty->port);
 

@@ -17,6 +17,7 @@
 #include "scriptedprompter.h"
 #include "seedkey.h"
 #include "simudsecu.h"
+#include "namedchild.h"
 #include "testenv.h"
 #include "threadsendcanudsdata.h"
 #include "udsstop.h"
@@ -50,15 +51,6 @@ using namespace podsim;
 namespace {
 
 const uint32_t kFd = SimUdsEcu::Handle;
-
-template <class T>
-T *w(QObject *parent, const char *name)
-{
-    T *child = parent->findChild<T *>(QLatin1String(name));
-    if (!child)
-        qFatal("no widget %s", name);
-    return child;
-}
 
 DEV_STATE device(int32_t handle, int channels, QList<int> started, uint8_t busType = 1)
 {
@@ -102,7 +94,7 @@ void onNextSettingsDialog(std::function<void(DialogUDSSetting *)> edit, bool ok)
             return;
         }
         edit(d);
-        auto *box = w<QDialogButtonBox>(d, "buttonBox");
+        auto *box = TestEnv::child<QDialogButtonBox>(d, "buttonBox");
         box->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
     });
 }
@@ -231,10 +223,10 @@ void TestCanUds::settingsDialogMapping()
     s.ResMsgType = 0x55;
     s.ResMaxDLC = 33;
     DialogUDSSetting d(s);
-    QCOMPARE(w<QComboBox>(&d, "comboBoxCANType")->currentText(), canType);
-    QCOMPARE(w<QComboBox>(&d, "comboBoxDataLen")->currentText(), dataLen);
-    QCOMPARE(w<QComboBox>(&d, "comboBoxDataLen")->isEnabled(), lenEnabled);
-    w<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+    QCOMPARE(TestEnv::child<QComboBox>(&d, "comboBoxCANType")->currentText(), canType);
+    QCOMPARE(TestEnv::child<QComboBox>(&d, "comboBoxDataLen")->currentText(), dataLen);
+    QCOMPARE(TestEnv::child<QComboBox>(&d, "comboBoxDataLen")->isEnabled(), lenEnabled);
+    TestEnv::child<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(int(d.UDSAddrSetting.ReqMsgType), flagsOut);
     QCOMPARE(int(d.UDSAddrSetting.ResMsgType), flagsOut);
@@ -253,9 +245,9 @@ void TestCanUds::settingsDialogIdentifiersAndPdu()
     s.TesterPresentPara = hex("3E 80");
     {
         DialogUDSSetting d(s);
-        QCOMPARE(w<QLineEdit>(&d, "lineEditTesterPresentPDU")->text(), QStringLiteral("3E 80"));
-        QCOMPARE(w<QSpinBox>(&d, "spinBoxResTimeout")->value(), 100);
-        w<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+        QCOMPARE(TestEnv::child<QLineEdit>(&d, "lineEditTesterPresentPDU")->text(), QStringLiteral("3E 80"));
+        QCOMPARE(TestEnv::child<QSpinBox>(&d, "spinBoxResTimeout")->value(), 100);
+        TestEnv::child<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(d.UDSAddrSetting.PhyAddr, 0x18DA10F1u);
         QCOMPARE(d.UDSAddrSetting.FuncAddr, 0x18DB33F1u);
         QCOMPARE(d.UDSAddrSetting.RespAddr, 0x18DAF110u);
@@ -277,17 +269,17 @@ void TestCanUds::settingsDialogIdentifiersAndPdu()
         prompter.clear();
         DialogUDSSetting d(s);
         // 11-bit identifiers clamp the 29-bit ones.
-        w<QComboBox>(&d, "comboBoxMsgType")->setCurrentIndex(0);
-        QCOMPARE(w<QSpinBox>(&d, "spinBoxPhysicalAddress")->value(), 0x7FF);
-        w<QComboBox>(&d, "comboBoxCANType")->setCurrentIndex(1);
-        w<QComboBox>(&d, "comboBoxDataLen")->setCurrentText(QStringLiteral("64"));
-        w<QComboBox>(&d, "comboBoxCANType")->setCurrentIndex(0);
-        QCOMPARE(w<QComboBox>(&d, "comboBoxDataLen")->currentText(), QStringLiteral("8"));
-        w<QComboBox>(&d, "comboBoxCANType")->setCurrentIndex(1);
-        QVERIFY(w<QComboBox>(&d, "comboBoxDataLen")->isEnabled());
-        QCOMPARE(w<QComboBox>(&d, "comboBoxDataLen")->currentText(), QStringLiteral("8"));
-        w<QLineEdit>(&d, "lineEditTesterPresentPDU")->setText(QString::fromLatin1(c.typed));
-        w<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+        TestEnv::child<QComboBox>(&d, "comboBoxMsgType")->setCurrentIndex(0);
+        QCOMPARE(TestEnv::child<QSpinBox>(&d, "spinBoxPhysicalAddress")->value(), 0x7FF);
+        TestEnv::child<QComboBox>(&d, "comboBoxCANType")->setCurrentIndex(1);
+        TestEnv::child<QComboBox>(&d, "comboBoxDataLen")->setCurrentText(QStringLiteral("64"));
+        TestEnv::child<QComboBox>(&d, "comboBoxCANType")->setCurrentIndex(0);
+        QCOMPARE(TestEnv::child<QComboBox>(&d, "comboBoxDataLen")->currentText(), QStringLiteral("8"));
+        TestEnv::child<QComboBox>(&d, "comboBoxCANType")->setCurrentIndex(1);
+        QVERIFY(TestEnv::child<QComboBox>(&d, "comboBoxDataLen")->isEnabled());
+        QCOMPARE(TestEnv::child<QComboBox>(&d, "comboBoxDataLen")->currentText(), QStringLiteral("8"));
+        TestEnv::child<QLineEdit>(&d, "lineEditTesterPresentPDU")->setText(QString::fromLatin1(c.typed));
+        TestEnv::child<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Ok)->click();
         QCOMPARE(d.UDSAddrSetting.TesterPresentPara, c.stored);
         if (c.refused) {
             QCOMPARE(prompter.prompts().size(), 1);
@@ -301,8 +293,8 @@ void TestCanUds::settingsDialogIdentifiersAndPdu()
     }
     // Cancel leaves the record as it came, also after edits.
     DialogUDSSetting d(s);
-    w<QLineEdit>(&d, "lineEditSeedEx")->setText(QStringLiteral("x"));
-    w<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    TestEnv::child<QLineEdit>(&d, "lineEditSeedEx")->setText(QStringLiteral("x"));
+    TestEnv::child<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QVERIFY(d.UDSAddrSetting == s);
 }
@@ -314,20 +306,20 @@ void TestCanUds::settingsDialogKeyLibraryChooser()
     CAN_UDSSetting s;
     s.DllFileSetting = QStringLiteral("/old/lib.so");
     DialogUDSSetting d(s);
-    auto *edit = w<QLineEdit>(&d, "lineEditSecureUnlockDll");
+    auto *edit = TestEnv::child<QLineEdit>(&d, "lineEditSecureUnlockDll");
     files.acceptNext({QStringLiteral(FERRO_TEST_SEEDKEY_NOEXPORT)});
-    w<QToolButton>(&d, "toolButtonOpenFile")->click();
+    TestEnv::child<QToolButton>(&d, "toolButtonOpenFile")->click();
     QCOMPARE(edit->text(), QStringLiteral("/old/lib.so"));
     QCOMPARE(prompter.prompts().size(), 1);
     QCOMPARE(prompter.prompts().at(0).title, QStringLiteral("警告"));
     QVERIFY(prompter.prompts().at(0).text.contains(QStringLiteral("GenerateKeyEx(")));
     files.acceptNext({QStringLiteral(FERRO_TEST_SEEDKEY_OPT)});
-    w<QToolButton>(&d, "toolButtonOpenFile")->click();
+    TestEnv::child<QToolButton>(&d, "toolButtonOpenFile")->click();
     QCOMPARE(edit->text(), QStringLiteral(FERRO_TEST_SEEDKEY_OPT));
     QVERIFY(SeedKey::isApproved(QStringLiteral(FERRO_TEST_SEEDKEY_OPT))); // picked by the user: seen
     QVERIFY(files.requests().at(0).filter.contains(QStringLiteral("*.so")));
     // Cancel keeps the opener's library.
-    w<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    TestEnv::child<QDialogButtonBox>(&d, "buttonBox")->button(QDialogButtonBox::Cancel)->click();
     QCOMPARE(d.UDSAddrSetting.DllFileSetting, QStringLiteral("/old/lib.so"));
 }
 
@@ -337,10 +329,10 @@ void TestCanUds::firstUseWritesAllKeys()
 {
     DialogCANUDS *d = nullptr;
     openConsole(&d);
-    QCOMPARE(w<QSpinBox>(d, "spinBoxPhysicalAddress")->text(), QStringLiteral("700"));
-    QCOMPARE(w<QSpinBox>(d, "spinBoxFunctionAddress")->text(), QStringLiteral("7df"));
-    QCOMPARE(w<QSpinBox>(d, "spinBoxResponseAddress")->text(), QStringLiteral("701"));
-    QCOMPARE(w<QComboBox>(d, "comboBoxRequestAddressType")->currentIndex(), 0);
+    QCOMPARE(TestEnv::child<QSpinBox>(d, "spinBoxPhysicalAddress")->text(), QStringLiteral("700"));
+    QCOMPARE(TestEnv::child<QSpinBox>(d, "spinBoxFunctionAddress")->text(), QStringLiteral("7df"));
+    QCOMPARE(TestEnv::child<QSpinBox>(d, "spinBoxResponseAddress")->text(), QStringLiteral("701"));
+    QCOMPARE(TestEnv::child<QComboBox>(d, "comboBoxRequestAddressType")->currentIndex(), 0);
     QSettings s(configDir + QLatin1String(kMainSettingsFile), QSettings::IniFormat);
     s.beginGroup(QStringLiteral("CANUDSSetting"));
     QCOMPARE(s.childKeys().size(), 25);
@@ -348,7 +340,7 @@ void TestCanUds::firstUseWritesAllKeys()
     QCOMPARE(s.value(QStringLiteral("UDSFillByte")).toString(), QStringLiteral("204"));
     QCOMPARE(s.value(QStringLiteral("TesterPresentPara")).toString(), QString());
     QCOMPARE(d->windowTitle(), QStringLiteral("CAN UDS诊断"));
-    QCOMPARE(w<QTabWidget>(d, "tabWidget")->tabText(0), QStringLiteral("UDS服务"));
+    QCOMPARE(TestEnv::child<QTabWidget>(d, "tabWidget")->tabText(0), QStringLiteral("UDS服务"));
 }
 
 void TestCanUds::deviceChannelEntries()
@@ -358,7 +350,7 @@ void TestCanUds::deviceChannelEntries()
     mixed.CANBusType[2] = 5; // ELINS
     auto *d = new DialogCANUDS({four, mixed});
     m_dialogs.append(d);
-    auto *combo = w<QComboBox>(d, "comboBoxDevAndChannel");
+    auto *combo = TestEnv::child<QComboBox>(d, "comboBoxDevAndChannel");
     QCOMPARE(comboTexts(combo), (QStringList{"KQV0503-[43000103][CAN1]", "KQV0503-[43000103][CAN2]",
                                              "KQV0503-[43000103][CAN3]", "KQV0503-[43000103][CAN4]",
                                              "KQV0503-[0000ABCD][CAN2]"}));
@@ -377,7 +369,7 @@ void TestCanUds::deviceListChangesKeepTheChoice()
     DEV_STATE b = device(0x43000104, 2, {0});
     auto *d = new DialogCANUDS({a, b});
     m_dialogs.append(d);
-    auto *combo = w<QComboBox>(d, "comboBoxDevAndChannel");
+    auto *combo = TestEnv::child<QComboBox>(d, "comboBoxDevAndChannel");
     combo->setCurrentIndex(2); // b, CAN1
     QCOMPARE(d->servedHandle(), 0x43000104);
     clearCallLog();
@@ -403,9 +395,9 @@ void TestCanUds::identifierRangesFollowTheFrameFormat()
     }
     DialogCANUDS *d = nullptr;
     openConsole(&d);
-    QCOMPARE(w<QSpinBox>(d, "spinBoxPhysicalAddress")->maximum(), 0x1FFFFFFF);
-    QCOMPARE(w<QSpinBox>(d, "spinBoxFunctionAddress")->maximum(), 0x1FFFFFFF);
-    QCOMPARE(w<QSpinBox>(d, "spinBoxResponseAddress")->maximum(), 2047);
+    QCOMPARE(TestEnv::child<QSpinBox>(d, "spinBoxPhysicalAddress")->maximum(), 0x1FFFFFFF);
+    QCOMPARE(TestEnv::child<QSpinBox>(d, "spinBoxFunctionAddress")->maximum(), 0x1FFFFFFF);
+    QCOMPARE(TestEnv::child<QSpinBox>(d, "spinBoxResponseAddress")->maximum(), 2047);
     QCOMPARE(d->setting().PhyAddr, 0x18DA10F1u);
 }
 
@@ -413,13 +405,13 @@ void TestCanUds::advancedSettingsAcceptedOrCancelled()
 {
     DialogCANUDS *d = nullptr;
     openConsole(&d);
-    auto *more = w<QPushButton>(d, "pushButtonSettingMore");
+    auto *more = TestEnv::child<QPushButton>(d, "pushButtonSettingMore");
     QSignalSpy updates(d, &DialogCANUDS::CANUDSAddrUpdated);
     const auto edit = [](DialogUDSSetting *s) {
-        w<QSpinBox>(s, "spinBoxPhysicalAddress")->setValue(0x710);
-        w<QSpinBox>(s, "spinBoxFunctionAddress")->setValue(0x7DE);
-        w<QSpinBox>(s, "spinBoxResponseAddress")->setValue(0x718);
-        w<QLineEdit>(s, "lineEditSeedEx")->setText(QStringLiteral("FERR"));
+        TestEnv::child<QSpinBox>(s, "spinBoxPhysicalAddress")->setValue(0x710);
+        TestEnv::child<QSpinBox>(s, "spinBoxFunctionAddress")->setValue(0x7DE);
+        TestEnv::child<QSpinBox>(s, "spinBoxResponseAddress")->setValue(0x718);
+        TestEnv::child<QLineEdit>(s, "lineEditSeedEx")->setText(QStringLiteral("FERR"));
     };
     onNextSettingsDialog(edit, false);
     more->click();
@@ -433,7 +425,7 @@ void TestCanUds::advancedSettingsAcceptedOrCancelled()
     QCOMPARE(got.PhyAddr, 0x710u);
     QCOMPARE(got.FuncAddr, 0x7DEu);
     QCOMPARE(got.RespAddr, 0x718u);
-    QCOMPARE(w<QSpinBox>(d, "spinBoxResponseAddress")->value(), 0x718);
+    QCOMPARE(TestEnv::child<QSpinBox>(d, "spinBoxResponseAddress")->value(), 0x718);
     QSettings s(configDir + QLatin1String(kMainSettingsFile), QSettings::IniFormat);
     QCOMPARE(s.value(QStringLiteral("CANUDSSetting/RespAddr")).toUInt(), 0x718u);
     QCOMPARE(s.value(QStringLiteral("CANUDSSetting/SeedEx")).toString(), QStringLiteral("FERR"));
@@ -443,13 +435,13 @@ void TestCanUds::requestAddressTypeReachesTheConsole()
 {
     DialogCANUDS *d = nullptr;
     FormCANUDS *console = openConsole(&d);
-    w<QComboBox>(d, "comboBoxRequestAddressType")->setCurrentIndex(1);
+    TestEnv::child<QComboBox>(d, "comboBoxRequestAddressType")->setCurrentIndex(1);
     QSettings s(configDir + QLatin1String(kMainSettingsFile), QSettings::IniFormat);
     QCOMPARE(s.value(QStringLiteral("CANUDSSetting/ReqAddrType")).toInt(), 1);
     // A single send now goes to the functional identifier.
-    w<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("3E 00"));
+    TestEnv::child<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("3E 00"));
     clearCallLog();
-    w<QPushButton>(console, "pushButtonSend")->click();
+    TestEnv::child<QPushButton>(console, "pushButtonSend")->click();
     waitIdle(console);
     const std::vector<CallRecord> calls = callLog("CAN_UDS_Request");
     QCOMPARE(calls.size(), size_t(1));
@@ -464,7 +456,7 @@ void TestCanUds::oneWindowPerChannel()
     m_dialogs << first << second;
     QCOMPARE(first->servedChannel(), 0);
     // The channel the first window serves is listed but not selectable.
-    auto *combo = w<QComboBox>(second, "comboBoxDevAndChannel");
+    auto *combo = TestEnv::child<QComboBox>(second, "comboBoxDevAndChannel");
     QCOMPARE(second->servedChannel(), 1);
     QVERIFY(!itemEnabled(combo, 0));
     QVERIFY(itemEnabled(combo, 1));
@@ -488,10 +480,10 @@ void TestCanUds::closedWindowIsGone()
     // A list send runs while the window closes: the window stops it, waits
     // for it and goes away; the request table reaches the temporary file.
     console->setTableRows({UdsListFile::Row()});
-    auto *table = w<QTableView>(console, "tableWidgetUDSList");
+    auto *table = TestEnv::child<QTableView>(console, "tableWidgetUDSList");
     table->model()->setData(table->model()->index(0, 2), QStringLiteral("3E 00"));
     table->model()->setData(table->model()->index(0, 6), QStringLiteral("100000"));
-    w<QPushButton>(console, "pushButtonListSend")->click();
+    TestEnv::child<QPushButton>(console, "pushButtonListSend")->click();
     QVERIFY(console->isSending());
     QPointer<DialogCANUDS> guard(d);
     m_dialogs.removeAll(d);
@@ -529,7 +521,7 @@ void TestCanUds::closingCutsTheResponseWait()
     row.delay = QStringLiteral("0");
     console->setTableRows({row, row});
     clearCallLog();
-    w<QPushButton>(console, "pushButtonListSend")->click();
+    TestEnv::child<QPushButton>(console, "pushButtonListSend")->click();
     QVERIFY(ClockConductor::parked()); // in the first response wait
     advanceMs(1000);
     QVERIFY(ClockConductor::parked());
@@ -549,10 +541,10 @@ void TestCanUds::closingCutsTheResponseWait()
 void TestCanUds::treeToRequest()
 {
     FormCANUDS *console = openConsole();
-    auto *tree = w<QTreeView>(console, "treeViewService");
+    auto *tree = TestEnv::child<QTreeView>(console, "treeViewService");
     auto *model = qobject_cast<QStandardItemModel *>(tree->model());
-    auto *req = w<QLineEdit>(console, "lineEditRequestPDU");
-    auto *res = w<QLineEdit>(console, "lineEditResponsePDU");
+    auto *req = TestEnv::child<QLineEdit>(console, "lineEditRequestPDU");
+    auto *res = TestEnv::child<QLineEdit>(console, "lineEditResponsePDU");
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("服务列表"));
     QCOMPARE(model->item(0)->text(), QStringLiteral("原始报文"));
     QStandardItem *session = nullptr, *security = nullptr;
@@ -566,7 +558,7 @@ void TestCanUds::treeToRequest()
     QMetaObject::invokeMethod(console, "on_treeViewService_clicked", Q_ARG(QModelIndex, session->index()));
     QCOMPARE(req->text(), QStringLiteral("10"));
     QCOMPARE(res->text(), QStringLiteral("50"));
-    auto *check = w<QComboBox>(console, "comboBoxCheckResponse");
+    auto *check = TestEnv::child<QComboBox>(console, "comboBoxCheckResponse");
     QCOMPARE(check->currentIndex(), 0);
     QMetaObject::invokeMethod(console, "on_treeViewService_clicked", Q_ARG(QModelIndex, security->child(0)->index()));
     QCOMPARE(req->text(), QStringLiteral("27 01"));
@@ -592,11 +584,11 @@ void TestCanUds::serviceTreeShowsTheNamesWhole()
 {
     DialogCANUDS *d = nullptr;
     FormCANUDS *console = openConsole(&d);
-    auto *tree = w<QTreeView>(console, "treeViewService");
+    auto *tree = TestEnv::child<QTreeView>(console, "treeViewService");
     d->resize(1200, 700);
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d));
-    auto *splitter = w<QSplitter>(console, "splitterMain");
+    auto *splitter = TestEnv::child<QSplitter>(console, "splitterMain");
     splitter->setSizes({40, 1160});
     QTRY_COMPARE(ListView::firstColumnOutside(tree), QString());
     int branch = -1;
@@ -614,8 +606,8 @@ void TestCanUds::addedRowsAndColumnWidths()
 {
     DialogCANUDS *d = nullptr;
     FormCANUDS *console = openConsole(&d);
-    auto *table = w<QTableView>(console, "tableWidgetUDSList");
-    w<QPushButton>(console, "pushButtonAddToList")->click();
+    auto *table = TestEnv::child<QTableView>(console, "tableWidgetUDSList");
+    TestEnv::child<QPushButton>(console, "pushButtonAddToList")->click();
     QCOMPARE(table->model()->rowCount(), 1);
     const UdsListFile::Row r = console->tableRows().at(0);
     QVERIFY(r.selected);
@@ -637,7 +629,7 @@ void TestCanUds::addedRowsAndColumnWidths()
     table->model()->setData(table->model()->index(0, 2), pdu);
     d->resize(1700, 800);
     d->show();
-    w<QSplitter>(console, "splitterMain")->setSizes({1200, 450});
+    TestEnv::child<QSplitter>(console, "splitterMain")->setSizes({1200, 450});
     QTRY_VERIFY(table->columnWidth(2) >= table->fontMetrics().horizontalAdvance(pdu));
     for (int c = 0; c < table->model()->columnCount(); ++c) {
         const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
@@ -693,11 +685,11 @@ void TestCanUds::listSendCountsAndLogs()
     console->setTableRows({rowOf("default", "10 01", "50 01 00 32 01 F4"), rowOf("extended", "10 03", "50 03 00 32 01 F4"),
                            skipped, rowOf("seed", "27 01", "67 02"),
                            rowOf("VIN", "22 F1 90", "62 F1 90 46 52 5A 44 45 4D 4F 30 31 32 33 34 35 36 37 38 39")});
-    w<QSpinBox>(console, "spinBoxSendTimes")->setValue(3);
-    auto *listSend = w<QPushButton>(console, "pushButtonListSend");
+    TestEnv::child<QSpinBox>(console, "spinBoxSendTimes")->setValue(3);
+    auto *listSend = TestEnv::child<QPushButton>(console, "pushButtonListSend");
     listSend->click();
     QCOMPARE(listSend->text(), QStringLiteral("停止发送"));
-    QVERIFY(!w<QPushButton>(console, "pushButtonSend")->isEnabled());
+    QVERIFY(!TestEnv::child<QPushButton>(console, "pushButtonSend")->isEnabled());
     waitIdle(console);
     QCOMPARE(listSend->text(), QStringLiteral("列表发送"));
     // The library's path was shown before it was loaded.
@@ -706,18 +698,18 @@ void TestCanUds::listSendCountsAndLogs()
     // Per pass: 10 01, 10 03, the seed, the key exchange and the VIN: five
     // tests, all passed (the row's seed answer 67 01 and a random seed
     // passes, as the key's answer 67 02 does).
-    QCOMPARE(w<QLabel>(console, "labelTestNum")->text(), QStringLiteral("15"));
-    QCOMPARE(w<QLabel>(console, "labelPassNum")->text(), QStringLiteral("15"));
-    QCOMPARE(w<QLabel>(console, "labelNotPassNum")->text(), QStringLiteral("0"));
-    QCOMPARE(w<QLabel>(console, "labelNoCheckRespNum")->text(), QStringLiteral("0"));
-    const QString log = w<BatchedLogView>(console, "textBrowser")->logText();
+    QCOMPARE(TestEnv::child<QLabel>(console, "labelTestNum")->text(), QStringLiteral("15"));
+    QCOMPARE(TestEnv::child<QLabel>(console, "labelPassNum")->text(), QStringLiteral("15"));
+    QCOMPARE(TestEnv::child<QLabel>(console, "labelNotPassNum")->text(), QStringLiteral("0"));
+    QCOMPARE(TestEnv::child<QLabel>(console, "labelNoCheckRespNum")->text(), QStringLiteral("0"));
+    const QString log = TestEnv::child<BatchedLogView>(console, "textBrowser")->logText();
     QCOMPARE(log.count(QStringLiteral("请求：SID =22 DATA=F1 90")), 3);
     QCOMPARE(log.count(QStringLiteral("响应：RSID=67 DATA=02")), 3);
     QVERIFY(!log.contains(QStringLiteral("SID =11")));
-    w<QPushButton>(console, "pushButtonReset")->click();
-    QCOMPARE(w<QLabel>(console, "labelTestNum")->text(), QStringLiteral("0"));
-    w<QPushButton>(console, "pushButtonClearLog")->click();
-    QVERIFY(w<BatchedLogView>(console, "textBrowser")->logText().isEmpty());
+    TestEnv::child<QPushButton>(console, "pushButtonReset")->click();
+    QCOMPARE(TestEnv::child<QLabel>(console, "labelTestNum")->text(), QStringLiteral("0"));
+    TestEnv::child<QPushButton>(console, "pushButtonClearLog")->click();
+    QVERIFY(TestEnv::child<BatchedLogView>(console, "textBrowser")->logText().isEmpty());
 }
 
 void TestCanUds::sendRefusedWhileAListRuns()
@@ -727,12 +719,12 @@ void TestCanUds::sendRefusedWhileAListRuns()
     slow.pdu = QStringLiteral("3E 00");
     slow.delay = QStringLiteral("100000");
     console->setTableRows({slow});
-    w<QSpinBox>(console, "spinBoxSendTimes")->setValue(-1);
-    auto *listSend = w<QPushButton>(console, "pushButtonListSend");
+    TestEnv::child<QSpinBox>(console, "spinBoxSendTimes")->setValue(-1);
+    auto *listSend = TestEnv::child<QPushButton>(console, "pushButtonListSend");
     listSend->click();
     QVERIFY(QTest::qWaitFor([] { return callCount("CAN_UDS_Request") >= 1; }, 5000));
-    w<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("11 01"));
-    QVERIFY(!w<QPushButton>(console, "pushButtonSend")->isEnabled());
+    TestEnv::child<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("11 01"));
+    QVERIFY(!TestEnv::child<QPushButton>(console, "pushButtonSend")->isEnabled());
     QMetaObject::invokeMethod(console, "on_pushButtonSend_clicked");
     expectQuietFor(50); // no request of its own while the list runs
     QCOMPARE(callCount("CAN_UDS_Request"), 1);
@@ -740,21 +732,21 @@ void TestCanUds::sendRefusedWhileAListRuns()
     QCOMPARE(listSend->text(), QStringLiteral("列表发送"));
     waitIdle(console);
     QVERIFY(listSend->isEnabled());
-    QVERIFY(w<QPushButton>(console, "pushButtonSend")->isEnabled());
+    QVERIFY(TestEnv::child<QPushButton>(console, "pushButtonSend")->isEnabled());
 }
 
 void TestCanUds::malformedPdusAreRefused()
 {
     ScriptedPrompter prompter;
     FormCANUDS *console = openConsole();
-    w<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("10 0G"));
-    w<QPushButton>(console, "pushButtonSend")->click();
-    w<QLineEdit>(console, "lineEditRequestPDU")->setText(QString());
-    w<QPushButton>(console, "pushButtonSend")->click();
+    TestEnv::child<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("10 0G"));
+    TestEnv::child<QPushButton>(console, "pushButtonSend")->click();
+    TestEnv::child<QLineEdit>(console, "lineEditRequestPDU")->setText(QString());
+    TestEnv::child<QPushButton>(console, "pushButtonSend")->click();
     UdsListFile::Row bad;
     bad.pdu = QStringLiteral("22 F190");
     console->setTableRows({bad});
-    w<QPushButton>(console, "pushButtonListSend")->click();
+    TestEnv::child<QPushButton>(console, "pushButtonListSend")->click();
     QCOMPARE(prompter.prompts().size(), 3);
     QVERIFY(prompter.prompts().at(2).text.contains(QStringLiteral("22 F190")));
     QCOMPARE(callCount("CAN_UDS_Request"), 0);
@@ -769,18 +761,18 @@ void TestCanUds::keyLibraryPathShownBeforeFirstLoad()
         s.setValue(QStringLiteral("CANUDSSetting/DllFileSetting"), QStringLiteral(FERRO_TEST_SEEDKEY));
     }
     FormCANUDS *console = openConsole();
-    w<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("27 01"));
-    w<QLineEdit>(console, "lineEditResponsePDU")->setText(QStringLiteral("67 02"));
-    w<QComboBox>(console, "comboBoxCheckResponse")->setCurrentIndex(1);
-    w<QPushButton>(console, "pushButtonSend")->click();
+    TestEnv::child<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("27 01"));
+    TestEnv::child<QLineEdit>(console, "lineEditResponsePDU")->setText(QStringLiteral("67 02"));
+    TestEnv::child<QComboBox>(console, "comboBoxCheckResponse")->setCurrentIndex(1);
+    TestEnv::child<QPushButton>(console, "pushButtonSend")->click();
     QCOMPARE(prompter.prompts().size(), 1);
     QCOMPARE(prompter.prompts().at(0).title, QStringLiteral("安全访问"));
     QVERIFY(!console->isSending());
     QCOMPARE(callCount("CAN_UDS_Request"), 0);
     QVERIFY(!SeedKey::isApproved(QStringLiteral(FERRO_TEST_SEEDKEY)));
     // A request that cannot need the library asks nothing.
-    w<QComboBox>(console, "comboBoxCheckResponse")->setCurrentIndex(0);
-    w<QPushButton>(console, "pushButtonSend")->click();
+    TestEnv::child<QComboBox>(console, "comboBoxCheckResponse")->setCurrentIndex(0);
+    TestEnv::child<QPushButton>(console, "pushButtonSend")->click();
     waitIdle(console);
     QCOMPARE(prompter.prompts().size(), 1);
     QCOMPARE(callCount("CAN_UDS_Request"), 1);
@@ -877,26 +869,26 @@ void TestCanUds::realTimeLogAndExport()
     ScriptedFileDialog files;
     QTemporaryDir dir;
     FormCANUDS *console = openConsole();
-    auto *save = w<QPushButton>(console, "pushButtonSaveLog");
+    auto *save = TestEnv::child<QPushButton>(console, "pushButtonSaveLog");
     // A file that cannot be created: a message, the button stays.
     files.acceptNext({dir.filePath("no/such/dir/log.txt")});
     save->click();
     QCOMPARE(save->text(), QStringLiteral("实时保存"));
     QCOMPARE(prompter.prompts().size(), 1);
 
-    w<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("3E 00"));
-    w<QPushButton>(console, "pushButtonSend")->click();
+    TestEnv::child<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("3E 00"));
+    TestEnv::child<QPushButton>(console, "pushButtonSend")->click();
     waitIdle(console);
-    QTRY_COMPARE(w<QLabel>(console, "labelTestNum")->text(), QStringLiteral("1"));
+    QTRY_COMPARE(TestEnv::child<QLabel>(console, "labelTestNum")->text(), QStringLiteral("1"));
     const QString path = dir.filePath("live.txt");
     files.acceptNext({path});
     save->click();
     QCOMPARE(save->text(), QStringLiteral("停止保存"));
-    w<QCheckBox>(console, "checkBoxShowStr")->setChecked(true);
-    w<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("22 F1 90"));
-    w<QPushButton>(console, "pushButtonSend")->click();
+    TestEnv::child<QCheckBox>(console, "checkBoxShowStr")->setChecked(true);
+    TestEnv::child<QLineEdit>(console, "lineEditRequestPDU")->setText(QStringLiteral("22 F1 90"));
+    TestEnv::child<QPushButton>(console, "pushButtonSend")->click();
     waitIdle(console);
-    QTRY_COMPARE(w<QLabel>(console, "labelTestNum")->text(), QStringLiteral("2"));
+    QTRY_COMPARE(TestEnv::child<QLabel>(console, "labelTestNum")->text(), QStringLiteral("2"));
     save->click();
     QCOMPARE(save->text(), QStringLiteral("实时保存"));
     QFile f(path);
@@ -909,10 +901,10 @@ void TestCanUds::realTimeLogAndExport()
 
     const QString exported = dir.filePath("export.txt");
     files.acceptNext({exported}, QStringLiteral("Text File (*.txt)"));
-    w<QPushButton>(console, "pushButtonExportLog")->click();
+    TestEnv::child<QPushButton>(console, "pushButtonExportLog")->click();
     QFile e(exported);
     QVERIFY(e.open(QIODevice::ReadOnly | QIODevice::Text));
-    QCOMPARE(QString::fromUtf8(e.readAll()), w<BatchedLogView>(console, "textBrowser")->logText());
+    QCOMPARE(QString::fromUtf8(e.readAll()), TestEnv::child<BatchedLogView>(console, "textBrowser")->logText());
 }
 
 void TestCanUds::catalogueProblemsAreShown()
@@ -930,8 +922,8 @@ void TestCanUds::catalogueProblemsAreShown()
     FormCANUDS *console = openConsole();
     QFile::remove(path);
     QVERIFY(QFile::rename(keep, path));
-    QCOMPARE(w<QTreeView>(console, "treeViewService")->model()->rowCount(), 1);
-    QVERIFY(w<BatchedLogView>(console, "textBrowser")->logText().contains(QStringLiteral("uds_service_editor.json")));
+    QCOMPARE(TestEnv::child<QTreeView>(console, "treeViewService")->model()->rowCount(), 1);
+    QVERIFY(TestEnv::child<BatchedLogView>(console, "textBrowser")->logText().contains(QStringLiteral("uds_service_editor.json")));
 }
 
 FERRO_TEST_MAIN(TestCanUds)

@@ -246,7 +246,7 @@ ThreadSendCANChanged::Sent ThreadSendCANChanged::offerFrame(Msg &frame)
             qCWarning(logAdapter) << "Sending the changed signals failed:" << res;
             if (!DeviceService::RetryConnectDev(m_handle, DeviceService::DefaultRetryConnectTimeOutMs,
                                                 [this] { return !runFlag.load(); })) {
-                qCDebug(logAdapter) << "RetryConnectDev Faild";
+                qCDebug(logAdapter) << "The device did not come back; the signal change sending stops";
                 runFlag.store(false);
                 emit sendFailed(res);
                 return Sent::Stop;

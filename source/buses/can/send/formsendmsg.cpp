@@ -581,7 +581,6 @@ void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CAN_MSG msg)
 
 void FormSendMsg::on_addMsgToSendList(int DevHandle, char index, CANFD_MSG msg)
 {
-    qCDebug(logSend) << "on_addMsgToSendList";
     if (DevHandle != DevState.DevHandle || uint8_t(index) != CANIndex)
         return;
     addRow(CanSendPlan::rowFromFrame(msg, e2eFileExists()));

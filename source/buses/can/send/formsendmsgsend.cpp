@@ -435,7 +435,7 @@ void FormSendMsg::on_currentProgress(int, int sendTimeMs, int value)
 
 void FormSendMsg::on_RetryInitDev(int DevHandle)
 {
-    qCDebug(logAdapter) << "FormSendMsg::on_RetryInitDev";
+    qCDebug(logAdapter) << "CAN send page: the device is back, its channel is set up again";
     retryInitDev(DevStateList, DevHandle);
 }
 

@@ -208,7 +208,7 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
             runFlag.store(false);
         emit setGetDataPauseFlag(s.handle, s.channel, false);
         if (!stopped) {
-            qCDebug(logSend) << "ThreadSendCANFDListData ended";
+            qCDebug(logSend) << "The CAN list has been sent to its end";
             emit currentTimeProgress(timeProgress());
         }
         if (failed)
@@ -278,7 +278,7 @@ void ThreadSendCANFDListData::runList(const QList<Msg> &list)
                 if (done >= total)
                     break;
                 if ((clock.nowUs() - blockStart) / 1000 > kRefuseLimitMs) {
-                    qCWarning(logAdapter) << (fd ? "CANFD_SendMsg stoped" : "CAN_SendMsg stoped");
+                    qCWarning(logAdapter) << "Sending the list stopped: the adapter took no frames for 3 s";
                     failed = true;
                     failure = Refused;
                     finish(true);

@@ -383,15 +383,13 @@ ThreadSendCANListData::BlockResult ThreadSendCANListData::sendBlock(Runner &r, i
                                   << res;
             if (DeviceService::RetryConnectDev(s.handle, DeviceService::DefaultRetryConnectTimeOutMs,
                                                [this] { return !runFlag.load(); })) {
-                if (r.fd)
-                    qCDebug(logAdapter) << "RetryConnectDev Success";
+                qCDebug(logAdapter) << "The device is back; sending the list goes on";
                 sendClock().sleepUntil(sendClock().nowUs() + kReconnectPauseUs, waker);
                 emit RetryInitDev(s.handle);
                 s = snapshot();
                 continue;
             }
-            if (r.fd)
-                qCWarning(logAdapter) << "RetryConnectDev Faild";
+            qCWarning(logAdapter) << "The device did not come back; sending the list stops";
             failed = true;
             failure = res;
             return BlockResult::Stop;

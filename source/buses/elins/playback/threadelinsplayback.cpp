@@ -398,7 +398,7 @@ void ThreadELINSPlayBack::run()
     if (!bus) {
         ViewPass pass(this);
         playCache(pass);
-        qCDebug(logSend) << "ThreadELINSPlayBack End";
+        qCDebug(logSend) << "ELINS playback ended";
         return;
     }
     if (!isDemoHandle(handle)) {

@@ -39,7 +39,6 @@ const ScheduleSendPageOf<ELINS_MSG>::Codec &codec()
 FormSendELINSMsg::FormSendELINSMsg(QList<DEV_STATE> list, QWidget *parent)
     : ScheduleSendPageOf(std::move(list), codec(), parent)
 {
-    qCDebug(logSend) << "FormSendELINSMsg";
     setWindowTitle(tr("发送ELINS数据"));
     setUpPage(QStringLiteral("FormSendELINSMsg"), QSize(1095, 649));
     if (!m_hasChannel)

@@ -61,7 +61,6 @@ const UcanFamilySendCodec<EUCAN_MSG> &eucanCodec()
 FormSendEUCANMsg::FormSendEUCANMsg(QList<DEV_STATE> list, QWidget *parent)
     : UcanFamilySendPageOf(std::move(list), {true, true}, eucanCodec(), parent)
 {
-    qCDebug(logSend) << "FormSendEUCANMsg";
     buildForm();
     fillDevChannels(DevStateList);
     setPageNumber(0);

@@ -66,7 +66,6 @@ FormSendKWPMsg::FormSendKWPMsg(QList<DEV_STATE> DevStateList, QWidget *parent)
     , m_listTempFileName(KwpListFile::tempFileName())
 {
     setObjectName(QStringLiteral("FormSendKWPMsg"));
-    qCDebug(logSend) << "FormSendKWPMsg";
     buildForm();
     buildListMenu();
     addDevChannelItems(DevStateList);

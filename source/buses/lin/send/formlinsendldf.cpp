@@ -807,7 +807,7 @@ void FormLINSendLDF::loadSlaveTable(bool reset)
         return;
     const int ret = LIN_EX_SlaveSetIDMode(CurrentDevState.DevHandle, uint8_t(CurrentChannel), table.constData(),
                                           uint32_t(table.size()));
-    qCDebug(logAdapter) << "LIN_EX_SlaveSetIDMode returned" << ret;
+    qCDebug(logAdapter) << "The slave responses were handed to the adapter, result" << ret;
     if (ret != 0) {
         Prompter::warning(this, tr("警告"), tr("设置从机ID模式失败！"));
         return;

@@ -508,7 +508,7 @@ void FormSendLINMsg::dataSendEnd(int, int sendTimeMs)
 
 void FormSendLINMsg::on_RetryInitDev(int DevHandle)
 {
-    qCDebug(logAdapter) << "FormSendLINMsg::on_RetryInitDev";
+    qCDebug(logAdapter) << "LIN send page: the device is back, its channel is set up again";
     DEV_STATE dev;
     if (deviceOfHandle(DevStateList, DevHandle, &dev))
         emit RetryInitDev(dev);

@@ -93,7 +93,6 @@ void ThreadSendLINData::protect(LIN_EX_MSG &frame)
         return;
     const uint32_t len = std::min<uint32_t>(frame.DataLen, 8);
     fn(frame.PID, SendMsgInfo.DID, &e2eState, frame.Data, len, frame.Data, 8);
-    qCDebug(logSend) << "CANE2EFunc";
 }
 
 void ThreadSendLINData::stepCounters()
@@ -275,7 +274,7 @@ void ThreadSendLINData::run()
         QString problem;
         e2eFn = reinterpret_cast<void *>(E2EPlugin::resolve(e2eFile, &problem));
         if (!e2eFn)
-            qCWarning(logSend) << "ThreadSendLINData:" << problem << "- frames go out unprotected";
+            qCWarning(logSend) << "The LIN E2E library cannot be used:" << problem << "- frames go out unprotected";
     }
     e2eState = SendMsgInfo.E2EState;
 

@@ -52,7 +52,6 @@ const ScheduleSendPageOf<LUMIBUS_MSG>::Codec &codec()
 FormSendLUMIBUSMsg::FormSendLUMIBUSMsg(QList<DEV_STATE> list, QWidget *parent)
     : ScheduleSendPageOf(std::move(list), codec(), parent)
 {
-    qCDebug(logSend) << "FormSendLUMIBUSMsg";
     setUpPage(QStringLiteral("FormSendLUMIBUSMsg"), QSize(1205, 667));
 }
 

@@ -61,7 +61,6 @@ const UcanFamilySendCodec<NCAN_MSG> &ncanCodec()
 FormSendNCANMsg::FormSendNCANMsg(QList<DEV_STATE> list, QWidget *parent)
     : UcanFamilySendPageOf(std::move(list), {true, true}, ncanCodec(), parent)
 {
-    qCDebug(logSend) << "FormSendNCANMsg";
     // A read sends no data: its (disabled) field is not looked at.
     m_checkDisabledData = false;
     buildForm();

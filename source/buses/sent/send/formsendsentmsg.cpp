@@ -77,7 +77,6 @@ FormSendSentMsg::FormSendSentMsg(QList<DEV_STATE> list, QWidget *parent)
     , DevStateList(std::move(list))
 {
     buildForm();
-    qCDebug(logSend) << "FormSendSentMsg";
     setPageNumber(0);
     updateDevChList(DevStateList);
     QTimer::singleShot(10, this, &FormSendSentMsg::showTheTitle);
@@ -517,7 +516,7 @@ void FormSendSentMsg::showTheTitle()
 
 void FormSendSentMsg::on_RetryInitDev(int DevHandle)
 {
-    qCDebug(logAdapter) << "FormSendSentMsg::on_RetryInitDev";
+    qCDebug(logAdapter) << "SENT send page: the device is back, its channel is set up again";
     DEV_STATE dev;
     if (deviceOfHandle(DevStateList, DevHandle, &dev))
         emit RetryInitDev(dev);
@@ -574,7 +573,7 @@ void FormSendSentMsg::on_pushButtonFastChSend_clicked()
     }
     if (!channelCheck())
         return;
-    qCDebug(logSend).noquote() << QStringLiteral("CurrentDevState.SentConfig[CurrentChannel].MasterMode=%1")
+    qCDebug(logSend).noquote() << QStringLiteral("Sending SENT frames, channel mode %1")
                               .arg(masterMode(), 2, 16, QLatin1Char('0'));
     QVector<quint8> nibbles;
     QString bad;

@@ -42,7 +42,6 @@ FormSendSifMsg::FormSendSifMsg(QList<DEV_STATE> DevStateList, QWidget *parent)
     , DevStateList(std::move(DevStateList))
 {
     ui->setupUi(this);
-    qCDebug(logSend) << "FormSendSifMsg";
     using Kind = SendListModel::Kind;
     const auto column = [](const QString &title, Kind kind, int field, int max = 0) {
         return SendListModel::column(title, kind, field, max);
@@ -222,7 +221,7 @@ void FormSendSifMsg::showTheTitle()
 
 void FormSendSifMsg::on_RetryInitDev(int DevHandle)
 {
-    qCDebug(logAdapter) << "FormSendSifMsg::on_RetryInitDev";
+    qCDebug(logAdapter) << "SIF send page: the device is back, its channel is set up again";
     DEV_STATE dev;
     if (deviceOfHandle(DevStateList, DevHandle, &dev))
         emit RetryInitDev(dev);
@@ -280,7 +279,7 @@ void FormSendSifMsg::on_pushButtonSend_clicked()
     if (bytes.isEmpty())
         bytes << 0; // an empty line sends one zero byte
     m_singleMsg = SifRecord::sendRecord(bytes, 0, 1);
-    qCDebug(logSend).noquote() << QStringLiteral("CurrentDevState.SIFConfig[CurrentChannel].MasterMode=%1")
+    qCDebug(logSend).noquote() << QStringLiteral("Sending one SIF frame, channel mode %1")
                               .arg(CurrentDevState.SIFConfig[CurrentChannel & 7].MasterMode, 2, 16, QLatin1Char('0'));
     m_singleLeft = ui->spinBoxListSendTimes->value();
     if (m_singleLeft <= 0) {

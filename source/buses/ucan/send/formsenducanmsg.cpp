@@ -47,7 +47,6 @@ const UcanFamilySendCodec<UCAN_RAW_MSG> &ucanCodec()
 FormSendUCANMsg::FormSendUCANMsg(QList<DEV_STATE> list, QWidget *parent)
     : UcanFamilySendPageOf(std::move(list), PacedSendPage::EndTimerRule(), ucanCodec(), parent)
 {
-    qCDebug(logSend) << "FormSendUCANMsg";
     buildForm();
     fillDevChannels(DevStateList);
     setPageNumber(0);

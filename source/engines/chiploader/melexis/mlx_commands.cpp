@@ -495,7 +495,7 @@ int MLX_FLIN_Loader::EnterFastProtocol(uint8_t speedKbps, uint8_t nad)
         return LOADER_OK;
     }
     if (link().flinInit(uint32_t(rec.Data[4]) * 1000) != 0) {
-        qCDebug(logAdapter) << "FLIN_Init Error";
+        qCDebug(logAdapter) << "Setting up the fast LIN link failed";
         return LOADER_RESP_ERROR;
     }
     if (link().setSupply(2) != 0)
@@ -612,7 +612,7 @@ int MLX_FLIN_Loader::writeCommand(uint8_t op, uint32_t addr, const uint8_t *data
         if (n < 0)
             return LOADER_READ_ERROR;
         if (n == 0) {
-            qCDebug(logEngine) << "WriteFlash retry";
+            qCDebug(logEngine) << "The flash write got no answer; writing the block again";
             continue;
         }
         if (n < 5)

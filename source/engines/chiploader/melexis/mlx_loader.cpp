@@ -128,7 +128,7 @@ bool MlxLoader::run1(uint8_t nad)
     }
     if (m_nvramFile.size() > 4) {
         const bool ok = StartProgramNVRAM(m_nvramFile, nad);
-        qCDebug(logEngine) << "StartProgramNVRAM " << ok;
+        qCDebug(logEngine) << "Programming the NVRAM" << (ok ? "succeeded" : "failed");
         if (!ok)
             return false;
     }

@@ -145,11 +145,11 @@ int Tinychip_LIN_Loader::progressOf(qint64 offset, qint64 size) const
 bool Tinychip_LIN_Loader::LIN_Init()
 {
     if (link().init(m_run.lin.Baudrate, true) != 0) {
-        qCDebug(logAdapter) << "LIN_Init Error1";
+        qCDebug(logAdapter) << "Initialising the LIN channel for programming failed";
         return false;
     }
     if (link().setSupply(1) != 0) {
-        qCDebug(logAdapter) << "LIN_Init Error2";
+        qCDebug(logAdapter) << "Switching on the LIN supply for programming failed";
         return false;
     }
     WaitClock::sleepMs(200);
@@ -162,7 +162,7 @@ bool Tinychip_LIN_Loader::LIN_Init()
     emitFrames(5, &seen, n > 0 ? 1 : 0);
     WaitClock::sleepMs(100);
     if (n != 1) {
-        qCDebug(logAdapter) << "LIN_Init Error3" << n;
+        qCDebug(logAdapter) << "The chip did not answer the programming entry; answers:" << n;
         return false;
     }
     return true;

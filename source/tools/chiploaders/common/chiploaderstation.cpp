@@ -69,7 +69,7 @@ void ChipLoaderStation::finishConstruction(const QList<DEV_STATE> &devices)
     m_chipMode->setCurrentIndex(mode);
     if (models > 0 && stored != quint64(mode)) {
         const QString text = tr("保存的芯片型号（%1）超出范围，已改用%2").arg(qint64(stored)).arg(m_chipMode->itemText(mode));
-        qCWarning(logWindow).noquote() << settingsGroup() << "ChipMode" << stored << "out of range; using" << mode;
+        qCWarning(logWindow).noquote() << settingsGroup() << "The stored chip model" << stored << "is out of range; using" << mode;
         m_settingsProblem->setText(text);
         m_settingsProblem->setToolTip(text);
         m_settingsProblem->show();

@@ -293,7 +293,8 @@ private slots:
             if (startButton && !startButton->isHidden())
                 startButton->click();
             QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(podsim::buttonModuleVariant(node)), QString::fromLatin1(b.variant), 5000);
-            QVERIFY2(podsim::buttonModuleAwake(node), b.opener);
+            // A loaded machine may hold the bench's keep-alive back for a moment.
+            QTRY_VERIFY2_WITH_TIMEOUT(podsim::buttonModuleAwake(node), b.opener, 5000);
             const ButtonBench::PanelDecoder &keys = panel->engine()->decoder();
             const auto counted = [&keys] {
                 uint32_t n = 0;

@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QString text = QString::fromUtf8(block);
     // A typed cell either reads within its range or is refused with a reason.
-    const DataValue data = readData(text);
-    if (data.ok() ? data.bytes.size() > 8 || data.bytes.isEmpty() : !data.bytes.isEmpty())
+    const DataValue typed = readData(text);
+    if (typed.ok() ? typed.bytes.size() > 8 || typed.bytes.isEmpty() : !typed.bytes.isEmpty())
         std::abort();
     const CellValue period = readPeriod(text);
     if (period.ok() ? period.value > uint32_t(kPeriodMax) : period.problem.isEmpty())

@@ -379,8 +379,10 @@ void DialogSerialConfig::on_pushButtonWrite_clicked()
     const QByteArray sched = scheduleBlock(&problems, &capped);
     if (StandaloneForm::refuse(this, problems))
         return;
-    if (capped)
-        Prompter::warning(this, QCoreApplication::translate("ParamStore", "警告"), tr("主机模式调度表最大只支持32帧！"));
+    if (capped) {
+        const QString text = tr("主机模式调度表最大只支持32帧！");
+        Prompter::warning(this, QCoreApplication::translate("ParamStore", "警告"), text);
+    }
     ParamStore::Session store;
     if (!begin(&store))
         return;

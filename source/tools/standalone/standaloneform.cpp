@@ -210,8 +210,8 @@ bool refuse(QWidget *parent, const QStringList &problems)
     QStringList shown = problems.mid(0, kShown);
     if (problems.size() > kShown)
         shown << tr("……另有%1处").arg(problems.size() - kShown);
-    Prompter::warning(parent, QCoreApplication::translate("ParamStore", "警告"),
-                      tr("以下内容有误，未写入任何参数：\n%1").arg(shown.join(QLatin1Char('\n'))));
+    const QString text = tr("以下内容有误，未写入任何参数：\n%1").arg(shown.join(QLatin1Char('\n')));
+    Prompter::warning(parent, QCoreApplication::translate("ParamStore", "警告"), text);
     return true;
 }
 

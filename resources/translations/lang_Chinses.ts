@@ -4182,6 +4182,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>输出反转</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
 </context>
 <context>
     <name>DialogCanRelay</name>
@@ -14676,7 +14684,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据格式错误：%1</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">数据格式错误：%1</translation>
     </message>
     <message>
         <source>第%1行数据格式错误：%2</source>
@@ -16659,14 +16667,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>命令(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>DLT</source>
         <translation type="unfinished"></translation>
     </message>
@@ -16689,6 +16689,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>注释</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <comment>list file title over a decimal address</comment>
+        <translation>地址(Hex)</translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <comment>list file title over a decimal command</comment>
+        <translation>命令(Hex)</translation>
     </message>
 </context>
 <context>

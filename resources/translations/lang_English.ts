@@ -4224,6 +4224,14 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>输出反转</source>
         <translation>Reflect Output</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>DialogCanRelay</name>
@@ -8070,7 +8078,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>数据格式错误：%1</source>
-        <translation>Data format error: %1</translation>
+        <translation>Wrong data: %1</translation>
     </message>
 </context>
 <context>
@@ -16727,14 +16735,6 @@ File name: %1</translation>
         <translation>Read/write</translation>
     </message>
     <message>
-        <source>地址(Hex)</source>
-        <translation>Address (decimal)</translation>
-    </message>
-    <message>
-        <source>命令(Hex)</source>
-        <translation>Command (decimal)</translation>
-    </message>
-    <message>
         <source>DLT</source>
         <translation>DLT</translation>
     </message>
@@ -16757,6 +16757,16 @@ File name: %1</translation>
     <message>
         <source>注释</source>
         <translation>Comment</translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <comment>list file title over a decimal address</comment>
+        <translation>Address (decimal)</translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <comment>list file title over a decimal command</comment>
+        <translation>Command (decimal)</translation>
     </message>
 </context>
 <context>

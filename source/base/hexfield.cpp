@@ -111,6 +111,7 @@ HexField::Number HexField::parseNumber(const QString &text, int maxDigits)
         return r;
     }
     quint64 v = 0;
+    int significant = 0; // digits from the first that is not 0
     for (int i = start; i < end; ++i) {
         const int d = digit(text.at(i));
         if (d < 0) {
@@ -119,7 +120,9 @@ HexField::Number HexField::parseNumber(const QString &text, int maxDigits)
             r.badText = text.at(i);
             return r;
         }
-        if (i - start < 16)
+        if (significant > 0 || d != 0)
+            ++significant;
+        if (significant <= 16)
             v = v * 16 + quint64(d);
     }
     if (end - start > maxDigits) {

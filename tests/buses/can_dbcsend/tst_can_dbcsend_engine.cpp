@@ -275,6 +275,8 @@ void TestCanDbcSendEngine::rawEditsCut_data()
     QTest::newRow("empty") << 8 << 0.0 << " " << quint64(0) << "是空的，应为十六进制数";
     QTest::newRow("40-bit value") << 40 << 0.0 << "FFFFFFFFFF" << quint64(0xFFFFFFFFFFull) << QString();
     QTest::newRow("all 64 bits") << 64 << 0.0 << "FFFFFFFFFFFFFFFF" << ~quint64(0) << QString();
+    QTest::newRow("64 bits after zeros") << 64 << 0.0 << "0FFFFFFFFFFFFFFFF" << ~quint64(0) << QString();
+    QTest::newRow("65 bits") << 64 << 0.0 << "1FFFFFFFFFFFFFFFF" << quint64(0) << "1FFFFFFFFFFFFFFFF超出范围（0～FFFFFFFFFFFFFFFF）";
     QTest::newRow("negative") << 8 << 0.0 << "-1" << quint64(0) << "第1个字符“-”不是十六进制数字";
     QTest::newRow("past the physical range") << 8 << 100.0 << "65" << quint64(0) << "101超出范围（0～100）";
     QTest::newRow("at the physical limit") << 8 << 100.0 << "64" << quint64(100) << QString();

@@ -89,6 +89,7 @@ void TestStandaloneCodecs::numbersAndPeriods()
         {readId(QStringLiteral("800"), 0x7FF), 0, "800超出范围（0～7FF）"},
         {readId(QStringLiteral("20000000"), 0x1FFFFFFF), 0, "20000000超出范围（0～1FFFFFFF）"},
         {readId(QStringLiteral("11111111111111111"), 0x1FFFFFFF), 0, "11111111111111111超出范围（0～1FFFFFFF）"},
+        {readId(QStringLiteral("000000000000000000001ABC"), 0x1FFFFFFF), 0x1ABC, ""},
         {readId(QStringLiteral("1G"), 0x7FF), 0, "第2个字符“G”不是十六进制数字"},
         {readId(QString(), 0x7FF), 0, "是空的，应为十六进制数"},
         {readId(QStringLiteral("40"), 0x3F), 0, "40超出范围（0～3F）"},

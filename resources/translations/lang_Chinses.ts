@@ -8842,7 +8842,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">地址(Hex)</translation>
     </message>
     <message>
         <source>长度</source>
@@ -12295,7 +12295,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">命令(Hex)</translation>
     </message>
     <message>
         <source>设备ID(Hex)</source>
@@ -12303,7 +12303,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">地址(Hex)</translation>
     </message>
     <message>
         <source>数据长度</source>
@@ -13178,6 +13178,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>；</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>帧ID：%1</source>
+        <translation>帧ID：%1</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMeLiBuMsgTable</name>
@@ -13574,11 +13578,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">地址(Hex)</translation>
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">命令(Hex)</translation>
     </message>
     <message>
         <source>DLT</source>
@@ -16247,7 +16251,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>%1；%2。</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1；%2。</translation>
     </message>
     <message numerus="yes">
         <source>打开的 %n 个视图将关闭，其中的数据不会保留</source>
@@ -16282,7 +16286,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">地址(Hex)</translation>
     </message>
     <message>
         <source>方向(RT)</source>
@@ -16585,11 +16589,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">地址(Hex)</translation>
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">命令(Hex)</translation>
     </message>
     <message>
         <source>数据长度</source>

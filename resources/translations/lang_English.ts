@@ -13239,6 +13239,10 @@ File name: %1</translation>
         <source>；</source>
         <translation>; </translation>
     </message>
+    <message>
+        <source>帧ID：%1</source>
+        <translation>Frame ID: %1</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMeLiBuMsgTable</name>

@@ -74,7 +74,6 @@ ALLOWED = {
     "formats/regbus/regbusdisplaylist.cpp": (1, "to do: register display list cells, masked, 0 when they do not read"),
     "formats/tracefile/traceparse.cpp": (1, "to do: trace text bytes, 0 when a part does not read"),
     "tools/uds/formsendudslinmsg.cpp": (1, "to do: LIN UDS page numbers, 0 when they do not read"),
-    "widgets/send/schedulesendpage.cpp": (1, "to do: schedule page numbers, 0 when they do not read"),
 }
 
 QT_CALL = re.compile(r"\.\s*to(?:U?Int|U?Long|U?LongLong|U?Short)\s*\(")

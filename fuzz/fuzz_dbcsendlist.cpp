@@ -2,9 +2,12 @@
 // project brings from elsewhere) and the cell texts it reads: names, data
 // bytes, intervals, identifiers and raw values of any text.
 #include "dbcsendlist.h"
+#include "dbccoding.h"
+#include "signalfield.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -41,8 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         uint32_t id = 0;
         DbcSend::parseIdText(line, &id);
         for (const DBC_SIGNAL &s : list.row(i).msg.Signals) {
-            bool cut = false;
-            list.setSignalRaw(i, s.Name, DbcSend::rawFromText(line, s.Length, &cut));
+            uint64_t raw = 0;
+            QString problem;
+            // A typed raw value either fits the signal or is refused with a reason.
+            const bool read = SignalField::readRaw(s, line, &raw, &problem);
+            if (read != problem.isEmpty() || (read && raw > rawMask(std::min<int>(s.Length, 64))))
+                std::abort();
+            if (read)
+                list.setSignalRaw(i, s.Name, raw);
         }
         DbcSend::listFileRow(list.row(i), true);
         DbcSend::overlappingSignals(list.row(i).msg);

@@ -1,7 +1,7 @@
 // The one reader of typed hex byte fields: any text is read or refused by
 // its first bad part, never half read; what it reads, written back as
 // two-digit bytes, reads back the same; the lenient callers' reader gives
-// the same bytes.
+// the same bytes. The ranged number fields keep to their ranges.
 #include "helpers.h"
 #include "hexfield.h"
 
@@ -31,6 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             abort();
     }
     if (hexTextToBytes(text, maxBytes) != r.bytes)
+        abort();
+    // A number field with a range: read within it, or refused with a reason;
+    // what it reads, written back, reads back the same.
+    const quint64 max = data[0] % 2 ? 0x7FFu : 0xFFFFFFFFFFFFFFFFull >> (data[0] % 64);
+    const HexField::Number n = HexField::parseNumberUpTo(text, max);
+    if (n.ok() ? n.value > max || !HexField::problem(n).isEmpty() : HexField::problem(n).isEmpty())
+        abort();
+    if (n.ok() && HexField::parseNumberUpTo(QString::number(n.value, 16), max).value != n.value)
+        abort();
+    const NumberField::Integer i = NumberField::parseInteger(text, -5, qint64(max >> 1));
+    if (i.ok() ? i.value < -5 || i.value > qint64(max >> 1) : NumberField::problem(i, text).isEmpty())
+        abort();
+    const NumberField::Real d = NumberField::parseReal(text, -1.5, 1e6);
+    if (d.ok() ? !(d.value >= -1.5 && d.value <= 1e6) : NumberField::problem(d, text).isEmpty())
         abort();
     return 0;
 }

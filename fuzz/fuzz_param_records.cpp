@@ -40,11 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     const QString text = QString::fromUtf8(block);
-    if (parseDataText(text).size() > 8 || parseDataText(text).isEmpty())
+    // A typed cell either reads within its range or is refused with a reason.
+    const DataValue typed = readData(text);
+    if (typed.ok() ? typed.bytes.size() > 8 || typed.bytes.isEmpty() : !typed.bytes.isEmpty())
         std::abort();
-    const int32_t period = periodFromText(text);
-    if (period < 0 || period > kPeriodMax)
+    const CellValue period = readPeriod(text);
+    if (period.ok() ? period.value > uint32_t(kPeriodMax) : period.problem.isEmpty())
         std::abort();
-    (void)parseNumber(text, 16);
+    const CellValue id = readId(text, 0x7FF);
+    if (id.ok() && id.value > 0x7FF)
+        std::abort();
     return 0;
 }

@@ -2707,6 +2707,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>固件文件过大（超过 %1 MB）！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>起始地址：%1</source>
+        <translation>起始地址：%1</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANChSetting</name>
@@ -4178,6 +4182,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>输出反转</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
 </context>
 <context>
     <name>DialogCanRelay</name>
@@ -5261,6 +5273,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>起始地址(Hex)：</source>
         <translation>起始地址(Hex)：</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>起始地址：%1</source>
+        <translation>起始地址：%1</translation>
     </message>
 </context>
 <context>
@@ -7746,11 +7766,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>主机模式调度表最大只支持32帧！</source>
-        <translation type="unfinished"></translation>
+        <translation>主机模式调度表最大只支持32帧！</translation>
     </message>
     <message>
         <source>取消所有行的勾选</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LIN波特率：%1</source>
+        <translation>LIN波特率：%1</translation>
     </message>
 </context>
 <context>
@@ -7998,6 +8022,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>时间(ms)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>波特率：%1</source>
+        <translation>波特率：%1</translation>
+    </message>
+    <message>
+        <source>数据格式错误：%1</source>
+        <translation>数据格式错误：%1</translation>
     </message>
 </context>
 <context>
@@ -8810,7 +8842,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">地址(Hex)</translation>
     </message>
     <message>
         <source>长度</source>
@@ -9831,14 +9863,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
@@ -9882,6 +9906,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>文件写入失败！
 文件名为：%1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>信号%1的值未采用：%2</source>
+        <translation>信号%1的值未采用：%2</translation>
     </message>
 </context>
 <context>
@@ -10033,6 +10061,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>发送失败，设备连接已断开！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1“%2”：%3</source>
+        <translation>%1“%2”：%3</translation>
+    </message>
+    <message>
+        <source>未采用：%1</source>
+        <translation>未采用：%1</translation>
+    </message>
+    <message>
+        <source>原始值未采用：%1</source>
+        <translation>原始值未采用：%1</translation>
     </message>
 </context>
 <context>
@@ -11880,6 +11920,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>设备连接已断开，发送已停止！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>未采用：%1“%2”：%3</source>
+        <translation>未采用：%1“%2”：%3</translation>
+    </message>
 </context>
 <context>
     <name>FormLINShowWave</name>
@@ -12251,7 +12295,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">命令(Hex)</translation>
     </message>
     <message>
         <source>设备ID(Hex)</source>
@@ -12259,7 +12303,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">地址(Hex)</translation>
     </message>
     <message>
         <source>数据长度</source>
@@ -13134,6 +13178,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>；</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>帧ID：%1</source>
+        <translation>帧ID：%1</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMeLiBuMsgTable</name>
@@ -13530,11 +13578,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">地址(Hex)</translation>
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">命令(Hex)</translation>
     </message>
     <message>
         <source>DLT</source>
@@ -13937,8 +13985,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <source>信号%1的值未采用：%2</source>
+        <translation>信号%1的值未采用：%2</translation>
     </message>
 </context>
 <context>
@@ -14640,7 +14688,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据格式错误：%1</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">数据格式错误：%1</translation>
     </message>
     <message>
         <source>第%1行数据格式错误：%2</source>
@@ -14657,6 +14705,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>多于%1位十六进制数字</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1超出范围（0～%2）</source>
+        <translation>%1超出范围（0～%2）</translation>
+    </message>
+    <message>
+        <source>共%1个字节，最多%2个</source>
+        <translation>共%1个字节，最多%2个</translation>
+    </message>
+    <message>
+        <source>第%1行“%2”：%3</source>
+        <translation>第%1行“%2”：%3</translation>
     </message>
 </context>
 <context>
@@ -16191,7 +16251,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>%1；%2。</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">%1；%2。</translation>
     </message>
     <message numerus="yes">
         <source>打开的 %n 个视图将关闭，其中的数据不会保留</source>
@@ -16226,7 +16286,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">地址(Hex)</translation>
     </message>
     <message>
         <source>方向(RT)</source>
@@ -16529,11 +16589,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">地址(Hex)</translation>
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">命令(Hex)</translation>
     </message>
     <message>
         <source>数据长度</source>
@@ -16611,14 +16671,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>地址(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>命令(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>DLT</source>
         <translation type="unfinished"></translation>
     </message>
@@ -16641,6 +16693,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>注释</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <comment>list file title over a decimal address</comment>
+        <translation>地址(Hex)</translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <comment>list file title over a decimal command</comment>
+        <translation>命令(Hex)</translation>
     </message>
 </context>
 <context>
@@ -16856,6 +16918,29 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>等待更新</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NumberField</name>
+    <message>
+        <source>%1超出范围（%2～%3）</source>
+        <translation>%1超出范围（%2～%3）</translation>
+    </message>
+    <message>
+        <source>是空的，应为%1～%2之间的数</source>
+        <translation>是空的，应为%1～%2之间的数</translation>
+    </message>
+    <message>
+        <source>“%1”不是数字，应为%2～%3</source>
+        <translation>“%1”不是数字，应为%2～%3</translation>
+    </message>
+    <message>
+        <source>是空的，应为数字</source>
+        <translation>是空的，应为数字</translation>
+    </message>
+    <message>
+        <source>“%1”不是数字</source>
+        <translation>“%1”不是数字</translation>
     </message>
 </context>
 <context>
@@ -17704,6 +17789,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
 </context>
 <context>
+    <name>SifListFile</name>
+    <message>
+        <source>未用</source>
+        <translation>未用</translation>
+    </message>
+</context>
+<context>
     <name>SigChangeList</name>
     <message>
         <source>无变化</source>
@@ -17881,6 +17973,20 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>停止位数：</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>串口波特率：%1</source>
+        <translation>串口波特率：%1</translation>
+    </message>
+    <message>
+        <source>……另有%1处</source>
+        <translation>……另有%1处</translation>
+    </message>
+    <message>
+        <source>以下内容有误，未写入任何参数：
+%1</source>
+        <translation>以下内容有误，未写入任何参数：
+%1</translation>
     </message>
 </context>
 <context>

@@ -2741,6 +2741,10 @@ Duty = (Pulse / Precision) × 100%</translation>
         <source>固件文件过大（超过 %1 MB）！</source>
         <translation>The firmware file is too large (more than %1 MB)!</translation>
     </message>
+    <message>
+        <source>起始地址：%1</source>
+        <translation>Start address: %1</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANChSetting</name>
@@ -4220,6 +4224,14 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>输出反转</source>
         <translation>Reflect Output</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>DialogCanRelay</name>
@@ -5305,6 +5317,14 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>起始地址(Hex)：</source>
         <translation>Start Address (Hex):</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>起始地址：%1</source>
+        <translation>Start address: %1</translation>
     </message>
 </context>
 <context>
@@ -7801,6 +7821,10 @@ File name: %1</translation>
         <source>取消所有行的勾选</source>
         <translation>Clear the tick of every row</translation>
     </message>
+    <message>
+        <source>LIN波特率：%1</source>
+        <translation>LIN bit rate: %1</translation>
+    </message>
 </context>
 <context>
     <name>DialogSerialTest</name>
@@ -8047,6 +8071,14 @@ File name: %1</translation>
     <message>
         <source>时间(ms)</source>
         <translation>Time(ms)</translation>
+    </message>
+    <message>
+        <source>波特率：%1</source>
+        <translation>Bit rate: %1</translation>
+    </message>
+    <message>
+        <source>数据格式错误：%1</source>
+        <translation>Wrong data: %1</translation>
     </message>
 </context>
 <context>
@@ -9884,14 +9916,6 @@ Do you want to replace it?</translation>
         <translation>Note: these signals share bits; changing one changes the other: %1</translation>
     </message>
     <message>
-        <source>原始值超出信号%1的位宽，已截断为%2</source>
-        <translation>The raw value is wider than signal %1 and was cut to %2</translation>
-    </message>
-    <message>
-        <source>实际值超出信号%1的范围[%2, %3]，已限制为%4</source>
-        <translation>The physical value lies outside the range [%2, %3] of signal %1 and was set to %4</translation>
-    </message>
-    <message>
         <source>停止发送</source>
         <translation>Stop sending</translation>
     </message>
@@ -9936,6 +9960,10 @@ Do you want to replace it?</translation>
 文件名为：%1</source>
         <translation>The file could not be written!
 File name: %1</translation>
+    </message>
+    <message>
+        <source>信号%1的值未采用：%2</source>
+        <translation>Value of signal %1 not taken: %2</translation>
     </message>
 </context>
 <context>
@@ -10087,6 +10115,18 @@ File name: %1</translation>
     <message>
         <source>发送失败，设备连接已断开！</source>
         <translation>Sending failed: the adapter is disconnected!</translation>
+    </message>
+    <message>
+        <source>%1“%2”：%3</source>
+        <translation>%1, &quot;%2&quot;: %3</translation>
+    </message>
+    <message>
+        <source>未采用：%1</source>
+        <translation>Not taken: %1</translation>
+    </message>
+    <message>
+        <source>原始值未采用：%1</source>
+        <translation>Raw value not taken: %1</translation>
     </message>
 </context>
 <context>
@@ -11938,6 +11978,10 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
         <source>设备连接已断开，发送已停止！</source>
         <translation>The device was disconnected; sending stopped!</translation>
     </message>
+    <message>
+        <source>未采用：%1“%2”：%3</source>
+        <translation>Not taken: %1, &quot;%2&quot;: %3</translation>
+    </message>
 </context>
 <context>
     <name>FormLINShowWave</name>
@@ -13195,6 +13239,10 @@ File name: %1</translation>
         <source>；</source>
         <translation>; </translation>
     </message>
+    <message>
+        <source>帧ID：%1</source>
+        <translation>Frame ID: %1</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMeLiBuMsgTable</name>
@@ -14000,8 +14048,8 @@ File name: %1</translation>
         <translation>Sif List File (*.siflist);;Any file (*)</translation>
     </message>
     <message>
-        <source>数据</source>
-        <translation>Data</translation>
+        <source>信号%1的值未采用：%2</source>
+        <translation>Value of signal %1 not taken: %2</translation>
     </message>
 </context>
 <context>
@@ -14720,6 +14768,18 @@ File name: %1</translation>
     <message>
         <source>多于%1位十六进制数字</source>
         <translation>more than %1 hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>%1超出范围（0～%2）</source>
+        <translation>%1 is out of range (0 to %2)</translation>
+    </message>
+    <message>
+        <source>共%1个字节，最多%2个</source>
+        <translation>%1 bytes, at most %2</translation>
+    </message>
+    <message>
+        <source>第%1行“%2”：%3</source>
+        <translation>Row %1, &quot;%2&quot;: %3</translation>
     </message>
 </context>
 <context>
@@ -16679,14 +16739,6 @@ File name: %1</translation>
         <translation>Read/write</translation>
     </message>
     <message>
-        <source>地址(Hex)</source>
-        <translation>Address (hex)</translation>
-    </message>
-    <message>
-        <source>命令(Hex)</source>
-        <translation>Command (hex)</translation>
-    </message>
-    <message>
         <source>DLT</source>
         <translation>DLT</translation>
     </message>
@@ -16709,6 +16761,16 @@ File name: %1</translation>
     <message>
         <source>注释</source>
         <translation>Comment</translation>
+    </message>
+    <message>
+        <source>地址(Hex)</source>
+        <comment>list file title over a decimal address</comment>
+        <translation>Address (decimal)</translation>
+    </message>
+    <message>
+        <source>命令(Hex)</source>
+        <comment>list file title over a decimal command</comment>
+        <translation>Command (decimal)</translation>
     </message>
 </context>
 <context>
@@ -16924,6 +16986,29 @@ File name: %1</translation>
     <message>
         <source>等待更新</source>
         <translation>Waiting</translation>
+    </message>
+</context>
+<context>
+    <name>NumberField</name>
+    <message>
+        <source>%1超出范围（%2～%3）</source>
+        <translation>%1 is out of range (%2 to %3)</translation>
+    </message>
+    <message>
+        <source>是空的，应为%1～%2之间的数</source>
+        <translation>is empty, must be a number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>“%1”不是数字，应为%2～%3</source>
+        <translation>&quot;%1&quot; is no number, must be %2 to %3</translation>
+    </message>
+    <message>
+        <source>是空的，应为数字</source>
+        <translation>is empty, must be a number</translation>
+    </message>
+    <message>
+        <source>“%1”不是数字</source>
+        <translation>&quot;%1&quot; is no number</translation>
     </message>
 </context>
 <context>
@@ -17791,6 +17876,13 @@ Nothing is sent this time.</translation>
     </message>
 </context>
 <context>
+    <name>SifListFile</name>
+    <message>
+        <source>未用</source>
+        <translation>Unused</translation>
+    </message>
+</context>
+<context>
     <name>SigChangeList</name>
     <message>
         <source>无变化</source>
@@ -17968,6 +18060,20 @@ Nothing is sent this time.</translation>
     <message>
         <source>停止位数：</source>
         <translation>Stop bits:</translation>
+    </message>
+    <message>
+        <source>串口波特率：%1</source>
+        <translation>Serial bit rate: %1</translation>
+    </message>
+    <message>
+        <source>……另有%1处</source>
+        <translation>... and %1 more</translation>
+    </message>
+    <message>
+        <source>以下内容有误，未写入任何参数：
+%1</source>
+        <translation>These entries are wrong; no parameter was written:
+%1</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,10 @@
 #include "hexfield.h"
 
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
 namespace {
 
 int digit(QChar c)
@@ -106,6 +111,7 @@ HexField::Number HexField::parseNumber(const QString &text, int maxDigits)
         return r;
     }
     quint64 v = 0;
+    int significant = 0; // digits from the first that is not 0
     for (int i = start; i < end; ++i) {
         const int d = digit(text.at(i));
         if (d < 0) {
@@ -114,7 +120,9 @@ HexField::Number HexField::parseNumber(const QString &text, int maxDigits)
             r.badText = text.at(i);
             return r;
         }
-        if (i - start < 16)
+        if (significant > 0 || d != 0)
+            ++significant;
+        if (significant <= 16)
             v = v * 16 + quint64(d);
     }
     if (end - start > maxDigits) {
@@ -133,6 +141,149 @@ QString HexField::problem(const Number &number)
     case Number::BadDigit:
         return tr("第%1个字符“%2”不是十六进制数字").arg(number.badPosition).arg(number.badText);
     case Number::TooLong: return tr("多于%1位十六进制数字").arg(number.maxDigits);
+    case Number::OutOfRange:
+        return tr("%1超出范围（0～%2）").arg(number.badText, QString::number(number.maxValue, 16).toUpper());
+    }
+    return QString();
+}
+
+HexField::Number HexField::parseNumberUpTo(const QString &text, quint64 maxValue)
+{
+    // Any number of leading zeros; past 16 significant digits a value is
+    // out of range whatever its range.
+    Number r = parseNumber(text, INT_MAX);
+    r.maxDigits = 16;
+    r.maxValue = maxValue;
+    if (!r.ok())
+        return r;
+    QString digits = text.trimmed();
+    if (digits.size() > 2 && digits.at(0) == QLatin1Char('0') && (digits.at(1) == QLatin1Char('x') || digits.at(1) == QLatin1Char('X')))
+        digits = digits.mid(2);
+    int lead = 0;
+    while (lead < digits.size() - 1 && digits.at(lead) == QLatin1Char('0'))
+        ++lead;
+    if (digits.size() - lead > 16 || r.value > maxValue) {
+        r.flaw = Number::OutOfRange;
+        r.badText = text.trimmed();
+    }
+    return r;
+}
+
+QString HexField::tooManyBytes(int parts, int maxBytes)
+{
+    return tr("共%1个字节，最多%2个").arg(parts).arg(maxBytes);
+}
+
+QString HexField::cellRefusal(int row, const QString &column, const QString &problem)
+{
+    return tr("第%1行“%2”：%3").arg(row + 1).arg(column, problem);
+}
+
+// ---------------------------------------------------------------- decimal
+
+NumberField::Integer NumberField::parseInteger(const QString &text, qint64 min, qint64 max)
+{
+    Integer r;
+    r.min = min;
+    r.max = max;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        r.flaw = Empty;
+        return r;
+    }
+    int i = 0;
+    bool negative = false;
+    if (t.at(0) == QLatin1Char('-') || t.at(0) == QLatin1Char('+')) {
+        negative = t.at(0) == QLatin1Char('-');
+        i = 1;
+    }
+    if (i == t.size()) {
+        r.flaw = NotNumber;
+        return r;
+    }
+    bool big = false;
+    quint64 v = 0;
+    for (; i < t.size(); ++i) {
+        const ushort u = t.at(i).unicode();
+        if (u < '0' || u > '9') {
+            r.flaw = NotNumber;
+            return r;
+        }
+        if (v > (quint64(1) << 62))
+            big = true;
+        else
+            v = v * 10 + (u - '0');
+    }
+    if (big || v > quint64(std::numeric_limits<qint64>::max())) {
+        r.flaw = OutOfRange;
+        r.value = negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        return r;
+    }
+    r.value = negative ? -qint64(v) : qint64(v);
+    if (r.value < min || r.value > max)
+        r.flaw = OutOfRange;
+    return r;
+}
+
+NumberField::Real NumberField::parseReal(const QString &text, double min, double max)
+{
+    Real r;
+    r.min = min;
+    r.max = max;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        r.flaw = Empty;
+        return r;
+    }
+    bool ok = false;
+    r.value = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(r.value)) {
+        r.flaw = NotNumber;
+        r.value = 0;
+        return r;
+    }
+    if (min < max && (r.value < min || r.value > max))
+        r.flaw = OutOfRange;
+    return r;
+}
+
+namespace {
+
+QString realText(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+} // namespace
+
+QString NumberField::outOfRange(const QString &value, const QString &min, const QString &max)
+{
+    return tr("%1超出范围（%2～%3）").arg(value, min, max);
+}
+
+QString NumberField::problem(const Integer &number, const QString &text)
+{
+    const QString lo = QString::number(number.min), hi = QString::number(number.max);
+    switch (number.flaw) {
+    case None: break;
+    case Empty: return tr("是空的，应为%1～%2之间的数").arg(lo, hi);
+    case NotNumber: return tr("“%1”不是数字，应为%2～%3").arg(text.trimmed(), lo, hi);
+    case OutOfRange: return outOfRange(text.trimmed(), lo, hi);
+    }
+    return QString();
+}
+
+QString NumberField::problem(const Real &number, const QString &text)
+{
+    const bool ranged = number.min < number.max;
+    const QString lo = realText(number.min), hi = realText(number.max);
+    switch (number.flaw) {
+    case None: break;
+    case Empty: return ranged ? tr("是空的，应为%1～%2之间的数").arg(lo, hi) : tr("是空的，应为数字");
+    case NotNumber:
+        return ranged ? tr("“%1”不是数字，应为%2～%3").arg(text.trimmed(), lo, hi)
+                      : tr("“%1”不是数字").arg(text.trimmed());
+    case OutOfRange: return outOfRange(text.trimmed(), lo, hi);
     }
     return QString();
 }

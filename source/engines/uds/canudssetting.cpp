@@ -3,6 +3,9 @@
 
 #include "appsettings.h"
 #include "helpers.h"
+#include "logfile.h"
+
+#include <QDebug>
 
 #include <QSettings>
 #include <QStringList>
@@ -24,18 +27,6 @@ bool operator==(const CAN_UDSSetting &a, const CAN_UDSSetting &b)
 
 namespace {
 
-// One byte per part: the part read as hexadecimal, its low 8 bits; 0 for a
-// part that is not a hexadecimal number.
-QByteArray hexPartsToBytes(const QStringList &parts)
-{
-    QByteArray out;
-    for (const QString &p : parts) {
-        bool ok = false;
-        const qulonglong v = p.toULongLong(&ok, 16);
-        out.append(char(ok ? (v & 0xFF) : 0));
-    }
-    return out;
-}
 
 } // namespace
 
@@ -121,7 +112,15 @@ void save(QSettings &s, const CAN_UDSSetting &r, uint8_t reqAddrType)
 
 QByteArray storedPduToBytes(const QString &text)
 {
-    return text.isEmpty() ? QByteArray() : hexPartsToBytes(text.split(QLatin1Char(' ')));
+    const HexField::Result r = HexField::parse(text);
+    if (!r.ok()) {
+        qCWarning(logData).noquote() << "stored CAN UDS tester-present PDU not read:" << HexField::problem(r);
+        return QByteArray();
+    }
+    QByteArray out;
+    for (quint8 b : r.bytes)
+        out.append(char(b));
+    return out;
 }
 
 CAN_UDS_CONFIG isoTpConfig(const CAN_UDSSetting &s)

@@ -70,9 +70,9 @@ void load(const QSettings &settings, CAN_UDSSetting *setting, uint8_t *reqAddrTy
 // Writes all 25 keys and syncs the file.
 void save(QSettings &settings, const CAN_UDSSetting &setting, uint8_t reqAddrType);
 
-// The stored tester-present text to bytes: split at every single blank,
-// each part read as hexadecimal (low 8 bits); an empty or non-hexadecimal
-// part gives 0x00; an empty text gives no bytes. "3E  00" gives 3E 00 00.
+// The stored tester-present text to bytes, read as HexField reads typed
+// bytes ("3E  00" gives 3E 00); an empty text gives no bytes, and so does a
+// text with a part that is no byte (logged), never a byte it does not hold.
 QByteArray storedPduToBytes(const QString &text);
 
 // The ISO-TP part of the record as the adapter takes it.

@@ -1,6 +1,10 @@
 #include "linudssettingstore.h"
 
 #include "appsettings.h"
+#include "hexfield.h"
+#include "logfile.h"
+
+#include <QDebug>
 
 #include <QSettings>
 #include <QStringList>
@@ -83,15 +87,16 @@ void saveProgramming(QSettings &s, const LIN_UDSSetting &v)
 
 QByteArray pduTextToBytes(const QString &text)
 {
-    QByteArray out;
-    for (const QString &part : text.simplified().split(QLatin1Char(' '))) {
-        QString p = part;
-        if (p.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-            p = p.mid(2);
-        bool ok = false;
-        const qulonglong v = p.toULongLong(&ok, 16);
-        out.append(char(ok ? uint8_t(v & 0xFF) : 0));
+    const HexField::Result r = HexField::parse(text);
+    if (!r.ok()) {
+        qCWarning(logData).noquote() << "LIN UDS tester-present PDU not read:" << HexField::problem(r);
+        return QByteArray();
     }
+    if (r.parts == 0)
+        return QByteArray(1, '\0');
+    QByteArray out;
+    for (quint8 b : r.bytes)
+        out.append(char(b));
     return out;
 }
 

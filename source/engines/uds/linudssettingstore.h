@@ -25,9 +25,11 @@ void load(const QSettings &settings, LIN_UDSSetting *setting);
 void saveDiagnostic(QSettings &settings, const LIN_UDSSetting &setting);
 void saveProgramming(QSettings &settings, const LIN_UDSSetting &setting);
 
-// PDU text to bytes: simplified, split at blanks keeping empty parts, each
-// part hexadecimal (0x allowed), low byte kept, 0 for a part that does not
-// read. An empty text is one empty part: one byte 00.
+// PDU text to bytes, read as every typed hex field is (HexField): runs of
+// blanks separate bytes, "0x" allowed. A text that does not read (a part
+// that is no byte) gives no bytes, never a byte it does not hold; the
+// settings dialog refuses such a text before it is kept. An empty text is
+// one byte 00.
 QByteArray pduTextToBytes(const QString &text);
 // Upper-case pairs joined by single blanks; "" for no bytes.
 QString bytesToPduText(const QByteArray &bytes);

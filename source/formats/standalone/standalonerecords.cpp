@@ -1,5 +1,7 @@
 #include "standalonerecords.h"
 
+#include "hexfield.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -196,30 +198,47 @@ LinEntry decodeLinEntry(const char *p)
     return e;
 }
 
-uint32_t parseNumber(const QString &text, int base)
+CellValue readId(const QString &text, uint32_t maxId)
 {
-    bool ok = false;
-    const qulonglong v = text.trimmed().toULongLong(&ok, base);
-    return ok ? uint32_t(v) : 0;
+    CellValue c;
+    const HexField::Number n = HexField::parseNumberUpTo(text, maxId);
+    if (n.ok())
+        c.value = uint32_t(n.value);
+    else
+        c.problem = HexField::problem(n);
+    return c;
 }
 
-QByteArray parseDataText(const QString &text)
+CellValue readDecimal(const QString &text, uint32_t min, uint32_t max)
 {
-    // simplified() trims and turns every run of white space into one blank.
-    const QStringList parts = text.simplified().split(QLatin1Char(' '));
-    QByteArray out;
-    for (int i = 0; i < parts.size() && i < 8; ++i)
-        out.append(char(parseNumber(parts.at(i), 16) & 0xFF));
-    return out;
+    CellValue c;
+    const NumberField::Integer n = NumberField::parseInteger(text, min, max);
+    if (n.ok())
+        c.value = uint32_t(n.value);
+    else
+        c.problem = NumberField::problem(n, text);
+    return c;
 }
 
-int32_t periodFromText(const QString &text)
+CellValue readPeriod(const QString &text)
 {
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
-    if (!ok || v < 0)
-        return 0;
-    return int32_t(std::min<qlonglong>(v, kPeriodMax));
+    return readDecimal(text, 0, kPeriodMax);
+}
+
+DataValue readData(const QString &text)
+{
+    DataValue d;
+    const HexField::Result r = HexField::parse(text, 8);
+    if (!r.ok())
+        d.problem = HexField::problem(r);
+    else if (r.more(8))
+        d.problem = HexField::tooManyBytes(r.parts, 8);
+    else if (r.parts == 0)
+        d.bytes = QByteArray(1, '\0');
+    else
+        for (quint8 b : r.bytes)
+            d.bytes.append(char(b));
+    return d;
 }
 
 int scheduleEntries(int count, int maxEntries)

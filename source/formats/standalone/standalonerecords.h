@@ -8,6 +8,7 @@
 // are little-endian. Pure byte work, no library calls.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QVector>
 
@@ -112,15 +113,31 @@ uint8_t linPid(uint8_t id);
 // added back, inverted.
 uint8_t linChecksum(uint8_t pid, const uint8_t *data, int n, bool enhanced);
 
-// Hexadecimal data text: white space of any kind and length separates parts
-// (leading and trailing ignored), at most 8 parts are taken, a part that is
-// no hexadecimal number gives 0, each keeps its low 8 bits. An empty text
-// gives one byte 0x00.
-QByteArray parseDataText(const QString &text);
-// A number text: parsed with `base`, 0 when it is not one.
-uint32_t parseNumber(const QString &text, int base);
-// Period text to stored period: decimal, 0 when not a number, at most 5000.
-int32_t periodFromText(const QString &text);
+// Typed cells of the schedules and forms, read before anything is written
+// to the adapter. A cell that does not read is refused: `problem` says why
+// and names the allowed range (HexField / NumberField wording), and the
+// value is not used.
+struct CellValue
+{
+    uint32_t value = 0;
+    QString problem;
+    bool ok() const { return problem.isEmpty(); }
+};
+// An identifier in hexadecimal ("7DF", "0x18FF50E5"), 0 to maxId.
+CellValue readId(const QString &text, uint32_t maxId);
+// A period in ms, decimal, 0 to kPeriodMax.
+CellValue readPeriod(const QString &text);
+// A decimal number from min to max (a bit rate).
+CellValue readDecimal(const QString &text, uint32_t min, uint32_t max);
+struct DataValue
+{
+    QByteArray bytes;
+    QString problem;
+    bool ok() const { return problem.isEmpty(); }
+};
+// Data bytes as HexField reads them, at most 8; a text of no parts (empty or
+// blanks only) gives one byte 0x00, as a data length of 1.
+DataValue readData(const QString &text);
 
 // How many whole entries a read of `count` bytes holds for a schedule of at
 // most `maxEntries`: -1 when the count is negative or larger than the

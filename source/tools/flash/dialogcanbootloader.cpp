@@ -1,4 +1,5 @@
 #include "dialogcanbootloader.h"
+#include "hexfield.h"
 #include "logfile.h"
 #include "ui_dialogcanbootloader.h"
 
@@ -200,7 +201,19 @@ void DialogCANBootloader::updateFirmware()
     QVector<NodeBootEngine::Block> blocks;
     QString problem;
     const NodeImage::Kind kind = NodeImage::kindOf(path);
-    const uint32_t binStart = ui->lineEditStartAddr->text().toUInt(nullptr, 16);
+    uint32_t binStart = 0;
+    if (kind == NodeImage::Kind::Bin) {
+        // A binary image is placed at the typed start address: one that does
+        // not read is refused before anything is sent.
+        const HexField::Number start = HexField::parseNumberUpTo(ui->lineEditStartAddr->text(), 0xFFFFFFFFu);
+        if (!start.ok()) {
+            const QString problem = HexField::problem(start);
+            qCWarning(logData).noquote() << "firmware not sent, start address:" << problem;
+            Prompter::warning(this, tr("警告"), tr("起始地址：%1").arg(problem), QMessageBox::Ok);
+            return;
+        }
+        binStart = uint32_t(start.value);
+    }
     const NodeImage::Error error = NodeImage::load(path, ui->comboBoxMemSize->currentIndex() + 1, binStart, &blocks, &problem);
     if (error != NodeImage::Error::None) {
         qCWarning(logData) << "firmware image" << path << ":" << problem;

@@ -1,5 +1,6 @@
 #include "nodebootform.h"
 
+#include "hexfield.h"
 #include "dialogaddnode.h"
 #include "dialoggetstartaddr.h"
 #include "modalrunner.h"
@@ -30,7 +31,10 @@ bool applyFileText(QWidget *owner, const QString &text, QLineEdit *startAddr, QC
         startAddr->hide();
         return true;
     }
-    *startAddress = startAddr->text().toUInt(nullptr, 16);
+    // The field's address stands unless the dialog gives another; a field
+    // that does not read stands for 0 and is shown so.
+    const HexField::Number shown = HexField::parseNumberUpTo(startAddr->text(), 0xFFFFFFFFu);
+    *startAddress = shown.ok() ? uint32_t(shown.value) : 0;
     DialogGetStartAddr ask(owner);
     if (ModalRunner::exec(&ask) == QDialog::Accepted)
         *startAddress = ask.startAddr;

@@ -506,7 +506,14 @@ bool DialogSerialTest::send(Request r, const QByteArray &request, bool quietWhen
 {
     SerialExchange::Settings s;
     s.port = comboBoxSerialPort->currentText().trimmed();
-    s.baudRate = qint32(Standalone::parseNumber(comboBoxBaudrate->currentText(), 10));
+    const Standalone::CellValue rate = Standalone::readDecimal(comboBoxBaudrate->currentText(), 1, 0x7FFFFFFF);
+    if (!rate.ok()) {
+        qCWarning(logWindow).noquote() << "serial request not sent, bit rate:" << rate.problem;
+        if (!isPoll(r))
+            Prompter::warning(this, tr("警告"), tr("波特率：%1").arg(rate.problem));
+        return false;
+    }
+    s.baudRate = qint32(rate.value);
     s.twoStopBits = comboBoxStopBits->currentIndex() == 1;
     if (r == LinWrite || r == LinRead || r == CanWrite || r == CanRead)
         qCDebug(logWindow).noquote() << "Serial test sends" << hexText(request);
@@ -789,12 +796,25 @@ void DialogSerialTest::on_spinBoxCANWriteIDIndex_valueChanged(int value)
     spinBoxCANWriteID->setEnabled(value & 0x80);
 }
 
+bool DialogSerialTest::typedData(const QLineEdit *edit, Standalone::DataValue *data)
+{
+    *data = Standalone::readData(edit->text());
+    if (data->ok())
+        return true;
+    qCWarning(logWindow).noquote() << "serial request not sent, data:" << data->problem;
+    Prompter::warning(this, tr("警告"), tr("数据格式错误：%1").arg(data->problem));
+    return false;
+}
+
 void DialogSerialTest::on_pushButtonCANWrite_clicked()
 {
+    Standalone::DataValue data;
+    if (!typedData(lineEditCANWriteData, &data))
+        return;
     send(CanWrite, ModbusRtu::canWrite(uint8_t(spinBoxCANWriteNodeAddr->value()), comboBoxCANWriteChannel->currentIndex(),
                                        uint8_t(spinBoxCANWriteIDIndex->value()), uint32_t(spinBoxCANWriteID->value()),
                                        checkBoxCANWriteIDE->isChecked(), checkBoxCANWriteRTR->isChecked(),
-                                       Standalone::parseDataText(lineEditCANWriteData->text())));
+                                       data.bytes));
 }
 
 void DialogSerialTest::on_pushButtonCANRead_clicked()
@@ -805,9 +825,12 @@ void DialogSerialTest::on_pushButtonCANRead_clicked()
 
 void DialogSerialTest::on_pushButtonLINWrite_clicked()
 {
+    Standalone::DataValue data;
+    if (!typedData(lineEditLINWriteData, &data))
+        return;
     send(LinWrite, ModbusRtu::linWrite(uint8_t(spinBoxLINWriteNodeAddr->value()), comboBoxLINWriteChannel->currentIndex(),
                                        uint8_t(spinBoxLINWriteID->value()), uint8_t(comboBoxWriteCheckType->currentIndex()),
-                                       Standalone::parseDataText(lineEditLINWriteData->text())));
+                                       data.bytes));
 }
 
 void DialogSerialTest::on_pushButtonLINRead_clicked()

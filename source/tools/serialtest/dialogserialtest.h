@@ -2,6 +2,7 @@
 #define DIALOGSERIALTEST_H
 
 #include "serialexchange.h"
+#include "standalonerecords.h"
 
 #include <QColor>
 #include "workdialog.h"
@@ -115,6 +116,9 @@ private:
     // silently. False when nothing was sent or queued.
     bool send(Request r, const QByteArray &request, bool quietWhenBusy = false);
     static bool isPoll(Request r) { return r == CapRead; }
+    // The data bytes of a write page's field; false (and the refusal shown)
+    // when the field does not read as at most 8 bytes.
+    bool typedData(const QLineEdit *edit, Standalone::DataValue *data);
     void onFinished(int tag, const QByteArray &reply);
     void handleReply(Request r, const QByteArray &reply);
     // Sends the request that waited for the pending exchange, else a

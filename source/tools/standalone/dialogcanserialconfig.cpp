@@ -2,6 +2,7 @@
 
 #include "baudratedialog.h"
 #include "fitcontents.h"
+#include "hexfield.h"
 #include "logfile.h"
 
 #include <QDebug>
@@ -334,24 +335,36 @@ void DialogCANSerialConfig::on_pushButtonBaudrateCalculator_clicked()
     selectEntryForTiming();
 }
 
-void DialogCANSerialConfig::listMsgTypeChanged(int row)
+namespace {
+
+uint32_t maxId(bool extended)
 {
-    auto *type = qobject_cast<QComboBox *>(tableWidgetWriteSch->cellWidget(row, 1));
-    QTableWidgetItem *id = tableWidgetWriteSch->item(row, 3);
+    return extended ? 0x1FFFFFFFu : 0x7FFu;
+}
+
+// A frame-type change keeps the identifier's low 11 or 29 bits; an
+// identifier that does not read stays as typed, for the write to refuse.
+void maskId(QTableWidget *table, int row)
+{
+    auto *type = qobject_cast<QComboBox *>(table->cellWidget(row, 1));
+    QTableWidgetItem *id = table->item(row, 3);
     if (!type || !id)
         return;
-    const uint32_t mask = type->currentIndex() == 0 ? 0x7FF : 0x1FFFFFFF;
-    id->setText(QString::number(parseNumber(id->text(), 16) & mask, 16).toUpper());
+    const HexField::Number n = HexField::parseNumber(id->text(), 16);
+    if (n.ok())
+        id->setText(QString::number(n.value & maxId(type->currentIndex() == 1), 16).toUpper());
+}
+
+} // namespace
+
+void DialogCANSerialConfig::listMsgTypeChanged(int row)
+{
+    maskId(tableWidgetWriteSch, row);
 }
 
 void DialogCANSerialConfig::listMsgTypeChangedRead(int row)
 {
-    auto *type = qobject_cast<QComboBox *>(tableWidgetReadSch->cellWidget(row, 1));
-    QTableWidgetItem *id = tableWidgetReadSch->item(row, 3);
-    if (!type || !id)
-        return;
-    const uint32_t mask = type->currentIndex() == 0 ? 0x7FF : 0x1FFFFFFF;
-    id->setText(QString::number(parseNumber(id->text(), 16) & mask, 16).toUpper());
+    maskId(tableWidgetReadSch, row);
 }
 
 void DialogCANSerialConfig::listMsgFormatChanged(int row)
@@ -419,12 +432,13 @@ bool DialogCANSerialConfig::firstChannel() const
 
 void DialogCANSerialConfig::on_pushButtonWrite_clicked()
 {
-    ParamStore::Session store;
-    ParamStore::Message msg;
-    if (!store.begin(StandaloneForm::chosenHandle(serial), &msg)) {
-        StandaloneForm::show(this, msg);
-        return;
-    }
+    // Every typed cell is read before the adapter is called: one that does
+    // not read refuses the whole write.
+    QStringList problems;
+    SerialRecord serialRecord;
+    QString serialProblem;
+    if (!StandaloneForm::serialFromForm(serial, &serialRecord, &serialProblem))
+        problems << serialProblem;
     const bool first = firstChannel();
     CanChannelRecord ch;
     ch.brp = uint32_t(spinBoxBaudNBTBRP->value());
@@ -435,31 +449,52 @@ void DialogCANSerialConfig::on_pushButtonWrite_clicked()
     ch.resistor = uint8_t(std::max(0, comboBoxEnReg->currentIndex()));
 
     QByteArray send, recv;
-    for (int r = 0; r < tableWidgetWriteSch->rowCount(); ++r) {
-        if (!StandaloneForm::isChecked(tableWidgetWriteSch, r))
+    QTableWidget *ts = tableWidgetWriteSch;
+    for (int r = 0; r < ts->rowCount(); ++r) {
+        if (!StandaloneForm::isChecked(ts, r))
             continue;
         CanEntry e;
-        e.id = parseNumber(tableWidgetWriteSch->item(r, 3)->text(), 16);
-        e.period = periodFromText(tableWidgetWriteSch->item(r, 5)->text());
-        e.remote = uint8_t(qobject_cast<QComboBox *>(tableWidgetWriteSch->cellWidget(r, 2))->currentIndex() == 1);
-        e.extended = uint8_t(qobject_cast<QComboBox *>(tableWidgetWriteSch->cellWidget(r, 1))->currentIndex() == 1);
-        const QByteArray data = parseDataText(tableWidgetWriteSch->item(r, 4)->text());
-        e.dataLen = uint8_t(data.size());
-        std::memcpy(e.data, data.constData(), size_t(data.size()));
+        e.remote = uint8_t(qobject_cast<QComboBox *>(ts->cellWidget(r, 2))->currentIndex() == 1);
+        e.extended = uint8_t(qobject_cast<QComboBox *>(ts->cellWidget(r, 1))->currentIndex() == 1);
+        const CellValue id = readId(ts->item(r, 3)->text(), maxId(e.extended));
+        const CellValue period = readPeriod(ts->item(r, 5)->text());
+        const DataValue data = readData(ts->item(r, 4)->text());
+        bool ok = StandaloneForm::note(&problems, ts, r, 3, id.problem);
+        ok = StandaloneForm::note(&problems, ts, r, 4, data.problem) && ok;
+        ok = StandaloneForm::note(&problems, ts, r, 5, period.problem) && ok;
+        if (!ok)
+            continue;
+        e.id = id.value;
+        e.period = int32_t(period.value);
+        e.dataLen = uint8_t(data.bytes.size());
+        std::memcpy(e.data, data.bytes.constData(), size_t(data.bytes.size()));
         send += encodeCanSendEntry(e);
     }
-    for (int r = 0; r < tableWidgetReadSch->rowCount(); ++r) {
-        if (!StandaloneForm::isChecked(tableWidgetReadSch, r))
+    QTableWidget *tRecv = tableWidgetReadSch;
+    for (int r = 0; r < tRecv->rowCount(); ++r) {
+        if (!StandaloneForm::isChecked(tRecv, r))
             continue;
         CanEntry e;
-        e.id = parseNumber(tableWidgetReadSch->item(r, 3)->text(), 16);
-        e.remote = uint8_t(qobject_cast<QComboBox *>(tableWidgetReadSch->cellWidget(r, 2))->currentIndex() == 1);
-        e.extended = uint8_t(qobject_cast<QComboBox *>(tableWidgetReadSch->cellWidget(r, 1))->currentIndex() == 1);
+        e.remote = uint8_t(qobject_cast<QComboBox *>(tRecv->cellWidget(r, 2))->currentIndex() == 1);
+        e.extended = uint8_t(qobject_cast<QComboBox *>(tRecv->cellWidget(r, 1))->currentIndex() == 1);
+        const CellValue id = readId(tRecv->item(r, 3)->text(), maxId(e.extended));
+        if (!StandaloneForm::note(&problems, tRecv, r, 3, id.problem))
+            continue;
+        e.id = id.value;
         recv += encodeCanRecvEntry(e);
+    }
+    if (StandaloneForm::refuse(this, problems))
+        return;
+
+    ParamStore::Session store;
+    ParamStore::Message msg;
+    if (!store.begin(StandaloneForm::chosenHandle(serial), &msg)) {
+        StandaloneForm::show(this, msg);
+        return;
     }
     const char *fail = QT_TRANSLATE_NOOP("ParamStore", "保存参数失败！");
     const QList<ParamStore::Block> blocks{
-        {KeySerial, encodeSerial(StandaloneForm::serialFromForm(serial)), fail},
+        {KeySerial, encodeSerial(serialRecord), fail},
         {first ? KeyCanChannel1 : KeyCanChannel2, encodeCanChannel(ch), fail},
         {first ? KeyCanSend1 : KeyCanSend2, send, fail},
         {first ? KeyCanRecv1 : KeyCanRecv2, recv, fail},

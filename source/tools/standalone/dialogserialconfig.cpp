@@ -207,14 +207,26 @@ bool DialogSerialConfig::begin(ParamStore::Session *store)
     return false;
 }
 
-LinSettings DialogSerialConfig::linFromForm() const
+LinSettings DialogSerialConfig::linFromForm(QStringList *problems) const
 {
     LinSettings s;
-    s.baudRate = parseNumber(comboBoxLINBaudRate->currentText(), 10);
+    const CellValue rate = readDecimal(comboBoxLINBaudRate->currentText(), 1, 0xFFFFFFFFu);
+    if (!rate.ok())
+        problems->append(tr("LIN波特率：%1").arg(rate.problem));
+    s.baudRate = rate.value;
     s.master = uint8_t(master() ? 1 : 0);
     s.vbat = uint8_t(std::max(0, comboBoxEN12VOut->currentIndex()));
     s.breakBits = uint8_t(std::max(0, comboBoxBreakBits->currentIndex()) + 10);
     return s;
+}
+
+SerialRecord DialogSerialConfig::serialFromForm(QStringList *problems) const
+{
+    SerialRecord r;
+    QString problem;
+    if (!StandaloneForm::serialFromForm(serial, &r, &problem))
+        problems->append(problem);
+    return r;
 }
 
 void DialogSerialConfig::linToForm(const LinSettings &s)
@@ -228,31 +240,39 @@ void DialogSerialConfig::linToForm(const LinSettings &s)
     pick(comboBoxBreakBits, int(s.breakBits) - 10);
 }
 
-QByteArray DialogSerialConfig::scheduleBlock()
+QByteArray DialogSerialConfig::scheduleBlock(QStringList *problems, bool *capped)
 {
     QTableWidget *t = tableWidgetSlaveIDList;
     const bool masterMode = master();
     const uint8_t breakBits = uint8_t(std::max(0, comboBoxBreakBits->currentIndex()) + 10);
     QByteArray block;
     int count = 0;
+    *capped = false;
     for (int r = 0; r < t->rowCount(); ++r) {
         if (!StandaloneForm::isChecked(t, r))
             continue;
         if (masterMode && count == kLinMasterMax) {
-            const QString text = tr("主机模式调度表最大只支持32帧！");
-            Prompter::warning(this, QCoreApplication::translate("ParamStore", "警告"), text);
+            *capped = true;
             break;
         }
+        ++count;
         const auto *type = qobject_cast<QComboBox *>(t->cellWidget(r, 1));
         const auto *check = qobject_cast<QComboBox *>(t->cellWidget(r, 2));
         const bool write = type->currentIndex() == 0;
         const uint8_t msgType = masterMode ? (write ? 1 : 2) : (write ? 3 : 4);
-        const uint32_t period = masterMode ? uint32_t(periodFromText(t->item(r, 5)->text())) : 0;
-        const LinEntry e = makeLinEntry(uint8_t(parseNumber(t->item(r, 3)->text(), 16)),
-                                        parseDataText(t->item(r, 4)->text()), uint8_t(std::max(0, check->currentIndex())),
-                                        msgType, period, breakBits);
+        // The identifier is the frame's 6-bit identifier, 00 to 3F.
+        const CellValue id = readId(t->item(r, 3)->text(), 0x3F);
+        const DataValue data = readData(t->item(r, 4)->text());
+        const CellValue period = masterMode ? readPeriod(t->item(r, 5)->text()) : CellValue();
+        bool ok = StandaloneForm::note(problems, t, r, 3, id.problem);
+        ok = StandaloneForm::note(problems, t, r, 4, data.problem) && ok;
+        if (masterMode)
+            ok = StandaloneForm::note(problems, t, r, 5, period.problem) && ok;
+        if (!ok)
+            continue;
+        const LinEntry e = makeLinEntry(uint8_t(id.value), data.bytes, uint8_t(std::max(0, check->currentIndex())),
+                                        msgType, period.value, breakBits);
         block += encodeLinEntry(e);
-        ++count;
     }
     return block;
 }
@@ -280,11 +300,15 @@ void DialogSerialConfig::scheduleToTable(const QByteArray &block, int n)
 
 void DialogSerialConfig::on_pushButtonWriteSerialConfig_clicked()
 {
+    QStringList problems;
+    const SerialRecord serialRecord = serialFromForm(&problems);
+    if (StandaloneForm::refuse(this, problems))
+        return;
     ParamStore::Session store;
     if (!begin(&store))
         return;
     ParamStore::Message msg;
-    if (!store.write({{KeySerial, encodeSerial(StandaloneForm::serialFromForm(serial)),
+    if (!store.write({{KeySerial, encodeSerial(serialRecord),
                        QT_TRANSLATE_NOOP("ParamStore", "保存参数失败！")}},
                      &msg)) {
         StandaloneForm::show(this, msg);
@@ -309,13 +333,18 @@ void DialogSerialConfig::on_pushButtonReadSerialConfig_clicked()
 
 void DialogSerialConfig::on_pushButtonWriteLINConfig_clicked()
 {
+    QStringList problems;
+    const SerialRecord serialRecord = serialFromForm(&problems);
+    const LinSettings settings = linFromForm(&problems);
+    if (StandaloneForm::refuse(this, problems))
+        return;
     ParamStore::Session store;
     if (!begin(&store))
         return;
     ParamStore::Message msg;
-    if (!store.write({{KeySerial, encodeSerial(StandaloneForm::serialFromForm(serial)),
+    if (!store.write({{KeySerial, encodeSerial(serialRecord),
                        QT_TRANSLATE_NOOP("ParamStore", "写入串口参数失败！")},
-                      {firstChannel() ? KeyLinSettings1 : KeyLinSettings2, encodeLinSettings(linFromForm()),
+                      {firstChannel() ? KeyLinSettings1 : KeyLinSettings2, encodeLinSettings(settings),
                        QT_TRANSLATE_NOOP("ParamStore", "保存参数失败！")}},
                      &msg)) {
         StandaloneForm::show(this, msg);
@@ -341,16 +370,28 @@ void DialogSerialConfig::on_pushButtonReadLINConfig_clicked()
 
 void DialogSerialConfig::on_pushButtonWrite_clicked()
 {
+    // Every typed cell is read before the adapter is called: one that does
+    // not read refuses the whole write.
+    QStringList problems;
+    const SerialRecord serialRecord = serialFromForm(&problems);
+    const LinSettings settings = linFromForm(&problems);
+    bool capped = false;
+    const QByteArray sched = scheduleBlock(&problems, &capped);
+    if (StandaloneForm::refuse(this, problems))
+        return;
+    if (capped) {
+        const QString text = tr("主机模式调度表最大只支持32帧！");
+        Prompter::warning(this, QCoreApplication::translate("ParamStore", "警告"), text);
+    }
     ParamStore::Session store;
     if (!begin(&store))
         return;
     const bool first = firstChannel();
     const uint32_t schedKey = master() ? (first ? KeyLinMaster1 : KeyLinMaster2) : (first ? KeyLinSlave1 : KeyLinSlave2);
-    const QByteArray sched = scheduleBlock();
     ParamStore::Message msg;
-    if (!store.write({{KeySerial, encodeSerial(StandaloneForm::serialFromForm(serial)),
+    if (!store.write({{KeySerial, encodeSerial(serialRecord),
                        QT_TRANSLATE_NOOP("ParamStore", "写入串口参数失败！")},
-                      {first ? KeyLinSettings1 : KeyLinSettings2, encodeLinSettings(linFromForm()),
+                      {first ? KeyLinSettings1 : KeyLinSettings2, encodeLinSettings(settings),
                        QT_TRANSLATE_NOOP("ParamStore", "写入LIN总线参数失败！")},
                       {schedKey, sched, QT_TRANSLATE_NOOP("ParamStore", "写入参数失败！")}},
                      &msg)) {

@@ -37,9 +37,15 @@ private:
     bool firstChannel() const;
     bool master() const;
     bool begin(ParamStore::Session *store);
-    Standalone::LinSettings linFromForm() const;
+    // The LIN settings of the form; a rate that does not read is added to
+    // `problems`.
+    Standalone::LinSettings linFromForm(QStringList *problems) const;
+    Standalone::SerialRecord serialFromForm(QStringList *problems) const;
     void linToForm(const Standalone::LinSettings &s);
-    QByteArray scheduleBlock();
+    // The schedule block of the checked rows; each cell that does not read
+    // is added to `problems`. `capped` is set when more rows are checked
+    // than a master schedule holds (the block holds the first 32).
+    QByteArray scheduleBlock(QStringList *problems, bool *capped);
     void scheduleToTable(const QByteArray &block, int n);
 
     QList<DEV_STATE> devices;

@@ -1,9 +1,12 @@
 #include "standaloneform.h"
 
 #include "fitcontents.h"
+#include "hexfield.h"
+#include "logfile.h"
 #include "prompter.h"
 
 #include <QAbstractButton>
+#include <QDebug>
 #include <QCheckBox>
 #include <QEvent>
 #include <QCoreApplication>
@@ -81,15 +84,19 @@ const DEV_STATE *chosenDevice(const SerialGroup &g, const QList<DEV_STATE> &devi
     return nullptr;
 }
 
-Standalone::SerialRecord serialFromForm(const SerialGroup &g)
+bool serialFromForm(const SerialGroup &g, Standalone::SerialRecord *r, QString *problem)
 {
-    Standalone::SerialRecord r;
-    r.baudRate = Standalone::parseNumber(g.baudRate->currentText(), 10);
-    r.stopBits = uint8_t(std::max(0, g.stopBits->currentIndex()));
-    r.controlMode = uint8_t(std::max(0, g.ctlMode->currentIndex()));
-    r.address = uint8_t(g.addr->value());
-    r.resistor = uint8_t(std::max(0, g.resistor->currentIndex()));
-    return r;
+    const Standalone::CellValue rate = Standalone::readDecimal(g.baudRate->currentText(), 1, 0xFFFFFFFFu);
+    if (!rate.ok()) {
+        *problem = tr("串口波特率：%1").arg(rate.problem);
+        return false;
+    }
+    r->baudRate = rate.value;
+    r->stopBits = uint8_t(std::max(0, g.stopBits->currentIndex()));
+    r->controlMode = uint8_t(std::max(0, g.ctlMode->currentIndex()));
+    r->address = uint8_t(g.addr->value());
+    r->resistor = uint8_t(std::max(0, g.resistor->currentIndex()));
+    return true;
 }
 
 void serialToForm(const SerialGroup &g, const Standalone::SerialRecord &r)
@@ -177,6 +184,35 @@ void show(QWidget *parent, const ParamStore::Message &msg)
         Prompter::warning(parent, msg.title(), msg.text);
     else
         Prompter::information(parent, msg.title(), msg.text);
+}
+
+QString columnTitle(const QTableWidget *table, int column)
+{
+    const QTableWidgetItem *h = table->horizontalHeaderItem(column);
+    return h ? h->text() : QString::number(column + 1);
+}
+
+bool note(QStringList *problems, const QTableWidget *table, int row, int column, const QString &problem)
+{
+    if (problem.isEmpty())
+        return true;
+    problems->append(HexField::cellRefusal(row, columnTitle(table, column), problem));
+    return false;
+}
+
+bool refuse(QWidget *parent, const QStringList &problems)
+{
+    if (problems.isEmpty())
+        return false;
+    for (const QString &p : problems)
+        qCWarning(logWindow).noquote() << "stand-alone settings not written:" << p;
+    constexpr int kShown = 10;
+    QStringList shown = problems.mid(0, kShown);
+    if (problems.size() > kShown)
+        shown << tr("……另有%1处").arg(problems.size() - kShown);
+    const QString text = tr("以下内容有误，未写入任何参数：\n%1").arg(shown.join(QLatin1Char('\n')));
+    Prompter::warning(parent, QCoreApplication::translate("ParamStore", "警告"), text);
+    return true;
 }
 
 void fitColumns(QTableWidget *t, int dataColumn)

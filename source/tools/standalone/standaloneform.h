@@ -35,7 +35,9 @@ struct SerialGroup
 // Builds the group "串口参数配置" with its object names; `owner` is the
 // dialog (for translations of its context).
 SerialGroup makeSerialGroup(QWidget *parent);
-Standalone::SerialRecord serialFromForm(const SerialGroup &g);
+// The serial record of the form; false (and `problem` set, with the place)
+// when the typed bit rate is no number from 1 to 4294967295.
+bool serialFromForm(const SerialGroup &g, Standalone::SerialRecord *r, QString *problem);
 void serialToForm(const SerialGroup &g, const Standalone::SerialRecord &r);
 
 // The device box holds each accepted device, its handle in upper-case hex
@@ -73,6 +75,16 @@ void fitColumns(QTableWidget *table, int dataColumn);
 void keepColumnsFitted(QTableWidget *table, int dataColumn);
 
 void show(QWidget *parent, const ParamStore::Message &msg);
+
+// A table's column title, for the place of a refused cell.
+QString columnTitle(const QTableWidget *table, int column);
+// Appends the refusal of cell (row, column) to `problems` when `problem` is
+// not empty; true when it is empty.
+bool note(QStringList *problems, const QTableWidget *table, int row, int column, const QString &problem);
+// Shows the typed cells that do not read, one a line, and logs them: the
+// write was refused before the adapter was called. False when there were
+// none.
+bool refuse(QWidget *parent, const QStringList &problems);
 
 } // namespace StandaloneForm
 

@@ -1,6 +1,12 @@
 #include "dialoggetstartaddr.h"
 #include "ui_dialoggetstartaddr.h"
 
+#include "hexfield.h"
+#include "logfile.h"
+#include "prompter.h"
+
+#include <QDebug>
+
 #include <QRegExp>
 #include <QRegExpValidator>
 
@@ -19,9 +25,15 @@ DialogGetStartAddr::~DialogGetStartAddr() = default;
 
 void DialogGetStartAddr::on_buttonBox_accepted()
 {
-    // The validator lets through only hexadecimal digits, so the conversion
-    // cannot fail; an empty field gives 0.
-    startAddr = ui->lineEditAddr->text().toUInt(nullptr, 16);
+    // The validator lets through only hexadecimal digits; an empty field is
+    // refused, the dialog stays open.
+    const HexField::Number n = HexField::parseNumberUpTo(ui->lineEditAddr->text(), 0xFFFFFFFFu);
+    if (!n.ok()) {
+        qCWarning(logWindow).noquote() << "start address refused:" << HexField::problem(n);
+        Prompter::warning(this, tr("警告"), tr("起始地址：%1").arg(HexField::problem(n)));
+        return;
+    }
+    startAddr = uint32_t(n.value);
     accept();
 }
 

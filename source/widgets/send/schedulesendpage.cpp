@@ -364,10 +364,10 @@ int ScheduleSendPage::rowLimit() const
     return kListMax;
 }
 
-int ScheduleSendPage::number(const QString &text, int base)
+int ScheduleSendPage::number(const QString &text)
 {
     bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok, base);
+    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
     return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
 }
 

@@ -149,7 +149,9 @@ protected:
     }
 
     // ---- helpers for the bus's rows
-    static int number(const QString &text, int base = 10);
+    // A decimal number of the page's own boxes and list fields (the list
+    // readers check their ranges); 0 when it is none.
+    static int number(const QString &text);
     quint8 breakLenOfChannel() const;
 
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;

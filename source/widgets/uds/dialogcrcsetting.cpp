@@ -1,20 +1,30 @@
 #include "dialogcrcsetting.h"
 #include "ui_dialogcrcsetting.h"
 
+#include "hexfield.h"
+#include "logfile.h"
+#include "prompter.h"
+
+#include <QDebug>
+#include <QLineEdit>
+
 #include <QIntValidator>
 
 #include <algorithm>
 
 namespace {
 
-quint32 readHex(const QString &text)
+// A 32-bit hexadecimal field ("0x" allowed); false and the problem when it
+// does not read.
+bool readHex(const QString &text, quint32 *value, QString *problem)
 {
-    QString t = text.trimmed();
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        t = t.mid(2);
-    bool ok = false;
-    const quint32 v = t.toUInt(&ok, 16);
-    return ok ? v : 0;
+    const HexField::Number n = HexField::parseNumberUpTo(text, 0xFFFFFFFFu);
+    if (!n.ok()) {
+        *problem = HexField::problem(n);
+        return false;
+    }
+    *value = quint32(n.value);
+    return true;
 }
 
 } // namespace
@@ -50,9 +60,23 @@ void DialogCRCSetting::on_buttonBox_accepted()
     const uint width = ui->lineEditCRCWidth->text().trimmed().toUInt(&ok, 10);
     // The width is one byte: a larger number is cut to 255, not wrapped.
     CRCModel.width = quint8(ok ? std::min(width, 255u) : 0);
-    CRCModel.poly = readHex(ui->lineEditCRCPoly->text());
-    CRCModel.init = readHex(ui->lineEditCRCInitValue->text());
-    CRCModel.xorout = readHex(ui->lineEditCRCXOROutput->text());
+    // A hexadecimal field that does not read keeps the model's value and is
+    // named, never read as 0.
+    const struct
+    {
+        QLineEdit *edit;
+        quint32 *value;
+        const char *name;
+    } fields[] = {{ui->lineEditCRCPoly, &CRCModel.poly, "Poly"},
+                  {ui->lineEditCRCInitValue, &CRCModel.init, "Init"},
+                  {ui->lineEditCRCXOROutput, &CRCModel.xorout, "XorOut"}};
+    for (const auto &f : fields) {
+        QString problem;
+        if (!readHex(f.edit->text(), f.value, &problem)) {
+            qCWarning(logWindow).noquote() << "CRC setting" << f.name << "not taken:" << problem;
+            Prompter::warning(this, tr("警告"), tr("%1：%2").arg(QLatin1String(f.name), problem));
+        }
+    }
     CRCModel.refout = ui->checkBoxCRCNotOutput->isChecked();
     CRCModel.refin = ui->checkBoxCRCNotInput->isChecked();
 }

@@ -257,13 +257,13 @@ void TestCanDbcChangePage::commentsInTheNamesTips()
 
 void TestCanDbcChangePage::cellEdits()
 {
+    ScriptedPrompter prompter;
     Page p({simDevice()});
     p.add(QStringLiteral("EngineData"));
     QTreeWidgetItem *top = p.tree->topLevelItem(0);
     p.editCell(top, CInterval, QStringLiteral("250"));
     QCOMPARE(p.page.sendList()[0].CycleTime, 250u);
-    p.editCell(top, CInterval, QStringLiteral("abc"));
-    QCOMPARE(p.page.sendList()[0].CycleTime, 0u);
+    QVERIFY(prompter.texts().isEmpty());
 
     QTreeWidgetItem *gear = p.sigRow(0, QStringLiteral("Gear"));
     p.editCell(gear, CReal, QStringLiteral("10.3")); // 20.6 rounds to 21
@@ -272,25 +272,41 @@ void TestCanDbcChangePage::cellEdits()
     QCOMPARE(top->text(CRaw), QStringLiteral("00 00 15 00 00 00 00 00"));
     p.editCell(gear, CRaw, QStringLiteral("1F"));
     QCOMPARE(gear->text(CReal), QStringLiteral("15.5"));
-    p.editCell(gear, CRaw, QStringLiteral("no number"));
-    QCOMPARE(p.page.sendList()[0].chgSignals[1].RawValue, 0ull);
-    // Outside the signal's range or width: limited or cut, and said so.
+    QVERIFY(prompter.texts().isEmpty());
+    // A value the entry cannot hold is refused with its place and range: the
+    // entry keeps its value, the cells show it, the page says why.
     auto *note = child<QLabel>(&p.page, "labelListNote");
-    p.editCell(gear, CReal, QStringLiteral("-1"));
-    QCOMPARE(p.page.sendList()[0].chgSignals[1].RawValue, 0ull);
-    QCOMPARE(gear->text(CReal), QStringLiteral("0"));
-    QVERIFY(note->text().contains(QStringLiteral("Gear")) && note->isVisibleTo(&p.page));
-    p.editCell(gear, CRaw, QStringLiteral("1FF"));
-    QCOMPARE(p.page.sendList()[0].chgSignals[1].RawValue, 0xFFull); // an out-of-range raw value is sent as typed
-    QCOMPARE(gear->text(CReal), QStringLiteral("127.5"));
-    QVERIFY(note->text().contains(QStringLiteral("FF")));
+    const struct
+    {
+        QTreeWidgetItem *row;
+        int column;
+        const char *typed;
+        const char *problem;
+    } refused[] = {
+        {top, CInterval, "abc", "“abc”不是数字，应为0～2147483647"},
+        {top, CInterval, "-5", "-5超出范围（0～2147483647）"},
+        {gear, CRaw, "no number", "第1个字符“n”不是十六进制数字"},
+        {gear, CReal, "-1", "-1超出范围（0～100）"},
+        {gear, CRaw, "1FF", "1FF超出范围（0～FF）"},
+        {gear, CRaw, "C9", "100.5超出范围（0～100）"}, // 201 × 0.5
+    };
+    for (const auto &c : refused) {
+        prompter.clear();
+        p.editCell(c.row, c.column, QString::fromUtf8(c.typed));
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY2(prompter.texts().first().endsWith(QString::fromUtf8(c.problem)), qPrintable(prompter.texts().first()));
+        QVERIFY(note->isVisibleTo(&p.page) && note->text().endsWith(QString::fromUtf8(c.problem)));
+        QCOMPARE(p.page.sendList()[0].CycleTime, 250u);
+        QCOMPARE(p.page.sendList()[0].chgSignals[1].RawValue, 0x1Full);
+        QCOMPARE(gear->text(CRaw), QStringLiteral("1F"));
+        QCOMPARE(top->text(CInterval), QStringLiteral("250"));
+    }
+    QVERIFY(prompter.texts().first().startsWith(QStringLiteral("未采用：Gear“")));
     // Another column opens no editor.
     p.page.on_treeWidgetMsgSendList_itemDoubleClicked(gear, CComment);
     gear->setText(CComment, QStringLiteral("x"));
     p.page.closeEditor();
     QCOMPARE(p.page.sendList()[0].chgSignals[1].Comment, QString());
-    p.page.flushSendList();
-    QCOMPARE(listFile()->value(p.page.sendListKey() + QStringLiteral("/1/Delay")).toInt(), 0);
 }
 
 void TestCanDbcChangePage::panelValueEditors()
@@ -306,20 +322,27 @@ void TestCanDbcChangePage::panelValueEditors()
     QCOMPARE(child<QLineEdit>(&p.page, "lineEditSigName")->text(), QStringLiteral("Gear"));
     QCOMPARE(child<QLineEdit>(&p.page, "lineEditValueType")->text(), QStringLiteral("unsigned int"));
     QCOMPARE(p.real()->maximum(), 100.0);
-    // FF codes 127.5, above the range: ends as the maximum's raw value.
+    // FF codes 127.5, above the range: not taken, the page says why.
+    auto *note = child<QLabel>(&p.page, "labelListNote");
     p.raw()->setText(QStringLiteral("FF"));
-    QCOMPARE(p.raw()->text(), QStringLiteral("C8"));
+    QCOMPARE(p.raw()->text(), QStringLiteral("FF"));
+    QCOMPARE(p.page.sendList()[0].chgSignals[1].RawValue, 0ull);
+    QCOMPARE(gear->text(CReal), QStringLiteral("0"));
+    QCOMPARE(note->text(), QStringLiteral("原始值未采用：127.5超出范围（0～100）"));
+    QCOMPARE(p.tree->topLevelItem(0)->text(CRaw), QStringLiteral("00 00 00 00 00 00 00 00"));
+    p.raw()->setText(QStringLiteral("C8"));
     QCOMPARE(p.page.sendList()[0].chgSignals[1].RawValue, 200ull);
     QCOMPARE(p.real()->value(), 100.0);
-    QCOMPARE(gear->text(CReal), QStringLiteral("100"));
     QCOMPARE(p.tree->topLevelItem(0)->text(CRaw), QStringLiteral("00 00 C8 00 00 00 00 00"));
     p.real()->setValue(12.3); // 24.6 -> 25 -> 12.5
     QCOMPARE(p.raw()->text(), QStringLiteral("19"));
     QCOMPARE(p.page.sendList()[0].chgSignals[1].realValue, 12.5);
-    // Sixteen F digits for a 16-bit signal: not a signed 64-bit number, 0.
+    // Sixteen F digits for a 16-bit signal: refused, never cut or zeroed.
     p.click(p.sigRow(0, QStringLiteral("EngineSpeed")));
+    p.raw()->setText(QStringLiteral("1234"));
     p.raw()->setText(QStringLiteral("FFFFFFFFFFFFFFFF"));
-    QCOMPARE(p.page.sendList()[0].chgSignals[0].RawValue, 0ull);
+    QCOMPARE(p.page.sendList()[0].chgSignals[0].RawValue, 0x1234ull);
+    QCOMPARE(note->text(), QStringLiteral("原始值未采用：FFFFFFFFFFFFFFFF超出范围（0～FFFF）"));
     // The validator refuses a 17th digit.
     QString text = QStringLiteral("FFFFFFFFFFFFFFFF1");
     int pos = 0;

@@ -11,6 +11,7 @@
 #include "dbcfixture.h"
 #include "dbclistsender.h"
 #include "dbcsendlist.h"
+#include "signalfield.h"
 #include "deviceservice.h"
 #include "metatypes.h"
 #include "podlink_sim.h"
@@ -136,19 +137,25 @@ void TestCanDbcSendEngine::dataTexts_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("fewer parts keep the rest") << "12 34" << "12 34 00 00 ";
-    QTest::newRow("more parts are ignored") << "1 2 3 4 5" << "01 02 03 04 ";
-    QTest::newRow("runs of blanks") << "  a \t b  " << "0A 0B 00 00 ";
-    // A part that is no byte (HexField) refuses the whole text: nothing changes.
-    QTest::newRow("not a number and too wide") << "zz 1FF" << "00 00 00 00 ";
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("fewer parts keep the rest") << "12 34" << "12 34 00 00 " << QString();
+    QTest::newRow("runs of blanks") << "  a \t b  " << "0A 0B 00 00 " << QString();
+    // A part that is no byte (HexField), or more bytes than the message's
+    // length, refuses the whole text: nothing changes.
+    QTest::newRow("more parts than the length") << "1 2 3 4 5" << "00 00 00 00 " << "共5个字节，最多4个";
+    QTest::newRow("not a number") << "12 zz" << "00 00 00 00 " << "第2个字节“zz”不是十六进制数（00～FF）";
+    QTest::newRow("too wide") << "1FF" << "00 00 00 00 " << "第1个字节“1FF”不是十六进制数（00～FF）";
 }
 
 void TestCanDbcSendEngine::dataTexts()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QFETCH(QString, problem);
     DBC_MESSAGE m = message("M", 1, 4, {intSignal("Hi", 8, 8)});
-    QCOMPARE(DbcSend::takeDataText(m, typed), !typed.contains(QLatin1String("zz")));
+    QString why;
+    QCOMPARE(DbcSend::takeDataText(m, typed, &why), problem.isEmpty());
+    QCOMPARE(why, problem);
     QCOMPARE(DbcSend::dataText(m), shown);
     // The signals follow the bytes.
     QCOMPARE(quint64(m.Signals[0].RawValue), quint64(m.Data[1]));
@@ -255,27 +262,39 @@ void TestCanDbcSendEngine::physicalEditsRoundAndLimit()
 
 void TestCanDbcSendEngine::rawEditsCut_data()
 {
+    // A typed raw value is taken as typed or refused with the range; it is
+    // never cut to the signal's width or zeroed.
     QTest::addColumn<int>("length");
+    QTest::addColumn<double>("max"); // physical range 0..max at factor 1; 0: none
     QTest::addColumn<QString>("typed");
     QTest::addColumn<quint64>("raw");
-    QTest::addColumn<bool>("cut");
-    QTest::newRow("1F on 4 bits") << 4 << "1F" << quint64(0xF) << true;
-    QTest::newRow("0x3 keeps its text") << 4 << "0x3" << quint64(3) << false;
-    QTest::newRow("not a number") << 8 << "zz" << quint64(0) << false;
-    QTest::newRow("40-bit value") << 40 << "FFFFFFFFFF" << quint64(0xFFFFFFFFFFull) << false;
-    QTest::newRow("all 64 bits") << 64 << "FFFFFFFFFFFFFFFF" << ~quint64(0) << false;
-    QTest::newRow("negative keeps two's complement") << 8 << "-1" << quint64(0xFF) << true;
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("1F on 4 bits") << 4 << 0.0 << "1F" << quint64(0) << "1F超出范围（0～F）";
+    QTest::newRow("0x3") << 4 << 0.0 << "0x3" << quint64(3) << QString();
+    QTest::newRow("not a number") << 8 << 0.0 << "zz" << quint64(0) << "第1个字符“z”不是十六进制数字";
+    QTest::newRow("empty") << 8 << 0.0 << " " << quint64(0) << "是空的，应为十六进制数";
+    QTest::newRow("40-bit value") << 40 << 0.0 << "FFFFFFFFFF" << quint64(0xFFFFFFFFFFull) << QString();
+    QTest::newRow("all 64 bits") << 64 << 0.0 << "FFFFFFFFFFFFFFFF" << ~quint64(0) << QString();
+    QTest::newRow("64 bits after zeros") << 64 << 0.0 << "0FFFFFFFFFFFFFFFF" << ~quint64(0) << QString();
+    QTest::newRow("65 bits") << 64 << 0.0 << "1FFFFFFFFFFFFFFFF" << quint64(0) << "1FFFFFFFFFFFFFFFF超出范围（0～FFFFFFFFFFFFFFFF）";
+    QTest::newRow("negative") << 8 << 0.0 << "-1" << quint64(0) << "第1个字符“-”不是十六进制数字";
+    QTest::newRow("past the physical range") << 8 << 100.0 << "65" << quint64(0) << "101超出范围（0～100）";
+    QTest::newRow("at the physical limit") << 8 << 100.0 << "64" << quint64(100) << QString();
 }
 
 void TestCanDbcSendEngine::rawEditsCut()
 {
     QFETCH(int, length);
+    QFETCH(double, max);
     QFETCH(QString, typed);
     QFETCH(quint64, raw);
-    QFETCH(bool, cut);
-    bool wasCut = !cut;
-    QCOMPARE(quint64(DbcSend::rawFromText(typed, length, &wasCut)), raw);
-    QCOMPARE(wasCut, cut);
+    QFETCH(QString, problem);
+    const DBC_SIGNAL s = intSignal("S", 0, length, 1, 0, 0, max);
+    uint64_t got = 0;
+    QString why;
+    QCOMPARE(SignalField::readRaw(s, typed, &got, &why), problem.isEmpty());
+    QCOMPARE(why, problem);
+    QCOMPARE(quint64(got), raw);
 }
 
 void TestCanDbcSendEngine::multiplexerSelects()

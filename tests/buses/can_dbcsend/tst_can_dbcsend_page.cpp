@@ -357,25 +357,44 @@ void TestCanDbcSendPage::signalEditsWriteTheBytes()
     p.cell("Gear", SPhys)->setText(QStringLiteral("3.3"));
     QCOMPARE(p.cell("Gear", SRaw)->text(), QStringLiteral("7"));
     QCOMPARE(p.cell("Gear", SPhys)->text(), QStringLiteral("3.3"));
-    // Outside the range: the limit, and the page says so.
+    // A value the signal cannot hold is refused with the row, the column and
+    // the range: the cells show the signal's value again, no byte changes.
     auto *note = child<QLabel>(&p.page, "labelSignalNote");
-    p.cell("Gear", SPhys)->setText(QStringLiteral("200"));
-    QCOMPARE(p.cell("Gear", SPhys)->text(), QStringLiteral("127.5"));
-    QCOMPARE(p.cell("Gear", SRaw)->text(), QStringLiteral("FF"));
-    QVERIFY(!note->isHidden());
-    QVERIFY(note->text().contains(QStringLiteral("127.5")));
-    p.cell("Gear", SPhys)->setText(QStringLiteral("-0.25"));
-    QCOMPARE(p.cell("Gear", SPhys)->text(), QStringLiteral("0"));
-    // Raw: cut to the width.
-    p.cell("EngineSpeed", SRaw)->setText(QStringLiteral("1FFFF"));
-    QCOMPARE(p.cell("EngineSpeed", SRaw)->text(), QStringLiteral("FFFF"));
+    ScriptedPrompter prompter;
+    const struct
+    {
+        const char *signal;
+        int column;
+        const char *typed;
+        const char *problem;
+    } refused[] = {
+        {"Gear", SPhys, "200", "200超出范围（0～127.5）"},
+        {"Gear", SPhys, "-0.25", "-0.25超出范围（0～127.5）"},
+        {"Gear", SPhys, "3,3", "“3,3”不是数字，应为0～127.5"},
+        {"EngineSpeed", SRaw, "1FFFF", "1FFFF超出范围（0～FFFF）"},
+        {"EngineSpeed", SRaw, "-1", "第1个字符“-”不是十六进制数字"},
+    };
+    for (const auto &c : refused) {
+        prompter.clear();
+        p.cell(QLatin1String(c.signal), c.column)->setText(QString::fromUtf8(c.typed));
+        QCOMPARE(prompter.texts().size(), 1);
+        QVERIFY2(prompter.texts().first().startsWith(QStringLiteral("信号%1的值未采用：第").arg(QLatin1String(c.signal)))
+                     && prompter.texts().first().endsWith(QString::fromUtf8(c.problem)),
+                 qPrintable(prompter.texts().first()));
+        QVERIFY(!note->isHidden() && note->text().endsWith(QString::fromUtf8(c.problem)));
+        QCOMPARE(p.data(0), QStringLiteral("A0 0F 07 00 00 00 00 00 "));
+        QCOMPARE(p.cell("Gear", SRaw)->text(), QStringLiteral("7"));
+        QCOMPARE(p.cell("EngineSpeed", SRaw)->text(), QStringLiteral("FA0"));
+    }
+    // Raw: the signal's whole width.
+    p.cell("EngineSpeed", SRaw)->setText(QStringLiteral("FFFF"));
     QCOMPARE(p.cell("EngineSpeed", SPhys)->text(), QStringLiteral("16383.8"));
-    QCOMPARE(p.data(0), QStringLiteral("FF FF 00 00 00 00 00 00 "));
+    QCOMPARE(p.data(0), QStringLiteral("FF FF 07 00 00 00 00 00 "));
     // The row's record follows, and the stored Data key after the debounce.
     QCOMPARE(int(p.page.sendList().row(0).entry.CANFDMsg.Data[1]), 0xFF);
     p.page.flushSettings();
     auto s = openSettings();
-    QCOMPARE(s->value("demo/EngineData/0/Data").toString(), QStringLiteral("FF FF 00 00 00 00 00 00 "));
+    QCOMPARE(s->value("demo/EngineData/0/Data").toString(), QStringLiteral("FF FF 07 00 00 00 00 00 "));
 
     // Overlapping signals: the page says so, and writing one shows the other.
     p.addByName("Twin");
@@ -434,8 +453,27 @@ void TestCanDbcSendPage::dataCellAndRowCells()
     p.edit(0, CData, QStringLiteral("12 34"));
     QCOMPARE(p.data(0), QStringLiteral("12 34 00 00 00 00 00 00 "));
     QCOMPARE(p.cell("EngineSpeed", SRaw)->text(), QStringLiteral("3412"));
-    p.edit(0, CData, QStringLiteral("1 2 3 4 5 6 7 8 9"));
-    QCOMPARE(p.data(0), QStringLiteral("01 02 03 04 05 06 07 08 "));
+    ScriptedPrompter prompter;
+    // More bytes than the message holds, a part that is no byte, an interval
+    // or DID that does not read: refused with the row and column, the row
+    // keeps what it had.
+    const struct
+    {
+        int column;
+        const char *typed;
+        const char *refusal;
+    } refused[] = {
+        {CData, "1 2 3 4 5 6 7 8 9", "第1行“原始数据(Hex)”：共9个字节，最多8个"},
+        {CData, "11 2G", "第1行“原始数据(Hex)”：第2个字节“2G”不是十六进制数（00～FF）"},
+        {CInterval, "abc", "第1行“间隔(ms)”：“abc”不是数字，应为0～4294967295"},
+        {CDid, "1G", "第1行“DID(Hex)”：第2个字符“G”不是十六进制数字"},
+    };
+    for (const auto &c : refused) {
+        prompter.clear();
+        p.edit(0, c.column, QString::fromUtf8(c.typed));
+        QCOMPARE(prompter.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        QCOMPARE(p.data(0), QStringLiteral("12 34 00 00 00 00 00 00 "));
+    }
     // Interval, comment, E2E and DID go into the row's record.
     p.edit(0, CInterval, QStringLiteral("250"));
     QCOMPARE(p.page.sendList().row(0).entry.CANFDMsg.TimeStamp, 250u);
@@ -448,8 +486,7 @@ void TestCanDbcSendPage::dataCellAndRowCells()
     p.cell("Gear", SRaw)->setText(QStringLiteral("2"));
     QCOMPARE(p.page.sendList().row(0).entry.CANFDMsg.TimeStamp, 250u);
     QCOMPARE(int(p.page.sendList().row(0).entry.Selected), 0);
-    p.edit(0, CInterval, QStringLiteral("abc"));
-    QCOMPARE(p.page.sendList().row(0).entry.CANFDMsg.TimeStamp, 0u);
+    QCOMPARE(p.page.sendList().row(0).entry.DID, 0x1Fu);
     // The E2E and DID columns show only with an E2E library on the channel,
     // and never for a schedule.
     QVERIFY(p.send->isColumnHidden(CE2E));

@@ -118,30 +118,47 @@ private slots:
         page.on_pushButtonListDelete_clicked();
         QCOMPARE(prompter.texts().last(), QStringLiteral("请先选择需要删除的消息行！"));
 
-        // Typed values: a physical value outside the range is limited (and
-        // said so), a raw value wider than the signal is cut.
+        // Typed values the signal cannot hold are refused with the signal,
+        // the column and the range; the entry keeps its value.
         QTreeWidgetItem *row = page.tree()->topLevelItem(0)->child(kThreshold);
-        page.on_treeWidgetMsgSendList_itemDoubleClicked(row, FormLINSendLDFChanged::ColReal);
-        row->setText(FormLINSendLDFChanged::ColReal, QStringLiteral("150"));
-        page.on_treeWidgetMsgSendList_itemSelectionChanged();
-        QCOMPARE(page.sendList().at(0).ChgSignals.at(kThreshold).Value, uint64_t(250));
-        QCOMPARE(row->text(FormLINSendLDFChanged::ColReal), QStringLiteral("100"));
-        QVERIFY(prompter.texts().last().startsWith(QStringLiteral("实际值超出信号LightThreshold的范围")));
+        const uint64_t before = page.sendList().at(0).ChgSignals.at(kThreshold).Value;
+        const QString shown = row->text(FormLINSendLDFChanged::ColReal);
+        const struct
+        {
+            int column;
+            const char *typed;
+            const char *problem;
+        } refused[] = {
+            {FormLINSendLDFChanged::ColReal, "150", "150超出范围（0～100）"},
+            {FormLINSendLDFChanged::ColReal, "1o", "“1o”不是数字，应为0～100"},
+            {FormLINSendLDFChanged::ColRaw, "1FF", "1FF超出范围（0～FF）"},
+            {FormLINSendLDFChanged::ColRaw, "1G", "第2个字符“G”不是十六进制数字"},
+        };
+        for (const auto &c : refused) {
+            prompter.clear();
+            page.on_treeWidgetMsgSendList_itemDoubleClicked(row, c.column);
+            row->setText(c.column, QString::fromUtf8(c.typed));
+            page.on_treeWidgetMsgSendList_itemSelectionChanged();
+            QCOMPARE(prompter.texts().size(), 1);
+            QVERIFY2(prompter.texts().last().startsWith(QStringLiteral("未采用：LightThreshold“"))
+                         && prompter.texts().last().endsWith(QString::fromUtf8(c.problem)),
+                     qPrintable(prompter.texts().last()));
+            QCOMPARE(page.sendList().at(0).ChgSignals.at(kThreshold).Value, before);
+            QCOMPARE(row->text(FormLINSendLDFChanged::ColReal), shown);
+        }
         page.on_treeWidgetMsgSendList_itemDoubleClicked(row, FormLINSendLDFChanged::ColRaw);
         row->setText(FormLINSendLDFChanged::ColRaw, QStringLiteral("1A"));
         page.on_treeWidgetMsgSendList_itemSelectionChanged();
         QCOMPARE(row->text(FormLINSendLDFChanged::ColReal), QStringLiteral("10.4"));
         QCOMPARE(int(page.sendList().at(0).Msg.Data[1]), 0x1A);
-        page.on_treeWidgetMsgSendList_itemDoubleClicked(row, FormLINSendLDFChanged::ColRaw);
-        row->setText(FormLINSendLDFChanged::ColRaw, QStringLiteral("1FF"));
-        page.on_treeWidgetMsgSendList_itemSelectionChanged();
-        QCOMPARE(page.sendList().at(0).ChgSignals.at(kThreshold).Value, uint64_t(0xFF));
-        QVERIFY(prompter.texts().last().startsWith(QStringLiteral("原始值超出信号LightThreshold的位宽")));
         QTreeWidgetItem *frameRow = page.tree()->topLevelItem(0);
+        prompter.clear();
         page.on_treeWidgetMsgSendList_itemDoubleClicked(frameRow, FormLINSendLDFChanged::ColInterval);
         frameRow->setText(FormLINSendLDFChanged::ColInterval, QStringLiteral("abc"));
         page.on_treeWidgetMsgSendList_itemSelectionChanged();
-        QCOMPARE(page.sendList().at(0).Msg.Timestamp, uint32_t(0));
+        QCOMPARE(page.sendList().at(0).Msg.Timestamp, uint32_t(20));
+        QCOMPARE(frameRow->text(FormLINSendLDFChanged::ColInterval), QStringLiteral("20"));
+        QVERIFY(prompter.texts().value(0).endsWith(QStringLiteral("“abc”不是数字，应为0～4294967295")));
     }
 
     void previewTables_data()

@@ -422,6 +422,36 @@ private slots:
         QCOMPARE(int(back.first().ACK), int(podsim::kMelibuSlaveAck));
     }
 
+    // V1.0: a typed header word that does not read, or is wider than 16
+    // bits, is refused with the range before anything is sent or listed;
+    // the editor's fields keep their values (never read as 0 or cut).
+    void v1TypedWordRefused()
+    {
+        podsim::useVirtualClock(true);
+        const DEV_STATE d = startDevice(0);
+        FormSendMeLiBuMsg page({d});
+        page.idEdit()->setText(QStringLiteral("0508"));
+        page.on_lineEditID_editingFinished();
+        QCOMPARE(page.addressBox()->value(), 1);
+        ScriptedPrompter prompter;
+        const struct
+        {
+            const char *typed;
+            const char *refusal;
+        } refused[] = {{"1G08", "帧ID：第2个字符“G”不是十六进制数字"}, {"10508", "帧ID：10508超出范围（0～FFFF）"}};
+        for (const auto &c : refused) {
+            prompter.clear();
+            podsim::clearCallLog();
+            page.idEdit()->setText(QString::fromUtf8(c.typed));
+            page.on_lineEditID_editingFinished();
+            QCOMPARE(page.addressBox()->value(), 1);
+            page.sendButton()->click();
+            QCOMPARE(prompter.texts(), QStringList{QString::fromUtf8(c.refusal)});
+            QCOMPARE(podsim::callCount("MELIBU_SendMsgEx") + podsim::callCount("MELIBU_SendMsg"), 0);
+            QCOMPARE(page.sendButton()->text(), QStringLiteral("发送"));
+        }
+    }
+
     // Closing the window keeps the list and ends the sending, not the channel.
     void windowClose()
     {

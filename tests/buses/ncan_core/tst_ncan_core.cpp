@@ -5,6 +5,7 @@
 // send frames of the page's defaults, list durations and the 1024-row cap,
 // the display settings dialog and the ".ncanlist" files.
 #include "dialogncandisplaysetting.h"
+#include "englishui.h"
 #include "formsendncanmsg.h"
 #include "ncanformatter.h"
 #include "ncanlistfile.h"
@@ -321,6 +322,36 @@ private slots:
         QVERIFY(NcanListFile::normalise(&nine));
         QStringList eight = nine.mid(0, 8);
         QVERIFY(!NcanListFile::normalise(&eight));
+    }
+
+    void listFileTitles()
+    {
+        // The title line says what each column holds: address and command
+        // are stored in decimal. The Chinese titles and the values stay.
+        const QString path = TestEnv::home() + "/t.ncanlist";
+        const QList<QStringList> rows{{"1", "写数据", "10", "32", "0", "15", "01 02", "10000", "1", ""}};
+        const auto titleLine = [&path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().split('\n').value(1) : QByteArray();
+        };
+        QVERIFY(NcanListFile::write(path, rows));
+        QCOMPARE(QString::fromUtf8(titleLine()),
+                 QStringLiteral("选择,读/写,地址(Hex),命令(Hex),DLT,DLEN,数据(Hex),帧周期,发送次数,注释\r"));
+        QVERIFY(EnglishUi::install());
+        QVERIFY(NcanListFile::write(path, rows));
+        const QByteArray english = titleLine();
+        EnglishUi::uninstall();
+        QCOMPARE(english, QByteArray("Select,Read/write,Address (decimal),Command (decimal),DLT,DLEN,Data(Hex),"
+                                     "Frame period,Send count,Comment\r"));
+        // The values are the same under both languages, and a file with the
+        // older English titles reads as before.
+        QCOMPARE(NcanListFile::read(path).records, rows);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("QUELLAN NCAN List File V1.0\r\nSelect,Read/write,Address (hex),Command (hex),DLT,DLEN,Data(Hex),"
+                "Frame period,Send count,Comment\r\n1,Write,10,32,0,15,01 02,10000,1,\r\n");
+        f.close();
+        QCOMPARE(NcanListFile::read(path).records, rows);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "sifdisplaysetting.h"
 #include "siffiledata.h"
 #include "sifformatter.h"
+#include "englishui.h"
 #include "siflistfile.h"
 #include "sifrecord.h"
 #include "sifsignals.h"
@@ -361,6 +362,10 @@ private slots:
         const QByteArray bytes = f.readAll();
         f.close();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBFQUELLAN SIF List File V1.0\r\n"));
+        // One title per field, each naming what its column holds (the fifth
+        // field, the row's button, holds nothing).
+        QCOMPARE(QString::fromUtf8(bytes.split('\n').value(1)),
+                 QStringLiteral("选择,数据(Hex),帧周期(ms),发送次数,未用,备注\r"));
         QVERIFY(bytes.contains("\r\n1,01 02 03,100,5,,A\r\n"));
         const SifListFile::List back = SifListFile::read(path);
         QCOMPARE(int(back.status), int(ListFile::Status::Ok));
@@ -371,6 +376,21 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes.mid(3));
         f.close();
+        QCOMPARE(SifListFile::read(path).rows, rows);
+        // Files written with the older four titles, in either language, read alike.
+        for (const QByteArray &titles : {QByteArray("选择,数据,发送次数,备注"), QByteArray("Use,Data,Send count,Remark")}) {
+            QByteArray older = bytes;
+            older.replace(bytes.split('\n').value(1), titles + "\r");
+            QCOMPARE(SifListFile::fromContent(ListFile::parse(older, SifListFile::magic())).rows, rows);
+        }
+        // In English the titles are the page's English column titles.
+        QVERIFY(EnglishUi::install());
+        QVERIFY(SifListFile::write(path, rows, false));
+        EnglishUi::uninstall();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray english = f.readAll();
+        f.close();
+        QCOMPARE(english.split('\n').value(1), QByteArray("Use,Data(Hex),Period(ms),Send count,Unused,Remark\r"));
         QCOMPARE(SifListFile::read(path).rows, rows);
         QByteArray bad = bytes;
         bad.replace("V1.0\r\n", "V1.0 \r\n");

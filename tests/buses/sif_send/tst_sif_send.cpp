@@ -295,6 +295,7 @@ private slots:
     {
         DEV_STATE d = startDevice();
         d.pSIFDecoder[0] = buildDBCDecoder(QStringLiteral(SIF_DEMO_DBC), false, false);
+        ScriptedPrompter prompter;
         FormSendSifMsg page({d});
         auto *line = child<QLineEdit>(page, "lineEditRawData");
         auto *table = child<QTableWidget>(page, "tableWidgetDataDecode");
@@ -314,13 +315,33 @@ private slots:
         QCOMPARE(table->item(torque, 0)->text(), QStringLiteral("Torque"));
         table->item(torque, 2)->setText(QStringLiteral("12.5"));
         QCOMPARE(line->text(), QStringLiteral("D0 07 00 00 00 00 04 65 00 00 00 00"));
-        // A raw value wider than the signal is cut to its bits.
+        // Values the signal cannot hold are refused with the row, the column
+        // and the range: the cells show the signal's value again, no byte changes.
         const int throttle = 5;
-        table->item(throttle, 1)->setText(QStringLiteral("1FF"));
-        QCOMPARE(table->item(throttle, 1)->text(), QStringLiteral("7f"));
-        // Above the maximum: the maximum.
-        table->item(throttle, 2)->setText(QStringLiteral("150"));
-        QCOMPARE(table->item(throttle, 2)->text(), QStringLiteral("100"));
+        const QString bytes = line->text();
+        const QString raw = table->item(throttle, 1)->text();
+        const struct
+        {
+            int column;
+            const char *typed;
+            const char *problem;
+        } refused[] = {
+            {1, "1FF", "1FF超出范围（0～7F）"},
+            {1, "zz", "第1个字符“z”不是十六进制数字"},
+            {2, "150", "150超出范围（0～100）"},
+            {2, "", "是空的，应为0～100之间的数"},
+        };
+        for (const auto &c : refused) {
+            prompter.clear();
+            table->item(throttle, c.column)->setText(QString::fromUtf8(c.typed));
+            QCOMPARE(prompter.texts().size(), 1);
+            QVERIFY2(prompter.texts().first().startsWith(QStringLiteral("信号ThrottlePosition的值未采用：第6行“"))
+                         && prompter.texts().first().endsWith(QString::fromUtf8(c.problem)),
+                     qPrintable(prompter.texts().first()));
+            QCOMPARE(line->text(), bytes);
+            QCOMPARE(table->item(throttle, 1)->text(), raw);
+        }
+        table->item(throttle, 2)->setText(QStringLiteral("100"));
         QCOMPARE(line->text().split(QLatin1Char(' ')).at(8), QStringLiteral("64"));
         // A signed value: -3.2 degrees of SlopeAngle (Motorola, 12 bits).
         table->item(10, 2)->setText(QStringLiteral("-3.2"));
@@ -333,11 +354,14 @@ private slots:
         table->item(0, 1)->setText(QStringLiteral("1234"));
         QCOMPARE(line->text(), QStringLiteral("34 12 00 00"));
 
-        // 70 typed bytes: those beyond the 64 of a message are ignored.
+        // 70 typed bytes are more than a message holds: no byte changes (a
+        // send refuses the line), and no byte is read as 0.
         line->setText(QStringLiteral("AA ").repeated(70));
-        QCOMPARE(int(page.signalData()[63]), 0xAA);
+        QCOMPARE(int(page.signalData()[0]), 0x34);
+        line->setText(QStringLiteral("AA 2G"));
+        QCOMPARE(int(page.signalData()[0]), 0x34);
         table->item(0, 1)->setText(QStringLiteral("1"));
-        QCOMPARE(line->text().split(QLatin1Char(' ')).size(), 20);
+        QCOMPARE(line->text(), QStringLiteral("01 00 00 00"));
     }
 
     void windowCloseStopsLists()

@@ -182,8 +182,10 @@ void TestUdsEngine::settingsTolerateBadValues_data()
 
     QTest::newRow("pdu two bytes") << "TesterPresentPara" << "3E 80" << "3E 80";
     QTest::newRow("pdu empty") << "TesterPresentPara" << "" << "";
-    QTest::newRow("pdu two blanks") << "TesterPresentPara" << "3E  00" << "3E 00 00";
-    QTest::newRow("pdu not hex") << "TesterPresentPara" << "ZZ" << "00";
+    // Read as typed bytes are: runs of blanks separate, a part that is no
+    // byte gives no bytes (never a 00 in its place).
+    QTest::newRow("pdu two blanks") << "TesterPresentPara" << "3E  00" << "3E 00";
+    QTest::newRow("pdu not hex") << "TesterPresentPara" << "ZZ" << "";
     QTest::newRow("byte field keeps low 8 bits") << "ReqMaxDLC" << "264" << "8";
     QTest::newRow("not a number: the default") << "TimeOutMs" << "abc" << "3000";
     QTest::newRow("negative period") << "TesterPresentTimeMs" << "-5" << "-5";

@@ -48,36 +48,64 @@ private slots:
 void TestStandaloneCodecs::dataText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("eight") << "11 22 33 44 55 66 77 88" << hex("1122334455667788");
-    QTest::newRow("nine parts keep eight") << "11 22 33 44 55 66 77 88 99" << hex("1122334455667788");
+    QTest::addColumn<QByteArray>("bytes"); // empty: refused
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("eight") << "11 22 33 44 55 66 77 88" << hex("1122334455667788") << QString();
     // Runs of white space separate parts; no byte appears that was not typed.
-    QTest::newRow("double blank") << "11  22" << hex("1122");
-    QTest::newRow("tabs and ends") << "  1\t2 \n 3  " << hex("010203");
-    QTest::newRow("three digits") << "1FF" << hex("FF");
-    QTest::newRow("not hex") << "XY 12" << hex("0012");
+    QTest::newRow("double blank") << "11  22" << hex("1122") << QString();
+    QTest::newRow("tabs and ends") << "  1\t2 \n 3  " << hex("010203") << QString();
     // The empty text stands for one zero byte.
-    QTest::newRow("empty") << "" << hex("00");
-    QTest::newRow("blanks only") << "   " << hex("00");
+    QTest::newRow("empty") << "" << hex("00") << QString();
+    QTest::newRow("blanks only") << "   " << hex("00") << QString();
+    // Refused, never cut or zeroed.
+    QTest::newRow("nine parts") << "11 22 33 44 55 66 77 88 99" << QByteArray() << "共9个字节，最多8个";
+    QTest::newRow("ten parts") << "1 2 3 4 5 6 7 8 9 A" << QByteArray() << "共10个字节，最多8个";
+    QTest::newRow("three digits") << "11 1FF 33" << QByteArray() << "第2个字节“1FF”不是十六进制数（00～FF）";
+    QTest::newRow("not hex") << "11 2G 33" << QByteArray() << "第2个字节“2G”不是十六进制数（00～FF）";
 }
 
 void TestStandaloneCodecs::dataText()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(parseDataText(text), bytes);
+    QFETCH(QString, problem);
+    const DataValue d = readData(text);
+    QCOMPARE(d.bytes, bytes);
+    QCOMPARE(d.problem, problem);
 }
 
 void TestStandaloneCodecs::numbersAndPeriods()
 {
-    QCOMPARE(parseNumber(QStringLiteral("800"), 16), 0x800u);
-    QCOMPARE(parseNumber(QStringLiteral("zz"), 16), 0u);
-    QCOMPARE(parseNumber(QStringLiteral("115200"), 10), 115200u);
-    QCOMPARE(periodFromText(QStringLiteral("6000")), 5000);
-    QCOMPARE(periodFromText(QStringLiteral("5000")), 5000);
-    QCOMPARE(periodFromText(QStringLiteral("10")), 10);
-    QCOMPARE(periodFromText(QStringLiteral("abc")), 0);
-    QCOMPARE(periodFromText(QStringLiteral("-5")), 0);
+    struct Case
+    {
+        CellValue got;
+        uint32_t value;
+        const char *problem;
+    };
+    const QList<Case> cases{
+        {readId(QStringLiteral("7FF"), 0x7FF), 0x7FF, ""},
+        {readId(QStringLiteral(" 0x1abc "), 0x1FFFFFFF), 0x1ABC, ""},
+        {readId(QStringLiteral("0007FF"), 0x7FF), 0x7FF, ""},
+        {readId(QStringLiteral("800"), 0x7FF), 0, "800超出范围（0～7FF）"},
+        {readId(QStringLiteral("20000000"), 0x1FFFFFFF), 0, "20000000超出范围（0～1FFFFFFF）"},
+        {readId(QStringLiteral("11111111111111111"), 0x1FFFFFFF), 0, "11111111111111111超出范围（0～1FFFFFFF）"},
+        {readId(QStringLiteral("000000000000000000001ABC"), 0x1FFFFFFF), 0x1ABC, ""},
+        {readId(QStringLiteral("1G"), 0x7FF), 0, "第2个字符“G”不是十六进制数字"},
+        {readId(QString(), 0x7FF), 0, "是空的，应为十六进制数"},
+        {readId(QStringLiteral("40"), 0x3F), 0, "40超出范围（0～3F）"},
+        {readPeriod(QStringLiteral("5000")), 5000, ""},
+        {readPeriod(QStringLiteral(" 10 ")), 10, ""},
+        {readPeriod(QStringLiteral("6000")), 0, "6000超出范围（0～5000）"},
+        {readPeriod(QStringLiteral("abc")), 0, "“abc”不是数字，应为0～5000"},
+        {readPeriod(QStringLiteral("-5")), 0, "-5超出范围（0～5000）"},
+        {readPeriod(QStringLiteral("99999999999999999999")), 0, "99999999999999999999超出范围（0～5000）"},
+        {readDecimal(QStringLiteral("115200"), 1, 0xFFFFFFFFu), 115200, ""},
+        {readDecimal(QStringLiteral("0"), 1, 0xFFFFFFFFu), 0, "0超出范围（1～4294967295）"},
+    };
+    for (const Case &c : cases) {
+        QCOMPARE(c.got.problem, QString::fromUtf8(c.problem));
+        QCOMPARE(c.got.value, c.value);
+    }
 }
 
 void TestStandaloneCodecs::serialAndCanRecords()
@@ -146,10 +174,10 @@ void TestStandaloneCodecs::linPidAndChecksums()
 void TestStandaloneCodecs::linEntries()
 {
     // Master write, classic checksum, three bytes: checksum after the data.
-    LinEntry e = makeLinEntry(0x15, parseDataText(QStringLiteral(" 1  2   3 ")), 0, 1, 6000, 13);
+    LinEntry e = makeLinEntry(0x15, readData(QStringLiteral(" 1  2   3 ")).bytes, 0, 1, 6000, 13);
     QCOMPARE(encodeLinEntry(e), hex("70170000 01 00 03 55 55 010203F9000000 00 F9 0D 00"));
     // A read row (empty text): one zero byte, classic checksum 0xFF at 10 and 17.
-    e = makeLinEntry(0x00, parseDataText(QString()), 0, 4, 0, 13);
+    e = makeLinEntry(0x00, readData(QString()).bytes, 0, 4, 0, 13);
     const QByteArray b = encodeLinEntry(e);
     QCOMPARE(int(b[6]), 1);
     QCOMPARE(uint8_t(b[9]), uint8_t(0));

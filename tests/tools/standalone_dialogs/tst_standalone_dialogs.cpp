@@ -138,6 +138,8 @@ private slots:
     void linMasterCapAndSlaveBlock();
     void linReadAndErase();
     void selectButtonsAndColumns();
+    void typedCellsRefused_data();
+    void typedCellsRefused();
 
 private:
     QList<DEV_STATE> devices;
@@ -314,8 +316,8 @@ void TestStandaloneDialogs::canWriteReadErase()
         child<QComboBox>(&d, "comboBoxBaudNBT")->setCurrentText(QStringLiteral("250 Kbps"));
         child<QComboBox>(&d, "comboBoxMode")->setCurrentIndex(1);
         auto *send = child<QTableWidget>(&d, "tableWidgetWriteSch");
-        send->item(0, 3)->setText(QStringLiteral("800")); // standard row, typed as is
-        send->item(0, 5)->setText(QStringLiteral("6000"));
+        send->item(0, 3)->setText(QStringLiteral("7FF")); // the largest standard identifier
+        send->item(0, 5)->setText(QStringLiteral("5000"));
         check(send, 1, true);
         cell(send, 1, 2)->setCurrentIndex(1); // remote: empty data
         cell(send, 1, 1)->setCurrentIndex(1); // extended
@@ -334,7 +336,7 @@ void TestStandaloneDialogs::canWriteReadErase()
     QCOMPARE(stored(handle, KeyCanChannel1), QByteArray::fromHex("08000000010E0481" "01000001"));
     const QByteArray send = stored(handle, KeyCanSend1);
     QCOMPARE(send.size(), 40);
-    QCOMPARE(send.left(20), QByteArray::fromHex("00080000" "88130000" "0000" "08" "1122334455667788" "00"));
+    QCOMPARE(send.left(20), QByteArray::fromHex("FF070000" "88130000" "0000" "08" "1122334455667788" "00"));
     QCOMPARE(send.mid(20, 20), QByteArray::fromHex("F0060000" "0A000000" "0100" "01" "0000000000000000" "00"));
     QCOMPARE(stored(handle, KeyCanRecv1), QByteArray::fromHex("03000000" "00000000" "0000" "00000000000000000000"));
 
@@ -350,7 +352,7 @@ void TestStandaloneDialogs::canWriteReadErase()
         QCOMPARE(child<QComboBox>(&d, "comboBoxMode")->currentIndex(), 1);
         auto *send = child<QTableWidget>(&d, "tableWidgetWriteSch");
         QVERIFY(checked(send, 0) && checked(send, 1) && !checked(send, 2));
-        QCOMPARE(send->item(0, 3)->text(), QStringLiteral("800"));
+        QCOMPARE(send->item(0, 3)->text(), QStringLiteral("7FF"));
         QCOMPARE(send->item(0, 5)->text(), QStringLiteral("5000"));
         QCOMPARE(send->item(1, 4)->text(), QStringLiteral("00"));
         QCOMPARE(cell(send, 1, 2)->currentIndex(), 1);
@@ -452,14 +454,14 @@ void TestStandaloneDialogs::linIdentifiersAndChecksums()
     child<QComboBox>(&d, "comboBoxLINMode")->setCurrentIndex(1);
     auto *t = child<QTableWidget>(&d, "tableWidgetSlaveIDList");
     QCOMPARE(t->columnCount(), 6);
-    const QStringList ids{"00", "15", "3C", "7F"};
+    const QStringList ids{"00", "15", "3C", "3F"};
     for (int r = 0; r < ids.size(); ++r) {
         check(t, r, true);
         t->item(r, 3)->setText(ids[r]);
     }
     cell(t, 0, 2)->setCurrentIndex(0); // classic
     t->item(1, 4)->setText(QStringLiteral(" 1  2   3 "));
-    t->item(1, 5)->setText(QStringLiteral("6000"));
+    t->item(1, 5)->setText(QStringLiteral("5000"));
     cell(t, 3, 1)->setCurrentIndex(1); // master read: empty data
     QCOMPARE(t->item(3, 4)->text(), QString());
     cell(t, 3, 1)->setCurrentIndex(0);
@@ -530,7 +532,7 @@ void TestStandaloneDialogs::linReadAndErase()
         auto *t = child<QTableWidget>(&d, "tableWidgetSlaveIDList");
         check(t, 0, true);
         check(t, 1, true);
-        t->item(1, 3)->setText(QStringLiteral("7F"));
+        t->item(1, 3)->setText(QStringLiteral("3F"));
         t->item(1, 5)->setText(QStringLiteral("25"));
         child<QPushButton>(&d, "pushButtonWrite")->click();
     }
@@ -644,6 +646,73 @@ void TestStandaloneDialogs::selectButtonsAndColumns()
         QVERIFY(fitted(t));
         d->hide();
     }
+}
+
+void TestStandaloneDialogs::typedCellsRefused_data()
+{
+    // Which window and cell, the text typed there, and the refusal's line.
+    QTest::addColumn<QString>("window"); // "can", "canRecv", "lin", "linSerial", "linSettings"
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("can data not hex") << "can" << 4 << "11 2G 33" << "第2行“数据(Hex)”：第2个字节“2G”不是十六进制数（00～FF）";
+    QTest::newRow("can data three digits") << "can" << 4 << "11 1FF 33" << "第2行“数据(Hex)”：第2个字节“1FF”不是十六进制数（00～FF）";
+    QTest::newRow("can ten bytes") << "can" << 4 << "1 2 3 4 5 6 7 8 9 A" << "第2行“数据(Hex)”：共10个字节，最多8个";
+    QTest::newRow("can id not hex") << "can" << 3 << "1G" << "第2行“帧ID(Hex)”：第2个字符“G”不是十六进制数字";
+    QTest::newRow("can standard id too large") << "can" << 3 << "800" << "第2行“帧ID(Hex)”：800超出范围（0～7FF）";
+    QTest::newRow("can period too long") << "can" << 5 << "6000" << "第2行“帧周期(ms)”：6000超出范围（0～5000）";
+    QTest::newRow("can period not a number") << "can" << 5 << "1o" << "第2行“帧周期(ms)”：“1o”不是数字，应为0～5000";
+    QTest::newRow("can receive id") << "canRecv" << 3 << "1G" << "第2行“帧ID(Hex)”：第2个字符“G”不是十六进制数字";
+    QTest::newRow("lin data not hex") << "lin" << 4 << "11 2G 33" << "第2行“数据(Hex)”：第2个字节“2G”不是十六进制数（00～FF）";
+    QTest::newRow("lin nine bytes") << "lin" << 4 << "1 2 3 4 5 6 7 8 9" << "第2行“数据(Hex)”：共9个字节，最多8个";
+    QTest::newRow("lin id beyond 6 bits") << "lin" << 3 << "7F" << "第2行“帧ID(Hex)”：7F超出范围（0～3F）";
+    QTest::newRow("lin id not hex") << "lin" << 3 << "1G" << "第2行“帧ID(Hex)”：第2个字符“G”不是十六进制数字";
+    QTest::newRow("lin period") << "lin" << 5 << "-1" << "第2行“帧周期(ms)”：-1超出范围（0～5000）";
+    QTest::newRow("serial rate") << "linSerial" << 0 << "19k2" << "串口波特率：“19k2”不是数字，应为1～4294967295";
+    QTest::newRow("serial rate in lin settings") << "linSettings" << 0 << "0" << "串口波特率：0超出范围（1～4294967295）";
+}
+
+void TestStandaloneDialogs::typedCellsRefused()
+{
+    QFETCH(QString, window);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    ScriptedPrompter prompter;
+    const QList<uint32_t> keys{KeySerial,  KeyCanChannel1, KeyCanSend1,  KeyCanRecv1,
+                               KeyLinSettings1, KeyLinMaster1, KeyLinSlave1};
+    QList<QByteArray> before;
+    for (uint32_t k : keys)
+        before << stored(handle, k);
+    podsim::clearCallLog();
+    if (window.startsWith(QLatin1String("can"))) {
+        DialogCANSerialConfig d(devices);
+        auto *t = child<QTableWidget>(&d, window == "can" ? "tableWidgetWriteSch" : "tableWidgetReadSch");
+        check(t, 1, true);
+        t->item(1, column)->setText(text);
+        child<QPushButton>(&d, "pushButtonWrite")->click();
+    } else {
+        DialogSerialConfig d(devices);
+        child<QComboBox>(&d, "comboBoxLINMode")->setCurrentIndex(1);
+        auto *t = child<QTableWidget>(&d, "tableWidgetSlaveIDList");
+        check(t, 1, true);
+        const char *button = "pushButtonWrite";
+        if (window == "lin") {
+            t->item(1, column)->setText(text);
+        } else {
+            child<QComboBox>(&d, "comboBoxBaudRate")->setCurrentText(text);
+            button = window == "linSerial" ? "pushButtonWriteSerialConfig" : "pushButtonWriteLINConfig";
+        }
+        child<QPushButton>(&d, button)->click();
+    }
+    // Refused with its place and range before the adapter was called.
+    QCOMPARE(prompter.texts().size(), 1);
+    QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Warning);
+    QVERIFY2(prompter.texts().first().split(QLatin1Char('\n')).contains(line), qPrintable(prompter.texts().first()));
+    QCOMPARE(podsim::callCount("DEV_OpenParamStore"), 0);
+    QCOMPARE(podsim::callCount("DEV_WriteParam"), 0);
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(stored(handle, keys[i]), before[i]);
 }
 
 FERRO_TEST_MAIN(TestStandaloneDialogs)

@@ -128,7 +128,8 @@ void TestLinUdsWindows::addressingDefaultsAndChannels()
     // PDU texts as stored
     QCOMPARE(LINUDSSettings::pduTextToBytes(QStringLiteral(" 3e  0 ")), QByteArray::fromHex("3E00"));
     QCOMPARE(LINUDSSettings::pduTextToBytes(QString()), QByteArray(1, '\0'));
-    QCOMPARE(LINUDSSettings::pduTextToBytes(QStringLiteral("0x3E 100 xy")), QByteArray::fromHex("3E0000"));
+    // A part that is no byte gives no bytes, never a 00 in its place.
+    QCOMPARE(LINUDSSettings::pduTextToBytes(QStringLiteral("0x3E 100 xy")), QByteArray());
     QCOMPARE(LINUDSSettings::bytesToPduText(QByteArray()), QString());
 }
 

@@ -21,13 +21,6 @@ constexpr uint32_t kIdBits = 0x1FFFFFFFu;
 constexpr uint32_t kExtended = 0x80000000u;
 constexpr int kScheduleFrames = 255;
 
-uint8_t hexByte(const QString &part)
-{
-    bool ok = false;
-    const uint v = part.toUInt(&ok, 16);
-    return ok ? uint8_t(v & 0xFF) : 0;
-}
-
 QString withoutHexPrefix(const QString &text)
 {
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
@@ -73,18 +66,14 @@ QString idText(uint32_t id)
 bool parseIdText(const QString &text, uint32_t *id)
 {
     QString t = text.trimmed();
-    bool ok = false;
-    uint32_t v;
-    if (t.endsWith(QLatin1Char('x'), Qt::CaseInsensitive)) {
+    const bool extended = t.endsWith(QLatin1Char('x'), Qt::CaseInsensitive);
+    if (extended)
         t.remove(QLatin1Char('x'), Qt::CaseInsensitive);
-        v = t.toUInt(&ok, 16);
-        v |= kExtended;
-    } else {
-        v = withoutHexPrefix(t).toUInt(&ok, 16);
-    }
-    if (ok)
-        *id = v;
-    return ok;
+    const HexField::Number n = HexField::parseNumberUpTo(withoutHexPrefix(t), kIdBits);
+    if (!n.ok())
+        return false;
+    *id = uint32_t(n.value) | (extended ? kExtended : 0u);
+    return true;
 }
 
 QString dataText(const DBC_MESSAGE &msg)
@@ -103,11 +92,15 @@ void readSignalsFromData(DBC_MESSAGE &msg)
         s.RawValue = extractRawSignal(s, msg.Data);
 }
 
-bool takeDataText(DBC_MESSAGE &msg, const QString &text)
+bool takeDataText(DBC_MESSAGE &msg, const QString &text, QString *problem)
 {
-    const HexField::Result r = HexField::parse(text, std::min<int>(msg.Length, DBCCoding::kDataBytes));
-    if (!r.ok())
+    const int n = std::min<int>(msg.Length, DBCCoding::kDataBytes);
+    const HexField::Result r = HexField::parse(text, n);
+    if (!r.ok() || r.more(n)) {
+        if (problem)
+            *problem = r.ok() ? HexField::tooManyBytes(r.parts, n) : HexField::problem(r);
         return false;
+    }
     for (int i = 0; i < r.bytes.size(); ++i)
         msg.Data[i] = r.bytes.at(i);
     readSignalsFromData(msg);
@@ -118,9 +111,11 @@ void takeStoredData(DBC_MESSAGE &msg, const QString &text)
 {
     const QStringList parts = text.split(QLatin1Char(' '));
     const int n = std::min<int>(DBCCoding::kDataBytes, parts.size());
+    // A stored part that is no byte keeps the database's byte.
     for (int j = 0; j < n; ++j) {
-        if (!parts.at(j).isEmpty())
-            msg.Data[j] = hexByte(parts.at(j));
+        quint8 v = 0;
+        if (HexField::isByte(parts.at(j), &v))
+            msg.Data[j] = v;
     }
     readSignalsFromData(msg);
 }
@@ -165,25 +160,6 @@ CAN_SEND_MSG makeSendEntry(const DBC_MESSAGE &msg, const QString &model, bool e2
 }
 
 // ------------------------------------------------------------ signal edits
-
-uint64_t rawFromText(const QString &text, int length, bool *cut)
-{
-    // Any 64-bit pattern; a negative number keeps its two's complement.
-    const QString t = withoutHexPrefix(text.trimmed());
-    bool ok = false;
-    uint64_t raw = t.toULongLong(&ok, 16);
-    if (!ok) {
-        const qint64 v = t.toLongLong(&ok, 16);
-        raw = ok ? uint64_t(v) : 0;
-    }
-    const uint64_t mask = rawMask(std::min(length, 64));
-    const bool wide = raw > mask;
-    if (wide)
-        raw &= mask;
-    if (cut)
-        *cut = wide;
-    return raw;
-}
 
 double limitPhysical(const DBC_SIGNAL &sig, double value, bool *limited)
 {
@@ -367,9 +343,9 @@ bool List::setSignalRaw(int i, const QString &name, uint64_t raw)
     return true;
 }
 
-bool List::setDataText(int i, const QString &text)
+bool List::setDataText(int i, const QString &text, QString *problem)
 {
-    if (!valid(i) || !takeDataText(m_rows[i].msg, text))
+    if (!valid(i) || !takeDataText(m_rows[i].msg, text, problem))
         return false;
     rebuild(i);
     return true;

@@ -48,11 +48,11 @@ bool parseIdText(const QString &text, uint32_t *id);
 // ("01 A0 FF ").
 QString dataText(const DBC_MESSAGE &msg);
 // A typed data cell, read as every typed hex field is (HexField): part i
-// (i < Length) becomes byte i; bytes beyond the parts keep their values.
-// Every signal's RawValue is read again from the new bytes. A text with a
-// part that is no byte changes nothing: false (the page refuses it, naming
-// the part and its place).
-bool takeDataText(DBC_MESSAGE &msg, const QString &text);
+// becomes byte i; bytes beyond the parts keep their values. Every signal's
+// RawValue is read again from the new bytes. A text with a part that is no
+// byte, or with more bytes than the message's Length, changes nothing:
+// false, and `problem` says why (the page refuses it with its place).
+bool takeDataText(DBC_MESSAGE &msg, const QString &text, QString *problem = nullptr);
 // A stored Data value: split at each blank; every non-empty part j < 64
 // sets byte j (as above); signals re-read.
 void takeStoredData(DBC_MESSAGE &msg, const QString &text);
@@ -69,10 +69,6 @@ CAN_SEND_MSG makeSendEntry(const DBC_MESSAGE &msg, const QString &model, bool e2
 
 // ------------------------------------------------------------ signal edits
 
-// A raw cell: a 64-bit hexadecimal number ("0x" allowed; a negative one
-// keeps its two's complement), 0 when no number; cut to the signal's width
-// (cut = true) when wider.
-uint64_t rawFromText(const QString &text, int length, bool *cut = nullptr);
 // A physical value limited to [Min, Max] (the maximum tested first);
 // limited = true when it changed.
 double limitPhysical(const DBC_SIGNAL &sig, double value, bool *limited = nullptr);
@@ -145,7 +141,7 @@ public:
 
     bool setSignalRaw(int i, const QString &name, uint64_t raw);
     // False (nothing changed) for a text that is no hex bytes.
-    bool setDataText(int i, const QString &text);
+    bool setDataText(int i, const QString &text, QString *problem = nullptr);
     void setInterval(int i, uint32_t ms);
     void setComment(int i, const QString &text);
     void setE2E(int i, bool on);

@@ -13,6 +13,7 @@
 #include "hexfield.h"
 #include "logfile.h"
 #include "prompter.h"
+#include "signalfield.h"
 #include "sendlistdelegates.h"
 #include "sendlistmodel.h"
 #include "sendlisttable.h"
@@ -71,16 +72,6 @@ QStringList sendFields(const DbcSend::Row &r)
             r.comment,
             r.e2e ? QStringLiteral("1") : QStringLiteral("0"),
             QString::number(r.did, 16).toUpper()};
-}
-
-uint32_t hexNumber(const QString &text)
-{
-    QString t = text.trimmed();
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        t = t.mid(2);
-    bool ok = false;
-    const uint v = t.toUInt(&ok, 16);
-    return ok ? v : 0;
 }
 
 } // namespace
@@ -512,13 +503,11 @@ void FormCANSendDBC::sendCellEdited(int row, int column)
         on_E2EStateChanged(row);
         break;
     case CData:
-        if (!m_list.setDataText(row, text)) {
-            // Typed data that is no hex bytes is refused with the part and
-            // its place; the cell shows the bytes the row keeps.
-            const QString refusal = HexField::refusal(text, row);
-            qCWarning(logSend).noquote() << "DBC send data refused:" << refusal;
-            updateMsgToTable(row);
-            Prompter::warning(this, tr("警告"), refusal);
+        if (QString problem; !m_list.setDataText(row, text, &problem)) {
+            // Typed data that is no hex bytes, or more than the message
+            // holds, is refused with its place; the cell shows the bytes the
+            // row keeps.
+            refuseCell(row, column, problem);
             break;
         }
         if (row == currentMsgIndex)
@@ -527,11 +516,14 @@ void FormCANSendDBC::sendCellEdited(int row, int column)
         updateMsgToTable(row);
         break;
     case CInterval: {
-        bool ok = false;
-        const uint ms = text.trimmed().toUInt(&ok);
-        m_list.setInterval(row, ok ? ms : 0);
+        const NumberField::Integer ms = NumberField::parseInteger(text, 0, 0xFFFFFFFFll);
+        if (!ms.ok()) {
+            refuseCell(row, column, NumberField::problem(ms, text));
+            break;
+        }
+        m_list.setInterval(row, uint32_t(ms.value));
         if (DevState.CANFDSupport)
-            qCDebug(logSend) << "Send interval of row" << row << "changed to" << (ok ? ms : 0) << "ms";
+            qCDebug(logSend) << "Send interval of row" << row << "changed to" << ms.value << "ms";
         updateSendData();
         storeList();
         break;
@@ -540,14 +532,31 @@ void FormCANSendDBC::sendCellEdited(int row, int column)
         m_list.setComment(row, text);
         storeList();
         break;
-    case CDid:
-        m_list.setDid(row, hexNumber(text));
+    case CDid: {
+        const HexField::Number did = HexField::parseNumberUpTo(text, 0xFFFFFFFFu);
+        if (!did.ok()) {
+            refuseCell(row, column, HexField::problem(did));
+            break;
+        }
+        m_list.setDid(row, uint32_t(did.value));
         updateSendData();
         storeList();
         break;
+    }
     default:
         break;
     }
+}
+
+void FormCANSendDBC::refuseCell(int row, int column, const QString &problem)
+{
+    // The cell shows what the row keeps again.
+    // A title shown on two lines names the column on one.
+    const QString title = m_sendModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString place = HexField::cellRefusal(row, QString(title).remove(QLatin1Char('\n')), problem);
+    qCWarning(logSend).noquote() << "DBC send cell refused:" << place;
+    updateMsgToTable(row);
+    Prompter::warning(this, tr("警告"), place);
 }
 
 void FormCANSendDBC::on_E2EStateChanged(int row)
@@ -715,41 +724,34 @@ void FormCANSendDBC::signalEdited(QTableWidgetItem *item)
         return;
     }
 
-    QString note;
-    uint64_t raw;
+    // A value the signal cannot hold is refused: the cells show the
+    // signal's value again and no byte changes.
+    uint64_t raw = 0;
+    QString problem;
     if (item->column() == SRaw) {
-        bool cut = false;
-        raw = DbcSend::rawFromText(item->text(), sig.Length, &cut);
-        qCDebug(logSend) << "Raw value entered:" << item->text() << "mask" << rawMask(std::min<int>(sig.Length, 64))
-                         << "raw" << raw;
-        if (cut) {
-            const QSignalBlocker block(tableWidgetMessageSignals);
-            item->setText(DbcSend::rawText(raw));
-            note = tr("原始值超出信号%1的位宽，已截断为%2").arg(name, DbcSend::rawText(raw));
-        }
+        SignalField::readRaw(sig, item->text(), &raw, &problem);
+        qCDebug(logSend) << "Raw value entered:" << item->text() << "raw" << raw;
     } else {
-        bool ok = false;
-        double p = item->text().trimmed().toDouble(&ok);
-        if (!ok)
-            p = 0;
-        bool limited = false;
-        const double v = DbcSend::limitPhysical(sig, p, &limited);
-        if (limited) {
-            const QSignalBlocker block(tableWidgetMessageSignals);
-            item->setText(formatGeneral(v));
-            note = tr("实际值超出信号%1的范围[%2, %3]，已限制为%4")
-                       .arg(name, formatGeneral(sig.Min), formatGeneral(sig.Max), formatGeneral(v));
-        }
-        raw = physicalToRaw(sig, v);
-        qCDebug(logSend) << "Physical value of" << name << "entered:" << v << "raw" << raw;
+        double v = 0;
+        if (SignalField::readPhysical(sig, item->text(), &v, &problem))
+            raw = physicalToRaw(sig, v);
+        qCDebug(logSend) << "Physical value of" << name << "entered:" << item->text() << "raw" << raw;
+    }
+    if (!problem.isEmpty()) {
+        const QTableWidgetItem *title = tableWidgetMessageSignals->horizontalHeaderItem(item->column());
+        const QString place =
+            HexField::cellRefusal(row, title ? title->text().remove(QLatin1Char('\n')) : QString(), problem);
+        qCWarning(logSend).noquote() << "DBC signal" << name << "value refused:" << place;
+        if (msgRow == currentMsgIndex)
+            refreshSignalRows(-1, -1);
+        labelSignalNote->setText(tr("信号%1的值未采用：%2").arg(name, place));
+        labelSignalNote->show();
+        Prompter::warning(this, tr("警告"), tr("信号%1的值未采用：%2").arg(name, place));
+        return;
     }
     m_list.setSignalRaw(msgRow, name, raw);
     if (msgRow == currentMsgIndex)
         refreshSignalRows(row, item->column());
-    if (!note.isEmpty()) {
-        labelSignalNote->setText(note);
-        labelSignalNote->show();
-    }
     updateMsgToTable(msgRow);
     updateSendData();
 }

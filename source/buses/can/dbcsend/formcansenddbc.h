@@ -68,6 +68,9 @@ public slots:
     void on_tableWidgetMessageSend_pressed(QModelIndex index);
     // An edit of a send row's cell (tick, data, interval, comment, E2E, DID).
     void sendCellEdited(int row, int column);
+    // A typed cell of the send list that does not read: refused with its
+    // place, the cell shows what the row keeps.
+    void refuseCell(int row, int column, const QString &problem);
     void on_tableWidgetMessageSignals_itemChanged(QTableWidgetItem *item);
     void on_pushButtonSelectAll_clicked();
     void on_pushButtonUnslectAll_clicked();

@@ -7,6 +7,7 @@
 #include "fitcontents.h"
 #include "logfile.h"
 #include "prompter.h"
+#include "signalfield.h"
 #include "sigchangeform.h"
 #include "sigchangelist.h"
 #include "threadsendcanchanged.h"
@@ -552,12 +553,17 @@ void FormCANSendDBCChanged::closeEditor()
     const SigChangeList::CellEditor::Cell cell = cellEditor.close();
     if (!cell.item)
         return;
+    // A typed value the entry cannot hold is refused with its place: the
+    // cell shows what the entry keeps, nothing is stored or sent changed.
+    QString problem;
     if (cell.signal < 0) {
         const int i = cell.entry;
         if (cell.column == CInterval && i >= 0 && i < m_sendList.size()) {
-            bool ok = false;
-            const int ms = cell.text.toInt(&ok);
-            m_sendList[i].CycleTime = uint32_t(ok && ms > 0 ? ms : 0);
+            const NumberField::Integer ms = NumberField::parseInteger(cell.text, 0, 0x7FFFFFFF);
+            if (ms.ok())
+                m_sendList[i].CycleTime = uint32_t(ms.value);
+            else
+                problem = NumberField::problem(ms, cell.text);
             cell.item->setText(CInterval, QString::number(m_sendList.at(i).CycleTime));
         }
     } else if (cell.entry < m_sendList.size() && cell.signal < m_sendList.at(cell.entry).chgSignals.size()) {
@@ -565,24 +571,16 @@ void FormCANSendDBCChanged::closeEditor()
         const int j = cell.signal;
         DBC_CHG_MESSAGE entry = m_sendList.at(i);
         const DBC_CHG_SIGNAL &old = entry.chgSignals.at(j);
-        QString note;
         if (cell.column == CReal) {
-            bool limited = false;
-            const double v = DbcSend::limitPhysical(old, SigChangeList::typedNumber(cell.text), &limited);
-            if (limited)
-                note = SigChangeList::limitedNote(old.Name, old.Min, old.Max, v);
-            DbcChange::setSignalPhysical(entry, j, v);
-            qCDebug(logSend) << "Signal value changed to" << entry.chgSignals.at(j).realValue;
+            double v = 0;
+            if (SignalField::readPhysical(old, cell.text, &v, &problem)) {
+                DbcChange::setSignalPhysical(entry, j, v);
+                qCDebug(logSend) << "Signal value changed to" << entry.chgSignals.at(j).realValue;
+            }
         } else {
-            bool cut = false;
-            const uint64_t raw = DbcSend::rawFromText(cell.text, old.Length, &cut);
-            if (cut)
-                note = SigChangeList::cutNote(old.Name, DbcSend::rawText(raw));
-            DbcChange::setSignalRaw(entry, j, raw);
-        }
-        if (!note.isEmpty()) {
-            labelListNote->setText(note);
-            labelListNote->show();
+            uint64_t raw = 0;
+            if (SignalField::readRaw(old, cell.text, &raw, &problem))
+                DbcChange::setSignalRaw(entry, j, raw);
         }
         const DBC_CHG_SIGNAL &sig = entry.chgSignals.at(j);
         cell.item->setText(CReal, DbcChange::physText(sig.realValue));
@@ -590,8 +588,24 @@ void FormCANSendDBCChanged::closeEditor()
         cell.item->parent()->setText(CRaw, DbcChange::dataBytesText(entry));
         m_sendList[i] = entry;
     }
+    if (!problem.isEmpty()) {
+        refuse(cell.item, cell.column, problem);
+        return;
+    }
     updateRunningSends();
     saveSendList();
+}
+
+void FormCANSendDBCChanged::refuse(const QTreeWidgetItem *item, int column, const QString &problem)
+{
+    const QTreeWidgetItem *title = treeWidgetMsgSendList->headerItem();
+    const QString what = item->parent() ? item->text(CSignal) : item->text(CName);
+    const QString place =
+        tr("%1“%2”：%3").arg(what, title ? title->text(column) : QString(), problem);
+    qCWarning(logSend).noquote() << "DBC signal change value refused:" << place;
+    labelListNote->setText(tr("未采用：%1").arg(place));
+    labelListNote->show();
+    Prompter::warning(this, tr("警告"), tr("未采用：%1").arg(place));
 }
 
 // ---------------------------------------------------------- signal values
@@ -614,6 +628,8 @@ void FormCANSendDBCChanged::updateCurrentRowTexts()
 {
     connectValueEditors(false);
     lineEditRawValue->setText(DbcSend::rawText(currentSignal.RawValue));
+    lineEditRawValue->setToolTip(QString());
+    lineEditRawValue->setStyleSheet(QString());
     doubleSpinBoxRealValue->setValue(currentSignal.realValue);
     if (!currentSignal.ValueDescs.isEmpty()) {
         const int i = findValueDescIndex(currentSignal);
@@ -644,16 +660,9 @@ void FormCANSendDBCChanged::applyPhysicalValue(double x)
 
 void FormCANSendDBCChanged::applyRawValue(uint64_t raw)
 {
-    currentSignal.RawValue = raw & rawMask(currentSignal.Length);
+    // The caller read `raw` as a value the signal holds (SignalField::readRaw).
+    currentSignal.RawValue = raw;
     currentSignal.realValue = physicalValue(currentSignal, currentSignal.RawValue);
-    // A raw value whose physical value lies outside the signal's range ends
-    // as the raw value of the limit.
-    bool limited = false;
-    const double v = DbcSend::limitPhysical(currentSignal, currentSignal.realValue, &limited);
-    if (limited) {
-        applyPhysicalValue(v);
-        return;
-    }
     updateCurrentRowTexts();
 }
 
@@ -668,9 +677,23 @@ void FormCANSendDBCChanged::on_lineEditRawValue_textChanged(const QString &text)
 {
     if (!currentItem || !currentItem->parent())
         return;
-    bool ok = false;
-    const qlonglong r = text.toLongLong(&ok, 16);
-    applyRawValue(ok ? uint64_t(r) : 0);
+    // While it does not read, the field is marked and the signal keeps its
+    // value; a value the signal holds is taken as typed.
+    uint64_t raw = 0;
+    QString problem;
+    if (!SignalField::readRaw(currentSignal, text, &raw, &problem)) {
+        if (!text.trimmed().isEmpty())
+            qCDebug(logSend).noquote() << "raw value of" << currentSignal.Name << "not taken:" << problem;
+        labelListNote->setText(tr("原始值未采用：%1").arg(problem));
+        labelListNote->show();
+        lineEditRawValue->setToolTip(problem);
+        lineEditRawValue->setStyleSheet(QStringLiteral("color: rgb(200, 0, 0);"));
+        return;
+    }
+    lineEditRawValue->setToolTip(QString());
+    lineEditRawValue->setStyleSheet(QString());
+    labelListNote->hide();
+    applyRawValue(raw);
 }
 
 // ---------------------------------------------------------- change types

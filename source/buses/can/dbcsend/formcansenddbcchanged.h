@@ -79,6 +79,9 @@ public slots:
     void on_lineEditRawValue_textChanged(const QString &text);
     void on_spinBoxListSendTimes_valueChanged(int value);
     void closeEditor();
+    // A typed cell of the send list that does not read: named with its
+    // entry and column, shown, logged.
+    void refuse(const QTreeWidgetItem *item, int column, const QString &problem);
 
 protected:
     void devChannelSelected(const QString &text) override;

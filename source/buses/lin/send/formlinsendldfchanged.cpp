@@ -6,6 +6,7 @@
 #include "ldfchangelist.h"
 #include "ldfframepane.h"
 #include "linviewentry.h"
+#include "hexfield.h"
 #include "logfile.h"
 #include "prompter.h"
 #include "qcustomplot.h"
@@ -477,35 +478,39 @@ void FormLINSendLDFChanged::closeEditor()
     if (!cell.item || cell.entry < 0 || cell.entry >= SendFrameList.size())
         return;
     ChgFrame entry = SendFrameList.at(cell.entry);
+    // A typed value the entry cannot hold is refused with its place: the
+    // cell shows what the entry keeps, nothing is stored or sent changed.
+    QString problem;
     if (cell.signal < 0) {
         qCDebug(logSend) << "Frame delay edited:" << cell.text;
-        bool ok = false;
-        const uint v = cell.text.toUInt(&ok);
-        entry.Msg.Timestamp = ok ? v : 0;
+        const NumberField::Integer v = NumberField::parseInteger(cell.text, 0, 0xFFFFFFFFll);
+        if (v.ok())
+            entry.Msg.Timestamp = uint32_t(v.value);
+        else
+            problem = NumberField::problem(v, cell.text);
         cell.item->setText(ColInterval, QString::number(entry.Msg.Timestamp));
     } else if (cell.signal < entry.ChgSignals.size()) {
         ChgSignal &s = entry.ChgSignals[cell.signal];
         if (cell.column == ColReal) {
-            double x = SigChangeList::typedNumber(cell.text);
             const double lo = std::min(s.MinValue, s.MaxValue);
             const double hi = std::max(s.MinValue, s.MaxValue);
-            if (x < lo || x > hi) {
-                x = qBound(lo, x, hi);
-                note(SigChangeList::limitedNote(s.Name, lo, hi, x));
+            const NumberField::Real x = NumberField::parseReal(cell.text, lo, hi);
+            if (x.ok()) {
+                s.realValue = x.value;
+                LDFDecoder::physicalToRaw(s, x.value);
+                qCDebug(logSend) << "Signal value changed to" << s.realValue;
+            } else {
+                problem = NumberField::problem(x, cell.text);
             }
-            s.realValue = x;
-            LDFDecoder::physicalToRaw(s, x);
-            qCDebug(logSend) << "Signal value changed to" << s.realValue;
         } else {
-            bool ok = false;
-            const qulonglong typed = cell.text.toULongLong(&ok, 16);
-            uint64_t raw = ok && typed <= 0xFFFFFFFFull ? typed : 0;
-            if ((raw & LdfChangeList::widthMask(s.Size)) != raw) {
-                raw &= LdfChangeList::widthMask(s.Size);
-                note(SigChangeList::cutNote(s.Name, rawText(raw)));
+            // 0 to the largest value the signal's bits hold.
+            const HexField::Number raw = HexField::parseNumberUpTo(cell.text, LdfChangeList::widthMask(s.Size));
+            if (raw.ok()) {
+                s.Value = raw.value;
+                s.realValue = LDFDecoder::rawToPhysical(s);
+            } else {
+                problem = HexField::problem(raw);
             }
-            s.Value = raw;
-            s.realValue = LDFDecoder::rawToPhysical(s);
         }
         cell.item->setText(ColReal, physText(s.realValue));
         cell.item->setText(ColRaw, rawText(s.Value));
@@ -513,6 +518,12 @@ void FormLINSendLDFChanged::closeEditor()
         cell.item->parent()->setText(ColRaw, dataText(entry, true));
         if (cell.entry == currentMsgIndex && s.Name == CurrentSignal.Name)
             CurrentSignal = s;
+    }
+    if (!problem.isEmpty()) {
+        const QTreeWidgetItem *title = treeWidgetMsgSendList->headerItem();
+        const QString what = cell.signal < 0 ? entry.Name : entry.ChgSignals.at(cell.signal).Name;
+        note(tr("未采用：%1“%2”：%3").arg(what, title ? title->text(cell.column) : QString(), problem));
+        return;
     }
     SendFrameList[cell.entry] = entry;
     syncSendThread();

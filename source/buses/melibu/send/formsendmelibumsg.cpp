@@ -49,15 +49,30 @@ bool refusedData(QWidget *page, const QString &text, int row = -1)
     return true;
 }
 
+// A typed header word: four hexadecimal digits at most, 0000 to FFFF.
+bool typedWord(const QString &text, quint16 *word, QString *problem = nullptr)
+{
+    const HexField::Number n = HexField::parseNumberUpTo(text, 0xFFFF);
+    if (!n.ok()) {
+        if (problem)
+            *problem = HexField::problem(n);
+        return false;
+    }
+    *word = quint16(n.value);
+    return true;
+}
+
 QString hex4(int v)
 {
     return QStringLiteral("%1").arg(v & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-int number(const QString &text, int base = 10)
+// A decimal number of the page's own boxes and list fields (range-checked
+// when the list is read); 0 when it is none.
+int number(const QString &text)
 {
     bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok, base);
+    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
     return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
 }
 
@@ -268,6 +283,18 @@ void FormSendMeLiBuMsg::applyVersion()
 
 // ------------------------------------------------------------ editor
 
+bool FormSendMeLiBuMsg::refusedWord()
+{
+    quint16 word = 0;
+    QString problem;
+    if (busVersion() != 0 || lineEditID->text().trimmed().isEmpty() || typedWord(lineEditID->text(), &word, &problem))
+        return false;
+    const QString refusal = tr("帧ID：%1").arg(problem);
+    qCWarning(logSend).noquote() << "MeLiBu send refused:" << refusal;
+    Prompter::warning(this, tr("警告"), refusal);
+    return true;
+}
+
 MELIBU2_MSG FormSendMeLiBuMsg::editorMsg() const
 {
     const int version = busVersion();
@@ -283,8 +310,11 @@ MELIBU2_MSG FormSendMeLiBuMsg::editorMsg() const
     f.frameTimeUs = quint32(spinBoxFrameTimeUs->value());
     f.sendTimes = 1;
     f.breakBits = m_hasChannel ? CurrentDevState.ELINSConfig[CurrentChannel].BreakLen : 13;
-    if (version == 0 && !lineEditID->text().trimmed().isEmpty())
-        f.typedId = number(lineEditID->text(), 16) & 0xFFFF;
+    // The send paths refuse a typed word that does not read first
+    // (refusedEditor); until then the word is built from the fields.
+    quint16 word = 0;
+    if (version == 0 && !lineEditID->text().trimmed().isEmpty() && typedWord(lineEditID->text(), &word))
+        f.typedId = word;
     return MelibuCodec::buildRecord(f, version);
 }
 
@@ -307,10 +337,10 @@ void FormSendMeLiBuMsg::buildIDData()
     f.length = number(comboBoxDLC->currentText());
     const quint16 built = MelibuCodec::v1IdOf(f);
     const QString typedText = lineEditID->text().trimmed();
-    const quint16 typed = quint16(number(typedText, 16));
+    quint16 typed = 0;
     // A typed header word whose length part already says the same length
-    // stays as typed.
-    if (typedText.isEmpty() || !MelibuCodec::v1LengthAgrees(typed, built, f.funSel)
+    // stays as typed; one that does not read is built anew.
+    if (typedText.isEmpty() || !typedWord(typedText, &typed) || !MelibuCodec::v1LengthAgrees(typed, built, f.funSel)
         || (typed & 0xFF00) != (built & 0xFF00))
         lineEditID->setText(hex4(built));
 }
@@ -319,7 +349,13 @@ void FormSendMeLiBuMsg::on_lineEditID_editingFinished()
 {
     if (busVersion() != 0)
         return;
-    const quint16 id = quint16(number(lineEditID->text(), 16));
+    quint16 id = 0;
+    QString problem;
+    if (!typedWord(lineEditID->text(), &id, &problem)) {
+        // The fields keep their values; sending refuses the word.
+        qCDebug(logSend).noquote() << "MeLiBu header word not read:" << problem;
+        return;
+    }
     const QString typed = hex4(id);
     const MelibuCodec::V1Fields f = MelibuCodec::decodeV1(id, comboBoxMsgMode->currentIndex());
     {
@@ -374,7 +410,7 @@ void FormSendMeLiBuMsg::on_pushButtonSend_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将对应通道配置为主机模式！"));
         return;
     }
-    if (endRunningSend() || refusedData(this, lineEditData->text()) || !beginSend(false))
+    if (endRunningSend() || refusedData(this, lineEditData->text()) || refusedWord() || !beginSend(false))
         return;
     const MELIBU2_MSG m = editorMsg();
     qCDebug(logSend) << "MeLiBu send: channel" << CurrentChannel << "times" << m.MsgSendTimes;
@@ -534,7 +570,7 @@ MELIBU2_MSG FormSendMeLiBuMsg::getListMsg(int row) const
 
 void FormSendMeLiBuMsg::on_pushButtonAddToList_clicked()
 {
-    if (refusedData(this, lineEditData->text()))
+    if (refusedData(this, lineEditData->text()) || refusedWord())
         return;
     const int version = busVersion();
     QString instruction;

@@ -70,6 +70,9 @@ public:
     MELIBU2_MSG getListMsg(int row) const;
     // The editor's frame.
     MELIBU2_MSG editorMsg() const;
+    // A typed V1.0 header word that does not read (0000 to FFFF): refused with
+    // the range, true. False when it reads or none is typed.
+    bool refusedWord();
 
     QString tempListFileName() const override { return m_listTempFileName; }
 

@@ -10,9 +10,20 @@ namespace NcanListFile {
 
 QStringList titles()
 {
-    auto tr = [](const char *t) { return QCoreApplication::translate("NcanListFile", t); };
-    return {tr("选择"),      tr("读/写"),  tr("地址(Hex)"), tr("命令(Hex)"), tr("DLT"),
-            tr("DLEN"),      tr("数据(Hex)"), tr("帧周期"),  tr("发送次数"),  tr("注释")};
+    auto tr = [](const char *t, const char *note = nullptr) { return QCoreApplication::translate("NcanListFile", t, note); };
+    // Address and command are stored in decimal: their English titles say so
+    // (the page's columns show them in hexadecimal); the Chinese titles are
+    // the format's.
+    return {tr("选择"),
+            tr("读/写"),
+            tr("地址(Hex)", "list file title over a decimal address"),
+            tr("命令(Hex)", "list file title over a decimal command"),
+            tr("DLT"),
+            tr("DLEN"),
+            tr("数据(Hex)"),
+            tr("帧周期"),
+            tr("发送次数"),
+            tr("注释")};
 }
 
 QString tempFileName(int page)

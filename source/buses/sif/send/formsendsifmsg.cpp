@@ -7,6 +7,8 @@
 #include "dbccoding.h"
 #include "dbcdecoder.h"
 #include "filedialogex.h"
+#include "hexfield.h"
+#include "signalfield.h"
 #include "podlink_sif.h"
 #include "prompter.h"
 #include "sendlisttable.h"
@@ -363,17 +365,15 @@ void FormSendSifMsg::showDecodedValues()
 
 void FormSendSifMsg::decodeBytes(const QString &text)
 {
-    // Part i becomes data byte i; bytes after the parts keep their values.
-    // Parts beyond the 64 bytes of a message are ignored, a part that is no
-    // hexadecimal number reads as 0 here (sending refuses it).
-    const QStringList parts = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const int n = qMin(parts.size(), SifSignals::kDataBytes);
-    for (int i = 0; i < n; ++i) {
-        bool ok = false;
-        const qulonglong v = parts.at(i).toULongLong(&ok, 16);
-        m_data[i] = ok ? quint8(v & 0xFF) : 0;
-    }
-    m_typedBytes = n;
+    // Byte i of the field becomes data byte i; bytes after the field keep
+    // their values. A field that does not read (a part that is no byte, more
+    // than a message holds) changes no byte: sending refuses it.
+    const HexField::Result field = HexField::parse(text, SifSignals::kDataBytes);
+    if (!field.ok() || field.more(SifSignals::kDataBytes))
+        return;
+    for (int i = 0; i < field.bytes.size(); ++i)
+        m_data[i] = field.bytes.at(i);
+    m_typedBytes = field.bytes.size();
     showDecodedValues();
 }
 
@@ -401,42 +401,34 @@ void FormSendSifMsg::on_tableWidgetDataDecode_itemChanged(QTableWidgetItem *item
     if (r < 0 || r >= m_signals.size())
         return;
     DBC_SIGNAL &s = m_signals[r];
-    const uint64_t mask = rawMask(s.Length & 0xFF);
-    uint64_t raw = s.RawValue;
-    m_fillingDecode = true;
     QTableWidget *t = ui->tableWidgetDataDecode;
+    uint64_t raw = s.RawValue;
+    QString problem;
     if (item->column() == DecRaw) {
-        bool ok = false;
-        raw = item->text().trimmed().toULongLong(&ok, 16);
-        if (!ok)
-            raw = 0;
-        qCDebug(logSend) << "SIF raw value entered:" << item->text() << "read as" << raw << "mask" << mask;
-        if (raw > mask) {
-            raw &= mask;
-            item->setText(QString::number(raw, 16).toUpper());
-        }
-        t->item(r, DecPhysical)->setText(SifSignals::physicalText(s, raw));
+        SignalField::readRaw(s, item->text(), &raw, &problem);
     } else if (item->column() == DecPhysical) {
-        bool ok = false;
-        double v = item->text().trimmed().toDouble(&ok);
-        if (!ok)
-            v = 0;
         // A signal with a range keeps to it.
-        if (s.Min < s.Max) {
-            if (v > s.Max) {
-                v = s.Max;
-                item->setText(formatGeneral(v));
-            } else if (v < s.Min) {
-                v = s.Min;
-                item->setText(formatGeneral(v));
-            }
-        }
-        raw = physicalToRaw(s, v);
-        t->item(r, DecRaw)->setText(QString::number(raw, 16).toUpper());
+        double v = 0;
+        if (SignalField::readPhysical(s, item->text(), &v, &problem))
+            raw = physicalToRaw(s, v);
     } else {
-        m_fillingDecode = false;
         return;
     }
+    if (!problem.isEmpty()) {
+        // Refused: the cells show the signal's value again, no byte changes.
+        const QTableWidgetItem *title = t->horizontalHeaderItem(item->column());
+        const QString place = HexField::cellRefusal(r, title ? title->text() : QString(), problem);
+        qCWarning(logSend).noquote() << "SIF signal" << s.Name << "value refused:" << place;
+        showDecodedValues();
+        Prompter::warning(this, tr("警告"), tr("信号%1的值未采用：%2").arg(s.Name, place));
+        return;
+    }
+    // The other cell follows; the edited one keeps its text.
+    m_fillingDecode = true;
+    if (item->column() == DecRaw)
+        t->item(r, DecPhysical)->setText(SifSignals::physicalText(s, raw));
+    else
+        t->item(r, DecRaw)->setText(SifSignals::rawText(raw));
     m_fillingDecode = false;
     s.RawValue = raw;
     qCDebug(logSend).noquote() << "SIF signal" << s.Name << "set to" << physicalValue(s, raw) << "raw" << raw;

@@ -13,9 +13,11 @@ QString magic()
 
 QStringList titles()
 {
-    return {QCoreApplication::translate("FormSendSifMsg", "选择"), QCoreApplication::translate("FormSendSifMsg", "数据"),
-            QCoreApplication::translate("FormSendSifMsg", "发送次数"),
-            QCoreApplication::translate("FormSendSifMsg", "备注")};
+    // One title per field, each the page's title of the column it holds; the
+    // fifth field (the row's button) holds nothing.
+    const auto page = [](const char *t) { return QCoreApplication::translate("FormSendSifMsg", t); };
+    return {page("选择"),     page("数据(Hex)"), page("帧周期(ms)"),
+            page("发送次数"), QCoreApplication::translate("SifListFile", "未用"), page("备注")};
 }
 
 QStringList normalizedRow(const QStringList &fields)
@@ -60,9 +62,8 @@ QList<ListFile::FieldRange> fieldRanges(const QStringList &)
     using R = ListFile::FieldRange;
     const QStringList t = titles();
     return {{Data, t.value(Data), R::Bytes, 0, SifRecord::kMaxData},
-            {Period, QCoreApplication::translate("FormSendSifMsg", "帧周期(ms)"), R::Decimal, 0, ListFile::kMaxUInt32,
-             true},
-            {Count, QCoreApplication::translate("FormSendSifMsg", "发送次数"), R::Decimal, 0, 255, true}};
+            {Period, t.value(Period), R::Decimal, 0, ListFile::kMaxUInt32, true},
+            {Count, t.value(Count), R::Decimal, 0, 255, true}};
 }
 
 QString rowProblem(const QStringList &row)

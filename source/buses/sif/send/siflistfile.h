@@ -5,7 +5,8 @@
 // widgets: the send page reads its table rows as lists of fields.
 //
 // The SIF list file (".siflist") is a shared list file (listfile.h): magic
-// line "QUELLAN SIF List File V1.0", the column titles, then one record per
+// line "QUELLAN SIF List File V1.0", one title per field (titles(); readers
+// skip the line, so files with the older four titles read alike), then one record per
 // row with six fields: 0 select ("1"/"0"), 1 data (hexadecimal bytes
 // separated by blanks), 2 frame period in ms, 3 send count (0..255), 4 empty
 // (the row's button), 5 remark. Records of fewer than 4 fields are skipped;

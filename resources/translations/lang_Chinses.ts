@@ -4477,11 +4477,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>以下文件未能转换：
-%1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>从“%1”文件中获取LIN数据...</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4496,6 +4491,50 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>“%1”已转换 %2 帧报文，但文件有问题：%3</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LDF文件不存在：%1</source>
+        <translation>LDF文件不存在：%1</translation>
+    </message>
+    <message>
+        <source>LIN数据文件目录不存在：%1</source>
+        <translation>LIN数据文件目录不存在：%1</translation>
+    </message>
+    <message>
+        <source>解析后文件目录不存在：%1</source>
+        <translation>解析后文件目录不存在：%1</translation>
+    </message>
+    <message>
+        <source>该目录中没有LIN数据文件（*.asc、*.csv、*.ldat）：%1</source>
+        <translation>该目录中没有LIN数据文件（*.asc、*.csv、*.ldat）：%1</translation>
+    </message>
+    <message>
+        <source>“%1” → “%2”：%3帧</source>
+        <translation>“%1” → “%2”：%3帧</translation>
+    </message>
+    <message>
+        <source>（文件有问题：%1）</source>
+        <translation>（文件有问题：%1）</translation>
+    </message>
+    <message>
+        <source>“%1”：%2</source>
+        <translation>“%1”：%2</translation>
+    </message>
+    <message>
+        <source>转换已取消，未开始</source>
+        <translation>转换已取消，未开始</translation>
+    </message>
+    <message>
+        <source>未解析</source>
+        <translation>未解析</translation>
+    </message>
+    <message>
+        <source>已解析%1个文件（共%2个）：</source>
+        <translation>已解析%1个文件（共%2个）：</translation>
+    </message>
+    <message>
+        <source>未解析的文件：</source>
+        <translation>未解析的文件：</translation>
     </message>
 </context>
 <context>

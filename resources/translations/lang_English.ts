@@ -4519,12 +4519,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Conversion cancelled.</translation>
     </message>
     <message>
-        <source>以下文件未能转换：
-%1</source>
-        <translation>These files were not converted:
-%1</translation>
-    </message>
-    <message>
         <source>从“%1”文件中获取LIN数据...</source>
         <translation>Reading LIN data from “%1”...</translation>
     </message>
@@ -4539,6 +4533,50 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>“%1”已转换 %2 帧报文，但文件有问题：%3</source>
         <translation>“%1”: %2 frames converted, but the file has a problem: %3</translation>
+    </message>
+    <message>
+        <source>LDF文件不存在：%1</source>
+        <translation>The LDF file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>LIN数据文件目录不存在：%1</source>
+        <translation>The LIN data folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>解析后文件目录不存在：%1</source>
+        <translation>The output folder does not exist: %1</translation>
+    </message>
+    <message>
+        <source>该目录中没有LIN数据文件（*.asc、*.csv、*.ldat）：%1</source>
+        <translation>The folder holds no LIN data files (*.asc, *.csv, *.ldat): %1</translation>
+    </message>
+    <message>
+        <source>“%1” → “%2”：%3帧</source>
+        <translation>&quot;%1&quot; → &quot;%2&quot;: %3 frames</translation>
+    </message>
+    <message>
+        <source>（文件有问题：%1）</source>
+        <translation>(the file has problems: %1)</translation>
+    </message>
+    <message>
+        <source>“%1”：%2</source>
+        <translation>&quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>转换已取消，未开始</source>
+        <translation>not begun, the run was stopped</translation>
+    </message>
+    <message>
+        <source>未解析</source>
+        <translation>not decoded</translation>
+    </message>
+    <message>
+        <source>已解析%1个文件（共%2个）：</source>
+        <translation>Decoded %1 of %2 files:</translation>
+    </message>
+    <message>
+        <source>未解析的文件：</source>
+        <translation>Not decoded:</translation>
     </message>
 </context>
 <context>

@@ -587,8 +587,14 @@ void BusViewController::markBrokenEntries()
 
 void BusViewController::enableAutoSave(DialogAutoSaveSetting *dialog, AutoSaveRecorder recorder, bool namesTarget)
 {
-    if (!m_autoSave)
-        m_autoSave = new BusViewAutoSave(m_actAutoSave, this, dialog, std::move(recorder), namesTarget, m_w.view);
+    if (m_autoSave)
+        return;
+    // A recording that ends holds every record that came before its end,
+    // one that begins none that came before: what waits for its turn in an
+    // all-channels entry goes first (connected before the recording's own
+    // slot, so it runs first).
+    connect(m_actAutoSave, &QAction::triggered, this, [this] { releaseRecords(); });
+    m_autoSave = new BusViewAutoSave(m_actAutoSave, this, dialog, std::move(recorder), namesTarget, m_w.view);
 }
 
 void BusViewController::setDevices(const QList<DEV_STATE> &devices)
@@ -627,6 +633,7 @@ void BusViewController::endRecordingOfLostDevice()
     // Nothing more can come: the file gets its end now, not when the user
     // unchecks the action at some later time.
     qCWarning(logWindow).noquote() << "Bus view: the device of" << m_showEntry << "was lost, its auto-save ends";
+    releaseRecords();
     m_autoSave->stop(false);
 }
 
@@ -644,6 +651,9 @@ void BusViewController::updateDevice(const DEV_STATE &device)
 void BusViewController::showEntry(const QString &text, const ChannelIdentity &id)
 {
     if (m_ready && id.isChannel() && id.channel >= 0 && id.channel <= 255) {
+        // What waits belongs to the entry shown so far.
+        releaseRecords();
+        m_merge.reset();
         m_showHandle = int(id.handle);
         m_showChannel = quint8(id.channel);
         m_showEntry = text;
@@ -998,6 +1008,10 @@ void BusViewController::setLight(QLabel *label, const char *image)
 
 void BusViewController::refreshTick()
 {
+    // The sources of an all-channels entry have gone quiet: nothing older
+    // than what waits can come any more.
+    if (holdsRecords() && m_sinceMerged.isValid() && m_sinceMerged.elapsed() >= OneTimeBase::MergeBase::kQuietMs)
+        releaseRecords();
     if (m_rangeDirty && m_model && !m_paused)
         m_mapper->setMaximum(qint64(m_model->recordCount()));
     m_rangeDirty = false;
@@ -1201,6 +1215,8 @@ void BusViewController::ActClearData_triggered()
 
 void BusViewController::clearShowData()
 {
+    if (m_merge)
+        m_merge->drop();
     RecordFilePair *pair = currentPair();
     if (pair) {
         const QString fileName = fileNameOf(m_showId, m_showEntry, m_filterOn);
@@ -1322,6 +1338,9 @@ void BusViewController::shutdown()
 {
     if (m_closed)
         return;
+    // The records that wait go into the file (and the recording) first.
+    releaseRecords();
+    m_merge.reset();
     m_closed = true;
     // A recording ends with every queued frame in its file.
     if (m_autoSave)

@@ -13,6 +13,7 @@
 #include "recordtablemodel.h"
 #include "scrollbarmapper.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QList>
@@ -193,6 +194,52 @@ public:
         if (m_showChannel == ALL_CHANNELS && channel != ALL_CHANNELS && !batch.isEmpty())
             OneTimeBase::shift(batch,
                                OneTimeBase::shiftMs(m_currentDev, m_shownBases, OneTimeBase::onCanPort<Msg>(), channel));
+    }
+
+    // The one way a batch of the shown entry goes on its way: on the entry's
+    // time line (toOneTimeBase), in time order, and handed to `sink`
+    // (channel, records) for the record path. A single channel's batch goes
+    // on at once, sorted in place (an exchange reported out of order). The
+    // batches of the channels of an all-channels entry are merged into one
+    // time order (OneTimeBase::Merge) and reach the sink as ALL_CHANNELS,
+    // some now, the rest at a later batch or tick, or before the view shows
+    // another entry or ends. Records loaded into an entry (channel 255) keep
+    // their order and go after what waits.
+    template <class Msg, class Sink>
+    void inTimeOrder(QList<Msg> &batch, quint8 channel, Sink sink)
+    {
+        toOneTimeBase(batch, channel);
+        OneTimeBase::inTimeOrder(batch);
+        if (m_showChannel != ALL_CHANNELS || channel == ALL_CHANNELS) {
+            if (m_merge)
+                m_merge->release(true);
+            sink(channel, batch);
+            return;
+        }
+        auto *merge = dynamic_cast<OneTimeBase::Merge<Msg> *>(m_merge.get());
+        if (!merge) {
+            if (m_merge)
+                m_merge->release(true);
+            m_merge = std::make_unique<OneTimeBase::Merge<Msg>>();
+            merge = static_cast<OneTimeBase::Merge<Msg> *>(m_merge.get());
+        }
+        m_sinceMerged.start();
+        merge->add(batch, [sink](QList<Msg> &merged) mutable { sink(quint8(ALL_CHANNELS), merged); });
+    }
+    // Forgets the records that wait (a form going away in its base's
+    // destructor, whose record path is gone already).
+    void dropRecords()
+    {
+        if (m_merge)
+            m_merge->drop();
+    }
+    // Whether records of an all-channels entry wait for their turn.
+    bool holdsRecords() const { return m_merge && m_merge->holds(); }
+    // Hands on every record that waits (in time order).
+    void releaseRecords()
+    {
+        if (m_merge)
+            m_merge->release(true);
     }
 
     // --- display
@@ -376,6 +423,10 @@ private:
     // shown one (OneTimeBase).
     QHash<QString, OneTimeBase::Bases> m_allBases;
     OneTimeBase::Bases m_shownBases;
+    // The records of the all-channels entry waiting for their turn, and the
+    // time since its last batch.
+    std::unique_ptr<OneTimeBase::MergeBase> m_merge;
+    QElapsedTimer m_sinceMerged;
 };
 
 template <class Container, class Pass, class Count, class Shown>

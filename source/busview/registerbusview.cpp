@@ -19,8 +19,10 @@ RegisterBusView::RegisterBusView(int MarkNum, const Bus &bus, QWidget *parent)
 
 RegisterBusView::~RegisterBusView()
 {
-    if (view)
+    if (view) {
+        view->dropRecords();
         view->shutdown();
+    }
 }
 
 void RegisterBusView::start(const QList<DEV_STATE> &DevStateList, QTreeView *tree)

@@ -61,10 +61,11 @@ protected:
     {
         if (!takes(DevHandle, Index))
             return;
-        QList<Msg> batch = MsgList;
-        view->toOneTimeBase(batch, quint8(Index));
-        emit self()->gotNewData(DevHandle, Index, batch);
-        showBatch(batch);
+        QList<Msg> records = MsgList;
+        view->inTimeOrder(records, quint8(Index), [this, DevHandle](quint8 channel, QList<Msg> &batch) {
+            emit self()->gotNewData(DevHandle, char(channel), batch);
+            showBatch(batch);
+        });
     }
 
     QStringList displayColumnTitles(qint32 dataShowFormat) const override

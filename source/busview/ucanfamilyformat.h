@@ -24,12 +24,15 @@ public:
     bool sameTexts(const UcanFamilyFormat &o) const { return m_setting == o.m_setting; }
 
     // Cells of the columns of `mask`, without the running number; `first`
-    // is the time stamp of record 0 (µs).
+    // is the time stamp of record 0 (µs). The time cell is the record's own
+    // stamp: seconds since the channel's start (an all-channels entry's
+    // records on its one time base), so that one moment shows one time in
+    // every view of it, whatever record a view's file began with.
     virtual QStringList cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 first) const = 0;
     QStringList cells(const UCAN_RAW_MSG &m, quint64 first) const { return cells(m, m_setting.ShowMask, first); }
 
     // The seconds from `first` to `stamp` (µs, 40 bits) as "12.345678".
-    static QString timeText(quint64 stamp, quint64 first);
+    static QString timeText(quint64 stamp, quint64 first = 0);
 
     // TraceRowFormat
     int traceRecordSize() const override { return UcanRecord::kRecordSize; }

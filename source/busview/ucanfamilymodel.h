@@ -4,8 +4,8 @@
 // The trace tables of the UART-CAN family (UART-CAN, EUCAN, NCAN):
 // UcanFamilyRecords reads the view's record file (headerless 136-byte
 // UCAN_RAW_MSG records) by index and formats rows with the bus's formatter
-// F (a UcanFamilyFormat with its kindOf and columnIndex), the time base
-// being record 0's stamp; UcanFamilyTableModel exposes the window of rows
+// F (a UcanFamilyFormat with its kindOf and columnIndex), times counted
+// from the channel's start; UcanFamilyTableModel exposes the window of rows
 // the view sets, coloured after the display settings by the kind of each
 // row (sent, received, error). A colour index outside QColor::colorNames()
 // takes that colour's default. A bus gives its formatter and its sample

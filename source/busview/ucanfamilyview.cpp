@@ -230,14 +230,15 @@ void UcanFamilyView::on_gotNewData(int DevHandle, char Index, QList<UCAN_RAW_MSG
     // from a file into such an entry come as channel 255.
     if (quint8(Index) != ALL_CHANNELS && !m_family.ownChannel(view->currentDevState(), quint8(Index)))
         return;
-    view->toOneTimeBase(MsgList, quint8(Index));
-    emit recordsTaken(DevHandle, Index, MsgList);
-    recordsAccepted(DevHandle, Index, MsgList);
-    const CountRecord count = m_family.count;
-    view->recordBatch(
-        MsgList, [](const UCAN_RAW_MSG &) { return true; },
-        [count](const UCAN_RAW_MSG &m, MSG_NUM &n) { count(m, n); },
-        [this](const QList<UCAN_RAW_MSG> &shown) { recordsShown(shown); });
+    view->inTimeOrder(MsgList, quint8(Index), [this, DevHandle](quint8 channel, QList<UCAN_RAW_MSG> &batch) {
+        emit recordsTaken(DevHandle, char(channel), batch);
+        recordsAccepted(DevHandle, char(channel), batch);
+        const CountRecord count = m_family.count;
+        view->recordBatch(
+            batch, [](const UCAN_RAW_MSG &) { return true; },
+            [count](const UCAN_RAW_MSG &m, MSG_NUM &n) { count(m, n); },
+            [this](const QList<UCAN_RAW_MSG> &shown) { recordsShown(shown); });
+    });
 }
 
 void UcanFamilyView::on_treeView_customContextMenuRequested(QPoint pos)

@@ -345,6 +345,13 @@ Step initCANPortChannel(InitRun &run, int c, uint8_t protocol)
 Step initLINPortChannel(InitRun &run, int c)
 {
     DEV_STATE &d = *run.d;
+    // A start is a new run: its times count from now, as a CAN channel's do.
+    // LIN_EX_Init keeps the time base of a channel that ran LIN before (a
+    // stop makes no LIN call), so the origin is set first and Init keeps it.
+    // A re-initialisation after a reconnect (RetryInitDev) does not come
+    // here: it keeps the run's time line.
+    if (d.LINChBusType[c] == BUS_LIN)
+        LIN_EX_ClearStartTime(d.DevHandle, uint8_t(c));
     const SetUp s = setUpLINPortChannel(d, c, d.LINChBusType[c]);
     if (s.kind != SetUp::Ok)
         return failedStep(run, s, c, false);

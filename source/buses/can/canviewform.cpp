@@ -230,23 +230,24 @@ void CANViewForm::acceptBatch(int DevHandle, char CANIndex, const QList<Msg> &li
 {
     if (!view->accepts(DevHandle, quint8(CANIndex)))
         return;
-    QList<Msg> batch = list;
-    view->toOneTimeBase(batch, quint8(CANIndex));
-    emit gotNewData(DevHandle, quint8(CANIndex), batch);
-    const CAN_FILTER_SETTING &setting = filterSetting;
-    view->recordBatch(
-        batch,
-        [&setting](const Msg &m) {
-            if constexpr (std::is_same<Msg, CAN_MSG>::value)
-                return CANSoftFilter::filterCANMsg(setting, m);
-            else
-                return CANSoftFilter::filterCANFDMsg(setting, m);
-        },
-        [](const Msg &m, MSG_NUM &n) { countCANRecord(m, n); },
-        [this](const QList<Msg> &shown) {
-            if (UserModel *m = model())
-                processThread->appendMsgList(m->formatterSnapshot(), shown);
-        });
+    QList<Msg> records = list;
+    view->inTimeOrder(records, quint8(CANIndex), [this, DevHandle](quint8 channel, QList<Msg> &batch) {
+        emit gotNewData(DevHandle, channel, batch);
+        const CAN_FILTER_SETTING &setting = filterSetting;
+        view->recordBatch(
+            batch,
+            [&setting](const Msg &m) {
+                if constexpr (std::is_same<Msg, CAN_MSG>::value)
+                    return CANSoftFilter::filterCANMsg(setting, m);
+                else
+                    return CANSoftFilter::filterCANFDMsg(setting, m);
+            },
+            [](const Msg &m, MSG_NUM &n) { countCANRecord(m, n); },
+            [this](const QList<Msg> &shown) {
+                if (UserModel *m = model())
+                    processThread->appendMsgList(m->formatterSnapshot(), shown);
+            });
+    });
 }
 
 void CANViewForm::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)

@@ -79,15 +79,25 @@ void ThreadCANAutoBaud::run()
     emit candidatesReady(candidates.size());
 
     CanBaudDetector detector(m_dev, m_mode, m_channelIndex, [this](int ms) { return waitMs(ms); });
+    detector.setStop([this] { return !m_run.load(); });
     if (!candidates.isEmpty() && !detector.openDevice()) {
         emit detectFinished(OpenFailed, 0, channel);
         return;
     }
+    // Whatever ends the run after a candidate was tried, the channel is set
+    // back as it was before the detection.
+    bool probed = false;
+    const auto finish = [&](End end, int code) {
+        if (probed)
+            detector.restoreChannel();
+        emit detectFinished(end, code, channel);
+    };
     for (int i = 0; i < candidates.size(); ++i) {
         if (!m_run.load()) {
-            emit detectFinished(Stopped, 0, channel);
+            finish(Stopped, 0);
             return;
         }
+        probed = true;
         CanBaudDetector::Settings s;
         s.sjwLimit = m_sjw.load();
         s.tdc = m_tdc.load();
@@ -102,15 +112,15 @@ void ThreadCANAutoBaud::run()
             emit candidateTried(i, c, s.sjwLimit, false);
             break;
         case CanBaudDetector::Cancelled:
-            emit detectFinished(Stopped, 0, channel);
+            finish(Stopped, 0);
             return;
         case CanBaudDetector::InitFailed:
-            emit detectFinished(InitFailed, code, channel);
+            finish(InitFailed, code);
             return;
         case CanBaudDetector::ProbeError:
-            emit detectFinished(ProbeError, code, channel);
+            finish(ProbeError, code);
             return;
         }
     }
-    emit detectFinished(Completed, 0, channel);
+    finish(Completed, 0);
 }

@@ -96,7 +96,7 @@ QStringList EucanFormatter::cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 f
             else
                 out << (f.hasDataAck ? EucanCodec::ackText(f.dataAck) : QStringLiteral("NACK"));
             break;
-        case BitTime: out << timeText(UcanRecord::stampUs(m), first); break;
+        case BitTime: out << timeText(UcanRecord::stampUs(m)); break;
         case BitChannel: out << QStringLiteral("EUCAN%1").arg(UcanRecord::channelOf(m) + 1); break;
         case BitEvent:
             switch (f.event) {

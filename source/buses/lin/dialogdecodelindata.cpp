@@ -52,7 +52,6 @@ void DialogDecodeLINData::setupUi()
     const auto line = [this](const char *name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
-        e->setReadOnly(true);
         return e;
     };
     const auto button = [this](const char *name, const QString &text) {
@@ -163,6 +162,9 @@ void DialogDecodeLINData::setRunning(bool running)
 {
     for (QPushButton *b : {pushButtonOpenLDFFile, pushButtonSelLINDataDir, pushButtonSelDecodeLINDataDir})
         b->setEnabled(!running);
+    // The run decodes what the fields said at its start.
+    for (QLineEdit *e : {lineEditLDFFile, lineEditLINDataFileDir, lineEditDecodeDataDir})
+        e->setReadOnly(running);
     pushButtonStart->setText(running ? tr("取消") : tr("开始转换"));
     pushButtonStart->setEnabled(true);
 }
@@ -197,9 +199,42 @@ void DialogDecodeLINData::on_pushButtonStart_clicked()
         Prompter::warning(this, tr("警告"), tr("请选择LIN数据文件目录！"));
         return;
     }
-    const QString inDir = lineEditLINDataFileDir->text();
-    const QString outDir = lineEditDecodeDataDir->text();
+    // What the fields say now, whether chosen or typed.
+    const QString ldfPath = lineEditLDFFile->text().trimmed();
+    if (ldfPath != LoadedLDFPath) {
+        if (!QFileInfo(ldfPath).isFile()) {
+            qCWarning(logData) << "LIN batch decode: no LDF file" << ldfPath;
+            Prompter::warning(this, tr("警告"), tr("LDF文件不存在：%1").arg(QDir::toNativeSeparators(ldfPath)));
+            return;
+        }
+        if (!loadLDF(ldfPath))
+            return;
+    }
+    const QString inDir = QDir::cleanPath(lineEditLINDataFileDir->text().trimmed());
+    const QString outDir = QDir::cleanPath(lineEditDecodeDataDir->text().trimmed());
+    if (!QFileInfo(inDir).isDir()) {
+        qCWarning(logData) << "LIN batch decode: no data folder" << inDir;
+        Prompter::warning(this, tr("警告"), tr("LIN数据文件目录不存在：%1").arg(QDir::toNativeSeparators(inDir)));
+        return;
+    }
+    if (!QFileInfo(outDir).isDir()) {
+        qCWarning(logData) << "LIN batch decode: no output folder" << outDir;
+        Prompter::warning(this, tr("警告"), tr("解析后文件目录不存在：%1").arg(QDir::toNativeSeparators(outDir)));
+        return;
+    }
+    // The files the folder holds now: one deleted since the folder was
+    // chosen is no part of the run, one added since is.
+    LINDataFiles = LDFBatchDecode::dataFiles(inDir);
+    if (LINDataFiles.isEmpty()) {
+        qCWarning(logData) << "LIN batch decode: no data files in" << inDir;
+        Prompter::warning(this, tr("警告"),
+                          tr("该目录中没有LIN数据文件（*.asc、*.csv、*.ldat）：%1").arg(QDir::toNativeSeparators(inDir)));
+        return;
+    }
     m_outputs = LDFBatchDecode::outputNames(LINDataFiles, inDir, outDir);
+    m_results = QList<Result>();
+    for (int i = 0; i < LINDataFiles.size(); ++i)
+        m_results << Result();
     QList<ThreadDecodeLINData::Job> jobs;
     for (int i = 0; i < LINDataFiles.size(); ++i)
         jobs << ThreadDecodeLINData::Job{inDir + QLatin1Char('/') + LINDataFiles.at(i),
@@ -223,6 +258,8 @@ void DialogDecodeLINData::onFileStarted(int index)
 
 void DialogDecodeLINData::onFileFinished(int index, qint64 records, bool ok, const QString &error)
 {
+    if (index >= 0 && index < m_results.size())
+        m_results[index] = Result{true, ok, records, error};
     if (!ok)
         log(tr("“%1”未能转换：%2").arg(shownName(LINDataFiles.value(index)), error));
     else if (!error.isEmpty())
@@ -234,26 +271,52 @@ void DialogDecodeLINData::onFinished()
     if (!m_thread)
         return;
     const bool stopped = m_thread->stopRequested();
-    const QStringList failures = m_thread->failures();
     m_thread->deleteLater();
     m_thread = nullptr;
     setRunning(false);
+    if (stopped)
+        log(tr("转换已取消。"));
     if (m_closeWhenDone) {
         m_closeWhenDone = false;
         close();
         return;
     }
-    if (stopped) {
-        log(tr("转换已取消。"));
-        return;
+    reportRun(stopped);
+}
+
+void DialogDecodeLINData::reportRun(bool stopped)
+{
+    QStringList decoded;
+    QStringList notDecoded;
+    for (int i = 0; i < m_results.size(); ++i) {
+        const Result &r = m_results.at(i);
+        const QString name = shownName(LINDataFiles.value(i));
+        if (r.finished && r.ok) {
+            QString line = tr("“%1” → “%2”：%3帧").arg(name, shownName(m_outputs.value(i))).arg(r.records);
+            if (!r.error.isEmpty())
+                line += QLatin1Char(' ') + tr("（文件有问题：%1）").arg(r.error);
+            decoded << line;
+        } else if (r.finished) {
+            notDecoded << tr("“%1”：%2").arg(name, r.error);
+        } else {
+            notDecoded << tr("“%1”：%2").arg(name, stopped ? tr("转换已取消，未开始") : tr("未解析"));
+        }
     }
-    progressBar->setValue(progressBar->maximum());
-    if (!failures.isEmpty()) {
-        QStringList names;
-        for (const QString &f : failures)
-            names << QFileInfo(f).fileName();
-        Prompter::warning(this, tr("警告"), tr("以下文件未能转换：\n%1").arg(names.join(QLatin1Char('\n'))));
-        return;
+    const int total = m_results.size();
+    QStringList text;
+    if (notDecoded.isEmpty())
+        text << tr("数据文件解析完毕！");
+    text << tr("已解析%1个文件（共%2个）：").arg(decoded.size()).arg(total);
+    text << decoded;
+    if (!notDecoded.isEmpty()) {
+        text << tr("未解析的文件：");
+        text << notDecoded;
     }
-    Prompter::information(this, tr("消息"), tr("数据文件解析完毕！"));
+    qCDebug(logData).noquote() << "LIN batch decode ended:" << decoded.size() << "of" << total << "decoded";
+    if (notDecoded.isEmpty()) {
+        progressBar->setValue(progressBar->maximum());
+        Prompter::information(this, tr("消息"), text.join(QLatin1Char('\n')));
+    } else {
+        Prompter::warning(this, tr("警告"), text.join(QLatin1Char('\n')));
+    }
 }

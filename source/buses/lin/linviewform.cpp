@@ -284,18 +284,19 @@ void LINViewForm::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> 
 {
     if (!view->accepts(DevHandle, quint8(LINIndex)))
         return;
-    view->toOneTimeBase(MsgList, quint8(LINIndex));
-    emit gotNewData(DevHandle, quint8(LINIndex), MsgList);
-    const LIN_FILTER_SETTING &filter = filterSettingData;
-    const quint8 masters = masterChannels(view->devices(), DevHandle);
-    const bool showErrors = displaySettingData.ShowErrFrame;
-    view->recordBatch(
-        MsgList, [&filter](const LIN_EX_MSG &m) { return LINSoftFilter::filterLINMsg(filter, m); },
-        [masters, showErrors](const LIN_EX_MSG &m, MSG_NUM &n) { LinRecord::count(m, n, masters, showErrors); },
-        [this](const QList<LIN_EX_MSG> &shown) {
-            if (LINUserModel *m = model())
-                processThread->addShowMsg(m->formatterSnapshot(), shown);
-        });
+    view->inTimeOrder(MsgList, quint8(LINIndex), [this, DevHandle](quint8 channel, QList<LIN_EX_MSG> &batch) {
+        emit gotNewData(DevHandle, channel, batch);
+        const LIN_FILTER_SETTING &filter = filterSettingData;
+        const quint8 masters = masterChannels(view->devices(), DevHandle);
+        const bool showErrors = displaySettingData.ShowErrFrame;
+        view->recordBatch(
+            batch, [&filter](const LIN_EX_MSG &m) { return LINSoftFilter::filterLINMsg(filter, m); },
+            [masters, showErrors](const LIN_EX_MSG &m, MSG_NUM &n) { LinRecord::count(m, n, masters, showErrors); },
+            [this](const QList<LIN_EX_MSG> &shown) {
+                if (LINUserModel *m = model())
+                    processThread->addShowMsg(m->formatterSnapshot(), shown);
+            });
+    });
 }
 
 void LINViewForm::setViewFont(QFont font)

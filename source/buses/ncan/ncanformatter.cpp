@@ -109,7 +109,7 @@ QStringList NcanFormatter::messageCells(const NCAN_MSG &m, int channel, quint32 
         case BitAck:
             out << (!m.ReadFlag && (m.MsgFlags & 0x04) ? QString::asprintf("%02X", m.AckData) : QString());
             break;
-        case BitTime: out << timeText(NcanRecord::stampUs(m), first); break;
+        case BitTime: out << timeText(NcanRecord::stampUs(m)); break;
         case BitChannel: out << QStringLiteral("NCAN%1").arg(channel + 1); break;
         case BitEvent: out << eventText(m); break;
         }

@@ -284,14 +284,16 @@ void FormSentView::on_gotNewData(int DevHandle, char SentIndex, QList<SENT_MSG> 
 {
     if (!view->accepts(DevHandle, quint8(SentIndex)))
         return;
-    view->toOneTimeBase(MsgList, quint8(SentIndex));
-    emit gotNewData(DevHandle, quint8(SentIndex), MsgList);
-    const SENT_FILTER_SETTING &filter = m_filter;
-    view->recordBatch(
-        MsgList, [&filter](const SENT_MSG &m) { return SentFilter::passes(filter, m); },
-        [](const SENT_MSG &m, MSG_NUM &n) { SentFilter::count(m, n); },
-        [this](const QList<SENT_MSG> &shown) { m_slowTable->addMsgs(shown); });
-    // The curves go on while the table is paused.
+    view->inTimeOrder(MsgList, quint8(SentIndex), [this, DevHandle](quint8 channel, QList<SENT_MSG> &batch) {
+        emit gotNewData(DevHandle, channel, batch);
+        const SENT_FILTER_SETTING &filter = m_filter;
+        view->recordBatch(
+            batch, [&filter](const SENT_MSG &m) { return SentFilter::passes(filter, m); },
+            [](const SENT_MSG &m, MSG_NUM &n) { SentFilter::count(m, n); },
+            [this](const QList<SENT_MSG> &shown) { m_slowTable->addMsgs(shown); });
+    });
+    // The curves go on while the table is paused, with the channel's batch
+    // (on the entry's time line).
     if (m_waveOn && m_wavePanel)
         m_wavePanel->on_gotNewData(DevHandle, SentIndex, MsgList);
 }

@@ -258,8 +258,12 @@ void FormSifView::on_gotNewData(int DevHandle, char SentIndex, QList<SIF_MSG> Ms
 {
     if (!view->accepts(DevHandle, quint8(SentIndex)))
         return;
-    view->toOneTimeBase(MsgList, quint8(SentIndex));
-    emit gotNewData(DevHandle, SentIndex, MsgList);
+    view->inTimeOrder(MsgList, quint8(SentIndex), [this, DevHandle](quint8 channel, QList<SIF_MSG> &batch) {
+        emit gotNewData(DevHandle, char(channel), batch);
+        view->recordBatch(
+            batch, [](const SIF_MSG &) { return true; },
+            [](const SIF_MSG &m, MSG_NUM &n) { SifRecord::count(m, n); }, [](const QList<SIF_MSG> &) {});
+    });
     if (m_decodeOn && !view->isPaused() && m_panel->decoder() && !MsgList.isEmpty()) {
         // The newest frame of a channel whose decode file the panel shows.
         const DEV_STATE &dev = view->currentDevState();
@@ -271,9 +275,6 @@ void FormSifView::on_gotNewData(int DevHandle, char SentIndex, QList<SIF_MSG> Ms
             }
         }
     }
-    view->recordBatch(
-        MsgList, [](const SIF_MSG &) { return true; }, [](const SIF_MSG &m, MSG_NUM &n) { SifRecord::count(m, n); },
-        [](const QList<SIF_MSG> &) {});
 }
 
 void FormSifView::setViewFont(QFont font)

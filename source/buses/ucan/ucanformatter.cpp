@@ -85,7 +85,7 @@ QStringList UcanFormatter::cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 fi
         case BitBreak: out << QString::number(m.BreakBits); break;
         case BitLength: out << QString::number(UcanRecord::dataLength(m)); break;
         case BitData: out << dataText(m); break;
-        case BitTime: out << timeText(UcanRecord::stampUs(m), first); break;
+        case BitTime: out << timeText(UcanRecord::stampUs(m)); break;
         case BitDirection: out << (UcanRecord::isSent(m) ? tr("发送") : tr("接收")); break;
         case BitChannel: out << QStringLiteral("UCAN%1").arg(UcanRecord::channelOf(m) + 1); break;
         case BitEvent: out << QString(); break;

@@ -11,6 +11,8 @@
 #include "busviewcontroller.h"
 #include "csvtext.h"
 #include "dockwalk.h"
+#include "formsendkwpmsg.h"
+#include "formsendkwpmsgtable.h"
 #include "hubregistry.h"
 #include "hubwindows.h"
 #include "mainwindow.h"
@@ -31,6 +33,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QPushButton>
 #include <QtTest>
 
 #include <cstring>
@@ -152,6 +156,7 @@ private slots:
 
     void cleanup()
     {
+        podsim::setNodesEnabled(true);
         BusViewController::setDialogHook(nullptr);
         session.reset();
         w = nullptr;
@@ -273,8 +278,12 @@ private slots:
         QVERIFY(controller->autoSaveAction()->isChecked());
 
         // A moment a second after the second channel's start on both
-        // channels, one after the other.
+        // channels, one after the other. The peers fall silent first, and
+        // what they sent is in: the view lists its rows in time order, so
+        // the moment's two rows are the last ones.
+        podsim::setNodesEnabled(false);
         QTRY_VERIFY(podsim::nowUs() / 1000 >= startB + 1000);
+        QTRY_VERIFY(!controller->holdsRecords());
         const qulonglong at = model->recordCount();
         const qint64 moment = podsim::nowUs() / 1000;
         switch (bus) {
@@ -288,7 +297,9 @@ private slots:
         case BUS_LUMIBUS: sendSameMoment<LUMIBUS_MSG>(w, dev, true, first, first + 1, moment); break;
         default: sendSameMoment<UCAN_RAW_MSG>(w, dev, true, first, first + 1, moment); break;
         }
-        QVERIFY2(model->recordCount() >= at + 3, qPrintable(QString::number(model->recordCount() - at)));
+        // An all-channels entry hands records on in time order, once no
+        // channel can still deliver an earlier one.
+        QTRY_VERIFY2(model->recordCount() >= at + 3, qPrintable(QString::number(model->recordCount() - at)));
 
         // In the view: both rows at the same time.
         int timeColumn = -1;
@@ -315,6 +326,192 @@ private slots:
         const int rowA = int(at - saveFrom) + 1;
         QCOMPARE(rows.at(rowA + 1).value(csvTime), rows.at(rowA).value(csvTime));
         QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
+    }
+
+    // CAN1 and CAN2 on one bus hear every frame of a foreign node at the
+    // same moment; the receive thread hands their batches on one channel
+    // after the other. The CAN-ALL view, and its record file, list the rows
+    // in time order, and a frame shows one time on both channels.
+    void allViewListsRowsInTimeOrder()
+    {
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        QVERIFY(DockWalk::waitForDevice(w->deviceManager(), kMulti));
+        start(Port::CAN, 0, BUS_CAN, {});
+        if (QTest::currentTestFailed())
+            return;
+        start(Port::CAN, 1, BUS_CAN, {});
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!w->views(Hub::ViewKind::CAN).isEmpty());
+        QPointer<QWidget> form = w->views(Hub::ViewKind::CAN).first();
+        auto *controller = form->findChild<BusViewController *>();
+        auto *entries = form->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QVERIFY(controller && entries);
+        int all = -1;
+        QVERIFY2(QTest::qWaitFor([&] {
+            for (int i = 0; i < entries->count(); ++i)
+                if (entries->itemText(i).contains(QLatin1String("[55020301]")) && entries->itemText(i).contains(QLatin1String("-ALL]")))
+                    all = i;
+            return all >= 0;
+        }, 5000), "no all-channels entry");
+        entries->setCurrentIndex(all);
+        QTRY_VERIFY(controller->model() && controller->currentEntry() == entries->itemText(all));
+        RecordTableModel *model = controller->model();
+        const qulonglong from = model->recordCount();
+
+        // Forty frames 3 ms apart, across several receive passes.
+        const int kFrames = 40;
+        for (int i = 0; i < kFrames; ++i) {
+            CANFD_MSG m;
+            std::memset(&m, 0, sizeof m);
+            m.ID = 0x300 + quint32(i);
+            m.DLC = 1;
+            m.Data[0] = quint8(i);
+            QCOMPARE(podsim::transmitOnBus(kMulti, 0, m), 1);
+            const qint64 at = podsim::nowUs();
+            QVERIFY(QTest::qWaitFor([&] { return podsim::nowUs() >= at + 3000; }, 5000));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(model->recordCount() >= from + 2 * kFrames, 10000);
+
+        int timeColumn = -1;
+        int idColumn = -1;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            if (title == QLatin1String("Timestamp"))
+                timeColumn = c;
+            else if (title.contains(QLatin1String("ID")))
+                idColumn = c;
+        }
+        QVERIFY(timeColumn >= 0 && idColumn >= 0);
+        // In time order, and each frame (by its identifier) at one time on
+        // both channels.
+        QHash<QString, QStringList> timesOf;
+        double last = -1;
+        for (qulonglong r = from; r < model->recordCount(); ++r) {
+            const QString time = model->recordText(r, timeColumn);
+            const double t = time.toDouble();
+            QVERIFY2(t >= last, qPrintable(QStringLiteral("row %1 at %2 after %3").arg(r).arg(time).arg(last)));
+            last = t;
+            timesOf[model->recordText(r, idColumn)] << time;
+        }
+        int pairs = 0;
+        for (const QStringList &times : qAsConst(timesOf)) {
+            if (times.size() != 2)
+                continue;
+            ++pairs;
+            QCOMPARE(times.at(1), times.at(0));
+        }
+        QVERIFY2(pairs >= kFrames - 2, qPrintable(QString::number(pairs)));
+    }
+
+    // A K-line list with a fast init sent from the KWP send window: the
+    // adapter reports the wake-up's StartCommunication after the request it
+    // answers, yet the KWP view lists every row of the exchange in time order.
+    void kwpViewListsAnExchangeInTimeOrder()
+    {
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        QVERIFY(DockWalk::waitForDevice(w->deviceManager(), kMulti));
+        start(Port::LIN, 2, BUS_KWP, {});
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!w->views(Hub::ViewKind::KWP).isEmpty());
+        QPointer<QWidget> form = w->views(Hub::ViewKind::KWP).first();
+        auto *controller = form->findChild<BusViewController *>();
+        QVERIFY(controller);
+        QTRY_VERIFY(controller->model());
+        RecordTableModel *model = controller->model();
+        const qulonglong from = model->recordCount();
+
+        w->SendKWPDataNormal_triggered();
+        auto *window = qobject_cast<FormSendKWPMsgTable *>(w->heldWindow(Hub::Tool::SendKWPDataNormal));
+        QVERIFY(window);
+        window->show();
+        FormSendKWPMsg *page = window->pages().first();
+        QTRY_VERIFY(page->devChannelBox()->currentText().endsWith(QStringLiteral("[KWP3]")));
+        QVERIFY(page->openListFile(QStringLiteral(FERRO_EXAMPLES "/kwp-demo.kwplist")));
+        page->sendTimesBox()->setValue(1);
+        page->listSendButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->workRuns(), 15000);
+        QVERIFY(podsim::callCount("KWP_FastInit") >= 1);
+        QTRY_VERIFY(model->recordCount() >= from + 5);
+
+        int timeColumn = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String("Timestamp"))
+                timeColumn = c;
+        QVERIFY(timeColumn >= 0);
+        double last = -1;
+        for (qulonglong r = from; r < model->recordCount(); ++r) {
+            const QString time = model->recordText(r, timeColumn);
+            QVERIFY2(time.toDouble() >= last, qPrintable(QStringLiteral("row %1 at %2 after %3").arg(r).arg(time).arg(last)));
+            last = time.toDouble();
+        }
+        window->close();
+    }
+
+    // A stop and a new start of a LIN channel through the dock: the rows of
+    // the new run count from its start, as a CAN channel's do.
+    void linTimesRestartWithTheRun()
+    {
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        QVERIFY(DockWalk::waitForDevice(w->deviceManager(), kMulti));
+        const auto slave = [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Slave")); };
+        start(Port::LIN, 0, BUS_LIN, slave);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!w->views(Hub::ViewKind::LIN).isEmpty());
+        QPointer<QWidget> form = w->views(Hub::ViewKind::LIN).first();
+        auto *controller = form->findChild<BusViewController *>();
+        QVERIFY(controller);
+        QTRY_VERIFY(controller->model());
+        const auto lastTime = [&]() -> double {
+            RecordTableModel *m = controller->model();
+            if (!m || m->recordCount() == 0)
+                return -1;
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->headerData(c, Qt::Horizontal).toString() == QLatin1String("Timestamp"))
+                    return m->recordText(m->recordCount() - 1, c).toDouble();
+            return -1;
+        };
+        const auto frameNow = [&] {
+            LIN_EX_MSG m;
+            std::memset(&m, 0, sizeof m);
+            m.MsgType = 4;
+            m.PID = 0x21;
+            m.DataLen = 1;
+            QCOMPARE(podsim::injectLin(kMulti, 0, &m, 1), 1);
+        };
+        // Two seconds of the first run.
+        const qint64 firstStart = podsim::nowUs();
+        QVERIFY(QTest::qWaitFor([&] { return podsim::nowUs() >= firstStart + 2000000; }, 10000));
+        frameNow();
+        QTRY_VERIFY(lastTime() >= 1.9);
+
+        // The dock's stop, a while, the dock's start.
+        auto *tree = w->deviceManager()->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+        QTreeWidgetItem *row = DockWalk::channelRow(w->deviceManager(), kMulti, Port::LIN, 0);
+        QVERIFY(tree && row);
+        auto *stop = qobject_cast<QPushButton *>(tree->itemWidget(row, 2));
+        QVERIFY(stop && stop->isEnabled());
+        stop->click();
+        QTRY_VERIFY(!DockWalk::channelRow(w->deviceManager(), kMulti, Port::LIN, 0)
+                    || !qobject_cast<QPushButton *>(tree->itemWidget(DockWalk::channelRow(w->deviceManager(), kMulti, Port::LIN, 0), 2))->isEnabled());
+        const qint64 stopped = podsim::nowUs();
+        QVERIFY(QTest::qWaitFor([&] { return podsim::nowUs() >= stopped + 1000000; }, 10000));
+        start(Port::LIN, 0, BUS_LIN, slave);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(controller->model());
+        const qint64 restarted = podsim::nowUs();
+        frameNow();
+        // The new run's frame is stamped from the new start: well under the
+        // three seconds since the first.
+        QTRY_VERIFY(lastTime() >= 0 && lastTime() < 1.0);
+        const double elapsed = double(podsim::nowUs() - restarted) / 1e6;
+        QVERIFY2(lastTime() <= elapsed + 0.5, qPrintable(QStringLiteral("%1 > %2").arg(lastTime()).arg(elapsed)));
     }
 };
 

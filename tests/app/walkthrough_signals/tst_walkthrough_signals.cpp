@@ -70,6 +70,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -624,7 +625,14 @@ private slots:
         w->DecodeLINDataFileAct_triggered();
         QVERIFY(opened);
         QVERIFY(finished);
-        QCOMPARE(prompter->texts(), QStringList{QStringLiteral("All data files have been decoded!")});
+        // The end names every file: what it was decoded into, how many frames.
+        QCOMPARE(prompter->texts().size(), 1);
+        const QRegularExpression told(QStringLiteral("^All data files have been decoded!\nDecoded 2 of 2 files:\n"
+                                                     "\"demo.asc\" → \"demo.csv\": (\\d+) frames\n"
+                                                     "\"demo.ldat\" → \"demo_2.csv\": (\\d+) frames$"));
+        const QRegularExpressionMatch match = told.match(prompter->texts().first());
+        QVERIFY2(match.hasMatch(), qPrintable(prompter->texts().first()));
+        QCOMPARE(match.captured(2), match.captured(1)); // one recording in two formats
         QStringList tables = QDir(out).entryList({QStringLiteral("*.csv")}, QDir::Files);
         QCOMPARE(tables.size(), 2);
         for (const QString &name : tables) {

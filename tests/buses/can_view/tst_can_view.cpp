@@ -230,7 +230,7 @@ private slots:
         box->setCurrentIndex(2); // all channels
         feed(view, batch<CAN_MSG>(3), 0);
         feed(view, batch<CAN_MSG>(3), 1);
-        QCOMPARE(view.model()->getMsgNum(), 6ull);
+        QTRY_COMPARE(view.model()->getMsgNum(), 6ull); // in time order, once no channel can deliver an earlier one
         box->setCurrentIndex(0);
         QCOMPARE(view.model()->getMsgNum(), 4ull);
     }

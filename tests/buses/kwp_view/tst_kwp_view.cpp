@@ -116,7 +116,7 @@ private slots:
         box->setCurrentIndex(2);
         view.on_gotNewData(kHandle, 0, traffic(3, 0));
         view.on_gotNewData(kHandle, 1, traffic(4, 1));
-        QCOMPARE(view.model()->getMsgNum(), qint64(7));
+        QTRY_COMPARE(view.model()->getMsgNum(), qint64(7));
     }
 
     // Every row painted as an error (checksum, no answer, data format, send

@@ -155,6 +155,7 @@ private slots:
     // Batch
     void batchDialog();
     void batchCancelAndCloseWhileRunning();
+    void batchTypedPathsStopAndDeletedFile();
 };
 
 void TestLinLdf::initTestCase()
@@ -755,7 +756,9 @@ void TestLinLdf::batchDialog()
     QVERIFY(dialog.isRunning());
     QVERIFY(!child<QPushButton>(&dialog, "pushButtonSelLINDataDir")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), 20000);
-    QCOMPARE(prompter.texts(), QStringList{"数据文件解析完毕！"});
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY2(prompter.texts().first().startsWith("数据文件解析完毕！\n已解析2个文件（共2个）：\n“trace.asc” → “trace.csv”："),
+             qPrintable(prompter.texts().first()));
     QVERIFY(child<QPushButton>(&dialog, "pushButtonSelLINDataDir")->isEnabled());
     // The log names each file as it is called, quoted like the program's
     // other messages.
@@ -829,7 +832,8 @@ void TestLinLdf::batchCancelAndCloseWhileRunning()
             QTRY_VERIFY_WITH_TIMEOUT(!dialog->isRunning(), 20000);
             QVERIFY(dialog->isVisible());
             QCOMPARE(start->text(), QString("开始转换"));
-            QVERIFY(prompter.texts().isEmpty());
+            // The end names what became of the file.
+            QCOMPARE(prompter.texts(), QStringList{"已解析0个文件（共1个）：\n未解析的文件：\n“big.ldat”：已取消"});
         } else {
             if (round == 1)
                 QVERIFY(!dialog->close()); // refused while the worker stops
@@ -847,6 +851,115 @@ void TestLinLdf::batchCancelAndCloseWhileRunning()
         QCOMPARE(old.readAll(), QByteArray("older file"));
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"big.csv"});
     }
+}
+
+namespace {
+
+void writeAsc(const QString &path)
+{
+    QFile asc(path);
+    QVERIFY(asc.open(QIODevice::WriteOnly));
+    asc.write("date Tue Jan 2 03:04:05 2024\nbase hex timestamps absolute\n"
+              "   1.250000 L1 10 Tx 2 21 50 checksum = 8D\n   1.270000 L1 21 Rx 4 D0 07 28 00 checksum = 00\n");
+}
+
+void writeRaw(const QString &path, int frames)
+{
+    QFile raw(path);
+    QVERIFY(raw.open(QIODevice::WriteOnly));
+    QByteArray head("KQV0503_LIN_DATA\r\n");
+    head.resize(256);
+    raw.write(head);
+    const LIN_EX_MSG m = frame(0x20, QByteArray::fromHex("4001"), 0, 1500);
+    QByteArray block;
+    for (int i = 0; i < qMin(frames, 20000); ++i)
+        block.append(reinterpret_cast<const char *>(&m), sizeof m);
+    for (int done = 0; done < frames; done += 20000)
+        raw.write(block);
+}
+
+void typeInto(QWidget *dialog, const char *name, const QString &text)
+{
+    auto *line = dialog->findChild<QLineEdit *>(QLatin1String(name));
+    QVERIFY2(line, name);
+    line->clear();
+    QTest::keyClicks(line, text);
+    QCOMPARE(line->text(), text);
+}
+
+} // namespace
+
+// Paths typed into the fields are decoded as chosen ones; the end message
+// names every file of the run: decoded (into which file, how many frames),
+// or not and why. The files of the folder are those it holds at the start:
+// one deleted after the folder was chosen is no part of the run.
+void TestLinLdf::batchTypedPathsStopAndDeletedFile()
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data");
+    const QString out = dir.filePath("out");
+    QDir().mkpath(data);
+    QDir().mkpath(out);
+    writeAsc(data + "/a.asc");
+    writeAsc(data + "/c.asc");
+    ScriptedPrompter prompter;
+    ScriptedFileDialog dialogs;
+    {
+        DialogDecodeLINData dialog;
+        dialog.show();
+        typeInto(&dialog, "lineEditLDFFile", QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
+        typeInto(&dialog, "lineEditLINDataFileDir", data);
+        typeInto(&dialog, "lineEditDecodeDataDir", out);
+        QVERIFY(prompter.texts().isEmpty());
+        child<QPushButton>(&dialog, "pushButtonStart")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), 20000);
+        QCOMPARE(QDir(out).entryList(QDir::Files), (QStringList{"a.csv", "c.csv"}));
+        QCOMPARE(prompter.prompts().size(), 1);
+        QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Information);
+        QCOMPARE(prompter.texts().first(), QString("数据文件解析完毕！\n已解析2个文件（共2个）：\n"
+                                                  "“a.asc” → “a.csv”：2帧\n“c.asc” → “c.csv”：2帧"));
+
+        // A folder typed that does not exist is named, and nothing runs.
+        prompter.clear();
+        typeInto(&dialog, "lineEditLINDataFileDir", dir.filePath("nowhere"));
+        child<QPushButton>(&dialog, "pushButtonStart")->click();
+        QVERIFY(!dialog.isRunning());
+        QCOMPARE(prompter.texts(), QStringList{"LIN数据文件目录不存在：" + QDir::toNativeSeparators(dir.filePath("nowhere"))});
+    }
+
+    // Four files, the second a long one; a fifth chosen with the folder and
+    // deleted before the start.
+    const QString data2 = dir.filePath("data2");
+    const QString out2 = dir.filePath("out2");
+    QDir().mkpath(data2);
+    QDir().mkpath(out2);
+    writeRaw(data2 + "/a.ldat", 3);
+    writeRaw(data2 + "/b.ldat", 1000000);
+    writeAsc(data2 + "/c.asc");
+    writeAsc(data2 + "/d.asc");
+    writeAsc(data2 + "/e.asc");
+    prompter.clear();
+    DialogDecodeLINData dialog;
+    dialog.show();
+    dialogs.acceptNext({QStringLiteral(FERRO_EXAMPLES "/demo.ldf")});
+    child<QPushButton>(&dialog, "pushButtonOpenLDFFile")->click();
+    dialogs.acceptNext({data2});
+    child<QPushButton>(&dialog, "pushButtonSelLINDataDir")->click();
+    dialogs.acceptNext({out2});
+    child<QPushButton>(&dialog, "pushButtonSelDecodeLINDataDir")->click();
+    QVERIFY(QFile::remove(data2 + "/e.asc"));
+    QPushButton *start = child<QPushButton>(&dialog, "pushButtonStart");
+    start->click();
+    QVERIFY(dialog.isRunning());
+    // Stopped while the second file is decoded.
+    QTRY_VERIFY_WITH_TIMEOUT(child<BatchedLogView>(&dialog, "textBrowser")->logText().contains("“b.csv”"), 20000);
+    start->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isRunning(), 20000);
+    QCOMPARE(QDir(out2).entryList(QDir::Files), QStringList{"a.csv"});
+    QCOMPARE(prompter.prompts().size(), 1);
+    QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Warning);
+    QCOMPARE(prompter.texts().first(), QString("已解析1个文件（共4个）：\n“a.ldat” → “a.csv”：3帧\n未解析的文件：\n"
+                                              "“b.ldat”：已取消\n“c.asc”：转换已取消，未开始\n“d.asc”：转换已取消，未开始"));
 }
 
 FERRO_TEST_MAIN(TestLinLdf)

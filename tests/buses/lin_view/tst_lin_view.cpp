@@ -193,7 +193,7 @@ private slots:
         box->setCurrentIndex(2);
         feed(view, batch(3, 0x21, 0), 0);
         feed(view, batch(3, 0x22, 1), 1);
-        QCOMPARE(view.model()->getMsgNum(), 6);
+        QTRY_COMPARE(view.model()->getMsgNum(), 6);
         feed(view, batch(3), 0, kHandle + 1);
         QCOMPARE(view.model()->getMsgNum(), 6);
 
@@ -212,7 +212,7 @@ private slots:
         feed(view, {frame(0, 5, 5, {}, 1, 0)}, 0);
         feed(view, {frame(0, 5, 5, {}, 1, 1)}, 1);
         const QString all = view.createShowTempFileName(box->currentText(), false);
-        QCOMPARE(view.controller()->msgNum(all), (MSG_NUM{1, 1, 0}));
+        QTRY_COMPARE(view.controller()->msgNum(all), (MSG_NUM{1, 1, 0}));
 
         BusViewController::setDialogHook([](QDialog *d) {
             auto *dialog = qobject_cast<DialogLINDisplaySetting *>(d);

@@ -170,7 +170,7 @@ private slots:
         box->setCurrentIndex(2);
         view.on_gotNewData(kHandle, 0, traffic(3, 0));
         view.on_gotNewData(kHandle, 1, traffic(4, 1));
-        QCOMPARE(view.model()->getMsgNum(), qint64(7));
+        QTRY_COMPARE(view.model()->getMsgNum(), qint64(7));
     }
 
     // A long trace (rows numbered past 10,000, recorded from 100 s on) in

@@ -227,7 +227,7 @@ void entriesRoutingAndCounting()
     view.on_gotNewData(qint32(kHandle), 0, traffic<Bus>(3, 0));
     view.on_gotNewData(qint32(kHandle), 1, traffic<Bus>(4, 1));
     view.on_gotNewData(qint32(kHandle + 1), 1, traffic<Bus>(4, 1)); // another device
-    QCOMPARE(view.model()->getMsgNum(), qint64(7));
+    QTRY_COMPARE(view.model()->getMsgNum(), qint64(7));
 }
 
 template <class Bus>

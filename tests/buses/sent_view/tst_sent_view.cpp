@@ -241,14 +241,14 @@ private slots:
         QCOMPARE(view.controller()->msgNum(all), (MSG_NUM{1, 2500, 501}));
 
         // Other channels and devices are ignored; SENT-ALL takes every channel
-        // of its device, in arrival order.
+        // of its device, in time order.
         feed(view, batch(5, 1), 1);
         feed(view, batch(5), 0, kHandle + 1);
         QCOMPARE(view.model()->getMsgNum(), 2501);
         box->setCurrentIndex(2);
         feed(view, batch(3, 0), 0);
         feed(view, batch(3, 1), 1);
-        QCOMPARE(view.model()->getMsgNum(), 6);
+        QTRY_COMPARE(view.model()->getMsgNum(), 6);
         SENT_MSG m;
         QVERIFY(!view.model()->fileData()->readMsg(3, &m));
         QCOMPARE(SentRecord::channelOf(m), quint8(1));

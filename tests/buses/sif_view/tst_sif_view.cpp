@@ -193,7 +193,7 @@ private slots:
         selectEntry(view, kAll);
         view.on_gotNewData(kHandle, 4, batch(5, 4));
         view.on_gotNewData(kHandle, 5, batch(5, 5));
-        QCOMPARE(view.model()->getMsgNum(), qint64(10));
+        QTRY_COMPARE(view.model()->getMsgNum(), qint64(10));
         QCOMPARE(view.model()->getRowData(0).value(6), QStringLiteral("SIF5"));
         QCOMPARE(view.model()->getRowData(9).value(6), QStringLiteral("SIF6"));
 

@@ -94,10 +94,12 @@ private slots:
         const UcanFormatter all(s);
         QCOMPARE(all.headerList(),
                  (QStringList{"序号", "同步间隔", "长度", "数据(Hex)", "时间标识", "方向", "通道", "事件"}));
+        // The time cell is the record's stamp, seconds since the channel's
+        // start, whatever record the view's file began with.
         QCOMPARE(all.cells(rec(3500000, 0x81, {0x0A, 0xFF, 0x00}), 1000000),
-                 (QStringList{"13", "3", "0A FF 00", "2.500000", "发送", "UCAN2", ""}));
+                 (QStringList{"13", "3", "0A FF 00", "3.500000", "发送", "UCAN2", ""}));
         QCOMPARE(all.cells(rec(1000000, 0x02, {}), 1000000),
-                 (QStringList{"13", "0", "", "0.000000", "接收", "UCAN3", ""}));
+                 (QStringList{"13", "0", "", "1.000000", "接收", "UCAN3", ""}));
         // A wrapped 40-bit clock still reads forward.
         QCOMPARE(UcanFormatter::timeText(5, (quint64(1) << 40) - 5), QStringLiteral("0.000010"));
         QCOMPARE(UcanFormatter::timeText(quint64(1) << 32, 0), QStringLiteral("4294.967296"));
@@ -149,8 +151,8 @@ private slots:
         s.GetMsgColorIndex = -3;
         UCANUserModel model(path, DEV_STATE(), s);
         QCOMPARE(model.getMsgNum(), qint64(200));
-        QCOMPARE(model.getRowData(5).at(4), QStringLiteral("2.500000"));
-        QCOMPARE(model.getRowData(0).at(4), QStringLiteral("0.000000"));
+        QCOMPARE(model.getRowData(5).at(4), QStringLiteral("3.500000"));
+        QCOMPARE(model.getRowData(0).at(4), QStringLiteral("1.000000"));
         model.setRowCount(10);
         model.setRowOffset(100);
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("101"));
@@ -174,7 +176,7 @@ private slots:
         }
         model.clearStartTime();
         QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("20"));
-        QCOMPARE(model.getRowData(0).at(4), QStringLiteral("0.000000"));
+        QCOMPARE(model.getRowData(0).at(4), QStringLiteral("9.000000"));
         // An unopened file shows nothing.
         UCANFileData none(TestEnv::home() + QStringLiteral("/none.dat"), s);
         QCOMPARE(none.getMsgNum(), qint64(0));

@@ -188,7 +188,7 @@ private slots:
             view.on_gotNewData(kHandle, 0, traffic(3, 0));
             view.on_gotNewData(kHandle, 2, traffic(5, 2)); // the NCAN channel: not taken
             view.on_gotNewData(kHandle, 1, traffic(4, 1));
-            QCOMPARE(view.model()->getMsgNum(), qint64(7));
+            QTRY_COMPARE(view.model()->getMsgNum(), qint64(7));
 
             // Pause freezes the window; records are still written and counted.
             view.controller()->refreshTick();

@@ -1,3 +1,4 @@
+#include "onetimebase.h"
 #include "recordfile.h"
 #include "recordfileset.h"
 #include "recordtablemodel.h"
@@ -49,6 +50,7 @@ class TestBusView : public QObject
     QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
 
 private slots:
+    void mergeInTimeOrder();
     void appendReadAndCache();
     void openTruncatesAndPartialTailIgnored();
     void missingAndTruncatedFiles();
@@ -74,6 +76,53 @@ private slots:
     void fittingCellPaintedWhole_data();
     void fittingCellPaintedWhole();
 };
+
+// The records of several sources handed on in one time order: each batch
+// is sorted in place (records of one moment keep their order), a record
+// waits until the newest one seen lies the hold-back after it, and
+// release(true) hands on the rest; drop() forgets what waits.
+void TestBusView::mergeInTimeOrder()
+{
+    using namespace OneTimeBase;
+    const auto lin = [](quint64 ms, quint8 channel) {
+        LIN_EX_MSG m;
+        std::memset(&m, 0, sizeof m);
+        Stamp<LIN_EX_MSG>::set(m, ms);
+        m.ChannelKind = channel;
+        return m;
+    };
+    // A batch reported out of order (a fast init's answer before its request).
+    QList<LIN_EX_MSG> exchange{lin(2475, 0), lin(2425, 0), lin(2475, 1), lin(2500, 0)};
+    inTimeOrder(exchange);
+    QCOMPARE(Stamp<LIN_EX_MSG>::get(exchange.at(0)), quint64(2425));
+    QCOMPARE(exchange.at(1).ChannelKind, quint8(0)); // of one moment: as they came
+    QCOMPARE(exchange.at(2).ChannelKind, quint8(1));
+
+    Merge<LIN_EX_MSG> merge;
+    QList<QPair<quint64, quint8>> out;
+    const auto sink = [&out](QList<LIN_EX_MSG> &records) {
+        for (const LIN_EX_MSG &m : records)
+            out << qMakePair(Stamp<LIN_EX_MSG>::get(m), m.ChannelKind);
+    };
+    const quint64 hold = quint64(MergeBase::kHoldBackMs);
+    // Channel 1's batch of a receive pass, then channel 2's of the same span.
+    merge.add({lin(1000, 0), lin(1300, 0), lin(1600, 0)}, sink);
+    QVERIFY(out.isEmpty() || out.last().first <= 1600 - hold);
+    merge.add({lin(1000, 1), lin(1200, 1), lin(1700, 1)}, sink);
+    // Due: what lies the hold-back before the newest (1700).
+    QCOMPARE(out, (QList<QPair<quint64, quint8>>{{1000, 0}, {1000, 1}, {1200, 1}, {1300, 0}}));
+    QVERIFY(merge.holds());
+    merge.release(true);
+    QCOMPARE(out.mid(4), (QList<QPair<quint64, quint8>>{{1600, 0}, {1700, 1}}));
+    QVERIFY(!merge.holds());
+    // What the view empties is forgotten.
+    out.clear();
+    merge.add({lin(5000, 0)}, sink);
+    merge.drop();
+    merge.release(true);
+    QVERIFY(out.isEmpty());
+    QVERIFY(!merge.holds());
+}
 
 void TestBusView::appendReadAndCache()
 {

@@ -100,7 +100,10 @@ void LinAscWriter::putRecord(const char *record)
     LinTraceRole &role = m_role[LinRecord::channelOf(m)];
     if (frame) {
         const bool master = kind <= 2;
-        if (master != (role == LinTraceRole::Master)) {
+        // A file continued from another writer may have named any role
+        // before: each channel's is named again at its first frame.
+        const bool unknown = appending() && role == LinTraceRole::Unnamed;
+        if (unknown || master != (role == LinTraceRole::Master)) {
             role = master ? LinTraceRole::Master : LinTraceRole::Slave;
             put("// " + linRoleText(LinRecord::channelOf(m) + 1, role) + "\r\n");
         }

@@ -80,7 +80,12 @@ quint32 ascLosses(const LIN_EX_MSG &m);
 QStringList texts(quint32 losses);
 } // namespace LinTraceLosses
 
-// Vector ASC with one LINFormatter::ascLine per record.
+// Vector ASC with one LINFormatter::ascLine per record (Tx for writes, Rx
+// for reads, a wake-up line for a break), preceded by a comment line with
+// the channel's role (linRoleText) where it changes: a channel without one
+// reads as a slave, as other tools' files do; a continued file names each
+// channel's role again at its first frame. notKept() names what the lines
+// cannot hold (LinTraceLosses::ascLosses).
 class LinAscWriter : public AscTraceWriter
 {
 public:

@@ -10,6 +10,7 @@
 #include "ldfdecoder.h"
 #include "linlistfile.h"
 #include "lintracereaders.h"
+#include "linusersignalfile.h"
 #include "listfile.h"
 #include "siggen.h"
 #include "testenv.h"
@@ -160,6 +161,20 @@ QList<Case> cases()
              const CurveCsvData d = readCurveCsv(buffer, texts, QStringLiteral("c"));
              s.refused = d.error != CurveCsvData::Ok;
              s.lines = d.refused;
+             return s;
+         }},
+        {"LIN user signals", "LIN User Signal File V1.0\r\nFrame,F,16\r\nSignal,S,8,0,1,0,V\r\n", true,
+         [](const QByteArray &b) {
+             QByteArray data = b;
+             QBuffer buffer(&data);
+             buffer.open(QIODevice::ReadOnly);
+             QList<LDFDecoder::LIN_FRAME> frames;
+             QString error;
+             Said s;
+             s.refused = !LINUserSignalFile::read(buffer, &frames, &error);
+             // Refused with the lines and why, or read whole.
+             if (s.refused && error.isEmpty())
+                 s.refused = false;
              return s;
          }},
         {"DBC", "VERSION \"\"\nBU_: A\nBO_ 256 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|255] \"\" A\n", false,

@@ -4,6 +4,7 @@
 // reader refuses what it cannot read, or names it with its line and the
 // reason; none reads up to the fault and keeps quiet about the rest.
 #include "cantracereaders.h"
+#include "canusersignalfile.h"
 #include "curvecsv.h"
 #include "dbcdecoder.h"
 #include "filewords.h"
@@ -175,6 +176,17 @@ QList<Case> cases()
              // Refused with the lines and why, or read whole.
              if (s.refused && error.isEmpty())
                  s.refused = false;
+             return s;
+         }},
+        {"CAN user signals", "CAN User Signal File V1.0\r\nMessage,M,100\r\nSignal,S,0,8,1,0,V\r\n", true,
+         [](const QByteArray &b) {
+             QByteArray data = b;
+             QBuffer buffer(&data);
+             buffer.open(QIODevice::ReadOnly);
+             QList<DBC_MESSAGE> messages;
+             QString error;
+             Said s;
+             s.refused = !CANUserSignalFile::read(buffer, &messages, &error) && !error.isEmpty();
              return s;
          }},
         {"DBC", "VERSION \"\"\nBU_: A\nBO_ 256 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|255] \"\" A\n", false,

@@ -1,8 +1,13 @@
-// The curve data CSV reader on arbitrary file contents.
+// The curve data CSV reader on arbitrary file contents. Rows it refuses
+// (a zero byte, no UTF-8, a last row cut short) are named by lines within
+// the file, each with its reason.
 
 #include "curvecsv.h"
+#include "fuzzlines.h"
 
 #include <QBuffer>
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -17,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     texts.startTitles = QStringList{QStringLiteral("Start time")};
     texts.valueTitles = QStringList{QStringLiteral("信号值")};
     const CurveCsvData d = readCurveCsv(buffer, texts, QStringLiteral("fallback"));
+    const int lines = fuzzLineCount(bytes);
+    for (const FileLineError &e : d.refused) {
+        if (e.line < 1 || e.line > lines || e.message.isEmpty())
+            abort();
+    }
     int points = 0;
     for (int j = 0; j < d.signalNames.size(); ++j)
         points += d.times.at(j).size() + d.values.at(j).size();

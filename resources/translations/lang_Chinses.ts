@@ -549,6 +549,10 @@
         <source>保存文件</source>
         <translation type="unfinished">保存文件</translation>
     </message>
+    <message>
+        <source>该文件格式不能保存：</source>
+        <translation>该文件格式不能保存：</translation>
+    </message>
 </context>
 <context>
     <name>ButtonBench::ButtonBenchDialog</name>
@@ -15451,6 +15455,29 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
 </context>
 <context>
+    <name>LinTraceLosses</name>
+    <message>
+        <source>错误帧（读回时为普通帧）</source>
+        <translation>错误帧（读回时为普通帧）</translation>
+    </message>
+    <message>
+        <source>校验位错误的ID（读回时带有其ID的正确校验位）</source>
+        <translation>校验位错误的ID（读回时带有其ID的正确校验位）</translation>
+    </message>
+    <message>
+        <source>标准和增强以外的校验模式，以及校验字节符合另一种模式的帧的校验模式</source>
+        <translation>标准和增强以外的校验模式，以及校验字节符合另一种模式的帧的校验模式</translation>
+    </message>
+    <message>
+        <source>无响应的写帧（读回时为读帧）</source>
+        <translation>无响应的写帧（读回时为读帧）</translation>
+    </message>
+    <message>
+        <source>大于8的数据长度（读回时为8）</source>
+        <translation>大于8的数据长度（读回时为8）</translation>
+    </message>
+</context>
+<context>
     <name>LinUdsListActions</name>
     <message>
         <source>打开列表文件</source>
@@ -18845,6 +18872,13 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <translation type="unfinished">
             <numerusform></numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TraceWriter</name>
+    <message>
+        <source>报文本身：HTML表格只供阅读，任何视图都不能再次打开它</source>
+        <translation>报文本身：HTML表格只供阅读，任何视图都不能再次打开它</translation>
     </message>
 </context>
 <context>

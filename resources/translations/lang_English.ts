@@ -560,6 +560,10 @@ Auto-save has stopped.</translation>
         <source>保存文件</source>
         <translation>Save File</translation>
     </message>
+    <message>
+        <source>该文件格式不能保存：</source>
+        <translation>This file format does not keep:</translation>
+    </message>
 </context>
 <context>
     <name>ButtonBench::ButtonBenchDialog</name>
@@ -15514,6 +15518,29 @@ File name: %1</translation>
     </message>
 </context>
 <context>
+    <name>LinTraceLosses</name>
+    <message>
+        <source>错误帧（读回时为普通帧）</source>
+        <translation>error frames (they read back as frames)</translation>
+    </message>
+    <message>
+        <source>校验位错误的ID（读回时带有其ID的正确校验位）</source>
+        <translation>identifiers with wrong parity bits (they read back with the parity of their ID)</translation>
+    </message>
+    <message>
+        <source>标准和增强以外的校验模式，以及校验字节符合另一种模式的帧的校验模式</source>
+        <translation>checksum models other than classic and enhanced, and the model of a frame whose check byte fits the other one</translation>
+    </message>
+    <message>
+        <source>无响应的写帧（读回时为读帧）</source>
+        <translation>writes without a response (they read back as reads)</translation>
+    </message>
+    <message>
+        <source>大于8的数据长度（读回时为8）</source>
+        <translation>data lengths above 8 (they read back as 8)</translation>
+    </message>
+</context>
+<context>
     <name>LinUdsListActions</name>
     <message>
         <source>打开列表文件</source>
@@ -18940,6 +18967,13 @@ Changed settings cannot be saved.</translation>
             <numerusform>... and %n more line was not read</numerusform>
             <numerusform>... and %n more lines were not read</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TraceWriter</name>
+    <message>
+        <source>报文本身：HTML表格只供阅读，任何视图都不能再次打开它</source>
+        <translation>the frames themselves: an HTML table is for reading, no view opens it again</translation>
     </message>
 </context>
 <context>

@@ -255,6 +255,20 @@ QString wrongFirstLine(const QByteArray &bytes, const QString &expected)
     return FileWords::tr("第一行是“%1”，应为“%2”").arg(first, expected);
 }
 
+QList<FileLineError> textFaults(const QByteArray &bytes, bool lastLineEnds)
+{
+    QList<FileLineError> out;
+    for (const TextLines::LineFault &f : TextLines::faults(bytes, lastLineEnds)) {
+        switch (f.fault) {
+        case TextLines::Fault::ZeroByte: out.append({f.line, zeroByte()}); break;
+        case TextLines::Fault::NotUtf8: out.append({f.line, notUtf8()}); break;
+        case TextLines::Fault::Cut: out.append({f.line, cutShort()}); break;
+        case TextLines::Fault::None: break;
+        }
+    }
+    return out;
+}
+
 QString zeroByte()
 {
     return FileWords::tr("这一行含有零字节");

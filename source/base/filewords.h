@@ -120,6 +120,11 @@ QString openQuote();                       // a quote still open at the end of t
 QString tooLong(int maxBytes);             // longer than a line may be
 QString tooFewFields(int fields, int need);
 
+// The lines of a whole text file that cannot be read as they stand
+// (TextLines::faults: a zero byte, bytes that are no UTF-8, a last line cut
+// short), each with its reason: what a reader of plain text files refuses.
+QList<FileLineError> textFaults(const QByteArray &bytes, bool lastLineEnds);
+
 } // namespace FileLineErrors
 
 #endif // FILEWORDS_H

@@ -165,8 +165,9 @@ void scanRecords(const char *p, int start, int n, Take take)
             field += char(c);
         }
     }
+    // A file that ends inside a character was cut short there.
     if (need > 0)
-        flaw(Flaw::NotUtf8);
+        flaw(Flaw::Cut);
     if (any || !field.isEmpty() || !record.fields.isEmpty()) {
         // The writers end every record with CR LF: a last record without
         // its line end, or with a quote still open, was cut short.

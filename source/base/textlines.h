@@ -42,6 +42,26 @@ QStringList split(const QString &text, bool *lastEnded = nullptr);
 // bytes read and ends the reading at 0.
 bool readLine(QIODevice &device, QByteArray *line, qint64 maxBytes, bool *ended = nullptr, qint64 *budget = nullptr);
 
+// What is wrong with a line of a text file, in the order a line is checked.
+enum class Fault {
+    None,
+    ZeroByte, // a zero byte in it
+    NotUtf8,  // bytes that are no UTF-8
+    Cut,      // the last line, without its line end or ending inside a character
+};
+// A line of a text that is not read as it stands: its number (from 1) and
+// why.
+struct LineFault {
+    int line = 0;
+    Fault fault = Fault::None;
+};
+// The faulty lines of a whole UTF-8 text (a byte-order mark at its start is
+// no fault): every line with a zero byte or bytes that are no UTF-8, and a
+// text that ends inside a multi-byte character or, when `lastLineEnds`
+// (the file's writer ends every line), a last line without its line end,
+// which were cut short. Lines in order, one fault each (the first found).
+QList<LineFault> faults(const QByteArray &bytes, bool lastLineEnds);
+
 } // namespace TextLines
 
 #endif // TEXTLINES_H

@@ -229,11 +229,20 @@ void BusViewTraceFiles::saveFinished()
     const bool ok = m_save->succeeded();
     const QString error = m_save->errorString();
     const qint64 written = m_save->written();
+    const QStringList notKept = m_save->notKept();
     m_save.reset();
     endWork();
     if (!ok) {
         qCDebug(logData) << "Open file error" << error;
         Prompter::warning(m_parent, tr("警告"), tr("保存文件失败：\n%1\n%2").arg(m_fileName, error));
+    } else if (!notKept.isEmpty()) {
+        // The file holds the frames, but not all they carried: say what a
+        // reader will not find in it.
+        qCDebug(logData) << "Trace file saved;" << m_fileName << "does not keep" << notKept;
+        Prompter::information(m_parent, tr("保存文件"),
+                              tr("已保存 %1 帧到 %2").arg(written).arg(QDir::toNativeSeparators(m_fileName))
+                                  + QStringLiteral("\n\n") + tr("该文件格式不能保存：")
+                                  + QStringLiteral("\n- ") + notKept.join(QStringLiteral("\n- ")));
     } else {
         StatusNote::show(m_parent, tr("已保存 %1 帧到 %2").arg(written).arg(QDir::toNativeSeparators(m_fileName)));
     }

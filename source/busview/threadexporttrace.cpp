@@ -65,4 +65,6 @@ void ThreadExportTrace::run()
     m_ok = m_writer->close();
     if (!m_ok)
         m_error = m_writer->errorString();
+    else
+        m_notKept = m_writer->notKept();
 }

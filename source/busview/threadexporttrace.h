@@ -4,6 +4,7 @@
 #include "tracewriter.h"
 
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -40,6 +41,8 @@ public:
     bool succeeded() const { return m_ok; }
     QString errorString() const { return m_error; }
     qint64 written() const { return m_written; }
+    // What the file did not keep of the records written (TraceWriter::notKept).
+    QStringList notKept() const { return m_notKept; }
 
 signals:
     void progressChanged(int percent);
@@ -58,6 +61,7 @@ private:
     bool m_ok = false;
     QString m_error;
     qint64 m_written = 0;
+    QStringList m_notKept;
 };
 
 #endif // THREADEXPORTTRACE_H

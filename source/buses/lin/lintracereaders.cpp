@@ -3,12 +3,14 @@
 #include "blftrace.h"
 #include "linfileconverter.h"
 #include "linrecord.h"
+#include "lintracewriters.h"
 #include "rawrecordfile.h"
 #include "tracelinereader.h"
 #include "traceparse.h"
 #include "tracereaderutil.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QIODevice>
 
 #include <cmath>
@@ -184,7 +186,18 @@ TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
     TraceEmitter<LIN_EX_MSG> emitter(out, src.keepTimeStamp);
     bool havePrev = false;
     quint64 prevUs = 0;
+    // The role each channel's comment line named (none: slave, as other
+    // tools' files read: Tx a slave write, Rx a slave read).
+    LinTraceRole role[16] = {};
     readLines(src, report, 5, [&](const char *line, int len, Fields &f) {
+        if (f.count >= 2 && f.is(0, "//")) {
+            int fileChannel = 0;
+            const LinTraceRole named = linRoleOf(f.p[1], int(line + len - f.p[1]), &fileChannel);
+            if (named == LinTraceRole::Unnamed || fileChannel < 1 || fileChannel > 16)
+                return false;
+            role[fileChannel - 1] = named;
+            return true;
+        }
         // The start the file's times count from: the trigger block's, or
         // the file's date.
         if (f.count >= 2 && !report.start.isValid() && f.is(0, "date"))
@@ -214,8 +227,9 @@ TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
                 return false;
             m.PID = LinRecord::pidOf(id);
             const bool tx = f.is(3, "Tx");
-            m.MsgType = tx ? 3 : 4;
-            m.ChannelKind = quint8(channel | (tx ? 0x30 : 0x40));
+            const bool master = role[channel] == LinTraceRole::Master;
+            m.MsgType = quint8(master ? (tx ? 1 : 2) : (tx ? 3 : 4));
+            m.ChannelKind = quint8(channel | m.MsgType << 4);
             if (tx || f.is(3, "Rx")) {
                 const int dlc = dataLength(f.p[4], f.n[4]);
                 // The data and, in the writer's layout, "checksum = <value>".
@@ -316,6 +330,7 @@ union LinBlfBuffer {
     BLObjectHeader header;
     BLLinMessage lin;
     BLLinMessage2 lin2;
+    LinBlfAppText text;
 };
 
 size_t linBlfReadSize(quint32 type)
@@ -323,7 +338,9 @@ size_t linBlfReadSize(quint32 type)
     switch (type) {
     case BL_OBJ_TYPE_LIN_MESSAGE:
     case BL_OBJ_TYPE_LIN_WAKEUP: return sizeof(BLLinMessage);
+    case BL_OBJ_TYPE_APP_TEXT: return sizeof(LinBlfAppText);
     case BL_OBJ_TYPE_LIN_MESSAGE2:
+    case kBlfLinCrcError2:
     case BL_OBJ_TYPE_LIN_SND_ERROR2:
     case BL_OBJ_TYPE_LIN_RCV_ERROR2:
     case BL_OBJ_TYPE_LIN_WAKEUP2: return sizeof(BLLinMessage2);
@@ -331,10 +348,18 @@ size_t linBlfReadSize(quint32 type)
     }
 }
 
-// The frame type of a LIN message object's direction byte.
-quint8 blfLinType(quint8 dir)
+// The frame type of a LIN message object's direction byte on a channel of
+// the given role: transmit a write, a transmit request a master read,
+// receive a read (a master's when the channel is named master).
+quint8 blfLinType(quint8 dir, LinTraceRole role)
 {
-    return dir == 1 ? 1 : dir == 2 ? 2 : 4;
+    if (dir == 2)
+        return 2;
+    if (role == LinTraceRole::Slave)
+        return dir == 1 ? 3 : 4;
+    if (role == LinTraceRole::Master)
+        return dir == 1 ? 1 : 2;
+    return dir == 1 ? 1 : 4;
 }
 
 } // namespace
@@ -355,15 +380,29 @@ TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
         return finishReading(emitter, report);
     bool havePrev = false;
     quint64 prevMs = 0;
+    // The roles application texts named, by file channel.
+    QHash<int, LinTraceRole> roles;
+    const auto roleOf = [&roles](int channel) { return roles.value(channel, LinTraceRole::Unnamed); };
     blfReadObjects<LinBlfBuffer>(h, src.progress, report, linBlfReadSize, [&](const LinBlfBuffer &buf) {
         LIN_EX_MSG m;
         std::memset(&m, 0, sizeof m);
         int channel;
         switch (buf.base.ObjectType) {
+        case BL_OBJ_TYPE_APP_TEXT: {
+            const LinBlfAppText &t = buf.text;
+            int fileChannel = 0;
+            const int n = int(qMin<quint32>(t.TextLength, sizeof t.Text));
+            const LinTraceRole named = linRoleOf(t.Text, n, &fileChannel);
+            if (named == LinTraceRole::Unnamed)
+                ++report.skipped; // a text of another kind
+            else
+                roles.insert(fileChannel, named);
+            return true;
+        }
         case BL_OBJ_TYPE_LIN_MESSAGE: {
             const BLLinMessage &o = buf.lin;
             channel = o.Channel;
-            m.MsgType = blfLinType(o.Dir);
+            m.MsgType = blfLinType(o.Dir, roleOf(channel));
             m.CheckType = 1;
             m.DataLen = quint8(qMin<int>(o.Dlc, 8));
             m.PID = o.Id;
@@ -383,18 +422,29 @@ TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
             m.MsgType = 5;
             m.PID = 0xFF;
             break;
-        default: { // LIN message 2 and its error forms
+        case BL_OBJ_TYPE_LIN_SND_ERROR2: {
+            // A header this channel sent that no slave answered (the object
+            // holds the frame's descriptor, no data).
+            const BLLinMessage2 &o = buf.lin2;
+            channel = o.Channel;
+            m.MsgType = 2;
+            m.CheckType = o.ChecksumModel <= 3 ? o.ChecksumModel : 0;
+            m.PID = o.Id;
+            break;
+        }
+        default: { // LIN message 2, its checksum error and receive error
             const BLLinMessage2 &o = buf.lin2;
             channel = o.Channel;
             const int n = qMin<int>(o.Dlc, 8);
-            m.MsgType = blfLinType(o.Dir);
-            m.CheckType = o.ChecksumModel;
-            m.DataLen = quint8(n);
+            const quint32 type = buf.base.ObjectType;
+            m.MsgType = type == BL_OBJ_TYPE_LIN_RCV_ERROR2 ? 0 : blfLinType(o.Dir, roleOf(channel));
+            m.CheckType = type == kBlfLinCrcError2 ? 4 : o.ChecksumModel;
+            m.DataLen = o.Dlc;
             m.PID = o.Id;
             std::memcpy(m.Data, o.Data, size_t(n));
             // The check byte as the object holds it; files that hold none
             // (0) get the one of their checksum model.
-            if (o.Crc != 0)
+            if (o.Crc != 0 || type == kBlfLinCrcError2)
                 m.Check = quint8(o.Crc);
             else if (o.ChecksumModel == 0)
                 m.Check = LinRecord::checksum(0, m.Data, n, false);
@@ -410,7 +460,7 @@ TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &ou
         m.ChannelKind = quint8((view & 0x0F) | (wake ? 0x50 : m.MsgType << 4));
         // A protected identifier without its parity bits: a header nobody
         // could trust, which the adapter reports undirected.
-        if (!wake && buf.base.ObjectType != BL_OBJ_TYPE_LIN_MESSAGE && !LinRecord::parityOk(m.PID))
+        if (!wake && m.MsgType != 0 && buf.base.ObjectType != BL_OBJ_TYPE_LIN_MESSAGE && !LinRecord::parityOk(m.PID))
             m.MsgType = m.DataLen ? 9 : 7;
         const quint64 ms = fileTimeUnits(blfObjectNs(buf.header), 1000000u);
         emitter.pushTimed(m, ms, havePrev && ms > prevMs ? double(ms - prevMs) : 0.0);

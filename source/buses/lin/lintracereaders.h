@@ -33,15 +33,23 @@ using LinTraceSource = TraceSource;
 // as stored.
 TraceReadReport readLinRaw(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
 // Vector ASC LIN frame lines ("1.2345 L1 3c Rx 2 01 02 checksum = fc ...").
+// Tx is a write and Rx (or TransmErr, a header nobody answered) a read; they
+// are a slave's unless a comment line "// L<n> LIN master" named the
+// channel a master (until "// L<n> LIN slave"). A wake-up line is a break.
 TraceReadReport readLinAsc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
 // LTRC traces ("12) 1500250 Pub 3C 2 01 02 FC CL", times in µs as 64-bit).
 TraceReadReport readLinLtrc(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
-// BLF LIN objects (types 11, 21, 57, 58, 61, 62); other objects are skipped.
-// The direction gives the kind (1 master write, 2 master read, else slave
-// read); a LIN message 2 whose identifier lacks its parity bits is an
-// undirected frame (type 7, 9 with data); its checksum is the check byte
-// (0: the one of its checksum model). Kept times count from the first LIN
-// object.
+// BLF LIN objects (types 11, 21, 57, 58, 60, 61, 62, and the application
+// texts that name a channel's role); other objects are skipped. The
+// direction gives the kind: transmit request a master read; transmit a
+// master write and receive a slave read, or a slave write and a slave read
+// on a channel named slave, or a master write and a master read on one
+// named master. A send error is a master read nobody answered, a checksum
+// error a frame with CheckType 4, a receive error an error frame (MsgType
+// 0), a wake-up a break. A LIN message 2 whose identifier lacks its parity
+// bits is an undirected frame (type 7, 9 with data); its checksum is the
+// check byte (0: the one of its checksum model). Kept times count from the
+// first LIN object.
 TraceReadReport readLinBlf(const LinTraceSource &src, RecordSink<LIN_EX_MSG> &out);
 // This program's V2.0 display lists (".csv", ".txt"): columns by name.
 // `startTime` (when given) receives the time of day, in ms, of a first row

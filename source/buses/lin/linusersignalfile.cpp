@@ -1,7 +1,10 @@
 #include "linusersignalfile.h"
+
+#include "filewords.h"
 #include "safefile.h"
 #include "textlines.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
@@ -96,8 +99,27 @@ bool write(const QString &fileName, const QList<LDFDecoder::LIN_FRAME> &frames, 
     return SafeFile::commit(file, error);
 }
 
-bool read(QIODevice &device, QList<LDFDecoder::LIN_FRAME> *frames, QString *error)
+bool read(QIODevice &input, QList<LDFDecoder::LIN_FRAME> *frames, QString *error)
 {
+    // A file that is not all text (a zero byte, bytes that are no UTF-8, a
+    // last line cut short: the writer ends every line) is refused with its
+    // lines, never read up to the fault.
+    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    QByteArray bytes = input.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes) {
+        if (error)
+            *error = QStringLiteral("the file is larger than 16 MB");
+        return false;
+    }
+    const QList<FileLineError> faults = FileLineErrors::textFaults(bytes, true);
+    if (!faults.isEmpty()) {
+        const auto *file = qobject_cast<const QFile *>(&input);
+        if (error)
+            *error = FileLineErrors::report(file ? file->fileName() : QString(), faults);
+        return false;
+    }
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
     if (decodeLine(readLine(device), true) != QLatin1String(kHeader)) {
         if (error)
             *error = QStringLiteral("the first line is not \"%1\"").arg(QLatin1String(kHeader));

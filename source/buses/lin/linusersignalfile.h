@@ -39,8 +39,10 @@ extern const char kWorkingCopyName[]; // "LINUserFrameTemp.txt"
 // opened or written.
 bool write(const QString &fileName, const QList<LDFDecoder::LIN_FRAME> &frames, QString *error = nullptr);
 
-// Reads a file. False when it cannot be opened or its first line is not the
-// header; `frames` is then left untouched. A file with the header and no
+// Reads a file. False when it cannot be opened, is not all text (a zero
+// byte, bytes that are no UTF-8 or a last line cut short: `error` names
+// the lines and why) or its first line is not the header; `frames` is then
+// left untouched. A file with the header and no
 // complete frame gives true and an empty list.
 bool read(const QString &fileName, QList<LDFDecoder::LIN_FRAME> *frames, QString *error = nullptr);
 bool read(QIODevice &device, QList<LDFDecoder::LIN_FRAME> *frames, QString *error = nullptr);

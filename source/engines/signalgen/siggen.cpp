@@ -245,11 +245,20 @@ QByteArray sequenceFileBytes(const QString &editorText, const QString &fileName)
     return text.toLatin1();
 }
 
-QString sequenceFromFileBytes(const QByteArray &bytes, const QString &fileName)
+QString sequenceFromFileBytes(const QByteArray &bytes, const QString &fileName, QList<FileLineError> *errors)
 {
-    const int nul = bytes.indexOf('\0');
+    const QList<FileLineError> faults = FileLineErrors::textFaults(bytes, false);
+    if (errors)
+        *errors = faults;
     bool lastEnded = false;
-    const QStringList lines = TextLines::split(QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes), &lastEnded);
+    QList<QByteArray> raw = TextLines::split(bytes, &lastEnded);
+    for (int i = faults.size() - 1; i >= 0; --i) {
+        if (faults.at(i).line - 1 < raw.size())
+            raw.removeAt(faults.at(i).line - 1);
+    }
+    QStringList lines;
+    for (const QByteArray &line : raw)
+        lines << QString::fromUtf8(line);
     const QChar end = isCsvName(fileName) ? QLatin1Char(',') : QLatin1Char('\n');
     QString text = lines.join(end);
     if (lastEnded)

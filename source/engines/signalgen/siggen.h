@@ -15,6 +15,7 @@
 // Every function here is pure (apart from the State and the random
 // generator it is given) and safe from any thread.
 
+#include "filewords.h"
 #include "sigparams.h"
 
 #include <QByteArray>
@@ -74,10 +75,13 @@ QVector<double> parseSequence(const QString &text, double minValue, double maxVa
 QByteArray sequenceFileBytes(const QString &editorText, const QString &fileName);
 
 // The editor text an import makes of a file's bytes (read as they are):
-// UTF-8 up to the first zero byte, its lines split by the one rule of line
-// ends (LF, CR LF, lone CR); for a ".csv" name each line end becomes ",",
-// for other names a line feed.
-QString sequenceFromFileBytes(const QByteArray &bytes, const QString &fileName);
+// UTF-8, its lines split by the one rule of line ends (LF, CR LF, lone CR);
+// for a ".csv" name each line end becomes ",", for other names a line feed.
+// A line with a zero byte or bytes that are no UTF-8, or a file that ends
+// inside a character, is left out and named in `errors` (line and reason);
+// the export ends no line, so a last line without its end is whole.
+QString sequenceFromFileBytes(const QByteArray &bytes, const QString &fileName,
+                              QList<FileLineError> *errors = nullptr);
 
 } // namespace SigGen
 

@@ -239,8 +239,27 @@ CurveCsvData readCurveCsv(QIODevice &device, const CurveCsvTexts &texts, const Q
     data.values.resize(n);
 
     const QLocale c = QLocale::c();
-    while (!atEnd()) {
-        line = readLine();
+    while (more) {
+        const char *p;
+        int bytes;
+        if (!lines.next(p, bytes)) {
+            more = false;
+            break;
+        }
+        // A row that is no text, or the last one cut short, is refused and
+        // named, never read in part.
+        QString reason;
+        const QByteArray raw(p, bytes);
+        const QList<FileLineError> faults = FileLineErrors::textFaults(raw, false);
+        if (!faults.isEmpty())
+            reason = faults.first().message;
+        else if (!lines.lastLineEnded() && !raw.trimmed().isEmpty())
+            reason = FileLineErrors::cutShort();
+        if (!reason.isEmpty()) {
+            data.refused.append({int(lines.lineNumber()), reason});
+            continue;
+        }
+        line = QString::fromUtf8(raw);
         if (line.isEmpty())
             continue;
         const QVector<QStringRef> fields = line.splitRef(QLatin1Char(','));

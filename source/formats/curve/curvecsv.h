@@ -1,6 +1,8 @@
 #ifndef CURVECSV_H
 #define CURVECSV_H
 
+#include "filewords.h"
+
 // Curve data CSV files: what a curve window records while data arrives, one
 // file per message, LDF frame or SENT channel ("frame name"), and reads
 // back as curves. Free of widgets.
@@ -129,6 +131,9 @@ struct CurveCsvData
     QVector<QVector<double>> values;
     int pointCount = 0;
     int extraColumnRows = 0;     // rows with more fields than the header has columns
+    // Data rows not read, with their lines and reasons: a zero byte, bytes
+    // that are no UTF-8, a last row cut short (the writer ends every line).
+    QList<FileLineError> refused;
     int columnCount = 0;         // TooManyColumns: the columns the header has
 };
 

@@ -2,8 +2,10 @@
 #include "safefile.h"
 
 #include "dbccoding.h"
+#include "filewords.h"
 #include "textlines.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -101,16 +103,29 @@ bool read(const QString &fileName, QList<DBC_MESSAGE> *messages, QString *error)
     return read(file, messages, error);
 }
 
-bool read(QIODevice &file, QList<DBC_MESSAGE> *messages, QString *error)
+bool read(QIODevice &input, QList<DBC_MESSAGE> *messages, QString *error)
 {
     // A user-signal file is small; one far beyond any list a user builds
     // is not one.
     constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-    if (file.size() > kMaxBytes) {
+    if (input.size() > kMaxBytes) {
         if (error)
             *error = QStringLiteral("the file is larger than 16 MB");
         return false;
     }
+    // A file that is not all text (a zero byte, bytes that are no UTF-8, a
+    // last line cut short: the writer ends every line) is refused with its
+    // lines, never read up to the fault.
+    QByteArray bytes = input.read(kMaxBytes + 1);
+    const QList<FileLineError> faults = FileLineErrors::textFaults(bytes, true);
+    if (!faults.isEmpty()) {
+        const auto *f = qobject_cast<const QFile *>(&input);
+        if (error)
+            *error = FileLineErrors::report(f ? f->fileName() : QString(), faults);
+        return false;
+    }
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     if (lineText(nextLine(file), true) != QLatin1String(kHeader)) {
         if (error)
             *error = QStringLiteral("the first line is not \"%1\"").arg(QLatin1String(kHeader));

@@ -216,13 +216,22 @@ QByteArray DBCDecoder::detectEncoding(const QByteArray &bytes, bool preferGbk)
             utf8 = false;
             break;
         }
+        bool cut = false;
         for (int k = 1; k <= more; ++k) {
-            if (i + k >= n || (p[i + k] & 0xC0) != 0x80) {
+            if (i + k >= n) {
+                // The file ends inside the character: a UTF-8 file cut
+                // short (the reader says so), not another encoding.
+                cut = true;
+                break;
+            }
+            if ((p[i + k] & 0xC0) != 0x80) {
                 utf8 = false;
                 break;
             }
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
+        if (cut)
+            break;
         if (utf8 && ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF))))
             utf8 = false;
         i += more + 1;

@@ -1,5 +1,8 @@
 #include "dbcparser.h"
 
+#include "filewords.h"
+#include "textlines.h"
+
 #include "dbccoding.h"
 #include "dbcdecoder.h"
 #include "dbcstatements.h"
@@ -269,6 +272,13 @@ DBCParser::Kind DBCParser::classify(const QByteArray &s)
 
 void DBCParser::run(const QByteArray &data)
 {
+    // A UTF-8 file that ends inside a character was cut short there.
+    if (utf8) {
+        for (const TextLines::LineFault &f : TextLines::faults(data, false)) {
+            if (f.fault == TextLines::Fault::Cut)
+                db.addProblem(f.line, FileLineErrors::cutShort());
+        }
+    }
     DBCStatementReader reader(data);
     DBCStatement st;
     QByteArray simplified;

@@ -1,5 +1,7 @@
 #include "ldfdecoder.h"
 
+#include "filewords.h"
+
 #include "logfile.h"
 
 #include <QCoreApplication>
@@ -383,6 +385,7 @@ LDFDecoder::LDFDecoder(const QString &pathOrText)
     diag.lines = &LineOfChar;
 
     QString text;
+    QStringList textProblems;
     const QFileInfo info(pathOrText);
     if (!pathOrText.contains(QLatin1Char('\n')) && !pathOrText.contains(QLatin1Char('\r')) && pathOrText.size() < 4096
         && info.exists()) {
@@ -409,8 +412,16 @@ LDFDecoder::LDFDecoder(const QString &pathOrText)
             return;
         }
         // A file that grows while it is read still stops at the limit.
-        text = QString::fromUtf8(file.read(kMaxFileBytes + 1));
+        const QByteArray bytes = file.read(kMaxFileBytes + 1);
         file.close();
+        text = QString::fromUtf8(bytes);
+        // Lines that are no text (a zero byte, bytes that are no UTF-8, a
+        // file that ends inside a character) are named with their line:
+        // what is read of them is not what the file's writer wrote.
+        if (bytes.size() <= kMaxFileBytes) {
+            for (const FileLineError &e : FileLineErrors::textFaults(bytes, false))
+                textProblems << QStringLiteral("%1:%2: %3").arg(pathOrText).arg(e.line).arg(e.message);
+        }
         if (text.size() > kMaxFileBytes) {
             Problems << QStringLiteral("%1: file too large").arg(pathOrText);
             return;
@@ -429,7 +440,7 @@ LDFDecoder::LDFDecoder(const QString &pathOrText)
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     parse(text, diag);
-    Problems = diag.problems;
+    Problems = textProblems + diag.problems;
 }
 
 void LDFDecoder::parse(const QString &text, Diagnostics &diag)

@@ -97,7 +97,8 @@ bool BlfTraceWriter::append(const char *records, int count)
     for (int i = 0; i < count; ++i) {
         const char *rec = records + qint64(i) * size;
         const quint64 ns = m_format->traceTime(rec) * m_nsPerUnit;
-        if (!BLWriteObject(m_handle, blfObject(rec, ns))) {
+        const BLObjectHeaderBase *before = blfObjectBefore(rec, ns);
+        if ((before && !BLWriteObject(m_handle, before)) || !BLWriteObject(m_handle, blfObject(rec, ns))) {
             setError(QStringLiteral("writing the BLF file failed"));
             return false;
         }

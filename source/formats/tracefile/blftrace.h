@@ -50,6 +50,14 @@ protected:
     // The object of a record at `ns` nanoseconds (kept by the writer until
     // the next call).
     virtual const BLObjectHeaderBase *blfObject(const char *record, quint64 ns) = 0;
+    // An object written before the record's own (kept until the next call);
+    // null for none.
+    virtual const BLObjectHeaderBase *blfObjectBefore(const char *record, quint64 ns)
+    {
+        Q_UNUSED(record)
+        Q_UNUSED(ns)
+        return nullptr;
+    }
     const TraceRowFormat &format() const { return *m_format; }
 
 private:

@@ -58,8 +58,8 @@ private:
 
 // Hands every line of `lines` to take(data, length), which returns false
 // for a line it does not accept; lines longer than the reader's limit are
-// not offered, and a last line cut short is refused with its number
-// (TraceReadReport::skipCutLine). Lines not offered or not accepted are
+// not offered, and a last line cut short (TraceReadReport::skipCutLine) or
+// a line with a zero byte is refused with its number and reason. Lines not offered or not accepted are
 // counted as skipped in
 // `report`; the loop ends early when the reading is cancelled or take()
 // sets `stop`. A read error marks the reading corrupt.

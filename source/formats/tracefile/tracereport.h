@@ -11,6 +11,7 @@
 class QIODevice;
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -102,9 +103,15 @@ struct TraceReadReport {
     // end (`ended` false) that holds more than blanks was cut in the middle
     // and is refused with its number and "cut short" rather than read as
     // what is left of it; a reading that found frames before it is then
-    // Truncated (finishReading). True when the line was refused so.
+    // Truncated (finishReading). A line with a zero byte (no text writes
+    // one) is refused with its number too, never read up to it. True when
+    // the line was refused so.
     bool skipCutLine(bool ended, qint64 line, const char *p, int n)
     {
+        if (n > 0 && std::memchr(p, 0, size_t(n))) {
+            skipLine(line, FileLineErrors::zeroByte());
+            return true;
+        }
         if (ended)
             return false;
         bool blank = true;

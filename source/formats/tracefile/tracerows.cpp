@@ -74,7 +74,8 @@ bool TraceRowReader::next(QStringList &fields, bool &usable)
         return false;
     // A line too long to be a row, or with a zero byte (no text writes
     // one), is no row: the caller refuses it with its line.
-    usable = !overlong && !std::memchr(p, 0, size_t(n));
+    m_zero = !overlong && std::memchr(p, 0, size_t(n));
+    usable = !overlong && !m_zero;
     if (!usable) {
         fields.clear();
         return true;

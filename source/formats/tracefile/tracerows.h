@@ -62,6 +62,8 @@ public:
     // False when the last row read ended at the end of the data without a
     // line end (a file cut short ends so).
     bool lastRowEnded() const { return m_ended; }
+    // The last row next() gave as not usable held a zero byte.
+    bool lastRowHadZeroByte() const { return m_zero; }
 
 private:
     // A line read ahead and given back (a row of the Written form that
@@ -87,6 +89,7 @@ private:
     qint64 m_number = 0;
     qint64 m_position = 0;
     bool m_ended = false;
+    bool m_zero = false;
     TextLines::End m_end = TextLines::NoEnd; // the line end of the last line read
 };
 
@@ -116,7 +119,7 @@ void forEachTraceRow(TraceRowReader &rows, const TraceSource &src, TraceReadRepo
         if (!src.progress.tick(rows.position(), report))
             break;
         if (!usable)
-            report.skipLine(rows.lineNumber());
+            report.skipLine(rows.lineNumber(), rows.lastRowHadZeroByte() ? FileLineErrors::zeroByte() : QString());
         else if (report.skipCutRow(rows.lastRowEnded(), rows.lineNumber(), f))
             continue;
         else if (f.size() < minFields || (decimalFirst && !isDecText(f.at(0))) || !take(f, stop))

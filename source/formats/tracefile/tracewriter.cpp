@@ -5,6 +5,7 @@
 #include "logfile.h"
 #include "safefile.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QLocale>
@@ -284,6 +285,11 @@ bool HtmlTraceWriter::append(const char *records, int count)
     }
     m_records += count;
     return drain();
+}
+
+QString HtmlTraceWriter::notOpenedText()
+{
+    return QCoreApplication::translate("TraceWriter", "报文本身：HTML表格只供阅读，任何视图都不能再次打开它");
 }
 
 void HtmlTraceWriter::writeTail()

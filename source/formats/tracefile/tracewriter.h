@@ -101,6 +101,10 @@ public:
     // formats that name a start use it instead of the first record's time;
     // the others name none.
     virtual void setStartTime(const QDateTime &start) { Q_UNUSED(start) }
+    // What the file does not keep of the records appended so far, one
+    // translated text each (the save names them): empty when it reads back
+    // as written.
+    virtual QStringList notKept() const { return {}; }
 
 protected:
     TraceWriter();
@@ -174,6 +178,9 @@ public:
     explicit HtmlTraceWriter(std::shared_ptr<const TraceRowFormat> format, qint64 firstRowNumber = 1);
     bool append(const char *records, int count) override;
     static QString escape(const QString &text);
+    // A table to look at: no trace reader opens it again (notOpenedText).
+    QStringList notKept() const override { return {notOpenedText()}; }
+    static QString notOpenedText();
 
 protected:
     void writeHead() override;

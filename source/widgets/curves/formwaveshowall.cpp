@@ -798,6 +798,13 @@ void FormWaveShowAll::on_pushButtonOpenFile_clicked()
                                     .arg(CurveCsvData::MaxSignals));
         return;
     }
+    if (!data.refused.isEmpty()) {
+        const QString report = FileLineErrors::report(path, data.refused);
+        qCWarning(logData).noquote() << "curve data file rows refused:" << report;
+        Prompter::warning(this, tr("警告"), report);
+        if (data.error == CurveCsvData::NoData)
+            return;
+    }
     if (data.error == CurveCsvData::NoData) {
         qCWarning(logData) << "curve data file holds no data:" << path;
         Prompter::warning(this, tr("警告"), tr("文件中没有数据"));

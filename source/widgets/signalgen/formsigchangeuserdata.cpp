@@ -87,5 +87,15 @@ void FormSigChangeUserData::on_pushButtonImport_clicked()
         Prompter::warning(this, tr("警告"), tr("文件过大，不是数值序列文件") + QStringLiteral(":") + name);
         return;
     }
-    textEditValueList->setPlainText(SigGen::sequenceFromFileBytes(file.readAll(), name));
+    QList<FileLineError> errors;
+    const QString text = SigGen::sequenceFromFileBytes(file.readAll(), name, &errors);
+    if (!errors.isEmpty()) {
+        // Nothing is taken from a file that is not all text: what came
+        // before a broken line is no sequence of its own.
+        const QString report = FileLineErrors::report(name, errors);
+        qCWarning(logData).noquote() << "sequence import refused:" << report;
+        Prompter::warning(this, tr("警告"), report);
+        return;
+    }
+    textEditValueList->setPlainText(text);
 }

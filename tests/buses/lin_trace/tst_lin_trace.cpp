@@ -111,6 +111,65 @@ QByteArray objectBytes(quint32 type, quint64 ns, const std::function<void(Obj &)
     return blfObjectBytes(o);
 }
 
+
+// What a master channel records (channel 0: writes, reads, breaks and the
+// faults the adapter reports) beside a slave channel (1), and the master
+// channel taken as a slave and back again.
+QList<LIN_EX_MSG> masterChannelTraffic()
+{
+    QList<LIN_EX_MSG> t;
+    quint64 at = 2000;
+    const auto add = [&](LIN_EX_MSG m) {
+        m.Timestamp = quint32(at);
+        m.TimestampHigh = 0;
+        at += 7;
+        t << m;
+    };
+    add(frame(0x10, 1, 1, QByteArray::fromHex("2150"), 1, 0));           // master write
+    add(frame(0x3C, 9, 1, QByteArray::fromHex("0102030405060708"), 0, 0)); // ... as the adapter reports it
+    t.last().Check = LinRecord::checksum(0, t.last().Data, 8, false);
+    add(frame(0x21, 2, 2, QByteArray::fromHex("d007"), 1, 0));            // master read
+    add(frame(0x22, 7, 2, QByteArray(), 1, 0));                           // ... nobody answered
+    LIN_EX_MSG brk = frame(0, 5, 5, QByteArray(), 0, 0);                  // sync break
+    brk.PID = 0;
+    add(brk);
+    LIN_EX_MSG parity = frame(0x23, 9, 1, QByteArray::fromHex("11"), 1, 0); // wrong parity bits
+    parity.PID ^= 0x40;
+    add(parity);
+    LIN_EX_MSG sum = frame(0x24, 2, 2, QByteArray::fromHex("0a0b"), 1, 0); // wrong check byte
+    sum.Check ^= 0xA5;
+    add(sum);
+    LIN_EX_MSG reported = frame(0x25, 2, 2, QByteArray::fromHex("0c"), 4, 0); // checksum error reported
+    add(reported);
+    // An error frame; a display list shows no identifier for it, so its
+    // check byte is one the reader can judge without it (classic).
+    LIN_EX_MSG error = frame(0x26, 0, 0, QByteArray::fromHex("0d"), 0, 0);
+    error.Check = LinRecord::checksum(0, error.Data, 1, false);
+    add(error);
+    add(frame(0x30, 3, 3, QByteArray::fromHex("31"), 1, 1));              // slave write
+    add(frame(0x31, 4, 4, QByteArray::fromHex("3233"), 1, 1));            // slave read
+    add(frame(0x32, 9, 4, QByteArray::fromHex("34"), 1, 1));
+    LIN_EX_MSG slaveBreak = frame(0, 5, 5, QByteArray(), 0, 1);
+    slaveBreak.PID = 0xFF;
+    add(slaveBreak);
+    add(frame(0x11, 4, 4, QByteArray::fromHex("35"), 1, 0));              // channel 0 as a slave
+    add(frame(0x12, 3, 3, QByteArray::fromHex("36"), 1, 0));
+    add(frame(0x13, 1, 1, QByteArray::fromHex("37"), 1, 0));              // and a master again
+    add(frame(0x14, 2, 2, QByteArray::fromHex("38"), 1, 0));
+    return t;
+}
+
+// The cells a row shows of a record (every column but the time), error
+// frames marked.
+QStringList shownCells(const LIN_EX_MSG &m)
+{
+    LIN_DISPLAY_SETTING s;
+    s.ShowMask = 0xFFFFFFFFu & ~(1u << LINFormatter::ColTime);
+    s.ShowErrFrame = true;
+    static const LINFormatter f(device(), s);
+    return f.convertMsgToStrList(m, s.ShowMask);
+}
+
 } // namespace
 
 class TestLinTrace : public QObject
@@ -120,6 +179,9 @@ class TestLinTrace : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void masterTraffic_data();
+    void masterTraffic();
+    void masterTrafficBytes();
     void startsNamedAndRead();
     void rawFileBytes();
     void displayListAndHtmlBytes();
@@ -167,7 +229,6 @@ void TestLinTrace::roundTrip()
     const TraceReadReport r = readFile(path, true, out);
     QVERIFY2(r.status == TraceReadReport::Ok, qPrintable(r.detail));
     QCOMPARE(out.size(), in.size());
-    const quint64 t0 = LinRecord::timeOf(in.first());
     for (int i = 0; i < in.size(); ++i) {
         const LIN_EX_MSG &a = in.at(i), &b = out.at(i);
         QCOMPARE(LinRecord::channelOf(b), LinRecord::channelOf(a));
@@ -189,6 +250,139 @@ void TestLinTrace::roundTrip()
         if (times && !name.endsWith(QLatin1String(".csv")) && !name.endsWith(QLatin1String(".txt")))
             QCOMPARE(LinRecord::timeOf(b), LinRecord::timeOf(a));
     }
+}
+
+void TestLinTrace::masterTraffic_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("lossless"); // every record reads back as it shows
+    QTest::addColumn<bool>("times");    // ... with its own time
+    QTest::newRow("raw") << "m.ldat" << true << true;
+    QTest::newRow("blf") << "m.blf" << true << true;
+    QTest::newRow("csv") << "m.csv" << true << false;
+    QTest::newRow("csv.gz") << "m.csv.gz" << true << false;
+    QTest::newRow("txt") << "m.txt" << true << false;
+    QTest::newRow("asc") << "m.asc" << false << true;
+    QTest::newRow("asc.gz") << "m.asc.gz" << false << true;
+}
+
+// A master channel's writes, reads, breaks and faults, saved in every LIN
+// format and opened again: each row shows what it showed, in its kind and
+// direction; what a format cannot hold is named by the save (and only
+// that differs).
+void TestLinTrace::masterTraffic()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, lossless);
+    QFETCH(bool, times);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    const QList<LIN_EX_MSG> in = masterChannelTraffic();
+    auto w = createLinTraceWriter(traceFormatFromName(path), formatter(), QStringLiteral("KQV0503"));
+    QVERIFY(w);
+    QVERIFY(writeFile(*w, path, in));
+    QList<LIN_EX_MSG> out;
+    const TraceReadReport r = readFile(path, true, out);
+    QVERIFY2(r.status == TraceReadReport::Ok, qPrintable(r.detail));
+    QCOMPARE(out.size(), in.size());
+    quint32 losses = 0;
+    for (int i = 0; i < in.size(); ++i) {
+        const LIN_EX_MSG &a = in.at(i), &b = out.at(i);
+        const quint32 lost = lossless ? 0 : LinTraceLosses::ascLosses(a);
+        losses |= lost;
+        QCOMPARE(LinRecord::channelOf(b), LinRecord::channelOf(a));
+        if (times)
+            QCOMPARE(LinRecord::timeOf(b), LinRecord::timeOf(a));
+        if (lost)
+            continue;
+        const QByteArray row = QByteArray::number(i) + ": " + shownCells(a).join(QLatin1Char('|')).toUtf8();
+        QVERIFY2(shownCells(b) == shownCells(a),
+                 qPrintable(row + " read back as " + shownCells(b).join(QLatin1Char('|'))));
+        if (a.MsgType != 0 && a.MsgType != 6 && a.MsgType != 5)
+            QCOMPARE(LinRecord::kindOf(b), LinRecord::kindOf(a));
+    }
+    // The frames a format does not keep, and nothing else, are named.
+    QCOMPARE(w->notKept(), LinTraceLosses::texts(losses));
+    if (!lossless) {
+        // Error frames, a wrong parity, checksum models: ASC lines hold no
+        // place for them.
+        QVERIFY(losses & LinTraceLosses::ErrorFrames);
+        QVERIFY(losses & LinTraceLosses::Parity);
+        QVERIFY(losses & LinTraceLosses::CheckModel);
+    }
+    // A raw file holds the records byte for byte.
+    if (name.endsWith(QLatin1String(".ldat"))) {
+        for (int i = 0; i < in.size(); ++i)
+            QCOMPARE(QByteArray((const char *)&out.at(i), 20), QByteArray((const char *)&in.at(i), 20));
+    }
+
+    // An HTML table is named as not opened again.
+    auto html = createLinTraceWriter(TraceFormat::Html, formatter(), QString());
+    QVERIFY(writeFile(*html, dir.filePath("m.html"), in));
+    QCOMPARE(html->notKept().size(), 1);
+}
+
+// What the master traffic is in the files' own terms: BLF objects of the
+// kinds other tools write, ASC lines with Tx and Rx and a channel's role
+// where it changes.
+void TestLinTrace::masterTrafficBytes()
+{
+    QTemporaryDir dir;
+    const QList<LIN_EX_MSG> in = masterChannelTraffic();
+    const QString blf = dir.filePath("m.blf");
+    auto w = createLinTraceWriter(TraceFormat::Blf, formatter(), QString());
+    QVERIFY(writeFile(*w, blf, in));
+    QFile f(blf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray file = f.readAll();
+    BLHANDLE h = BLCreateFileFromMemory(file.constData(), size_t(file.size()));
+    QVERIFY(h != BL_INVALID_HANDLE);
+    QList<quint32> types;
+    QStringList texts;
+    BLObjectHeaderBase base;
+    const uint8_t *object = nullptr;
+    while (BLReadObjectInPlace(h, &base, &object)) {
+        types << base.ObjectType;
+        if (base.ObjectType == BL_OBJ_TYPE_APP_TEXT) {
+            LinBlfAppText t;
+            std::memset(&t, 0, sizeof t);
+            std::memcpy(&t, object, qMin<size_t>(base.ObjectSize, sizeof t));
+            texts << QString::fromLatin1(t.Text, int(t.TextLength));
+        }
+        if (base.ObjectType == BL_OBJ_TYPE_LIN_MESSAGE2 && types.size() == 1) {
+            BLLinMessage2 o;
+            std::memcpy(&o, object, sizeof o);
+            QCOMPARE(o.Dir, quint8(1)); // a master write is sent
+        }
+    }
+    BLCloseHandle(h);
+    const QList<quint32> objects = {57, 57, 57, 57, 62, 57, 57, 60, 61,
+                                    65, 57, 57, 57, 62, // channel 2 named a slave
+                                    57,                 // a slave read on channel 1 reads so without a name
+                                    65, 57,             // a slave write does not
+                                    65, 57, 57};        // and a master again
+    QCOMPARE(texts, QStringList({"L2 LIN slave", "L1 LIN slave", "L1 LIN master"}));
+
+    const QString asc = dir.filePath("m.asc");
+    w = createLinTraceWriter(TraceFormat::Asc, formatter(), QString());
+    QVERIFY(writeFile(*w, asc, in));
+    QFile a(asc);
+    QVERIFY(a.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = a.readAll().split('\n');
+    QList<QByteArray> frames;
+    for (const QByteArray &l : lines) {
+        const QList<QByteArray> words = l.simplified().split(' ');
+        const bool comment = words.at(0) == "//";
+        if (words.size() >= 4 && (comment || (words.at(0).at(0) >= '0' && words.at(0).at(0) <= '9')))
+            frames << (comment ? words.mid(1).join(' ') : words.mid(1, 3).join(' '));
+    }
+    QCOMPARE(frames.mid(0, 6), QList<QByteArray>({"L1 LIN master", "L1 10 Tx", "L1 3C Tx", "L1 21 Rx", "L1 22 TransmErr",
+                                                  "L1 WakeupFrame Rx"}));
+    // A slave names no role: Tx and Rx of other tools' files are a slave's.
+    QVERIFY(!frames.contains("L2 LIN slave"));
+    QVERIFY(frames.contains("L2 30 Tx"));
+    QCOMPARE(frames.mid(frames.size() - 6), QList<QByteArray>({"L1 LIN slave", "L1 11 Rx", "L1 12 Tx", "L1 LIN master",
+                                                               "L1 13 Tx", "L1 14 Rx"}));
 }
 
 void TestLinTrace::startsNamedAndRead()
@@ -436,7 +630,10 @@ void TestLinTrace::blfReader()
     QCOMPARE(out.at(1).ChannelKind, quint8(0x41)); // received without our header: a slave read
     QCOMPARE(out.at(1).Timestamp, 2u);
     QCOMPARE(out.at(2).ChannelKind, quint8(0x52)); // the wake-up names its channel 3
-    QCOMPARE(out.at(3).DataLen, quint8(8));
+    // The length as the object holds it (as the writer writes a record's),
+    // over its 8 data bytes.
+    QCOMPARE(out.at(3).DataLen, quint8(12));
+    QCOMPARE(QByteArray((const char *)out.at(3).Data, 8), QByteArray(8, 0x11));
     out.clear();
     readFile(path, false, out);
     QCOMPARE(out.at(0).Timestamp, 1u);

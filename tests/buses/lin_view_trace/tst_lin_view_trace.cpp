@@ -7,6 +7,7 @@
 #include "linformatter.h"
 #include "linframes.h"
 #include "linrecord.h"
+#include "lintracewriters.h"
 #include "linusermodel.h"
 #include "linviewform.h"
 #include "scriptedfiledialog.h"
@@ -38,6 +39,8 @@ DEV_STATE device()
     return TraceTestKit::linDevice(kHandle);
 }
 
+// A master channel's traffic: writes, reads and a sync break as the
+// adapter reports it (PID 0).
 QList<LIN_EX_MSG> traffic()
 {
     QList<LIN_EX_MSG> out;
@@ -46,6 +49,9 @@ QList<LIN_EX_MSG> traffic()
         out << frame(quint8(0x10 + i), kind, kind, QByteArray::fromHex("0102030405060708").left(1 + i % 8), 1, 0,
                      1000 + quint64(i) * 10);
     }
+    LIN_EX_MSG brk = frame(0, 5, 5, QByteArray(), 0, 0, 1100);
+    brk.PID = 0;
+    out << brk;
     return out;
 }
 
@@ -70,6 +76,7 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void saveAndOpenEachFormat_data();
     void saveAndOpenEachFormat();
+    void saveNamesWhatTheFileDoesNotKeep();
     void badFilesKeepTheView_data();
     void badFilesKeepTheView();
     void displayListKeepsItsTimesOfDay();
@@ -102,9 +109,15 @@ void TestLinViewTrace::saveAndOpenEachFormat()
     source.ActSaveData_triggered();
     WAIT_TRACE_IDLE(source);
     QVERIFY(QFileInfo(path(name)).size() > 0);
-    QVERIFY(prompter.prompts().isEmpty());
-    if (name.endsWith(QLatin1String(".html")))
-        return; // a page to read, not a trace to open
+    if (name.endsWith(QLatin1String(".html"))) {
+        // A page to read, not a trace to open: the save says so.
+        QCOMPARE(prompter.prompts().size(), 1);
+        QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Information);
+        QVERIFY(prompter.prompts().first().text.contains(HtmlTraceWriter::notOpenedText()));
+        return;
+    }
+    // Master writes, reads and breaks fit every other format: nothing to name.
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('|'))));
 
     LINViewForm target({device()}, 2);
     target.on_gotNewData(kHandle, 0, QList<LIN_EX_MSG>{frame(0x3F, 1, 1, QByteArray("\x01", 1))});
@@ -121,8 +134,46 @@ void TestLinViewTrace::saveAndOpenEachFormat()
         const LIN_EX_MSG &a = frames.at(i);
         LIN_EX_MSG b;
         std::memcpy(&b, got.constData() + i * 20, 20);
+        // Master writes and reads come back as such, a break as a break.
+        QCOMPARE(LinRecord::kindOf(b), LinRecord::kindOf(a));
+        QCOMPARE(b.MsgType, a.MsgType);
+        if (a.MsgType == 5)
+            continue; // a break shows no identifier
         QCOMPARE(b.PID, a.PID);
         QCOMPARE(QByteArray((const char *)b.Data, b.DataLen), QByteArray((const char *)a.Data, a.DataLen));
+    }
+}
+
+// An ASC file has no place for an error frame or a wrong parity: the save
+// names them; the BLF file of the same frames keeps them and says nothing.
+void TestLinViewTrace::saveNamesWhatTheFileDoesNotKeep()
+{
+    QList<LIN_EX_MSG> frames = traffic();
+    frames << frame(0x20, 0, 0, QByteArray::fromHex("01"), 1, 0, 1200); // error frame
+    LIN_EX_MSG parity = frame(0x21, 9, 1, QByteArray::fromHex("02"), 1, 0, 1210);
+    parity.PID ^= 0x40;
+    frames << parity;
+    LINViewForm source({device()}, 1);
+    source.on_gotNewData(kHandle, 0, frames);
+    for (const char *name : {"lost.asc", "kept.blf"}) {
+        ScriptedPrompter prompter(QMessageBox::Ok);
+        ScriptedFileDialog dialogs;
+        dialogs.acceptNext({path(QLatin1String(name))}, filterFor(QLatin1String(name)));
+        source.ActSaveData_triggered();
+        WAIT_TRACE_IDLE(source);
+        QVERIFY(QFileInfo(path(QLatin1String(name))).size() > 0);
+        if (QByteArray(name).endsWith(".blf")) {
+            QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('|'))));
+            continue;
+        }
+        QCOMPARE(prompter.prompts().size(), 1);
+        const Prompter::Prompt &p = prompter.prompts().first();
+        QCOMPARE(p.kind, Prompter::Kind::Information);
+        QVERIFY(p.text.contains(path(QLatin1String(name))));
+        const QStringList lost = LinTraceLosses::texts(LinTraceLosses::ErrorFrames | LinTraceLosses::Parity);
+        for (const QString &t : lost)
+            QVERIFY2(p.text.contains(t), qPrintable(p.text));
+        QVERIFY(!p.text.contains(LinTraceLosses::texts(LinTraceLosses::LongData).first()));
     }
 }
 

@@ -453,7 +453,13 @@ void TestWaveshowEngine::sequenceFiles()
     QCOMPARE(SigGen::sequenceFromFileBytes("1\r\n2", QStringLiteral("x.csv")), QStringLiteral("1,2"));
     QCOMPARE(SigGen::sequenceFromFileBytes("1\r2\n3\r", QStringLiteral("x.csv")), QStringLiteral("1,2,3,"));
     QCOMPARE(SigGen::sequenceFromFileBytes("1,2\r3", QStringLiteral("x.txt")), QStringLiteral("1,2\n3"));
-    QCOMPARE(SigGen::sequenceFromFileBytes(QByteArray("4,5\0junk", 8), QStringLiteral("x.txt")), QStringLiteral("4,5"));
+    // A line with a zero byte is left out and named, never read up to it.
+    QList<FileLineError> errors;
+    QCOMPARE(SigGen::sequenceFromFileBytes(QByteArray("4,5\0junk\n6", 10), QStringLiteral("x.txt"), &errors),
+             QStringLiteral("6"));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().line, 1);
+    QCOMPARE(errors.first().message, FileLineErrors::zeroByte());
 }
 
 void TestWaveshowEngine::descriptions()

@@ -607,6 +607,11 @@ void FormSendLINMsg::importMlxListFile(QString fileName)
     setRows(mlx.rows);
     if (mlx.cut)
         Prompter::warning(this, tr("警告"), tr("列表最多%1行，多出的行没有载入。").arg(LinListFile::kMaxRows));
+    if (!mlx.errors.isEmpty()) {
+        const QString text = FileLineErrors::report(fileName, mlx.errors);
+        qCWarning(logData).noquote() << "LIN Melexis list lines refused:" << text;
+        Prompter::warning(this, tr("警告"), text);
+    }
 }
 
 void FormSendLINMsg::exportLINDataFile(QString fileName)

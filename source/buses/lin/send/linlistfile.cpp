@@ -9,6 +9,7 @@
 #include "rawrecordfile.h"
 
 #include <QFile>
+#include <QSet>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -455,9 +456,18 @@ Mlx readMlx(const QString &path)
     if (!file.open(QIODevice::ReadOnly) || file.size() > ListFile::kMaxFileBytes)
         return m;
     m.ok = true;
-    // LF, CR LF and a lone CR end a line, as in every list file.
-    const QStringList lines = TextLines::split(QString::fromUtf8(file.read(ListFile::kMaxFileBytes)));
-    for (const QString &line : lines) {
+    // LF, CR LF and a lone CR end a line, as in every list file; a line
+    // that is no text is refused and named, never read in part.
+    const QByteArray bytes = file.read(ListFile::kMaxFileBytes);
+    m.errors = FileLineErrors::textFaults(bytes, false);
+    QSet<int> refused;
+    for (const FileLineError &e : m.errors)
+        refused.insert(e.line);
+    const QStringList lines = TextLines::split(QString::fromUtf8(bytes));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (refused.contains(i + 1))
+            continue;
+        const QString &line = lines.at(i);
         QStringList row;
         if (!parseMlxLine(line, &row))
             continue;

@@ -29,6 +29,7 @@
 // Plain functions; safe from any thread.
 
 #include "channelconfig.h"
+#include "filewords.h"
 #include "linmsginfo.h"
 #include "linsendmsg.h"
 #include "listfile.h"
@@ -185,6 +186,9 @@ struct Mlx
     bool ok = false; // the file could be read
     QList<QStringList> rows;
     bool cut = false;
+    // Lines not read: a zero byte, bytes that are no UTF-8, a file that
+    // ends inside a character (FileLineErrors::textFaults).
+    QList<FileLineError> errors;
 };
 Mlx readMlx(const QString &path);
 

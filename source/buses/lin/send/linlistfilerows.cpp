@@ -48,6 +48,11 @@ Loaded load(const QString &path, const LIN_CONFIG &channel, bool e2eLibrary, con
         const LinListFile::Mlx mlx = LinListFile::readMlx(path);
         if (!mlx.ok)
             return out;
+        if (!mlx.errors.isEmpty()) {
+            out.status = Loaded::RefusedRows;
+            out.errors = mlx.errors;
+            return out;
+        }
         rows = mlx.rows;
         out.cut = mlx.cut;
     } else {

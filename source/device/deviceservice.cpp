@@ -491,6 +491,14 @@ bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &
     return DeviceRecovery::reconnect(DevHandle, TimeOutMs, stop).answered;
 }
 
+bool reconnectAndAsk(int DevHandle, int TimeOutMs, const std::function<bool()> &stop)
+{
+    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(DevHandle, TimeOutMs, stop);
+    if (back.askInit)
+        emit DeviceRecovery::notifier()->reinitAsked(DevHandle);
+    return back.answered;
+}
+
 bool reconnectBeforeWork(int DevHandle, const std::function<bool()> &stop)
 {
     const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(DevHandle, DefaultRetryConnectTimeOutMs, stop);

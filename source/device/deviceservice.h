@@ -68,6 +68,13 @@ bool pollReconnect(int DevHandle, int TimeOutMs, const std::function<bool()> &st
 // that does not answer as lost). True when the device answered.
 bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &stop = {});
 
+// The reconnect of a thread that has no link of its own to the device dock
+// (a tool's or send page's worker: the software relay, the K-line and UDS
+// sends): RetryConnectDev, and when this caller is the one to ask for the
+// re-initialisation, the dock is asked through DeviceRecovery::notifier()
+// (reinitAsked). True when the device answered. Never in the GUI thread.
+bool reconnectAndAsk(int DevHandle, int TimeOutMs, const std::function<bool()> &stop = {});
+
 // The reconnect a window's worker makes before it works on an adapter the
 // window picked a while ago (a user-flash write, a PWM list run): the shared
 // reconnect of RetryConnectDev (DefaultRetryConnectTimeOutMs), so that a

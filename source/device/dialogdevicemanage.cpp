@@ -260,6 +260,14 @@ DialogDeviceManage::DialogDeviceManage(QList<DEV_STATE> DevStateList, QWidget *p
     // Any thread's reconnect that gave up reaches the dock in the GUI thread.
     connect(DeviceRecovery::notifier(), &DeviceRecovery::Notifier::deviceLost, this,
             &DialogDeviceManage::on_DevConnectLost, Qt::QueuedConnection);
+    // A tool's thread that reconnected the adapter asks for its channels here.
+    connect(
+        DeviceRecovery::notifier(), &DeviceRecovery::Notifier::reinitAsked, this,
+        [this](int DevHandle) {
+            if (const DEV_STATE *rec = findRecord(DevHandle))
+                on_RetryInitDev(*rec);
+        },
+        Qt::QueuedConnection);
 
     startNewScan(true, false);
     QTimer::singleShot(10, this, &DialogDeviceManage::emitDevList);

@@ -1,4 +1,5 @@
 #include "dialogcanrelay.h"
+#include "deviceservice.h"
 
 #include "fitcontents.h"
 #include "logfile.h"
@@ -553,6 +554,9 @@ void DialogCanRelay::startSoftwareRelay()
     emit setCANGetDataPauseFlag(m_dev.DevHandle, 0, true);
     emit setCANGetDataPauseFlag(m_dev.DevHandle, 1, true);
     thread->setFilterOutMsg(m_filter->isChecked());
+    // The receive threads are paused: the relay's reads stand in for theirs,
+    // also when the adapter goes away.
+    thread->setReconnect(DeviceService::reconnectAndAsk);
     connect(thread, QOverload<int, char, QList<CANFD_MSG>>::of(&ThreadCANRelay::gotNewData), this,
             QOverload<int, char, QList<CANFD_MSG>>::of(&DialogCanRelay::on_gotNewData), Qt::QueuedConnection);
     connect(thread, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCANRelay::gotNewData), this,

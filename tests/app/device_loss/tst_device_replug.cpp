@@ -6,7 +6,7 @@
 //    simulator's running work), and its adapter calls reach the channel
 //    again (the call log after the replug). The page's stop then ends it.
 //  - The PWM output window: the output runs again after the replug, on the
-//    same output.
+//    same output (a LIN channel receives beside it and notices the pull).
 //  - A start that the adapter refuses after the replug ends the page's
 //    work: the page shows it stopped and says why.
 // Judged from outside: the simulator's running work and call log, the
@@ -231,9 +231,11 @@ private slots:
         window->close();
     }
 
-    // "PWM output" on LIN3: the output runs again after the replug.
+    // "PWM output" on LIN3, LIN1 receiving beside it (its receive thread
+    // notices the pull): the output runs again after the replug.
     void pwmOutputResumesAfterAReplug()
     {
+        start(Port::LIN, 0, BUS_LIN, nullptr);
         start(Port::LIN, 2, BUS_PWM, [](QDialog *d) {
             if (auto *box = d->findChild<QComboBox *>(QStringLiteral("comboBoxPWMMode")))
                 box->setCurrentIndex(qMax(0, box->findText(QStringLiteral("输出"))));

@@ -6839,6 +6839,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
+        <translation>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMListOut</name>
@@ -13134,6 +13138,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>；</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>列表</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>单次发送</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMeLiBuMsgTable</name>
@@ -13482,6 +13494,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 文件名为：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>调度表</source>
+        <translation>调度表</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>
@@ -13790,6 +13806,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>数据</source>
         <translation type="unfinished">数据</translation>
     </message>
+    <message>
+        <source>快速通道列表</source>
+        <translation>快速通道列表</translation>
+    </message>
+    <message>
+        <source>慢速通道列表</source>
+        <translation>慢速通道列表</translation>
+    </message>
 </context>
 <context>
     <name>FormSendSentMsgTable</name>
@@ -13939,6 +13963,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>数据</source>
         <translation type="unfinished">数据</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>列表</translation>
     </message>
 </context>
 <context>
@@ -17412,6 +17440,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>列表</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>单次发送</translation>
+    </message>
 </context>
 <context>
     <name>SeedKeyPrompt</name>
@@ -17546,6 +17582,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适配器重新连接后，%1未能重新启动（返回值%2），发送已停止。</source>
+        <translation>适配器重新连接后，%1未能重新启动（返回值%2），发送已停止。</translation>
     </message>
 </context>
 <context>
@@ -18854,6 +18894,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>发送数据失败！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>单次发送</translation>
     </message>
 </context>
 <context>

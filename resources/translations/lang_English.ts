@@ -6887,6 +6887,10 @@ File name: %1</translation>
         <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
         <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
     </message>
+    <message>
+        <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
+        <translation>The adapter came back, but the PWM output could not be started again (result %1): the output was stopped.</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMListOut</name>
@@ -13195,6 +13199,14 @@ File name: %1</translation>
         <source>；</source>
         <translation>; </translation>
     </message>
+    <message>
+        <source>列表</source>
+        <translation>the list</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>the single send</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMeLiBuMsgTable</name>
@@ -13545,6 +13557,10 @@ File name: %1</translation>
         <translation>Wrong file format!
 File name: %1</translation>
     </message>
+    <message>
+        <source>调度表</source>
+        <translation>the schedule</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>
@@ -13853,6 +13869,14 @@ File name: %1</translation>
         <source>数据</source>
         <translation>Data</translation>
     </message>
+    <message>
+        <source>快速通道列表</source>
+        <translation>the fast channel list</translation>
+    </message>
+    <message>
+        <source>慢速通道列表</source>
+        <translation>the slow channel list</translation>
+    </message>
 </context>
 <context>
     <name>FormSendSentMsgTable</name>
@@ -14002,6 +14026,10 @@ File name: %1</translation>
     <message>
         <source>数据</source>
         <translation>Data</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>the list</translation>
     </message>
 </context>
 <context>
@@ -17489,6 +17517,14 @@ Plug-in libraries are code that the program loads and runs; restore only files f
         <source>停止发送</source>
         <translation>Stop sending</translation>
     </message>
+    <message>
+        <source>列表</source>
+        <translation>the list</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>the single send</translation>
+    </message>
 </context>
 <context>
     <name>SeedKeyPrompt</name>
@@ -17633,6 +17669,10 @@ Nothing is sent this time.</translation>
     <message>
         <source>发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！</source>
         <translation>Send page “%1” is sending on this channel, and a channel of the adapter sends one list at a time. Stop that page&apos;s sending first!</translation>
+    </message>
+    <message>
+        <source>适配器重新连接后，%1未能重新启动（返回值%2），发送已停止。</source>
+        <translation>The adapter came back, but %1 could not be started again (result %2): sending was stopped.</translation>
     </message>
 </context>
 <context>
@@ -18950,6 +18990,14 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>发送数据失败！</source>
         <translation>Sending failed!</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>the list</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>the single send</translation>
     </message>
 </context>
 <context>

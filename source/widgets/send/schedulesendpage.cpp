@@ -342,7 +342,7 @@ void ScheduleSendPage::resumeAfterReplug(int handle)
     const int ret = startSchedule(m_runHandle, m_runChannel, m_runRecords.constData(), m_runCount, m_runPasses,
                                   m_runReadBack);
     if (ret != 0) {
-        const QString what = m_listRunning ? tr("列表发送") : tr("发送");
+        const QString what = m_listRunning ? tr("列表") : tr("单次发送");
         m_stopOwed = false;
         setSingleIdle();
         setListIdle();

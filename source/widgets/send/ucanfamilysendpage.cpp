@@ -175,7 +175,7 @@ void UcanFamilySendPage::resumeAfterReplug(int handle)
 {
     if (!workRuns() || handle != runHandle())
         return;
-    const QString what = listSendRunning() ? tr("列表发送") : tr("发送");
+    const QString what = listSendRunning() ? tr("列表") : tr("单次发送");
     const int ret = sendBatch(runHandle(), quint8(runChannel()), m_runPasses, m_runReadBack);
     if (ret != 0) {
         endLostWork(what, ret);

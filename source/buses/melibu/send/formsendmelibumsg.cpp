@@ -374,7 +374,7 @@ void FormSendMeLiBuMsg::resumeAfterReplug(int handle)
 {
     if (!workRuns() || handle != runHandle())
         return;
-    const QString what = listSendRunning() ? tr("列表发送") : tr("发送");
+    const QString what = listSendRunning() ? tr("列表") : tr("单次发送");
     const int ret = sendRecordsTo(runHandle(), quint8(runChannel()), m_run.ex, m_run.readBack, m_run.records.data(),
                                   int(m_run.records.size()), m_run.passes);
     if (ret != 0) {

@@ -4373,6 +4373,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>第%1条规则：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>适配器重新连接后，中继未能重新启动（返回值%1），中继已停止。</source>
+        <translation>适配器重新连接后，中继未能重新启动（返回值%1），中继已停止。</translation>
+    </message>
 </context>
 <context>
     <name>DialogDecodeLINData</name>

@@ -4415,6 +4415,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>第%1条规则：</source>
         <translation>Rule %1:</translation>
     </message>
+    <message>
+        <source>适配器重新连接后，中继未能重新启动（返回值%1），中继已停止。</source>
+        <translation>The adapter came back, but its relay could not be switched on again (result %1): the relay was stopped.</translation>
+    </message>
 </context>
 <context>
     <name>DialogDecodeLINData</name>

@@ -1,4 +1,5 @@
 #include "dialogcanrelay.h"
+#include "adapterback.h"
 #include "deviceservice.h"
 
 #include "fitcontents.h"
@@ -76,6 +77,23 @@ DialogCanRelay::DialogCanRelay(QList<DEV_STATE> DevStateList, QWidget *parent)
     setChannelEntries(m_devBox, relayEntries(DevStateList));
     getCurrentDev();
     restoreAdapterRelay();
+    // A replugged adapter lost the relay it ran.
+    connect(AdapterBack::notifier(), &AdapterBack::Notifier::channelsBack, this, &DialogCanRelay::resumeAfterReplug);
+}
+
+void DialogCanRelay::resumeAfterReplug(int handle)
+{
+    // The software relay's thread reconnects and goes on by itself.
+    if (!m_running || m_runDev.DevHandle != handle || (m_relayType == 0x88 && m_tranType == 1))
+        return;
+    const int r = setAdapterRelay(m_runDev, m_relayType);
+    if (r == 0) {
+        qCDebug(logWindow) << "the adapter" << Qt::hex << handle << "relays again after the replug";
+        return;
+    }
+    qCWarning(logAdapter) << "the adapter" << Qt::hex << handle << "did not relay again after the replug:" << Qt::dec << r;
+    showStopped();
+    Prompter::warning(this, tr("警告"), tr("适配器重新连接后，中继未能重新启动（返回值%1），中继已停止。").arg(r));
 }
 
 DialogCanRelay::~DialogCanRelay()

@@ -7,11 +7,14 @@
 //    again (the call log after the replug). The page's stop then ends it.
 //  - The PWM output window: the output runs again after the replug, on the
 //    same output (a LIN channel receives beside it and notices the pull).
+//  - The CAN relay window running the adapter's own relay: the relay is
+//    switched on again after the replug.
 //  - A start that the adapter refuses after the replug ends the page's
 //    work: the page shows it stopped and says why.
 // Judged from outside: the simulator's running work and call log, the
 // page's own state (workRuns) and its prompts.
 
+#include "dialogcanrelay.h"
 #include "dialogpwm.h"
 #include "dockwalk.h"
 #include "hubregistry.h"
@@ -42,6 +45,7 @@ using namespace SendPageWalk;
 using TestEnv::child;
 
 constexpr quint32 kMulti = 0x55020301;
+constexpr quint32 kRelay = 0x53010509; // CAN1 and CAN2 on buses of their own
 
 int callsOn(const QStringList &functions, int channel)
 {
@@ -49,6 +53,26 @@ int callsOn(const QStringList &functions, int channel)
     for (const QString &f : functions)
         for (const podsim::CallRecord &c : podsim::callLog(f.toLatin1().constData()))
             n += c.handle == qint64(kMulti) && c.channel == channel;
+    return n;
+}
+
+// Calls of `functions` on the adapter (on `channel`, any when -2) made after
+// it answered its first reconnect since the call log was cleared: what the
+// program asked of it once it was back.
+int callsAfterReplug(const QStringList &functions, int channel, quint32 handle = kMulti)
+{
+    long long backUs = -1;
+    for (const podsim::CallRecord &c : podsim::callLog("DEV_ReconnectUsb"))
+        if (c.handle == qint64(handle) && (c.result & 0xFF) != 0) {
+            backUs = c.timeUs;
+            break;
+        }
+    if (backUs < 0)
+        return 0;
+    int n = 0;
+    for (const QString &f : functions)
+        for (const podsim::CallRecord &c : podsim::callLog(f.toLatin1().constData()))
+            n += c.handle == qint64(handle) && (channel == -2 || c.channel == channel) && c.timeUs > backUs;
     return n;
 }
 
@@ -63,17 +87,17 @@ int entryOn(QComboBox *box, int channel)
 }
 
 // What the adapter plays, as text ("55020301 LIN1 SENT fast list (...)").
-QStringList work()
+QStringList work(quint32 handle = kMulti)
 {
     QStringList out;
-    for (const podsim::RunningWorkEntry &e : podsim::runningWork(kMulti))
+    for (const podsim::RunningWorkEntry &e : podsim::runningWork(handle))
         out << QString::fromStdString(podsim::describeWork(e));
     return out;
 }
 
-bool plays(const QString &what)
+bool plays(const QString &what, quint32 handle = kMulti)
 {
-    return work().join(QLatin1Char('\n')).contains(what);
+    return work(handle).join(QLatin1Char('\n')).contains(what);
 }
 
 } // namespace
@@ -86,10 +110,10 @@ private:
     std::unique_ptr<HubWindows::Session> session;
     std::unique_ptr<ScriptedPrompter> prompter;
 
-    void start(Port port, int channel, int protocol, std::function<void(QDialog *)> fill)
+    void start(Port port, int channel, int protocol, std::function<void(QDialog *)> fill, quint32 handle = kMulti)
     {
         DockWalk::Start s;
-        s.handle = kMulti;
+        s.handle = handle;
         s.port = port;
         s.channel = channel;
         s.protocol = protocol;
@@ -115,11 +139,11 @@ private:
     }
 
     // Pulls the adapter for 2 s; returns once it is plugged in again.
-    void pullFor2s()
+    void pullFor2s(quint32 handle = kMulti)
     {
-        QVERIFY(podsim::unplug(kMulti, 2000));
-        QVERIFY(!podsim::devicePresent(kMulti));
-        QTRY_VERIFY_WITH_TIMEOUT(podsim::devicePresent(kMulti), 10000);
+        QVERIFY(podsim::unplug(handle, 2000));
+        QVERIFY(!podsim::devicePresent(handle));
+        QTRY_VERIFY_WITH_TIMEOUT(podsim::devicePresent(handle), 10000);
     }
 
     QString prompts() const { return prompter->texts().join(QLatin1Char('\n')); }
@@ -178,12 +202,12 @@ private slots:
         QVERIFY(button);
         const QString stopCaption = button->text();
 
+        podsim::clearCallLog();
         pullFor2s();
         if (QTest::currentTestFailed())
             return;
-        podsim::clearCallLog();
         // Back: the page's work runs on the adapter again, as it was.
-        QTRY_VERIFY2_WITH_TIMEOUT(callsOn(k.sendCalls, k.first) > 0,
+        QTRY_VERIFY2_WITH_TIMEOUT(callsAfterReplug(k.sendCalls, k.first) > 0,
                                   qPrintable(QStringLiteral("no %1 after the replug").arg(k.sendCalls.join(QLatin1Char('/')))),
                                   15000);
         if (*k.work)
@@ -235,7 +259,15 @@ private slots:
     // notices the pull): the output runs again after the replug.
     void pwmOutputResumesAfterAReplug()
     {
-        start(Port::LIN, 0, BUS_LIN, nullptr);
+        // As a slave (an earlier run may have left it a master): its thread
+        // reads the adapter all the time.
+        start(Port::LIN, 0, BUS_LIN, [](QDialog *d) {
+            auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
+            QVERIFY(mode);
+            const int slave = mode->findText(QStringLiteral("从机"), Qt::MatchContains);
+            QVERIFY(slave >= 0);
+            mode->setCurrentIndex(slave);
+        });
         start(Port::LIN, 2, BUS_PWM, [](QDialog *d) {
             if (auto *box = d->findChild<QComboBox *>(QStringLiteral("comboBoxPWMMode")))
                 box->setCurrentIndex(qMax(0, box->findText(QStringLiteral("输出"))));
@@ -255,11 +287,11 @@ private slots:
                 QTRY_VERIFY2(plays(QStringLiteral("LIN3 PWM output")), qPrintable(work().join(QStringLiteral("; "))));
                 const QString stopCaption = button->text();
 
+                podsim::clearCallLog();
                 pullFor2s();
                 if (QTest::currentTestFailed())
                     return;
-                podsim::clearCallLog();
-                QTRY_VERIFY_WITH_TIMEOUT(!podsim::callLog("PWM_StartOutput").empty(), 15000);
+                QTRY_VERIFY_WITH_TIMEOUT(callsAfterReplug({QStringLiteral("PWM_StartOutput")}, -2) > 0, 15000);
                 QTRY_VERIFY2_WITH_TIMEOUT(plays(QStringLiteral("LIN3 PWM output")),
                                           qPrintable(work().join(QStringLiteral("; "))), 10000);
                 QVERIFY(pwm->isRunning());
@@ -271,6 +303,50 @@ private slots:
                 pwm->close();
             },
             &problem);
+        QVERIFY2(opened, qPrintable(problem));
+    }
+
+    // The adapter's own relay between CAN1 and CAN2: switched on again
+    // after the replug.
+    void adapterRelayResumesAfterAReplug()
+    {
+        start(Port::CAN, 0, BUS_CAN, nullptr, kRelay);
+        start(Port::CAN, 1, BUS_CAN, nullptr, kRelay);
+        DialogCanRelay::setChooser([](unsigned char, unsigned char *type, unsigned char *tran) {
+            *type = 0x11;
+            *tran = 0;
+            return true;
+        });
+        QString problem;
+        const bool opened = HubWindows::open(
+            session->main(), HubWindows::entry(QStringLiteral("CANRelayAct_triggered")),
+            [&](const HubWindows::Window &w) {
+                auto *relay = qobject_cast<DialogCanRelay *>(w.widget);
+                QVERIFY(relay);
+                auto *box = child<QComboBox>(relay, "comboBoxCANDevAndChannel");
+                QTRY_VERIFY(box->currentText().contains(QLatin1String("53010509")));
+                relay->on_pushButtonConvertOnline_clicked();
+                QVERIFY(relay->running());
+                QTRY_VERIFY2(plays(QStringLiteral("relay"), kRelay), qPrintable(work(kRelay).join(QStringLiteral("; "))));
+
+                podsim::clearCallLog();
+                pullFor2s(kRelay);
+                if (QTest::currentTestFailed())
+                    return;
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    callsAfterReplug({QStringLiteral("CANFD_SetRelay"), QStringLiteral("CAN_SetRelay")}, -2, kRelay) > 0,
+                    15000);
+                QTRY_VERIFY2_WITH_TIMEOUT(plays(QStringLiteral("relay"), kRelay),
+                                          qPrintable(work(kRelay).join(QStringLiteral("; "))), 10000);
+                QVERIFY(relay->running());
+                QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompts()));
+                relay->on_pushButtonConvertOnline_clicked();
+                QVERIFY(!relay->running());
+                QTRY_VERIFY(!plays(QStringLiteral("relay"), kRelay));
+                relay->close();
+            },
+            &problem);
+        DialogCanRelay::setChooser({});
         QVERIFY2(opened, qPrintable(problem));
     }
 };

@@ -4389,6 +4389,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>第%1条规则：</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>适配器重新连接后，中继未能重新启动（返回值%1），中继已停止。</source>
+        <translation>适配器重新连接后，中继未能重新启动（返回值%1），中继已停止。</translation>
+    </message>
 </context>
 <context>
     <name>DialogDecodeLINData</name>
@@ -6901,6 +6905,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
+        <translation>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</translation>
     </message>
 </context>
 <context>
@@ -13225,6 +13233,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>帧ID：%1</source>
         <translation>帧ID：%1</translation>
     </message>
+    <message>
+        <source>列表</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>单次发送</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMeLiBuMsgTable</name>
@@ -13573,6 +13589,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 文件名为：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>调度表</source>
+        <translation>调度表</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>
@@ -13881,6 +13901,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>数据</source>
         <translation type="unfinished">数据</translation>
     </message>
+    <message>
+        <source>快速通道列表</source>
+        <translation>快速通道列表</translation>
+    </message>
+    <message>
+        <source>慢速通道列表</source>
+        <translation>慢速通道列表</translation>
+    </message>
 </context>
 <context>
     <name>FormSendSentMsgTable</name>
@@ -14030,6 +14058,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>信号%1的值未采用：%2</source>
         <translation>信号%1的值未采用：%2</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>列表</translation>
     </message>
 </context>
 <context>
@@ -17563,6 +17595,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>停止发送</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>列表</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>单次发送</translation>
+    </message>
 </context>
 <context>
     <name>SeedKeyPrompt</name>
@@ -17697,6 +17737,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>适配器重新连接后，%1未能重新启动（返回值%2），发送已停止。</source>
+        <translation>适配器重新连接后，%1未能重新启动（返回值%2），发送已停止。</translation>
     </message>
 </context>
 <context>
@@ -19033,6 +19077,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>发送数据失败！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>列表</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>单次发送</translation>
     </message>
 </context>
 <context>

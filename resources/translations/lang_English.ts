@@ -4431,6 +4431,10 @@ The program relays the frames the adapter receives by the rules of the list, and
         <source>第%1条规则：</source>
         <translation>Rule %1:</translation>
     </message>
+    <message>
+        <source>适配器重新连接后，中继未能重新启动（返回值%1），中继已停止。</source>
+        <translation>The adapter came back, but its relay could not be switched on again (result %1): the relay was stopped.</translation>
+    </message>
 </context>
 <context>
     <name>DialogDecodeLINData</name>
@@ -6948,6 +6952,10 @@ File name: %1</translation>
     <message>
         <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
         <translation>The storage area holds data: the offline data of LIN%1/LIN%2 must be erased together. Erase?</translation>
+    </message>
+    <message>
+        <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
+        <translation>The adapter came back, but the PWM output could not be started again (result %1): the output was stopped.</translation>
     </message>
 </context>
 <context>
@@ -13285,6 +13293,14 @@ File name: %1</translation>
         <source>帧ID：%1</source>
         <translation>Frame ID: %1</translation>
     </message>
+    <message>
+        <source>列表</source>
+        <translation>the list</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>the single send</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMeLiBuMsgTable</name>
@@ -13635,6 +13651,10 @@ File name: %1</translation>
         <translation>Wrong file format!
 File name: %1</translation>
     </message>
+    <message>
+        <source>调度表</source>
+        <translation>the schedule</translation>
+    </message>
 </context>
 <context>
     <name>FormSendMsgTable</name>
@@ -13943,6 +13963,14 @@ File name: %1</translation>
         <source>数据</source>
         <translation>Data</translation>
     </message>
+    <message>
+        <source>快速通道列表</source>
+        <translation>the fast channel list</translation>
+    </message>
+    <message>
+        <source>慢速通道列表</source>
+        <translation>the slow channel list</translation>
+    </message>
 </context>
 <context>
     <name>FormSendSentMsgTable</name>
@@ -14092,6 +14120,10 @@ File name: %1</translation>
     <message>
         <source>信号%1的值未采用：%2</source>
         <translation>Value of signal %1 not taken: %2</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>the list</translation>
     </message>
 </context>
 <context>
@@ -17639,6 +17671,14 @@ Plug-in libraries are code that the program loads and runs; restore only files f
         <source>停止发送</source>
         <translation>Stop sending</translation>
     </message>
+    <message>
+        <source>列表</source>
+        <translation>the list</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>the single send</translation>
+    </message>
 </context>
 <context>
     <name>SeedKeyPrompt</name>
@@ -17783,6 +17823,10 @@ Nothing is sent this time.</translation>
     <message>
         <source>发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！</source>
         <translation>Send page “%1” is sending on this channel, and a channel of the adapter sends one list at a time. Stop that page&apos;s sending first!</translation>
+    </message>
+    <message>
+        <source>适配器重新连接后，%1未能重新启动（返回值%2），发送已停止。</source>
+        <translation>The adapter came back, but %1 could not be started again (result %2): sending was stopped.</translation>
     </message>
 </context>
 <context>
@@ -19128,6 +19172,14 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>发送数据失败！</source>
         <translation>Sending failed!</translation>
+    </message>
+    <message>
+        <source>列表</source>
+        <translation>the list</translation>
+    </message>
+    <message>
+        <source>单次发送</source>
+        <translation>the single send</translation>
     </message>
 </context>
 <context>

@@ -74,6 +74,10 @@ class Notifier : public QObject
 signals:
     // A reconnect of the adapter gave up: it is lost.
     void deviceLost(int handle);
+    // A thread without a window's link to the dock reconnected the adapter
+    // and asks for its started channels to be set up again
+    // (DeviceService::reconnectAndAsk).
+    void reinitAsked(int handle);
 };
 // The one notifier of the program (never deleted).
 Notifier *notifier();

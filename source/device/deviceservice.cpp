@@ -116,7 +116,8 @@ struct InitRun {
 };
 
 // Makes sure the device is open: the virtual device always is; any other
-// device is reconnected, polling until the window has passed or `stop`
+// device is reconnected by the one poll loop of every reconnect
+// (pollReconnect), until the initialisation window has passed or `stop`
 // reads true. After a reconnect newer firmware restarts its time base; a
 // refused reset counts as a failed connection.
 bool connectForInit(DEV_STATE &d, const std::function<bool()> &stop)
@@ -127,17 +128,8 @@ bool connectForInit(DEV_STATE &d, const std::function<bool()> &stop)
         d.DevOpened = 1;
         return true;
     }
-    const TimeBase tb = timeBase();
-    const qint64 start = tb.now();
-    for (;;) {
-        d.DevOpened = deviceOk(DEV_ReconnectUsb(d.DevHandle)) ? 1 : 0;
-        if (d.DevOpened || (stop && stop()))
-            break;
-        // No event loop runs here: the dock calls this in a worker.
-        tb.sleep(tb.timings.pollIntervalMs);
-        if (tb.now() - start >= tb.timings.initReconnectWindowMs || (stop && stop()))
-            break;
-    }
+    // No event loop runs here: the dock calls this in a worker.
+    d.DevOpened = pollReconnect(d.DevHandle, timings().initReconnectWindowMs, stop) ? 1 : 0;
     if (d.DevOpened && static_cast<int32_t>(d.DeviceInfo.FirmwareVersion) > 0x01060008) {
         if (!deviceOk(DEV_ResetTimestamp(d.DevHandle)))
             d.DevOpened = 0;
@@ -504,6 +496,14 @@ bool pollReconnect(int DevHandle, int TimeOutMs, const std::function<bool()> &st
 bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &stop)
 {
     return DeviceRecovery::reconnect(DevHandle, TimeOutMs, stop).answered;
+}
+
+bool reconnectAndAsk(int DevHandle, int TimeOutMs, const std::function<bool()> &stop)
+{
+    const DeviceRecovery::Outcome back = DeviceRecovery::reconnect(DevHandle, TimeOutMs, stop);
+    if (back.askInit)
+        emit DeviceRecovery::notifier()->reinitAsked(DevHandle);
+    return back.answered;
 }
 
 bool reconnectBeforeWork(int DevHandle, const std::function<bool()> &stop)

@@ -11,9 +11,11 @@
 // device list. The dock (DialogDeviceManage) writes the results back into
 // its list and announces them.
 //
-// Threads: RetryConnectDev and initDevice run in any thread and block it
-// while they wait for the device (the dock calls them from a worker); no
-// event loop runs meanwhile. The other functions run in the GUI thread.
+// Threads: RetryConnectDev, initDevice and reinitAfterReconnect run in any
+// thread and block it while they wait for the device (the dock calls them
+// from a worker, never in the GUI thread); no event loop runs meanwhile.
+// Every reconnect polls through pollReconnect. The other functions run in
+// the GUI thread.
 
 #include "devstate.h"
 
@@ -65,6 +67,13 @@ bool pollReconnect(int DevHandle, int TimeOutMs, const std::function<bool()> &st
 // tells whether this caller asks for the re-initialisation and marks a device
 // that does not answer as lost). True when the device answered.
 bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &stop = {});
+
+// The reconnect of a thread that has no link of its own to the device dock
+// (a tool's or send page's worker: the software relay, the K-line and UDS
+// sends): RetryConnectDev, and when this caller is the one to ask for the
+// re-initialisation, the dock is asked through DeviceRecovery::notifier()
+// (reinitAsked). True when the device answered. Never in the GUI thread.
+bool reconnectAndAsk(int DevHandle, int TimeOutMs, const std::function<bool()> &stop = {});
 
 // The reconnect a window's worker makes before it works on an adapter the
 // window picked a while ago (a user-flash write, a PWM list run): the shared
@@ -121,7 +130,7 @@ bool RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel);
 // more reconnect attempt, then, when the device answered, every started
 // channel is re-initialised with its configured protocol (CANBusType,
 // LINChBusType). DevOpened tells the outcome afterwards; the result is the
-// same value.
+// same value. The dock runs it in a worker (DialogDeviceManage::on_RetryInitDev).
 bool reinitAfterReconnect(DEV_STATE &devState);
 
 // The adapter's stop call(s) of CAN-port channel c by its CANBusType; UART-CAN,

@@ -1,6 +1,7 @@
 #include "dialogdevicemanage.h"
 
 #include "fitcontents.h"
+#include "adapterback.h"
 #include "devicerecovery.h"
 #include "logfile.h"
 #include "threadbootloader.h"
@@ -259,6 +260,14 @@ DialogDeviceManage::DialogDeviceManage(QList<DEV_STATE> DevStateList, QWidget *p
     // Any thread's reconnect that gave up reaches the dock in the GUI thread.
     connect(DeviceRecovery::notifier(), &DeviceRecovery::Notifier::deviceLost, this,
             &DialogDeviceManage::on_DevConnectLost, Qt::QueuedConnection);
+    // A tool's thread that reconnected the adapter asks for its channels here.
+    connect(
+        DeviceRecovery::notifier(), &DeviceRecovery::Notifier::reinitAsked, this,
+        [this](int DevHandle) {
+            if (const DEV_STATE *rec = findRecord(DevHandle))
+                on_RetryInitDev(*rec);
+        },
+        Qt::QueuedConnection);
 
     startNewScan(true, false);
     QTimer::singleShot(10, this, &DialogDeviceManage::emitDevList);
@@ -802,25 +811,38 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
     if (isDeviceBusy(h)) {
         // A start of the device runs (its dialog or its reconnect wait): the
         // channels already running are recovered once it has ended.
-        qCDebug(logAdapter) << "on_RetryInitDev: device busy, recovery deferred";
+        qCDebug(logAdapter) << "Re-initialisation of device" << Qt::hex << static_cast<uint32_t>(h)
+                            << "deferred: the device is busy";
         pendingRecoveries.insert(h);
         return;
     }
     // The dock's record is the authoritative one: a channel stopped since the
-    // caller took its copy must not come back.
-    DEV_STATE work = DevState;
-    if (const DEV_STATE *current = findRecord(h))
-        work = *current;
-    const DEV_STATE before = work;
+    // caller took its copy must not come back (the device stays busy, so no
+    // button changes it meanwhile).
+    const DEV_STATE *current = findRecord(h);
+    auto work = std::make_shared<DEV_STATE>(current ? *current : DevState);
+    const DEV_STATE before = *work;
+    auto back = std::make_shared<bool>(false);
     busyDevices.insert(h);
     // The receive threads hold back what they read meanwhile until the
-    // shifts below are published.
+    // shifts are published (in the GUI thread, before the end).
     DeviceRecovery::beginReinit();
-    const bool back = DeviceService::reinitAfterReconnect(work);
-    busyDevices.remove(h);
-    if (back)
-        keepStartTimes(work, before);
-    DeviceRecovery::endReinit();
+    qCDebug(logAdapter) << "Re-initialising the channels of device" << Qt::hex << static_cast<uint32_t>(h);
+    runDeviceJob(
+        h,
+        // The reconnect and the channels' adapter calls, off the GUI thread.
+        [work, back](const std::function<bool()> &) { *back = DeviceService::reinitAfterReconnect(*work); },
+        [this, h, work, back, before] {
+            if (*back)
+                keepStartTimes(*work, before);
+            DeviceRecovery::endReinit();
+            releaseDevice(h);
+            finishReinit(h, *work, *back);
+        });
+}
+
+void DialogDeviceManage::finishReinit(int h, const DEV_STATE &work, bool back)
+{
     if (!back) {
         markDeviceLost(h);
         qCDebug(logAdapter) << "The device did not come back; it is marked lost";
@@ -835,8 +857,18 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
         DeviceRecovery::clearLost(h);
     else
         forgetLoss(h);
-    storeRecord(work);
+    DEV_STATE rec = work;
+    // The tree may have been rebuilt meanwhile: keep the current rows' buttons.
+    if (const DEV_STATE *current = findRecord(h))
+        copyButtons(rec, *current);
+    else
+        return;
+    storeRecord(rec);
     emit DevStateChanged(DevStateList);
+    // What the adapter held for the windows went with the pull: they ask
+    // for it again now that the channels run.
+    if (anyChannelStarted(rec))
+        emit AdapterBack::notifier()->channelsBack(h);
     qCDebug(logAdapter) << "The channels of the device that came back are set up again";
 }
 

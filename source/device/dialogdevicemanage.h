@@ -226,6 +226,9 @@ private:
     // start times of `before` back, and the receive threads the difference
     // (DeviceRecovery::setTimeShift).
     static void keepStartTimes(DEV_STATE &work, const DEV_STATE &before);
+    // The end of a re-initialisation after a reconnect (on_RetryInitDev), in
+    // the GUI thread: the outcome stored and announced, the windows told.
+    void finishReinit(int DevHandle, const DEV_STATE &work, bool back);
     // The device was opened again: its loss is no longer shown.
     void forgetLoss(int DevHandle);
     // "<model>-[XXXXXXXX]", the text of a device row.

@@ -1,4 +1,5 @@
 #include "dialogpwm.h"
+#include "adapterback.h"
 
 #include "channelboxrefill.h"
 #include "logfile.h"
@@ -115,6 +116,9 @@ DialogPWM::DialogPWM(QList<DEV_STATE> devStateList, QWidget *parent)
     connect(comboBoxPower, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogPWM::on_comboBoxPower_currentIndexChanged);
     connect(checkBoxEnRPU, &QCheckBox::clicked, this, &DialogPWM::on_checkBoxEnRPU_clicked);
+
+    // A replugged adapter lost the output it played.
+    connect(AdapterBack::notifier(), &AdapterBack::Notifier::channelsBack, this, &DialogPWM::resumeAfterReplug);
 
     setAttribute(Qt::WA_DeleteOnClose);
     valueChanged(0);
@@ -375,6 +379,74 @@ void DialogPWM::stopOutput()
     stopChangeThread();
 }
 
+bool DialogPWM::startOnAdapter(int handle, uint8_t mask, const PwmTiming::Timer &t, int runTime, bool tell)
+{
+    PWM_OUTPUT_CONFIG config;
+    std::memset(&config, 0, sizeof config);
+    for (int i = 0; i < 8; ++i) {
+        config.Polarity[i] = uint8_t(comboBoxPolarity->currentIndex());
+        config.Precision[i] = t.precision;
+        config.Prescaler[i] = t.prescaler;
+        config.Pulse[i] = t.pulse;
+    }
+    config.ChannelMask = mask;
+    qCDebug(logWindow).noquote() << QStringLiteral("PWM output on channels %1:").arg(mask, 2, 16, QLatin1Char('0')).toUpper()
+                                 << "clock" << MCUPWMFrequency << "precision" << config.Precision[0]
+                                 << "pulse" << config.Pulse[0] << (t.fellBack ? "(smaller precision)" : "");
+    const uint16_t phase = uint16_t(spinBoxPhase->value() * t.precision / 100);
+    const QString model = CurrentDevState.ModelName;
+    if (model == QLatin1String("KQV0503"))
+        config.Phase[2] = phase;
+    else if (model.contains(QLatin1String("KQV04")))
+        config.Phase[7] = phase;
+
+    applySupply();
+    int r = PWM_Configure(handle, &config);
+    if (r != 0) {
+        qCWarning(logAdapter) << "Configuring the PWM output failed:" << r;
+        if (tell)
+            Prompter::warning(this, tr("警告"), tr("配置设备失败！"));
+        m_startResult = r;
+        return false;
+    }
+    PWM_SetPullUp(handle, PWMIndex, checkBoxEnRPU->isChecked() ? 1 : 0);
+    r = PWM_StartOutput(handle, mask, uint32_t(runTime));
+    if (r != 0) {
+        qCWarning(logAdapter) << "Starting the PWM output failed:" << r;
+        if (tell)
+            Prompter::warning(this, tr("警告"), tr("启动PWM失败！"));
+        m_startResult = r;
+        return false;
+    }
+    return true;
+}
+
+void DialogPWM::resumeAfterReplug(int handle)
+{
+    if (!isRunning() || handle != m_runHandle)
+        return;
+    // What the window shows is what the adapter played (live changes went
+    // to it as they were made): the same output again, for the time left
+    // of a timed one.
+    const PwmTiming::Timer t = PwmTiming::timerFor(MCUPWMFrequency, spinBoxFrequency->value(), doubleSpinBoxPulse->value());
+    int runTime = 0;
+    if (runTimer->isActive())
+        runTime = int(qMin<qint64>(qint64(runTimer->remainingTime()) * 1000, INT_MAX));
+    if (runTimer->isActive() && runTime <= 0)
+        return; // the timed output ends now anyway
+    if (t.ok && startOnAdapter(handle, m_runMask, t, runTime, false)) {
+        qCDebug(logWindow) << "PWM output started again after the adapter came back";
+        return;
+    }
+    const int r = t.ok ? m_startResult : -1;
+    qCWarning(logAdapter) << "The PWM output did not start again after the adapter came back:" << r;
+    runTimer->stop();
+    setRunningControls(false, false);
+    stopChangeThread();
+    updateWaveShow(doubleSpinBoxPulse->value());
+    Prompter::warning(this, tr("警告"), tr("适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。").arg(r));
+}
+
 void DialogPWM::on_pushButtonStart_clicked()
 {
     if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
@@ -396,41 +468,10 @@ void DialogPWM::on_pushButtonStart_clicked()
         return;
     }
     PWMPrecision = t.precision;
-    PWM_OUTPUT_CONFIG config;
-    std::memset(&config, 0, sizeof config);
-    for (int i = 0; i < 8; ++i) {
-        config.Polarity[i] = uint8_t(comboBoxPolarity->currentIndex());
-        config.Precision[i] = t.precision;
-        config.Prescaler[i] = t.prescaler;
-        config.Pulse[i] = t.pulse;
-    }
-    config.ChannelMask = PWMChMask;
-    qCDebug(logWindow).noquote() << QStringLiteral("PWM output on channels %1:").arg(PWMChMask, 2, 16, QLatin1Char('0')).toUpper()
-                                 << "clock" << MCUPWMFrequency << "precision" << config.Precision[0]
-                                 << "pulse" << config.Pulse[0] << (t.fellBack ? "(smaller precision)" : "");
-    const uint16_t phase = uint16_t(spinBoxPhase->value() * t.precision / 100);
-    const QString model = CurrentDevState.ModelName;
-    if (model == QLatin1String("KQV0503"))
-        config.Phase[2] = phase;
-    else if (model.contains(QLatin1String("KQV04")))
-        config.Phase[7] = phase;
-
     const int handle = CurrentDevState.DevHandle;
-    applySupply();
-    int r = PWM_Configure(handle, &config);
-    if (r != 0) {
-        qCWarning(logAdapter) << "Configuring the PWM output failed:" << r;
-        Prompter::warning(this, tr("警告"), tr("配置设备失败！"));
-        return;
-    }
-    PWM_SetPullUp(handle, PWMIndex, checkBoxEnRPU->isChecked() ? 1 : 0);
     const int runTime = spinBoxPulsesTime->value();
-    r = PWM_StartOutput(handle, PWMChMask, uint32_t(runTime));
-    if (r != 0) {
-        qCWarning(logAdapter) << "Starting the PWM output failed:" << r;
-        Prompter::warning(this, tr("警告"), tr("启动PWM失败！"));
+    if (!startOnAdapter(handle, PWMChMask, t, runTime, true))
         return;
-    }
     liveFailureShown = false;
     // What runs: a device list that changes meanwhile does not move it.
     m_runHandle = handle;

@@ -18,6 +18,7 @@
 #include "channelboxrefill.h"
 #include "devstate.h"
 #include "pwmimage.h"
+#include "pwmtiming.h"
 #include "sigparams.h"
 
 #include <QColor>
@@ -95,6 +96,13 @@ protected:
     bool endWork() override;
 
 private:
+    // The adapter calls of a start: supply, configuration, pull-up and the
+    // output on `mask` of `handle` for `runTime` (0: until stopped), from
+    // what the window shows. A failure is logged (and shown when `tell`).
+    bool startOnAdapter(int handle, uint8_t mask, const PwmTiming::Timer &t, int runTime, bool tell);
+    // The adapter came back after a replug: the running output goes back
+    // onto it, or ends and says why.
+    void resumeAfterReplug(int handle);
     bool m_running = false; // the output was started and has not stopped
     void buildForm();
     void getCurrentDev(const QString &text);
@@ -141,6 +149,7 @@ private:
     int m_changeId = 0; // the current pattern thread's number
 
     bool liveFailureShown = false; // one message per run for refused live values
+    int m_startResult = 0;         // the failed call's result of the last startOnAdapter
     int m_runHandle = 0;           // the device and mask of the running output
     uint8_t m_runMask = 0;
     double pendingEcho = 0;

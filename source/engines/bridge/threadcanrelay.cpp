@@ -60,13 +60,32 @@ void ThreadCANRelay::run()
     }
 }
 
+void ThreadCANRelay::readFailed(int handle, int ch, int result)
+{
+    qCWarning(logAdapter) << "CAN relay: reading CAN" << ch + 1 << "of adapter" << Qt::hex << handle << "failed:" << Qt::dec
+                          << result;
+    if (!m_reconnect)
+        return;
+    if (m_reconnect(handle, kRetryTimeoutMs, [this] { return !m_run.load(); })) {
+        qCWarning(logAdapter) << "CAN relay: the adapter reconnected, the relay goes on";
+        return;
+    }
+    if (m_run)
+        qCWarning(logAdapter) << "CAN relay: the adapter does not answer, it is not read again";
+    m_gone = true;
+}
+
 void ThreadCANRelay::pass()
 {
+    if (m_gone)
+        return;
     const Snapshot s = snapshot();
-    for (int ch = 0; ch < 2; ++ch) {
+    for (int ch = 0; ch < 2 && !m_gone; ++ch) {
         const int dest = ch == 0 ? 1 : 0;
         if (s.fd) {
             const int n = CANFD_GetMsg(s.handle, uint8_t(ch), m_fdIn, kBatch);
+            if (n < 0)
+                readFailed(s.handle, ch, n);
             if (n <= 0)
                 continue;
             int kept = 0;
@@ -89,6 +108,8 @@ void ThreadCANRelay::pass()
             emit gotNewData(s.handle, char(dest), shown);
         } else {
             const int n = CAN_GetMsgWithSize(s.handle, uint8_t(ch), m_canIn, kBatch);
+            if (n < 0)
+                readFailed(s.handle, ch, n);
             if (n <= 0)
                 continue;
             int kept = 0;

@@ -36,6 +36,10 @@ namespace UserFlash {
 
 constexpr int kWriteChunk = 5120;      // bytes per write into an own area, each read back
 constexpr int kImageReadBytes = 65536; // what a read of an image returns; the largest image
+// The first bytes of the adapter's erase units of user data (user areas 1
+// to 4, each erased whole by DEV_EraseUserData), in the order a full erase
+// takes them; the default user area comes apart (DEV_EraseDefaultUserData).
+constexpr uint32_t kUserAreas[4] = {0x08010000u, 0x080A0000u, 0x080C0000u, 0x080E0000u};
 
 enum class Result {
     Ok,

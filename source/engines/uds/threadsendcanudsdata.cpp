@@ -229,6 +229,18 @@ int ThreadSendCANUDSData::waitResponse(Run &r, int sid, bool logReads, bool *acc
     }
 }
 
+void ThreadSendCANUDSData::afterRequest(int handle, int ret)
+{
+    if (ret != PODLINK_UDS_USB_ERROR || !m_reconnect || m_stop.requested())
+        return;
+    if (m_reconnect(handle, kReconnectTimeOutMs, [this] { return m_stop.requested(); })) {
+        qCWarning(logAdapter) << "UDS send: the adapter reconnected, the series goes on";
+        return;
+    }
+    qCWarning(logAdapter) << "UDS send: the adapter does not answer, the series ends";
+    m_stop.request();
+}
+
 void ThreadSendCANUDSData::ordinaryRequest(Run &r, UDS_DATA rec)
 {
     qCDebug(logEngine) << "UDS request after" << rec.DelayMs << "ms, address flag" << r.reqAddr.Flag;
@@ -239,6 +251,7 @@ void ThreadSendCANUDSData::ordinaryRequest(Run &r, UDS_DATA rec)
         return;
     const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr, reinterpret_cast<const uint8_t *>(send.constData()),
                                     send.size());
+    afterRequest(r.handle, ret);
     qCDebug(logAdapter) << "The CAN UDS request was handed to the adapter, result" << ret;
     if (ret != 0 || rec.SuppressResp) {
         rec.ResData.clear();
@@ -263,6 +276,7 @@ void ThreadSendCANUDSData::securityAccessRequest(Run &r, UDS_DATA rec)
         return;
     const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr,
                                     reinterpret_cast<const uint8_t *>(rec.ReqData.constData()), rec.ReqData.size());
+    afterRequest(r.handle, ret);
     if (ret != 0) {
         rec.ResData.clear();
         emit CANUDSResult(ret, kNothingRead, rec);
@@ -355,6 +369,7 @@ void ThreadSendCANUDSData::keyStep(Run &r, UDS_DATA rec, int n)
         return;
     const int ret = CAN_UDS_Request(r.handle, r.channel, &r.reqAddr,
                                     reinterpret_cast<const uint8_t *>(keyRequest.constData()), keyRequest.size());
+    afterRequest(r.handle, ret);
     if (ret != 0) {
         rec.ResData.clear();
         emit CANUDSResult(ret, kNothingRead, rec);

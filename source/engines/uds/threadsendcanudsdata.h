@@ -38,6 +38,8 @@
 #include <QList>
 #include <QThread>
 
+#include <functional>
+
 class ThreadSendCANUDSData : public QThread
 {
     Q_OBJECT
@@ -63,6 +65,15 @@ public:
     using Clock = UdsClock;
     static void setClock(const Clock &clock);
 
+    // A request the adapter refused as gone (PODLINK_UDS_USB_ERROR)
+    // reconnects it through the program's one reconnect path (handle,
+    // time-out ms, stop -> answered; DeviceService::reconnectAndAsk, shared
+    // with the adapter's other threads, which shows a device that does not
+    // answer as lost): the series goes on when it answers and ends when it
+    // does not. Without it such a request only shows its result.
+    using Reconnect = std::function<bool(int, int, const std::function<bool()> &)>;
+    void setReconnect(Reconnect reconnect) { m_reconnect = std::move(reconnect); }
+
 signals:
     void CANUDSResult(int reqStatus, int resStatus, UDS_DATA UDSResult);
     void SendEnded();
@@ -84,6 +95,8 @@ private:
     void pauseAfter(Run &run, int delayMs);
     void testerPresentCheck(Run &run);
     void sendTesterPresent(Run &run);
+    // A request failed with `ret`: reconnects a gone adapter (see setReconnect).
+    void afterRequest(int handle, int ret);
 
     DEV_STATE m_devState;
     int m_channel = 0;
@@ -92,6 +105,8 @@ private:
     CAN_UDSSetting m_setting;
     UdsStop m_stop;  // stopSend and abortSend: nothing new is sent, pauses end
     UdsStop m_abort; // abortSend: every wait ends, nothing more reaches the adapter
+    Reconnect m_reconnect;
+    static constexpr int kReconnectTimeOutMs = 5000;
 };
 
 #endif // THREADSENDCANUDSDATA_H

@@ -86,6 +86,14 @@ int ThreadSendUDSLINData::sendRequest(LIN_UDS_MSG &msg, const QByteArray &bytes)
                                     reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size());
     m_lastRequestEnd = UdsFlashClock::nowMs();
     emit udsResult(m_devHandle, char(m_linIndex), ret, msg);
+    if (ret == PODLINK_LINUDS_TRAN_USB && m_reconnect && !m_stop.requested()) {
+        if (m_reconnect(m_devHandle, kReconnectTimeOutMs, [this] { return m_stop.requested(); })) {
+            qCWarning(logAdapter) << "LIN UDS send: the adapter reconnected, the series goes on";
+        } else {
+            qCWarning(logAdapter) << "LIN UDS send: the adapter does not answer, the series ends";
+            m_stop.request();
+        }
+    }
     return ret;
 }
 

@@ -40,6 +40,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 class ThreadSendUDSLINData : public QThread
 {
@@ -52,6 +53,15 @@ public:
     void setUDSSetting(const LIN_UDSSetting &setting);
     void syncData(QList<LIN_UDS_MSG> list);
     void stopSend();
+
+    // A request the adapter refused as gone (PODLINK_LINUDS_TRAN_USB)
+    // reconnects it through the program's one reconnect path (handle,
+    // time-out ms, stop -> answered; DeviceService::reconnectAndAsk, shared
+    // with the adapter's other threads, which shows a device that does not
+    // answer as lost): the series goes on when it answers and ends when it
+    // does not. Without it such a request only shows its result.
+    using Reconnect = std::function<bool(int, int, const std::function<bool()> &)>;
+    void setReconnect(Reconnect reconnect) { m_reconnect = std::move(reconnect); }
 
     int devHandle() const { return m_devHandle; }
     char linIndex() const { return m_linIndex; }
@@ -87,6 +97,8 @@ private:
     UdsStop m_stop;
     qint64 m_testerPresentStart = 0;
     qint64 m_lastRequestEnd = 0;
+    Reconnect m_reconnect;
+    static constexpr int kReconnectTimeOutMs = 5000;
 };
 
 #endif // THREADSENDUDSLINDATA_H

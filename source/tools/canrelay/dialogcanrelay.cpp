@@ -1,4 +1,6 @@
 #include "dialogcanrelay.h"
+#include "adapterback.h"
+#include "deviceservice.h"
 
 #include "fitcontents.h"
 #include "logfile.h"
@@ -75,6 +77,23 @@ DialogCanRelay::DialogCanRelay(QList<DEV_STATE> DevStateList, QWidget *parent)
     setChannelEntries(m_devBox, relayEntries(DevStateList));
     getCurrentDev();
     restoreAdapterRelay();
+    // A replugged adapter lost the relay it ran.
+    connect(AdapterBack::notifier(), &AdapterBack::Notifier::channelsBack, this, &DialogCanRelay::resumeAfterReplug);
+}
+
+void DialogCanRelay::resumeAfterReplug(int handle)
+{
+    // The software relay's thread reconnects and goes on by itself.
+    if (!m_running || m_runDev.DevHandle != handle || (m_relayType == 0x88 && m_tranType == 1))
+        return;
+    const int r = setAdapterRelay(m_runDev, m_relayType);
+    if (r == 0) {
+        qCDebug(logWindow) << "the adapter" << Qt::hex << handle << "relays again after the replug";
+        return;
+    }
+    qCWarning(logAdapter) << "the adapter" << Qt::hex << handle << "did not relay again after the replug:" << Qt::dec << r;
+    showStopped();
+    Prompter::warning(this, tr("警告"), tr("适配器重新连接后，中继未能重新启动（返回值%1），中继已停止。").arg(r));
 }
 
 DialogCanRelay::~DialogCanRelay()
@@ -553,6 +572,9 @@ void DialogCanRelay::startSoftwareRelay()
     emit setCANGetDataPauseFlag(m_dev.DevHandle, 0, true);
     emit setCANGetDataPauseFlag(m_dev.DevHandle, 1, true);
     thread->setFilterOutMsg(m_filter->isChecked());
+    // The receive threads are paused: the relay's reads stand in for theirs,
+    // also when the adapter goes away.
+    thread->setReconnect(DeviceService::reconnectAndAsk);
     connect(thread, QOverload<int, char, QList<CANFD_MSG>>::of(&ThreadCANRelay::gotNewData), this,
             QOverload<int, char, QList<CANFD_MSG>>::of(&DialogCanRelay::on_gotNewData), Qt::QueuedConnection);
     connect(thread, QOverload<int, char, QList<CAN_MSG>>::of(&ThreadCANRelay::gotNewData), this,

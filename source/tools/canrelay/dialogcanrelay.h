@@ -88,6 +88,9 @@ private:
     QList<CAN_RELAY_DATA> getCANRelayDataFromTable() const;
     bool deviceChosen() const;
     int setAdapterRelay(const DEV_STATE &dev, unsigned char code);
+    // The adapter came back after a replug: the relay it ran is switched on
+    // again, or ends and says why.
+    void resumeAfterReplug(int handle);
     void startAdapterRelay();
     void startSoftwareRelay();
     // Stops what was started, on the device it was started on; false (and

@@ -1,4 +1,5 @@
 #include "dialogbootloader.h"
+#include "userflash.h"
 #include "logfile.h"
 #include "ui_dialogbootloader.h"
 
@@ -18,6 +19,9 @@
 #include <QFileInfo>
 #include <QTextCursor>
 #include <QThread>
+
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -63,7 +67,7 @@ DEV_STATE recordOf(int handle)
 } // namespace
 
 DialogBootloader::DialogBootloader(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , ui(new Ui::DialogBootloader)
 {
     ui->setupUi(this);
@@ -78,7 +82,7 @@ DialogBootloader::DialogBootloader(QList<DEV_STATE> list, QWidget *parent)
 }
 
 DialogBootloader::DialogBootloader(DEV_STATE state, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
     , ui(new Ui::DialogBootloader)
 {
     ui->setupUi(this);
@@ -109,12 +113,10 @@ int DialogBootloader::currentHandle() const
     return ui->comboBoxDevHandle->currentData().toInt();
 }
 
-void DialogBootloader::reject()
+bool DialogBootloader::endWork()
 {
-    // An upgrade in progress cannot be left half done by closing the window.
-    if (busy)
-        return;
-    QDialog::reject();
+    // A job in progress cannot be left half done by closing the window.
+    return !busy;
 }
 
 void DialogBootloader::runBusy(std::function<void()> job, std::function<void()> done)
@@ -301,22 +303,42 @@ void DialogBootloader::on_pushButtonOpenSentModuleFile_clicked()
 
 void DialogBootloader::on_getFirmwareInfoPushButton_clicked()
 {
-    const int handle = currentHandle();
-    if (!AdapterUpgrade::openDevice(handle)) {
-        appendLog(tr("打开设备失败！"));
+    if (busy)
         return;
-    }
-    DEV_INFO info{};
-    char functions[256] = {};
-    if (DEV_GetDeviceInfo(handle, &info, functions) & 0xFF) {
-        functions[sizeof functions - 1] = '\0';
-        showFirmwareInfo(info, QString::fromLatin1(functions));
-    } else {
-        appendLog(tr("获取固件信息失败！"));
-    }
-    HARDWARE_INFO hardware{};
-    if (DEV_GetHardwareInfo(handle, &hardware) & 0xFF)
-        showHardwareInfo(hardware);
+    const int handle = currentHandle();
+    // What the worker read, shown once it has ended.
+    struct Read
+    {
+        // The adapter's records are packed: kept aligned as their readers expect.
+        alignas(8) DEV_INFO info{};
+        alignas(8) HARDWARE_INFO hardware{};
+        char functions[256] = {};
+        bool opened = false;
+        bool infoOk = false;
+        bool hardwareOk = false;
+    };
+    auto read = std::make_shared<Read>();
+    runBusy(
+        [handle, read] {
+            read->opened = AdapterUpgrade::openDevice(handle);
+            if (!read->opened)
+                return;
+            read->infoOk = (DEV_GetDeviceInfo(handle, &read->info, read->functions) & 0xFF) != 0;
+            read->functions[sizeof read->functions - 1] = '\0';
+            read->hardwareOk = (DEV_GetHardwareInfo(handle, &read->hardware) & 0xFF) != 0;
+        },
+        [this, read] {
+            if (!read->opened) {
+                appendLog(tr("打开设备失败！"));
+                return;
+            }
+            if (read->infoOk)
+                showFirmwareInfo(read->info, QString::fromLatin1(read->functions));
+            else
+                appendLog(tr("获取固件信息失败！"));
+            if (read->hardwareOk)
+                showHardwareInfo(read->hardware);
+        });
 }
 
 void DialogBootloader::upgradeOneDevice(int DevHandle, bool batch, std::function<void(bool)> done)
@@ -456,31 +478,47 @@ void DialogBootloader::upgradeNextOfBatch()
 
 void DialogBootloader::on_pushButtonEraseUserData_clicked()
 {
+    if (busy)
+        return;
     const int handle = currentHandle();
-    if (!AdapterUpgrade::openDevice(handle)) {
-        appendLog(tr("打开设备失败！请检查设备连接是否正常！"));
-        return;
-    }
-    if (Prompter::warning(nullptr, tr("警告"), tr("确认擦除用户区数据？"), QMessageBox::Yes | QMessageBox::No)
-        != QMessageBox::Yes)
-        return;
-    struct Area
-    {
-        uint32_t base;
-        const char *ok;
-        const char *failed;
+    auto opened = std::make_shared<bool>(false);
+    runBusy([handle, opened] { *opened = AdapterUpgrade::openDevice(handle); },
+            [this, handle, opened] {
+                if (!*opened) {
+                    appendLog(tr("打开设备失败！请检查设备连接是否正常！"));
+                    return;
+                }
+                if (Prompter::warning(nullptr, tr("警告"), tr("确认擦除用户区数据？"),
+                                      QMessageBox::Yes | QMessageBox::No)
+                    != QMessageBox::Yes)
+                    return;
+                eraseUserAreas(handle);
+            });
+}
+
+void DialogBootloader::eraseUserAreas(int handle)
+{
+    static const char *const texts[][2] = {
+        {QT_TR_NOOP("用户区数据1成功擦除！"), QT_TR_NOOP("用户区数据1擦除失败！")},
+        {QT_TR_NOOP("用户区数据2成功擦除！"), QT_TR_NOOP("用户区数据2擦除失败！")},
+        {QT_TR_NOOP("用户区数据3成功擦除！"), QT_TR_NOOP("用户区数据3擦除失败！")},
+        {QT_TR_NOOP("用户区数据4成功擦除！"), QT_TR_NOOP("用户区数据4擦除失败！")},
     };
-    static const Area areas[] = {
-        {0x08010000u, QT_TR_NOOP("用户区数据1成功擦除！"), QT_TR_NOOP("用户区数据1擦除失败！")},
-        {0x080A0000u, QT_TR_NOOP("用户区数据2成功擦除！"), QT_TR_NOOP("用户区数据2擦除失败！")},
-        {0x080C0000u, QT_TR_NOOP("用户区数据3成功擦除！"), QT_TR_NOOP("用户区数据3擦除失败！")},
-        {0x080E0000u, QT_TR_NOOP("用户区数据4成功擦除！"), QT_TR_NOOP("用户区数据4擦除失败！")},
-    };
-    for (int i = 0; i < 4; ++i) {
-        const bool ok = (DEV_EraseUserData(handle, areas[i].base) & 0xFF) != 0;
-        appendLog(tr(ok ? areas[i].ok : areas[i].failed));
-    }
-    appendLog((DEV_EraseDefaultUserData(handle) & 0xFF) ? tr("默认用户区数据成功擦除！") : tr("默认用户区数据擦除失败！"));
+    constexpr int areas = int(sizeof UserFlash::kUserAreas / sizeof UserFlash::kUserAreas[0]);
+    static_assert(areas == int(sizeof texts / sizeof texts[0]), "a text pair per user area");
+    // The areas in the user flash's order, then the default area.
+    auto erased = std::make_shared<std::array<bool, areas + 1>>();
+    runBusy(
+        [handle, erased] {
+            for (int i = 0; i < areas; ++i)
+                (*erased)[size_t(i)] = (DEV_EraseUserData(handle, UserFlash::kUserAreas[i]) & 0xFF) != 0;
+            (*erased)[areas] = (DEV_EraseDefaultUserData(handle) & 0xFF) != 0;
+        },
+        [this, erased] {
+            for (int i = 0; i < areas; ++i)
+                appendLog(tr((*erased)[size_t(i)] ? texts[i][0] : texts[i][1]));
+            appendLog((*erased)[areas] ? tr("默认用户区数据成功擦除！") : tr("默认用户区数据擦除失败！"));
+        });
 }
 
 void DialogBootloader::on_pushButtonUpgradeSentFirmware_clicked()

@@ -11,15 +11,18 @@
 // questions (ScanFirmwareFiles, needUpdate, getBackupFirmwareFileName) are
 // FirmwareCatalog's, which the device dock's automatic update asks too.
 //
-// Upgrades run in a worker thread while the dialog keeps repainting and
-// logging; the calls return at once and the end of the job is a callback.
-// Meanwhile its operation controls are disabled and it cannot be closed (an
-// adapter cut off in the middle of its upgrade would stay in its
-// bootloader); a dialog deleted meanwhile lets the upgrade finish first.
-// No local event loop runs.
+// Every adapter call runs in a worker thread (the upgrades, the read of the
+// device information, the erase of the user areas) while the dialog keeps
+// repainting and logging; the calls return at once and the end of the job
+// is a callback. Meanwhile its operation controls are disabled and it cannot
+// be closed by any way a window goes away (WorkDialog: an adapter cut off in
+// the middle of its upgrade would stay in its bootloader); a dialog deleted
+// meanwhile lets the job finish first. No local event loop runs.
 
 #include "devstate.h"
 #include "podlink.h"
+
+#include "workdialog.h"
 
 #include <QDialog>
 #include <QList>
@@ -34,7 +37,7 @@ namespace Ui {
 class DialogBootloader;
 }
 
-class DialogBootloader : public QDialog
+class DialogBootloader : public WorkDialog
 {
     Q_OBJECT
 
@@ -60,8 +63,10 @@ public:
     // else the question comes before the worker starts). `done` gets true
     // when the whole sequence succeeded. Nothing starts while a job runs.
     void upgradeOneDevice(int DevHandle, bool batch, std::function<void(bool ok)> done = {});
-    // An upgrade runs.
+    // A job runs (an upgrade, a read, an erase).
     bool isBusy() const { return busy; }
+    // RunningWork: a job that runs cannot be cut short; the window stays.
+    bool hasRunningWork() const override { return busy; }
 
     void appendLog(const QString &text);
     void showFirmwareInfo(const DEV_INFO &info, const QString &functions);
@@ -89,7 +94,10 @@ public slots:
     // when a firmware server is set).
     void on_pushButtonFirmwareBrowser_clicked();
 
-    void reject() override;
+
+protected:
+    // WorkDialog: the window goes away only when no job runs.
+    bool endWork() override;
 
 private:
     int currentHandle() const;
@@ -98,6 +106,9 @@ private:
     // follows in the dialog's thread once it has ended.
     void runBusy(std::function<void()> job, std::function<void()> done);
     void upgradeNextOfBatch();
+    // Erases user areas 1 to 4 and the default area of `handle` in the
+    // worker, then logs each outcome.
+    void eraseUserAreas(int handle);
     void warnNetworkDevice();
 
     std::unique_ptr<Ui::DialogBootloader> ui;

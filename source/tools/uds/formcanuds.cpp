@@ -1,4 +1,5 @@
 #include "formcanuds.h"
+#include "deviceservice.h"
 #include "logfile.h"
 #include "textfit.h"
 #include "ui_formcanuds.h"
@@ -100,6 +101,7 @@ FormCANUDS::FormCANUDS(const CAN_UDSSetting &UDSAddrSetting, uint8_t ReqAddrType
     m_logPane.reset(new UdsLogPane(this, ui->textBrowser, ui->pushButtonSaveLog));
 
     m_executor = new ThreadSendCANUDSData(this);
+    m_executor->setReconnect(DeviceService::reconnectAndAsk);
     connect(m_executor, &ThreadSendCANUDSData::CANUDSResult, this, &FormCANUDS::on_CANUDSResult);
     connect(m_executor, &ThreadSendCANUDSData::SendEnded, this, &FormCANUDS::on_SendEnded);
     connect(m_executor, &ThreadSendCANUDSData::CANUDSNotice, this, &FormCANUDS::on_CANUDSNotice);

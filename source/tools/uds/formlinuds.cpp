@@ -1,4 +1,5 @@
 #include "formlinuds.h"
+#include "deviceservice.h"
 #include "batchedlogview.h"
 #include "fitcontents.h"
 #include "logfile.h"
@@ -541,6 +542,7 @@ void FormLINUDS::startThread(const QList<LIN_UDS_MSG> &list, int passes)
         return;
     }
     m_thread.reset(new ThreadSendUDSLINData(m_devState.DevHandle, char(m_linIndex), list, passes));
+    m_thread->setReconnect(DeviceService::reconnectAndAsk);
     connect(m_thread.get(), &ThreadSendUDSLINData::dataSended, this, &FormLINUDS::on_gotNewData);
     connect(m_thread.get(), &ThreadSendUDSLINData::dataSendEnd, this, &FormLINUDS::on_dataSendEnd);
     connect(m_thread.get(), &ThreadSendUDSLINData::udsResult, this, &FormLINUDS::on_udsResult);

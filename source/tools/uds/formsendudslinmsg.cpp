@@ -1,4 +1,5 @@
 #include "formsendudslinmsg.h"
+#include "deviceservice.h"
 #include "batchedlogview.h"
 #include "fitcontents.h"
 #include "flowlayout.h"
@@ -520,6 +521,7 @@ void FormSendUDSLINMsg::startThread(const QList<LIN_UDS_MSG> &list, int passes, 
         return;
     }
     m_thread.reset(new ThreadSendUDSLINData(m_device.DevHandle, char(m_channel), list, passes));
+    m_thread->setReconnect(DeviceService::reconnectAndAsk);
     // Only the key library: the page's runs have no tester present.
     LIN_UDSSetting setting;
     setting.TesterPresentEnabled = false;

@@ -222,6 +222,7 @@ void ScheduleSendPage::on_pushButtonSend_clicked()
     }
     m_singleRunning = true;
     m_stopOwed = true;
+    keepRun(frame, 1, passes, checkBoxReadBack->isChecked() ? 1 : 0);
     pushButtonSend->setText(tr("停止"));
     updateEntryLock();
     if (passes > 0)
@@ -297,6 +298,7 @@ void ScheduleSendPage::on_pushButtonListSend_clicked()
     }
     m_listRunning = true;
     m_stopOwed = true;
+    keepRun(records, count, passes, checkBoxReadBack->isChecked() ? 1 : 0);
     pushButtonListSend->setText(tr("停止发送"));
     updateEntryLock();
     if (passes >= 0)
@@ -323,6 +325,32 @@ void ScheduleSendPage::listButtonSend(int row)
         qCWarning(logAdapter) << metaObject()->className() << "row send refused:" << ret;
         Prompter::warning(this, tr("警告"), tr("发送数据失败！"));
     }
+}
+
+void ScheduleSendPage::keepRun(const QByteArray &records, int count, int passes, quint8 readBack)
+{
+    m_runRecords = records;
+    m_runCount = count;
+    m_runPasses = passes;
+    m_runReadBack = readBack;
+}
+
+void ScheduleSendPage::resumeAfterReplug(int handle)
+{
+    if (!(m_singleRunning || m_listRunning) || handle != m_runHandle)
+        return;
+    const int ret = startSchedule(m_runHandle, m_runChannel, m_runRecords.constData(), m_runCount, m_runPasses,
+                                  m_runReadBack);
+    if (ret != 0) {
+        const QString what = m_listRunning ? tr("列表") : tr("单次发送");
+        m_stopOwed = false;
+        setSingleIdle();
+        setListIdle();
+        endLostWork(what, ret);
+        return;
+    }
+    qCDebug(logSend) << metaObject()->className() << "schedule on channel" << m_runChannel + 1
+                     << "started again after the replug";
 }
 
 void ScheduleSendPage::stopSend()

@@ -95,6 +95,8 @@ public slots:
     void on_RetryInitDev(int DevHandle);
 
 protected:
+    // SendPage: the schedule the adapter played goes back onto it as it ran.
+    void resumeAfterReplug(int handle) override;
     ScheduleSendPage(QList<DEV_STATE> DevStateList, QWidget *parent);
     // Builds the page; the bus calls it once from its constructor.
     void setUpPage(const QString &objectName, const QSize &size);
@@ -190,6 +192,13 @@ private:
 
     CaptionTimer m_single;
     CaptionTimer m_list;
+    // What the running schedule was given, for a start again after a replug.
+    QByteArray m_runRecords;
+    int m_runCount = 0;
+    int m_runPasses = 0;
+    quint8 m_runReadBack = 0;
+    // Remembers a schedule the adapter took.
+    void keepRun(const QByteArray &records, int count, int passes, quint8 readBack);
     bool m_singleRunning = false;
     bool m_listRunning = false;
     // A schedule was started and no stop went to the adapter since (a

@@ -1,6 +1,7 @@
 #include "sendpage.h"
 #include "logfile.h"
 
+#include "adapterback.h"
 #include "prompter.h"
 
 #include <QComboBox>
@@ -9,6 +10,8 @@
 SendPage::SendPage(QWidget *parent)
     : QWidget(parent)
 {
+    connect(AdapterBack::notifier(), &AdapterBack::Notifier::channelsBack, this,
+            [this](int handle) { resumeAfterReplug(handle); });
 }
 
 SendPage::~SendPage() = default;
@@ -30,6 +33,17 @@ void SendPage::setPageNumber(int) {}
 QComboBox *SendPage::entryBox() const
 {
     return nullptr;
+}
+
+void SendPage::resumeAfterReplug(int) {}
+
+void SendPage::endLostWork(const QString &what, int result)
+{
+    qCWarning(logSend).noquote() << metaObject()->className() << what << "did not start again after the adapter came back:"
+                                 << result << "- the page's work was stopped";
+    stopSend();
+    Prompter::warning(this, tr("警告"),
+                      tr("适配器重新连接后，%1未能重新启动（返回值%2），发送已停止。").arg(what).arg(result));
 }
 
 void SendPage::updateEntryLock()

@@ -72,6 +72,16 @@ public slots:
 protected:
     // The page's device-and-channel box (default: none).
     virtual QComboBox *entryBox() const;
+    // The adapter `handle` runs its channels again after a replug
+    // (AdapterBack): what it played by itself for the page went with the
+    // pull. A page whose work is such starts it again as it was, or ends it
+    // (endLostWork). Default: nothing (work the page's threads drive
+    // reconnects and goes on by itself).
+    virtual void resumeAfterReplug(int handle);
+    // Work of the page that did not come back after a replug (`what` names
+    // it, `result` the adapter's answer): ends the page's work as stopSend
+    // does, logs it and says so.
+    void endLostWork(const QString &what, int result);
     // Locks the device-and-channel box while the page's work runs and
     // unlocks it once nothing runs (called whenever that changes).
     void updateEntryLock();

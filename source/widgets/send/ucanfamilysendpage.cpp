@@ -122,6 +122,8 @@ void UcanFamilySendPage::on_pushButtonSend_clicked()
     const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
     if (!sent(sendBatch(CurrentDevState.DevHandle, quint8(CurrentChannel), times, readBack), ""))
         return;
+    m_runPasses = times;
+    m_runReadBack = readBack;
     sendStarted(times > 0, times > 0 ? sendDurationMs(b.passUs, times) : 0);
 }
 
@@ -150,6 +152,8 @@ void UcanFamilySendPage::on_pushButtonListSend_clicked()
     const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
     if (!sent(sendBatch(CurrentDevState.DevHandle, quint8(CurrentChannel), passes, readBack), "(list)"))
         return;
+    m_runPasses = passes;
+    m_runReadBack = readBack;
     listSendStarted(passes >= 0, sendDurationMs(b.passUs, passes));
 }
 
@@ -161,7 +165,24 @@ void UcanFamilySendPage::replaceRunningList()
         return;
     const int passes = checkBoxCycleSendList->isChecked() ? -1 : spinBoxListSendTimes->value();
     const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
-    sent(sendBatch(runHandle(), quint8(runChannel()), passes, readBack), "(update)");
+    if (sent(sendBatch(runHandle(), quint8(runChannel()), passes, readBack), "(update)")) {
+        m_runPasses = passes;
+        m_runReadBack = readBack;
+    }
+}
+
+void UcanFamilySendPage::resumeAfterReplug(int handle)
+{
+    if (!workRuns() || handle != runHandle())
+        return;
+    const QString what = listSendRunning() ? tr("列表") : tr("单次发送");
+    const int ret = sendBatch(runHandle(), quint8(runChannel()), m_runPasses, m_runReadBack);
+    if (ret != 0) {
+        endLostWork(what, ret);
+        return;
+    }
+    qCDebug(logSend).nospace() << sendCallName() << " send on channel " << runChannel() + 1
+                               << " started again after the replug";
 }
 
 // ------------------------------------------------------------ list rows

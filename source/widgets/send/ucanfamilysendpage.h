@@ -114,6 +114,10 @@ protected:
     // Sends the list to where the running list was started: the adapter
     // replaces it without a gap, and its end timer keeps running.
     void replaceRunningList();
+    // SendPage: the send the adapter played goes back onto it as it ran
+    // (the last batch built is the running one: no row send is taken
+    // while a send runs).
+    void resumeAfterReplug(int handle) override;
 
     // Where the read choice of a row sits (-1: no reads), and the list
     // column and field of the data.
@@ -125,6 +129,10 @@ protected:
     QString m_listTempFileName;
 
 private:
+    // The pass count and read-back of the running send, for a start again
+    // after a replug.
+    int m_runPasses = 0;
+    quint8 m_runReadBack = 0;
     bool builtOrRefused(const Batch &b);
     // `what` in the log: "", "(row)", "(list)", "(update)".
     bool sent(int ret, const char *what);

@@ -299,6 +299,7 @@ const QList<NoStart> &noStarts()
         {"CANBootloaderAct_triggered", "the default scenario has no node that answers the boot loader (the bootloader scenario has); flash_nodeboot closes one mid-download"},
         {"LINBootloaderAct_triggered", "the default scenario has no node that answers the boot loader (the bootloader scenario has); flash_nodeboot closes one mid-download"},
         {"DecodeLINDataFileAct_triggered", "a decode needs a folder of LIN files of seconds' work; lin_ldf closes one mid-run by its close button and by Esc"},
+        {"BootloaderAct_triggered", "its jobs (an upgrade, a read, an erase) cannot be cut short and keep the window open; the bootloader test refuses its close mid-upgrade"},
     };
     return list;
 }

@@ -609,6 +609,7 @@ private slots:
             devices->setCurrentIndex(devices->findText(QStringLiteral("53810203")));
             // Device information read from the adapter, which runs the new image.
             dialog->findChild<QPushButton *>(QStringLiteral("getFirmwareInfoPushButton"))->click();
+            QTRY_VERIFY(!dialog->isBusy());
             QString log = dialog->findChild<BatchedLogView *>(QStringLiteral("logTextBrowser"))->logText();
             QVERIFY2(log.contains(QStringLiteral("Firmware version:v1.9.0")), qPrintable(log.right(700)));
             // The SENT modules.

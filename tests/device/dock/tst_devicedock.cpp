@@ -432,6 +432,10 @@ void TestDeviceDock::recoveryAfterReconnect()
     podsim::clearCallLog();
     spy.clear();
     dock.on_RetryInitDev(stale);
+    // The reconnect and the channels' set-up run in a worker: the dock
+    // announces the outcome once it has ended.
+    QCOMPARE(spy.count(), 0);
+    QTRY_COMPARE(spy.count(), 1);
 
     QCOMPARE(podsim::callCount("ELINS_InitChannel"), 1);
     QCOMPARE(podsim::callCount("LIN_EX_Init"), 1);
@@ -458,6 +462,7 @@ void TestDeviceDock::recoveryAfterReconnect()
     podsim::clearCallLog();
     spy.clear();
     dock.on_RetryInitDev(dev);
+    QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(podsim::callCount("DEV_ReconnectUsb"), 1);
     QCOMPARE(podsim::callCount("ELINS_InitChannel"), 0);
     QCOMPARE(spy.count(), 1);
@@ -465,7 +470,9 @@ void TestDeviceDock::recoveryAfterReconnect()
 
     // A thread that gave up reconnecting on its own.
     podsim::replug(kUsbA);
+    spy.clear();
     dock.on_RetryInitDev(dev);
+    QTRY_COMPARE(spy.count(), 1);
     QVERIFY(lastList(spy).at(0).DevOpened);
     spy.clear();
     dock.on_DevConnectLost(static_cast<int>(kUsbA));

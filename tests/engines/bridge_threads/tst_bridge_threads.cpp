@@ -138,6 +138,7 @@ private slots:
     void can2LinMasterReadToCan();
     void can2LinStopDuringReconnect();
     void can2LinLostAdapter();
+    void relayReconnectsALostAdapter();
 };
 
 void TestBridgeThreads::relayRules_data()
@@ -540,6 +541,43 @@ void TestBridgeThreads::can2LinLostAdapter()
     QVERIFY(DeviceRecovery::isLost(int(kDev)));
     t.stop();
     QVERIFY(t.wait(5000));
+    DeviceService::resetTimingsAndClock();
+    DeviceRecovery::forget();
+}
+
+// The software relay's reads stand in for the paused receive threads: a
+// failed read reconnects the adapter through the shared reconnect, which
+// asks the dock for the channels when the adapter answers, and marks it lost
+// (the dock is told) when it does not; a lost adapter is read no more.
+void TestBridgeThreads::relayReconnectsALostAdapter()
+{
+    static std::atomic<qint64> clock{0};
+    DeviceService::setClock({[] { return clock.load(); }, [](int ms) { clock += ms; }});
+    openClassic(kDev, false);
+    ThreadCANRelay t(devState(kDev), {rule(1)});
+    t.setReconnect(DeviceService::reconnectAndAsk);
+    ThreadSignalSpy asked(DeviceRecovery::notifier(), &DeviceRecovery::Notifier::reinitAsked);
+    ThreadSignalSpy lost(DeviceRecovery::notifier(), &DeviceRecovery::Notifier::deviceLost);
+
+    // Back at once: the relay asks for the channels and reads on.
+    podsim::failNext("CAN_GetMsgWithSize", 1, -1, kDev);
+    t.pass();
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().first().toInt(), int(kDev));
+    QCOMPARE(lost.count(), 0);
+    DeviceRecovery::reinitialised(int(kDev));
+    const int reads = podsim::callCount("CAN_GetMsgWithSize");
+    t.pass();
+    QCOMPARE(podsim::callCount("CAN_GetMsgWithSize"), reads + 2);
+
+    // Gone for good: lost, and not read again.
+    QVERIFY(podsim::unplug(kDev));
+    t.pass();
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(DeviceRecovery::isLost(int(kDev)));
+    podsim::clearCallLog();
+    t.pass();
+    QCOMPARE(podsim::callCount("CAN_GetMsgWithSize"), 0);
     DeviceService::resetTimingsAndClock();
     DeviceRecovery::forget();
 }

@@ -113,6 +113,8 @@ private slots:
     void functionalAddressing();
     void teardownWhileRunning();
     void parametersRefusedWhileRunning();
+    void lostAdapterIsReconnected_data();
+    void lostAdapterIsReconnected();
 
 private:
     Collector *run(ThreadSendCANUDSData &e, const QList<UDS_DATA> &list, int times = 1);
@@ -559,6 +561,37 @@ void TestUdsExecutor::parametersRefusedWhileRunning()
     QVERIFY(QTest::qWaitFor([c] { return c->ended; }, 20000));
     e.wait();
     QVERIFY(e.setParameters(m_dev, 0, {req("11 01")}, 1, m_setting));
+}
+
+// A request refused as sent to a gone adapter reconnects it through the
+// reconnect the window gives: when the adapter answers the series goes on
+// with its next request, when it does not the series ends there.
+void TestUdsExecutor::lostAdapterIsReconnected_data()
+{
+    QTest::addColumn<bool>("answers");
+    QTest::newRow("back") << true;
+    QTest::newRow("gone") << false;
+}
+
+void TestUdsExecutor::lostAdapterIsReconnected()
+{
+    QFETCH(bool, answers);
+    failCall("CAN_UDS_Request", PODLINK_UDS_USB_ERROR);
+    ThreadSendCANUDSData e;
+    QList<int> reconnects;
+    e.setReconnect([&reconnects, answers](int handle, int timeOutMs, const std::function<bool()> &) {
+        reconnects << handle << timeOutMs;
+        return answers;
+    });
+    Collector *c = run(e, {req("10 03"), req("22 F1 90")});
+    QCOMPARE(reconnects, (QList<int>{int(kFd), 5000}));
+    QCOMPARE(c->results.size(), answers ? 2 : 1);
+    QCOMPARE(c->results.at(0).req, PODLINK_UDS_USB_ERROR);
+    if (answers) {
+        QCOMPARE(c->results.at(1).req, 0);
+        QCOMPARE(c->results.at(1).res, 20);
+    }
+    QVERIFY(c->ended);
 }
 
 FERRO_TEST_MAIN(TestUdsExecutor)

@@ -693,7 +693,10 @@ void TestBootloader::dialogInformationAndErase()
     DialogBootloader dialog(QList<DEV_STATE>{recordOf(kSent)}, nullptr);
     // A handle with bit 23 shows the SENT row.
     QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("pushButtonUpgradeSentFirmware"))->isHidden());
+    // The adapter calls run in the dialog's worker.
     dialog.findChild<QPushButton *>(QStringLiteral("getFirmwareInfoPushButton"))->click();
+    QVERIFY(dialog.isBusy());
+    QTRY_VERIFY(!dialog.isBusy());
     QStringList log = logLines(dialog);
     QVERIFY(log.contains(QStringLiteral("               设备序号:504F444C43414E4680000001")));
     const int at = log.indexOf(QRegularExpression(QStringLiteral(".*固件功能:.*")));
@@ -706,6 +709,8 @@ void TestBootloader::dialogInformationAndErase()
     // Erasing goes on past a failed area.
     podsim::failCall("DEV_EraseUserData", 0, 2, 1);
     dialog.findChild<QPushButton *>(QStringLiteral("pushButtonEraseUserData"))->click();
+    QTRY_VERIFY(logLines(dialog).constLast() == QStringLiteral("默认用户区数据成功擦除！"));
+    QVERIFY(!dialog.isBusy());
     log = logLines(dialog);
     QCOMPARE(log.mid(log.size() - 5),
              (QStringList{"用户区数据1成功擦除！", "用户区数据2擦除失败！", "用户区数据3成功擦除！", "用户区数据4成功擦除！",

@@ -4,7 +4,7 @@
 
 namespace CanSchedule {
 
-Result start(const DEV_STATE &dev, int channel, const CanSendPlan::Schedule &s, bool sequential)
+Result start(const DEV_STATE &dev, int channel, const CanSendPlan::Schedule &s, bool sequential, int *code)
 {
     uint8_t count[1] = {s.count};
     uint16_t repeat[1] = {s.repeat};
@@ -14,12 +14,16 @@ Result start(const DEV_STATE &dev, int channel, const CanSendPlan::Schedule &s, 
         r = CANFD_SetSch(dev.DevHandle, ch, s.canfd.constData(), count, repeat, 1);
     else
         r = CAN_SetSch(dev.DevHandle, ch, s.can.constData(), count, repeat, 1);
+    if (code)
+        *code = r;
     if (r != 0)
         return Result::SetFailed;
     if (dev.CANFDSupport)
         r = CANFD_StartSch(dev.DevHandle, ch, 0, 1, sequential ? 1 : 0);
     else
         r = CAN_StartSch(dev.DevHandle, ch, 0, 1, sequential ? 1 : 0);
+    if (code)
+        *code = r;
     return r == 0 ? Result::Ok : Result::StartFailed;
 }
 

@@ -17,7 +17,8 @@ enum class Result { Ok, SetFailed, StartFailed };
 
 // *_SetSch with one table, then *_StartSch(first table 0, one table,
 // sequential 1 / parallel 0).
-Result start(const DEV_STATE &dev, int channel, const CanSendPlan::Schedule &schedule, bool sequential);
+Result start(const DEV_STATE &dev, int channel, const CanSendPlan::Schedule &schedule, bool sequential,
+             int *code = nullptr);
 // *_StopSch; the result is not used.
 void stop(const DEV_STATE &dev, int channel);
 // *_UpdateSchMsg of message `index` of table 0; the result is returned.

@@ -34,6 +34,7 @@
 // its thread has finished.
 
 #include "canlistfile.h"
+#include "canschedule.h"
 #include "cansendmsg.h"
 #include "cansendpage.h"
 #include "sendlistmodel.h"
@@ -163,6 +164,8 @@ protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     QComboBox *entryBox() const override;
+    // A schedule the adapter played goes back onto it as it ran.
+    void resumeAfterReplug(int handle) override;
 
 private:
     // The entries of the list send mode box (as the list files keep them).
@@ -226,6 +229,10 @@ private:
     // The device and channel the schedule was started on.
     DEV_STATE m_scheduleDev;
     int m_scheduleChannel = 0;
+    // The table the adapter plays (with the updates sent since) and its
+    // mode, for a start again after a replug.
+    CanSendPlan::Schedule m_schedule;
+    bool m_scheduleSequential = false;
     QElapsedTimer parallelSendTimer;
     QPointer<CanOfflineWriteJob> offlineWriteJob;
 

@@ -142,6 +142,22 @@ QComboBox *FormSendMsg::entryBox() const
     return ui->comboBoxDevAndChannel;
 }
 
+void FormSendMsg::resumeAfterReplug(int handle)
+{
+    if (!hardwareRunning || m_scheduleDev.DevHandle != handle)
+        return;
+    // The channel was set up again as it was: the same table, the same mode.
+    int code = 0;
+    const CanSchedule::Result r =
+        CanSchedule::start(m_scheduleDev, m_scheduleChannel, m_schedule, m_scheduleSequential, &code);
+    if (r == CanSchedule::Result::Ok) {
+        qCDebug(logSend) << "CAN schedule on channel" << m_scheduleChannel + 1 << "started again after the replug";
+        return;
+    }
+    hardwareRunning = false; // nothing left on the adapter to stop
+    endLostWork(tr("调度表"), code);
+}
+
 void FormSendMsg::stopSchedule()
 {
     CanSchedule::stop(m_scheduleDev, m_scheduleChannel);
@@ -337,6 +353,8 @@ void FormSendMsg::on_pushButtonListSend_clicked()
             hardwareRunning = true;
             m_scheduleDev = DevState;
             m_scheduleChannel = CANIndex;
+            m_schedule = s;
+            m_scheduleSequential = sequential;
             ui->progressBar->setValue(-1);
         }
         ui->labelSendTime->clear();
@@ -403,9 +421,17 @@ void FormSendMsg::on_pushButtonUpdateListData_clicked()
         // selected row is its message k.
         int k = 0;
         for (int r = 0; r < m_model->rowCount() && k < CanSendPlan::kScheduleMax; ++r) {
-            if (isRowChecked(r))
-                CanSchedule::update(hardwareRunning ? m_scheduleDev : DevState,
-                                    hardwareRunning ? m_scheduleChannel : CANIndex, k++, rowRecord(r));
+            if (!isRowChecked(r))
+                continue;
+            const CAN_SEND_MSG record = rowRecord(r);
+            CanSchedule::update(hardwareRunning ? m_scheduleDev : DevState,
+                                hardwareRunning ? m_scheduleChannel : CANIndex, k, record);
+            // What the adapter now plays, for a start again after a replug.
+            if (hardwareRunning && k < m_schedule.canfd.size())
+                m_schedule.canfd[k] = record.CANFDMsg;
+            if (hardwareRunning && k < m_schedule.can.size())
+                m_schedule.can[k] = record.CANMsg;
+            ++k;
         }
         return;
     }

@@ -1,4 +1,6 @@
 #include "formsendkwpmsg.h"
+#include "devicerecovery.h"
+#include "podlink.h"
 
 #include "channelboxrefill.h"
 #include "filedialogex.h"
@@ -561,6 +563,9 @@ void FormSendKWPMsg::on_gotError(int status)
     if (sender() != m_thread)
         return;
     qCWarning(logSend) << "KWP list send ended, adapter status" << status;
+    // A lost device is shown by the device dock, as after any lost call.
+    if (status == PODLINK_ERR_HANDLE && DeviceRecovery::lossShown(m_runHandle))
+        return;
     Prompter::warning(this, tr("警告"),
                       tr("设备已断开或K线通道未启动，列表发送已结束（状态 %1）。").arg(status));
 }

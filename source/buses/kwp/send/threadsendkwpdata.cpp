@@ -1,6 +1,10 @@
 #include "threadsendkwpdata.h"
 
+#include "deviceservice.h"
+#include "logfile.h"
 #include "podlink.h"
+
+#include <QDebug>
 
 #include <cstring>
 
@@ -63,8 +67,31 @@ bool ThreadSendKWPData::exchange(const KWP_MSG &msg, int *sent)
         break;
     }
     if (called) {
-        if (status == PODLINK_ERR_HANDLE || status == PODLINK_ERR_STATE) {
+        if (status == PODLINK_ERR_HANDLE) {
+            // The adapter is away: reconnected together with the device's
+            // other threads; the list goes on with its next message.
+            if (DeviceService::reconnectAndAsk(handle, DeviceService::DefaultRetryConnectTimeOutMs,
+                                               [this] { return !RunFlag.load(); })) {
+                qCWarning(logAdapter) << "KWP list send: the adapter reconnected, the list goes on";
+                m_reconnectedUs = clock.nowUs();
+                return true;
+            }
+            if (!RunFlag.load())
+                return false; // stopped while waiting: no message
+            qCWarning(logAdapter) << "KWP list send: the adapter did not reconnect, sending stops";
+            emit gotError(status);
+            return false;
+        }
+        if (status == PODLINK_ERR_STATE && m_reconnectedUs >= 0
+            && clock.nowUs() - m_reconnectedUs < kChannelBackUs) {
+            // Reconnected a moment ago: the dock sets the K-line channel up
+            // again; the next message waits a little for it.
+            clock.sleepUntil(clock.nowUs() + kChannelPollUs, waker);
+            return true;
+        }
+        if (status == PODLINK_ERR_STATE) {
             // Nothing went on the line: no records, and no further message.
+            qCWarning(logAdapter) << "KWP list send: the K-line channel is not started, sending stops";
             emit gotError(status);
             return false;
         }

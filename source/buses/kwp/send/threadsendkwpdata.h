@@ -10,10 +10,17 @@
 // before the next; a type outside 1..4 makes no call but waits its period.
 // The list is sent SendTimes times (unsigned: -1 until stopped).
 //
+// A device that went away (PODLINK_ERR_HANDLE) is reconnected as by every
+// thread of the adapter (DeviceRecovery::reconnect); when it answers, the
+// list goes on with its next message (DeviceService::reconnectAndAsk: the
+// first thread to see the loss asks the dock for the channels' set-up; a
+// channel that is not set up yet is waited for up to 3 s).
+//
 // Ends: SendTimes 0, an empty list, stopSend() (the current adapter call
-// finishes, a period wait is cut short), or a status telling that the device
-// or its K-line channel is gone (PODLINK_ERR_HANDLE, PODLINK_ERR_STATE):
-// then gotError() names the status and nothing more is sent. Every run ends
+// finishes, a period wait or a reconnect is cut short), or a status telling
+// that the device did not answer again or its K-line channel is not started
+// (PODLINK_ERR_HANDLE, PODLINK_ERR_STATE): then gotError() names the status
+// and nothing more is sent. Every run ends
 // with exactly one dataSendEnd(exchanges, elapsed ms), last.
 //
 // No busy waiting: the period waits sleep to a deadline of the monotonic
@@ -58,6 +65,12 @@ protected:
 private:
     // One message; false when the run must end (device gone).
     bool exchange(const KWP_MSG &msg, int *sent);
+
+    // After a reconnect: how long a channel not set up yet is waited for,
+    // and the pause between two tries.
+    static constexpr qint64 kChannelBackUs = 3000000;
+    static constexpr qint64 kChannelPollUs = 50000;
+    qint64 m_reconnectedUs = -1; // the last reconnect (send clock), -1: none
 
     const QList<KWP_MSG> MsgList;
     std::atomic<bool> RunFlag{true};

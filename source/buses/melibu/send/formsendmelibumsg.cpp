@@ -393,10 +393,37 @@ void FormSendMeLiBuMsg::on_pushButtonEiditData_clicked()
 
 int FormSendMeLiBuMsg::sendRecords(const MELIBU2_MSG *records, int count, int passes)
 {
-    const int h = CurrentDevState.DevHandle;
-    const quint8 ch = quint8(CurrentChannel);
     const quint8 readBack = checkBoxReadBack->isChecked() ? 1 : 0;
-    if (busVersion() != 0)
+    const bool ex = busVersion() != 0;
+    const int ret = sendRecordsTo(CurrentDevState.DevHandle, quint8(CurrentChannel), ex, readBack, records, count, passes);
+    if (ret == 0) {
+        // What the adapter plays, for a start again after a replug.
+        m_run.records.assign(records, records + std::max(count, 0));
+        m_run.passes = passes;
+        m_run.readBack = readBack;
+        m_run.ex = ex;
+    }
+    return ret;
+}
+
+void FormSendMeLiBuMsg::resumeAfterReplug(int handle)
+{
+    if (!workRuns() || handle != runHandle())
+        return;
+    const QString what = listSendRunning() ? tr("列表") : tr("单次发送");
+    const int ret = sendRecordsTo(runHandle(), quint8(runChannel()), m_run.ex, m_run.readBack, m_run.records.data(),
+                                  int(m_run.records.size()), m_run.passes);
+    if (ret != 0) {
+        endLostWork(what, ret);
+        return;
+    }
+    qCDebug(logSend) << "MeLiBu send on channel" << runChannel() + 1 << "started again after the replug";
+}
+
+int FormSendMeLiBuMsg::sendRecordsTo(int h, quint8 ch, bool ex, quint8 readBack, const MELIBU2_MSG *records, int count,
+                                     int passes)
+{
+    if (ex)
         return MELIBU_SendMsgEx(h, ch, records, count, passes, readBack);
     std::vector<MELIBU_MSG> v1(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)

@@ -26,6 +26,8 @@
 #include "melibucodec.h"
 #include "pacedsendpage.h"
 
+#include <vector>
+
 #include <QList>
 #include <QStringList>
 
@@ -98,6 +100,8 @@ public slots:
     void setColumnWidths(int tableWidth) override;
 
 protected:
+    // SendPage: the send the adapter played goes back onto it as it ran.
+    void resumeAfterReplug(int handle) override;
     void resizeEvent(QResizeEvent *event) override;
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
@@ -124,6 +128,17 @@ private:
     void listRowChanged(int row);
     QStringList modeTexts() const;
     int sendRecords(const MELIBU2_MSG *records, int count, int passes);
+    static int sendRecordsTo(int h, quint8 ch, bool ex, quint8 readBack, const MELIBU2_MSG *records, int count,
+                             int passes);
+    // The last send the adapter took.
+    struct Run
+    {
+        std::vector<MELIBU2_MSG> records;
+        int passes = 0;
+        quint8 readBack = 0;
+        bool ex = false;
+    };
+    Run m_run;
 
     QString m_listTempFileName;
 

@@ -596,7 +596,7 @@ void FormSendSentMsg::on_pushButtonFastChSend_clicked()
         return;
     }
     const int period = doubleSpinBoxTime->isEnabled() ? int(doubleSpinBoxTime->value()) : 0;
-    m_singleAt = {CurrentDevState.DevHandle, quint8(CurrentChannel), false};
+    m_singleAt = {CurrentDevState.DevHandle, quint8(CurrentChannel), false, {}, 0};
     m_repeat = new SentRepeatSender(CurrentDevState.DevHandle, quint8(CurrentChannel), msg, count, period, startUs);
     SentRepeatSender *run = m_repeat;
     connect(run, &SentRepeatSender::done, this, [this, run](int result) {
@@ -742,7 +742,7 @@ void FormSendSentMsg::on_pushButtonFastChListSend_clicked()
         return;
     }
     m_fastRunning = true;
-    m_fastAt = {CurrentDevState.DevHandle, quint8(CurrentChannel), true};
+    m_fastAt = {CurrentDevState.DevHandle, quint8(CurrentChannel), true, records, cycles};
     m_fastSentRows = rows;
     m_fastSentGen = m_fastList->generation();
     const quint64 run = ++m_fastRun;
@@ -789,6 +789,7 @@ void FormSendSentMsg::on_pushButtonUpdateFastCh_clicked()
         refused(tr("更新数据"), r);
         return;
     }
+    m_fastAt.records = records;
     m_fastSentRows = rows;
     m_fastSentGen = m_fastList->generation();
 }
@@ -820,6 +821,8 @@ void FormSendSentMsg::FastListButtonUpdate(int row)
         stopFastRun();
         setFastIdle();
         refused(tr("更新数据"), r);
+    } else if (entry < m_fastAt.records.size()) {
+        m_fastAt.records[entry] = m;
     }
 }
 
@@ -890,7 +893,7 @@ void FormSendSentMsg::on_pushButtonSlowChListSend_clicked()
         return;
     }
     m_slowRunning = true;
-    m_slowAt = {CurrentDevState.DevHandle, quint8(CurrentChannel), true};
+    m_slowAt = {CurrentDevState.DevHandle, quint8(CurrentChannel), true, records, k};
     m_slowSentRows = rows;
     m_slowSentGen = m_slowList->generation();
     const quint64 run = ++m_slowRun;
@@ -933,6 +936,7 @@ void FormSendSentMsg::on_pushButtonUpdateSlowCh_clicked()
         refused(tr("更新数据"), r);
         return;
     }
+    m_slowAt.records = records;
     m_slowSentRows = rows;
     m_slowSentGen = m_slowList->generation();
 }
@@ -952,6 +956,8 @@ void FormSendSentMsg::SlowListButtonUpdate(int row)
         stopSlowRun();
         setSlowIdle();
         refused(tr("更新数据"), r);
+    } else if (entry < m_slowAt.records.size()) {
+        m_slowAt.records[entry] = m;
     }
 }
 
@@ -966,6 +972,34 @@ void FormSendSentMsg::SlowListMsgTypeChanged(int row)
                 QString::number(std::min(m->field(row, SentListFile::SId).toInt(), SentSendRecord::slowIdMax(i))));
     m->setField(row, SentListFile::SData,
                 QString::number(std::min(m->field(row, SentListFile::SData).toInt(), SentSendRecord::slowDataMax(i))));
+}
+
+void FormSendSentMsg::resumeAfterReplug(int handle)
+{
+    // Each list goes back where it ran, with what the adapter was playing.
+    if (m_fastRunning && m_fastAt.handle == handle) {
+        const QVector<SENT_MSG> &f = m_fastAt.records;
+        const int r = m_fastSpc ? SENT_StartFastListEx(handle, m_fastAt.channel, f.constData(), f.size(), m_fastAt.passes)
+                                : SENT_StartFastList(handle, m_fastAt.channel, f.constData(), f.size(), m_fastAt.passes);
+        if (r != 0) {
+            m_fastAt.stopOwed = false;
+            setFastIdle();
+            endLostWork(tr("快速通道列表"), r);
+            return;
+        }
+        qCDebug(logSend) << "SENT fast list on channel" << m_fastAt.channel + 1 << "started again after the replug";
+    }
+    if (m_slowRunning && m_slowAt.handle == handle) {
+        const QVector<SENT_MSG> &l = m_slowAt.records;
+        const int r = SENT_SendSlowMsg(handle, m_slowAt.channel, l.constData(), l.size(), m_slowAt.passes);
+        if (r != 0) {
+            m_slowAt.stopOwed = false;
+            setSlowIdle();
+            endLostWork(tr("慢速通道列表"), r);
+            return;
+        }
+        qCDebug(logSend) << "SENT slow list on channel" << m_slowAt.channel + 1 << "started again after the replug";
+    }
 }
 
 void FormSendSentMsg::stopSend()

@@ -130,6 +130,8 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
+    // The lists the adapter played go back onto it as they ran.
+    void resumeAfterReplug(int handle) override;
 
 private:
     void buildForm();
@@ -174,6 +176,10 @@ private:
         int handle = 0;
         quint8 channel = 0;
         bool stopOwed = false;
+        // What the adapter was given (with the updates since) and its pass
+        // count, for a start again after a replug.
+        QVector<SENT_MSG> records;
+        int passes = 0;
     };
     ListRun m_singleAt;
     ListRun m_fastAt;

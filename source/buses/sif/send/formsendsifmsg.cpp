@@ -570,6 +570,8 @@ void FormSendSifMsg::on_pushButtonListSend_clicked()
     m_listStopOwed = true;
     m_listHandle = CurrentDevState.DevHandle;
     m_listChannel = quint8(CurrentChannel);
+    m_listRecords = records;
+    m_listPasses = repeat;
     const quint64 run = ++m_listRun;
     ui->pushButtonListSend->setText(tr("停止发送"));
     updateEntryLock();
@@ -588,6 +590,20 @@ void FormSendSifMsg::listPlayEnded(quint64 run)
     m_listRunning = false;
     ui->pushButtonListSend->setText(tr("列表发送"));
     updateEntryLock();
+}
+
+void FormSendSifMsg::resumeAfterReplug(int handle)
+{
+    if (!m_listRunning || m_listHandle != handle)
+        return;
+    const int r = SIF_StartList(handle, m_listChannel, m_listRecords.constData(), m_listRecords.size(), m_listPasses);
+    if (r < 0) {
+        m_listStopOwed = false;
+        m_listRunning = false;
+        endLostWork(tr("列表"), r);
+        return;
+    }
+    qCDebug(logSend) << "SIF list on channel" << m_listChannel + 1 << "started again after the replug";
 }
 
 void FormSendSifMsg::stopSend()

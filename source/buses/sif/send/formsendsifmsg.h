@@ -34,6 +34,8 @@
 
 #include "dbcrecords.h"
 #include "sifmsg.h"
+
+#include <QVector>
 #include "sendpage.h"
 
 #include <QList>
@@ -121,6 +123,8 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     QComboBox *entryBox() const override;
+    // The list the adapter played goes back onto it as it ran.
+    void resumeAfterReplug(int handle) override;
 
 private:
     void updateDevChannelList(const QList<DEV_STATE> &list);
@@ -155,6 +159,10 @@ private:
     quint8 m_singleChannel = 0;
     int m_listHandle = 0;
     quint8 m_listChannel = 0;
+    // What the adapter was given and its pass count, for a start again
+    // after a replug.
+    QVector<SIF_MSG> m_listRecords;
+    int m_listPasses = 0;
     quint64 m_listRun = 0;
     bool m_listStopOwed = false; // a list was started and no stop sent since
     QList<DBC_SIGNAL> m_signals;

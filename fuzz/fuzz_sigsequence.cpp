@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
-    for (const QString name : {QStringLiteral("seq.csv"), QStringLiteral("seq.txt")}) {
+    for (const QString &name : {QStringLiteral("seq.csv"), QStringLiteral("seq.txt")}) {
         const QString text = SigGen::sequenceFromFileBytes(bytes, name);
         SigGen::Params p;
         p.type = SigGen::UserData;

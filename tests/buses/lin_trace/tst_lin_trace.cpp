@@ -167,7 +167,6 @@ void TestLinTrace::roundTrip()
     const TraceReadReport r = readFile(path, true, out);
     QVERIFY2(r.status == TraceReadReport::Ok, qPrintable(r.detail));
     QCOMPARE(out.size(), in.size());
-    const quint64 t0 = LinRecord::timeOf(in.first());
     for (int i = 0; i < in.size(); ++i) {
         const LIN_EX_MSG &a = in.at(i), &b = out.at(i);
         QCOMPARE(LinRecord::channelOf(b), LinRecord::channelOf(a));

@@ -1,5 +1,5 @@
-# How the build is kept short: the compiler cache, precompiled Qt headers
-# and unity builds.
+# How the build is kept short: the compiler cache, the linker, precompiled
+# Qt headers and unity builds.
 #
 # Precompiled headers: one header set is compiled once per kind of target
 # (widget-free libraries, libraries with widgets, test programs) in a small
@@ -38,6 +38,19 @@ if(CCACHE_PROGRAM)
       ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${ccacheLauncher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ccacheLauncher})
+endif()
+
+# The linker: gold (binutils, which the compiler comes with) links the
+# three hundred programs and libraries of a test build in about a third of
+# the time of the default linker. FERRO_FAST_LINKER=OFF links with the
+# default.
+option(FERRO_FAST_LINKER "Link with gold where the compiler can" ON)
+if(FERRO_FAST_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=gold" FERRO_HAS_GOLD_LINKER)
+  if(FERRO_HAS_GOLD_LINKER)
+    add_link_options(-fuse-ld=gold)
+  endif()
 endif()
 
 # The header sets. Qt and the standard library only: the project's own

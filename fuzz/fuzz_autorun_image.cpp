@@ -66,5 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     podsim::setChargerPower(kDev, false);
     podsim::advanceUs(1000000); // every event posted before the stop runs out
     podsim::clearLinResponderHeard("responder");
+    // The simulator logs every call: an input's calls are not kept for the
+    // next one, or the log grows without end over a run (and libFuzzer takes
+    // the growth for a leak and stops looking for leaks).
+    podsim::clearCallLog();
     return 0;
 }

@@ -1,4 +1,5 @@
-// libFuzzer target of one CAN trace reader, chosen when compiling (FUZZ_*).
+// libFuzzer targets of the CAN trace readers: compiled once, each target
+// names its reader (fuzzTraceReader, fuzzchoice.cpp).
 // The first input byte picks the options (bit 0: keep time stamps; bit 1:
 // the reader's variant, where it has one; bit 2: the input carries its own
 // head); the rest is the file. Targets whose format starts with a fixed
@@ -7,6 +8,7 @@
 // whose column titles are English). Records go to a sink that
 // only counts them.
 #include "cantracereaders.h"
+#include "fuzzchoice.h"
 #include "rawrecordfile.h"
 
 #include <QBuffer>
@@ -30,7 +32,6 @@ struct CountSink : RecordSink<Rec> {
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-#ifdef FUZZ_CSV
 const char *const kCsvTitles[] = {
     "序号,系统时间,时间标识,CAN通道,传输方向,ID号,帧类型,帧格式,长度,数据\n",
     "帧序号,消息名称,帧ID(Hex),长度,数据(Hex),时间标识,方向,帧类型,帧格式,通道号,注释\n",
@@ -39,7 +40,6 @@ const char *const kCsvTitles[] = {
     "序号,传输方向,第几路CAN,时间标识,增量时间,帧 ID,帧类型,帧格式,数据长度,数据\n",
     "",
 };
-#endif
 
 } // namespace
 
@@ -55,33 +55,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const bool keep = data[0] & 1;
     const bool variant = data[0] & 2;
-    (void)variant;
+    const int reader = fuzzTraceReader();
     QByteArray content;
     QString name = QStringLiteral("fuzz.txt");
-#if defined(FUZZ_BLF)
-    name = QStringLiteral("fuzz.blf");
-#elif defined(FUZZ_ASC)
-    name = QStringLiteral("fuzz.asc");
-#elif defined(FUZZ_TRC)
-    name = QStringLiteral("fuzz.trc");
-#elif defined(FUZZ_DISPLAYLIST)
-    content = variant ? "PODLCAN&LIN Display List File\r\n" : "\xEF\xBB\xBFPODLCANFD&LIN Display List File\r\n";
-#elif defined(FUZZ_CSV)
-    content = kCsvTitles[FUZZ_CSV];
-    name = QStringLiteral("fuzz.csv");
-#elif defined(FUZZ_VEHICLESPY)
-    content = "Vehicle Spy 3 Bus Traffic File\r\n";
-#elif defined(FUZZ_EUCLEIA)
-    content = "Eucleia CAN Data\r\n";
-    name = variant ? QStringLiteral("fuzz.csv") : QStringLiteral("fuzz.txt");
-#elif defined(FUZZ_RAW)
-    content = RawRecordFile::header(variant ? QStringLiteral("KQV0401") : QStringLiteral("KQV0503"), "_CAN_DATA");
-    name = QStringLiteral("fuzz.cdat");
-#elif defined(FUZZ_ZEV)
-    if (variant)
-        content = QByteArray("Zhiyuan CAN Data\r\n\0\0", 20);
-    name = QStringLiteral("fuzz.can");
-#endif
+    switch (reader) {
+    case FuzzCanBlf:
+        name = QStringLiteral("fuzz.blf");
+        break;
+    case FuzzCanAsc:
+        name = QStringLiteral("fuzz.asc");
+        break;
+    case FuzzCanTrc:
+        name = QStringLiteral("fuzz.trc");
+        break;
+    case FuzzCanDisplayList:
+        content = variant ? "PODLCAN&LIN Display List File\r\n" : "\xEF\xBB\xBFPODLCANFD&LIN Display List File\r\n";
+        break;
+    case FuzzCanVehicleSpy:
+        content = "Vehicle Spy 3 Bus Traffic File\r\n";
+        break;
+    case FuzzCanEucleia:
+        content = "Eucleia CAN Data\r\n";
+        name = variant ? QStringLiteral("fuzz.csv") : QStringLiteral("fuzz.txt");
+        break;
+    case FuzzCanRaw:
+        content = RawRecordFile::header(variant ? QStringLiteral("KQV0401") : QStringLiteral("KQV0503"), "_CAN_DATA");
+        name = QStringLiteral("fuzz.cdat");
+        break;
+    case FuzzCanZev:
+        if (variant)
+            content = QByteArray("Zhiyuan CAN Data\r\n\0\0", 20);
+        name = QStringLiteral("fuzz.can");
+        break;
+    default: // FuzzCanCsv and the layouts after it
+        if (reader < FuzzCanCsv || reader - FuzzCanCsv >= int(sizeof kCsvTitles / sizeof *kCsvTitles))
+            __builtin_trap(); // a target with no reader of this file
+        content = kCsvTitles[reader - FuzzCanCsv];
+        name = QStringLiteral("fuzz.csv");
+        break;
+    }
     if (data[0] & 4)
         content.clear();
     content.append(reinterpret_cast<const char *>(data + 1), int(size - 1));
@@ -91,27 +103,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CanTraceSource src{buffer, name, keep, progress};
     CountSink<CANFD_MSG> fd;
     CountSink<CAN_MSG> classic;
-#if defined(FUZZ_BLF)
-    readCanBlf(src, fd);
-#elif defined(FUZZ_ASC)
-    readCanAsc(src, fd);
-#elif defined(FUZZ_TRC)
-    readPeakTrc(src, fd);
-#elif defined(FUZZ_DISPLAYLIST)
-    if (variant)
-        readCanDisplayListOld(src, classic);
-    else
+    switch (reader) {
+    case FuzzCanBlf:
+        readCanBlf(src, fd);
+        break;
+    case FuzzCanAsc:
+        readCanAsc(src, fd);
+        break;
+    case FuzzCanTrc:
+        readPeakTrc(src, fd);
+        break;
+    case FuzzCanDisplayList:
+        if (variant)
+            readCanDisplayListOld(src, classic);
+        else
+            readCanDisplayList(src, fd);
+        break;
+    case FuzzCanVehicleSpy:
+        readVehicleSpy(src, classic);
+        break;
+    case FuzzCanEucleia:
+        readEucleia(src, classic);
+        break;
+    case FuzzCanRaw:
+        readCanRaw(src, &fd, &classic);
+        break;
+    case FuzzCanZev:
+        readZev(src, classic);
+        break;
+    default:
         readCanDisplayList(src, fd);
-#elif defined(FUZZ_CSV)
-    readCanDisplayList(src, fd);
-#elif defined(FUZZ_VEHICLESPY)
-    readVehicleSpy(src, classic);
-#elif defined(FUZZ_EUCLEIA)
-    readEucleia(src, classic);
-#elif defined(FUZZ_RAW)
-    readCanRaw(src, &fd, &classic);
-#elif defined(FUZZ_ZEV)
-    readZev(src, classic);
-#endif
+        break;
+    }
     return 0;
 }

@@ -9,9 +9,10 @@
 #include "tinychip_lin_loader.h"
 #include "waitclock.h"
 
+#include "fuzzscratch.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +70,6 @@ private:
 struct Setup
 {
     std::unique_ptr<QCoreApplication> app;
-    std::unique_ptr<QTemporaryDir> dir;
     QString image;
     Setup()
     {
@@ -79,8 +79,7 @@ struct Setup
         app = std::make_unique<QCoreApplication>(argc, argv);
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
         WaitClock::install([](int) {}, [] { return qint64(0); });
-        dir = std::make_unique<QTemporaryDir>();
-        image = dir->filePath(QStringLiteral("app.bin"));
+        image = fuzzScratchFile(QStringLiteral("app.bin"));
         QFile f(image);
         f.open(QIODevice::WriteOnly);
         f.write(QByteArray(700, '\x5A'));

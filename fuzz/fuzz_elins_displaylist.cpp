@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!records.isEmpty() && !isExport)
         abort();
     for (const ELINS_MSG &m : records) {
-        if (m.DataLen > 64 || m.Channel > 3 || m.DevID > 0x1F || m.RegAddr > 0x7FF || m.TimeStampHigh > 0xFF)
+        if (m.DataLen > 64 || m.Channel > 3 || m.DevID > 0x1F || m.RegAddr > 0x7FF)
             abort();
     }
     return 0;

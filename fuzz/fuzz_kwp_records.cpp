@@ -5,11 +5,12 @@
 #include "kwprecord.h"
 #include "kwpusermodel.h"
 
+#include "fuzzscratch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -19,9 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_kwp-XXXXXX")
-                                                                       : QDir::tempPath() + QStringLiteral("/fuzz_kwp-XXXXXX"));
-    static const QString path = dir.filePath(QStringLiteral("records.dat"));
+    static const QString path = fuzzScratchFile(QStringLiteral("records.dat"));
     static const bool quiet = [] {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
         return true;

@@ -9,11 +9,12 @@
 #include "linrecord.h"
 #include "linsoftfilter.h"
 
+#include "fuzzscratch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -23,9 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_lin-XXXXXX")
-                                                                       : QDir::tempPath() + QStringLiteral("/fuzz_lin-XXXXXX"));
-    static const QString path = dir.filePath(QStringLiteral("records.dat"));
+    static const QString path = fuzzScratchFile(QStringLiteral("records.dat"));
     static const bool quiet = [] {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
         return true;

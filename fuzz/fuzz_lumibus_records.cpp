@@ -6,11 +6,12 @@
 #include "lumibuscodec.h"
 #include "lumibususermodel.h"
 
+#include "fuzzscratch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -20,9 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_lumibus-XXXXXX")
-                                                                       : QDir::tempPath() + QStringLiteral("/fuzz_lumibus-XXXXXX"));
-    static const QString path = dir.filePath(QStringLiteral("records.dat"));
+    static const QString path = fuzzScratchFile(QStringLiteral("records.dat"));
     static const bool quiet = [] {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
         return true;

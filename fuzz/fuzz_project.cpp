@@ -5,10 +5,11 @@
 #include "projectfile.h"
 #include "prompter.h"
 
+#include "fuzzscratch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,6 @@ public:
     void rescanDevices() override {}
 };
 
-std::unique_ptr<QTemporaryDir> g_root;
 QString g_projects;
 
 } // namespace
@@ -42,12 +42,10 @@ QString g_projects;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    // Files written by the loads go to a scratch home (in memory when /dev/shm exists).
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    g_root = std::make_unique<QTemporaryDir>(base + QStringLiteral("/fuzz-project-XXXXXX"));
-    qputenv("HOME", g_root->path().toLocal8Bit());
+    // Files written by the loads go to a scratch home (fuzzscratch.h).
+    qputenv("HOME", fuzzScratchFolder().path().toLocal8Bit());
     initConfigDir();
-    g_projects = g_root->path() + QStringLiteral("/projects");
+    g_projects = fuzzScratchFolder().path() + QStringLiteral("/projects");
     QDir().mkpath(g_projects);
     Prompter::setHook([](const Prompter::Prompt &) { return QMessageBox::Yes; });
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});

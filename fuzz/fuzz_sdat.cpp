@@ -3,11 +3,12 @@
 #include "sentmsg.h"
 #include "senttracefiles.h"
 
+#include "fuzzscratch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static char name[] = "fuzz";
     static char *argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_sdat-XXXXXX")
-                                                                       : QDir::tempPath() + QStringLiteral("/fuzz_sdat-XXXXXX"));
-    static const QString path = dir.filePath(QStringLiteral("in.sdat"));
+    static const QString path = fuzzScratchFile(QStringLiteral("in.sdat"));
     static const bool quiet = [] {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
         return true;

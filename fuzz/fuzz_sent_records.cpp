@@ -12,11 +12,12 @@
 #include "sentslowtable.h"
 #include "sentsoftfilter.h"
 
+#include "fuzzscratch.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -31,9 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }();
     Q_UNUSED(offscreen)
     static QApplication app(argc, argv);
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_sent-XXXXXX")
-                                                                       : QDir::tempPath() + QStringLiteral("/fuzz_sent-XXXXXX"));
-    static const QString path = dir.filePath(QStringLiteral("records.dat"));
+    static const QString path = fuzzScratchFile(QStringLiteral("records.dat"));
     static const bool quiet = [] {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false"));
         return true;

@@ -22,7 +22,6 @@
 #include <QGuiApplication>
 #include <QSettings>
 #include "fuzzscratch.h"
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>

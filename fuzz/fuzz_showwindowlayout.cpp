@@ -3,17 +3,16 @@
 
 #include "showwindowlayout.h"
 
+#include "fuzzscratch.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QTemporaryDir>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // In memory-backed storage where there is one: QSettings reads a file.
-    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_layout-XXXXXX")
-                                                                        : QDir::tempPath() + QStringLiteral("/fuzz_layout-XXXXXX"));
-    static const QString path = dir.path() + QStringLiteral("/layout.ini");
+    static const QString path = fuzzScratchFolder().path() + QStringLiteral("/layout.ini");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 0;

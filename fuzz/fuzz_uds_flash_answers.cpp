@@ -19,10 +19,11 @@
 #include "threadudsbootloader.h"
 #include "udsflashclock.h"
 
+#include "fuzzscratch.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -154,8 +155,6 @@ QByteArray hexRecord(uint8_t type, uint16_t address, const QByteArray &data)
 struct Setup
 {
     std::unique_ptr<QCoreApplication> app;
-    QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_uds-XXXXXX")
-                                                               : QDir::tempPath() + QStringLiteral("/fuzz_uds-XXXXXX")};
     QString image;
     QList<QByteArray> blocks;
 
@@ -179,7 +178,7 @@ struct Setup
             hex += hexRecord(0, uint16_t(at), a.mid(at, 32));
         hex += hexRecord(0, 0x1000, b);
         hex += hexRecord(1, 0, QByteArray());
-        image = dir.path() + QStringLiteral("/image.hex");
+        image = fuzzScratchFile(QStringLiteral("image.hex"));
         QFile f(image);
         if (!f.open(QIODevice::WriteOnly) || f.write(hex) != hex.size())
             __builtin_trap();

@@ -1,7 +1,10 @@
 # Replays one fuzz target's seeds (ctest fuzz_replay_<target>):
 #   cmake -DPROGRAM=<target> -DCORPUS=<seed folder> -DWORK=<folder> -P fuzzreplay.cmake
 # The target runs with HOME and the temporary folder inside WORK, which is
-# made anew; a file it leaves in the shared-memory folder fails the replay.
+# made anew; a file it leaves there or a scratch folder it leaves in the
+# shared-memory folder fails the replay. Scratch folders are named
+# "ferro-fuzz-<program>-<pid>" (fuzzscratch.h); the names of other entries
+# that begin with the program's name count too.
 cmake_minimum_required(VERSION 3.21)
 foreach(v PROGRAM CORPUS WORK)
   if(NOT DEFINED ${v})
@@ -30,12 +33,28 @@ file(GLOB leftTmp LIST_DIRECTORIES true ${WORK}/tmp/*)
 if(leftTmp)
   message(FATAL_ERROR "${programName} left files in its temporary folder: ${leftTmp}")
 endif()
-if(IS_DIRECTORY ${shm})
-  file(GLOB after LIST_DIRECTORIES true ${shm}/*)
-  foreach(f ${after})
-    if(NOT f IN_LIST before AND f MATCHES "/${programName}[^/]*$")
-      message(FATAL_ERROR "${programName} left ${f} in ${shm}")
-    endif()
-  endforeach()
+# A scratch folder goes at exit, or by its watcher just after the end
+# (fuzzscratch.h): a moment is allowed for that.
+function(ferro_left_in_shm out)
+  set(left)
+  if(IS_DIRECTORY ${shm})
+    file(GLOB after LIST_DIRECTORIES true ${shm}/*)
+    foreach(f ${after})
+      if(NOT f IN_LIST before AND (f MATCHES "/ferro-fuzz-${programName}-[0-9]+$" OR f MATCHES "/${programName}[^/]*$"))
+        list(APPEND left ${f})
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${left} PARENT_SCOPE)
+endfunction()
+foreach(attempt RANGE 50)
+  ferro_left_in_shm(left)
+  if(NOT left)
+    break()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.2)
+endforeach()
+if(left)
+  message(FATAL_ERROR "${programName} left ${left} in ${shm}")
 endif()
 file(REMOVE_RECURSE ${WORK})

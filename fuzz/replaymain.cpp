@@ -3,9 +3,18 @@
 // files in it, in name order) and on an empty input, so that the build of
 // every target is kept and its seeds are replayed under the sanitizers of
 // the test build. A finding aborts, as it would under the fuzzer.
+//
+// FERRO_REPLAY_END=<how> ends the replay after its last input the way a
+// fuzzing run can end without running exit handlers, so that a test can
+// look at what such an end leaves behind: "exit" (_Exit, as libFuzzer's
+// stops on a timeout, its memory limit or a finding), "abort", "segv" (the
+// sanitizers' report of a crash), "int" (Ctrl-C) or "kill".
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +33,27 @@ bool readFile(const std::filesystem::path &path, std::vector<uint8_t> *bytes)
         return false;
     bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+void endAsAsked()
+{
+    const char *how = std::getenv("FERRO_REPLAY_END");
+    if (!how || !*how)
+        return;
+    std::fprintf(stderr, "replay: ending by %s\n", how);
+    std::fflush(stderr);
+    if (!std::strcmp(how, "exit"))
+        std::_Exit(70);
+    if (!std::strcmp(how, "abort"))
+        std::abort();
+    if (!std::strcmp(how, "segv"))
+        std::raise(SIGSEGV);
+    if (!std::strcmp(how, "int"))
+        std::raise(SIGINT);
+    if (!std::strcmp(how, "kill"))
+        std::raise(SIGKILL);
+    std::fprintf(stderr, "replay: FERRO_REPLAY_END=%s is none of exit, abort, segv, int, kill\n", how);
+    std::_Exit(2);
 }
 
 } // namespace
@@ -68,5 +98,6 @@ int main(int argc, char **argv)
         LLVMFuzzerTestOneInput(exact.empty() ? &none : exact.data(), exact.size());
     }
     std::fprintf(stderr, "replay: %zu inputs and the empty one, no finding\n", inputs.size());
+    endAsAsked();
     return 0;
 }

@@ -11,8 +11,9 @@ jobs=$(nproc)
 # (-g1) are all the sanitizers' reports need; full debug information would
 # make every link several times slower. The libraries are shared: the test
 # programs then link in moments instead of each carrying the whole program.
+# A warning in the project's sources fails the build (FERRO_WERROR).
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERRO_SANITIZE=ON -DFERRO_BUILD_TESTS=ON -DFERRO_BUILD_BENCH=ON \
-  -DFERRO_SHARED_LIBS=ON "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null
+  -DFERRO_SHARED_LIBS=ON -DFERRO_WERROR=ON "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" >/dev/null
 cmake --build build/test -j"$jobs"
 # Every oracle test (python-can, canmatrix, scapy, srecord, ...) must run
 # here: a missing oracle fails instead of skipping.

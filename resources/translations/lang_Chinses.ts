@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>打开设备失败！</source>
-        <translation type="unfinished">打开设备失败！</translation>
+        <translation>打开设备失败！</translation>
     </message>
     <message>
         <source>重新获取设备固件信息成功！</source>
@@ -306,7 +306,7 @@
     <name>BridgeImagePart</name>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>读出数据出错！</source>
@@ -314,7 +314,7 @@
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>打开文件出错！</source>
@@ -322,7 +322,7 @@
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>文件过大或为空！</source>
@@ -345,11 +345,11 @@
     </message>
     <message>
         <source>自动保存</source>
-        <translation type="unfinished">自动保存</translation>
+        <translation>自动保存</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>自动保存已结束，有 %1 帧报文未能写入文件。</source>
@@ -391,72 +391,72 @@
     <name>BusViewController</name>
     <message>
         <source>视图操作</source>
-        <translation type="unfinished">视图操作</translation>
+        <translation>视图操作</translation>
     </message>
     <message>
         <source>暂停显示</source>
-        <translation type="unfinished">暂停显示</translation>
+        <translation>暂停显示</translation>
     </message>
     <message>
         <source>滚动显示</source>
-        <translation type="unfinished">滚动显示</translation>
+        <translation>滚动显示</translation>
     </message>
     <message>
         <source>显示设置</source>
-        <translation type="unfinished">显示设置</translation>
+        <translation>显示设置</translation>
     </message>
     <message>
         <source>更新显示</source>
-        <translation type="unfinished">更新显示</translation>
+        <translation>更新显示</translation>
     </message>
     <message>
         <source>数据操作</source>
-        <translation type="unfinished">数据操作</translation>
+        <translation>数据操作</translation>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>清空数据</source>
-        <translation type="unfinished">清空数据</translation>
+        <translation>清空数据</translation>
     </message>
     <message>
         <source>自动保存</source>
-        <translation type="unfinished">自动保存</translation>
+        <translation>自动保存</translation>
     </message>
     <message>
         <source>数据过滤</source>
-        <translation type="unfinished">数据过滤</translation>
+        <translation>数据过滤</translation>
     </message>
     <message>
         <source>帧数量</source>
-        <translation type="unfinished">帧数量</translation>
+        <translation>帧数量</translation>
     </message>
     <message>
         <source>继续显示</source>
-        <translation type="unfinished">继续显示</translation>
+        <translation>继续显示</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>确定要清空当前显示的所有数据？</source>
-        <translation type="unfinished">确定要清空当前显示的所有数据？</translation>
+        <translation>确定要清空当前显示的所有数据？</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
 %1</source>
-        <translation type="unfinished">临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
+        <translation>临时数据文件写入失败，数据记录不完整（磁盘空间不足？）：
 %1</translation>
     </message>
     <message>
@@ -481,11 +481,11 @@
     <name>BusViewTraceFiles</name>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>打开文件会清空当前视图所有数据，是否继续？</source>
@@ -535,7 +535,7 @@
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>打开记录文件</source>
@@ -547,7 +547,7 @@
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>该文件格式不能保存：</source>
@@ -675,7 +675,7 @@
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>下一曲</source>
@@ -695,7 +695,7 @@
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
 </context>
 <context>
@@ -706,19 +706,19 @@
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>清空数据</source>
-        <translation type="unfinished">清空数据</translation>
+        <translation>清空数据</translation>
     </message>
     <message>
         <source>暂停显示</source>
-        <translation type="unfinished">暂停显示</translation>
+        <translation>暂停显示</translation>
     </message>
     <message>
         <source>滚动显示</source>
-        <translation type="unfinished">滚动显示</translation>
+        <translation>滚动显示</translation>
     </message>
     <message>
         <source>展开所有</source>
@@ -758,11 +758,11 @@
     </message>
     <message>
         <source>帧ID(Hex)</source>
-        <translation type="unfinished">帧ID(Hex)</translation>
+        <translation>帧ID(Hex)</translation>
     </message>
     <message>
         <source>长度</source>
-        <translation type="unfinished">长度</translation>
+        <translation>长度</translation>
     </message>
     <message>
         <source>数据(Hex)</source>
@@ -770,23 +770,23 @@
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>方向</source>
-        <translation type="unfinished">方向</translation>
+        <translation>方向</translation>
     </message>
     <message>
         <source>帧类型</source>
-        <translation type="unfinished">帧类型</translation>
+        <translation>帧类型</translation>
     </message>
     <message>
         <source>帧格式</source>
-        <translation type="unfinished">帧格式</translation>
+        <translation>帧格式</translation>
     </message>
     <message>
         <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
+        <translation>通道号</translation>
     </message>
     <message>
         <source>注释</source>
@@ -834,31 +834,31 @@
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>接收</source>
-        <translation type="unfinished">接收</translation>
+        <translation>接收</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
+        <translation>远程帧</translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation type="unfinished">数据帧</translation>
+        <translation>数据帧</translation>
     </message>
     <message>
         <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
+        <translation>错误帧</translation>
     </message>
     <message>
         <source>添加曲线到</source>
@@ -886,7 +886,7 @@
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>打开文件出错！</source>
@@ -948,7 +948,7 @@
     <name>CanOfflineWriteJob</name>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
@@ -956,7 +956,7 @@
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>当前数据存储区域有数据，需要同时擦除CAN1/CAN2离线数据！</source>
@@ -995,11 +995,11 @@
     <name>ChipChannelForm</name>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>写入</source>
-        <translation type="unfinished">写入</translation>
+        <translation>写入</translation>
     </message>
     <message>
         <source>该通道正在使用中！</source>
@@ -1007,7 +1007,7 @@
     </message>
     <message>
         <source>初始化设备出错！</source>
-        <translation type="unfinished">初始化设备出错！</translation>
+        <translation>初始化设备出错！</translation>
     </message>
     <message>
         <source>状态</source>
@@ -1072,7 +1072,7 @@
     <name>ChipLoaderStation</name>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>打开列表文件</source>
@@ -1095,7 +1095,7 @@
     <name>ChipPinForm</name>
     <message>
         <source>消息</source>
-        <translation type="unfinished">消息</translation>
+        <translation>消息</translation>
     </message>
     <message>
         <source>开启自动烧录后，当检测到DI%1引脚为高电平时开始烧录！</source>
@@ -1121,7 +1121,7 @@
     <name>ChipReadStation</name>
     <message>
         <source>初始化设备出错！</source>
-        <translation type="unfinished">初始化设备出错！</translation>
+        <translation>初始化设备出错！</translation>
     </message>
     <message>
         <source>起始地址与读字节数超出范围！</source>
@@ -1137,14 +1137,14 @@
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
 </context>
 <context>
     <name>ChipStation</name>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【适配器固件升级】进行固件升级！</source>
@@ -1152,7 +1152,7 @@
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
@@ -1558,7 +1558,7 @@
     </message>
     <message>
         <source>关于</source>
-        <translation type="unfinished">关于</translation>
+        <translation>关于</translation>
     </message>
     <message>
         <source>关于Qt</source>
@@ -1566,7 +1566,7 @@
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>&lt;p&gt;Qt 是一个用于跨平台应用程序开发的 C++ 工具包。&lt;/p&gt;&lt;p&gt;Qt 为所有主要的桌面操作系统提供单一源代码的可移植性。它也可用于嵌入式 Linux 以及其他嵌入式和移动操作系统。&lt;/p&gt;&lt;p&gt;Qt 提供多种授权方式，以满足各类用户的需要。&lt;/p&gt;&lt;p&gt;以我们的商业许可协议授权的 Qt 适用于开发专有/商业软件：您不想与第三方分享任何源代码，或无法遵守 GNU (L)GPL 的条款。&lt;/p&gt;&lt;p&gt;以 GNU (L)GPL 授权的 Qt 适用于开发 Qt&amp;nbsp;应用程序，前提是您能遵守相应许可的条款和条件。&lt;/p&gt;&lt;p&gt;Qt 授权的概况请见 &lt;a href=&quot;http://%2/&quot;&gt;%2&lt;/a&gt;。&lt;/p&gt;&lt;p&gt;版权所有 (C) %1 The Qt Company Ltd 及其他贡献者。&lt;/p&gt;&lt;p&gt;Qt 和 Qt 标志是 The Qt Company Ltd 的商标。&lt;/p&gt;&lt;p&gt;Qt 是 The Qt Company Ltd 作为开源项目开发的产品。更多信息请见 &lt;a href=&quot;http://%3/&quot;&gt;%3&lt;/a&gt;。&lt;/p&gt;</source>
@@ -1589,11 +1589,11 @@
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -1846,7 +1846,7 @@
     </message>
     <message>
         <source>设备信息</source>
-        <translation type="unfinished">设备信息</translation>
+        <translation>设备信息</translation>
     </message>
     <message>
         <source>擦除数据</source>
@@ -1862,7 +1862,7 @@
     </message>
     <message>
         <source>升级固件</source>
-        <translation type="unfinished">升级固件</translation>
+        <translation>升级固件</translation>
     </message>
     <message>
         <source>自动升级所有与当前选中设备同型号(设备号高3位一致)的设备</source>
@@ -1914,11 +1914,11 @@
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>打开设备失败！</source>
-        <translation type="unfinished">打开设备失败！</translation>
+        <translation>打开设备失败！</translation>
     </message>
     <message>
         <source>获取固件信息失败！</source>
@@ -1926,7 +1926,7 @@
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>当前固件文件跟设备不匹配，是否继续更新！</source>
@@ -1934,7 +1934,7 @@
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>网络设备在网络连接状态下不能升级固件！请先通过USB连接设备后再进行固件升级！</source>
@@ -2077,7 +2077,7 @@
     <name>DialogBusDisplaySetting</name>
     <message>
         <source>显示设置</source>
-        <translation type="unfinished">显示设置</translation>
+        <translation>显示设置</translation>
     </message>
     <message>
         <source>显示列</source>
@@ -2089,47 +2089,47 @@
     </message>
     <message>
         <source>发送帧颜色：</source>
-        <translation type="unfinished">发送帧颜色：</translation>
+        <translation>发送帧颜色：</translation>
     </message>
     <message>
         <source>接收帧颜色：</source>
-        <translation type="unfinished">接收帧颜色：</translation>
+        <translation>接收帧颜色：</translation>
     </message>
     <message>
         <source>错误帧颜色：</source>
-        <translation type="unfinished">错误帧颜色：</translation>
+        <translation>错误帧颜色：</translation>
     </message>
     <message>
         <source>发送背景色：</source>
-        <translation type="unfinished">发送背景色：</translation>
+        <translation>发送背景色：</translation>
     </message>
     <message>
         <source>接收背景色：</source>
-        <translation type="unfinished">接收背景色：</translation>
+        <translation>接收背景色：</translation>
     </message>
     <message>
         <source>错误背景色：</source>
-        <translation type="unfinished">错误背景色：</translation>
+        <translation>错误背景色：</translation>
     </message>
     <message>
         <source>时间戳格式：</source>
-        <translation type="unfinished">时间戳格式：</translation>
+        <translation>时间戳格式：</translation>
     </message>
     <message>
         <source>数据显示格式：</source>
-        <translation type="unfinished">数据显示格式：</translation>
+        <translation>数据显示格式：</translation>
     </message>
     <message>
         <source>十六进制</source>
-        <translation type="unfinished">十六进制</translation>
+        <translation>十六进制</translation>
     </message>
     <message>
         <source>十进制</source>
-        <translation type="unfinished">十进制</translation>
+        <translation>十进制</translation>
     </message>
     <message>
         <source>二进制</source>
-        <translation type="unfinished">二进制</translation>
+        <translation>二进制</translation>
     </message>
 </context>
 <context>
@@ -2144,7 +2144,7 @@
     </message>
     <message>
         <source>CAN类型</source>
-        <translation type="unfinished">CAN类型</translation>
+        <translation>CAN类型</translation>
     </message>
     <message>
         <source>CAN数据</source>
@@ -2204,11 +2204,11 @@
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>显示转换规则说明</source>
@@ -2220,23 +2220,23 @@
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
+        <translation>CANFD加速</translation>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation type="unfinished">数据帧</translation>
+        <translation>数据帧</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
+        <translation>远程帧</translation>
     </message>
     <message>
         <source>原始转发</source>
@@ -2256,7 +2256,7 @@
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动CAN和LIN通道之后再添加数据！</source>
@@ -2307,7 +2307,7 @@
     <name>DialogCAN2PWM</name>
     <message>
         <source>CAN转PWM</source>
-        <translation type="unfinished">CAN转PWM</translation>
+        <translation>CAN转PWM</translation>
     </message>
     <message>
         <source>波形示例</source>
@@ -2351,7 +2351,7 @@
     </message>
     <message>
         <source>参数设置</source>
-        <translation type="unfinished">参数设置</translation>
+        <translation>参数设置</translation>
     </message>
     <message>
         <source>设备和CAN通道：</source>
@@ -2363,15 +2363,15 @@
     </message>
     <message>
         <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
+        <translation>帧类型：</translation>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>CAN数据：</source>
@@ -2408,7 +2408,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动CAN通道！</source>
@@ -2439,11 +2439,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>消息ID值：</source>
@@ -2487,7 +2487,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>帧名称或者信号名称为空！</source>
@@ -2522,7 +2522,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>SJW：</source>
-        <translation type="unfinished">SJW：</translation>
+        <translation>SJW：</translation>
     </message>
     <message>
         <source>波特率最范围：</source>
@@ -2538,7 +2538,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>TDC：</source>
-        <translation type="unfinished">TDC：</translation>
+        <translation>TDC：</translation>
     </message>
     <message>
         <source>总线上有数据</source>
@@ -2558,19 +2558,19 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>打开设备失败！</source>
-        <translation type="unfinished">打开设备失败！</translation>
+        <translation>打开设备失败！</translation>
     </message>
     <message>
         <source>初始化配置CAN%1失败！</source>
-        <translation type="unfinished">初始化配置CAN%1失败！</translation>
+        <translation>初始化配置CAN%1失败！</translation>
     </message>
     <message>
         <source>探测CAN波特率异常！ret=%1</source>
@@ -2590,7 +2590,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>成功</source>
@@ -2625,7 +2625,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>发送ID：</source>
@@ -2637,15 +2637,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
+        <translation>帧类型：</translation>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>帧周期(ms)：</source>
@@ -2669,7 +2669,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>初始化配置设备失败！</source>
@@ -2846,7 +2846,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogCANFilterSetting</name>
     <message>
         <source>CAN过滤器设置</source>
-        <translation type="unfinished">CAN过滤器设置</translation>
+        <translation>CAN过滤器设置</translation>
     </message>
     <message>
         <source>简易设置</source>
@@ -2890,11 +2890,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>ID高29位值(Hex)：</source>
@@ -2918,7 +2918,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>设置过滤器</source>
@@ -2954,7 +2954,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动CAN总线！</source>
@@ -2970,7 +2970,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>设置过滤器成功，立即生效！</source>
@@ -2985,11 +2985,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogCANLINKey</name>
     <message>
         <source>按键功能配置</source>
-        <translation type="unfinished">按键功能配置</translation>
+        <translation>按键功能配置</translation>
     </message>
     <message>
         <source>设备选择：</source>
-        <translation type="unfinished">设备选择：</translation>
+        <translation>设备选择：</translation>
     </message>
     <message>
         <source>选择</source>
@@ -3049,23 +3049,23 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>低电平</source>
-        <translation type="unfinished">低电平</translation>
+        <translation>低电平</translation>
     </message>
     <message>
         <source>上升沿</source>
-        <translation type="unfinished">上升沿</translation>
+        <translation>上升沿</translation>
     </message>
     <message>
         <source>下降沿</source>
-        <translation type="unfinished">下降沿</translation>
+        <translation>下降沿</translation>
     </message>
     <message>
         <source>高电平</source>
-        <translation type="unfinished">高电平</translation>
+        <translation>高电平</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>当前功能暂未实现！</source>
@@ -3128,7 +3128,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>设备未能接收全部数据，发送已停止！</source>
@@ -3151,7 +3151,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>刷新时间：</source>
@@ -3191,7 +3191,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>写入文件失败：%1
@@ -3200,7 +3200,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>无法创建文件：%1
@@ -3435,7 +3435,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>以下ID格式不正确（例如 0x123、0x18FF50E5x、0x7FF r）：
@@ -3459,7 +3459,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished">设置</translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>发送进度</source>
@@ -3570,11 +3570,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogCANSerialConfig</name>
     <message>
         <source>自定义</source>
-        <translation type="unfinished">自定义</translation>
+        <translation>自定义</translation>
     </message>
     <message>
         <source>CAN串口控制配置</source>
-        <translation type="unfinished">CAN串口控制配置</translation>
+        <translation>CAN串口控制配置</translation>
     </message>
     <message>
         <source>CAN参数配置</source>
@@ -3582,23 +3582,23 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>正常模式</source>
-        <translation type="unfinished">正常模式</translation>
+        <translation>正常模式</translation>
     </message>
     <message>
         <source>自发自收</source>
-        <translation type="unfinished">自发自收</translation>
+        <translation>自发自收</translation>
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation type="unfinished">使能</translation>
+        <translation>使能</translation>
     </message>
     <message>
         <source>波特率计算器</source>
-        <translation type="unfinished">波特率计算器</translation>
+        <translation>波特率计算器</translation>
     </message>
     <message>
         <source>通道选择：</source>
@@ -3606,35 +3606,35 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>工作模式：</source>
-        <translation type="unfinished">工作模式：</translation>
+        <translation>工作模式：</translation>
     </message>
     <message>
         <source>终端电阻：</source>
-        <translation type="unfinished">终端电阻：</translation>
+        <translation>终端电阻：</translation>
     </message>
     <message>
         <source>波特率：</source>
-        <translation type="unfinished">波特率：</translation>
+        <translation>波特率：</translation>
     </message>
     <message>
         <source>BRP：</source>
-        <translation type="unfinished">BRP：</translation>
+        <translation>BRP：</translation>
     </message>
     <message>
         <source>SEG1：</source>
-        <translation type="unfinished">SEG1：</translation>
+        <translation>SEG1：</translation>
     </message>
     <message>
         <source>SEG2：</source>
-        <translation type="unfinished">SEG2：</translation>
+        <translation>SEG2：</translation>
     </message>
     <message>
         <source>SJW：</source>
-        <translation type="unfinished">SJW：</translation>
+        <translation>SJW：</translation>
     </message>
     <message>
         <source>采样点：</source>
-        <translation type="unfinished">采样点：</translation>
+        <translation>采样点：</translation>
     </message>
     <message>
         <source>全选</source>
@@ -3654,11 +3654,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>读出</source>
-        <translation type="unfinished">读出</translation>
+        <translation>读出</translation>
     </message>
     <message>
         <source>写入</source>
-        <translation type="unfinished">写入</translation>
+        <translation>写入</translation>
     </message>
     <message>
         <source>擦除数据</source>
@@ -3670,15 +3670,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧类型</source>
-        <translation type="unfinished">帧类型</translation>
+        <translation>帧类型</translation>
     </message>
     <message>
         <source>帧格式</source>
-        <translation type="unfinished">帧格式</translation>
+        <translation>帧格式</translation>
     </message>
     <message>
         <source>帧ID(Hex)</source>
-        <translation type="unfinished">帧ID(Hex)</translation>
+        <translation>帧ID(Hex)</translation>
     </message>
     <message>
         <source>数据(Hex)</source>
@@ -3690,19 +3690,19 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation type="unfinished">数据帧</translation>
+        <translation>数据帧</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
+        <translation>远程帧</translation>
     </message>
     <message>
         <source>取消所有行的勾选</source>
@@ -3713,7 +3713,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogCANStatus</name>
     <message>
         <source>CAN总线状态</source>
-        <translation type="unfinished">CAN总线状态</translation>
+        <translation>CAN总线状态</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -3745,47 +3745,47 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>无</source>
-        <translation type="unfinished">无</translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>发送显性电平，但监视的总线值为隐性</source>
-        <translation type="unfinished">发送显性电平，但监视的总线值为隐性</translation>
+        <translation>发送显性电平，但监视的总线值为隐性</translation>
     </message>
     <message>
         <source>发送隐性电平，但监视的总线值为显性</source>
-        <translation type="unfinished">发送隐性电平，但监视的总线值为显性</translation>
+        <translation>发送隐性电平，但监视的总线值为显性</translation>
     </message>
     <message>
         <source>发送报文未应答</source>
-        <translation type="unfinished">发送报文未应答</translation>
+        <translation>发送报文未应答</translation>
     </message>
     <message>
         <source>接收报文的固定格式部分格式错误</source>
-        <translation type="unfinished">接收报文的固定格式部分格式错误</translation>
+        <translation>接收报文的固定格式部分格式错误</translation>
     </message>
     <message>
         <source>CRC错误</source>
-        <translation type="unfinished">CRC错误</translation>
+        <translation>CRC错误</translation>
     </message>
     <message>
         <source>位填充错误</source>
-        <translation type="unfinished">位填充错误</translation>
+        <translation>位填充错误</translation>
     </message>
     <message>
         <source>器件进入离线状态（且自动恢复）</source>
-        <translation type="unfinished">器件进入离线状态（且自动恢复）</translation>
+        <translation>器件进入离线状态（且自动恢复）</translation>
     </message>
     <message>
         <source>接收的CAN FD报文的ESI标志置1</source>
-        <translation type="unfinished">接收的CAN FD报文的ESI标志置1</translation>
+        <translation>接收的CAN FD报文的ESI标志置1</translation>
     </message>
     <message>
         <source>DLC不匹配</source>
-        <translation type="unfinished">DLC不匹配</translation>
+        <translation>DLC不匹配</translation>
     </message>
     <message>
         <source>无错误</source>
-        <translation type="unfinished">无错误</translation>
+        <translation>无错误</translation>
     </message>
     <message>
         <source>填充错误</source>
@@ -3809,14 +3809,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
     <name>DialogCANUDS</name>
     <message>
         <source>CAN UDS诊断</source>
-        <translation type="unfinished">CAN UDS诊断</translation>
+        <translation>CAN UDS诊断</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -3871,7 +3871,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>参数设置</source>
-        <translation type="unfinished">参数设置</translation>
+        <translation>参数设置</translation>
     </message>
     <message>
         <source>添加到列表</source>
@@ -3931,11 +3931,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>流程文件保存失败：%1</source>
@@ -3943,7 +3943,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>流程文件中有%1个步骤无法执行，已标记在列表中。</source>
@@ -3955,7 +3955,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送数据</source>
-        <translation type="unfinished">发送数据</translation>
+        <translation>发送数据</translation>
     </message>
     <message>
         <source>更新到列表</source>
@@ -3978,7 +3978,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogCANUDSBootloader</name>
     <message>
         <source>CAN UDS固件升级</source>
-        <translation type="unfinished">CAN UDS固件升级</translation>
+        <translation>CAN UDS固件升级</translation>
     </message>
     <message>
         <source>指令列表</source>
@@ -3990,7 +3990,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished">设置</translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -3998,7 +3998,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
+        <translation>CANFD加速</translation>
     </message>
     <message>
         <source>自适应</source>
@@ -4006,7 +4006,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>物理地址：</source>
@@ -4046,11 +4046,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动CAN总线！</source>
@@ -4062,7 +4062,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>[%1]开始升级刷写</source>
@@ -4085,7 +4085,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>常规设置</source>
-        <translation type="unfinished">常规设置</translation>
+        <translation>常规设置</translation>
     </message>
     <message>
         <source>物理地址(Hex)：</source>
@@ -4105,7 +4105,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
+        <translation>CANFD加速</translation>
     </message>
     <message>
         <source>发送单帧长度：</source>
@@ -4117,7 +4117,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>响应超时(ms)：</source>
@@ -4287,23 +4287,23 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
+        <translation>CANFD加速</translation>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation type="unfinished">数据帧</translation>
+        <translation>数据帧</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
+        <translation>远程帧</translation>
     </message>
     <message>
         <source>原始转发</source>
@@ -4319,7 +4319,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先同时启动2通道CAN之后再操作！</source>
@@ -4343,11 +4343,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>在线转换</source>
@@ -4367,7 +4367,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>适配器中继仍在运行，是否关闭中继？</source>
@@ -4430,11 +4430,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开LDF文件</source>
-        <translation type="unfinished">打开LDF文件</translation>
+        <translation>打开LDF文件</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>打开文件出错！</source>
@@ -4442,7 +4442,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>当前文件不是合法的ldf文件，请重新选择正确的文件！</source>
-        <translation type="unfinished">当前文件不是合法的ldf文件，请重新选择正确的文件！</translation>
+        <translation>当前文件不是合法的ldf文件，请重新选择正确的文件！</translation>
     </message>
     <message>
         <source>LDF文件中有无法解析的内容，这些内容已被忽略：</source>
@@ -4470,7 +4470,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>消息</source>
-        <translation type="unfinished">消息</translation>
+        <translation>消息</translation>
     </message>
     <message>
         <source>数据文件解析完毕！</source>
@@ -4478,7 +4478,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>转换已取消。</source>
@@ -4713,7 +4713,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>固件更新</source>
@@ -4721,11 +4721,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>消息</source>
-        <translation type="unfinished">消息</translation>
+        <translation>消息</translation>
     </message>
     <message>
         <source>固件升级成功！</source>
@@ -4745,11 +4745,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>不更新</source>
-        <translation type="unfinished">不更新</translation>
+        <translation>不更新</translation>
     </message>
     <message>
         <source>不再提示</source>
-        <translation type="unfinished">不再提示</translation>
+        <translation>不再提示</translation>
     </message>
     <message>
         <source>设备正在更新固件，请等待更新结束。</source>
@@ -5047,7 +5047,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished">设置</translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>发送进度</source>
@@ -5143,7 +5143,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>写数据设备ID和读数据设备ID至少要勾选一个！</source>
@@ -5161,11 +5161,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogElmosFlashLoader</name>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>Elmos芯片读写</source>
-        <translation type="unfinished">Elmos芯片读写</translation>
+        <translation>Elmos芯片读写</translation>
     </message>
     <message>
         <source>Hex或者A43格式程序文件，必须选择</source>
@@ -5201,7 +5201,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>读出</source>
-        <translation type="unfinished">读出</translation>
+        <translation>读出</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -5225,7 +5225,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>打开列表文件</source>
@@ -5233,7 +5233,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先选择读数据通道！</source>
@@ -5351,7 +5351,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -5436,11 +5436,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogIndieFlashLoader</name>
     <message>
         <source>Indie固件升级</source>
-        <translation type="unfinished">Indie固件升级</translation>
+        <translation>Indie固件升级</translation>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
 </context>
 <context>
@@ -5470,7 +5470,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>外接电压</source>
-        <translation type="unfinished">外接电压</translation>
+        <translation>外接电压</translation>
     </message>
     <message>
         <source>模式选择：</source>
@@ -5478,11 +5478,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>接口电压：</source>
-        <translation type="unfinished">接口电压：</translation>
+        <translation>接口电压：</translation>
     </message>
     <message>
         <source>波特率值：</source>
-        <translation type="unfinished">波特率值：</translation>
+        <translation>波特率值：</translation>
     </message>
     <message>
         <source>发送字节间隔(ms)：</source>
@@ -5545,7 +5545,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>帧名称或者信号名称为空！</source>
@@ -5576,7 +5576,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>帧间隔：</source>
@@ -5624,7 +5624,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>发送LIN数据失败！</source>
@@ -5663,15 +5663,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogLINDisplaySetting</name>
     <message>
         <source>显示设置</source>
-        <translation type="unfinished">显示设置</translation>
+        <translation>显示设置</translation>
     </message>
     <message>
         <source>帧ID</source>
-        <translation type="unfinished">帧ID</translation>
+        <translation>帧ID</translation>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验</source>
@@ -5687,11 +5687,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间戳</source>
-        <translation type="unfinished">时间戳</translation>
+        <translation>时间戳</translation>
     </message>
     <message>
         <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
+        <translation>通道号</translation>
     </message>
     <message>
         <source>事件</source>
@@ -5703,67 +5703,67 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送帧颜色：</source>
-        <translation type="unfinished">发送帧颜色：</translation>
+        <translation>发送帧颜色：</translation>
     </message>
     <message>
         <source>接收帧颜色：</source>
-        <translation type="unfinished">接收帧颜色：</translation>
+        <translation>接收帧颜色：</translation>
     </message>
     <message>
         <source>错误帧颜色：</source>
-        <translation type="unfinished">错误帧颜色：</translation>
+        <translation>错误帧颜色：</translation>
     </message>
     <message>
         <source>发送背景色：</source>
-        <translation type="unfinished">发送背景色：</translation>
+        <translation>发送背景色：</translation>
     </message>
     <message>
         <source>接收背景色：</source>
-        <translation type="unfinished">接收背景色：</translation>
+        <translation>接收背景色：</translation>
     </message>
     <message>
         <source>错误背景色：</source>
-        <translation type="unfinished">错误背景色：</translation>
+        <translation>错误背景色：</translation>
     </message>
     <message>
         <source>时间戳格式：</source>
-        <translation type="unfinished">时间戳格式：</translation>
+        <translation>时间戳格式：</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
+        <translation>相对时间</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
+        <translation>增量时间</translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
+        <translation>系统时间</translation>
     </message>
     <message>
         <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
+        <translation>原始时间</translation>
     </message>
     <message>
         <source>数据显示格式：</source>
-        <translation type="unfinished">数据显示格式：</translation>
+        <translation>数据显示格式：</translation>
     </message>
     <message>
         <source>十六进制</source>
-        <translation type="unfinished">十六进制</translation>
+        <translation>十六进制</translation>
     </message>
     <message>
         <source>十进制</source>
-        <translation type="unfinished">十进制</translation>
+        <translation>十进制</translation>
     </message>
     <message>
         <source>二进制</source>
-        <translation type="unfinished">二进制</translation>
+        <translation>二进制</translation>
     </message>
     <message>
         <source>字符串</source>
-        <translation type="unfinished">字符串</translation>
+        <translation>字符串</translation>
     </message>
 </context>
 <context>
@@ -5794,7 +5794,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>没有检测到已导入的LDF协议文件，无法进行LDF发送！</source>
@@ -5810,11 +5810,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation type="unfinished">使能</translation>
+        <translation>使能</translation>
     </message>
     <message>
         <source>%1 / %2：时隙 %3 ms，至少需要 %4 ms</source>
@@ -5822,7 +5822,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>调度表的时间无法实现（波特率 %1 bit/s），未执行：</source>
@@ -5845,7 +5845,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>文件中的帧数超过%1帧，只发送前%1帧！</source>
@@ -5870,55 +5870,55 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>ID过滤：</source>
-        <translation type="unfinished">ID过滤：</translation>
+        <translation>ID过滤：</translation>
     </message>
     <message>
         <source>指定帧ID值</source>
-        <translation type="unfinished">指定帧ID值</translation>
+        <translation>指定帧ID值</translation>
     </message>
     <message>
         <source>指定帧ID范围</source>
-        <translation type="unfinished">指定帧ID范围</translation>
+        <translation>指定帧ID范围</translation>
     </message>
     <message>
         <source>最小ID值(Hex)：</source>
-        <translation type="unfinished">最小ID值(Hex)：</translation>
+        <translation>最小ID值(Hex)：</translation>
     </message>
     <message>
         <source>最大ID值(Hex)：</source>
-        <translation type="unfinished">最大ID值(Hex)：</translation>
+        <translation>最大ID值(Hex)：</translation>
     </message>
     <message>
         <source>ID列表(Hex)：</source>
-        <translation type="unfinished">ID列表(Hex)：</translation>
+        <translation>ID列表(Hex)：</translation>
     </message>
     <message>
         <source>数据值：</source>
-        <translation type="unfinished">数据值：</translation>
+        <translation>数据值：</translation>
     </message>
     <message>
         <source>帧长度：</source>
-        <translation type="unfinished">帧长度：</translation>
+        <translation>帧长度：</translation>
     </message>
     <message>
         <source>不比对</source>
-        <translation type="unfinished">不比对</translation>
+        <translation>不比对</translation>
     </message>
     <message>
         <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
+        <translation>帧类型：</translation>
     </message>
     <message>
         <source>过滤类型：</source>
-        <translation type="unfinished">过滤类型：</translation>
+        <translation>过滤类型：</translation>
     </message>
     <message>
         <source>过滤满足条件的帧</source>
-        <translation type="unfinished">过滤满足条件的帧</translation>
+        <translation>过滤满足条件的帧</translation>
     </message>
     <message>
         <source>显示满足条件的帧</source>
-        <translation type="unfinished">显示满足条件的帧</translation>
+        <translation>显示满足条件的帧</translation>
     </message>
     <message>
         <source>注意：ID列表中不同的ID用空格隔开，填16进制的ID，类似于“10 11 1F”这样填写</source>
@@ -5930,11 +5930,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据过滤</source>
-        <translation type="unfinished">数据过滤</translation>
+        <translation>数据过滤</translation>
     </message>
     <message>
         <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
+        <translation>错误帧</translation>
     </message>
     <message>
         <source>主机写</source>
@@ -5958,7 +5958,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>ID列表中的“%1”不是有效的16进制帧ID(0~3F)，请重新填写</source>
@@ -5966,14 +5966,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</source>
-        <translation type="unfinished">数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
+        <translation>数据值“%1”无效，请填写最多8个16进制字节(00~FF)，用空格隔开</translation>
     </message>
 </context>
 <context>
     <name>DialogLINPlayback</name>
     <message>
         <source>数据回放</source>
-        <translation type="unfinished">数据回放</translation>
+        <translation>数据回放</translation>
     </message>
     <message>
         <source>选择</source>
@@ -5985,7 +5985,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished">设置</translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>发送进度</source>
@@ -6314,7 +6314,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogLINUDS</name>
     <message>
         <source>LIN UDS诊断</source>
-        <translation type="unfinished">LIN UDS诊断</translation>
+        <translation>LIN UDS诊断</translation>
     </message>
     <message>
         <source>更多设置</source>
@@ -6361,7 +6361,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>常规设置</source>
-        <translation type="unfinished">常规设置</translation>
+        <translation>常规设置</translation>
     </message>
     <message>
         <source>请求ID(Hex)：</source>
@@ -6441,14 +6441,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
 </context>
 <context>
     <name>DialogLINUDSBootloader</name>
     <message>
         <source>LIN UDS固件升级</source>
-        <translation type="unfinished">LIN UDS固件升级</translation>
+        <translation>LIN UDS固件升级</translation>
     </message>
     <message>
         <source>指令列表</source>
@@ -6460,7 +6460,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished">设置</translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>更多设置</source>
@@ -6496,11 +6496,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动LIN总线并配置为主机模式！</source>
@@ -6508,7 +6508,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>上一次执行尚未结束，请稍后再试。</source>
@@ -6558,11 +6558,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>协议：</source>
-        <translation type="unfinished">协议：</translation>
+        <translation>协议：</translation>
     </message>
     <message>
         <source>读出</source>
-        <translation type="unfinished">读出</translation>
+        <translation>读出</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -6594,7 +6594,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
 </context>
 <context>
@@ -6608,7 +6608,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogNCANDisplaySetting</name>
     <message>
         <source>显示设置</source>
-        <translation type="unfinished">显示设置</translation>
+        <translation>显示设置</translation>
     </message>
     <message>
         <source>显示统计错误帧</source>
@@ -6616,39 +6616,39 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
+        <translation>相对时间</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
+        <translation>增量时间</translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
+        <translation>系统时间</translation>
     </message>
     <message>
         <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
+        <translation>原始时间</translation>
     </message>
     <message>
         <source>十六进制</source>
-        <translation type="unfinished">十六进制</translation>
+        <translation>十六进制</translation>
     </message>
     <message>
         <source>十进制</source>
-        <translation type="unfinished">十进制</translation>
+        <translation>十进制</translation>
     </message>
     <message>
         <source>二进制</source>
-        <translation type="unfinished">二进制</translation>
+        <translation>二进制</translation>
     </message>
     <message>
         <source>时间戳格式：</source>
-        <translation type="unfinished">时间戳格式：</translation>
+        <translation>时间戳格式：</translation>
     </message>
     <message>
         <source>数据显示格式：</source>
-        <translation type="unfinished">数据显示格式：</translation>
+        <translation>数据显示格式：</translation>
     </message>
     <message>
         <source>命令</source>
@@ -6664,11 +6664,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>长度</source>
-        <translation type="unfinished">长度</translation>
+        <translation>长度</translation>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验</source>
@@ -6684,7 +6684,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>方向</source>
-        <translation type="unfinished">方向</translation>
+        <translation>方向</translation>
     </message>
     <message>
         <source>通道</source>
@@ -6696,34 +6696,34 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送帧颜色：</source>
-        <translation type="unfinished">发送帧颜色：</translation>
+        <translation>发送帧颜色：</translation>
     </message>
     <message>
         <source>接收帧颜色：</source>
-        <translation type="unfinished">接收帧颜色：</translation>
+        <translation>接收帧颜色：</translation>
     </message>
     <message>
         <source>错误帧颜色：</source>
-        <translation type="unfinished">错误帧颜色：</translation>
+        <translation>错误帧颜色：</translation>
     </message>
     <message>
         <source>发送背景色：</source>
-        <translation type="unfinished">发送背景色：</translation>
+        <translation>发送背景色：</translation>
     </message>
     <message>
         <source>接收背景色：</source>
-        <translation type="unfinished">接收背景色：</translation>
+        <translation>接收背景色：</translation>
     </message>
     <message>
         <source>错误背景色：</source>
-        <translation type="unfinished">错误背景色：</translation>
+        <translation>错误背景色：</translation>
     </message>
 </context>
 <context>
     <name>DialogPWM</name>
     <message>
         <source>PWM输出</source>
-        <translation type="unfinished">PWM输出</translation>
+        <translation>PWM输出</translation>
     </message>
     <message>
         <source>波形示例</source>
@@ -6739,7 +6739,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>参数设置</source>
-        <translation type="unfinished">参数设置</translation>
+        <translation>参数设置</translation>
     </message>
     <message>
         <source>设备和通道：</source>
@@ -6763,11 +6763,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>12V</source>
-        <translation type="unfinished">12V</translation>
+        <translation>12V</translation>
     </message>
     <message>
         <source>5V</source>
-        <translation type="unfinished">5V</translation>
+        <translation>5V</translation>
     </message>
     <message>
         <source>输出电压：</source>
@@ -6843,7 +6843,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>所选设备没有PWM输出！</source>
@@ -6879,7 +6879,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>%1没有单独的离线数据存储区，只写入LIN通道的数据。是否继续？</source>
@@ -6915,7 +6915,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogPWMListOut</name>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -6931,7 +6931,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
@@ -6963,7 +6963,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>PWM列表输出</source>
-        <translation type="unfinished">PWM列表输出</translation>
+        <translation>PWM列表输出</translation>
     </message>
     <message>
         <source>选择</source>
@@ -6995,15 +6995,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>外接电压</source>
-        <translation type="unfinished">外接电压</translation>
+        <translation>外接电压</translation>
     </message>
     <message>
         <source>12V</source>
-        <translation type="unfinished">12V</translation>
+        <translation>12V</translation>
     </message>
     <message>
         <source>5V</source>
-        <translation type="unfinished">5V</translation>
+        <translation>5V</translation>
     </message>
     <message>
         <source>输出电压：</source>
@@ -7139,11 +7139,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>12V</source>
-        <translation type="unfinished">12V</translation>
+        <translation>12V</translation>
     </message>
     <message>
         <source>5V</source>
-        <translation type="unfinished">5V</translation>
+        <translation>5V</translation>
     </message>
     <message>
         <source>1us</source>
@@ -7222,15 +7222,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>12V</source>
-        <translation type="unfinished">12V</translation>
+        <translation>12V</translation>
     </message>
     <message>
         <source>5V</source>
-        <translation type="unfinished">5V</translation>
+        <translation>5V</translation>
     </message>
     <message>
         <source>接口电压：</source>
-        <translation type="unfinished">接口电压：</translation>
+        <translation>接口电压：</translation>
     </message>
     <message>
         <source>1us</source>
@@ -7286,7 +7286,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>更新时间：</source>
-        <translation type="unfinished">更新时间：</translation>
+        <translation>更新时间：</translation>
     </message>
     <message>
         <source>ms</source>
@@ -7318,7 +7318,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先选择PWM通道！</source>
@@ -7346,7 +7346,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
@@ -7373,14 +7373,14 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogRegisterBusSetting</name>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
 </context>
 <context>
     <name>DialogSENTDisplaySetting</name>
     <message>
         <source>显示设置</source>
-        <translation type="unfinished">显示设置</translation>
+        <translation>显示设置</translation>
     </message>
     <message>
         <source>状态</source>
@@ -7396,7 +7396,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验</source>
@@ -7412,11 +7412,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>方向</source>
-        <translation type="unfinished">方向</translation>
+        <translation>方向</translation>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>事件</source>
@@ -7424,11 +7424,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
+        <translation>通道号</translation>
     </message>
     <message>
         <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
+        <translation>错误帧</translation>
     </message>
     <message>
         <source>快速通道1 </source>
@@ -7440,63 +7440,63 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送帧颜色：</source>
-        <translation type="unfinished">发送帧颜色：</translation>
+        <translation>发送帧颜色：</translation>
     </message>
     <message>
         <source>接收帧颜色：</source>
-        <translation type="unfinished">接收帧颜色：</translation>
+        <translation>接收帧颜色：</translation>
     </message>
     <message>
         <source>错误帧颜色：</source>
-        <translation type="unfinished">错误帧颜色：</translation>
+        <translation>错误帧颜色：</translation>
     </message>
     <message>
         <source>发送背景色：</source>
-        <translation type="unfinished">发送背景色：</translation>
+        <translation>发送背景色：</translation>
     </message>
     <message>
         <source>接收背景色：</source>
-        <translation type="unfinished">接收背景色：</translation>
+        <translation>接收背景色：</translation>
     </message>
     <message>
         <source>错误背景色：</source>
-        <translation type="unfinished">错误背景色：</translation>
+        <translation>错误背景色：</translation>
     </message>
     <message>
         <source>时间戳格式：</source>
-        <translation type="unfinished">时间戳格式：</translation>
+        <translation>时间戳格式：</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
+        <translation>相对时间</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
+        <translation>增量时间</translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
+        <translation>系统时间</translation>
     </message>
     <message>
         <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
+        <translation>原始时间</translation>
     </message>
     <message>
         <source>数据显示格式：</source>
-        <translation type="unfinished">数据显示格式：</translation>
+        <translation>数据显示格式：</translation>
     </message>
     <message>
         <source>十六进制</source>
-        <translation type="unfinished">十六进制</translation>
+        <translation>十六进制</translation>
     </message>
     <message>
         <source>十进制</source>
-        <translation type="unfinished">十进制</translation>
+        <translation>十进制</translation>
     </message>
     <message>
         <source>二进制</source>
-        <translation type="unfinished">二进制</translation>
+        <translation>二进制</translation>
     </message>
 </context>
 <context>
@@ -7511,11 +7511,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
+        <translation>帧类型：</translation>
     </message>
     <message>
         <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
+        <translation>错误帧</translation>
     </message>
     <message>
         <source>快速通道帧</source>
@@ -7531,15 +7531,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>过滤类型：</source>
-        <translation type="unfinished">过滤类型：</translation>
+        <translation>过滤类型：</translation>
     </message>
     <message>
         <source>过滤满足条件的帧</source>
-        <translation type="unfinished">过滤满足条件的帧</translation>
+        <translation>过滤满足条件的帧</translation>
     </message>
     <message>
         <source>显示满足条件的帧</source>
-        <translation type="unfinished">显示满足条件的帧</translation>
+        <translation>显示满足条件的帧</translation>
     </message>
     <message>
         <source>注意：状态列表中不同的状态用空格隔开，填16进制填写，类似于“1 5 A F这样填写</source>
@@ -7547,11 +7547,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据过滤</source>
-        <translation type="unfinished">数据过滤</translation>
+        <translation>数据过滤</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
 </context>
 <context>
@@ -7634,15 +7634,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>外接电压</source>
-        <translation type="unfinished">外接电压</translation>
+        <translation>外接电压</translation>
     </message>
     <message>
         <source>12V</source>
-        <translation type="unfinished">12V</translation>
+        <translation>12V</translation>
     </message>
     <message>
         <source>5V</source>
-        <translation type="unfinished">5V</translation>
+        <translation>5V</translation>
     </message>
     <message>
         <source>空闲极性：</source>
@@ -7650,11 +7650,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>低电平</source>
-        <translation type="unfinished">低电平</translation>
+        <translation>低电平</translation>
     </message>
     <message>
         <source>高电平</source>
-        <translation type="unfinished">高电平</translation>
+        <translation>高电平</translation>
     </message>
     <message>
         <source>数据帧格式：</source>
@@ -7682,7 +7682,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>传感器类型自动探测</source>
@@ -7690,7 +7690,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>初始化SENT总线错误！</source>
@@ -7709,15 +7709,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogSerialConfig</name>
     <message>
         <source>LIN串口控制配置</source>
-        <translation type="unfinished">LIN串口控制配置</translation>
+        <translation>LIN串口控制配置</translation>
     </message>
     <message>
         <source>读出</source>
-        <translation type="unfinished">读出</translation>
+        <translation>读出</translation>
     </message>
     <message>
         <source>写入</source>
-        <translation type="unfinished">写入</translation>
+        <translation>写入</translation>
     </message>
     <message>
         <source>LIN参数配置</source>
@@ -7725,11 +7725,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>从机</source>
-        <translation type="unfinished">从机</translation>
+        <translation>从机</translation>
     </message>
     <message>
         <source>主机</source>
-        <translation type="unfinished">主机</translation>
+        <translation>主机</translation>
     </message>
     <message>
         <source>通道选择：</source>
@@ -7737,15 +7737,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>波特率值：</source>
-        <translation type="unfinished">波特率值：</translation>
+        <translation>波特率值：</translation>
     </message>
     <message>
         <source>主从模式：</source>
-        <translation type="unfinished">主从模式：</translation>
+        <translation>主从模式：</translation>
     </message>
     <message>
         <source>同步间隔：</source>
-        <translation type="unfinished">同步间隔：</translation>
+        <translation>同步间隔：</translation>
     </message>
     <message>
         <source>VBAT输出：</source>
@@ -7773,7 +7773,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧类型</source>
-        <translation type="unfinished">帧类型</translation>
+        <translation>帧类型</translation>
     </message>
     <message>
         <source>校验模式</source>
@@ -7781,7 +7781,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧ID(Hex)</source>
-        <translation type="unfinished">帧ID(Hex)</translation>
+        <translation>帧ID(Hex)</translation>
     </message>
     <message>
         <source>数据(Hex)</source>
@@ -7872,7 +7872,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>波特率：</source>
-        <translation type="unfinished">波特率：</translation>
+        <translation>波特率：</translation>
     </message>
     <message>
         <source> 停止位：</source>
@@ -7888,11 +7888,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
+        <translation>远程帧</translation>
     </message>
     <message>
         <source>写数据</source>
@@ -7944,7 +7944,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>参数设置</source>
-        <translation type="unfinished">参数设置</translation>
+        <translation>参数设置</translation>
     </message>
     <message>
         <source>0V(需要外接电压)</source>
@@ -8004,7 +8004,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>接口电压：</source>
-        <translation type="unfinished">接口电压：</translation>
+        <translation>接口电压：</translation>
     </message>
     <message>
         <source>时间精度：</source>
@@ -8016,11 +8016,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>更新时间：</source>
-        <translation type="unfinished">更新时间：</translation>
+        <translation>更新时间：</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>上一次通信尚未结束，请稍后再试！</source>
@@ -8107,7 +8107,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设置从机响应数据</source>
-        <translation type="unfinished">设置从机响应数据</translation>
+        <translation>设置从机响应数据</translation>
     </message>
     <message>
         <source>选择</source>
@@ -8123,7 +8123,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧ID(Hex)</source>
-        <translation type="unfinished">帧ID(Hex)</translation>
+        <translation>帧ID(Hex)</translation>
     </message>
     <message>
         <source>单帧长度</source>
@@ -8163,7 +8163,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>响应数据最多255字节，以下ID的数据太长，没有设置：%1</source>
@@ -8179,7 +8179,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>设置从机ID模式成功！</source>
@@ -8190,11 +8190,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogSifDisplaySetting</name>
     <message>
         <source>显示设置</source>
-        <translation type="unfinished">显示设置</translation>
+        <translation>显示设置</translation>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验</source>
@@ -8202,15 +8202,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>方向</source>
-        <translation type="unfinished">方向</translation>
+        <translation>方向</translation>
     </message>
     <message>
         <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
+        <translation>通道号</translation>
     </message>
     <message>
         <source>事件</source>
@@ -8222,63 +8222,63 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送帧颜色：</source>
-        <translation type="unfinished">发送帧颜色：</translation>
+        <translation>发送帧颜色：</translation>
     </message>
     <message>
         <source>接收帧颜色：</source>
-        <translation type="unfinished">接收帧颜色：</translation>
+        <translation>接收帧颜色：</translation>
     </message>
     <message>
         <source>错误帧颜色：</source>
-        <translation type="unfinished">错误帧颜色：</translation>
+        <translation>错误帧颜色：</translation>
     </message>
     <message>
         <source>发送背景色：</source>
-        <translation type="unfinished">发送背景色：</translation>
+        <translation>发送背景色：</translation>
     </message>
     <message>
         <source>接收背景色：</source>
-        <translation type="unfinished">接收背景色：</translation>
+        <translation>接收背景色：</translation>
     </message>
     <message>
         <source>错误背景色：</source>
-        <translation type="unfinished">错误背景色：</translation>
+        <translation>错误背景色：</translation>
     </message>
     <message>
         <source>时间戳格式：</source>
-        <translation type="unfinished">时间戳格式：</translation>
+        <translation>时间戳格式：</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
+        <translation>相对时间</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
+        <translation>增量时间</translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
+        <translation>系统时间</translation>
     </message>
     <message>
         <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
+        <translation>原始时间</translation>
     </message>
     <message>
         <source>数据显示格式：</source>
-        <translation type="unfinished">数据显示格式：</translation>
+        <translation>数据显示格式：</translation>
     </message>
     <message>
         <source>十六进制</source>
-        <translation type="unfinished">十六进制</translation>
+        <translation>十六进制</translation>
     </message>
     <message>
         <source>十进制</source>
-        <translation type="unfinished">十进制</translation>
+        <translation>十进制</translation>
     </message>
     <message>
         <source>二进制</source>
-        <translation type="unfinished">二进制</translation>
+        <translation>二进制</translation>
     </message>
 </context>
 <context>
@@ -8293,27 +8293,27 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>从机</source>
-        <translation type="unfinished">从机</translation>
+        <translation>从机</translation>
     </message>
     <message>
         <source>主机</source>
-        <translation type="unfinished">主机</translation>
+        <translation>主机</translation>
     </message>
     <message>
         <source>接口电压：</source>
-        <translation type="unfinished">接口电压：</translation>
+        <translation>接口电压：</translation>
     </message>
     <message>
         <source>外接电压</source>
-        <translation type="unfinished">外接电压</translation>
+        <translation>外接电压</translation>
     </message>
     <message>
         <source>12V</source>
-        <translation type="unfinished">12V</translation>
+        <translation>12V</translation>
     </message>
     <message>
         <source>5V</source>
-        <translation type="unfinished">5V</translation>
+        <translation>5V</translation>
     </message>
     <message>
         <source>数据长度：</source>
@@ -8337,11 +8337,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>低电平</source>
-        <translation type="unfinished">低电平</translation>
+        <translation>低电平</translation>
     </message>
     <message>
         <source>高电平</source>
-        <translation type="unfinished">高电平</translation>
+        <translation>高电平</translation>
     </message>
     <message>
         <source>校验算法：</source>
@@ -8381,7 +8381,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>协议文件：</source>
-        <translation type="unfinished">协议文件：</translation>
+        <translation>协议文件：</translation>
     </message>
     <message>
         <source>数据解析协议文件，没有可以不选择</source>
@@ -8393,7 +8393,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>无法读取协议文件：%1
@@ -8410,7 +8410,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开DBC文件</source>
-        <translation type="unfinished">打开DBC文件</translation>
+        <translation>打开DBC文件</translation>
     </message>
     <message>
         <source>CANdb Network(*.dbc)</source>
@@ -8496,7 +8496,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
 </context>
 <context>
@@ -8507,7 +8507,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>常规设置</source>
-        <translation type="unfinished">常规设置</translation>
+        <translation>常规设置</translation>
     </message>
     <message>
         <source>发送CAN类型：</source>
@@ -8515,7 +8515,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
+        <translation>CANFD加速</translation>
     </message>
     <message>
         <source>发送单帧长度：</source>
@@ -8527,15 +8527,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
+        <translation>帧类型：</translation>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>寻址方式：</source>
@@ -8679,7 +8679,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
 </context>
 <context>
@@ -8718,11 +8718,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
+        <translation>相对时间</translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
+        <translation>系统时间</translation>
     </message>
     <message>
         <source>显示图例    </source>
@@ -8811,35 +8811,35 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>ElinsConfigPanel</name>
     <message>
         <source>从机</source>
-        <translation type="unfinished">从机</translation>
+        <translation>从机</translation>
     </message>
     <message>
         <source>主机</source>
-        <translation type="unfinished">主机</translation>
+        <translation>主机</translation>
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation type="unfinished">使能</translation>
+        <translation>使能</translation>
     </message>
     <message>
         <source>波特率值：</source>
-        <translation type="unfinished">波特率值：</translation>
+        <translation>波特率值：</translation>
     </message>
     <message>
         <source>主从模式：</source>
-        <translation type="unfinished">主从模式：</translation>
+        <translation>主从模式：</translation>
     </message>
     <message>
         <source>终端电阻：</source>
-        <translation type="unfinished">终端电阻：</translation>
+        <translation>终端电阻：</translation>
     </message>
     <message>
         <source>同步间隔：</source>
-        <translation type="unfinished">同步间隔：</translation>
+        <translation>同步间隔：</translation>
     </message>
     <message>
         <source>总线版本：</source>
@@ -8881,7 +8881,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>ElinsFormatter</name>
     <message>
         <source>序号</source>
-        <translation type="unfinished">序号</translation>
+        <translation>序号</translation>
     </message>
     <message>
         <source>命令</source>
@@ -8897,11 +8897,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>长度</source>
-        <translation type="unfinished">长度</translation>
+        <translation>长度</translation>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验(Hex)</source>
@@ -8913,11 +8913,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>方向</source>
-        <translation type="unfinished">方向</translation>
+        <translation>方向</translation>
     </message>
     <message>
         <source>通道</source>
@@ -8933,7 +8933,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CRC错误</source>
-        <translation type="unfinished">CRC错误</translation>
+        <translation>CRC错误</translation>
     </message>
     <message>
         <source>读数据从机无响应</source>
@@ -8945,11 +8945,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>接收</source>
-        <translation type="unfinished">接收</translation>
+        <translation>接收</translation>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
 </context>
 <context>
@@ -9285,7 +9285,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>EucanFormatter</name>
     <message>
         <source>序号</source>
-        <translation type="unfinished">序号</translation>
+        <translation>序号</translation>
     </message>
     <message>
         <source>同步间隔</source>
@@ -9321,7 +9321,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>数据校验</source>
@@ -9333,7 +9333,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>通道</source>
@@ -9767,7 +9767,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormCANSendDBC</name>
     <message>
         <source>DBC发送</source>
-        <translation type="unfinished">DBC发送</translation>
+        <translation>DBC发送</translation>
     </message>
     <message>
         <source>全选</source>
@@ -9879,11 +9879,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation type="unfinished">使能</translation>
+        <translation>使能</translation>
     </message>
     <message>
         <source>保存的发送列表中有%1条消息在当前DBC文件中不存在，已跳过：%2</source>
@@ -9891,7 +9891,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -9907,7 +9907,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
@@ -9967,7 +9967,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormCANSendDBCChanged</name>
     <message>
         <source>DBC发送(信号变化)</source>
-        <translation type="unfinished">DBC发送(信号变化)</translation>
+        <translation>DBC发送(信号变化)</translation>
     </message>
     <message>
         <source>删除选择行</source>
@@ -10083,7 +10083,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>注意：以下信号的位互相重叠，修改其中一个会改变另一个：%1</source>
@@ -10138,7 +10138,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>导入信号文件</source>
@@ -10161,7 +10161,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormCANUDS</name>
     <message>
         <source>CAN UDS诊断</source>
-        <translation type="unfinished">CAN UDS诊断</translation>
+        <translation>CAN UDS诊断</translation>
     </message>
     <message>
         <source>  请求PDU：</source>
@@ -10285,7 +10285,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>物理地址</source>
@@ -10297,7 +10297,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>无法写入列表文件“%1”：%2</source>
@@ -10473,7 +10473,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>自定义</source>
-        <translation type="unfinished">自定义</translation>
+        <translation>自定义</translation>
     </message>
     <message>
         <source>+</source>
@@ -10501,15 +10501,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>无</source>
-        <translation type="unfinished">无</translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>解析固件程序文件失败！</source>
@@ -10548,7 +10548,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>波特率值：</source>
-        <translation type="unfinished">波特率值：</translation>
+        <translation>波特率值：</translation>
     </message>
     <message>
         <source>检测响应：</source>
@@ -10635,11 +10635,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>获取库加密函数失败！要求函数原型为：</source>
@@ -10674,7 +10674,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>写入</source>
-        <translation type="unfinished">写入</translation>
+        <translation>写入</translation>
     </message>
 </context>
 <context>
@@ -10685,35 +10685,35 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
+        <translation>接收帧数：</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
+        <translation>发送帧数：</translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
+        <translation>错误帧数：</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
+        <translation>相对时间</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
+        <translation>增量时间</translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
+        <translation>系统时间</translation>
     </message>
     <message>
         <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
+        <translation>原始时间</translation>
     </message>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat)</source>
@@ -10736,19 +10736,19 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
+        <translation>接收帧数：</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
+        <translation>发送帧数：</translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
+        <translation>错误帧数：</translation>
     </message>
     <message>
         <source>UCAN Data (*.ucandat);;Any file (*)</source>
@@ -10767,7 +10767,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormElmosFlashLoader</name>
     <message>
         <source>写入</source>
-        <translation type="unfinished">写入</translation>
+        <translation>写入</translation>
     </message>
     <message>
         <source>自动烧写</source>
@@ -10794,7 +10794,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormGBT27930</name>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>需求电压</source>
@@ -10882,7 +10882,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>初始化J1939协议栈出错！</source>
@@ -11014,7 +11014,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>允许</source>
@@ -11621,35 +11621,35 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
+        <translation>接收帧数：</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
+        <translation>发送帧数：</translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
+        <translation>错误帧数：</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
+        <translation>相对时间</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
+        <translation>增量时间</translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
+        <translation>系统时间</translation>
     </message>
     <message>
         <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
+        <translation>原始时间</translation>
     </message>
     <message>
         <source>KWP Data (*.kwpdat);;Any file (*)</source>
@@ -11712,7 +11712,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>长度</source>
-        <translation type="unfinished">长度</translation>
+        <translation>长度</translation>
     </message>
     <message>
         <source>校验模式</source>
@@ -11784,7 +11784,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -11813,15 +11813,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation type="unfinished">使能</translation>
+        <translation>使能</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>无法写入文件：%1
@@ -11941,7 +11941,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>LDF文件中已没有这些帧，已从发送列表中去掉：%1</source>
@@ -11953,7 +11953,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动设备或将对应通道配置为主机模式！</source>
@@ -11988,7 +11988,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>导入信号文件</source>
@@ -12115,11 +12115,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>列表文件保存失败：%1</source>
@@ -12146,35 +12146,35 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
+        <translation>接收帧数：</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
+        <translation>发送帧数：</translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
+        <translation>错误帧数：</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
+        <translation>相对时间</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
+        <translation>增量时间</translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
+        <translation>系统时间</translation>
     </message>
     <message>
         <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
+        <translation>原始时间</translation>
     </message>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat)</source>
@@ -12193,7 +12193,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormMLXFlashLoader</name>
     <message>
         <source>写入</source>
-        <translation type="unfinished">写入</translation>
+        <translation>写入</translation>
     </message>
     <message>
         <source>自动烧写</source>
@@ -12228,35 +12228,35 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
+        <translation>接收帧数：</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
+        <translation>发送帧数：</translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
+        <translation>错误帧数：</translation>
     </message>
     <message>
         <source>相对时间</source>
-        <translation type="unfinished">相对时间</translation>
+        <translation>相对时间</translation>
     </message>
     <message>
         <source>增量时间</source>
-        <translation type="unfinished">增量时间</translation>
+        <translation>增量时间</translation>
     </message>
     <message>
         <source>系统时间</source>
-        <translation type="unfinished">系统时间</translation>
+        <translation>系统时间</translation>
     </message>
     <message>
         <source>原始时间</source>
-        <translation type="unfinished">原始时间</translation>
+        <translation>原始时间</translation>
     </message>
     <message>
         <source>MeLiBu Data (*.mlbdat);;Any file (*)</source>
@@ -12279,19 +12279,19 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
+        <translation>接收帧数：</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
+        <translation>发送帧数：</translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
+        <translation>错误帧数：</translation>
     </message>
     <message>
         <source>Comma separated value(*.csv);;Text (*.txt);;NCAN Data (*.ncandat)</source>
@@ -12310,7 +12310,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendELINSMsg</name>
     <message>
         <source>发送ELINS数据</source>
-        <translation type="unfinished">发送ELINS数据</translation>
+        <translation>发送ELINS数据</translation>
     </message>
     <message>
         <source>命令选择：</source>
@@ -12374,7 +12374,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>备注</source>
@@ -12397,7 +12397,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendELINSMsgTable</name>
     <message>
         <source>发送ELINS数据</source>
-        <translation type="unfinished">发送ELINS数据</translation>
+        <translation>发送ELINS数据</translation>
     </message>
 </context>
 <context>
@@ -12475,7 +12475,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendEUCANMsgTable</name>
     <message>
         <source>发送EUCAN数据</source>
-        <translation type="unfinished">发送EUCAN数据</translation>
+        <translation>发送EUCAN数据</translation>
     </message>
 </context>
 <context>
@@ -12570,7 +12570,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送数据</source>
-        <translation type="unfinished">发送数据</translation>
+        <translation>发送数据</translation>
     </message>
     <message>
         <source>备注</source>
@@ -12594,7 +12594,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>KWP List File (*.kwplist);;Any file (*)</source>
@@ -12621,18 +12621,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendKWPMsgTable</name>
     <message>
         <source>发送KWP2000数据</source>
-        <translation type="unfinished">发送KWP2000数据</translation>
+        <translation>发送KWP2000数据</translation>
     </message>
 </context>
 <context>
     <name>FormSendLINMsg</name>
     <message>
         <source>发送CAN数据</source>
-        <translation type="unfinished">发送CAN数据</translation>
+        <translation>发送CAN数据</translation>
     </message>
     <message>
         <source>普通发送</source>
-        <translation type="unfinished">普通发送</translation>
+        <translation>普通发送</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -12664,7 +12664,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>00 11 22 33 44 55 66 77</source>
-        <translation type="unfinished">00 11 22 33 44 55 66 77</translation>
+        <translation>00 11 22 33 44 55 66 77</translation>
     </message>
     <message>
         <source>编辑数据</source>
@@ -12720,11 +12720,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation type="unfinished">使能</translation>
+        <translation>使能</translation>
     </message>
     <message>
         <source>DID(Hex)：</source>
@@ -12740,7 +12740,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>0</source>
-        <translation type="unfinished">0</translation>
+        <translation>0</translation>
     </message>
     <message>
         <source>添加到列表</source>
@@ -12748,7 +12748,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -12812,7 +12812,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动LIN总线或将对应通道配置为主机模式！</source>
@@ -12820,7 +12820,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>LIN通道的波特率为0，不能发送数据，请先设置通道的波特率！</source>
@@ -12848,7 +12848,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧ID(Hex)</source>
-        <translation type="unfinished">帧ID(Hex)</translation>
+        <translation>帧ID(Hex)</translation>
     </message>
     <message>
         <source>数据(Hex)</source>
@@ -12872,7 +12872,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -12934,7 +12934,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendLINMsgTable</name>
     <message>
         <source>发送LIN数据</source>
-        <translation type="unfinished">发送LIN数据</translation>
+        <translation>发送LIN数据</translation>
     </message>
 </context>
 <context>
@@ -13025,7 +13025,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>备注</source>
@@ -13048,7 +13048,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendLUMIBUSMsgTable</name>
     <message>
         <source>发送LUMIBUS数据</source>
-        <translation type="unfinished">发送LUMIBUS数据</translation>
+        <translation>发送LUMIBUS数据</translation>
     </message>
 </context>
 <context>
@@ -13063,7 +13063,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>普通</source>
-        <translation type="unfinished">普通</translation>
+        <translation>普通</translation>
     </message>
     <message>
         <source>增强</source>
@@ -13071,11 +13071,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>接收</source>
-        <translation type="unfinished">接收</translation>
+        <translation>接收</translation>
     </message>
     <message>
         <source>模式选择：</source>
@@ -13175,7 +13175,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动MeLiBu总线或将对应通道配置为主机模式！</source>
@@ -13246,18 +13246,18 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendMeLiBuMsgTable</name>
     <message>
         <source>发送MeLiBu数据</source>
-        <translation type="unfinished">发送MeLiBu数据</translation>
+        <translation>发送MeLiBu数据</translation>
     </message>
 </context>
 <context>
     <name>FormSendMsg</name>
     <message>
         <source>发送CAN数据</source>
-        <translation type="unfinished">发送CAN数据</translation>
+        <translation>发送CAN数据</translation>
     </message>
     <message>
         <source>普通发送</source>
-        <translation type="unfinished">普通发送</translation>
+        <translation>普通发送</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -13265,35 +13265,35 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧类型：</source>
-        <translation type="unfinished">帧类型：</translation>
+        <translation>帧类型：</translation>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>CAN类型：</source>
-        <translation type="unfinished">CAN类型：</translation>
+        <translation>CAN类型：</translation>
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
+        <translation>CANFD加速</translation>
     </message>
     <message>
         <source>帧格式：</source>
-        <translation type="unfinished">帧格式：</translation>
+        <translation>帧格式：</translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation type="unfinished">数据帧</translation>
+        <translation>数据帧</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
+        <translation>远程帧</translation>
     </message>
     <message>
         <source>帧ID(Hex)：</source>
@@ -13349,11 +13349,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation type="unfinished">使能</translation>
+        <translation>使能</translation>
     </message>
     <message>
         <source>DID(Hex)：</source>
@@ -13373,7 +13373,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -13393,15 +13393,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧类型</source>
-        <translation type="unfinished">帧类型</translation>
+        <translation>帧类型</translation>
     </message>
     <message>
         <source>CAN类型</source>
-        <translation type="unfinished">CAN类型</translation>
+        <translation>CAN类型</translation>
     </message>
     <message>
         <source>帧格式</source>
-        <translation type="unfinished">帧格式</translation>
+        <translation>帧格式</translation>
     </message>
     <message>
         <source>延时(ms)</source>
@@ -13465,11 +13465,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设置</source>
-        <translation type="unfinished">设置</translation>
+        <translation>设置</translation>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>停止发送</source>
@@ -13513,7 +13513,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -13525,7 +13525,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>打开列表文件</source>
@@ -13598,7 +13598,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendMsgTable</name>
     <message>
         <source>发送CAN数据</source>
-        <translation type="unfinished">发送CAN数据</translation>
+        <translation>发送CAN数据</translation>
     </message>
 </context>
 <context>
@@ -13684,7 +13684,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendNCANMsgTable</name>
     <message>
         <source>发送NCAN数据</source>
-        <translation type="unfinished">发送NCAN数据</translation>
+        <translation>发送NCAN数据</translation>
     </message>
 </context>
 <context>
@@ -13703,7 +13703,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送SENT数据</source>
-        <translation type="unfinished">发送SENT数据</translation>
+        <translation>发送SENT数据</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -13795,7 +13795,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>添加到列表</source>
@@ -13831,7 +13831,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动SENT总线或将对应通道配置为主机模式！</source>
@@ -13847,7 +13847,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>第%1行数据格式错误：“%2”不是十六进制数，未发送。</source>
@@ -13895,11 +13895,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>帧类型</source>
-        <translation type="unfinished">帧类型</translation>
+        <translation>帧类型</translation>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>快速通道列表</source>
@@ -13914,7 +13914,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendSentMsgTable</name>
     <message>
         <source>发送SENT数据</source>
-        <translation type="unfinished">发送SENT数据</translation>
+        <translation>发送SENT数据</translation>
     </message>
 </context>
 <context>
@@ -13937,7 +13937,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>添加到列表</source>
@@ -13985,7 +13985,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送数据</source>
-        <translation type="unfinished">发送数据</translation>
+        <translation>发送数据</translation>
     </message>
     <message>
         <source>备注</source>
@@ -14013,7 +14013,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动SIF总线或将对应通道配置为主机模式！</source>
@@ -14025,7 +14025,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>发送失败（返回值%1），请检查设备是否连接、通道是否为主机模式。</source>
@@ -14063,12 +14063,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>列表</source>
         <translation>列表</translation>
     </message>
+    <message>
+        <source>数据</source>
+        <translation>数据</translation>
+    </message>
 </context>
 <context>
     <name>FormSendSifMsgTable</name>
     <message>
         <source>发送SIF数据</source>
-        <translation type="unfinished">发送SIF数据</translation>
+        <translation>发送SIF数据</translation>
     </message>
 </context>
 <context>
@@ -14149,7 +14153,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>普通发送</source>
-        <translation type="unfinished">普通发送</translation>
+        <translation>普通发送</translation>
     </message>
     <message>
         <source>27服务解锁文件，不需要可以不选择</source>
@@ -14201,7 +14205,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>帧周期(ms)：</source>
@@ -14265,7 +14269,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动设备或将对应通道配置为主机模式！</source>
@@ -14292,19 +14296,19 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
+        <translation>接收帧数：</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
+        <translation>发送帧数：</translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
+        <translation>错误帧数：</translation>
     </message>
     <message>
         <source>显示慢速通道数据</source>
@@ -14316,7 +14320,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>SENT显示设置中有无法使用的值，已改用默认值：</source>
@@ -14336,15 +14340,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>序号</source>
-        <translation type="unfinished">序号</translation>
+        <translation>序号</translation>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>帧数量</source>
-        <translation type="unfinished">帧数量</translation>
+        <translation>帧数量</translation>
     </message>
 </context>
 <context>
@@ -14355,19 +14359,19 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
+        <translation>接收帧数：</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
+        <translation>发送帧数：</translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
+        <translation>错误帧数：</translation>
     </message>
     <message>
         <source>显示解析数据</source>
@@ -14375,7 +14379,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>显示设置无法保存到设置文件，只对本次运行有效。</source>
@@ -14391,7 +14395,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>请先启动SIF总线！</source>
@@ -14564,11 +14568,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>无法写入文件</source>
@@ -14576,7 +14580,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>无法打开文件</source>
@@ -14602,19 +14606,19 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormUCANView</name>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
+        <translation>接收帧数：</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
+        <translation>发送帧数：</translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
+        <translation>错误帧数：</translation>
     </message>
     <message>
         <source>定时保存</source>
@@ -14696,7 +14700,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>曲线设置中有无法使用的值，已改用默认值：</source>
@@ -14959,15 +14963,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>KeyListFile</name>
     <message>
         <source>扩展帧</source>
-        <translation type="unfinished">扩展帧</translation>
+        <translation>扩展帧</translation>
     </message>
     <message>
         <source>远程帧</source>
-        <translation type="unfinished">远程帧</translation>
+        <translation>远程帧</translation>
     </message>
     <message>
         <source>CANFD加速</source>
-        <translation type="unfinished">CANFD加速</translation>
+        <translation>CANFD加速</translation>
     </message>
     <message>
         <source>同步间隔</source>
@@ -14987,15 +14991,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>标准帧</source>
-        <translation type="unfinished">标准帧</translation>
+        <translation>标准帧</translation>
     </message>
     <message>
         <source>数据帧</source>
-        <translation type="unfinished">数据帧</translation>
+        <translation>数据帧</translation>
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>标准校验</source>
@@ -15029,7 +15033,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>KwpFormatter</name>
     <message>
         <source>序号</source>
-        <translation type="unfinished">序号</translation>
+        <translation>序号</translation>
     </message>
     <message>
         <source>数据类型</source>
@@ -15057,7 +15061,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验(Hex)</source>
@@ -15065,7 +15069,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>通道</source>
@@ -15178,7 +15182,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>错误帧</source>
-        <translation type="unfinished">错误帧</translation>
+        <translation>错误帧</translation>
     </message>
     <message>
         <source>标准</source>
@@ -15190,11 +15194,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>自定义</source>
-        <translation type="unfinished">自定义</translation>
+        <translation>自定义</translation>
     </message>
     <message>
         <source>无</source>
-        <translation type="unfinished">无</translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>帧类型错误</source>
@@ -15210,7 +15214,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验(Hex)</source>
@@ -15226,11 +15230,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>通道号</source>
-        <translation type="unfinished">通道号</translation>
+        <translation>通道号</translation>
     </message>
     <message>
         <source>事件</source>
@@ -15238,30 +15242,30 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>序号</source>
-        <translation type="unfinished">序号</translation>
+        <translation>序号</translation>
     </message>
 </context>
 <context>
     <name>LINLDFViewForm</name>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>清空数据</source>
-        <translation type="unfinished">清空数据</translation>
+        <translation>清空数据</translation>
     </message>
     <message>
         <source>暂停显示</source>
-        <translation type="unfinished">暂停显示</translation>
+        <translation>暂停显示</translation>
     </message>
     <message>
         <source>滚动显示</source>
-        <translation type="unfinished">滚动显示</translation>
+        <translation>滚动显示</translation>
     </message>
     <message>
         <source>更新显示</source>
-        <translation type="unfinished">更新显示</translation>
+        <translation>更新显示</translation>
     </message>
     <message>
         <source>展开所有</source>
@@ -15313,7 +15317,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>打开文件出错！</source>
@@ -15329,7 +15333,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间戳</source>
-        <translation type="unfinished">时间戳</translation>
+        <translation>时间戳</translation>
     </message>
     <message>
         <source>信号发布者</source>
@@ -15372,19 +15376,19 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
+        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
-        <translation type="unfinished">接收帧数：</translation>
+        <translation>接收帧数：</translation>
     </message>
     <message>
         <source>发送帧数：</source>
-        <translation type="unfinished">发送帧数：</translation>
+        <translation>发送帧数：</translation>
     </message>
     <message>
         <source>错误帧数：</source>
-        <translation type="unfinished">错误帧数：</translation>
+        <translation>错误帧数：</translation>
     </message>
     <message>
         <source>请先启动LIN总线！</source>
@@ -15450,7 +15454,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>LinOffline</name>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>发送数据通道不能配置为按键触发！</source>
@@ -15470,7 +15474,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>选中的帧数超过了设备的容量（%1帧），只有前%1帧会写入设备。是否继续？</source>
@@ -15521,7 +15525,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>文件格式错误！
@@ -15667,11 +15671,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>延时</source>
@@ -15695,7 +15699,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先启动设备或将对应通道配置为主机模式！</source>
@@ -15730,7 +15734,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -15746,7 +15750,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>列表正在发送，请先停止列表发送！</source>
@@ -15776,7 +15780,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>LumibusFormatter</name>
     <message>
         <source>序号</source>
-        <translation type="unfinished">序号</translation>
+        <translation>序号</translation>
     </message>
     <message>
         <source>设备ID(Hex)</source>
@@ -15788,11 +15792,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>长度</source>
-        <translation type="unfinished">长度</translation>
+        <translation>长度</translation>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验(Hex)</source>
@@ -15804,7 +15808,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>通道</source>
@@ -15824,7 +15828,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CRC错误</source>
-        <translation type="unfinished">CRC错误</translation>
+        <translation>CRC错误</translation>
     </message>
     <message>
         <source>读数据从机无响应</source>
@@ -16296,7 +16300,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>设置无法保存到：
@@ -16372,7 +16376,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>MelibuFormatter</name>
     <message>
         <source>序号</source>
-        <translation type="unfinished">序号</translation>
+        <translation>序号</translation>
     </message>
     <message>
         <source>ID(Hex)</source>
@@ -16400,11 +16404,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>长度</source>
-        <translation type="unfinished">长度</translation>
+        <translation>长度</translation>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验(Hex)</source>
@@ -16416,7 +16420,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>通道</source>
@@ -16436,7 +16440,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CRC错误</source>
-        <translation type="unfinished">CRC错误</translation>
+        <translation>CRC错误</translation>
     </message>
     <message>
         <source>读数据从机无响应</source>
@@ -16452,15 +16456,15 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>普通</source>
-        <translation type="unfinished">普通</translation>
+        <translation>普通</translation>
     </message>
     <message>
         <source>接收</source>
-        <translation type="unfinished">接收</translation>
+        <translation>接收</translation>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
 </context>
 <context>
@@ -16679,7 +16683,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>NcanFormatter</name>
     <message>
         <source>序号</source>
-        <translation type="unfinished">序号</translation>
+        <translation>序号</translation>
     </message>
     <message>
         <source>读/写</source>
@@ -16699,7 +16703,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验</source>
@@ -16711,7 +16715,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>通道</source>
@@ -16948,7 +16952,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>NodeBootRunner</name>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>正在扫描节点...</source>
@@ -16968,7 +16972,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>没有扫描到节点！</source>
@@ -17081,7 +17085,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>PacedSendPage</name>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -17089,7 +17093,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>停止发送</source>
@@ -17100,11 +17104,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>ParamStore</name>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>消息</source>
-        <translation type="unfinished">消息</translation>
+        <translation>消息</translation>
     </message>
     <message>
         <source>当前设备不支持该功能！</source>
@@ -17163,7 +17167,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>PlaybackDialog</name>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>暂停</source>
@@ -17183,7 +17187,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>以下文件没有可回放的报文，或无法读取：
@@ -17209,7 +17213,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
 </context>
 <context>
@@ -17409,7 +17413,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据(</source>
-        <translation type="unfinished">数据(</translation>
+        <translation>数据(</translation>
     </message>
     <message>
         <source>快速通道帧</source>
@@ -17494,7 +17498,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
 </context>
 <context>
@@ -17508,7 +17512,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>RunningClose</name>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>%1正在运行。关闭窗口会停止它。</source>
@@ -17520,7 +17524,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -17546,11 +17550,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished">确定</translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>扫描节点</source>
@@ -17573,7 +17577,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>列表发送</source>
@@ -17581,11 +17585,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>发送数据失败！</source>
@@ -17629,11 +17633,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>获取库加密函数失败！要求函数原型为：
@@ -17691,7 +17695,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>此页的列表最多 %1 行（适配器一次发送的上限），这个列表有 %2 行，未载入。</source>
@@ -17705,7 +17709,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -17732,7 +17736,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>SendPage</name>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>发送页面“%1”正在该通道上发送，设备的一个通道同时只发送一个列表。请先停止该页面的发送！</source>
@@ -17821,7 +17825,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>ShowWindowRegistry</name>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：</source>
@@ -17855,15 +17859,15 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>SifFileData</name>
     <message>
         <source>序号</source>
-        <translation type="unfinished">序号</translation>
+        <translation>序号</translation>
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>接收</source>
-        <translation type="unfinished">接收</translation>
+        <translation>接收</translation>
     </message>
     <message>
         <source>校验错误</source>
@@ -17875,7 +17879,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>校验(Hex)</source>
@@ -17883,11 +17887,11 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>方向</source>
-        <translation type="unfinished">方向</translation>
+        <translation>方向</translation>
     </message>
     <message>
         <source>通道</source>
@@ -17949,7 +17953,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>请先选择需要删除的消息行！</source>
@@ -17957,7 +17961,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -17972,11 +17976,11 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>SignalViewForm</name>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>新增信号</source>
@@ -17987,15 +17991,15 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>SignalViewManager</name>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>打开文件</source>
-        <translation type="unfinished">打开文件</translation>
+        <translation>打开文件</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>信号文件中没有信号，当前信号保持不变</source>
@@ -18054,15 +18058,15 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation type="unfinished">使能</translation>
+        <translation>使能</translation>
     </message>
     <message>
         <source>设备选择：</source>
-        <translation type="unfinished">设备选择：</translation>
+        <translation>设备选择：</translation>
     </message>
     <message>
         <source>控制模式：</source>
@@ -18074,11 +18078,11 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>终端电阻：</source>
-        <translation type="unfinished">终端电阻：</translation>
+        <translation>终端电阻：</translation>
     </message>
     <message>
         <source>波特率值：</source>
-        <translation type="unfinished">波特率值：</translation>
+        <translation>波特率值：</translation>
     </message>
     <message>
         <source>停止位数：</source>
@@ -18929,27 +18933,27 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UartSettingForm</name>
     <message>
         <source>从机</source>
-        <translation type="unfinished">从机</translation>
+        <translation>从机</translation>
     </message>
     <message>
         <source>主机</source>
-        <translation type="unfinished">主机</translation>
+        <translation>主机</translation>
     </message>
     <message>
         <source>禁止</source>
-        <translation type="unfinished">禁止</translation>
+        <translation>禁止</translation>
     </message>
     <message>
         <source>使能</source>
-        <translation type="unfinished">使能</translation>
+        <translation>使能</translation>
     </message>
     <message>
         <source>自定义</source>
-        <translation type="unfinished">自定义</translation>
+        <translation>自定义</translation>
     </message>
     <message>
         <source>无</source>
-        <translation type="unfinished">无</translation>
+        <translation>无</translation>
     </message>
     <message>
         <source>偶校验</source>
@@ -18969,15 +18973,15 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>波特率值：</source>
-        <translation type="unfinished">波特率值：</translation>
+        <translation>波特率值：</translation>
     </message>
     <message>
         <source>主从模式：</source>
-        <translation type="unfinished">主从模式：</translation>
+        <translation>主从模式：</translation>
     </message>
     <message>
         <source>终端电阻：</source>
-        <translation type="unfinished">终端电阻：</translation>
+        <translation>终端电阻：</translation>
     </message>
     <message>
         <source>VBAT输出：</source>
@@ -18997,7 +19001,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>同步间隔：</source>
-        <translation type="unfinished">同步间隔：</translation>
+        <translation>同步间隔：</translation>
     </message>
     <message>
         <source>传输位序：</source>
@@ -19060,7 +19064,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>备注</source>
@@ -19068,7 +19072,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>第%1行：%2</source>
@@ -19099,11 +19103,11 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>消息</source>
-        <translation type="unfinished">消息</translation>
+        <translation>消息</translation>
     </message>
     <message>
         <source>保存文件</source>
-        <translation type="unfinished">保存文件</translation>
+        <translation>保存文件</translation>
     </message>
     <message>
         <source>定时保存</source>
@@ -19118,7 +19122,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UcanFormatter</name>
     <message>
         <source>序号</source>
-        <translation type="unfinished">序号</translation>
+        <translation>序号</translation>
     </message>
     <message>
         <source>同步间隔</source>
@@ -19126,19 +19130,19 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>长度</source>
-        <translation type="unfinished">长度</translation>
+        <translation>长度</translation>
     </message>
     <message>
         <source>数据</source>
-        <translation type="unfinished">数据</translation>
+        <translation>数据</translation>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
     <message>
         <source>方向</source>
-        <translation type="unfinished">方向</translation>
+        <translation>方向</translation>
     </message>
     <message>
         <source>通道</source>
@@ -19150,11 +19154,11 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>发送</source>
-        <translation type="unfinished">发送</translation>
+        <translation>发送</translation>
     </message>
     <message>
         <source>接收</source>
-        <translation type="unfinished">接收</translation>
+        <translation>接收</translation>
     </message>
 </context>
 <context>
@@ -19267,7 +19271,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UdsListTable</name>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>确定要删除选中行消息？</source>
@@ -19322,7 +19326,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>无法写入文件“%1”：%2</source>
@@ -19394,11 +19398,11 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <name>UserFlashPrompt</name>
     <message>
         <source>提示</source>
-        <translation type="unfinished">提示</translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>警告</source>
-        <translation type="unfinished">警告</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>读出数据出错！</source>
@@ -19462,7 +19466,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>消息</source>
-        <translation type="unfinished">消息</translation>
+        <translation>消息</translation>
     </message>
     <message>
         <source>正在写入数据...</source>

@@ -41,7 +41,8 @@ QMap<Key, Form> &registry()
                           form->SyncSettings();
                           *dev = form->DevState;
                       }
-                  }});
+                  },
+                  nullptr});
         return m;
     }();
     return forms;

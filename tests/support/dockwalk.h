@@ -173,9 +173,9 @@ inline bool startChannel(DialogDeviceManage *dock, const Start &s, QString *prob
     });
     poll.start();
     start->click();
-    QTest::qWaitFor([&] { return answered; }, 10000);
+    const bool opened = QTest::qWaitFor([&] { return answered; }, 10000);
     poll.stop();
-    if (!answered)
+    if (!opened)
         return failed(QStringLiteral("no channel dialog opened for %1").arg(where));
     if (!answerProblem.isEmpty())
         return failed(answerProblem);

@@ -116,8 +116,11 @@ Bytes Device::handle(const Bytes &q)
         } else {
             return exception(fn, 0x02);
         }
-        Bytes r{node, fn, uint8_t(data.size())};
-        r.insert(r.end(), data.begin(), data.end());
+        Bytes r(3 + data.size());
+        r[0] = node;
+        r[1] = fn;
+        r[2] = uint8_t(data.size());
+        std::copy(data.begin(), data.end(), r.begin() + 3);
         appendCrc(r);
         return r;
     }

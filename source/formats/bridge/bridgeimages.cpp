@@ -126,6 +126,14 @@ QString textOfBytes(const uint8_t *data, int len, bool trailingBlank)
     return s;
 }
 
+// Puts a record's bytes into an image of its full size at `at` (the image
+// keeps its size).
+template <class T>
+static void putBytes(QByteArray *image, int at, const T &value)
+{
+    image->replace(at, int(sizeof value), reinterpret_cast<const char *>(&value), int(sizeof value));
+}
+
 // ---------------------------------------------------------------- CAN to LIN
 
 QByteArray buildCan2Lin(const CAN2LIN_HEAD &head, const QList<CAN2LIN_DATA> &rules)
@@ -134,12 +142,10 @@ QByteArray buildCan2Lin(const CAN2LIN_HEAD &head, const QList<CAN2LIN_DATA> &rul
     h.RuleCount = uint32_t(rules.size());
     const int length = int(sizeof(CAN2LIN_HEAD) + sizeof(CAN2LIN_DATA) * size_t(rules.size()));
     QByteArray image(kHeadBytes + length, '\0');
-    char *p = image.data();
-    const OFFLINE_TYPE_HEAD th = headOf(kTypeCan2Lin, uint32_t(length));
-    std::memcpy(p, &th, sizeof th);
-    std::memcpy(p + kHeadBytes, &h, sizeof h);
+    putBytes(&image, 0, headOf(kTypeCan2Lin, uint32_t(length)));
+    putBytes(&image, kHeadBytes, h);
     for (int i = 0; i < rules.size(); ++i)
-        std::memcpy(p + kCan2LinBodyStart + int(sizeof(CAN2LIN_DATA)) * i, &rules.at(i), sizeof(CAN2LIN_DATA));
+        putBytes(&image, kCan2LinBodyStart + int(sizeof(CAN2LIN_DATA)) * i, rules.at(i));
     return image;
 }
 
@@ -194,12 +200,10 @@ QByteArray buildRelay(const CAN_RELAY_HEAD &head, const QList<CAN_RELAY_DATA> &r
     h.RuleCount = uint32_t(rules.size());
     const int length = int(sizeof(CAN_RELAY_HEAD) + sizeof(CAN_RELAY_DATA) * size_t(rules.size()));
     QByteArray image(kHeadBytes + length, '\0');
-    char *p = image.data();
-    const OFFLINE_TYPE_HEAD th = headOf(kTypeRelay, uint32_t(length));
-    std::memcpy(p, &th, sizeof th);
-    std::memcpy(p + kHeadBytes, &h, sizeof h);
+    putBytes(&image, 0, headOf(kTypeRelay, uint32_t(length)));
+    putBytes(&image, kHeadBytes, h);
     for (int i = 0; i < rules.size(); ++i)
-        std::memcpy(p + kRelayBodyStart + int(sizeof(CAN_RELAY_DATA)) * i, &rules.at(i), sizeof(CAN_RELAY_DATA));
+        putBytes(&image, kRelayBodyStart + int(sizeof(CAN_RELAY_DATA)) * i, rules.at(i));
     return image;
 }
 

@@ -59,10 +59,10 @@ QUrl DialogFirmwareBrowser::serverUrl()
 
 DialogFirmwareBrowser::DialogFirmwareBrowser(const QString &model, const QString &localFolder, QWidget *parent)
     : QDialog(parent)
+    , m_job(new WorkerJob(this))
     , m_model(model)
     , m_localFolder(localFolder)
     , m_url(serverUrl())
-    , m_job(new WorkerJob(this))
 {
     setObjectName(QStringLiteral("DialogFirmwareBrowser"));
     setWindowTitle(tr("在线固件"));

@@ -136,7 +136,7 @@ void DialogLINUDS::updateDevChannelList(const QList<DEV_STATE> &list)
     ChannelBoxRefill::refill(m_devChannel, entries);
 }
 
-void DialogLINUDS::getCurrentDev(const QString &text)
+void DialogLINUDS::getCurrentDev(const QString &)
 {
     DEV_STATE dev;
     int channel = 0;

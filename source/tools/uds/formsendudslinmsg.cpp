@@ -369,7 +369,7 @@ void FormSendUDSLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
         emit devChChanged(QString());
 }
 
-void FormSendUDSLINMsg::takeChannel(const QString &text)
+void FormSendUDSLINMsg::takeChannel(const QString &)
 {
     DEV_STATE dev;
     int channel = 0;

@@ -236,8 +236,7 @@ private slots:
                     return i;
             return -1;
         };
-        QTest::qWaitFor([&] { return allAt() >= 0; }, 5000);
-        QVERIFY2(allAt() >= 0, "no all-channels entry");
+        QVERIFY2(QTest::qWaitFor([&] { return allAt() >= 0; }, 5000), "no all-channels entry");
         entries->setCurrentIndex(allAt());
         QTRY_VERIFY(controller->model() && controller->currentEntry() == entries->itemText(allAt()));
         const DEV_STATE dev = controller->currentDevState();

@@ -455,7 +455,7 @@ bool throughDialogs(DialogDeviceManage *dock, const Slot &s, const QList<DialogV
     start->click();
     // The start has ended once its device is no longer busy: the port's
     // initialisation runs in a worker, and a further dialog follows it.
-    QTest::qWaitFor([&] { return answered >= required && !dock->isDeviceBusy(int(s.handle)); }, 10000);
+    const bool ended = QTest::qWaitFor([&] { return answered >= required && !dock->isDeviceBusy(int(s.handle)); }, 10000);
     poll.stop();
     if (answered < required) {
         *problem = QStringLiteral("%1 channel dialogs opened for %2, %3 expected").arg(answered).arg(s.name()).arg(visits.size());
@@ -465,13 +465,23 @@ bool throughDialogs(DialogDeviceManage *dock, const Slot &s, const QList<DialogV
         *problem = QStringLiteral("%1: %2").arg(s.name(), visitProblem);
         return false;
     }
+    if (!ended) {
+        *problem = QStringLiteral("%1 was still busy 10 s after its start").arg(s.name());
+        return false;
+    }
     if (anyOk) {
         // Whether the adapter took the start or not, the dock saved first.
-        QTest::qWaitFor([&] { return !dock->isDeviceBusy(int(s.handle)); }, 5000);
+        if (!QTest::qWaitFor([&] { return !dock->isDeviceBusy(int(s.handle)); }, 5000)) {
+            *problem = QStringLiteral("%1 stayed busy after its start").arg(s.name());
+            return false;
+        }
         if (QPushButton *stop = rowButton(dock, s, 2)) {
             if (stop->isEnabled()) {
                 stop->click();
-                QTest::qWaitFor([&] { return !rowButton(dock, s, 2) || !rowButton(dock, s, 2)->isEnabled(); }, 5000);
+                if (!QTest::qWaitFor([&] { return !rowButton(dock, s, 2) || !rowButton(dock, s, 2)->isEnabled(); }, 5000)) {
+                    *problem = QStringLiteral("%1 did not stop").arg(s.name());
+                    return false;
+                }
             }
         }
     }
@@ -509,7 +519,11 @@ bool walkDialog(QDialog *d, const Item &item, Choice choice, Left *left, QString
     if (auto *radio = d->findChild<QRadioButton *>(DockWalk::radioButtonName(item.protocol))) {
         if (!radio->isChecked())
             radio->click();
-        QTest::qWaitFor([&] { return formOf(d) != d; }, 2000); // the new form shows (its show is posted)
+        // The new form shows (its show is posted).
+        if (!QTest::qWaitFor([&] { return formOf(d) != d; }, 2000)) {
+            *why = QStringLiteral("%1: no form showed for the chosen protocol").arg(item.name());
+            return false;
+        }
     }
     QWidget *form = formOf(d);
     QStringList set, unset;

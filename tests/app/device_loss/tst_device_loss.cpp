@@ -340,7 +340,7 @@ private:
         view->controller()->autoSaveAction()->trigger();
         CANViewForm::setDialogHook(nullptr);
         QVERIFY(view->controller()->autoSaveAction()->isChecked());
-        QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= beforeSaving + 50, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(qint64(view->model()->getMsgNum()) >= beforeSaving + 50, 20000);
         *viewOut = view;
     }
 
@@ -432,7 +432,7 @@ private slots:
         const qint64 sizeAtReplug = QFileInfo(file).size();
 
         // The same view goes on counting, the same file goes on growing.
-        QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= atReplug + 100, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(qint64(view->model()->getMsgNum()) >= atReplug + 100, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > sizeAtReplug + 1000, 20000);
         QCOMPARE(recordedFile(folder), file);
         QVERIFY(view->controller()->autoSaveAction()->isChecked());
@@ -667,11 +667,11 @@ private slots:
                     at = i;
             return at >= 0;
         };
-        QTest::qWaitFor(findEntry, 5000);
+        const bool found = QTest::qWaitFor(findEntry, 5000);
         QStringList texts;
         for (int i = 0; i < entries->count(); ++i)
             texts << entries->itemText(i);
-        QVERIFY2(at >= 0, qPrintable(QStringLiteral("no CAN2 entry among %1").arg(texts.join(QLatin1String(", ")))));
+        QVERIFY2(found, qPrintable(QStringLiteral("no CAN2 entry among %1").arg(texts.join(QLatin1String(", ")))));
         entries->setCurrentIndex(at);
         QTRY_VERIFY(controller->model() && controller->currentEntry() == entries->itemText(at));
         const auto count = [&] { return controller->model() ? qint64(controller->model()->recordCount()) : 0; };
@@ -792,8 +792,7 @@ private slots:
                     return i;
             return -1;
         };
-        QTest::qWaitFor([&] { return entryAt() >= 0; }, 5000);
-        QVERIFY2(entryAt() >= 0, qPrintable(entry));
+        QVERIFY2(QTest::qWaitFor([&] { return entryAt() >= 0; }, 5000), qPrintable(entry));
         entries->setCurrentIndex(entryAt());
         QTRY_VERIFY(controller->model() && controller->currentEntry().contains(entry));
         const auto count = [&] { return controller->model() ? qint64(controller->model()->recordCount()) : 0; };

@@ -487,7 +487,8 @@ void TestInterfaceTexts::windows()
         for (const QPointer<QAbstractButton> &b : qAsConst(buttons)) {
             if (!b || !own || !b->isVisible() || !b->isEnabled())
                 continue;
-            const QSet<QWidget *> before = QApplication::topLevelWidgets().toSet();
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            const QSet<QWidget *> before(tops.cbegin(), tops.cend());
             QTimer closer;
             closer.setInterval(50);
             connect(&closer, &QTimer::timeout, [&] {

@@ -110,8 +110,7 @@ bool lookAtChannelDialog(DialogDeviceManage *dock, quint32 handle, Port port, in
     });
     poll.start();
     start->click();
-    QTest::qWaitFor([&] { return seen; }, 10000);
-    if (!seen)
+    if (!QTest::qWaitFor([&] { return seen; }, 10000))
         *problem = QStringLiteral("no channel dialog opened");
     return seen;
 }

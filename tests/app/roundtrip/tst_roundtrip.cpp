@@ -470,6 +470,11 @@ QList<ViewRecipe> viewRecipes()
                     {start(kMulti, Port::CAN, 0, BUS_UARTCAN, mode(kMaster)),
                      start(kMulti, Port::CAN, 1, BUS_UARTCAN, mode(kSlave))},
                     nullptr, nullptr, 4};
+    // The MeLiBu list is sent a set number of times: by the time the view
+    // holds its first records (late on a loaded machine) the adapter may
+    // have sent it all, and injected faults mark only frames still to come.
+    // So the faults are followed by the list sent once more.
+    const auto melibuPage = std::make_shared<QPointer<FormSendMeLiBuMsg>>();
     r << ViewRecipe{K::MeLiBu,
                     {start(kMulti, Port::CAN, 0, BUS_MELIBU,
                            [](QDialog *d) {
@@ -481,15 +486,25 @@ QList<ViewRecipe> viewRecipes()
                                choose(d, "comboBoxMasterMode", kSlave);
                                choose(d, "comboBoxBusVer", {QStringLiteral("V2.0")});
                            })},
-                    [examples](MainWindow &w) {
+                    [examples, melibuPage](MainWindow &w) {
                         auto *page = firstPage<FormSendMeLiBuMsgTable, FormSendMeLiBuMsg>(
                             w, Hub::Tool::SendMeLiBuDataNormal, "SendMeLiBuDataNormal_triggered");
                         QVERIFY(page);
+                        *melibuPage = page;
                         QVERIFY(page->openListFile(examples + QStringLiteral("/melibu-demo.melibulist")));
                         page->listSendTimesBox()->setValue(2);
                         page->listSendButton()->click();
                     },
-                    [] { podsim::injectMelibuErrors(kMulti, 0, 0x05, 2); }, 6};
+                    [melibuPage] {
+                        podsim::injectMelibuErrors(kMulti, 0, 0x05, 2);
+                        FormSendMeLiBuMsg *page = *melibuPage;
+                        QVERIFY(page);
+                        if (page->listSendRunning())
+                            page->listSendButton()->click();
+                        QVERIFY(!page->listSendRunning());
+                        page->listSendButton()->click();
+                        QVERIFY(page->listSendRunning());
+                    }, 6};
     r << ViewRecipe{K::KWP, {start(kMulti, Port::LIN, 3, BUS_KWP)},
                     [examples](MainWindow &w) {
                         auto *page = firstPage<FormSendKWPMsgTable, FormSendKWPMsg>(w, Hub::Tool::SendKWPDataNormal,
@@ -552,12 +567,13 @@ const ViewRecipe *recipeFor(Hub::ViewKind kind)
 }
 
 // Waits until a model holds no new records for `quietMs`.
-void waitQuiet(RecordTableModel *model, int quietMs = 600, int timeoutMs = 15000)
+// False when it still receives after `timeoutMs`.
+bool waitQuiet(RecordTableModel *model, int quietMs = 600, int timeoutMs = 15000)
 {
     QElapsedTimer quiet;
     quiet.start();
     qulonglong last = model->recordCount();
-    QTest::qWaitFor([&] {
+    return QTest::qWaitFor([&] {
         if (model->recordCount() != last) {
             last = model->recordCount();
             quiet.restart();
@@ -667,7 +683,8 @@ private:
                 return nullptr;
             }
         }
-        (void)QTest::qWaitFor([&] { return !session.main().views(recipe.kind).isEmpty(); }, 10000);
+        if (!QTest::qWaitFor([&] { return !session.main().views(recipe.kind).isEmpty(); }, 10000))
+            return nullptr;
         const QList<QWidget *> views = session.main().views(recipe.kind);
         return views.isEmpty() ? nullptr : views.first();
     }
@@ -690,10 +707,9 @@ private:
         auto *box = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         if (!box)
             return nullptr;
-        (void)QTest::qWaitFor([&] { return box->findText(entry) >= 0; }, 10000);
-        const int i = box->findText(entry);
-        if (i < 0)
+        if (!QTest::qWaitFor([&] { return box->findText(entry) >= 0; }, 10000))
             return nullptr;
+        const int i = box->findText(entry);
         box->setCurrentIndex(i);
         BusViewController *c = controllerOf(view);
         return c && c->currentEntry() == entry ? view : nullptr;
@@ -775,13 +791,15 @@ private:
             if (!ran) {
                 problem = QStringLiteral("the open did not run (%1)").arg(prompter.texts().join(QStringLiteral(" | ")));
             } else {
-                waitQuiet(c->model(), 300, 5000);
+                const bool settled = waitQuiet(c->model(), 300, 5000);
                 QList<const FormatLimit *> limits;
                 for (const FormatLimit &l : kFormatLimits)
                     if (name == QLatin1String(l.window) && w.path.endsWith(QLatin1String(l.extension)))
                         limits << &l;
                 problem = differences(w.records, viewRecords(c->model(), c->model()->recordCount()), w.write == lang,
                                       limits);
+                if (!settled)
+                    problem += (problem.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("the view still read records after 5 s");
                 // A warning after the open (a refusal, skipped lines) is a failure too.
                 for (const Prompter::Prompt &p : prompter.prompts()) {
                     if (p.kind == Prompter::Kind::Warning && !(p.buttons & QMessageBox::No))
@@ -1011,7 +1029,7 @@ private slots:
             }
             // The bus falls silent; what the view holds is written.
             podsim::setNodesEnabled(false);
-            waitQuiet(c->model());
+            QVERIFY2(waitQuiet(c->model()), "the view still receives after the bus fell silent");
             QList<Written> mine = writeView(view, name, write, dialogs);
             QVERIFY2(!mine.isEmpty(), "the view's save dialog offers no format");
             if (recipe->errors) {

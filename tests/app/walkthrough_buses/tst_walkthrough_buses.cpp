@@ -108,7 +108,7 @@ template <class Model>
 QList<QStringList> rowsOf(Model *model)
 {
     QList<QStringList> rows;
-    for (qint64 i = 0; model && i < model->getMsgNum(); ++i)
+    for (qint64 i = 0; model && i < qint64(model->getMsgNum()); ++i)
         rows << model->getRowData(i);
     return rows;
 }
@@ -606,8 +606,7 @@ private slots:
         const auto measured = [&] {
             return near(frequency->text(), 1.0, QStringLiteral("KHz")) && near(duty->text(), 25.0, QStringLiteral("%"));
         };
-        QTest::qWaitFor(measured, 10000);
-        QVERIFY2(measured(), qPrintable(frequency->text() + QLatin1Char(' ') + duty->text()));
+        QVERIFY2(QTest::qWaitFor(measured, 10000), qPrintable(frequency->text() + QLatin1Char(' ') + duty->text()));
         if (!screenshotDir().isEmpty()) {
             // A sine on the duty cycle, chosen while the output runs.
             output->findChild<QComboBox *>(QStringLiteral("comboBoxValueChangeType"))->setCurrentIndex(3);

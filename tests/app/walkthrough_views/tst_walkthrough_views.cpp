@@ -108,7 +108,7 @@ template <class Model>
 int rowsWith(Model *model, const QString &text)
 {
     int n = 0;
-    for (qint64 i = 0; model && i < model->getMsgNum(); ++i)
+    for (qint64 i = 0; model && i < qint64(model->getMsgNum()); ++i)
         if (model->getRowData(i).join(QLatin1Char('|')).contains(text))
             ++n;
     return n;
@@ -118,7 +118,7 @@ template <class Model>
 QString someRows(Model *model)
 {
     QStringList rows;
-    for (qint64 i = 0; model && i < model->getMsgNum() && i < 5; ++i)
+    for (qint64 i = 0; model && i < qint64(model->getMsgNum()) && i < 5; ++i)
         rows << model->getRowData(i).join(QLatin1Char('|'));
     return rows.join(QLatin1Char('\n'));
 }
@@ -128,7 +128,7 @@ template <class Model>
 QString rowsText(Model *model, const QString &text)
 {
     QStringList rows;
-    for (qint64 i = 0; model && i < model->getMsgNum() && rows.size() < 3; ++i) {
+    for (qint64 i = 0; model && i < qint64(model->getMsgNum()) && rows.size() < 3; ++i) {
         const QString row = model->getRowData(i).join(QLatin1Char('|'));
         if (row.contains(text))
             rows << row;
@@ -328,7 +328,8 @@ private:
             return nullptr;
         CANViewForm *v = views.last();
         auto *box = v->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
-        QTest::qWaitFor([&] { return pick(box, channel); }, 10000);
+        if (!QTest::qWaitFor([&] { return pick(box, channel); }, 10000))
+            return nullptr;
         return v->controller()->currentEntry().contains(channel) ? v : nullptr;
     }
 
@@ -343,7 +344,8 @@ private:
             return nullptr;
         LINViewForm *v = views.last();
         auto *box = v->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
-        QTest::qWaitFor([&] { return pick(box, channel); }, 10000);
+        if (!QTest::qWaitFor([&] { return pick(box, channel); }, 10000))
+            return nullptr;
         return v->controller()->currentEntry().contains(channel) ? v : nullptr;
     }
 
@@ -451,7 +453,7 @@ private slots:
         QCOMPARE(read, saved.captured(1).toLongLong());
         QVERIFY2(summary.contains(QStringLiteral("(format: BLF)")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("file channel 1 → CAN1")), qPrintable(summary));
-        QVERIFY2(reader->model()->getMsgNum() >= read, qPrintable(summary));
+        QVERIFY2(qint64(reader->model()->getMsgNum()) >= read, qPrintable(summary));
         // Every frame comes back as the first view recorded it: ID,
         // length, data, time, direction and type.
         const QString differ = rowsDiffer(reader->model(), 0, view->model(), 0, read);
@@ -501,7 +503,7 @@ private slots:
         QVERIFY(act->isChecked());
         QVERIFY2(target.contains(kCan1), qPrintable(target));
         const qint64 before = view->model()->getMsgNum();
-        QTRY_VERIFY_WITH_TIMEOUT(view->model()->getMsgNum() >= before + 50, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(qint64(view->model()->getMsgNum()) >= before + 50, 20000);
         const qint64 stopped = view->model()->getMsgNum();
         act->trigger();
         QVERIFY(!act->isChecked());
@@ -518,7 +520,7 @@ private slots:
         // The file holds every frame the view accepted while it recorded.
         const QString summary = prompter->texts().last();
         QCOMPARE(framesRead(summary), stopped - before);
-        QVERIFY2(reader->model()->getMsgNum() >= stopped - before, qPrintable(summary));
+        QVERIFY2(qint64(reader->model()->getMsgNum()) >= stopped - before, qPrintable(summary));
         const QString differ = rowsDiffer(reader->model(), 0, view->model(), before, stopped - before);
         QVERIFY2(differ.isEmpty(), qPrintable(differ));
     }
@@ -637,7 +639,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(playback->rowButtonText(0), QStringLiteral("Send"), 20000);
         // The file's frames in their order, with their recorded 20 ms gaps.
         QList<double> times;
-        for (qint64 i = 0; i < partner->model()->getMsgNum(); ++i) {
+        for (qint64 i = 0; i < qint64(partner->model()->getMsgNum()); ++i) {
             const QStringList row = partner->model()->getRowData(i);
             const QString text = row.join(QLatin1Char('|'));
             if (!text.contains(played))
@@ -698,7 +700,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(rowsWith(partner->model(), frame) == 10, qPrintable(someRows(partner->model())), 20000);
         // Sent on CAN1 every 20 ms by the adapter's time, received on CAN2.
         QList<double> times;
-        for (qint64 i = 0; i < view->model()->getMsgNum(); ++i) {
+        for (qint64 i = 0; i < qint64(view->model()->getMsgNum()); ++i) {
             const QStringList row = view->model()->getRowData(i);
             if (!row.join(QLatin1Char('|')).contains(frame))
                 continue;

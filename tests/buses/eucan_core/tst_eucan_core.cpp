@@ -34,12 +34,6 @@ UCAN_RAW_MSG frame(const std::vector<uint8_t> &bytes)
     return frame(QVector<quint8>(bytes.begin(), bytes.end()));
 }
 
-QStringList cellsOf(const UCAN_RAW_MSG &m)
-{
-    BUS_DISPLAY_SETTING s;
-    return EucanFormatter(s).cells(m, 0);
-}
-
 } // namespace
 
 class TestEucanCore : public QObject

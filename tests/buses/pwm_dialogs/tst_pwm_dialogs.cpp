@@ -773,7 +773,7 @@ void TestPwmDialogs::captureFailures()
     std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
     int advances = 0;
-    QTest::qWaitFor([&] {
+    const bool stopped = QTest::qWaitFor([&] {
         if (!w.isSaving())
             return true;
         if (advances++ < 20)
@@ -781,7 +781,7 @@ void TestPwmDialogs::captureFailures()
         return false;
     }, 10000);
     setrlimit(RLIMIT_FSIZE, &old);
-    QVERIFY(!w.isSaving());
+    QVERIFY(stopped);
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.texts().first().contains(QStringLiteral("出错，保存已停止")));
     QCOMPARE(fileLines(path), QStringList{"before"});

@@ -137,9 +137,9 @@ public:
             startData << d;
         });
         // The announcement after construction and the scan's two hand-overs.
-        QTest::qWaitFor([&] { return spy.count() >= 3; }, 5000);
+        const bool announced = QTest::qWaitFor([&] { return spy.count() >= 3; }, 5000);
         expectQuietFor(20); // nothing further comes
-        ready = spy.count() == 3;
+        ready = announced && spy.count() == 3;
         events.clear();
         spy.clear();
     }

@@ -104,9 +104,9 @@ QList<DEV_STATE> lastList(const QSignalSpy &spy)
 // Waits for the given number of announcements (a scan makes two).
 bool waitForAnnouncements(QSignalSpy &spy, int count)
 {
-    QTest::qWaitFor([&] { return spy.count() >= count; }, 5000);
+    const bool announced = QTest::qWaitFor([&] { return spy.count() >= count; }, 5000);
     expectQuietFor(20); // nothing further may come
-    return spy.count() == count;
+    return announced && spy.count() == count;
 }
 
 QPushButton *cellButton(QTreeWidget *tree, QTreeWidgetItem *item, int column)

@@ -363,7 +363,8 @@ UpgradeRun runDialogUpgrade(uint32_t handle, const QString &file, bool batch,
         r.ok = ok;
         ended = true;
     });
-    QTest::qWaitFor([&] { return ended; }, 60000); // the job ends in a callback
+    if (!QTest::qWaitFor([&] { return ended; }, 60000)) // the job ends in a callback
+        QTest::qFail("the upgrade did not end within 60 s", __FILE__, __LINE__);
     r.log = logLines(dialog);
     r.prompts = prompter.texts();
     return r;
@@ -852,7 +853,8 @@ QStringList runSentUpgrade(uint32_t handle, const QString &file)
     DialogBootloader dialog(QList<DEV_STATE>{recordOf(handle)}, nullptr);
     dialog.findChild<QLineEdit *>(QStringLiteral("lineEditSentFirmwareFile"))->setText(file);
     dialog.on_pushButtonUpgradeSentFirmware_clicked();
-    QTest::qWaitFor([&] { return !dialog.isBusy(); }, 60000); // the job ends in a callback
+    if (!QTest::qWaitFor([&] { return !dialog.isBusy(); }, 60000)) // the job ends in a callback
+        QTest::qFail("the upgrade did not end within 60 s", __FILE__, __LINE__);
     return logLines(dialog);
 }
 

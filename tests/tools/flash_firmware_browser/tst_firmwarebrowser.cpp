@@ -252,12 +252,14 @@ void TestFirmwareBrowser::browserListsAndDownloads()
     const auto previous = ModalRunner::setHook([&](QDialog *d) {
         // Listing and download end in callbacks while the window runs.
         auto *browser = qobject_cast<DialogFirmwareBrowser *>(d);
-        QTest::qWaitFor([&] { return !browser->isBusy(); }, 20000);
+        if (!QTest::qWaitFor([&] { return !browser->isBusy(); }, 20000))
+            QTest::qFail("the listing did not end within 20 s", __FILE__, __LINE__);
         auto *table = d->findChild<QTableWidget *>(QStringLiteral("tableWidgetFiles"));
         for (int r = 0; r < table->rowCount(); ++r)
             rows << table->item(r, 0)->text() + QLatin1Char(' ') + table->item(r, 2)->text();
         d->findChild<QPushButton *>(QStringLiteral("pushButtonDownload"))->click();
-        QTest::qWaitFor([&] { return !browser->isBusy(); }, 20000);
+        if (!QTest::qWaitFor([&] { return !browser->isBusy(); }, 20000))
+            QTest::qFail("the download did not end within 20 s", __FILE__, __LINE__);
         return int(QDialog::Accepted);
     });
     button->click();

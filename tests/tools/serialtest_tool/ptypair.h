@@ -38,8 +38,7 @@ public:
         socat.setStandardErrorFile(QProcess::nullDevice());
         if (!socat.waitForStarted(5000))
             return false;
-        QTest::qWaitFor([&] { return QFile::exists(port) && QFile::exists(device); }, 5000);
-        if (!QFile::exists(device))
+        if (!QTest::qWaitFor([&] { return QFile::exists(port) && QFile::exists(device); }, 5000))
             return false;
         QStringList a = args;
         if (!a.contains(QStringLiteral("{device}")))

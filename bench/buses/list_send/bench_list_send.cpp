@@ -357,7 +357,7 @@ Driver canDriver()
     auto *page = new FormSendMsg({});
     d.page.reset(page);
     d.open = [page](const QString &path) { return page->openListFile(path); };
-    d.rowCount = [page] { return page->rows().size(); };
+    d.rowCount = [page] { return page->rowCount(); }; // not rows(): that builds every row's fields
     d.moveUp = [page] { page->ActMoveUp_triggered(); };
     d.removeChecked = [page] { page->ActDelete_triggered(); };
     d.import = [page](const QString &path) { page->importListFile(path); };

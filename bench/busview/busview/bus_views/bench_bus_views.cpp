@@ -326,9 +326,16 @@ void BM_NCANViewRecordPath(benchmark::State &state)
         state.counters["queued"] = view.showThread()->queuedFrames();
         state.counters["dropped"] = double(view.showThread()->droppedQueuedFrames());
         // Fed far faster than a bus, the worker's bounded queue drops: the
-        // goal is the table itself, a row for every key.
-        BenchGoal::check(state, view.showThread()->getShowMsgCount() == 512, "%d rows of the 512 keys",
-                         int(view.showThread()->getShowMsgCount()));
+        // goal is the table itself, a row for every key, in the measured
+        // call (an estimating call of one batch may end before the worker
+        // merged it).
+        const bool first = !BenchGoal::hasFigure("NCAN table rows");
+        BenchGoal::figure("NCAN table rows", double(view.showThread()->getShowMsgCount()));
+        if (first)
+            BenchGoal::atEnd([] {
+                BenchGoal::check(BenchGoal::figureOf("NCAN table rows") == 512, "%d rows of the 512 keys",
+                                 int(BenchGoal::figureOf("NCAN table rows")));
+            });
     }
 }
 BENCHMARK(BM_NCANViewRecordPath)->Args({1000, 0})->Args({1000, 1});

@@ -103,6 +103,8 @@ QStringList normalizedRow(const QStringList &f)
     const int n = f.size();
     if (n < 9)
         return {};
+    if (n == RowFieldCount)
+        return f; // already a row of every field, in order: kept as it is (shared)
     QStringList row = f.mid(0, FDelay + 1);
     row << (n == 9 ? QStringLiteral("1") : f.at(FSendCount));
     row << (n == 9 ? f.at(8) : f.at(FComment));

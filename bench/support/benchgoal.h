@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -186,6 +187,29 @@ inline void atLeastFactorAtEnd(const std::string &name, const std::string &base,
         const double ratio = figureOf(base) > 0 ? figureOf(name) / figureOf(base) : 0;
         check(ratio >= factor, "%s / %s = %g, goal at least %g", name.c_str(), base.c_str(), ratio, factor);
     });
+}
+
+// A rate (or any figure) of a Google benchmark judged however short its
+// run: each call of the benchmark records its figure under `key` (the
+// estimating calls come first, the measured call last and wins) and the
+// last one is judged once every benchmark has run, at least `goal`.
+// `key` names the benchmark and its arguments.
+inline void atLeastAtEnd(const std::string &key, const std::string &what, double value, double goal)
+{
+    const std::string name = "rate " + key;
+    const bool first = !hasFigure(name);
+    figure(name, value);
+    if (first)
+        atEnd([=] { atLeast((what + " (" + key + ")").c_str(), figureOf(name), goal); });
+}
+
+// The key of a benchmark's call for atLeastAtEnd: its name and arguments.
+inline std::string keyOf(const char *name, std::initializer_list<long long> args)
+{
+    std::string key = name;
+    for (long long a : args)
+        key += "/" + std::to_string(a);
+    return key;
 }
 
 // One slice of a wait: the event loop's work of up to 5 ms where there is

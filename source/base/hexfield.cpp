@@ -19,19 +19,19 @@ int digit(QChar c)
     return -1;
 }
 
-} // namespace
-
-bool HexField::isByte(const QString &part, quint8 *value)
+// The part of `size` characters at `part`: one or two hex digits, with or
+// without "0x".
+bool isByteAt(const QChar *part, int size, quint8 *value)
 {
     int start = 0;
-    if (part.size() > 2 && part.at(0) == QLatin1Char('0') && (part.at(1) == QLatin1Char('x') || part.at(1) == QLatin1Char('X')))
+    if (size > 2 && part[0] == QLatin1Char('0') && (part[1] == QLatin1Char('x') || part[1] == QLatin1Char('X')))
         start = 2;
-    const int n = part.size() - start;
+    const int n = size - start;
     if (n < 1 || n > 2)
         return false;
     int v = 0;
-    for (int i = start; i < part.size(); ++i) {
-        const int d = digit(part.at(i));
+    for (int i = start; i < size; ++i) {
+        const int d = digit(part[i]);
         if (d < 0)
             return false;
         v = v * 16 + d;
@@ -41,30 +41,40 @@ bool HexField::isByte(const QString &part, quint8 *value)
     return true;
 }
 
+} // namespace
+
+bool HexField::isByte(const QString &part, quint8 *value)
+{
+    return isByteAt(part.constData(), part.size(), value);
+}
+
 HexField::Result HexField::parse(const QString &text, int maxBytes)
 {
     Result r;
     const int n = text.size();
+    const QChar *chars = text.constData();
     int i = 0;
     while (i < n) {
-        while (i < n && text.at(i).isSpace())
+        while (i < n && chars[i].isSpace())
             ++i;
         if (i >= n)
             break;
         int end = i;
-        while (end < n && !text.at(end).isSpace())
+        while (end < n && !chars[end].isSpace())
             ++end;
-        const QString part = text.mid(i, end - i);
+        const int start = i;
         i = end;
         ++r.parts;
         quint8 v = 0;
-        if (!isByte(part, &v)) {
+        if (!isByteAt(chars + start, end - start, &v)) {
             if (r.badPart == 0) {
                 r.badPart = r.parts;
-                r.badText = part;
+                r.badText = text.mid(start, end - start);
             }
             continue;
         }
+        if (r.badPart == 0 && r.bytes.isEmpty() && maxBytes > 0)
+            r.bytes.reserve(qMin(maxBytes, (n - start + 1) / 2));
         if (r.badPart == 0 && r.bytes.size() < maxBytes)
             r.bytes.append(v);
     }
@@ -82,7 +92,7 @@ QString HexField::problem(const Result &result)
 
 QString HexField::problemOf(const QString &text)
 {
-    return problem(parse(text));
+    return problem(parse(text, 0)); // no bytes kept: only whether they read
 }
 
 QString HexField::refusal(const QString &text, int row)

@@ -35,12 +35,17 @@ namespace {
 // Why a record of the file is not taken.
 enum class Flaw { None, ZeroByte, NotUtf8, OpenQuote, Cut };
 
-// One record of the text after the magic line, as bytes: its fields with
-// quotes removed, the line (1 = the line after the magic line) it starts on
-// and what is wrong with it.
+QString fieldText(const QByteArray &bytes);
+
+// One record of the text after the magic line: its fields with quotes
+// removed, as text (when the scan keeps them), the number of its fields,
+// whether the first is empty, the line (1 = the line after the magic line)
+// it starts on and what is wrong with it.
 struct RawRecord
 {
-    QList<QByteArray> fields;
+    QStringList fields;
+    int count = 0;
+    bool firstEmpty = false;
     int line = 1;
     Flaw flaw = Flaw::None;
     int flawLine = 0; // the line the flaw is on
@@ -53,12 +58,14 @@ struct RawRecord
 // byte or bytes that are no UTF-8 marks its record (all of it, however many
 // lines it spans) as flawed, and so does a quote still open at the end and
 // a last record without its line end (a file cut short); the records around
-// it are read as they are. take(const RawRecord &) gets every record.
-template <class Take>
+// it are read as they are. take(const RawRecord &) gets every record, with
+// its fields' texts when `Texts`.
+template <bool Texts, class Take>
 void scanRecords(const char *p, int start, int n, Take take)
 {
     RawRecord record;
-    QByteArray field;
+    QByteArray field; // the bytes of the field being read; its buffer is kept
+    field.reserve(256);
     bool quoted = false;   // the current field began with a quote
     bool inQuotes = false;
     bool any = false;      // the current record has content or separators
@@ -76,20 +83,40 @@ void scanRecords(const char *p, int start, int n, Take take)
         }
     };
     const auto endField = [&] {
-        record.fields << field;
-        field.clear();
+        if (Texts) {
+            if (record.count == 0)
+                record.fields.reserve(16); // one allocation for a row's fields
+            record.fields << fieldText(field);
+        }
+        if (record.count++ == 0)
+            record.firstEmpty = field.isEmpty();
+        field.resize(0);
         quoted = false;
     };
     const auto endRecord = [&] {
         endField();
-        const bool empty = !any && record.fields.size() == 1 && record.fields.first().isEmpty();
+        const bool empty = !any && record.count == 1 && record.firstEmpty;
         if (!empty)
             take(record);
         record = RawRecord();
         any = false;
     };
 
+    // Bytes that are only ever content where they stand: ASCII but the
+    // zero byte, the separator, the line ends and the quote.
+    const auto plain = [](unsigned char c) { return c != 0 && c < 0x80 && c != ',' && c != '\n' && c != '\r' && c != '"'; };
     for (int i = start; i < n; ++i) {
+        if (need == 0 && plain(static_cast<unsigned char>(p[i]))) {
+            // A run of them is taken at once (a quote inside quotes, or at
+            // a field's start, ends it: it is never plain).
+            int end = i + 1;
+            while (end < n && plain(static_cast<unsigned char>(p[end])))
+                ++end;
+            any = true;
+            field.append(p + i, end - i);
+            i = end - 1;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(p[i]);
         if (need > 0) {
             if (c >= lo && c <= hi) {
@@ -168,7 +195,7 @@ void scanRecords(const char *p, int start, int n, Take take)
     // A file that ends inside a character was cut short there.
     if (need > 0)
         flaw(Flaw::Cut);
-    if (any || !field.isEmpty() || !record.fields.isEmpty()) {
+    if (any || !field.isEmpty() || record.count > 0) {
         // The writers end every record with CR LF: a last record without
         // its line end, or with a quote still open, was cut short.
         if (inQuotes && record.flaw == Flaw::None) {
@@ -196,9 +223,14 @@ QString flawText(Flaw f)
 // like any other (the decoder would drop one at the field's start).
 QString fieldText(const QByteArray &bytes)
 {
-    if (bytes.startsWith(kBom))
+    if (bytes.size() >= 3 && bytes.at(0) == kBom[0] && bytes.startsWith(kBom))
         return QChar(0xFEFF) + QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    return QString::fromUtf8(bytes);
+    // Most fields are ASCII, which reads the same as Latin-1, faster.
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QString::fromUtf8(bytes);
+    }
+    return QString::fromLatin1(bytes);
 }
 
 // The end of the magic line (its length) and, in *next, where the line
@@ -241,7 +273,7 @@ Content parse(const QByteArray &bytes, const QString &magic)
     content.status = Status::Ok;
     if (next >= bytes.size())
         return content;
-    scanRecords(bytes.constData(), textStart(bytes, next), bytes.size(), [&](const RawRecord &r) {
+    scanRecords<true>(bytes.constData(), textStart(bytes, next), bytes.size(), [&](const RawRecord &r) {
         // The title line is the file's line 2 (line 1 of the text after the
         // magic line); lines count from the magic line.
         if (r.line == 1)
@@ -250,11 +282,7 @@ Content parse(const QByteArray &bytes, const QString &magic)
             content.errors.append({r.flawLine + 1, flawText(r.flaw)});
             return;
         }
-        QStringList fields;
-        fields.reserve(r.fields.size());
-        for (const QByteArray &f : r.fields)
-            fields << fieldText(f);
-        content.records << fields;
+        content.records << r.fields;
         content.lines << r.line + 1;
     });
     return content;
@@ -323,7 +351,7 @@ int countRecords(const QByteArray &bytes)
     if (next >= bytes.size())
         return 0;
     int records = 0;
-    scanRecords(bytes.constData(), textStart(bytes, next), bytes.size(), [&](const RawRecord &r) {
+    scanRecords<false>(bytes.constData(), textStart(bytes, next), bytes.size(), [&](const RawRecord &r) {
         if (r.line != 1 && r.flaw == Flaw::None)
             ++records;
     });
@@ -349,37 +377,67 @@ bool write(const QString &path, const QString &magic, const QStringList &titles,
     return SafeFile::write(path, compose(magic, titles, records, byteOrderMark), error);
 }
 
+// Refuses every record for which problemOf gives a text, with its line;
+// the rest stays in order. One pass over the records, in place: the lists
+// are only compacted behind the first record refused, never rebuilt.
+template <class ProblemOf>
+void refuseRecords(Content *content, bool (*skip)(const QStringList &), ProblemOf problemOf)
+{
+    QList<QStringList> &records = content->records;
+    QList<int> &lines = content->lines;
+    const int n = records.size();
+    int kept = 0;
+    for (int r = 0; r < n; ++r) {
+        const QString problem = skip && skip(records.at(r)) ? QString() : problemOf(records.at(r));
+        if (!problem.isEmpty()) {
+            content->errors.append({lines.value(r), problem});
+            if (kept == r) {
+                // From here on the lines move with their records.
+                while (lines.size() < n)
+                    lines.append(0);
+            }
+            continue;
+        }
+        if (kept != r) {
+            records.swapItemsAt(kept, r);
+            lines[kept] = lines.at(r);
+        }
+        ++kept;
+    }
+    if (kept == n)
+        return;
+    records.erase(records.begin() + kept, records.end());
+    if (lines.size() > kept)
+        lines.erase(lines.begin() + kept, lines.end());
+}
+
 void checkWords(Content *content, const QList<WordField> &fields, bool stored)
 {
-    QList<QStringList> kept;
-    QList<int> keptLines;
-    for (int r = 0; r < content->records.size(); ++r) {
-        QStringList record = content->records.at(r);
-        const int line = content->lines.value(r);
-        QString problem;
+    // A record refused leaves the list (refuseRecords); one taken gets its
+    // words in the form asked for, in place and only where they differ: a
+    // record already in that form stays shared, not copied (a long list
+    // checks every record).
+    int next = 0; // refuseRecords asks about every record in order
+    refuseRecords(content, nullptr, [&](const QStringList &record) -> QString {
+        const int at = next++;
+        QList<std::pair<int, QString>> forms;
         for (const WordField &f : fields) {
             if (f.index >= record.size())
                 continue;
             const int m = f.words.meaning(record.at(f.index));
-            if (m < 0) {
-                problem = FileLineErrors::unknownWord(f.column, record.at(f.index), f.words);
-                break;
-            }
-            // Written only where it changes: a record already in that form
-            // stays shared, not copied (a long list checks every record).
+            if (m < 0)
+                return FileLineErrors::unknownWord(f.column, record.at(f.index), f.words);
             const QString form = stored ? f.words.stored(m) : f.words.shown(m);
             if (record.at(f.index) != form)
-                record[f.index] = form;
+                forms.append({f.index, form});
         }
-        if (!problem.isEmpty()) {
-            content->errors.append({line, problem});
-            continue;
+        if (!forms.isEmpty()) {
+            QStringList &own = content->records[at];
+            for (const auto &f : forms)
+                own[f.first] = f.second;
         }
-        kept << record;
-        keptLines << line;
-    }
-    content->records = kept;
-    content->lines = keptLines;
+        return QString();
+    });
 }
 
 QString hexProblem(const HexColumn &column, const QString &field)
@@ -392,31 +450,6 @@ QString hexProblem(const HexColumn &column, const QString &field)
     if (problem.isEmpty())
         return problem;
     return QCoreApplication::translate("ListFile", "“%1”列的“%2”：%3").arg(column.column, field, problem);
-}
-
-// Refuses every record for which problemOf gives a text, with its line;
-// the rest stays in order.
-template <class ProblemOf>
-void refuseRecords(Content *content, bool (*skip)(const QStringList &), ProblemOf problemOf)
-{
-    QList<QStringList> kept;
-    QList<int> keptLines;
-    bool refused = false;
-    for (int r = 0; r < content->records.size(); ++r) {
-        const QStringList &record = content->records.at(r);
-        const QString problem = skip && skip(record) ? QString() : problemOf(record);
-        if (!problem.isEmpty()) {
-            content->errors.append({content->lines.value(r), problem});
-            refused = true;
-            continue;
-        }
-        kept << record;
-        keptLines << content->lines.value(r);
-    }
-    if (!refused)
-        return;
-    content->records = kept;
-    content->lines = keptLines;
 }
 
 void checkHex(Content *content, const QList<HexColumn> &columns, bool (*skip)(const QStringList &))
@@ -505,7 +538,7 @@ QString rangeProblem(const FieldRange &range, const QString &field)
         break;
     }
     case FieldRange::Bytes: {
-        const HexField::Result r = HexField::parse(field);
+        const HexField::Result r = HexField::parse(field, 0); // their number only
         if (!r.ok())
             return QString();
         value = r.parts;
@@ -539,7 +572,7 @@ QString rangesProblem(const QList<FieldRange> &ranges, const QStringList &record
     return QString();
 }
 
-void checkRanges(Content *content, RangesOf ranges, bool (*skip)(const QStringList &))
+void checkRanges(Content *content, const RangesOf &ranges, bool (*skip)(const QStringList &))
 {
     refuseRecords(content, skip, [&ranges](const QStringList &record) { return rangesProblem(ranges(record), record); });
 }

@@ -33,6 +33,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace ListFile {
 
 // Files larger than this are refused as malformed (a list holds at most a
@@ -149,8 +152,9 @@ struct FieldRange
     QVector<qint64> also = {};
 };
 // The ranges of one record: a format declares them by the record's other
-// fields (the identifier by frame format, the length by CAN type).
-using RangesOf = QList<FieldRange> (*)(const QStringList &record);
+// fields (the identifier by frame format, the length by CAN type). A check
+// of a whole list may hand in ranges it built once per kind of record.
+using RangesOf = std::function<QList<FieldRange>(const QStringList &record)>;
 
 // The values a range allows as text, e.g. "0～8", "0～8、12、16" or, for a
 // hex field, "0～7FF" (running language).
@@ -165,7 +169,26 @@ QString rangesProblem(const QList<FieldRange> &ranges, const QStringList &record
 // checkHex: a record with a field outside its range is removed and reported
 // in `errors` with its line (the report names the file); `skip` (when
 // given) exempts records that are no rows.
-void checkRanges(Content *content, RangesOf ranges, bool (*skip)(const QStringList &record) = nullptr);
+void checkRanges(Content *content, const RangesOf &ranges, bool (*skip)(const QStringList &record) = nullptr);
+// Ranges for a check of a whole list, built once per kind of record rather
+// than for every record: kindOf(record) gives its kind (0 <= kind < kinds),
+// build(record) the ranges of a record of that kind.
+template <class KindOf, class Build>
+RangesOf rangesByKind(int kinds, KindOf kindOf, Build build)
+{
+    auto built = std::make_shared<QVector<QList<FieldRange>>>(kinds);
+    auto known = std::make_shared<QVector<bool>>(kinds, false);
+    return [=](const QStringList &record) {
+        const int kind = kindOf(record);
+        if (kind < 0 || kind >= kinds)
+            return build(record);
+        if (!known->at(kind)) {
+            (*built)[kind] = build(record);
+            (*known)[kind] = true;
+        }
+        return built->at(kind);
+    };
+}
 
 // What a send page shows when it refuses a row of its table (0-based `row`)
 // for `problem`: "第n行：" and the problem.

@@ -30,9 +30,10 @@
 // Without an X display (or on the offscreen platform) it runs itself again
 // under xvfb-run -a -s "-screen 0 1600x1000x24". Goals: idle below 0.5 % of
 // a core, one view below 3 %, four views below 10 % and the twelve views of
-// every bus below 10 % beyond the simulator's share (four CAN channels at
-// the one-view phase's rate each), with at least 95 % of the fed frames
-// relayed to the views. A goal missed (or a
+// every bus below 5 % beyond the simulator's share (four CAN channels at
+// the one-view phase's rate each); in each phase with frames fed, at least
+// 95 % of them relayed to the views. Each such phase also prints the
+// program's CPU time per record relayed, a figure to compare machines by. A goal missed (or a
 // channel that does not start, a view that does not follow) makes the exit
 // code 1.
 #include "appsettings.h"
@@ -236,11 +237,28 @@ struct Goal
 {
     const char *label;
     double limit; // % of a core beyond the simulator's share; 0: none
+    double fedPerSecond = 0; // frames fed per second: at least 95 % of them reach the views
 };
+
+// Records the hub relays to the views since the last reset.
+qint64 g_relayed = 0;
+
+void countRelayed(MainWindow &w)
+{
+    const auto count = [](int, char, const auto &list) { g_relayed += list.size(); };
+    QObject::connect(&w, qOverload<int, char, const QList<CANFD_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<CAN_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<LIN_EX_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<SENT_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<SIF_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<KWP_MSG> &>(&MainWindow::gotNewData), count);
+    QObject::connect(&w, qOverload<int, char, const QList<ELINS_MSG> &>(&MainWindow::gotNewData), count);
+}
 
 bool measure(const Goal &goal, int seconds)
 {
     runFor(2500); // settle (the activity light turns grey after 2 s)
+    g_relayed = 0;
     const QMap<long, ThreadTime> before = threadTimes();
     QElapsedTimer wall;
     wall.start();
@@ -249,6 +267,7 @@ bool measure(const Goal &goal, int seconds)
     const QMap<long, ThreadTime> after = threadTimes();
     double program = 0, simulator = 0;
     qint64 programWakes = 0, mainWakes = 0;
+    double mainUsed = 0;
     QMap<QString, double> byName;
     QMap<QString, qint64> wakesByName;
     const long mainTid = long(getpid());
@@ -260,18 +279,30 @@ bool measure(const Goal &goal, int seconds)
         wakesByName[it->name] += wakes;
         if (!isSimulator(it->name))
             programWakes += wakes;
-        if (it.key() == mainTid)
+        if (it.key() == mainTid) {
             mainWakes = wakes;
+            mainUsed = used;
+        }
     }
     const double pct = 100.0 * program / elapsed;
-    const bool ok = BenchGoal::check(goal.limit <= 0 || pct < goal.limit, "%s: %.2f %% of a core, goal < %.1f %%",
+    const bool met = BenchGoal::check(goal.limit <= 0 || pct < goal.limit, "%s: %.2f %% of a core, goal < %.1f %%",
                                      goal.label, pct, goal.limit);
     std::printf("%-46s %6.2f %% of a core beyond the simulator's %5.2f %%", goal.label, pct,
                 100.0 * simulator / elapsed);
     if (goal.limit > 0)
-        std::printf("  (goal < %.1f %%: %s)", goal.limit, ok ? "met" : "MISSED");
-    std::printf("\n    wake-ups/s: main thread %.0f, all threads of the program %.0f\n", mainWakes / elapsed,
-                programWakes / elapsed);
+        std::printf("  (goal < %.1f %%: %s)", goal.limit, met ? "met" : "MISSED");
+    std::printf("\n    main thread %.2f %%; wake-ups/s: main thread %.0f, all threads of the program %.0f\n",
+                100.0 * mainUsed / elapsed, mainWakes / elapsed, programWakes / elapsed);
+    const qint64 relayed = g_relayed;
+    if (relayed > 0)
+        std::printf("    %.0f records/s relayed to the views; program CPU %.2f us a record (main thread %.2f us)\n",
+                    relayed / elapsed, 1e6 * program / double(relayed),
+                    1e6 * mainUsed / double(relayed));
+    bool ok = met;
+    if (goal.fedPerSecond > 0)
+        ok &= BenchGoal::atLeast(qPrintable(QStringLiteral("%1: records/s relayed to the views")
+                                                .arg(QLatin1String(goal.label))),
+                                 relayed / elapsed, 0.95 * goal.fedPerSecond);
     // The busiest threads of the program, for finding what costs.
     QList<QPair<double, QString>> top;
     for (auto it = byName.cbegin(); it != byName.cend(); ++it)
@@ -358,16 +389,6 @@ bool runAllBuses(MainWindow &w, int seconds)
     };
     for (const Channel &c : channels)
         ok &= startChannel(w, c.device, c.port, c.channel, c.protocol);
-    // Records the hub relays, for the rate of the phase.
-    static qint64 records = 0;
-    const auto count = [](int, char, const auto &list) { records += list.size(); };
-    QObject::connect(&w, qOverload<int, char, const QList<CANFD_MSG> &>(&MainWindow::gotNewData), count);
-    QObject::connect(&w, qOverload<int, char, const QList<CAN_MSG> &>(&MainWindow::gotNewData), count);
-    QObject::connect(&w, qOverload<int, char, const QList<LIN_EX_MSG> &>(&MainWindow::gotNewData), count);
-    QObject::connect(&w, qOverload<int, char, const QList<SENT_MSG> &>(&MainWindow::gotNewData), count);
-    QObject::connect(&w, qOverload<int, char, const QList<SIF_MSG> &>(&MainWindow::gotNewData), count);
-    QObject::connect(&w, qOverload<int, char, const QList<KWP_MSG> &>(&MainWindow::gotNewData), count);
-    QObject::connect(&w, qOverload<int, char, const QList<ELINS_MSG> &>(&MainWindow::gotNewData), count);
     // Starting a channel opens a view of its bus when there is none; the
     // rest are opened here: four CAN, four LIN and one view of each further bus.
     runFor(1000);
@@ -392,14 +413,9 @@ bool runAllBuses(MainWindow &w, int seconds)
     spreadEntries(w, Hub::ViewKind::LIN);
     feeder.rate = kRate;
     runFor(2500);
-    records = 0;
-    QElapsedTimer clock;
-    clock.start();
-    ok &= measure({"all buses, twelve views, each CAN channel at 20000 frames/s", 10.0}, seconds);
-    const double relayed = records * 1000.0 / clock.elapsed();
-    std::printf("    %.0f records/s relayed to the views\n", relayed);
-    ok &= BenchGoal::atLeast("records/s relayed to the views of every bus", relayed,
-                             0.95 * double(kRate) * double(feeder.targets.size()));
+    ok &= measure({"all buses, twelve views, each CAN channel at 20000 frames/s", 5.0,
+                   double(kRate) * double(feeder.targets.size())},
+                  seconds);
     feeder.rate = 0;
     feeder.stop();
     return ok;
@@ -491,6 +507,7 @@ int main(int argc, char **argv)
     MainWindow w;
     w.resize(1600, 1000);
     w.show();
+    countRelayed(w);
     QPushButton *can1 = nullptr;
     if (!BenchGoal::await([&] { return (can1 = startButton(w, QStringLiteral("53010203"), QStringLiteral("CAN"))); },
                           15000, "adapter 53010203 in the device dock")) {
@@ -523,13 +540,13 @@ int main(int argc, char **argv)
     BenchGoal::await([&] { return !w.views(Hub::ViewKind::CAN).isEmpty(); }, 10000, "the CAN view of CAN1's start");
     runFor(1000);
     feeder.rate = kRate;
-    ok &= measure({"one CAN view, CAN1 at 20000 frames/s", 3.0}, seconds);
+    ok &= measure({"one CAN view, CAN1 at 20000 frames/s", 3.0, double(kRate)}, seconds);
     // BENCH_APP_SHOT=<file.png>: the window as it looked while following.
     if (qEnvironmentVariableIsSet("BENCH_APP_SHOT"))
         w.grab().save(qEnvironmentVariable("BENCH_APP_SHOT"));
     for (int i = 0; i < 3; ++i)
         w.NewCANView_triggered();
-    ok &= measure({"four CAN views, CAN1 at 20000 frames/s", 10.0}, seconds);
+    ok &= measure({"four CAN views, CAN1 at 20000 frames/s", 10.0, double(kRate)}, seconds);
     feeder.rate = 0;
     measure({"four CAN views, no new frames", 0}, seconds);
     feeder.stop();

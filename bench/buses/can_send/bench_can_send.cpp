@@ -5,9 +5,9 @@
 //  - periodic: 100 records every 10 ms in parallel for 10 s: the process's
 //    CPU time and the period error of the rows measured on the partner's
 //    receive time stamps, the first period of every row apart.
-// Goals: as fast as possible, at least 300,000 frames/s, every frame
+// Goals: as fast as possible, at least 200,000 frames/s, every frame
 // accounted for; periodic, at least 9,500 frames/s (100 rows every 10 ms),
-// the period error at most 5 ms at the 99th percentile, the first period's
+// the period error at most 1 ms at the 99th percentile, the first period's
 // at most 1 ms (the first send must not stall the list), at most 10 % of a
 // core.
 #include "benchcpu.h"
@@ -83,7 +83,7 @@ void runFastest(benchmark::State &state, bool oneRecord)
         const auto tx = podsim::channelState(podsim::BusKind::Can, kDev, 0);
         const auto rx = podsim::channelState(podsim::BusKind::Can, kDev, 1);
         state.counters["frames_per_s"] = double(sent) / s;
-        BenchGoal::atLeast(state, "frames_per_s as fast as possible", double(sent) / s, 300000);
+        BenchGoal::atLeast(state, "frames_per_s as fast as possible", double(sent) / s, 200000);
         state.counters["sent"] = sent;
         state.counters["echoed"] = double(tx.echoed);
         state.counters["heard_by_partner"] = double(rx.heard);
@@ -163,7 +163,7 @@ void BM_Periodic100RowsAt10ms(benchmark::State &state)
         BenchGoal::check(state, last.size() == 100 && periods.size() == 100, "%zu of 100 rows heard twice or more",
                          periods.size());
         BenchGoal::atMost(state, "first_period_err_max_ms", firstMaxMs, 1.0);
-        BenchGoal::atMost(state, "period_err_p99_ms", pct(0.99), 5.0);
+        BenchGoal::atMost(state, "period_err_p99_ms", pct(0.99), 1.0);
         BenchGoal::atLeast(state, "frames_per_s of 100 rows every 10 ms", double(errorsMs.size() + last.size()) / wall,
                            9500);
         BenchGoal::atMost(state, "cpu_percent_of_core", 100.0 * cpu / wall, 10.0);

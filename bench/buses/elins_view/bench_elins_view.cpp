@@ -72,7 +72,7 @@ LUMIBUS_MSG lumibus(int i)
 }
 
 template <class Msg, class Make, class Count>
-void recordPath(benchmark::State &state, Make make, Count count, const QString &entry)
+void recordPath(benchmark::State &state, const char *name, Make make, Count count, const QString &entry)
 {
     const int batchSize = int(state.range(0));
     QList<Msg> batch;
@@ -83,6 +83,7 @@ void recordPath(benchmark::State &state, Make make, Count count, const QString &
     MSG_NUM all, filtered;
     const auto pass = [](const Msg &) { return true; };
     qint64 records = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         pair.appendBatchList(batch, false, pass, [&](const Msg &m) { count(m, all); },
                              [&](const Msg &m) { count(m, filtered); }, 1000);
@@ -94,25 +95,26 @@ void recordPath(benchmark::State &state, Make make, Count count, const QString &
     }
     benchmark::DoNotOptimize(all.SendMsgNum);
     state.SetItemsProcessed(records);
+    recordPathGoal(state, name, records, cpu0);
     pair.remove();
 }
 
 void BM_ElinsRecordPath(benchmark::State &state)
 {
-    recordPath<ELINS_MSG>(state, elins, [](const ELINS_MSG &m, MSG_NUM &n) { ElinsCodec::count(m, n); },
+    recordPath<ELINS_MSG>(state, "BM_ElinsRecordPath", elins, [](const ELINS_MSG &m, MSG_NUM &n) { ElinsCodec::count(m, n); },
                           QStringLiteral("BENCH-[00000001][ELINS1]"));
 }
 BENCHMARK(BM_ElinsRecordPath)->Arg(100)->Arg(1000)->Arg(5000);
 
 void BM_LumibusRecordPath(benchmark::State &state)
 {
-    recordPath<LUMIBUS_MSG>(state, lumibus, [](const LUMIBUS_MSG &m, MSG_NUM &n) { LumibusCodec::count(m, n); },
+    recordPath<LUMIBUS_MSG>(state, "BM_LumibusRecordPath", lumibus, [](const LUMIBUS_MSG &m, MSG_NUM &n) { LumibusCodec::count(m, n); },
                             QStringLiteral("BENCH-[00000001][LUMIBUS-1]"));
 }
 BENCHMARK(BM_LumibusRecordPath)->Arg(100)->Arg(1000)->Arg(5000);
 
 template <class Msg, class Model, class Make>
-void refreshNewest(benchmark::State &state, Make make, const char *tag)
+void refreshNewest(benchmark::State &state, Make make, const char *tag, const char *name)
 {
     const qint64 records = state.range(0);
     const QString file = benchDir() + QStringLiteral("refresh_%1_%2.dat").arg(QLatin1String(tag)).arg(records);
@@ -122,7 +124,7 @@ void refreshNewest(benchmark::State &state, Make make, const char *tag)
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         Model model(file, dev, setting);
-        refreshNewestRows(state, model);
+        refreshNewestRows(state, model, name);
     }
     state.counters["records"] = double(records);
     QFile::remove(file);
@@ -130,15 +132,15 @@ void refreshNewest(benchmark::State &state, Make make, const char *tag)
 
 void BM_ElinsTableRefreshNewest(benchmark::State &state)
 {
-    refreshNewest<ELINS_MSG, ElinsUserModel>(state, elins, "elins");
+    refreshNewest<ELINS_MSG, ElinsUserModel>(state, elins, "elins", "BM_ElinsTableRefreshNewest");
 }
-BENCHMARK(BM_ElinsTableRefreshNewest)->Arg(1000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ElinsTableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
 
 void BM_LumibusTableRefreshNewest(benchmark::State &state)
 {
-    refreshNewest<LUMIBUS_MSG, LumibusUserModel>(state, lumibus, "lumibus");
+    refreshNewest<LUMIBUS_MSG, LumibusUserModel>(state, lumibus, "lumibus", "BM_LumibusTableRefreshNewest");
 }
-BENCHMARK(BM_LumibusTableRefreshNewest)->Arg(1000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LumibusTableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
 
 long maxRssKb()
 {

@@ -70,6 +70,7 @@ void BM_KwpRecordPath(benchmark::State &state)
     MSG_NUM all, filtered;
     const auto pass = [](const KWP_MSG &) { return true; };
     qint64 records = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         pair.appendBatchList(batch, false, pass, [&](const KWP_MSG &m) { KwpRecord::count(m, all); },
                              [&](const KWP_MSG &m) { KwpRecord::count(m, filtered); }, 1000);
@@ -81,6 +82,7 @@ void BM_KwpRecordPath(benchmark::State &state)
     }
     benchmark::DoNotOptimize(all.SendMsgNum);
     state.SetItemsProcessed(records);
+    recordPathGoal(state, "BM_KwpRecordPath", records, cpu0);
     pair.remove();
 }
 BENCHMARK(BM_KwpRecordPath)->Arg(100)->Arg(1000)->Arg(5000);
@@ -95,12 +97,12 @@ void BM_KwpTableRefreshNewest(benchmark::State &state)
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         KWPUserModel model(file, dev, setting);
-        refreshNewestRows(state, model);
+        refreshNewestRows(state, model, "BM_KwpTableRefreshNewest");
     }
     state.counters["records"] = double(records);
     QFile::remove(file);
 }
-BENCHMARK(BM_KwpTableRefreshNewest)->Arg(1000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KwpTableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
 
 void BM_KwpFormatRow(benchmark::State &state)
 {

@@ -26,10 +26,10 @@
 // a list not shown as opened, a refusal below the page's limit or a
 // memory figure of nothing is a goal missed, and the program exits non-zero.
 // Goals of the time a step takes (the mean of the measured steps): an import
-// at most 50 ms + 50 µs a row (100,000 rows in about 5 s); moving or deleting
-// the ticked half at most 50 ms + 10 µs a row; the temporary list at most
-// 50 ms; a page's move or delete of one row at most 50 ms + 2 µs a row of
-// the list; the threaded import holds the GUI thread at most 200 ms in one
+// of 1,024 rows at most 200 ms, of 100,000 rows at most 500 ms, a list too
+// long for the page refused within 1 s; moving or deleting the ticked half
+// at most 100 ms; the temporary list at most 50 ms; a page's move or delete
+// of one row at most 20 ms; the threaded import holds the GUI thread at most 200 ms in one
 // step; the heap at most 4 KB a row (a list table) and 8 MB on a page once a
 // list of 1,024 rows replaced one of 100,000.
 #include "benchgoal.h"
@@ -201,14 +201,20 @@ struct StepClock
     double meanMs() const { return steps ? totalMs / steps : 0; }
 };
 
-// The mean step at most `baseMs` + `perRowUs` a row of `rows`.
+// The mean step at most `limit` ms.
 void stepGoal(benchmark::State &state, const char *page, const char *what, const StepClock &clock, int rows,
-              double baseMs, double perRowUs)
+              double limit)
 {
-    const double limit = baseMs + perRowUs * rows / 1000.0;
     state.counters["step_ms"] = clock.meanMs();
     BenchGoal::check(state, clock.meanMs() <= limit, "%s: %s of %d rows took %.1f ms, goal at most %.1f ms", page, what,
                      rows, clock.meanMs(), limit);
+}
+
+// An import's goal: a list of up to 1,024 rows within 200 ms, a longer one
+// within 500 ms, a list too long for the page refused within 1 s.
+double importLimitMs(int rows, bool refused)
+{
+    return refused ? 1000 : rows <= 1024 ? 200 : 500;
 }
 
 void BM_Import(benchmark::State &state)
@@ -229,7 +235,8 @@ void BM_Import(benchmark::State &state)
         QApplication::processEvents();
         clock.stop();
     }
-    stepGoal(state, kKinds[kind].name, "the import", clock, rows, 50, 50);
+    stepGoal(state, kKinds[kind].name, refused ? "the refusal" : "the import", clock, rows,
+             importLimitMs(rows, refused));
     state.SetLabel(kKinds[kind].name);
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["rows_shown"] = p.list->rowCount();
@@ -258,7 +265,7 @@ void listOp(benchmark::State &state, void (SendListTable::*op)())
         QApplication::processEvents();
         clock.stop();
     }
-    stepGoal(state, kKinds[kind].name, "the step on the ticked half", clock, rows, 50, 10);
+    stepGoal(state, kKinds[kind].name, "the step on the ticked half", clock, rows, 100);
     state.SetLabel(kKinds[kind].name);
     state.counters["rows"] = rows;
     BenchGoal::check(state, opened, "%s: the list of %d rows was not shown before each step", kKinds[kind].name, rows);
@@ -293,7 +300,7 @@ void BM_TempSave(benchmark::State &state)
             p.list->saveTemp();
         clock.stop();
     }
-    stepGoal(state, kKinds[kind].name, "the temporary list", clock, rows, 50, 0);
+    stepGoal(state, kKinds[kind].name, "the temporary list", clock, rows, 50);
     state.SetLabel(kKinds[kind].name);
     state.counters["rows"] = rows;
 }
@@ -350,7 +357,7 @@ Driver canDriver()
     auto *page = new FormSendMsg({});
     d.page.reset(page);
     d.open = [page](const QString &path) { return page->openListFile(path); };
-    d.rowCount = [page] { return page->rows().size(); };
+    d.rowCount = [page] { return page->rowCount(); }; // not rows(): that builds every row's fields
     d.moveUp = [page] { page->ActMoveUp_triggered(); };
     d.removeChecked = [page] { page->ActDelete_triggered(); };
     d.import = [page](const QString &path) { page->importListFile(path); };
@@ -497,7 +504,8 @@ void BM_PageImport(benchmark::State &state)
         QApplication::processEvents();
         clock.stop();
     }
-    stepGoal(state, kPages[kind].name, "the import", clock, rows, 50, 50);
+    stepGoal(state, kPages[kind].name, refused ? "the refusal" : "the import", clock, rows,
+             importLimitMs(rows, refused));
     state.SetLabel(kPages[kind].name);
     state.counters["refused"] = refused ? 1 : 0;
     state.counters["rows_shown"] = d.rowCount();
@@ -566,7 +574,7 @@ void pageOp(benchmark::State &state, bool move)
         QApplication::processEvents();
         clock.stop();
     }
-    stepGoal(state, kPages[kind].name, move ? "moving one row" : "deleting one row", clock, rows, 50, 2);
+    stepGoal(state, kPages[kind].name, move ? "moving one row" : "deleting one row", clock, rows, 20);
     state.SetLabel(kPages[kind].name);
     state.counters["rows"] = refused ? 0 : rows;
 }

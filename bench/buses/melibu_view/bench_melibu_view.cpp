@@ -66,6 +66,7 @@ void BM_MelibuRecordPath(benchmark::State &state)
     MSG_NUM all, filtered;
     const auto pass = [](const MELIBU2_MSG &) { return true; };
     qint64 records = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         pair.appendBatchList(batch, false, pass, [&](const MELIBU2_MSG &m) { MelibuCodec::count(m, 1, all); },
                              [&](const MELIBU2_MSG &m) { MelibuCodec::count(m, 1, filtered); }, 1000);
@@ -77,6 +78,7 @@ void BM_MelibuRecordPath(benchmark::State &state)
     }
     benchmark::DoNotOptimize(all.SendMsgNum);
     state.SetItemsProcessed(records);
+    recordPathGoal(state, "BM_MelibuRecordPath", records, cpu0);
     pair.remove();
 }
 BENCHMARK(BM_MelibuRecordPath)->Arg(100)->Arg(1000)->Arg(5000);
@@ -92,12 +94,12 @@ void BM_MelibuTableRefreshNewest(benchmark::State &state)
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         MeLiBuUserModel model(file, dev, setting);
-        refreshNewestRows(state, model);
+        refreshNewestRows(state, model, "BM_MelibuTableRefreshNewest");
     }
     state.counters["records"] = double(records);
     QFile::remove(file);
 }
-BENCHMARK(BM_MelibuTableRefreshNewest)->Arg(1000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MelibuTableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
 
 void BM_MelibuFormatRow(benchmark::State &state)
 {

@@ -91,11 +91,12 @@ void acceptDialogs()
 }
 
 template <class View, class Rec>
-void recordPath(benchmark::State &state, View &view, const QList<Rec> &batch)
+void recordPath(benchmark::State &state, const char *name, View &view, const QList<Rec> &batch)
 {
     view.controller()->filterAction()->trigger();
     BenchGoal::await([&] { return view.controller()->isFilterDone(); }, 60000, "the filter pass");
     qint64 frames = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         view.on_gotNewData(kHandle, 0, batch);
         frames += batch.size();
@@ -110,6 +111,7 @@ void recordPath(benchmark::State &state, View &view, const QList<Rec> &batch)
         }
     }
     state.SetItemsProcessed(frames);
+    recordPathGoal(state, name, frames, cpu0);
 }
 
 void BM_RecordPathSENT(benchmark::State &state)
@@ -119,7 +121,7 @@ void BM_RecordPathSENT(benchmark::State &state)
     QList<SENT_MSG> batch;
     for (int i = 0; i < state.range(0); ++i)
         batch << sentFrame(i);
-    recordPath(state, view, batch);
+    recordPath(state, "BM_RecordPathSENT", view, batch);
 }
 BENCHMARK(BM_RecordPathSENT)->Arg(100)->Arg(1000)->Arg(5000);
 
@@ -144,7 +146,7 @@ void BM_RecordPathCAN(benchmark::State &state)
         m.TimeStamp = quint32(i * 50);
         batch << m;
     }
-    recordPath(state, view, batch);
+    recordPath(state, "BM_RecordPathCAN", view, batch);
 }
 BENCHMARK(BM_RecordPathCAN)->Arg(100)->Arg(1000)->Arg(5000);
 
@@ -172,7 +174,7 @@ void BM_RecordPathLIN(benchmark::State &state)
         m.ChannelKind = 0x40;
         batch << m;
     }
-    recordPath(state, view, batch);
+    recordPath(state, "BM_RecordPathLIN", view, batch);
 }
 BENCHMARK(BM_RecordPathLIN)->Arg(100)->Arg(1000)->Arg(5000);
 
@@ -193,7 +195,7 @@ void BM_SENTTableRefreshNewest(benchmark::State &state)
     setting.TimeFormat = 1; // delta: each row reads its predecessor too
     {
         SentUserModel model(file, sentDevice(0x1), setting);
-        refreshNewestRows(state, model);
+        refreshNewestRows(state, model, "BM_SENTTableRefreshNewest");
     }
     state.counters["records"] = double(state.range(0));
     QFile::remove(file);

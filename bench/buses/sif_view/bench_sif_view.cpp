@@ -91,15 +91,16 @@ QList<SIF_MSG> sifBatch(int n, int channel, quint64 &t)
     return list;
 }
 
-// `items` per CPU second of this thread since `cpu0` at least `goal` (in
-// the measured call, not Google Benchmark's estimating ones).
-void perCpuSecondGoal(benchmark::State &state, const char *what, qint64 items, double cpu0, double goal)
+// `items` per CPU second of this thread since `cpu0` at least `goal`, in
+// the measured call of benchmark `name` (the last one; judged however few
+// its iterations).
+void perCpuSecondGoal(benchmark::State &state, const char *name, const char *what, qint64 items, double cpu0,
+                      double goal)
 {
     const double cpu = BenchGoal::threadCpuSeconds() - cpu0;
     const double rate = cpu > 0 ? double(items) / cpu : 0;
     state.counters["per_cpu_s"] = rate;
-    if (state.iterations() >= 100)
-        BenchGoal::atLeast(state, what, rate, goal);
+    BenchGoal::atLeastAtEnd(name, what, rate, goal);
 }
 
 void selectEntry(QWidget &view, const QString &text)
@@ -123,7 +124,7 @@ void recordPathSif(benchmark::State &state)
             view.controller()->clearShowData(); // keep the file small
     }
     state.SetItemsProcessed(n);
-    perCpuSecondGoal(state, "SIF record path, records per CPU second", n, cpu0, 2e6);
+    perCpuSecondGoal(state, "recordPath/sif", "SIF record path, records per CPU second", n, cpu0, 2e6);
 }
 
 void recordPathCan(benchmark::State &state)
@@ -153,7 +154,7 @@ void recordPathCan(benchmark::State &state)
             view.controller()->clearShowData();
     }
     state.SetItemsProcessed(n);
-    perCpuSecondGoal(state, "record path, records per CPU second", n, cpu0, 2e6);
+    perCpuSecondGoal(state, "recordPath/can", "record path, records per CPU second", n, cpu0, 2e6);
 }
 
 void recordPathLin(benchmark::State &state)
@@ -185,7 +186,7 @@ void recordPathLin(benchmark::State &state)
             view.controller()->clearShowData();
     }
     state.SetItemsProcessed(n);
-    perCpuSecondGoal(state, "record path, records per CPU second", n, cpu0, 2e6);
+    perCpuSecondGoal(state, "recordPath/lin", "record path, records per CPU second", n, cpu0, 2e6);
 }
 
 void formatter(benchmark::State &state)
@@ -202,7 +203,7 @@ void formatter(benchmark::State &state)
         n += batch.size();
     }
     state.SetItemsProcessed(n);
-    perCpuSecondGoal(state, "SIF rows formatted per CPU second", n, cpu0, 5e5);
+    perCpuSecondGoal(state, "formatter", "SIF rows formatted per CPU second", n, cpu0, 5e5);
 }
 
 // Feed for `seconds` of real time at the ceiling (or nothing when idle),

@@ -62,6 +62,7 @@ void BM_UcanViewRecordPath(benchmark::State &state)
     FormUCANView view({device()}, 1);
     view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
     qint64 records = 0;
+    const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
         view.on_gotNewData(0x43000103, 0, batch);
         records += batchSize;
@@ -72,6 +73,7 @@ void BM_UcanViewRecordPath(benchmark::State &state)
         }
     }
     state.SetItemsProcessed(records);
+    recordPathGoal(state, "BM_UcanViewRecordPath", records, cpu0);
 }
 BENCHMARK(BM_UcanViewRecordPath)->Arg(1000);
 
@@ -82,12 +84,12 @@ void BM_UcanTableRefreshNewest(benchmark::State &state)
     writeSparseRecords<UCAN_RAW_MSG>(file, records, record);
     {
         UCANUserModel model(file, device(), BUS_DISPLAY_SETTING());
-        refreshNewestRows(state, model);
+        refreshNewestRows(state, model, "BM_UcanTableRefreshNewest");
     }
     state.counters["records"] = double(records);
     QFile::remove(file);
 }
-BENCHMARK(BM_UcanTableRefreshNewest)->Arg(1000)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UcanTableRefreshNewest)->Arg(1000)->Arg(100000000)->Unit(benchmark::kMicrosecond);
 
 void BM_UcanFormatRow(benchmark::State &state)
 {

@@ -79,8 +79,9 @@ void BM_RecordPathCANFD(benchmark::State &state)
     pair.remove();
     const double rate = cpu > 0 ? double(frames) / cpu : 0;
     state.counters["records_per_cpu_s"] = rate;
-    if (batchSize >= 1000 && state.iterations() >= 100)
-        BenchGoal::atLeast(state, "record path, records per CPU second", rate, 2e6);
+    if (batchSize >= 1000)
+        BenchGoal::atLeastAtEnd(BenchGoal::keyOf("BM_RecordPathCANFD", {batchSize}), "record path, records per CPU second",
+                                rate, 2e6);
 }
 BENCHMARK(BM_RecordPathCANFD)->Arg(100)->Arg(1000)->Arg(5000);
 

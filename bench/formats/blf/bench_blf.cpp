@@ -2,7 +2,7 @@
 // write and to read a mixed trace of 1 M frames (75 % classic, 25 % CAN FD,
 // four channels) at zlib level 6, and python-can's CPU seconds for the same
 // frames at the same level in the same run. The ratios are python-can's
-// CPU time over ours; goals: write at least 2x, read at least 10x, both
+// CPU time over ours; goals: write at least 2.5x, read at least 20x, both
 // measured on one core.
 //
 //   bench_blf [frames]      (default 1000000)
@@ -161,8 +161,8 @@ int main(int argc, char **argv)
     BenchOracle::ran("python-can", "the BLF write", pyWriteCpu);
     BenchOracle::ran("python-can", "the BLF read", pyReadCpu);
     if (pyWriteCpu > 0)
-        BenchOracle::fasterBy("BLF write: python-can CPU / ours", writeCpu, pyWriteCpu, 2);
+        BenchOracle::fasterBy("BLF write: python-can CPU / ours", writeCpu, pyWriteCpu, 2.5);
     if (pyReadCpu > 0)
-        BenchOracle::fasterBy("BLF read: python-can CPU / ours", readCpu, pyReadCpu, 10);
+        BenchOracle::fasterBy("BLF read: python-can CPU / ours", readCpu, pyReadCpu, 20);
     return BenchGoal::exitCode();
 }

@@ -4,8 +4,11 @@
 //   bench_dbc --generate <dir> [frames]   writes <dir>/large.dbc, a database of
 //                                         the size and style of a vehicle's, and
 //                                         <dir>/trace.bin, frames of its messages
-//   bench_dbc --decode <dbc> <trace>      decodes every signal of every frame
-//                                         of the trace; prints time and checksums
+//   bench_dbc --decode <dbc> <trace> [values]
+//                                         decodes every signal of every frame
+//                                         of the trace; prints its CPU seconds
+//                                         and checksums, and writes every value
+//                                         to <values> (see writeValues)
 //
 // trace.bin: per frame the identifier (uint32, bit 31 = extended), the length
 // (uint8) and 64 data bytes.
@@ -17,7 +20,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QVector>
@@ -211,7 +213,38 @@ int generateFiles(const QString &dir, int frames)
     return 0;
 }
 
-int decodeFiles(const QString &dbcPath, const QString &tracePath)
+// Every value decoded, in the order of the trace and of each message's
+// signals: per value the signal's index in its message (uint16) and its
+// physical value (double), native byte order.
+bool writeValues(const DBCDecoder &db, const QVector<TraceFrame> &trace, const QString &path)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray chunk;
+    DBCSignalValue values[256];
+    for (const TraceFrame &f : trace) {
+        const int at = db.findMessageById(f.id & 0x9FFFFFFFu);
+        if (at < 0)
+            continue;
+        const int n = decodeSignals(db.Messages.at(at), f.data, values, 256);
+        for (int i = 0; i < n; ++i) {
+            if (!values[i].present)
+                continue;
+            const uint16_t index = uint16_t(i);
+            chunk.append(reinterpret_cast<const char *>(&index), 2);
+            chunk.append(reinterpret_cast<const char *>(&values[i].physical), 8);
+        }
+        if (chunk.size() > (1 << 20)) {
+            if (out.write(chunk) != chunk.size())
+                return false;
+            chunk.clear();
+        }
+    }
+    return out.write(chunk) == chunk.size();
+}
+
+int decodeFiles(const QString &dbcPath, const QString &tracePath, const QString &valuesPath)
 {
     const DBCDecoder db(dbcPath, QStringLiteral("UTF8"));
     QFile in(tracePath);
@@ -225,10 +258,11 @@ int decodeFiles(const QString &dbcPath, const QString &tracePath)
         trace[i].len = uint8_t(p[4]);
         std::memcpy(trace[i].data, p + 5, 64);
     }
-    QElapsedTimer timer;
-    timer.start();
+    const double cpu = BenchGoal::threadCpuSeconds();
     const DecodeResult r = decodeAll(db, trace);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = BenchGoal::threadCpuSeconds() - cpu;
+    if (!valuesPath.isEmpty() && !writeValues(db, trace, valuesPath))
+        return 1;
     std::printf("{\"frames\": %d, \"signals\": %lld, \"seconds\": %.6f, \"rawSum\": \"%llu\", \"physSum\": %.6f}\n",
                 int(trace.size()), static_cast<long long>(r.signalsDecoded), seconds,
                 static_cast<unsigned long long>(r.rawSum), r.physSum);
@@ -279,6 +313,7 @@ int main(int argc, char **argv)
     if (argc >= 3 && std::strcmp(argv[1], "--generate") == 0)
         return generateFiles(QString::fromLocal8Bit(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 1000000);
     if (argc >= 4 && std::strcmp(argv[1], "--decode") == 0)
-        return decodeFiles(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return decodeFiles(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                           argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QString());
     return BenchGoal::run(argc, argv);
 }

@@ -3,8 +3,8 @@
 // second of both and the ratio, for BLF and ASC reading and writing, and
 // this program's figures for the other formats.
 //
-// Goals (CPU time, python-can's over ours, same frames): BLF write 2x,
-// ASC write 10x, BLF read 10x, ASC read 5x. python-can has no reader of this
+// Goals (CPU time, python-can's over ours, same frames): BLF write 2.5x,
+// ASC write 10x, BLF read 20x, ASC read 20x. python-can has no reader of this
 // program's own formats: the display list (TXT) is read and written at
 // least as fast as python-can reads and writes the same frames as ASC, the
 // raw records (CDAT) ten times as fast as python-can's BLF, the HTML page is
@@ -193,7 +193,7 @@ int main(int argc, char **argv)
     if (want("blf")) {
         pySecs = python({QStringLiteral("write-blf"), blf, dir.filePath(QStringLiteral("py.blf"))}, &pyFrames);
         line("BLF write", n, secs, pyFrames, pySecs, QFileInfo(blf).size());
-        goal("BLF write: python-can CPU / ours", 2);
+        goal("BLF write: python-can CPU / ours", 2.5);
         pyBlfWrite = g_pyCpu;
     }
     if (want("asc")) {
@@ -209,7 +209,7 @@ int main(int argc, char **argv)
         BenchGoal::check(frames == n, "the BLF read gave %lld of %d frames", static_cast<long long>(frames), n);
         pySecs = python({QStringLiteral("read-blf"), blf}, &pyFrames);
         line("BLF read", frames, secs, pyFrames, pySecs, QFileInfo(blf).size());
-        goal("BLF read: python-can CPU / ours", 10);
+        goal("BLF read: python-can CPU / ours", 20);
         pyBlfRead = g_pyCpu;
     }
     if (want("asc")) {
@@ -217,7 +217,7 @@ int main(int argc, char **argv)
         BenchGoal::check(frames == n, "the ASC read gave %lld of %d frames", static_cast<long long>(frames), n);
         pySecs = python({QStringLiteral("read-asc"), asc}, &pyFrames);
         line("ASC read", frames, secs, pyFrames, pySecs, QFileInfo(asc).size());
-        goal("ASC read: python-can CPU / ours", 5);
+        goal("ASC read: python-can CPU / ours", 20);
         pyAscRead = g_pyCpu;
     }
     if (!want("own"))

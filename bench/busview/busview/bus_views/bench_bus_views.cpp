@@ -59,14 +59,15 @@
 namespace {
 
 // The record path's rate goal: records per CPU second of the feeding thread
-// since `cpu0`.
-void recordPathGoal(benchmark::State &state, qint64 records, double cpu0)
+// since `cpu0`, of the measured call of benchmark `name` (judged however
+// few its iterations).
+void recordPathGoal(benchmark::State &state, const char *name, qint64 records, double cpu0)
 {
     const double cpu = BenchGoal::threadCpuSeconds() - cpu0;
     const double rate = cpu > 0 ? double(records) / cpu : 0;
     state.counters["records_per_cpu_s"] = rate;
-    if (state.iterations() >= 100)
-        BenchGoal::atLeast(state, "a view's record path, records per CPU second", rate, 2e6);
+    BenchGoal::atLeastAtEnd(BenchGoal::keyOf(name, {state.range(0)}), "a view's record path, records per CPU second",
+                            rate, 2e6);
 }
 
 const qint32 kHandle = 0x5A000001;
@@ -133,7 +134,7 @@ QList<CAN_MSG> canBatch<CAN_MSG>(int n)
 
 // CAN view, filter on (identifiers 0x100..0x11F: about half the frames pass).
 template <class Msg>
-void recordPathCAN(benchmark::State &state)
+void recordPathCAN(benchmark::State &state, const char *name)
 {
     const bool fd = std::is_same<Msg, CANFD_MSG>::value;
     CANViewForm::setDialogHook([](QDialog *d) {
@@ -163,19 +164,19 @@ void recordPathCAN(benchmark::State &state)
         }
     }
     state.SetItemsProcessed(frames);
-    recordPathGoal(state, frames, cpu0);
+    recordPathGoal(state, name, frames, cpu0);
     CANViewForm::setDialogHook({});
 }
 
 void BM_CANFDViewRecordPath(benchmark::State &state)
 {
-    recordPathCAN<CANFD_MSG>(state);
+    recordPathCAN<CANFD_MSG>(state, "BM_CANFDViewRecordPath");
 }
 BENCHMARK(BM_CANFDViewRecordPath)->Arg(100)->Arg(1000);
 
 void BM_CANViewRecordPath(benchmark::State &state)
 {
-    recordPathCAN<CAN_MSG>(state);
+    recordPathCAN<CAN_MSG>(state, "BM_CANViewRecordPath");
 }
 BENCHMARK(BM_CANViewRecordPath)->Arg(100)->Arg(1000);
 
@@ -221,7 +222,7 @@ void BM_LINViewRecordPath(benchmark::State &state)
         }
     }
     state.SetItemsProcessed(frames);
-    recordPathGoal(state, frames, cpu0);
+    recordPathGoal(state, "BM_LINViewRecordPath", frames, cpu0);
     BusViewController::setDialogHook({});
 }
 BENCHMARK(BM_LINViewRecordPath)->Arg(100)->Arg(1000);
@@ -250,7 +251,7 @@ UCAN_RAW_MSG uartRecord(const std::vector<uint8_t> &bytes, quint64 us)
 }
 
 template <class View>
-void uartRecordPath(benchmark::State &state, View &view, const QList<UCAN_RAW_MSG> &batch)
+void uartRecordPath(benchmark::State &state, const char *name, View &view, const QList<UCAN_RAW_MSG> &batch)
 {
     qint64 frames = 0;
     const double cpu0 = BenchGoal::threadCpuSeconds();
@@ -264,7 +265,7 @@ void uartRecordPath(benchmark::State &state, View &view, const QList<UCAN_RAW_MS
         }
     }
     state.SetItemsProcessed(frames);
-    recordPathGoal(state, frames, cpu0);
+    recordPathGoal(state, name, frames, cpu0);
 }
 #endif
 
@@ -283,7 +284,7 @@ void BM_EUCANViewRecordPath(benchmark::State &state)
         m.DevAddr = quint8(i % 32);
         batch.append(uartRecord(podsim::eucanTransfer(m, quint8(i)), quint64(i) * 100));
     }
-    uartRecordPath(state, view, batch);
+    uartRecordPath(state, "BM_EUCANViewRecordPath", view, batch);
 }
 BENCHMARK(BM_EUCANViewRecordPath)->Arg(1000);
 #endif
@@ -319,15 +320,22 @@ void BM_NCANViewRecordPath(benchmark::State &state)
     if (table)
         view.controller()->updateAction()->trigger();
     const QList<UCAN_RAW_MSG> batch = ncanBatch(int(state.range(0)), 512);
-    uartRecordPath(state, view, batch);
+    uartRecordPath(state, table ? "BM_NCANViewRecordPath/table" : "BM_NCANViewRecordPath", view, batch);
     if (table) {
         state.counters["rows"] = view.showThread()->getShowMsgCount();
         state.counters["queued"] = view.showThread()->queuedFrames();
         state.counters["dropped"] = double(view.showThread()->droppedQueuedFrames());
         // Fed far faster than a bus, the worker's bounded queue drops: the
-        // goal is the table itself, a row for every key.
-        BenchGoal::check(state, view.showThread()->getShowMsgCount() == 512, "%d rows of the 512 keys",
-                         int(view.showThread()->getShowMsgCount()));
+        // goal is the table itself, a row for every key, in the measured
+        // call (an estimating call of one batch may end before the worker
+        // merged it).
+        const bool first = !BenchGoal::hasFigure("NCAN table rows");
+        BenchGoal::figure("NCAN table rows", double(view.showThread()->getShowMsgCount()));
+        if (first)
+            BenchGoal::atEnd([] {
+                BenchGoal::check(BenchGoal::figureOf("NCAN table rows") == 512, "%d rows of the 512 keys",
+                                 int(BenchGoal::figureOf("NCAN table rows")));
+            });
     }
 }
 BENCHMARK(BM_NCANViewRecordPath)->Args({1000, 0})->Args({1000, 1});

@@ -59,13 +59,27 @@ QList<ListFile::HexColumn> hexColumns()
     return {{FId, t.at(1), 8}, {FData, t.at(3)}, {FDid, t.at(11), 8, true}};
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
+namespace {
+
+// What the ranges of a row depend on: its frame format and its CAN type.
+struct RowKind
+{
+    bool extended;
+    bool fd;
+};
+
+RowKind kindOf(const QStringList &row, const QString &extendedFrame)
+{
+    using namespace CanSendPlan;
+    return {row.value(FFrameType) == extendedFrame, row.value(FCanType) != CanSendText::can()};
+}
+
+QList<ListFile::FieldRange> rangesOf(RowKind kind, const QStringList &t)
 {
     using namespace CanSendPlan;
     using R = ListFile::FieldRange;
-    const QStringList t = titles();
-    const bool extended = row.value(FFrameType) == CanSendText::extendedFrame();
-    const bool fd = row.value(FCanType) != CanSendText::can();
+    const bool extended = kind.extended;
+    const bool fd = kind.fd;
     R length{FLength, t.at(FLength), R::Decimal, 0, 8};
     if (fd)
         length.also = {12, 16, 20, 24, 32, 48, 64};
@@ -76,12 +90,21 @@ QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
             {FSendCount, t.at(FSendCount), R::Decimal, 0, ListFile::kMaxInt32, true}};
 }
 
+} // namespace
+
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
+{
+    return rangesOf(kindOf(row, CanSendText::extendedFrame()), titles());
+}
+
 QStringList normalizedRow(const QStringList &f)
 {
     using namespace CanSendPlan;
     const int n = f.size();
     if (n < 9)
         return {};
+    if (n == RowFieldCount)
+        return f; // already a row of every field, in order: kept as it is (shared)
     QStringList row = f.mid(0, FDelay + 1);
     row << (n == 9 ? QStringLiteral("1") : f.at(FSendCount));
     row << (n == 9 ? f.at(8) : f.at(FComment));
@@ -125,7 +148,18 @@ List fromContent(const ListFile::Content &content)
     ListFile::checkHex(&rows, hexColumns());
     // Values outside their field's range: refused with the range allowed,
     // not cut or masked into it when sent.
-    ListFile::checkRanges(&rows, fieldRanges);
+    // The ranges of each kind of row built once for the whole list.
+    const QStringList t = titles();
+    const QString extendedFrame = CanSendText::extendedFrame();
+    ListFile::checkRanges(&rows, ListFile::rangesByKind(
+                                     4,
+                                     [extendedFrame](const QStringList &row) {
+                                         const RowKind kind = kindOf(row, extendedFrame);
+                                         return (kind.extended ? 1 : 0) | (kind.fd ? 2 : 0);
+                                     },
+                                     [extendedFrame, t](const QStringList &row) {
+                                         return rangesOf(kindOf(row, extendedFrame), t);
+                                     }));
     list.rows = rows.records;
     list.lines = rows.lines;
     list.errors += rows.errors;

@@ -39,14 +39,27 @@ QList<ListFile::HexColumn> hexColumns()
     return {{2, t.at(2), 2}, {3, t.at(3), 2}, {4, t.at(4), 2}, {5, t.at(5), 2}, {6, t.at(6)}};
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
+namespace {
+
+// The data bytes the frame of a row takes: as many as its format byte says.
+int dataLimit(const QStringList &row)
+{
+    return KwpRecord::cellNumber(row.value(2)) & 0x3F;
+}
+
+QList<ListFile::FieldRange> rangesWith(const QStringList &row, const QStringList &t)
 {
     using R = ListFile::FieldRange;
-    const QStringList t = titles();
-    // The frame takes as many data bytes as its format byte says.
-    const int limit = KwpRecord::cellNumber(row.value(2)) & 0x3F;
+    const int limit = dataLimit(row);
     return {{6, t.at(6), R::Bytes, 0, limit == 0 ? 254 : limit},
             {7, t.at(7), R::Decimal, 0, ListFile::kMaxInt32, true}};
+}
+
+} // namespace
+
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
+{
+    return rangesWith(row, titles());
 }
 
 namespace {
@@ -60,7 +73,10 @@ ListFile::Content checked(ListFile::Content content)
 {
     ListFile::checkWords(&content, wordFields());
     ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
+    // (Built once per data length a format byte allows.)
+    const QStringList t = titles();
+    ListFile::checkRanges(&content, ListFile::rangesByKind(
+                                        0x40, dataLimit, [t](const QStringList &row) { return rangesWith(row, t); }));
     return content;
 }
 

@@ -90,16 +90,24 @@ QList<ListFile::HexColumn> hexColumns()
     return {{Id, t.at(Id), 2, true}, {Data, t.at(Data)}, {DID, t.at(DID), 8, true}};
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
+namespace {
+
+QList<ListFile::FieldRange> rangesWith(const QStringList &row, const QStringList &t)
 {
     using R = ListFile::FieldRange;
-    const QStringList t = titles();
     QList<R> ranges;
     if (LinSendText::typeIndex(row.value(Type)) != LinSendText::SyncBreak)
         ranges << R{Id, t.at(Id), R::Hex, 0, 0x3F, true};
     ranges << R{Data, t.at(Data), R::Bytes, 0, 8} << R{Delay, t.at(Delay), R::Decimal, 0, ListFile::kMaxUInt32, true}
            << R{Count, t.at(Count), R::Decimal, 0, ListFile::kMaxInt32, true};
     return ranges;
+}
+
+} // namespace
+
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
+{
+    return rangesWith(row, titles());
 }
 
 List fromContent(const ListFile::Content &content)
@@ -126,7 +134,12 @@ List fromContent(const ListFile::Content &content)
     ListFile::checkHex(&rows, hexColumns());
     // Values outside their field's range: refused with the range allowed,
     // not cut or masked into it when sent.
-    ListFile::checkRanges(&rows, fieldRanges);
+    // (Built once per kind of row, the break rows and the others.)
+    const QStringList t = titles();
+    ListFile::checkRanges(
+        &rows, ListFile::rangesByKind(
+                   2, [](const QStringList &row) { return LinSendText::typeIndex(row.value(Type)) == LinSendText::SyncBreak ? 1 : 0; },
+                   [t](const QStringList &row) { return rangesWith(row, t); }));
     l.errors = content.errors + rows.errors;
     for (int i = 0; i < rows.records.size(); ++i) {
         if (l.rows.size() >= kMaxRows) {

@@ -643,10 +643,6 @@
         <translation>按键测试(QZ8W)</translation>
     </message>
     <message>
-        <source>设备通道选择：</source>
-        <translation>设备通道选择：</translation>
-    </message>
-    <message>
         <source>产品型号选择：</source>
         <translation>产品型号选择：</translation>
     </message>
@@ -657,6 +653,10 @@
     <message>
         <source>停止</source>
         <translation>停止</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -699,10 +699,6 @@
     <message>
         <source>CAN DBC视图</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
     </message>
     <message>
         <source>清空数据</source>
@@ -900,16 +896,16 @@
         <source>%1信号曲线</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
         <translation>CAN视图</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -938,6 +934,10 @@
     <message>
         <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -1143,16 +1143,16 @@
         <translation type="unfinished">警告</translation>
     </message>
     <message>
-        <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【适配器固件升级】进行固件升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation type="unfinished">提示</translation>
     </message>
     <message>
         <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【固件升级】进行固件升级！</source>
+        <translation>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【固件升级】进行固件升级！</translation>
     </message>
 </context>
 <context>
@@ -1450,7 +1450,7 @@
     <name>DbcSendFrame</name>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>消息过滤：</source>
@@ -1822,7 +1822,7 @@
     <name>DialogBootloader</name>
     <message>
         <source>固件升级</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">固件升级</translation>
     </message>
     <message>
         <source>记录</source>
@@ -2609,7 +2609,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>固件文件：</source>
@@ -2711,16 +2711,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>DialogCANChSetting</name>
     <message>
-        <source>设置</source>
-        <translation>设置</translation>
-    </message>
-    <message>
         <source>功能选择</source>
         <translation>功能选择</translation>
     </message>
     <message>
         <source>参数设置</source>
         <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation type="unfinished">设备设置</translation>
     </message>
 </context>
 <context>
@@ -2909,10 +2909,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
         <source>设置过滤器</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2971,6 +2967,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>配置过滤器失败！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -3142,10 +3142,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
         <source>刷新时间：</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3202,6 +3198,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>停止保存</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -3463,7 +3463,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>发送到总线</source>
@@ -3709,7 +3709,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>总线状态：</source>
@@ -3812,7 +3812,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>物理地址：</source>
@@ -3986,7 +3986,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>CANFD加速</source>
@@ -4183,7 +4183,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogCanRelay</name>
     <message>
         <source>CAN中继</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">CAN中继</translation>
     </message>
     <message>
         <source>选择</source>
@@ -4378,7 +4378,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">LIN数据批量解析转换</translation>
     </message>
     <message>
         <source>选择文件</source>
@@ -4605,10 +4605,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>初始化配置LUMIBUS%1失败！</translation>
     </message>
     <message>
-        <source>初始化配置UART-CAN%1失败！</source>
-        <translation>初始化配置UART-CAN%1失败！</translation>
-    </message>
-    <message>
         <source>初始化配置EUCAN%1失败！</source>
         <translation>初始化配置EUCAN%1失败！</translation>
     </message>
@@ -4743,6 +4739,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备：%1，当前固件：%2，新固件：%3</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初始化配置UCAN%1失败！</source>
+        <translation>初始化配置UCAN%1失败！</translation>
     </message>
 </context>
 <context>
@@ -5000,7 +5000,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>发送到总线</source>
@@ -5146,7 +5146,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>用户程序：</source>
@@ -5379,16 +5379,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>DialogInit</name>
     <message>
-        <source>设置</source>
-        <translation>设置</translation>
-    </message>
-    <message>
         <source>功能选择</source>
         <translation>功能选择</translation>
     </message>
     <message>
         <source>参数设置</source>
         <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation type="unfinished">设备设置</translation>
     </message>
 </context>
 <context>
@@ -5501,7 +5501,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>固件文件：</source>
@@ -5703,11 +5703,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogLINFrame</name>
     <message>
         <source>LDF发送数据</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">LDF发送数据</translation>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>调度表：</source>
@@ -5930,7 +5930,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>发送到总线</source>
@@ -6255,7 +6255,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>请求ID(Hex)：</source>
@@ -6401,7 +6401,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>请求ID(Hex)：</source>
@@ -6471,7 +6471,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogMLXFlashLoader</name>
     <message>
         <source>MLX芯片烧写</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">MLX芯片烧写</translation>
     </message>
     <message>
         <source>选择文件</source>
@@ -6499,7 +6499,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>节点地址：</source>
@@ -6612,10 +6612,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>方向</source>
         <translation type="unfinished">方向</translation>
     </message>
@@ -6651,6 +6647,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>错误背景色：</source>
         <translation type="unfinished">错误背景色：</translation>
     </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWM</name>
@@ -6673,10 +6673,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>参数设置</source>
         <translation type="unfinished">参数设置</translation>
-    </message>
-    <message>
-        <source>设备和通道：</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>输出频率值：</source>
@@ -6839,6 +6835,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>当前数据存储区域有数据，需要同时擦除LIN%1/LIN%2离线数据！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMListOut</name>
@@ -6916,10 +6916,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>执行次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备和通道：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7043,6 +7039,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMSetting</name>
@@ -7135,14 +7135,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogPWMSniffer</name>
     <message>
         <source>PWM监控</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">PWM监控</translation>
     </message>
     <message>
         <source>波形示例</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备和通道：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7296,6 +7292,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>时间(ms)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -7769,7 +7769,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CAN/LIN串行调试</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">CAN/LIN串行调试</translation>
     </message>
     <message>
         <source>CAN总线控制</source>
@@ -8008,7 +8008,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>全选</source>
@@ -8409,7 +8409,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogTinychipFlashLoader</name>
     <message>
         <source>泰矽微芯片烧写</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">泰矽微芯片烧写</translation>
     </message>
     <message>
         <source>保存文件</source>
@@ -10046,10 +10046,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
         <source>导入信号文件</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10064,6 +10060,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>曲线显示所有信号</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -10567,7 +10567,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>节点地址：</source>
@@ -10591,10 +10591,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>ELINS视图</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -10636,16 +10632,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormEUCANView</name>
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -10671,6 +10667,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>请先启动EUCAN总线！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormElmosFlashLoader</name>
@@ -10688,7 +10688,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>节点地址：</source>
@@ -10701,10 +10701,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 </context>
 <context>
     <name>FormGBT27930</name>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
     <message>
         <source>需求电压</source>
         <translation type="unfinished"></translation>
@@ -11521,16 +11517,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>1(电流不匹配)：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormKWPView</name>
     <message>
         <source>KWP2000视图</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -11571,6 +11567,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>请先启动KWP总线！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -11892,10 +11892,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
         <source>导入信号文件</source>
         <translation type="unfinished"></translation>
     </message>
@@ -11910,6 +11906,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>曲线显示所有信号</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -12050,10 +12050,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
         <source>接收帧数：</source>
         <translation type="unfinished">接收帧数：</translation>
     </message>
@@ -12093,6 +12089,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormMLXFlashLoader</name>
@@ -12110,7 +12110,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>节点数：</source>
@@ -12130,10 +12130,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>MeLiBu视图</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12175,16 +12171,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>请先启动MeLiBu总线！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormNCANView</name>
     <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12209,6 +12205,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>NCAN Data (*.ncandat);;Any file (*)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -12403,7 +12403,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>数据类型：</source>
@@ -12541,7 +12541,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>数据类型：</source>
@@ -12964,7 +12964,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>普通</source>
@@ -13154,7 +13154,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>帧类型：</source>
@@ -13596,7 +13596,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>快速通道</source>
@@ -13802,7 +13802,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendSifMsg</name>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>原始数据：</source>
@@ -13975,7 +13975,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendUCANMsgTable</name>
     <message>
         <source>发送UCAN数据</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">发送UCAN数据</translation>
     </message>
 </context>
 <context>
@@ -14034,7 +14034,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>请求ID(Hex)：</source>
@@ -14168,10 +14168,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
         <source>接收帧数：</source>
         <translation type="unfinished">接收帧数：</translation>
     </message>
@@ -14223,16 +14219,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>帧数量</source>
         <translation type="unfinished">帧数量</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormSifView</name>
     <message>
         <source>SIF视图</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -14273,6 +14269,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>请先启动SIF总线！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -14478,10 +14478,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>FormUCANView</name>
     <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
         <source>接收帧数：</source>
         <translation type="unfinished">接收帧数：</translation>
     </message>
@@ -14510,12 +14506,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>请先启动UART-CAN总线！</source>
+        <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
+    <message>
+        <source>请先启动UCAN总线！</source>
+        <translation>请先启动UCAN总线！</translation>
     </message>
 </context>
 <context>
@@ -15109,10 +15109,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>LINLDFViewForm</name>
     <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
-    </message>
-    <message>
         <source>清空数据</source>
         <translation type="unfinished">清空数据</translation>
     </message>
@@ -15228,16 +15224,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>信号曲线%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>LINViewForm</name>
     <message>
         <source>LIN视图</source>
         <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation type="unfinished">设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -15266,6 +15262,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -15308,7 +15308,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -15457,7 +15457,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>ListFileSendWindow</name>
     <message>
         <source>发送列表文件</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">发送列表文件</translation>
     </message>
     <message>
         <source>选择</source>
@@ -15493,7 +15493,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>添加文件</source>
@@ -15560,7 +15560,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>回读发送数据</source>
@@ -15817,10 +15817,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>新增CAN曲线视图</translation>
     </message>
     <message>
-        <source>新增充电桩协议(GBT27930)视图</source>
-        <translation>新增充电桩协议(GBT27930)视图</translation>
-    </message>
-    <message>
         <source>新增LIN视图</source>
         <translation>新增LIN视图</translation>
     </message>
@@ -15851,10 +15847,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>新增LUMIBUS视图</source>
         <translation>新增LUMIBUS视图</translation>
-    </message>
-    <message>
-        <source>新增UART-CAN视图</source>
-        <translation>新增UART-CAN视图</translation>
     </message>
     <message>
         <source>新增EUCAN视图</source>
@@ -15889,20 +15881,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>数据回放</translation>
     </message>
     <message>
-        <source>列表文件发送</source>
-        <translation>列表文件发送</translation>
-    </message>
-    <message>
         <source>CAN UDS诊断</source>
         <translation>CAN UDS诊断</translation>
     </message>
     <message>
         <source>发送LIN数据</source>
         <translation>发送LIN数据</translation>
-    </message>
-    <message>
-        <source>LDF发送</source>
-        <translation>LDF发送</translation>
     </message>
     <message>
         <source>LDF列表发送</source>
@@ -15949,10 +15933,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>发送NCAN数据</translation>
     </message>
     <message>
-        <source>发送UART-CAN数据</source>
-        <translation>发送UART-CAN数据</translation>
-    </message>
-    <message>
         <source>发送KWP2000数据</source>
         <translation>发送KWP2000数据</translation>
     </message>
@@ -15969,20 +15949,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>CAN过滤器设置</translation>
     </message>
     <message>
-        <source>CAN总线中继</source>
-        <translation>CAN总线中继</translation>
-    </message>
-    <message>
         <source>CAN固件升级(自定义协议)</source>
         <translation>CAN固件升级(自定义协议)</translation>
     </message>
     <message>
         <source>CAN UDS固件升级</source>
         <translation>CAN UDS固件升级</translation>
-    </message>
-    <message>
-        <source>CAN/LIN总线利用率</source>
-        <translation>CAN/LIN总线利用率</translation>
     </message>
     <message>
         <source>LIN固件升级(自定义协议)</source>
@@ -15993,20 +15965,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>LIN UDS固件升级</translation>
     </message>
     <message>
-        <source>MLX芯片读写</source>
-        <translation>MLX芯片读写</translation>
-    </message>
-    <message>
         <source>Indie固件升级</source>
         <translation>Indie固件升级</translation>
     </message>
     <message>
         <source>Elmos芯片读写</source>
         <translation>Elmos芯片读写</translation>
-    </message>
-    <message>
-        <source>Tinychip固件升级</source>
-        <translation>Tinychip固件升级</translation>
     </message>
     <message>
         <source>CAN&amp;&amp;LIN互转</source>
@@ -16021,20 +15985,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>PWM输出</translation>
     </message>
     <message>
-        <source>PWM探测</source>
-        <translation>PWM探测</translation>
-    </message>
-    <message>
         <source>PWM列表输出</source>
         <translation>PWM列表输出</translation>
     </message>
     <message>
         <source>工具集合</source>
         <translation>工具集合</translation>
-    </message>
-    <message>
-        <source>适配器固件升级</source>
-        <translation>适配器固件升级</translation>
     </message>
     <message>
         <source>LIN串口控制配置</source>
@@ -16047,18 +16003,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>按键功能配置</source>
         <translation>按键功能配置</translation>
-    </message>
-    <message>
-        <source>批量解析LIN数据</source>
-        <translation>批量解析LIN数据</translation>
-    </message>
-    <message>
-        <source>CAN/LIN串口控制</source>
-        <translation>CAN/LIN串口控制</translation>
-    </message>
-    <message>
-        <source>网络信息配置</source>
-        <translation>网络信息配置</translation>
     </message>
     <message>
         <source>帮助</source>
@@ -16150,14 +16094,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>切换语言会重启应用。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>是</source>
         <translation type="unfinished"></translation>
     </message>
@@ -16172,10 +16108,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>按键测试(%1)</source>
         <translation>按键测试(%1)</translation>
-    </message>
-    <message>
-        <source>LIN按键测试(QZ8W)</source>
-        <translation>LIN按键测试(QZ8W)</translation>
     </message>
     <message>
         <source>ELINS视图%1</source>
@@ -16208,6 +16140,66 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>正在运行：</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增GBT27930视图</source>
+        <translation>新增GBT27930视图</translation>
+    </message>
+    <message>
+        <source>新增UCAN视图</source>
+        <translation>新增UCAN视图</translation>
+    </message>
+    <message>
+        <source>发送列表文件</source>
+        <translation>发送列表文件</translation>
+    </message>
+    <message>
+        <source>LDF发送数据</source>
+        <translation>LDF发送数据</translation>
+    </message>
+    <message>
+        <source>发送UCAN数据</source>
+        <translation>发送UCAN数据</translation>
+    </message>
+    <message>
+        <source>CAN中继</source>
+        <translation>CAN中继</translation>
+    </message>
+    <message>
+        <source>MLX芯片烧写</source>
+        <translation>MLX芯片烧写</translation>
+    </message>
+    <message>
+        <source>泰矽微芯片烧写</source>
+        <translation>泰矽微芯片烧写</translation>
+    </message>
+    <message>
+        <source>PWM监控</source>
+        <translation>PWM监控</translation>
+    </message>
+    <message>
+        <source>固件升级</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>LIN数据批量解析转换</source>
+        <translation>LIN数据批量解析转换</translation>
+    </message>
+    <message>
+        <source>CAN/LIN串行调试</source>
+        <translation>CAN/LIN串行调试</translation>
+    </message>
+    <message>
+        <source>IP地址配置</source>
+        <translation type="unfinished">IP地址配置</translation>
+    </message>
+    <message>
+        <source>切换语言会重启应用，是否继续？</source>
+        <translation>切换语言会重启应用，是否继续？</translation>
+    </message>
+    <message>
+        <source>总线利用率</source>
+        <translation>总线利用率</translation>
     </message>
 </context>
 <context>
@@ -18596,6 +18588,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>CSV layout %1</source>
         <translation>CSV 布局 %1</translation>
+    </message>
+    <message>
+        <source>LUMIBUS display list</source>
+        <translation>LUMIBUS 显示列表</translation>
+    </message>
+    <message>
+        <source>%1 (gzip)</source>
+        <translation>%1（gzip压缩）</translation>
     </message>
 </context>
 <context>

@@ -848,6 +848,19 @@ bool scrolled(const QWidget *window)
     return window && window->property(kScrolled).toBool();
 }
 
+void fitToContents(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->layout() || scrolled(window))
+        return;
+    window->layout()->activate();
+    QSize wanted = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+    const QSize room = screenRoom(window);
+    if (!room.isEmpty())
+        wanted = wanted.boundedTo(room);
+    if (wanted != window->size())
+        window->resize(wanted);
+}
+
 bool fitScreen(QWidget *window)
 {
     if (!window || !window->isWindow() || qobject_cast<QMainWindow *>(window))

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(cell(f, m, ElinsFormatter::ColDevId), QStringLiteral("05"));
         QCOMPARE(cell(f, m, ElinsFormatter::ColAddress), QStringLiteral("7FF"));
         QCOMPARE(cell(f, m, ElinsFormatter::ColCheckSum), QStringLiteral("00AB"));
-        QCOMPARE(cell(f, m, ElinsFormatter::ColChannel), QStringLiteral("2"));
+        QCOMPARE(cell(f, m, ElinsFormatter::ColChannel), QStringLiteral("ELINS3"));
         QCOMPARE(cell(f, m, ElinsFormatter::ColAck), QStringLiteral("4B"));
         QCOMPARE(cell(f, rec(0x03, 3), ElinsFormatter::ColAck), QString()); // a read
         QCOMPARE(cell(f, rec(0x02, 3, 0x01), ElinsFormatter::ColAck), QString()); // not acknowledged

@@ -306,7 +306,7 @@ private slots:
         ElinsUserModel m(QStringLiteral(RECORD_FIXTURES "/elins_records/three.dat"), device(), BUS_DISPLAY_SETTING());
         QCOMPARE(m.getMsgNum(), qint64(3));
         QCOMPARE(m.getRowData(0), QStringList({"1", "S_WRITE", "01", "010", "4", "01 02 03 04", "1234", "A5", "0.000000",
-                                               "发送", "0", ""}));
+                                               "发送", "ELINS1", ""}));
         const QStringList last = m.getRowData(2);
         QCOMPARE(last.value(1), QStringLiteral("S_WRITE"));
         QCOMPARE(last.value(2), QStringLiteral("09"));

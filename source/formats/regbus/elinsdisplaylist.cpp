@@ -144,16 +144,8 @@ bool recordOf(const RegbusDisplayList::Row &row, const Words &words, ELINS_MSG *
     m.RegAddr = quint16(hexCell(row.cell(Address), 0x7FF));
     m.CheckSum = quint16(hexCell(row.cell(CheckSum), 0xFFFF));
     m.Ack = quint8(hexCell(row.cell(Ack), 0xFF));
-    // The view names a channel as "ELINS1"; files of earlier versions hold
-    // the index counted from 0.
-    const QString channelCell = row.cell(Channel).trimmed();
-    int channel = -1;
-    if (channelCell.startsWith(QLatin1String("ELINS"), Qt::CaseInsensitive)) {
-        channel = channelCell.mid(5).toInt(&ok, 10) - 1;
-    } else {
-        channel = channelCell.toInt(&ok, 10);
-    }
-    if (ok && channel >= 0 && channel <= 3)
+    const int channel = RegbusDisplayList::channelCell(row.cell(Channel), QLatin1String("ELINS"));
+    if (channel >= 0 && channel <= 3)
         m.Channel = quint8(channel);
     *out = m;
     return true;

@@ -15,6 +15,7 @@
 #include "podlink_elins.h"
 #include "podlink_sim.h"
 #include "podlink_sim_elins.h"
+#include "regbusdisplaylist.h"
 #include "simdrain.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -298,6 +299,32 @@ private slots:
         QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("501"));
         QCOMPARE(m.getShowRowData(0).value(0), QStringLiteral("501"));
         QCOMPARE(m.data(m.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(QColor::colorNames().at(44)));
+    }
+
+    // A channel cell of a saved display list: the view's name ("ELINS2",
+    // also for LUMIBUS), or the index from 0 that earlier files hold.
+    void channelCells_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("channel");
+        QTest::newRow("name") << "ELINS1" << "ELINS" << 0;
+        QTest::newRow("name, any case, blanks") << " elins4 " << "ELINS" << 3;
+        QTest::newRow("earlier index") << "2" << "ELINS" << 2;
+        QTest::newRow("LUMIBUS") << "LUMIBUS8" << "LUMIBUS" << 7;
+        QTest::newRow("channel 0 named") << "ELINS0" << "ELINS" << -1;
+        QTest::newRow("no number") << "ELINSx" << "ELINS" << -1;
+        QTest::newRow("another bus") << "LIN1" << "ELINS" << -1;
+        QTest::newRow("negative") << "-1" << "ELINS" << -1;
+        QTest::newRow("empty") << "" << "ELINS" << -1;
+    }
+    void channelCells()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, prefix);
+        QFETCH(int, channel);
+        const QByteArray p = prefix.toLatin1();
+        QCOMPARE(RegbusDisplayList::channelCell(cell, QLatin1String(p.constData())), channel);
     }
 
     // Records packed by Python's struct ('<BBBBBBHIBBHH64sB5x') read as the view reads them.

@@ -958,9 +958,11 @@ void BusViewController::fitToShownRows()
         if (!header->isSectionHidden(c) && lastShownColumn(header, c))
             last = c;
     }
+    // What the rows showed so far: the columns do not narrow again as other
+    // rows scroll by, only when the columns change.
     const int data = m_model->dataColumn();
-    const int shownData = data == last ? 0 : shownNeeds(data);
-    const int shownLast = shownNeeds(last);
+    const int shownData = qMax(m_shownData, data == last ? 0 : shownNeeds(data));
+    const int shownLast = qMax(m_shownLast, shownNeeds(last));
     if (shownData == m_shownData && shownLast == m_shownLast)
         return;
     m_shownData = shownData;

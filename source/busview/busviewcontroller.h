@@ -279,8 +279,8 @@ private:
     // text as a tooltip.
     void fitColumns();
     // The width the rows in view need in `column` (0 when they show
-    // nothing there), and fitting the columns again when that changed for
-    // the data column or the stretched last one.
+    // nothing there), and fitting the columns again when the rows need more
+    // in the data column or the stretched last one than any before.
     int shownNeeds(int column) const;
     void fitToShownRows();
     // Tells the model the room of every column's cells.
@@ -365,7 +365,7 @@ private:
     QVector<int> m_leastWidths;     // each column's least width: its title whole (and its values, when narrower)
     QVector<bool> m_valueWidths;    // whether a column starts wider than its title for its typical value
     QSet<int> m_userColumns;        // columns other than the data one the user sized
-    int m_shownData = 0;            // what the rows in view need in the data column
+    int m_shownData = 0;            // what the rows shown so far needed in the data column
     int m_shownLast = 0;            // ... and in the stretched last column
     bool m_fitting = false;
     QFont m_font;

@@ -156,7 +156,9 @@ private slots:
                 }, &problem);
                 QVERIFY2(opened, qPrintable(problem));
                 if (!namesWindow(m, title, pages))
-                    wrong << QStringLiteral("%1: \"%2\" → \"%3\" opens \"%4\" (page \"%5\")").arg(e.name, m.submenu, m.text, title, pages ? QStringLiteral("pages") : QString());
+                    wrong << QStringLiteral("%1: \"%2\" → \"%3\" opens \"%4\"%5")
+                                 .arg(e.name, m.submenu, m.text, title,
+                                      pages ? QStringLiteral(" (a send window of pages)") : QString());
             }
         }
         // Every entry of the menus was walked: none triggers a window the

@@ -119,8 +119,8 @@ bool hasTitles(QIODevice &in, const Layout &layout);
 quint32 hexCell(const QString &cell, quint32 mask);
 
 // The channel index (from 0) of a channel cell: the view's name of the
-// channel, `prefix` and its number from 1 ("ELINS1"), or the index itself
-// as files of earlier versions hold it. -1 when it is neither.
+// channel, `prefix` and its number from 1 ("ELINS1", "LUMIBUS-1"), or the
+// index itself as files of earlier versions hold it. -1 when it is neither.
 int channelCell(const QString &cell, QLatin1String prefix);
 
 } // namespace RegbusDisplayList

@@ -311,7 +311,7 @@ private slots:
         QTest::newRow("name") << "ELINS1" << "ELINS" << 0;
         QTest::newRow("name, any case, blanks") << " elins4 " << "ELINS" << 3;
         QTest::newRow("earlier index") << "2" << "ELINS" << 2;
-        QTest::newRow("LUMIBUS") << "LUMIBUS8" << "LUMIBUS" << 7;
+        QTest::newRow("LUMIBUS") << "LUMIBUS-8" << "LUMIBUS-" << 7;
         QTest::newRow("channel 0 named") << "ELINS0" << "ELINS" << -1;
         QTest::newRow("no number") << "ELINSx" << "ELINS" << -1;
         QTest::newRow("another bus") << "LIN1" << "ELINS" << -1;

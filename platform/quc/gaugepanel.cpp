@@ -1,5 +1,6 @@
 #include "gaugepanel.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -83,6 +84,51 @@ void GaugePanel::setTextColor(const QColor &c) { m_textColor = c; update(); }
 void GaugePanel::setUnit(const QString &u) { m_unit = u; update(); }
 void GaugePanel::setText(const QString &t) { m_text = t; update(); }
 
+QFont GaugePanel::scaleFont() const
+{
+    QFont f = font();
+    f.setPixelSize(11);
+    return f;
+}
+
+QVector<GaugePanel::ScaleLabel> GaugePanel::scaleLabels() const
+{
+    // Every major tick may carry its value; where neighbouring values would
+    // touch on the arc, only every k-th does (k dividing the major count,
+    // so that both ends keep theirs).
+    const double sweep = 360.0 - m_startAngle - m_endAngle;
+    const double range = m_max - m_min;
+    const QFontMetricsF metrics(scaleFont());
+    const auto labelAt = [&](int i) {
+        const double a = qDegreesToRadians(90.0 + m_startAngle + sweep * i / m_scaleMajor);
+        const QPointF at(48 * qCos(a), 48 * qSin(a));
+        const QString text = QString::number(m_min + range * i / m_scaleMajor, 'f', 0);
+        const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
+        return ScaleLabel{text, QRectF(at.x() - size.width() / 2, at.y() - size.height() / 2, size.width(),
+                                       size.height())};
+    };
+    const auto apart = [](const QRectF &a, const QRectF &b) {
+        return !a.adjusted(-2, -1, 2, 1).intersects(b);
+    };
+    int step = 1;
+    for (; step < m_scaleMajor; ++step) {
+        if (m_scaleMajor % step != 0)
+            continue;
+        bool clear = true;
+        for (int i = 0; clear && i + step <= m_scaleMajor; i += step)
+            clear = apart(labelAt(i).rect, labelAt(i + step).rect);
+        // The two ends meet across the gap at the bottom.
+        if (clear && step < m_scaleMajor && sweep > 300)
+            clear = apart(labelAt(0).rect, labelAt(m_scaleMajor).rect);
+        if (clear)
+            break;
+    }
+    QVector<ScaleLabel> labels;
+    for (int i = 0; i <= m_scaleMajor; i += step)
+        labels << labelAt(i);
+    return labels;
+}
+
 void GaugePanel::paintEvent(QPaintEvent *)
 {
     const int side = qMin(width(), height());
@@ -127,12 +173,8 @@ void GaugePanel::paintEvent(QPaintEvent *)
     }
     p.restore();
     p.setPen(m_scaleColor);
-    for (int i = 0; i <= m_scaleMajor; ++i) {
-        const double a = qDegreesToRadians(90.0 + m_startAngle + sweep * i / m_scaleMajor);
-        const QPointF at(48 * qCos(a), 48 * qSin(a));
-        const QString label = QString::number(m_min + range * i / m_scaleMajor, 'f', 0);
-        p.drawText(QRectF(at.x() - 20, at.y() - 8, 40, 16), Qt::AlignCenter, label);
-    }
+    for (const ScaleLabel &l : scaleLabels())
+        p.drawText(l.rect, Qt::AlignCenter, l.text);
 
     // Needle.
     p.save();

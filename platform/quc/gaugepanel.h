@@ -2,6 +2,9 @@
 #define GAUGEPANEL_H
 
 #include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QVector>
 #include <QString>
 #include <QWidget>
 
@@ -58,6 +61,18 @@ public:
     QString text() const { return m_text; }
 
     QSize sizeHint() const override { return QSize(200, 200); }
+
+    // The values written along the scale and where, in the gauge's own
+    // 200 x 200 units around its centre (the painter scales them with the
+    // widget): so many that no two touch.
+    struct ScaleLabel
+    {
+        QString text;
+        QRectF rect;
+    };
+    QVector<ScaleLabel> scaleLabels() const;
+    // The font of those values, 11 units high.
+    QFont scaleFont() const;
     QSize minimumSizeHint() const override { return QSize(60, 60); }
 
 public slots:

@@ -647,10 +647,6 @@
         <translation>按键测试(QZ8W)</translation>
     </message>
     <message>
-        <source>设备通道选择：</source>
-        <translation>设备通道选择：</translation>
-    </message>
-    <message>
         <source>产品型号选择：</source>
         <translation>产品型号选择：</translation>
     </message>
@@ -661,6 +657,10 @@
     <message>
         <source>停止</source>
         <translation>停止</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -707,6 +707,8 @@
     <message>
         <source>设备及通道：</source>
         <translation>设备及通道：</translation>
+    </message>
+    <message>
     </message>
     <message>
         <source>清空数据</source>
@@ -904,16 +906,16 @@
         <source>%1信号曲线</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
         <translation>CAN视图</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -942,6 +944,10 @@
     <message>
         <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -1147,16 +1153,16 @@
         <translation>警告</translation>
     </message>
     <message>
-        <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【适配器固件升级】进行固件升级！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>提示</translation>
     </message>
     <message>
         <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【固件升级】进行固件升级！</source>
+        <translation>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【固件升级】进行固件升级！</translation>
     </message>
 </context>
 <context>
@@ -1454,7 +1460,7 @@
     <name>DbcSendFrame</name>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>消息过滤：</source>
@@ -1826,7 +1832,7 @@
     <name>DialogBootloader</name>
     <message>
         <source>固件升级</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">固件升级</translation>
     </message>
     <message>
         <source>记录</source>
@@ -2613,7 +2619,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>固件文件：</source>
@@ -2719,16 +2725,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>DialogCANChSetting</name>
     <message>
-        <source>设置</source>
-        <translation>设置</translation>
-    </message>
-    <message>
         <source>功能选择</source>
         <translation>功能选择</translation>
     </message>
     <message>
         <source>参数设置</source>
         <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation type="unfinished">设备设置</translation>
     </message>
 </context>
 <context>
@@ -2921,6 +2927,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>设备及通道：</translation>
     </message>
     <message>
+    </message>
+    <message>
         <source>设置过滤器</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2979,6 +2987,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>配置过滤器失败！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -3154,6 +3166,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>设备及通道：</translation>
     </message>
     <message>
+    </message>
+    <message>
         <source>刷新时间：</source>
         <translation type="unfinished"></translation>
     </message>
@@ -3210,6 +3224,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>停止保存</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -3471,7 +3489,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>发送到总线</source>
@@ -3717,7 +3735,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>总线状态：</source>
@@ -3820,7 +3838,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>物理地址：</source>
@@ -3994,7 +4012,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>CANFD加速</source>
@@ -4199,7 +4217,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogCanRelay</name>
     <message>
         <source>CAN中继</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">CAN中继</translation>
     </message>
     <message>
         <source>选择</source>
@@ -4398,7 +4416,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">LIN数据批量解析转换</translation>
     </message>
     <message>
         <source>选择文件</source>
@@ -4664,10 +4682,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>初始化配置LUMIBUS%1失败！</translation>
     </message>
     <message>
-        <source>初始化配置UART-CAN%1失败！</source>
-        <translation>初始化配置UART-CAN%1失败！</translation>
-    </message>
-    <message>
         <source>初始化配置EUCAN%1失败！</source>
         <translation>初始化配置EUCAN%1失败！</translation>
     </message>
@@ -4802,6 +4816,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备：%1，当前固件：%2，新固件：%3</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>初始化配置UCAN%1失败！</source>
+        <translation>初始化配置UCAN%1失败！</translation>
     </message>
 </context>
 <context>
@@ -5059,7 +5077,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>发送到总线</source>
@@ -5205,7 +5223,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>用户程序：</source>
@@ -5446,16 +5464,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>DialogInit</name>
     <message>
-        <source>设置</source>
-        <translation>设置</translation>
-    </message>
-    <message>
         <source>功能选择</source>
         <translation>功能选择</translation>
     </message>
     <message>
         <source>参数设置</source>
         <translation>参数设置</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation type="unfinished">设备设置</translation>
     </message>
 </context>
 <context>
@@ -5568,7 +5586,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>固件文件：</source>
@@ -5770,11 +5788,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogLINFrame</name>
     <message>
         <source>LDF发送数据</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">LDF发送数据</translation>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>调度表：</source>
@@ -5997,7 +6015,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>发送到总线</source>
@@ -6322,7 +6340,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>请求ID(Hex)：</source>
@@ -6468,7 +6486,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>请求ID(Hex)：</source>
@@ -6538,7 +6556,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogMLXFlashLoader</name>
     <message>
         <source>MLX芯片烧写</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">MLX芯片烧写</translation>
     </message>
     <message>
         <source>选择文件</source>
@@ -6566,7 +6584,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>节点地址：</source>
@@ -6679,10 +6697,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>时间</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>方向</source>
         <translation>方向</translation>
     </message>
@@ -6718,6 +6732,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>错误背景色：</source>
         <translation>错误背景色：</translation>
     </message>
+    <message>
+        <source>时间标识</source>
+        <translation type="unfinished">时间标识</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWM</name>
@@ -6740,10 +6758,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>参数设置</source>
         <translation>参数设置</translation>
-    </message>
-    <message>
-        <source>设备和通道：</source>
-        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>输出频率值：</source>
@@ -6910,6 +6924,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
         <translation>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMListOut</name>
@@ -6987,10 +7005,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>执行次数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备和通道：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7114,6 +7128,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMSetting</name>
@@ -7206,14 +7224,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogPWMSniffer</name>
     <message>
         <source>PWM监控</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">PWM监控</translation>
     </message>
     <message>
         <source>波形示例</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>设备和通道：</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -7367,6 +7381,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>时间(ms)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -7844,7 +7862,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CAN/LIN串行调试</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">CAN/LIN串行调试</translation>
     </message>
     <message>
         <source>CAN总线控制</source>
@@ -8091,7 +8109,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>全选</source>
@@ -8492,7 +8510,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogTinychipFlashLoader</name>
     <message>
         <source>泰矽微芯片烧写</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">泰矽微芯片烧写</translation>
     </message>
     <message>
         <source>保存文件</source>
@@ -10141,6 +10159,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>设备及通道：</translation>
     </message>
     <message>
+    </message>
+    <message>
         <source>导入信号文件</source>
         <translation type="unfinished"></translation>
     </message>
@@ -10155,6 +10175,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>曲线显示所有信号</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -10658,7 +10682,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>节点地址：</source>
@@ -10686,6 +10710,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备及通道：</source>
         <translation>设备及通道：</translation>
+    </message>
+    <message>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -10727,6 +10753,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormEUCANView</name>
@@ -10737,6 +10767,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备及通道：</source>
         <translation>设备及通道：</translation>
+    </message>
+    <message>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -10762,6 +10794,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>请先启动EUCAN总线！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormElmosFlashLoader</name>
@@ -10779,7 +10815,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>节点地址：</source>
@@ -10795,6 +10831,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备及通道：</source>
         <translation>设备及通道：</translation>
+    </message>
+    <message>
     </message>
     <message>
         <source>需求电压</source>
@@ -11612,6 +11650,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>1(电流不匹配)：%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormKWPView</name>
@@ -11622,6 +11664,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备及通道：</source>
         <translation>设备及通道：</translation>
+    </message>
+    <message>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -11662,6 +11706,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>请先启动KWP总线！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -11991,6 +12039,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>设备及通道：</translation>
     </message>
     <message>
+    </message>
+    <message>
         <source>导入信号文件</source>
         <translation type="unfinished"></translation>
     </message>
@@ -12005,6 +12055,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>曲线显示所有信号</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -12149,6 +12203,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>设备及通道：</translation>
     </message>
     <message>
+    </message>
+    <message>
         <source>接收帧数：</source>
         <translation>接收帧数：</translation>
     </message>
@@ -12188,6 +12244,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat);;Any file (*)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormMLXFlashLoader</name>
@@ -12205,7 +12265,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>节点数：</source>
@@ -12229,6 +12289,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备及通道：</source>
         <translation>设备及通道：</translation>
+    </message>
+    <message>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12270,6 +12332,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>请先启动MeLiBu总线！</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormNCANView</name>
@@ -12280,6 +12346,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备及通道：</source>
         <translation>设备及通道：</translation>
+    </message>
+    <message>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12304,6 +12372,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>NCAN Data (*.ncandat);;Any file (*)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -12498,7 +12570,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>数据类型：</source>
@@ -12636,7 +12708,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>数据类型：</source>
@@ -13059,7 +13131,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>普通</source>
@@ -13261,7 +13333,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>帧类型：</source>
@@ -13707,7 +13779,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>快速通道</source>
@@ -13921,7 +13993,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendSifMsg</name>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>原始数据：</source>
@@ -14102,7 +14174,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendUCANMsgTable</name>
     <message>
         <source>发送UCAN数据</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">发送UCAN数据</translation>
     </message>
 </context>
 <context>
@@ -14161,7 +14233,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>请求ID(Hex)：</source>
@@ -14299,6 +14371,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>设备及通道：</translation>
     </message>
     <message>
+    </message>
+    <message>
         <source>接收帧数：</source>
         <translation>接收帧数：</translation>
     </message>
@@ -14350,6 +14424,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>帧数量</source>
         <translation>帧数量</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>FormSifView</name>
@@ -14360,6 +14438,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备及通道：</source>
         <translation>设备及通道：</translation>
+    </message>
+    <message>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -14400,6 +14480,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>请先启动SIF总线！</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -14609,6 +14693,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>设备及通道：</translation>
     </message>
     <message>
+    </message>
+    <message>
         <source>接收帧数：</source>
         <translation>接收帧数：</translation>
     </message>
@@ -14637,12 +14723,16 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>请先启动UART-CAN总线！</source>
+        <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Form</source>
-        <translation type="unfinished"></translation>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
+    <message>
+        <source>请先启动UCAN总线！</source>
+        <translation>请先启动UCAN总线！</translation>
     </message>
 </context>
 <context>
@@ -15252,6 +15342,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>设备及通道：</translation>
     </message>
     <message>
+    </message>
+    <message>
         <source>清空数据</source>
         <translation>清空数据</translation>
     </message>
@@ -15367,6 +15459,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>信号曲线%1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
+    </message>
 </context>
 <context>
     <name>LINViewForm</name>
@@ -15377,6 +15473,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备及通道：</source>
         <translation>设备及通道：</translation>
+    </message>
+    <message>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -15405,6 +15503,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -15447,7 +15549,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
 </context>
 <context>
@@ -15619,7 +15721,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>ListFileSendWindow</name>
     <message>
         <source>发送列表文件</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">发送列表文件</translation>
     </message>
     <message>
         <source>选择</source>
@@ -15655,7 +15757,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>添加文件</source>
@@ -15722,7 +15824,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备通道：</source>
-        <translation type="unfinished"></translation>
+        <translation>设备通道：</translation>
     </message>
     <message>
         <source>回读发送数据</source>
@@ -15979,10 +16081,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>新增CAN曲线视图</translation>
     </message>
     <message>
-        <source>新增充电桩协议(GBT27930)视图</source>
-        <translation>新增充电桩协议(GBT27930)视图</translation>
-    </message>
-    <message>
         <source>新增LIN视图</source>
         <translation>新增LIN视图</translation>
     </message>
@@ -16013,10 +16111,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>新增LUMIBUS视图</source>
         <translation>新增LUMIBUS视图</translation>
-    </message>
-    <message>
-        <source>新增UART-CAN视图</source>
-        <translation>新增UART-CAN视图</translation>
     </message>
     <message>
         <source>新增EUCAN视图</source>
@@ -16051,20 +16145,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>数据回放</translation>
     </message>
     <message>
-        <source>列表文件发送</source>
-        <translation>列表文件发送</translation>
-    </message>
-    <message>
         <source>CAN UDS诊断</source>
         <translation>CAN UDS诊断</translation>
     </message>
     <message>
         <source>发送LIN数据</source>
         <translation>发送LIN数据</translation>
-    </message>
-    <message>
-        <source>LDF发送</source>
-        <translation>LDF发送</translation>
     </message>
     <message>
         <source>LDF列表发送</source>
@@ -16111,10 +16197,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>发送NCAN数据</translation>
     </message>
     <message>
-        <source>发送UART-CAN数据</source>
-        <translation>发送UART-CAN数据</translation>
-    </message>
-    <message>
         <source>发送KWP2000数据</source>
         <translation>发送KWP2000数据</translation>
     </message>
@@ -16131,20 +16213,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>CAN过滤器设置</translation>
     </message>
     <message>
-        <source>CAN总线中继</source>
-        <translation>CAN总线中继</translation>
-    </message>
-    <message>
         <source>CAN固件升级(自定义协议)</source>
         <translation>CAN固件升级(自定义协议)</translation>
     </message>
     <message>
         <source>CAN UDS固件升级</source>
         <translation>CAN UDS固件升级</translation>
-    </message>
-    <message>
-        <source>CAN/LIN总线利用率</source>
-        <translation>CAN/LIN总线利用率</translation>
     </message>
     <message>
         <source>LIN固件升级(自定义协议)</source>
@@ -16155,20 +16229,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>LIN UDS固件升级</translation>
     </message>
     <message>
-        <source>MLX芯片读写</source>
-        <translation>MLX芯片读写</translation>
-    </message>
-    <message>
         <source>Indie固件升级</source>
         <translation>Indie固件升级</translation>
     </message>
     <message>
         <source>Elmos芯片读写</source>
         <translation>Elmos芯片读写</translation>
-    </message>
-    <message>
-        <source>Tinychip固件升级</source>
-        <translation>Tinychip固件升级</translation>
     </message>
     <message>
         <source>CAN&amp;&amp;LIN互转</source>
@@ -16183,20 +16249,12 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation>PWM输出</translation>
     </message>
     <message>
-        <source>PWM探测</source>
-        <translation>PWM探测</translation>
-    </message>
-    <message>
         <source>PWM列表输出</source>
         <translation>PWM列表输出</translation>
     </message>
     <message>
         <source>工具集合</source>
         <translation>工具集合</translation>
-    </message>
-    <message>
-        <source>适配器固件升级</source>
-        <translation>适配器固件升级</translation>
     </message>
     <message>
         <source>LIN串口控制配置</source>
@@ -16209,18 +16267,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>按键功能配置</source>
         <translation>按键功能配置</translation>
-    </message>
-    <message>
-        <source>批量解析LIN数据</source>
-        <translation>批量解析LIN数据</translation>
-    </message>
-    <message>
-        <source>CAN/LIN串口控制</source>
-        <translation>CAN/LIN串口控制</translation>
-    </message>
-    <message>
-        <source>网络信息配置</source>
-        <translation>网络信息配置</translation>
     </message>
     <message>
         <source>帮助</source>
@@ -16312,14 +16358,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>切换语言会重启应用。</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>是否继续？</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>是</source>
         <translation type="unfinished"></translation>
     </message>
@@ -16334,10 +16372,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>按键测试(%1)</source>
         <translation>按键测试(%1)</translation>
-    </message>
-    <message>
-        <source>LIN按键测试(QZ8W)</source>
-        <translation>LIN按键测试(QZ8W)</translation>
     </message>
     <message>
         <source>ELINS视图%1</source>
@@ -16370,6 +16404,66 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>正在运行：</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新增GBT27930视图</source>
+        <translation>新增GBT27930视图</translation>
+    </message>
+    <message>
+        <source>新增UCAN视图</source>
+        <translation>新增UCAN视图</translation>
+    </message>
+    <message>
+        <source>发送列表文件</source>
+        <translation>发送列表文件</translation>
+    </message>
+    <message>
+        <source>LDF发送数据</source>
+        <translation>LDF发送数据</translation>
+    </message>
+    <message>
+        <source>发送UCAN数据</source>
+        <translation>发送UCAN数据</translation>
+    </message>
+    <message>
+        <source>CAN中继</source>
+        <translation>CAN中继</translation>
+    </message>
+    <message>
+        <source>MLX芯片烧写</source>
+        <translation>MLX芯片烧写</translation>
+    </message>
+    <message>
+        <source>泰矽微芯片烧写</source>
+        <translation>泰矽微芯片烧写</translation>
+    </message>
+    <message>
+        <source>PWM监控</source>
+        <translation>PWM监控</translation>
+    </message>
+    <message>
+        <source>固件升级</source>
+        <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>LIN数据批量解析转换</source>
+        <translation>LIN数据批量解析转换</translation>
+    </message>
+    <message>
+        <source>CAN/LIN串行调试</source>
+        <translation>CAN/LIN串行调试</translation>
+    </message>
+    <message>
+        <source>IP地址配置</source>
+        <translation type="unfinished">IP地址配置</translation>
+    </message>
+    <message>
+        <source>切换语言会重启应用，是否继续？</source>
+        <translation>切换语言会重启应用，是否继续？</translation>
+    </message>
+    <message>
+        <source>总线利用率</source>
+        <translation>总线利用率</translation>
     </message>
 </context>
 <context>
@@ -18816,6 +18910,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>CSV layout %1</source>
         <translation>CSV 布局 %1</translation>
+    </message>
+    <message>
+        <source>LUMIBUS display list</source>
+        <translation>LUMIBUS 显示列表</translation>
+    </message>
+    <message>
+        <source>%1 (gzip)</source>
+        <translation>%1（gzip压缩）</translation>
     </message>
 </context>
 <context>

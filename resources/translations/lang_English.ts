@@ -658,10 +658,6 @@ Auto-save has stopped.</translation>
         <translation>Button Test (QZ8W)</translation>
     </message>
     <message>
-        <source>设备通道选择：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>产品型号选择：</source>
         <translation>Product model:</translation>
     </message>
@@ -672,6 +668,10 @@ Auto-save has stopped.</translation>
     <message>
         <source>停止</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -714,10 +714,6 @@ Auto-save has stopped.</translation>
     <message>
         <source>CAN DBC视图</source>
         <translation>CAN DBC View</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>清空数据</source>
@@ -915,16 +911,16 @@ Auto-save has stopped.</translation>
         <source>%1信号曲线</source>
         <translation>Signal curve %1</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
 </context>
 <context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
         <translation>CAN View</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -953,6 +949,10 @@ Auto-save has stopped.</translation>
     <message>
         <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</source>
         <translation>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;CAN raw data (*.cdat);;Hyper Text Markup Language (*.html)</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -1159,16 +1159,16 @@ Auto-save has stopped.</translation>
         <translation>Warning</translation>
     </message>
     <message>
-        <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【适配器固件升级】进行固件升级！</source>
-        <translation>This function needs adapter firmware above v1.6.6. Please update the firmware with [Tools] -&gt; [Adapter Firmware Update]!</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
     <message>
         <source>烧写正在进行，是否停止烧写并关闭窗口？</source>
         <translation>Programming is under way. Stop it and close the window?</translation>
+    </message>
+    <message>
+        <source>使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】-&gt;【固件升级】进行固件升级！</source>
+        <translation>This function needs adapter firmware above v1.6.6. Please update the firmware with [Tools] -&gt; [Adapter Firmware Update]!</translation>
     </message>
 </context>
 <context>
@@ -2753,16 +2753,16 @@ Duty = (Pulse / Precision) × 100%</translation>
 <context>
     <name>DialogCANChSetting</name>
     <message>
-        <source>设置</source>
-        <translation>Device Settings</translation>
-    </message>
-    <message>
         <source>功能选择</source>
         <translation>Function</translation>
     </message>
     <message>
         <source>参数设置</source>
         <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation>Device Settings</translation>
     </message>
 </context>
 <context>
@@ -2951,16 +2951,12 @@ Duty = (Pulse / Precision) × 100%</translation>
         <translation>Add to list</translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>设置过滤器</source>
         <translation>Set filter</translation>
     </message>
     <message>
         <source>选择</source>
-        <translation>Use</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>接收帧类型</source>
@@ -3013,6 +3009,10 @@ Duty = (Pulse / Precision) × 100%</translation>
     <message>
         <source>配置过滤器失败！</source>
         <translation>Failed to configure the filter!</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -3184,10 +3184,6 @@ Duty = (Pulse / Precision) × 100%</translation>
         <translation>CAN/LIN Bus Load</translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>刷新时间：</source>
         <translation>Refresh time:</translation>
     </message>
@@ -3246,6 +3242,10 @@ Duty = (Pulse / Precision) × 100%</translation>
     <message>
         <source>停止保存</source>
         <translation>Stop saving</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -4706,10 +4706,6 @@ The program relays the frames the adapter receives by the rules of the list, and
         <translation>Failed to configure LUMIBUS%1!</translation>
     </message>
     <message>
-        <source>初始化配置UART-CAN%1失败！</source>
-        <translation>Failed to configure UART-CAN%1!</translation>
-    </message>
-    <message>
         <source>初始化配置EUCAN%1失败！</source>
         <translation>Failed to configure EUCAN%1!</translation>
     </message>
@@ -4844,6 +4840,10 @@ The program relays the frames the adapter receives by the rules of the list, and
     <message>
         <source>设备：%1，当前固件：%2，新固件：%3</source>
         <translation>Device: %1, firmware: %2, new firmware: %3</translation>
+    </message>
+    <message>
+        <source>初始化配置UCAN%1失败！</source>
+        <translation>Failed to configure UCAN%1!</translation>
     </message>
 </context>
 <context>
@@ -5490,16 +5490,16 @@ How to use it, the adapters it supports and all its functions are described in t
 <context>
     <name>DialogInit</name>
     <message>
-        <source>设置</source>
-        <translation>Device Settings</translation>
-    </message>
-    <message>
         <source>功能选择</source>
         <translation>Function</translation>
     </message>
     <message>
         <source>参数设置</source>
         <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation>Device Settings</translation>
     </message>
 </context>
 <context>
@@ -6725,10 +6725,6 @@ File name: %1</translation>
         <translation>ACK</translation>
     </message>
     <message>
-        <source>时间</source>
-        <translation>Time</translation>
-    </message>
-    <message>
         <source>方向</source>
         <translation>Direction</translation>
     </message>
@@ -6764,6 +6760,10 @@ File name: %1</translation>
         <source>错误背景色：</source>
         <translation>Error Background:</translation>
     </message>
+    <message>
+        <source>时间标识</source>
+        <translation>Timestamp</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWM</name>
@@ -6786,10 +6786,6 @@ File name: %1</translation>
     <message>
         <source>参数设置</source>
         <translation>Parameters</translation>
-    </message>
-    <message>
-        <source>设备和通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>输出频率值：</source>
@@ -6957,6 +6953,10 @@ File name: %1</translation>
         <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
         <translation>The adapter came back, but the PWM output could not be started again (result %1): the output was stopped.</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMListOut</name>
@@ -7014,7 +7014,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>选择</source>
-        <translation>Use</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>输出频率(Hz)</source>
@@ -7035,10 +7035,6 @@ File name: %1</translation>
     <message>
         <source>执行次数</source>
         <translation>Pass</translation>
-    </message>
-    <message>
-        <source>设备和通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>外接电压</source>
@@ -7162,6 +7158,10 @@ File name: %1</translation>
         <translation>Lowest firmware version required: v1.7.1
 </translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMSetting</name>
@@ -7259,10 +7259,6 @@ File name: %1</translation>
     <message>
         <source>波形示例</source>
         <translation>Waveform</translation>
-    </message>
-    <message>
-        <source>设备和通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>0V(需要外接电压)</source>
@@ -7415,6 +7411,10 @@ File name: %1</translation>
     <message>
         <source>时间(ms)</source>
         <translation>Time(ms)</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -8541,7 +8541,7 @@ The channel&apos;s data will not be decoded.</translation>
     <name>DialogTinychipFlashLoader</name>
     <message>
         <source>泰矽微芯片烧写</source>
-        <translation>Tinychip Firmware Update</translation>
+        <translation>Tinychip Chip Programming</translation>
     </message>
     <message>
         <source>保存文件</source>
@@ -10190,10 +10190,6 @@ File name: %1</translation>
         <translation>User messages/signals</translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>导入信号文件</source>
         <translation>Import signal file</translation>
     </message>
@@ -10208,6 +10204,10 @@ File name: %1</translation>
     <message>
         <source>曲线显示所有信号</source>
         <translation>Show all signals as curves</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -10739,10 +10739,6 @@ File name: %1</translation>
         <translation>ELINS View</translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>接收帧数：</source>
         <translation>Rx Frames:</translation>
     </message>
@@ -10782,16 +10778,16 @@ File name: %1</translation>
         <source>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat);;Any file (*)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;ELINS Data (*.elinsdat);;Any file (*)</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
 </context>
 <context>
     <name>FormEUCANView</name>
     <message>
         <source>Form</source>
         <translation>Form</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -10816,6 +10812,10 @@ File name: %1</translation>
     <message>
         <source>请先启动EUCAN总线！</source>
         <translation>Start the EUCAN bus first!</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -10847,10 +10847,6 @@ File name: %1</translation>
 </context>
 <context>
     <name>FormGBT27930</name>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
-    </message>
     <message>
         <source>需求电压</source>
         <translation>Demand voltage</translation>
@@ -11667,16 +11663,16 @@ File name: %1</translation>
         <source>1(电流不匹配)：%1</source>
         <translation>1 (current mismatch): %1</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
 </context>
 <context>
     <name>FormKWPView</name>
     <message>
         <source>KWP2000视图</source>
         <translation>KWP2000 View</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -11717,6 +11713,10 @@ File name: %1</translation>
     <message>
         <source>请先启动KWP总线！</source>
         <translation>Start the KWP bus first!</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -12044,10 +12044,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
         <translation>User frames/signals</translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>导入信号文件</source>
         <translation>Import signal file</translation>
     </message>
@@ -12062,6 +12058,10 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
     <message>
         <source>曲线显示所有信号</source>
         <translation>Show all signals as curves</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -12104,7 +12104,7 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
     </message>
     <message>
         <source>选择</source>
-        <translation>Use</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>名称</source>
@@ -12202,10 +12202,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
         <translation>LUMIBUS View</translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>接收帧数：</source>
         <translation>Rx Frames:</translation>
     </message>
@@ -12245,6 +12241,10 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
         <source>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat);;Any file (*)</source>
         <translation>Comma separated value(*.csv);;Text (*.txt);;LUMIBUS Data (*.lumidat);;Any file (*)</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
 </context>
 <context>
     <name>FormMLXFlashLoader</name>
@@ -12282,10 +12282,6 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
     <message>
         <source>MeLiBu视图</source>
         <translation>MeLiBu View</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12327,16 +12323,16 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
         <source>请先启动MeLiBu总线！</source>
         <translation>Start the MeLiBu bus first!</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
 </context>
 <context>
     <name>FormNCANView</name>
     <message>
         <source>Form</source>
         <translation>Form</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12361,6 +12357,10 @@ Stop LIN first, import the LDF file in the &quot;Protocol File&quot; field of th
     <message>
         <source>NCAN Data (*.ncandat);;Any file (*)</source>
         <translation>NCAN Data (*.ncandat);;Any file (*)</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -14031,7 +14031,7 @@ File name: %1</translation>
     </message>
     <message>
         <source>选择</source>
-        <translation>Use</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>数据(Hex)</source>
@@ -14137,7 +14137,7 @@ File name: %1</translation>
     <name>FormSendUCANMsg</name>
     <message>
         <source>选择</source>
-        <translation>Use</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>请先启动UCAN总线或将对应通道配置为主机模式！</source>
@@ -14160,14 +14160,14 @@ File name: %1</translation>
     <name>FormSendUCANMsgTable</name>
     <message>
         <source>发送UCAN数据</source>
-        <translation>Send UART-CAN Data</translation>
+        <translation>Send UCAN Data</translation>
     </message>
 </context>
 <context>
     <name>FormSendUDSLINMsg</name>
     <message>
         <source>选择</source>
-        <translation>Use</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>请求ID</source>
@@ -14353,10 +14353,6 @@ File name: %1</translation>
         <translation>SENT View</translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>接收帧数：</source>
         <translation>Rx Frames:</translation>
     </message>
@@ -14408,16 +14404,16 @@ File name: %1</translation>
         <source>帧数量</source>
         <translation>Count</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
 </context>
 <context>
     <name>FormSifView</name>
     <message>
         <source>SIF视图</source>
         <translation>SIF View</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -14458,6 +14454,10 @@ File name: %1</translation>
     <message>
         <source>请先启动SIF总线！</source>
         <translation>Please start the SIF bus first!</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -14663,10 +14663,6 @@ File name: %1</translation>
 <context>
     <name>FormUCANView</name>
     <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>接收帧数：</source>
         <translation>Rx Frames:</translation>
     </message>
@@ -14695,12 +14691,16 @@ File name: %1</translation>
         <translation>Comma separated value(*.csv);;Text (*.txt);;UCAN Data (*.ucandat)</translation>
     </message>
     <message>
-        <source>请先启动UART-CAN总线！</source>
-        <translation>Start the UART-CAN bus first!</translation>
-    </message>
-    <message>
         <source>Form</source>
         <translation>Form</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>请先启动UCAN总线！</source>
+        <translation>Start the UCAN bus first!</translation>
     </message>
 </context>
 <context>
@@ -15306,10 +15306,6 @@ File name: %1</translation>
 <context>
     <name>LINLDFViewForm</name>
     <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
-    </message>
-    <message>
         <source>清空数据</source>
         <translation>Clear Data</translation>
     </message>
@@ -15425,16 +15421,16 @@ File name: %1</translation>
         <source>信号曲线%1</source>
         <translation>Signal curve %1</translation>
     </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
+    </message>
 </context>
 <context>
     <name>LINViewForm</name>
     <message>
         <source>LIN视图</source>
         <translation>LIN View</translation>
-    </message>
-    <message>
-        <source>设备及通道：</source>
-        <translation>Device channel:</translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -15463,6 +15459,10 @@ File name: %1</translation>
     <message>
         <source>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</source>
         <translation>Comma separated value(*.csv);;Comma separated value, gzip (*.csv.gz);;BLF Frame Logging Files(*.blf);;Text (*.txt);;ASCII File(*.asc);;ASCII File, gzip (*.asc.gz);;LIN raw data (*.ldat);;Hyper Text Markup Language (*.html)</translation>
+    </message>
+    <message>
+        <source>设备通道：</source>
+        <translation>Device channel:</translation>
     </message>
 </context>
 <context>
@@ -15679,11 +15679,11 @@ File name: %1</translation>
     <name>ListFileSendWindow</name>
     <message>
         <source>发送列表文件</source>
-        <translation>List File Send</translation>
+        <translation>Send List File</translation>
     </message>
     <message>
         <source>选择</source>
-        <translation>Use</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>文件名称</source>
@@ -16039,10 +16039,6 @@ File name: %1</translation>
         <translation>New CAN Curve View</translation>
     </message>
     <message>
-        <source>新增充电桩协议(GBT27930)视图</source>
-        <translation>New Charger Protocol (GBT27930) View</translation>
-    </message>
-    <message>
         <source>新增LIN视图</source>
         <translation>New LIN View</translation>
     </message>
@@ -16073,10 +16069,6 @@ File name: %1</translation>
     <message>
         <source>新增LUMIBUS视图</source>
         <translation>New LUMIBUS View</translation>
-    </message>
-    <message>
-        <source>新增UART-CAN视图</source>
-        <translation>New UCAN View</translation>
     </message>
     <message>
         <source>新增EUCAN视图</source>
@@ -16111,20 +16103,12 @@ File name: %1</translation>
         <translation>Data Playback</translation>
     </message>
     <message>
-        <source>列表文件发送</source>
-        <translation>List File Send</translation>
-    </message>
-    <message>
         <source>CAN UDS诊断</source>
         <translation>CAN UDS Diagnostics</translation>
     </message>
     <message>
         <source>发送LIN数据</source>
         <translation>Send LIN Data</translation>
-    </message>
-    <message>
-        <source>LDF发送</source>
-        <translation>LDF Send</translation>
     </message>
     <message>
         <source>LDF列表发送</source>
@@ -16171,10 +16155,6 @@ File name: %1</translation>
         <translation>Send NCAN Data</translation>
     </message>
     <message>
-        <source>发送UART-CAN数据</source>
-        <translation>Send UART-CAN Data</translation>
-    </message>
-    <message>
         <source>发送KWP2000数据</source>
         <translation>Send KWP2000 Data</translation>
     </message>
@@ -16191,20 +16171,12 @@ File name: %1</translation>
         <translation>CAN Filter Settings</translation>
     </message>
     <message>
-        <source>CAN总线中继</source>
-        <translation>CAN Relay</translation>
-    </message>
-    <message>
         <source>CAN固件升级(自定义协议)</source>
         <translation>CAN Firmware Update (Custom Protocol)</translation>
     </message>
     <message>
         <source>CAN UDS固件升级</source>
         <translation>CAN UDS Firmware Update</translation>
-    </message>
-    <message>
-        <source>CAN/LIN总线利用率</source>
-        <translation>CAN/LIN Bus Load</translation>
     </message>
     <message>
         <source>LIN固件升级(自定义协议)</source>
@@ -16215,20 +16187,12 @@ File name: %1</translation>
         <translation>LIN UDS Firmware Update</translation>
     </message>
     <message>
-        <source>MLX芯片读写</source>
-        <translation>MLX Chip Programming</translation>
-    </message>
-    <message>
         <source>Indie固件升级</source>
         <translation>Indie Firmware Update</translation>
     </message>
     <message>
         <source>Elmos芯片读写</source>
         <translation>Elmos Chip Programming</translation>
-    </message>
-    <message>
-        <source>Tinychip固件升级</source>
-        <translation>Tinychip Firmware Update</translation>
     </message>
     <message>
         <source>CAN&amp;&amp;LIN互转</source>
@@ -16243,20 +16207,12 @@ File name: %1</translation>
         <translation>PWM Output</translation>
     </message>
     <message>
-        <source>PWM探测</source>
-        <translation>PWM Capture</translation>
-    </message>
-    <message>
         <source>PWM列表输出</source>
         <translation>PWM List Output</translation>
     </message>
     <message>
         <source>工具集合</source>
         <translation>Tools</translation>
-    </message>
-    <message>
-        <source>适配器固件升级</source>
-        <translation>Adapter Firmware Update</translation>
     </message>
     <message>
         <source>LIN串口控制配置</source>
@@ -16269,18 +16225,6 @@ File name: %1</translation>
     <message>
         <source>按键功能配置</source>
         <translation>Key Function Configuration</translation>
-    </message>
-    <message>
-        <source>批量解析LIN数据</source>
-        <translation>Batch Decode LIN Data</translation>
-    </message>
-    <message>
-        <source>CAN/LIN串口控制</source>
-        <translation>CAN/LIN Serial Test</translation>
-    </message>
-    <message>
-        <source>网络信息配置</source>
-        <translation>IP Address Configuration</translation>
     </message>
     <message>
         <source>帮助</source>
@@ -16373,14 +16317,6 @@ File name: %1</translation>
         <translation>LIN UDS Request Lists</translation>
     </message>
     <message>
-        <source>切换语言会重启应用。</source>
-        <translation>Switching the language restarts the program.</translation>
-    </message>
-    <message>
-        <source>是否继续？</source>
-        <translation>Continue?</translation>
-    </message>
-    <message>
         <source>是</source>
         <translation>Yes</translation>
     </message>
@@ -16395,10 +16331,6 @@ File name: %1</translation>
     <message>
         <source>按键测试(%1)</source>
         <translation>Button Test (%1)</translation>
-    </message>
-    <message>
-        <source>LIN按键测试(QZ8W)</source>
-        <translation>LIN Button Test (QZ8W)</translation>
     </message>
     <message>
         <source>ELINS视图%1</source>
@@ -16433,6 +16365,66 @@ File name: %1</translation>
     <message>
         <source>正在运行：</source>
         <translation>Running:</translation>
+    </message>
+    <message>
+        <source>新增GBT27930视图</source>
+        <translation>New Charger Protocol (GBT27930) View</translation>
+    </message>
+    <message>
+        <source>新增UCAN视图</source>
+        <translation>New UCAN View</translation>
+    </message>
+    <message>
+        <source>发送列表文件</source>
+        <translation>Send List File</translation>
+    </message>
+    <message>
+        <source>LDF发送数据</source>
+        <translation>LDF Send</translation>
+    </message>
+    <message>
+        <source>发送UCAN数据</source>
+        <translation>Send UCAN Data</translation>
+    </message>
+    <message>
+        <source>CAN中继</source>
+        <translation>CAN Relay</translation>
+    </message>
+    <message>
+        <source>MLX芯片烧写</source>
+        <translation>MLX Chip Programming</translation>
+    </message>
+    <message>
+        <source>泰矽微芯片烧写</source>
+        <translation>Tinychip Chip Programming</translation>
+    </message>
+    <message>
+        <source>PWM监控</source>
+        <translation>PWM Capture</translation>
+    </message>
+    <message>
+        <source>固件升级</source>
+        <translation>Adapter Firmware Update</translation>
+    </message>
+    <message>
+        <source>LIN数据批量解析转换</source>
+        <translation>Batch Decode LIN Data</translation>
+    </message>
+    <message>
+        <source>CAN/LIN串行调试</source>
+        <translation>CAN/LIN Serial Test</translation>
+    </message>
+    <message>
+        <source>IP地址配置</source>
+        <translation>IP Address Configuration</translation>
+    </message>
+    <message>
+        <source>切换语言会重启应用，是否继续？</source>
+        <translation>Switching the language restarts the program. Continue?</translation>
+    </message>
+    <message>
+        <source>总线利用率</source>
+        <translation>CAN/LIN Bus Load</translation>
     </message>
 </context>
 <context>
@@ -18907,6 +18899,14 @@ Changed settings cannot be saved.</translation>
         <source>CSV layout %1</source>
         <translation>CSV layout %1</translation>
     </message>
+    <message>
+        <source>LUMIBUS display list</source>
+        <translation>LUMIBUS display list</translation>
+    </message>
+    <message>
+        <source>%1 (gzip)</source>
+        <translation>%1 (gzip)</translation>
+    </message>
 </context>
 <context>
     <name>TraceReadNotes</name>
@@ -19256,7 +19256,7 @@ Changed settings cannot be saved.</translation>
     <name>UcanListFile</name>
     <message>
         <source>选择</source>
-        <translation>Use</translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>数据(Hex)</source>

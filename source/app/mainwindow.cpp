@@ -209,7 +209,7 @@ void MainWindow::buildToolBar()
     addViewAction(CANViewMenu, tr("新增CAN视图"), ":/image/ordering.png", ViewKind::CAN);
     addViewAction(CANViewMenu, tr("新增DBC视图"), ":/image/dbc.png", ViewKind::CANDBC);
     addViewAction(CANViewMenu, tr("新增CAN曲线视图"), ":/image/Curve.png", ViewKind::CANWave);
-    addViewAction(CANViewMenu, tr("新增充电桩协议(GBT27930)视图"), ":/image/charging_pile.png", ViewKind::GBT27930);
+    addViewAction(CANViewMenu, tr("新增GBT27930视图"), ":/image/charging_pile.png", ViewKind::GBT27930);
     LINViewMenu = subMenu(NewViewMenu, tr("新增LIN视图"), ":/image/tests.png");
     addViewAction(LINViewMenu, tr("新增LIN视图"), ":/image/tests.png", ViewKind::LIN);
     addViewAction(LINViewMenu, tr("新增LDF视图"), ":/image/database.png", ViewKind::LINLDF);
@@ -221,7 +221,7 @@ void MainWindow::buildToolBar()
     } singleViews[] = {
         {QT_TR_NOOP("新增SENT视图"), ViewKind::SENT},       {QT_TR_NOOP("新增SIF视图"), ViewKind::SIF},
         {QT_TR_NOOP("新增ELINS视图"), ViewKind::ELINS},     {QT_TR_NOOP("新增MeLiBu视图"), ViewKind::MeLiBu},
-        {QT_TR_NOOP("新增LUMIBUS视图"), ViewKind::LUMIBUS}, {QT_TR_NOOP("新增UART-CAN视图"), ViewKind::UCAN},
+        {QT_TR_NOOP("新增LUMIBUS视图"), ViewKind::LUMIBUS}, {QT_TR_NOOP("新增UCAN视图"), ViewKind::UCAN},
         {QT_TR_NOOP("新增EUCAN视图"), ViewKind::EUCAN},     {QT_TR_NOOP("新增NCAN视图"), ViewKind::NCAN},
     };
     for (const auto &v : singleViews) {
@@ -237,17 +237,17 @@ void MainWindow::buildToolBar()
     addToolAction(SendCANDataMenu, tr("DBC发送"), ":/image/dbc.png", Tool::CANDBCSend);
     addToolAction(SendCANDataMenu, tr("DBC发送(信号变化)"), ":/image/dbc.png", Tool::CANDBCChangedSend);
     addToolAction(SendCANDataMenu, tr("数据回放"), ":/image/backup.png", Tool::CANPlayBack);
-    addToolAction(SendCANDataMenu, tr("列表文件发送"), ":/image/send_list_file.png", Tool::CANListFileSend);
+    addToolAction(SendCANDataMenu, tr("发送列表文件"), ":/image/send_list_file.png", Tool::CANListFileSend);
     addToolAction(SendCANDataMenu, tr("CAN UDS诊断"), ":/image/can_uds.png", Tool::CANBusUDS);
     SendLINDataMenu = subMenu(SendDataMenu, tr("发送LIN数据"), ":/image/send_lin.png");
     addToolAction(SendLINDataMenu, tr("普通发送"), ":/image/send_lin.png", Tool::SendLINDataNormal);
-    addToolAction(SendLINDataMenu, tr("LDF发送"), ":/image/database.png", Tool::LDFSend);
+    addToolAction(SendLINDataMenu, tr("LDF发送数据"), ":/image/database.png", Tool::LDFSend);
     addToolAction(SendLINDataMenu, tr("LDF列表发送"), ":/image/database.png", Tool::LDFListSend);
     addToolAction(SendLINDataMenu, tr("LDF列表发送(信号变化)"), ":/image/database.png", Tool::LDFListSendChanged);
     addToolAction(SendLINDataMenu, tr("LIN UDS诊断"), ":/image/can_uds.png", Tool::LINUDSSend);
     addToolAction(SendLINDataMenu, tr("LIN UDS列表发送"), ":/image/can_uds.png", Tool::LINUDSListSend);
     addToolAction(SendLINDataMenu, tr("数据回放"), ":/image/backup.png", Tool::LINPlayBack);
-    addToolAction(SendLINDataMenu, tr("列表文件发送"), ":/image/send_list_file.png", Tool::LINListFileSend);
+    addToolAction(SendLINDataMenu, tr("发送列表文件"), ":/image/send_list_file.png", Tool::LINListFileSend);
     addToolAction(SendLINDataMenu, tr("设置从机响应数据"), ":/image/write.png", Tool::SetIDMode);
     SendSentDataMenu = subMenu(SendDataMenu, tr("发送SENT数据"), ":/image/send_lin.png");
     addToolAction(SendSentDataMenu, tr("普通发送"), ":/image/send_lin.png", Tool::SendSentDataNormal);
@@ -265,7 +265,7 @@ void MainWindow::buildToolBar()
         {QT_TR_NOOP("发送LUMIBUS数据"), Tool::SendLUMIBUSDataNormal},
         {QT_TR_NOOP("发送EUCAN数据"), Tool::SendEUCANDataNormal},
         {QT_TR_NOOP("发送NCAN数据"), Tool::SendNCANDataNormal},
-        {QT_TR_NOOP("发送UART-CAN数据"), Tool::SendUCANDataNormal},
+        {QT_TR_NOOP("发送UCAN数据"), Tool::SendUCANDataNormal},
         {QT_TR_NOOP("发送KWP2000数据"), Tool::SendKWPDataNormal},
     };
     for (const auto &s : singleSenders) {
@@ -278,35 +278,35 @@ void MainWindow::buildToolBar()
     AdvFuncMenu = addToolBarMenu(tr("高级功能"), ":/image/advance1.svg", SLOT(AdvFuncMenuAct_triggered()));
     addToolAction(AdvFuncMenu, tr("CAN总线状态"), ":/image/info.png", Tool::CANStatus);
     addToolAction(AdvFuncMenu, tr("CAN过滤器设置"), ":/image/filter.png", Tool::CANFilterSetting);
-    addToolAction(AdvFuncMenu, tr("CAN总线中继"), ":/image/connection.png", Tool::CANRelay);
+    addToolAction(AdvFuncMenu, tr("CAN中继"), ":/image/connection.png", Tool::CANRelay);
     addToolAction(AdvFuncMenu, tr("CAN固件升级(自定义协议)"), ":/image/can_bootloader.png", Tool::CANBootloader);
     addToolAction(AdvFuncMenu, tr("CAN UDS固件升级"), ":/image/can_bootloader.png", Tool::CANUDSBootloader);
-    addToolAction(AdvFuncMenu, tr("CAN/LIN总线利用率"), ":/image/graph.png", Tool::CANBusLoadRate);
+    addToolAction(AdvFuncMenu, tr("总线利用率"), ":/image/graph.png", Tool::CANBusLoadRate);
     AdvFuncMenu->addSeparator();
     addToolAction(AdvFuncMenu, tr("LIN固件升级(自定义协议)"), ":/image/update.png", Tool::LINBootloader);
     addToolAction(AdvFuncMenu, tr("LIN UDS固件升级"), ":/image/update.png", Tool::LINUDSBootloader);
-    addToolAction(AdvFuncMenu, tr("MLX芯片读写"), ":/image/chip.png", Tool::MLXFlashLoader);
+    addToolAction(AdvFuncMenu, tr("MLX芯片烧写"), ":/image/chip.png", Tool::MLXFlashLoader);
     addToolAction(AdvFuncMenu, tr("Indie固件升级"), ":/image/chip.png", Tool::IndieFlashLoader);
     addToolAction(AdvFuncMenu, tr("Elmos芯片读写"), ":/image/chip.png", Tool::ElmosFlashLoader);
-    addToolAction(AdvFuncMenu, tr("Tinychip固件升级"), ":/image/chip.png", Tool::TinychipFlashLoader);
+    addToolAction(AdvFuncMenu, tr("泰矽微芯片烧写"), ":/image/chip.png", Tool::TinychipFlashLoader);
     AdvFuncMenu->addSeparator();
     addToolAction(AdvFuncMenu, tr("CAN&&LIN互转"), ":/image/conversion.png", Tool::CAN2LIN);
     addToolAction(AdvFuncMenu, tr("CAN转PWM"), ":/image/conversion.png", Tool::CAN2PWM);
     AdvFuncMenu->addSeparator();
     addToolAction(AdvFuncMenu, tr("PWM输出"), ":/image/输出波形.png", Tool::PWMOut);
-    addToolAction(AdvFuncMenu, tr("PWM探测"), ":/image/监控.png", Tool::PWMSniffer);
+    addToolAction(AdvFuncMenu, tr("PWM监控"), ":/image/监控.png", Tool::PWMSniffer);
     addToolAction(AdvFuncMenu, tr("PWM列表输出"), ":/image/pwm_out1.svg", Tool::PWMListOut);
     bar->addAction(AdvFuncMenu->menuAction());
 
     // "工具集合"
     ToolsMenu = addToolBarMenu(tr("工具集合"), ":/image/setting_blue.svg", SLOT(ToolsMenuAct_triggered()));
-    addToolAction(ToolsMenu, tr("适配器固件升级"), ":/image/upgrade.png", Tool::Bootloader);
+    addToolAction(ToolsMenu, tr("固件升级"), ":/image/upgrade.png", Tool::Bootloader);
     addToolAction(ToolsMenu, tr("LIN串口控制配置"), ":/image/serial_config.png", Tool::SerialConfig);
     addToolAction(ToolsMenu, tr("CAN串口控制配置"), ":/image/serial_config.png", Tool::SerialCANConfig);
     addToolAction(ToolsMenu, tr("按键功能配置"), ":/image/keyboard.png", Tool::CANLINKeyConfig);
-    addToolAction(ToolsMenu, tr("批量解析LIN数据"), ":/image/keyboard.png", Tool::DecodeLINDataFile);
-    addToolAction(ToolsMenu, tr("CAN/LIN串口控制"), ":/image/serial.png", Tool::SerialTest);
-    addToolAction(ToolsMenu, tr("网络信息配置"), ":/image/ipconfig.png", Tool::ConfigIPAddr);
+    addToolAction(ToolsMenu, tr("LIN数据批量解析转换"), ":/image/keyboard.png", Tool::DecodeLINDataFile);
+    addToolAction(ToolsMenu, tr("CAN/LIN串行调试"), ":/image/serial.png", Tool::SerialTest);
+    addToolAction(ToolsMenu, tr("IP地址配置"), ":/image/ipconfig.png", Tool::ConfigIPAddr);
     {
         // The button test benches and the LIN button test.
         QMenu *buttons = subMenu(ToolsMenu, tr("按键测试"), ":/image/keyboard.png");
@@ -324,7 +324,7 @@ void MainWindow::buildToolBar()
         };
         for (const auto &c : coded)
             addToolAction(buttons, tr("按键测试(%1)").arg(QLatin1String(c.name)), ":/image/keyboard.png", c.tool);
-        addToolAction(buttons, tr("LIN按键测试(QZ8W)"), ":/image/keyboard.png", Tool::ButtonTest);
+        addToolAction(buttons, tr("按键测试(%1)").arg(QLatin1String("QZ8W")), ":/image/keyboard.png", Tool::ButtonTest);
     }
     bar->addAction(ToolsMenu->menuAction());
     bar->addSeparator();
@@ -367,6 +367,8 @@ QAction *MainWindow::addViewAction(QMenu *menu, const QString &text, const char 
 {
     const Hub::ViewKindInfo &info = Hub::viewKind(kind);
     auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
+    // Named after its opener, so that a menu entry is found by what it opens.
+    action->setObjectName(QString::fromLatin1(info.creatorSlot));
     connect(action, SIGNAL(triggered()), this, HubConnect::slotCode(QByteArray(info.creatorSlot) + "()").constData());
     // A view kind whose class this build lacks stays visible, disabled.
     action->setEnabled(bool(info.create));
@@ -378,6 +380,7 @@ QAction *MainWindow::addToolAction(QMenu *menu, const QString &text, const char 
 {
     const Hub::ToolInfo &info = Hub::toolInfo(tool);
     auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
+    action->setObjectName(QString::fromLatin1(info.slot));
     connect(action, SIGNAL(triggered()), this, HubConnect::slotCode(QByteArray(info.slot) + "()").constData());
     action->setEnabled(bool(info.create));
     menu->addAction(action);
@@ -476,15 +479,17 @@ void MainWindow::on_LangSwitch()
     // The windows' running work is named in the same question: the restart
     // asks once, like the main window's close.
     const bool working = !RunningWork::running().isEmpty();
-    QString text = tr("切换语言会重启应用。");
+    // First how many views close and how many channels stop, then the
+    // running work by name, then the question itself.
+    QStringList lines;
     if (views > 0 || channels > 0)
-        text += QLatin1Char('\n')
-            + tr("%1；%2。")
-                  .arg(tr("打开的 %n 个视图将关闭，其中的数据不会保留", nullptr, views),
-                       tr("正在运行的 %n 个通道将停止", nullptr, channels));
+        lines << tr("%1；%2。")
+                     .arg(tr("打开的 %n 个视图将关闭，其中的数据不会保留", nullptr, views),
+                          tr("正在运行的 %n 个通道将停止", nullptr, channels));
     if (working)
-        text += QLatin1Char('\n') + tr("有任务正在运行，重启前将停止所有任务。") + runningList(RunningWork::runningNames());
-    text += QLatin1Char('\n') + tr("是否继续？");
+        lines << tr("有任务正在运行，重启前将停止所有任务。") + runningList(RunningWork::runningNames());
+    lines << tr("切换语言会重启应用，是否继续？");
+    const QString text = lines.join(QLatin1Char('\n'));
     if (Prompter::withTexts(Prompter::Kind::Question, this, tr("提示"), text,
                             {{QMessageBox::Yes, tr("是")}, {QMessageBox::No, tr("否")}}, QMessageBox::No)
         != QMessageBox::Yes)

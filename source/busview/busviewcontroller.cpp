@@ -805,6 +805,7 @@ void BusViewController::applyWindow(qint64 value)
         m_model->refreshVisibleRows();
     }
     ++m_repaints;
+    fitToShownRows();
 }
 
 void BusViewController::refreshTreeView()
@@ -828,6 +829,8 @@ void BusViewController::resetColumnWidths()
     if (titles == m_widthTitles)
         return;
     m_widthTitles = titles;
+    m_shownData = 0;
+    m_shownLast = 0;
     m_dataWidth = -1;
     m_dataWidthByUser = false;
     m_userColumns.clear();
@@ -878,6 +881,7 @@ void BusViewController::resetColumnWidths()
             FitContents::fitColumnTexts(m_w.tree, i, QStringList{samples.value(i)} + words.value(i), m_model->cellFont());
     }
     fitColumns();
+    fitToShownRows();
 }
 
 void BusViewController::fitColumns()
@@ -898,7 +902,10 @@ void BusViewController::fitColumns()
         if (c == data || header->isSectionHidden(c))
             continue;
         if (lastShownColumn(header, c) && header->stretchLastSection())
-            kept += qMax(header->sectionSizeHint(c), m_leastWidths.at(c));
+            // The stretched last column keeps room for what the rows in view
+            // show there, not for a typical value they lack (an event
+            // column of rows without events).
+            kept += qMax(header->sectionSizeHint(c), qMin(m_leastWidths.at(c), m_shownLast));
         else if (m_userColumns.contains(c))
             kept += header->sectionSize(c);
         else
@@ -908,7 +915,12 @@ void BusViewController::fitColumns()
     const int starts = startSum(titled) + startSum(valued);
     // The data first, down to its floor; then the air beside the titles;
     // then the typical values, the widest first.
-    const int dataWidth = qBound(m_dataTitleWidth, room - starts, m_dataWidth);
+    // The data of the rows in view shows whole when the room allows: they
+    // may hold more than the typical frame (a long answer), and they are
+    // never cut for a column that has less to show.
+    const int dataCap = qMax(m_dataWidth, m_shownData);
+    const int dataFloor = qMax(m_dataTitleWidth, m_shownData);
+    const int dataWidth = qBound(dataFloor, room - starts, dataCap);
     int left = room - dataWidth;
     const int valuedBeyond = commonBeyond(valued, left - leastSum(titled));
     left -= squeezedSum(valued, valuedBeyond);
@@ -924,6 +936,42 @@ void BusViewController::fitColumns()
                 header->resizeSection(q.column, width);
         }
     }
+}
+
+int BusViewController::shownNeeds(int column) const
+{
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return 0;
+    QStringList texts;
+    const int rows = m_model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const QString text = m_model->data(m_model->index(r, column), Qt::DisplayRole).toString();
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts.isEmpty() ? 0 : FitContents::textsWidth(m_w.tree, m_model->cellFont(), texts) + kCellPadding;
+}
+
+void BusViewController::fitToShownRows()
+{
+    if (!m_model)
+        return;
+    QHeaderView *header = m_w.tree->header();
+    int last = -1;
+    for (int c = 0; c < header->count(); ++c) {
+        if (!header->isSectionHidden(c) && lastShownColumn(header, c))
+            last = c;
+    }
+    // What the rows showed so far: the columns do not narrow again as other
+    // rows scroll by, only when the columns change.
+    const int data = m_model->dataColumn();
+    const int shownData = qMax(m_shownData, data == last ? 0 : shownNeeds(data));
+    const int shownLast = qMax(m_shownLast, shownNeeds(last));
+    if (shownData == m_shownData && shownLast == m_shownLast)
+        return;
+    m_shownData = shownData;
+    m_shownLast = shownLast;
+    fitColumns();
 }
 
 void BusViewController::setColumnRooms()

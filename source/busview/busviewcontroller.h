@@ -321,6 +321,11 @@ private:
     // its width; the last one takes the rest. A cut cell shows its whole
     // text as a tooltip.
     void fitColumns();
+    // The width the rows in view need in `column` (0 when they show
+    // nothing there), and fitting the columns again when the rows need more
+    // in the data column or the stretched last one than any before.
+    int shownNeeds(int column) const;
+    void fitToShownRows();
     // Tells the model the room of every column's cells.
     void setColumnRooms();
     void fixCounterSizes();
@@ -403,6 +408,8 @@ private:
     QVector<int> m_leastWidths;     // each column's least width: its title whole (and its values, when narrower)
     QVector<bool> m_valueWidths;    // whether a column starts wider than its title for its typical value
     QSet<int> m_userColumns;        // columns other than the data one the user sized
+    int m_shownData = 0;            // what the rows shown so far needed in the data column
+    int m_shownLast = 0;            // ... and in the stretched last column
     bool m_fitting = false;
     QFont m_font;
     bool m_fontSet = false;

@@ -5,9 +5,10 @@
 
 namespace {
 
-// The format names the readers give (TraceReadReport::format), for the
-// catalogues; names of other tools and bare format names stay as they are.
-[[maybe_unused]] const char *const kFormatNames[] = {
+// The format names the readers give (TraceReadReport::format): the one
+// table through which they reach the user. Names of other tools and bare
+// format names ("BLF", "ASC", "PEAK TRC") stay as they are.
+const char *const kFormatNames[] = {
     QT_TRANSLATE_NOOP("TraceFormats", "display list"),
     QT_TRANSLATE_NOOP("TraceFormats", "raw records"),
     QT_TRANSLATE_NOOP("TraceFormats", "CAN display list"),
@@ -18,6 +19,7 @@ namespace {
     QT_TRANSLATE_NOOP("TraceFormats", "LIN raw data"),
     QT_TRANSLATE_NOOP("TraceFormats", "Melexis LIN list"),
     QT_TRANSLATE_NOOP("TraceFormats", "ELINS display list"),
+    QT_TRANSLATE_NOOP("TraceFormats", "LUMIBUS display list"),
     QT_TRANSLATE_NOOP("TraceFormats", "ELINS raw"),
     QT_TRANSLATE_NOOP("TraceFormats", "SENT raw"),
     QT_TRANSLATE_NOOP("TraceFormats", "KWP raw"),
@@ -28,16 +30,34 @@ namespace {
     QT_TRANSLATE_NOOP("TraceFormats", "ZEV records"),
 };
 
+// What a reader adds to the name of a file it read through a decompressor.
+const QLatin1String kGzipSuffix(" (gzip)");
+
 } // namespace
+
+QStringList TraceReportText::formatNames()
+{
+    QStringList names;
+    for (const char *name : kFormatNames)
+        names << QString::fromLatin1(name);
+    return names;
+}
 
 QString TraceReportText::formatName(const QString &format)
 {
+    if (format.endsWith(kGzipSuffix))
+        return QCoreApplication::translate("TraceFormats", "%1 (gzip)")
+            .arg(formatName(format.left(format.size() - kGzipSuffix.size())));
     // "CSV layout B": the layouts of other tools' CSV files, lettered.
     static const QRegularExpression layout(QStringLiteral("^CSV layout (\\S+)$"));
     const QRegularExpressionMatch m = layout.match(format);
     if (m.hasMatch())
         return QCoreApplication::translate("TraceFormats", "CSV layout %1").arg(m.captured(1));
-    return QCoreApplication::translate("TraceFormats", format.toUtf8().constData());
+    for (const char *name : kFormatNames) {
+        if (format == QLatin1String(name))
+            return QCoreApplication::translate("TraceFormats", name);
+    }
+    return format;
 }
 
 QString TraceReportText::summary(const TraceReadReport &r, qint64 shown,

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -21,7 +22,11 @@ public:
                            const std::function<QString(int)> &viewChannel);
     // The name a reader gives its format ("display list", "CSV layout B"),
     // as the running language names it.
+    // A name of the table and a gzip suffix are translated; other names
+    // (other tools' formats, "BLF") are shown as given.
     static QString formatName(const QString &format);
+    // The names of the table, untranslated.
+    static QStringList formatNames();
 };
 
 #endif // TRACEREPORTTEXT_H

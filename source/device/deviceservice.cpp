@@ -231,7 +231,7 @@ SetUp setUpCANPortChannel(DEV_STATE &d, int c, uint8_t protocol)
     case BUS_EUCAN:
         r = UCAN_InitChannel(h, c, &d.UCANConfig[c]);
         return afterInit(r, UCAN_ReadStartTime, nullptr, d.UCANConfig[c].VbatOut, "UCAN_InitChannel", "Retry Init UCAN",
-                         d.CANBusType[c] == BUS_UARTCAN ? QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置UART-CAN%1失败！")
+                         d.CANBusType[c] == BUS_UARTCAN ? QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置UCAN%1失败！")
                                                         : QT_TRANSLATE_NOOP("DialogDeviceManage", "初始化配置EUCAN%1失败！"));
     case BUS_NCAN:
         r = NCAN_InitChannel(h, c, &d.NCANConfig[c]);

@@ -2,6 +2,7 @@
 #include "ui_dialogcanchsetting.h"
 
 #include "channelforms.h"
+#include "fitcontents.h"
 
 #include <QDebug>
 #include <QLayoutItem>
@@ -58,8 +59,17 @@ void DialogCANChSetting::showForm(int code)
         }
         delete item;
     }
-    if (const ChannelForms::Form *form = ChannelForms::form(ChannelForms::Port::CAN, code))
-        ui->verticalLayoutPara->addWidget(form->create(DevState, CANIndex, this)); // a child of groupBox_2
+    const ChannelForms::Form *form = ChannelForms::form(ChannelForms::Port::CAN, code);
+    if (!form)
+        return;
+    QWidget *page = form->create(DevState, CANIndex, this);
+    ui->verticalLayoutPara->addWidget(page); // a child of groupBox_2
+    // Another protocol chosen in the open dialog: it takes the size of its
+    // new form, smaller or larger.
+    if (isVisible()) {
+        page->show();
+        FitContents::fitToContents(this);
+    }
 }
 
 QWidget *DialogCANChSetting::currentForm() const

@@ -2,6 +2,7 @@
 #include "ui_dialoginit.h"
 
 #include "channelforms.h"
+#include "fitcontents.h"
 
 #include <QButtonGroup>
 #include <QLayoutItem>
@@ -78,8 +79,17 @@ void DialogInit::showForm(int code)
         }
         delete item;
     }
-    if (const ChannelForms::Form *form = ChannelForms::form(ChannelForms::Port::LIN, code))
-        ui->verticalLayoutPara->addWidget(form->create(DevState, LINIndex, this)); // a child of groupBox_2
+    const ChannelForms::Form *form = ChannelForms::form(ChannelForms::Port::LIN, code);
+    if (!form)
+        return;
+    QWidget *page = form->create(DevState, LINIndex, this);
+    ui->verticalLayoutPara->addWidget(page); // a child of groupBox_2
+    // Another protocol chosen in the open dialog: it takes the size of its
+    // new form, smaller or larger.
+    if (isVisible()) {
+        page->show();
+        FitContents::fitToContents(this);
+    }
 }
 
 QWidget *DialogInit::currentForm() const

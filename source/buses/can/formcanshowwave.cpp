@@ -52,7 +52,7 @@ QString FormCANShowWave::workingCopyPath()
 FormCANShowWave::FormCANShowWave(QList<DEV_STATE> devStateList, int markNum, QWidget *parent)
     : SignalViewManager(markNum, devStateList,
                         {"FormCANShowWave", QSize(1462, 857), "treeViewMsgSigDBC",
-                         {tr("设备及通道："), tr("导入信号文件"), tr("保存信号到文件"), tr("新增信号")},
+                         {tr("设备通道："), tr("导入信号文件"), tr("保存信号到文件"), tr("新增信号")},
                          QLatin1String(CANShowWaveLayout::kFileName), CANShowWaveLayout::keys()},
                         parent)
 {

@@ -87,7 +87,7 @@ QStringList ElinsFormatter::cells(const ELINS_MSG &m, quint32 mask, quint64 firs
                                               m_startMs[ElinsCodec::channelOf(m)]);
             break;
         case ColDirection: out << (ElinsCodec::isRead(m) ? tr("接收") : tr("发送")); break;
-        case ColChannel: out << QString::number(ElinsCodec::channelOf(m)); break;
+        case ColChannel: out << QStringLiteral("ELINS%1").arg(ElinsCodec::channelOf(m) + 1); break;
         case ColEvent: out << eventText(m); break;
         }
     }

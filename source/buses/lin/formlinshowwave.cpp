@@ -52,7 +52,7 @@ const ShowWindowKeys &FormLINShowWave::layoutKeys()
 FormLINShowWave::FormLINShowWave(QList<DEV_STATE> devStateList, int markNum, QWidget *parent)
     : SignalViewManager(markNum, devStateList,
                         {"FormLINShowWave", QSize(1267, 738), "treeViewMsgSigLDF",
-                         {tr("设备及通道："), tr("导入信号文件"), tr("保存信号到文件"), tr("新增信号")},
+                         {tr("设备通道："), tr("导入信号文件"), tr("保存信号到文件"), tr("新增信号")},
                          QLatin1String(kLayoutFile), layoutKeys()},
                         parent)
 {

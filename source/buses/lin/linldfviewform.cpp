@@ -104,7 +104,7 @@ void LINLDFViewForm::setupUi()
     auto *grid = new QGridLayout(this);
 
     auto *top = new QHBoxLayout;
-    label = new QLabel(tr("设备及通道："), this);
+    label = new QLabel(tr("设备通道："), this);
     label->setObjectName(QStringLiteral("label"));
     comboBoxDevAndChannel = new QComboBox(this);
     comboBoxDevAndChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));

@@ -104,7 +104,7 @@ QStringList LumibusFormatter::cells(const LUMIBUS_MSG &m, quint32 mask, quint64 
             out << TraceText::registerBusTime(m_setting.TimeFormat, LumibusCodec::timeOf(m), first, prev,
                                               m_startMs[LumibusCodec::channelOf(m)]);
             break;
-        case ColChannel: out << QString::number(LumibusCodec::channelOf(m)); break;
+        case ColChannel: out << QStringLiteral("LUMIBUS-%1").arg(LumibusCodec::channelOf(m) + 1); break;
         case ColEvent: out << eventText(m); break;
         }
     }

@@ -148,7 +148,7 @@ QStringList MelibuFormatter::cells(const MELIBU2_MSG &m, quint32 mask, quint64 f
         case ColCrc: out << ((m.ErrorFlags & 0x02) ? QString() : hex(m.CRC, 4)); break;
         case ColAck: out << (read ? hex(m.ACK, 2) : QString()); break;
         case ColTime: out << timeText(m, first, prev); break;
-        case ColChannel: out << QString::number(MelibuCodec::channelOf(m)); break;
+        case ColChannel: out << QStringLiteral("MeLiBu%1").arg(MelibuCodec::channelOf(m) + 1); break;
         case ColEvent: out << eventText(m); break;
         }
     }

@@ -62,7 +62,7 @@ DialogNCANDisplaySetting::DialogNCANDisplaySetting(quint32 showMask, qint32 get,
     resize(626, 204);
     static const char *const names[11] = {QT_TR_NOOP("命令"), QT_TR_NOOP("设备ID"), QT_TR_NOOP("地址"),
                                           QT_TR_NOOP("长度"), QT_TR_NOOP("数据"),   QT_TR_NOOP("校验"),
-                                          QT_TR_NOOP("应答"), QT_TR_NOOP("时间"),   QT_TR_NOOP("方向"),
+                                          QT_TR_NOOP("应答"), QT_TR_NOOP("时间标识"), QT_TR_NOOP("方向"),
                                           QT_TR_NOOP("通道"), QT_TR_NOOP("事件")};
     static const char *const objects[11] = {"checkBoxCMD",   "checkBoxDevID",     "checkBoxAddr",  "checkBoxDLC",
                                             "checkBoxData",  "checkBoxCheck",     "checkBoxACK",   "checkBoxTimestamp",

@@ -176,7 +176,7 @@ void DialogPWM::buildForm()
     };
     comboBoxDevAndChannel = named(new QComboBox, "comboBoxDevAndChannel");
     comboBoxDevAndChannel->setMinimumWidth(200);
-    addRow(tr("设备和通道："), comboBoxDevAndChannel);
+    addRow(tr("设备通道："), comboBoxDevAndChannel);
     horizontalSliderFrequency = named(new QSlider(Qt::Horizontal), "horizontalSliderFrequency");
     horizontalSliderFrequency->setRange(1, 100000);
     horizontalSliderFrequency->setPageStep(1);

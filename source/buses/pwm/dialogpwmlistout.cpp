@@ -148,7 +148,7 @@ void DialogPWMListOut::buildForm()
     auto *bottom = new QHBoxLayout;
     comboBoxDevAndChannel = named(new QComboBox, "comboBoxDevAndChannel");
     comboBoxDevAndChannel->setMinimumWidth(200);
-    bottom->addWidget(new QLabel(tr("设备和通道：")));
+    bottom->addWidget(new QLabel(tr("设备通道：")));
     bottom->addWidget(comboBoxDevAndChannel, 1);
     comboBoxPower = named(new QComboBox, "comboBoxPower");
     comboBoxPower->addItems({tr("外接电压"), tr("12V"), tr("5V")});

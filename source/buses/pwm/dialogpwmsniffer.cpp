@@ -127,7 +127,7 @@ void DialogPWMSniffer::buildForm()
     };
     comboBoxDevAndChannel = named(new QComboBox, "comboBoxDevAndChannel");
     comboBoxDevAndChannel->setMinimumWidth(200);
-    pair({new QLabel(tr("设备和通道：")), comboBoxDevAndChannel});
+    pair({new QLabel(tr("设备通道：")), comboBoxDevAndChannel});
     comboBoxVbat = named(new QComboBox, "comboBoxVbat");
     comboBoxVbat->addItems({tr("0V(需要外接电压)"), tr("12V"), tr("5V")});
     comboBoxVbat->setCurrentIndex(1);

@@ -2,7 +2,7 @@
 #define DIALOGUCANSETTING_H
 
 // The settings forms of a CAN-port channel that runs one of the UART buses,
-// shown inside the channel dialog (DialogCANChSetting) when "UART-CAN",
+// shown inside the channel dialog (DialogCANChSetting) when "UCAN",
 // "EUCAN" or "NCAN" is chosen:
 //  - DialogUCANSetting and DialogEUCANSetting edit the channel's UCAN_CONFIG
 //    entry (bit rate, master or slave, terminating resistor, VBAT output,

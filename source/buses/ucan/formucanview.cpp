@@ -113,5 +113,5 @@ QString FormUCANView::traceSaveFilter() const
 
 QString FormUCANView::startBusFirstText() const
 {
-    return tr("请先启动UART-CAN总线！");
+    return tr("请先启动UCAN总线！");
 }

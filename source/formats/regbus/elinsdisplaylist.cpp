@@ -144,8 +144,8 @@ bool recordOf(const RegbusDisplayList::Row &row, const Words &words, ELINS_MSG *
     m.RegAddr = quint16(hexCell(row.cell(Address), 0x7FF));
     m.CheckSum = quint16(hexCell(row.cell(CheckSum), 0xFFFF));
     m.Ack = quint8(hexCell(row.cell(Ack), 0xFF));
-    const int channel = row.cell(Channel).toInt(&ok, 10);
-    if (ok && channel >= 0 && channel <= 3)
+    const int channel = RegbusDisplayList::channelCell(row.cell(Channel), QLatin1String("ELINS"));
+    if (channel >= 0 && channel <= 3)
         m.Channel = quint8(channel);
     *out = m;
     return true;

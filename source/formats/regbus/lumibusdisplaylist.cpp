@@ -103,8 +103,8 @@ bool recordOf(const RegbusDisplayList::Row &row, const FileWords &events, LUMIBU
     m.CheckSum = quint16(hexCell(row.cell(CheckSum), 0xFFFF));
     m.Ack = quint8(hexCell(row.cell(Ack), 0xFF));
     bool ok = false;
-    const int channel = row.cell(Channel).toInt(&ok, 10);
-    if (ok && channel >= 0 && channel <= 7)
+    const int channel = RegbusDisplayList::channelCell(row.cell(Channel), QLatin1String("LUMIBUS-"));
+    if (channel >= 0 && channel <= 7)
         m.Channel = quint8(channel << 4);
     const int given = row.cell(Length).toInt(&ok, 10);
     const int stored = row.has(Data) ? parseDisplayListData(row.text(Data), row.dataTitle(), m.Data, kMaxData) : 0;

@@ -146,6 +146,18 @@ quint32 hexCell(const QString &cell, quint32 mask)
     return ok ? (v & mask) : 0;
 }
 
+int channelCell(const QString &cell, QLatin1String prefix)
+{
+    const QString text = cell.trimmed();
+    bool ok = false;
+    if (text.startsWith(prefix, Qt::CaseInsensitive)) {
+        const int number = text.mid(prefix.size()).toInt(&ok, 10);
+        return ok && number >= 1 ? number - 1 : -1;
+    }
+    const int index = text.toInt(&ok, 10);
+    return ok && index >= 0 ? index : -1;
+}
+
 TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layout,
                      const std::function<Taken(const Row &row, quint64 timeUs, QString *why)> &take)
 {

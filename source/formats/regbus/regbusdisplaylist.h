@@ -118,6 +118,11 @@ bool hasTitles(QIODevice &in, const Layout &layout);
 // A hexadecimal cell masked to `mask`; 0 when it is no number.
 quint32 hexCell(const QString &cell, quint32 mask);
 
+// The channel index (from 0) of a channel cell: the view's name of the
+// channel, `prefix` and its number from 1 ("ELINS1", "LUMIBUS-1"), or the
+// index itself as files of earlier versions hold it. -1 when it is neither.
+int channelCell(const QString &cell, QLatin1String prefix);
+
 } // namespace RegbusDisplayList
 
 #endif // REGBUSDISPLAYLIST_H

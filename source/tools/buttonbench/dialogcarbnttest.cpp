@@ -52,7 +52,7 @@ DialogCarBntTest::DialogCarBntTest(const QList<DEV_STATE> &DevStateList, QWidget
     }
     top->addLayout(keys, 0, 0);
     auto *controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(tr("设备通道选择："), this));
+    controls->addWidget(new QLabel(tr("设备通道："), this));
     m_devCh = new QComboBox(this);
     m_devCh->setObjectName(QStringLiteral("comboBoxDevCh"));
     m_devCh->setMinimumWidth(200);

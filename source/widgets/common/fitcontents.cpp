@@ -848,6 +848,34 @@ bool scrolled(const QWidget *window)
     return window && window->property(kScrolled).toBool();
 }
 
+namespace {
+
+void fitNow(QWidget *window)
+{
+    if (!window || !window->isVisible() || !window->layout())
+        return;
+    window->layout()->activate();
+    QSize wanted = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+    const QSize room = screenRoom(window);
+    if (!room.isEmpty())
+        wanted = wanted.boundedTo(room).expandedTo(window->minimumSizeHint());
+    if (wanted != window->size())
+        window->resize(wanted);
+}
+
+} // namespace
+
+void fitToContents(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->layout() || scrolled(window))
+        return;
+    fitNow(window);
+    // Widgets of a new form polished once they show change what it needs:
+    // once more when they have.
+    QPointer<QWidget> later(window);
+    QTimer::singleShot(0, window, [later] { fitNow(later); });
+}
+
 bool fitScreen(QWidget *window)
 {
     if (!window || !window->isWindow() || qobject_cast<QMainWindow *>(window))

@@ -40,6 +40,12 @@ bool fitScreen(QWidget *window);
 QSize screenRoom(const QWidget *window);
 void setScreenSize(const QSize &size);
 
+// Sizes a shown `window` to what its contents need now (a form swapped in
+// or out of it), within the room the screen gives: it shrinks with them as
+// it grows with them. A window whose contents fitScreen scrolled keeps its
+// size.
+void fitToContents(QWidget *window);
+
 // Whether fitScreen put the window's contents into a scroll area.
 bool scrolled(const QWidget *window);
 

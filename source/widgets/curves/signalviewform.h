@@ -34,7 +34,7 @@ struct SignalViewForm
     // Texts in the owner's language.
     struct Texts
     {
-        QString deviceLabel;  // "设备及通道："
+        QString deviceLabel;  // "设备通道："
         QString importTip;    // "导入信号文件"
         QString exportTip;    // "保存信号到文件"
         QString newTip;       // "新增信号"

@@ -521,7 +521,7 @@ void TestAppHub::menuTable()
         "新增视图/新增CAN视图|新增CAN视图|on",
         "新增视图/新增CAN视图|新增DBC视图|on",
         "新增视图/新增CAN视图|新增CAN曲线视图|on",
-        "新增视图/新增CAN视图|新增充电桩协议(GBT27930)视图|on",
+        "新增视图/新增CAN视图|新增GBT27930视图|on",
         "新增视图/新增LIN视图|新增LIN视图|on",
         "新增视图/新增LIN视图|新增LDF视图|on",
         "新增视图/新增LIN视图|新增LIN曲线视图|on",
@@ -530,23 +530,23 @@ void TestAppHub::menuTable()
         "新增视图/新增ELINS视图|新增ELINS视图|on",
         "新增视图/新增MeLiBu视图|新增MeLiBu视图|on",
         "新增视图/新增LUMIBUS视图|新增LUMIBUS视图|on",
-        "新增视图/新增UART-CAN视图|新增UART-CAN视图|on",
+        "新增视图/新增UCAN视图|新增UCAN视图|on",
         "新增视图/新增EUCAN视图|新增EUCAN视图|on",
         "新增视图/新增NCAN视图|新增NCAN视图|on",
         "发送数据/发送CAN数据|普通发送|on",
         "发送数据/发送CAN数据|DBC发送|off",
         "发送数据/发送CAN数据|DBC发送(信号变化)|off",
         "发送数据/发送CAN数据|数据回放|on",
-        "发送数据/发送CAN数据|列表文件发送|on",
+        "发送数据/发送CAN数据|发送列表文件|on",
         "发送数据/发送CAN数据|CAN UDS诊断|on",
         "发送数据/发送LIN数据|普通发送|on",
-        "发送数据/发送LIN数据|LDF发送|on",
+        "发送数据/发送LIN数据|LDF发送数据|on",
         "发送数据/发送LIN数据|LDF列表发送|on",
         "发送数据/发送LIN数据|LDF列表发送(信号变化)|on",
         "发送数据/发送LIN数据|LIN UDS诊断|on",
         "发送数据/发送LIN数据|LIN UDS列表发送|on",
         "发送数据/发送LIN数据|数据回放|on",
-        "发送数据/发送LIN数据|列表文件发送|on",
+        "发送数据/发送LIN数据|发送列表文件|on",
         "发送数据/发送LIN数据|设置从机响应数据|on",
         "发送数据/发送SENT数据|普通发送|on",
         "发送数据/发送SIF数据|普通发送|on",
@@ -556,35 +556,35 @@ void TestAppHub::menuTable()
         "发送数据/发送LUMIBUS数据|普通发送|on",
         "发送数据/发送EUCAN数据|普通发送|on",
         "发送数据/发送NCAN数据|普通发送|on",
-        "发送数据/发送UART-CAN数据|普通发送|on",
+        "发送数据/发送UCAN数据|普通发送|on",
         "发送数据/发送KWP2000数据|普通发送|on",
         "高级功能|CAN总线状态|on",
         "高级功能|CAN过滤器设置|on",
-        "高级功能|CAN总线中继|on",
+        "高级功能|CAN中继|on",
         "高级功能|CAN固件升级(自定义协议)|on",
         "高级功能|CAN UDS固件升级|on",
-        "高级功能|CAN/LIN总线利用率|on",
+        "高级功能|总线利用率|on",
         "高级功能|-",
         "高级功能|LIN固件升级(自定义协议)|on",
         "高级功能|LIN UDS固件升级|on",
-        "高级功能|MLX芯片读写|on",
+        "高级功能|MLX芯片烧写|on",
         "高级功能|Indie固件升级|on",
         "高级功能|Elmos芯片读写|on",
-        "高级功能|Tinychip固件升级|on",
+        "高级功能|泰矽微芯片烧写|on",
         "高级功能|-",
         "高级功能|CAN&&LIN互转|on",
         "高级功能|CAN转PWM|on",
         "高级功能|-",
         "高级功能|PWM输出|on",
-        "高级功能|PWM探测|on",
+        "高级功能|PWM监控|on",
         "高级功能|PWM列表输出|on",
-        "工具集合|适配器固件升级|on",
+        "工具集合|固件升级|on",
         "工具集合|LIN串口控制配置|on",
         "工具集合|CAN串口控制配置|on",
         "工具集合|按键功能配置|on",
-        "工具集合|批量解析LIN数据|on",
-        "工具集合|CAN/LIN串口控制|on",
-        "工具集合|网络信息配置|on",
+        "工具集合|LIN数据批量解析转换|on",
+        "工具集合|CAN/LIN串行调试|on",
+        "工具集合|IP地址配置|on",
         "工具集合/按键测试|按键测试|on",
         "工具集合/按键测试|按键测试(R362)|on",
         "工具集合/按键测试|按键测试(TW4K)|on",
@@ -595,7 +595,7 @@ void TestAppHub::menuTable()
         "工具集合/按键测试|按键测试(PAVO)|on",
         "工具集合/按键测试|按键测试(JD9S)|on",
         "工具集合/按键测试|按键测试(GL6Y)|on",
-        "工具集合/按键测试|LIN按键测试(QZ8W)|on",
+        "工具集合/按键测试|按键测试(QZ8W)|on",
     };
     QCOMPARE(entries, expectedEntries);
 
@@ -1078,7 +1078,7 @@ void TestAppHub::languageSwitchNoLeavesEverything()
     {
         ScriptedPrompter quiet(QMessageBox::No);
         w->on_LangSwitch();
-        QCOMPARE(quiet.texts(), QStringList{QStringLiteral("切换语言会重启应用。\n是否继续？")});
+        QCOMPARE(quiet.texts(), QStringList{QStringLiteral("切换语言会重启应用，是否继续？")});
     }
     w->on_DevStateChanged(QList<DEV_STATE>{device(0x53000101, true)});
     w->on_DevStartGetData(device(0x53000101, true));
@@ -1090,9 +1090,10 @@ void TestAppHub::languageSwitchNoLeavesEverything()
     // It says what the restart ends (the open views, the running CAN1 and
     // LIN1), with the program's own button texts, No the default.
     const QString text = prompter.prompts().first().text;
-    QVERIFY2(text.startsWith(QStringLiteral("切换语言会重启应用。\n打开的 ")), qPrintable(text));
+    // The counts of both, as the README says.
+    QVERIFY2(text.startsWith(QStringLiteral("打开的 ")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("个视图将关闭，其中的数据不会保留；正在运行的 2 个通道将停止。")), qPrintable(text));
-    QVERIFY(text.endsWith(QStringLiteral("是否继续？")));
+    QVERIFY(text.endsWith(QStringLiteral("\n切换语言会重启应用，是否继续？")));
     QCOMPARE(prompter.prompts().first().buttons, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
     QCOMPARE(prompter.prompts().first().buttonTexts.value(QMessageBox::Yes), QStringLiteral("是"));
     QCOMPARE(prompter.prompts().first().buttonTexts.value(QMessageBox::No), QStringLiteral("否"));

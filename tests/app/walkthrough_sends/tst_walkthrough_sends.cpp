@@ -841,7 +841,7 @@ private slots:
     }
 
     // LIN list-file send: LIN1 of the CAN FD adapter started as master,
-    // "Send Data › Send LIN Data › List File Send" opened; a list file of
+    // "Send Data › Send LIN Data › Send List File" opened; a list file of
     // door lamps, a delay, a raw LIN trace and a wiper list added through
     // the window's buttons run three passes ("Loop count") on LIN1, the
     // first row twenty passes under count control.

@@ -571,7 +571,7 @@ private slots:
         showWhole(view, curves);
         QVERIFY(DocPictures::save(view, "linwaveview.png", 1500));
     }
-    // "工具集合" → "批量解析LIN数据": the demo schedule recorded from a LIN
+    // "工具集合" → "LIN数据批量解析转换": the demo schedule recorded from a LIN
     // view ("保存数据") as raw LIN data and as an ASC trace into one folder;
     // the tool decodes both with the demo LDF into one CSV signal table
     // each, with the frames and signals of the LDF.

@@ -233,7 +233,7 @@ private slots:
         QTest::addColumn<QString>("speed");
         QTest::newRow("Indie") << "Indie Firmware Update" << int(Hub::Tool::IndieFlashLoader) << QList<int>{0, 1}
                                << QString();
-        QTest::newRow("Tinychip") << "Tinychip Firmware Update" << int(Hub::Tool::TinychipFlashLoader)
+        QTest::newRow("Tinychip") << "Tinychip Chip Programming" << int(Hub::Tool::TinychipFlashLoader)
                                   << QList<int>{2, 3} << "19200";
         QTest::newRow("Elmos") << "Elmos Chip Programming" << int(Hub::Tool::ElmosFlashLoader) << QList<int>{6, 7}
                                << "24";

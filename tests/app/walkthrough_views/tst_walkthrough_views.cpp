@@ -731,7 +731,7 @@ private slots:
     {
         QVERIFY(startProgram());
         start(Port::CAN, 0, BUS_CAN);
-        OPEN_MENU("高级功能", "CAN/LIN总线利用率");
+        OPEN_MENU("高级功能", "总线利用率");
         auto *load = onlyWindow<DialogCANLoadRate>(w);
         QVERIFY(load);
         load->show();

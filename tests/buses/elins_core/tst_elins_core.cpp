@@ -15,6 +15,7 @@
 #include "podlink_elins.h"
 #include "podlink_sim.h"
 #include "podlink_sim_elins.h"
+#include "regbusdisplaylist.h"
 #include "simdrain.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(cell(f, m, ElinsFormatter::ColDevId), QStringLiteral("05"));
         QCOMPARE(cell(f, m, ElinsFormatter::ColAddress), QStringLiteral("7FF"));
         QCOMPARE(cell(f, m, ElinsFormatter::ColCheckSum), QStringLiteral("00AB"));
-        QCOMPARE(cell(f, m, ElinsFormatter::ColChannel), QStringLiteral("2"));
+        QCOMPARE(cell(f, m, ElinsFormatter::ColChannel), QStringLiteral("ELINS3"));
         QCOMPARE(cell(f, m, ElinsFormatter::ColAck), QStringLiteral("4B"));
         QCOMPARE(cell(f, rec(0x03, 3), ElinsFormatter::ColAck), QString()); // a read
         QCOMPARE(cell(f, rec(0x02, 3, 0x01), ElinsFormatter::ColAck), QString()); // not acknowledged
@@ -300,13 +301,39 @@ private slots:
         QCOMPARE(m.data(m.index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(QColor::colorNames().at(44)));
     }
 
+    // A channel cell of a saved display list: the view's name ("ELINS2",
+    // also for LUMIBUS), or the index from 0 that earlier files hold.
+    void channelCells_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("channel");
+        QTest::newRow("name") << "ELINS1" << "ELINS" << 0;
+        QTest::newRow("name, any case, blanks") << " elins4 " << "ELINS" << 3;
+        QTest::newRow("earlier index") << "2" << "ELINS" << 2;
+        QTest::newRow("LUMIBUS") << "LUMIBUS-8" << "LUMIBUS-" << 7;
+        QTest::newRow("channel 0 named") << "ELINS0" << "ELINS" << -1;
+        QTest::newRow("no number") << "ELINSx" << "ELINS" << -1;
+        QTest::newRow("another bus") << "LIN1" << "ELINS" << -1;
+        QTest::newRow("negative") << "-1" << "ELINS" << -1;
+        QTest::newRow("empty") << "" << "ELINS" << -1;
+    }
+    void channelCells()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, prefix);
+        QFETCH(int, channel);
+        const QByteArray p = prefix.toLatin1();
+        QCOMPARE(RegbusDisplayList::channelCell(cell, QLatin1String(p.constData())), channel);
+    }
+
     // Records packed by Python's struct ('<BBBBBBHIBBHH64sB5x') read as the view reads them.
     void independentFixture()
     {
         ElinsUserModel m(QStringLiteral(RECORD_FIXTURES "/elins_records/three.dat"), device(), BUS_DISPLAY_SETTING());
         QCOMPARE(m.getMsgNum(), qint64(3));
         QCOMPARE(m.getRowData(0), QStringList({"1", "S_WRITE", "01", "010", "4", "01 02 03 04", "1234", "A5", "0.000000",
-                                               "发送", "0", ""}));
+                                               "发送", "ELINS1", ""}));
         const QStringList last = m.getRowData(2);
         QCOMPARE(last.value(1), QStringLiteral("S_WRITE"));
         QCOMPARE(last.value(2), QStringLiteral("09"));

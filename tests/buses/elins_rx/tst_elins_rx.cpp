@@ -158,7 +158,7 @@ private slots:
             QCOMPARE(write.value(7), QStringLiteral("A5"));
             QCOMPARE(read.value(1), QStringLiteral("S_READ"));
             QCOMPARE(read.value(5), write.value(5)); // the slave answers what was written
-            QCOMPARE(read.value(10), QStringLiteral("1"));
+            QCOMPARE(read.value(10), QStringLiteral("ELINS2")); // named as the entry names it
         } else {
             auto *v = qobject_cast<FormLUMIBUSView *>(view);
             QVERIFY(v);

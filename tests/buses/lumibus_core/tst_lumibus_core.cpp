@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(f.cells(rec(quint8(ctrl)), 0x3FF, 0, 0), cells);
         LUMIBUS_MSG m = rec(0x80);
         m.Channel = 0x35;
-        QCOMPARE(f.cells(m, 1u << LumibusFormatter::ColChannel, 0, 0), QStringList{"3"});
+        QCOMPARE(f.cells(m, 1u << LumibusFormatter::ColChannel, 0, 0), QStringList{"LUMIBUS-4"});
         QCOMPARE(f.headerList().size(), 14);
         QCOMPARE(f.headerList().value(6), QStringLiteral("寄存器地址(Hex)"));
     }
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(m.getRowData(1).value(8), QString()); // a read shows no data
         QCOMPARE(m.getRowData(2).value(1), QStringLiteral("S2H"));
         QCOMPARE(m.getRowData(2).value(11), QStringLiteral("08:00.00.002")); // channel 1, 2500 µs
-        QCOMPARE(m.getRowData(2).value(12), QStringLiteral("1"));
+        QCOMPARE(m.getRowData(2).value(12), QStringLiteral("LUMIBUS-2"));
         QCOMPARE(m.getRowData(3).value(13), QStringLiteral("ID校验错误"));
     }
 

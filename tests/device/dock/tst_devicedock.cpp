@@ -782,7 +782,7 @@ void TestDeviceDock::channelDialogTitleNamesDeviceAndChannel()
     cellButton(tree, tree->topLevelItem(0)->child(3), 1)->click();
     closeNextDialog();
     cellButton(tree, tree->topLevelItem(0)->child(0), 1)->click();
-    QCOMPARE(titles, (QStringList{QStringLiteral("设置 - KQV0503-[53000101] LIN2"),
+    QCOMPARE(titles, (QStringList{QStringLiteral("设备设置 - KQV0503-[53000101] LIN2"),
                                   QStringLiteral("设备设置 - KQV0503-[53000101] CAN1")}));
 
     DEV_STATE dev = lastList(spy).at(0);

@@ -615,7 +615,7 @@ void TestDeviceService::initFailures_data()
     QTest::newRow("LUMIBUS init three times") << 7 << 7 << true << "LUMIBUS_InitChannel" << -1 << 3 << false
                                               << 3 << 2 << "初始化配置LUMIBUS2失败！";
     QTest::newRow("UART-CAN init three times") << 9 << 9 << true << "UCAN_InitChannel" << -1 << 3 << false
-                                               << 3 << 2 << "初始化配置UART-CAN2失败！";
+                                               << 3 << 2 << "初始化配置UCAN2失败！";
     QTest::newRow("EUCAN init three times") << 10 << 10 << true << "UCAN_InitChannel" << -1 << 3 << false
                                             << 3 << 2 << "初始化配置EUCAN2失败！";
     QTest::newRow("NCAN init three times") << 11 << 11 << true << "NCAN_InitChannel" << -1 << 3 << false

@@ -192,7 +192,7 @@ void ChipStation::warnOldFirmware()
     m_pendingWarnings.clear();
     for (int i = 0; i < devices.size(); ++i)
         Prompter::warning(this, tr("警告"),
-                          tr("使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】->【适配器固件升级】进行固件升级！"));
+                          tr("使用该功能固件版本必须大于v1.6.6，请点击软件菜单【工具集合】->【固件升级】进行固件升级！"));
 }
 
 void ChipStation::showEvent(QShowEvent *event)

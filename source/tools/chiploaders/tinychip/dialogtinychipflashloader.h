@@ -1,7 +1,7 @@
 #ifndef DIALOGTINYCHIPFLASHLOADER_H
 #define DIALOGTINYCHIPFLASHLOADER_H
 
-// "泰矽微芯片烧写" (menu "Tinychip固件升级"): the Tinychip programming station
+// "泰矽微芯片烧写" (its menu entry bears the same name): the Tinychip programming station
 // (ChipLoaderStation with the five Tinychip models, the live download-speed
 // box 9600 / 19200 / 115200 bit/s, 115200 at first, and Tinychip pages;
 // settings group "TinychipFlashLoader").

@@ -705,10 +705,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>清空数据</source>
@@ -1832,7 +1830,7 @@
     <name>DialogBootloader</name>
     <message>
         <source>固件升级</source>
-        <translation type="unfinished">固件升级</translation>
+        <translation>固件升级</translation>
     </message>
     <message>
         <source>记录</source>
@@ -2734,7 +2732,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备设置</source>
-        <translation type="unfinished">设备设置</translation>
+        <translation>设备设置</translation>
     </message>
 </context>
 <context>
@@ -2923,10 +2921,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>设置过滤器</source>
@@ -3159,13 +3155,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogCANLoadRate</name>
     <message>
         <source>总线利用率</source>
-        <translation type="unfinished"></translation>
+        <translation>总线利用率</translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>刷新时间：</source>
@@ -4217,7 +4211,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogCanRelay</name>
     <message>
         <source>CAN中继</source>
-        <translation type="unfinished">CAN中继</translation>
+        <translation>CAN中继</translation>
     </message>
     <message>
         <source>选择</source>
@@ -4416,7 +4410,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogDecodeLINData</name>
     <message>
         <source>LIN数据批量解析转换</source>
-        <translation type="unfinished">LIN数据批量解析转换</translation>
+        <translation>LIN数据批量解析转换</translation>
     </message>
     <message>
         <source>选择文件</source>
@@ -5473,7 +5467,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>设备设置</source>
-        <translation type="unfinished">设备设置</translation>
+        <translation>设备设置</translation>
     </message>
 </context>
 <context>
@@ -5788,7 +5782,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogLINFrame</name>
     <message>
         <source>LDF发送数据</source>
-        <translation type="unfinished">LDF发送数据</translation>
+        <translation>LDF发送数据</translation>
     </message>
     <message>
         <source>设备通道：</source>
@@ -6556,7 +6550,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogMLXFlashLoader</name>
     <message>
         <source>MLX芯片烧写</source>
-        <translation type="unfinished">MLX芯片烧写</translation>
+        <translation>MLX芯片烧写</translation>
     </message>
     <message>
         <source>选择文件</source>
@@ -6734,7 +6728,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>时间标识</source>
-        <translation type="unfinished">时间标识</translation>
+        <translation>时间标识</translation>
     </message>
 </context>
 <context>
@@ -7224,7 +7218,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogPWMSniffer</name>
     <message>
         <source>PWM监控</source>
-        <translation type="unfinished">PWM监控</translation>
+        <translation>PWM监控</translation>
     </message>
     <message>
         <source>波形示例</source>
@@ -7862,7 +7856,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>CAN/LIN串行调试</source>
-        <translation type="unfinished">CAN/LIN串行调试</translation>
+        <translation>CAN/LIN串行调试</translation>
     </message>
     <message>
         <source>CAN总线控制</source>
@@ -8510,7 +8504,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>DialogTinychipFlashLoader</name>
     <message>
         <source>泰矽微芯片烧写</source>
-        <translation type="unfinished">泰矽微芯片烧写</translation>
+        <translation>泰矽微芯片烧写</translation>
     </message>
     <message>
         <source>保存文件</source>
@@ -8911,7 +8905,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished">地址(Hex)</translation>
+        <translation>地址(Hex)</translation>
     </message>
     <message>
         <source>长度</source>
@@ -10155,10 +10149,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>导入信号文件</source>
@@ -10708,10 +10700,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -10765,10 +10755,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -10829,10 +10817,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>FormGBT27930</name>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>需求电压</source>
@@ -11662,10 +11648,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12035,10 +12019,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>导入信号文件</source>
@@ -12199,10 +12181,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12287,10 +12267,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12344,10 +12322,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -12418,7 +12394,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation type="unfinished">命令(Hex)</translation>
+        <translation>命令(Hex)</translation>
     </message>
     <message>
         <source>设备ID(Hex)</source>
@@ -12426,7 +12402,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished">地址(Hex)</translation>
+        <translation>地址(Hex)</translation>
     </message>
     <message>
         <source>数据长度</source>
@@ -13713,11 +13689,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished">地址(Hex)</translation>
+        <translation>地址(Hex)</translation>
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation type="unfinished">命令(Hex)</translation>
+        <translation>命令(Hex)</translation>
     </message>
     <message>
         <source>DLT</source>
@@ -14135,10 +14111,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>列表</source>
         <translation>列表</translation>
     </message>
-    <message>
-        <source>数据</source>
-        <translation>数据</translation>
-    </message>
 </context>
 <context>
     <name>FormSendSifMsgTable</name>
@@ -14174,7 +14146,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>FormSendUCANMsgTable</name>
     <message>
         <source>发送UCAN数据</source>
-        <translation type="unfinished">发送UCAN数据</translation>
+        <translation>发送UCAN数据</translation>
     </message>
 </context>
 <context>
@@ -14367,10 +14339,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -14436,10 +14406,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -14689,10 +14657,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>FormUCANView</name>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -14857,7 +14823,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>数据格式错误：%1</source>
-        <translation type="unfinished">数据格式错误：%1</translation>
+        <translation>数据格式错误：%1</translation>
     </message>
     <message>
         <source>第%1行数据格式错误：%2</source>
@@ -15338,10 +15304,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
 <context>
     <name>LINLDFViewForm</name>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>清空数据</source>
@@ -15471,10 +15435,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>设备及通道：</source>
-        <translation>设备及通道：</translation>
-    </message>
-    <message>
+        <source></source>
+        <translation></translation>
     </message>
     <message>
         <source>接收帧数：</source>
@@ -15541,7 +15503,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>调度表</source>
-        <translation type="unfinished"></translation>
+        <translation>调度表</translation>
     </message>
     <message>
         <source>节点属性</source>
@@ -15721,7 +15683,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <name>ListFileSendWindow</name>
     <message>
         <source>发送列表文件</source>
-        <translation type="unfinished">发送列表文件</translation>
+        <translation>发送列表文件</translation>
     </message>
     <message>
         <source>选择</source>
@@ -16387,7 +16349,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>%1；%2。</source>
-        <translation type="unfinished">%1；%2。</translation>
+        <translation>%1；%2。</translation>
     </message>
     <message numerus="yes">
         <source>打开的 %n 个视图将关闭，其中的数据不会保留</source>
@@ -16455,7 +16417,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>IP地址配置</source>
-        <translation type="unfinished">IP地址配置</translation>
+        <translation>IP地址配置</translation>
     </message>
     <message>
         <source>切换语言会重启应用，是否继续？</source>
@@ -16482,7 +16444,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished">地址(Hex)</translation>
+        <translation>地址(Hex)</translation>
     </message>
     <message>
         <source>方向(RT)</source>
@@ -16785,11 +16747,11 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>地址(Hex)</source>
-        <translation type="unfinished">地址(Hex)</translation>
+        <translation>地址(Hex)</translation>
     </message>
     <message>
         <source>命令(Hex)</source>
-        <translation type="unfinished">命令(Hex)</translation>
+        <translation>命令(Hex)</translation>
     </message>
     <message>
         <source>数据长度</source>

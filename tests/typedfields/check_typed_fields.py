@@ -63,7 +63,6 @@ ALLOWED = {
     "buses/lin/send/formlinsendldf.cpp": (1, "to do (LDF offline image work): DID cell, 0 when it does not read"),
     "engines/uds/udsflowfile.cpp": (4, "to do (flow file work): bytes and addresses, 0 when they do not read"),
     "engines/uds/udssteptext.cpp": (3, "to do (flow file work): step service and data, 0 when they do not read"),
-    "formats/bridge/bridgeimages.cpp": (1, "to do: bridge image bytes, 0 when a part does not read"),
     "formats/dbc/canusersignalfile.cpp": (1, "to do: user signal file identifier, 0 when it does not read"),
     "tools/uds/formsendudslinmsg.cpp": (1, "to do: LIN UDS page numbers, 0 when they do not read"),
 }

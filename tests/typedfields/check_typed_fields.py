@@ -64,7 +64,6 @@ ALLOWED = {
     "engines/uds/udsflowfile.cpp": (4, "to do (flow file work): bytes and addresses, 0 when they do not read"),
     "engines/uds/udssteptext.cpp": (3, "to do (flow file work): step service and data, 0 when they do not read"),
     "formats/dbc/canusersignalfile.cpp": (1, "to do: user signal file identifier, 0 when it does not read"),
-    "tools/uds/formsendudslinmsg.cpp": (1, "to do: LIN UDS page numbers, 0 when they do not read"),
 }
 
 QT_CALL = re.compile(r"\.\s*to(?:U?Int|U?Long|U?LongLong|U?Short)\s*\(")

@@ -57,23 +57,13 @@ ALLOWED = {
     "engines/uds/udsservicecatalogue.cpp": (1, "the service byte of the catalogue's own entry text"),
     "buses/elins/playback/dialogelinsplaybacksetting.cpp": (1, "the caption of a check box the program labelled"),
     "tools/flash/nodetable.cpp": (1, "node addresses the program wrote into cells that take no edits"),
-    "buses/lin/send/ldfsendlist.cpp": (2, "stored LDF send list bytes (a byte that does not read keeps the frame's) "
-                                          "and parseRaw, which clamps to the signal's width: to do"),
     # Still hand parsers that zero, mask or clamp: to be converted.
-    "buses/can/canrowframe.cpp": (2, "to do: trace row cells to a frame, a part that does not read gives 0"),
     "buses/can/send/cansendplanner.cpp": (1, "to do (CAN send plan work): typed row identifier"),
     "buses/lin/send/linlistfile.cpp": (1, "to do (LIN list work): DID field, 0 when it does not read"),
     "buses/lin/send/formlinsendldf.cpp": (1, "to do (LDF offline image work): DID cell, 0 when it does not read"),
-    "buses/melibu/send/melibulistfile.cpp": (1, "to do: MeLiBu list numbers, 0 when they do not read"),
     "engines/uds/udsflowfile.cpp": (4, "to do (flow file work): bytes and addresses, 0 when they do not read"),
     "engines/uds/udssteptext.cpp": (3, "to do (flow file work): step service and data, 0 when they do not read"),
-    "formats/bridge/bridgeimages.cpp": (1, "to do: bridge image bytes, 0 when a part does not read"),
     "formats/dbc/canusersignalfile.cpp": (1, "to do: user signal file identifier, 0 when it does not read"),
-    "formats/regbus/elinssendframe.cpp": (1, "to do: ELINS send frame numbers, 0 when they do not read"),
-    "formats/regbus/lumibussendframe.cpp": (1, "to do: LUMIBUS send frame numbers, 0 when they do not read"),
-    "formats/regbus/regbusdisplaylist.cpp": (1, "to do: register display list cells, masked, 0 when they do not read"),
-    "formats/tracefile/traceparse.cpp": (1, "to do: trace text bytes, 0 when a part does not read"),
-    "tools/uds/formsendudslinmsg.cpp": (1, "to do: LIN UDS page numbers, 0 when they do not read"),
 }
 
 QT_CALL = re.compile(r"\.\s*to(?:U?Int|U?Long|U?LongLong|U?Short)\s*\(")

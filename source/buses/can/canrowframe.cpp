@@ -1,6 +1,9 @@
 #include "canrowframe.h"
 
 #include "canformatter.h"
+#include "hexfield.h"
+#include "logfile.h"
+#include "traceparse.h"
 
 #include <QCoreApplication>
 
@@ -27,52 +30,82 @@ bool has(uint mask, int column)
     return CANFormatter::columnIndex(mask, column) >= 0;
 }
 
-template <class Msg>
-void fill(Msg &m, uint32_t *idWord, uint8_t *len, const QStringList &cells, uint mask, int format, int limit)
+// The refusal of a cell that does not read: its column, the cell, why.
+QString refusal(int column, int format, const QString &cell, const QString &problem)
 {
-    bool ok = false;
-    if (has(mask, CANFormatter::ColId)) {
-        const uint32_t id = cell(cells, mask, CANFormatter::ColId).trimmed().toUInt(&ok, 16);
-        *idWord = ok ? id : 0;
+    return cellProblem(CANFormatter::columnTitle(column, format), cell, problem);
+}
+
+bool isErrorRow(const QStringList &cells, uint mask)
+{
+    return cell(cells, mask, CANFormatter::ColFrameFormat) == formatterText("错误帧");
+}
+
+template <class Msg>
+void fill(Msg &m, uint32_t *idWord, uint8_t *len, const QStringList &cells, uint mask, int format, int limit,
+          QString *problem)
+{
+    QString why;
+    // An error row names no identifier and shows its fault where the data
+    // is: it is taken without both.
+    const bool error = isErrorRow(cells, mask);
+    const QString id = cell(cells, mask, CANFormatter::ColId).trimmed();
+    if (!error && !id.isEmpty()) {
+        const HexField::Number n = HexField::parseNumberUpTo(id, 0x1FFFFFFF);
+        if (n.ok())
+            *idWord = uint32_t(n.value);
+        else if (why.isEmpty())
+            why = refusal(CANFormatter::ColId, format, id, HexField::problem(n));
     }
-    if (has(mask, CANFormatter::ColLen)) {
-        const int n = cell(cells, mask, CANFormatter::ColLen).trimmed().toInt(&ok, 10);
-        *len = ok ? uint8_t(n & 0xFF) : 0;
+    const QString length = cell(cells, mask, CANFormatter::ColLen).trimmed();
+    if (!length.isEmpty()) {
+        const NumberField::Integer n = NumberField::parseInteger(length, 0, limit);
+        if (n.ok())
+            *len = uint8_t(n.value);
+        else if (why.isEmpty())
+            why = refusal(CANFormatter::ColLen, format, length, NumberField::problem(n, length));
     }
-    if (has(mask, CANFormatter::ColData)) {
-        const QVector<quint8> d = parseData(cell(cells, mask, CANFormatter::ColData), format, limit);
+    if (!error && has(mask, CANFormatter::ColData)) {
+        QString dataProblem;
+        const QString text = cell(cells, mask, CANFormatter::ColData);
+        const QVector<quint8> d = parseData(text, format, limit, &dataProblem);
+        if (!dataProblem.isEmpty() && why.isEmpty())
+            why = refusal(CANFormatter::ColData, format, text, dataProblem);
         std::copy(d.begin(), d.end(), m.Data);
     }
+    if (!why.isEmpty()) {
+        m = Msg{};
+        qCDebug(logSend).noquote() << "trace row not taken as a frame:" << why;
+    }
+    if (problem)
+        *problem = why;
 }
 
 } // namespace
 
-QVector<quint8> parseData(const QString &text, int format, int limit)
+QVector<quint8> parseData(const QString &text, int format, int limit, QString *problem)
 {
-    QVector<quint8> out;
-    if (format == 3) {
-        for (const QChar c : text) {
-            if (out.size() >= limit)
-                break;
-            out << (c.unicode() < 256 ? quint8(c.unicode()) : 0);
-        }
-        return out;
-    }
-    const int base = format == 1 ? 10 : format == 2 ? 2 : 16;
-    for (const QString &part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (out.size() >= limit)
-            break;
-        bool ok = false;
-        const uint v = part.toUInt(&ok, base);
-        out << (ok ? quint8(v & 0xFF) : 0);
-    }
+    static const char *const kForms[] = {"(Hex)", "(Dec)", "(Bin)", "(Str)"};
+    QVector<quint8> out(limit);
+    QString why;
+    const int n = format >= 0 && format <= 3
+                      ? parseDisplayListData(text, QLatin1String(kForms[format]), out.data(), limit, &why)
+                      : 0;
+    if (problem)
+        *problem = why;
+    out.resize(qMax(n, 0));
     return out;
 }
 
-CANFD_MSG toCanFd(const QStringList &cells, uint mask, int format)
+CANFD_MSG toCanFd(const QStringList &cells, uint mask, int format, QString *problem)
 {
     CANFD_MSG m{};
-    fill(m, &m.ID, &m.DLC, cells, mask, format, 64);
+    QString why;
+    fill(m, &m.ID, &m.DLC, cells, mask, format, 64, &why);
+    if (problem)
+        *problem = why;
+    if (!why.isEmpty())
+        return m;
     if (cell(cells, mask, CANFormatter::ColFrameType) == formatterText("扩展帧"))
         m.ID |= 0x80000000u;
     if (cell(cells, mask, CANFormatter::ColFrameFormat) == formatterText("远程帧"))
@@ -85,10 +118,15 @@ CANFD_MSG toCanFd(const QStringList &cells, uint mask, int format)
     return m;
 }
 
-CAN_MSG toCan(const QStringList &cells, uint mask, int format)
+CAN_MSG toCan(const QStringList &cells, uint mask, int format, QString *problem)
 {
     CAN_MSG m{};
-    fill(m, &m.ID, &m.DataLen, cells, mask, format, 8);
+    QString why;
+    fill(m, &m.ID, &m.DataLen, cells, mask, format, 8, &why);
+    if (problem)
+        *problem = why;
+    if (!why.isEmpty())
+        return m;
     if (cell(cells, mask, CANFormatter::ColFrameType) == formatterText("扩展帧"))
         m.Extended = 1;
     if (cell(cells, mask, CANFormatter::ColFrameFormat) == formatterText("远程帧"))

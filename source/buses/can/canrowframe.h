@@ -9,13 +9,18 @@
 // in every language.
 //
 // Only the identifier, length, data, frame type, frame format and CAN type
-// columns are used; a hidden column leaves its fields zero, a cell that does
-// not parse gives 0. The time stamp is 0 and no direction bit is set.
+// columns are used; a hidden or blank column leaves its fields zero. The
+// time stamp is 0 and no direction bit is set. An error row is taken
+// without identifier and data (it shows its fault in the data column).
 //
-// Data cells are read in the view's data format (DataShowFormat): 0 hex,
-// 1 decimal, 2 binary (blank-separated numbers, each cut to 8 bits), 3 text
-// (one byte per character, 0 for characters above 255); at most 64 bytes on
-// CAN FD, 8 on classic frames.
+// Data cells are read in the view's data format (DataShowFormat) as the
+// display lists read them (parseDisplayListData): 0 hex, 1 decimal, 2
+// binary, 3 text (one byte per character, 0 for characters above 255); at
+// most 64 bytes on CAN FD, 8 on classic frames. A cell that does not read
+// (an identifier past 1FFFFFFF, a length past the frame's, a part that is
+// no byte, more bytes than the frame holds) is never read as 0, masked or
+// cut: the frame is refused, `problem` names the column, the cell and the
+// range, and the frame returned is all zero.
 
 #include "podlink_types.h"
 
@@ -24,9 +29,9 @@
 
 namespace CANRowFrame {
 
-QVector<quint8> parseData(const QString &cell, int dataFormat, int limit);
-CANFD_MSG toCanFd(const QStringList &cells, uint showMask, int dataFormat);
-CAN_MSG toCan(const QStringList &cells, uint showMask, int dataFormat);
+QVector<quint8> parseData(const QString &cell, int dataFormat, int limit, QString *problem = nullptr);
+CANFD_MSG toCanFd(const QStringList &cells, uint showMask, int dataFormat, QString *problem = nullptr);
+CAN_MSG toCan(const QStringList &cells, uint showMask, int dataFormat, QString *problem = nullptr);
 
 } // namespace CANRowFrame
 

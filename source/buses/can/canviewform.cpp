@@ -12,11 +12,14 @@
 #include "dialogcandisplaysetting.h"
 #include "dialogcanmsgsoftfilter.h"
 #include "fitcontents.h"
+#include "logfile.h"
+#include "prompter.h"
 #include "threadautosavecan.h"
 #include "threadprocesscanshowdata.h"
 #include "usermodel.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <cstring>
@@ -298,10 +301,24 @@ void CANViewForm::slotAddDataToSendList()
     int handle = 0;
     quint8 channel = ALL_CHANNELS;
     view->currentChannel(&handle, &channel);
-    if (dev.CANFDSupport)
-        emit addMsgToSendList(dev.DevHandle, char(channel),
-                              CANRowFrame::toCanFd(cells, setting.ShowMask, setting.DataShowFormat));
-    else
-        emit addMsgToSendList(dev.DevHandle, char(channel),
-                              CANRowFrame::toCan(cells, setting.ShowMask, setting.DataShowFormat));
+    // A row whose cells do not make a frame (a length past a classic
+    // frame's on a classic device, a cell that does not read) is refused
+    // with its cell; nothing goes to the send list.
+    QString problem;
+    if (dev.CANFDSupport) {
+        const CANFD_MSG frame = CANRowFrame::toCanFd(cells, setting.ShowMask, setting.DataShowFormat, &problem);
+        if (problem.isEmpty()) {
+            emit addMsgToSendList(dev.DevHandle, char(channel), frame);
+            return;
+        }
+    } else {
+        const CAN_MSG frame = CANRowFrame::toCan(cells, setting.ShowMask, setting.DataShowFormat, &problem);
+        if (problem.isEmpty()) {
+            emit addMsgToSendList(dev.DevHandle, char(channel), frame);
+            return;
+        }
+    }
+    qCWarning(logSend).noquote() << "trace row refused for the send list:" << problem;
+    // The view's own word for a warning.
+    Prompter::warning(this, QCoreApplication::translate("BusViewController", "警告"), problem);
 }

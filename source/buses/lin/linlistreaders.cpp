@@ -234,8 +234,15 @@ TraceReadReport readLinDisplayList(const LinTraceSource &src, RecordSink<LIN_EX_
                 setDisplayListType(m, colType >= 0 ? f.at(colType) : QString(), channel,
                                    colEvent >= 0 && event.isEmpty());
             }
-            if (colData >= 0 && !f.at(colData).isEmpty())
-                m.DataLen = quint8(parseDisplayListData(f.at(colData), dataTitle, m.Data, 8));
+            if (colData >= 0 && !f.at(colData).isEmpty()) {
+                QString problem;
+                const int n = parseDisplayListData(f.at(colData), dataTitle, m.Data, 8, &problem);
+                if (n < 0) {
+                    report.skipLine(rows.lineNumber(), cellProblem(dataTitle, f.at(colData), problem));
+                    return true;
+                }
+                m.DataLen = quint8(n);
+            }
             if (colCheck >= 0 && !f.at(colCheck).isEmpty())
                 m.Check = quint8(uhex(f.at(colCheck)));
             const QString mode = colMode >= 0 ? f.at(colMode).trimmed() : QString();

@@ -1,5 +1,7 @@
 #include "bridgeimages.h"
 
+#include "hexfield.h"
+
 #include "devstate.h"
 
 #include <QRegularExpression>
@@ -97,22 +99,17 @@ uint8_t linChecksum(uint8_t pid, const uint8_t *data, int len, bool enhanced)
     return uint8_t(~sum & 0xFF);
 }
 
-QByteArray bytesFromText(const QString &text, int maxBytes)
+QByteArray bytesFromText(const QString &text, int maxBytes, QString *problem)
 {
-    static const QRegularExpression space(QStringLiteral("\\s+"));
-    const QString simple = text.simplified();
-    QByteArray out;
-    if (simple.isEmpty())
-        return out;
-    const QStringList parts = simple.split(space, Qt::SkipEmptyParts);
-    for (const QString &p : parts) {
-        if (out.size() >= maxBytes)
-            break;
-        bool ok = false;
-        const uint v = p.toUInt(&ok, 16);
-        out.append(char(ok ? (v & 0xFF) : 0));
-    }
-    return out;
+    const HexField::Result r = HexField::parse(text, maxBytes);
+    const QString why = !r.ok()            ? HexField::problem(r)
+                        : r.more(maxBytes) ? HexField::tooManyBytes(r.parts, maxBytes)
+                                           : QString();
+    if (problem)
+        *problem = why;
+    if (!why.isEmpty())
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(r.bytes.constData()), r.bytes.size());
 }
 
 QString textOfBytes(const uint8_t *data, int len, bool trailingBlank)

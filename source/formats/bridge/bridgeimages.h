@@ -170,10 +170,11 @@ OFFLINE_LIN_CONFIG linEntryOf(const DEV_STATE &dev, int channel);
 uint8_t linPid(uint8_t id);
 uint8_t linChecksum(uint8_t pid, const uint8_t *data, int len, bool enhanced);
 
-// Hexadecimal byte text "1 2  3" -> 01 02 03: runs of white space are one
-// separator, at most `maxBytes` parts are taken, a part that is no number
-// gives 0.
-QByteArray bytesFromText(const QString &text, int maxBytes);
+// Hexadecimal byte text "1 2  3" -> 01 02 03, read by HexField (runs of
+// white space are one separator). A part that is no byte, or more than
+// `maxBytes` parts, refuses the text: no bytes, and `problem` says which
+// part or how many (never read as 0, masked or cut).
+QByteArray bytesFromText(const QString &text, int maxBytes, QString *problem = nullptr);
 // "01 02 03 " (each byte "%02X ").
 QString textOfBytes(const uint8_t *data, int len, bool trailingBlank);
 

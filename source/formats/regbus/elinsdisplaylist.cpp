@@ -91,7 +91,6 @@ struct Words
 
 bool recordOf(const RegbusDisplayList::Row &row, const Words &words, ELINS_MSG *out, QString *why)
 {
-    using RegbusDisplayList::hexCell;
     ELINS_MSG m;
     std::memset(&m, 0, sizeof m);
     m.BreakLen = 13;
@@ -99,7 +98,13 @@ bool recordOf(const RegbusDisplayList::Row &row, const Words &words, ELINS_MSG *
     bool ok = false;
     const int given = row.cell(Length).toInt(&ok, 10);
     quint8 data[kMaxData] = {};
-    const int stored = row.has(Data) ? parseDisplayListData(row.text(Data), row.dataTitle(), data, kMaxData) : 0;
+    QString dataProblem;
+    const int stored
+        = row.has(Data) ? parseDisplayListData(row.text(Data), row.dataTitle(), data, kMaxData, &dataProblem) : 0;
+    if (stored < 0) {
+        *why = cellProblem(row.dataTitle(), row.text(Data), dataProblem);
+        return false;
+    }
     const int length = ok && given >= 0 ? qMin(given, kMaxData) : stored;
     const bool longFrame = length >= 36;
     const QString name = row.cell(Command).toUpper();
@@ -140,10 +145,18 @@ bool recordOf(const RegbusDisplayList::Row &row, const Words &words, ELINS_MSG *
     m.CmdCode = quint8(code | (byCode ? lc << 3 : 0));
     m.DataLen = byCode ? 0 : quint8(length);
     std::memcpy(m.Data, data, size_t(qMin(stored, kMaxData)));
-    m.DevID = quint8(hexCell(row.cell(DevId), 0x1F));
-    m.RegAddr = quint16(hexCell(row.cell(Address), 0x7FF));
-    m.CheckSum = quint16(hexCell(row.cell(CheckSum), 0xFFFF));
-    m.Ack = quint8(hexCell(row.cell(Ack), 0xFF));
+    // The hexadecimal cells, each within what the view writes there.
+    quint32 devId = 0, regAddr = 0, checkSum = 0, ack = 0;
+    const auto hex = [&](int column, quint32 max, quint32 *value) {
+        return RegbusDisplayList::hexCell(row, layout(), column, max, value, why);
+    };
+    if (!hex(DevId, 0x1F, &devId) || !hex(Address, 0x7FF, &regAddr) || !hex(CheckSum, 0xFFFF, &checkSum)
+        || !hex(Ack, 0xFF, &ack))
+        return false;
+    m.DevID = quint8(devId);
+    m.RegAddr = quint16(regAddr);
+    m.CheckSum = quint16(checkSum);
+    m.Ack = quint8(ack);
     const int channel = RegbusDisplayList::channelCell(row.cell(Channel), QLatin1String("ELINS"));
     if (channel >= 0 && channel <= 3)
         m.Channel = quint8(channel);

@@ -1,5 +1,6 @@
 #include "elinssendframe.h"
 
+#include "elinslistfile.h"
 #include "helpers.h"
 #include "hexfield.h"
 
@@ -11,11 +12,12 @@ namespace ElinsSendFrame {
 
 namespace {
 
-int number(const QString &text, int base = 10)
+// A decimal field of a row that rowRefusal passed (0 for one that does not
+// read: such a row is refused before it is built).
+int number(const QString &text)
 {
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok, base);
-    return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
+    const NumberField::Integer n = NumberField::parseInteger(text, INT_MIN, INT_MAX);
+    return n.ok() ? int(n.value) : 0;
 }
 
 } // namespace
@@ -92,9 +94,23 @@ Fields fromRow(const QStringList &row, quint8 breakLen)
 QString dataRefusal(const QStringList &row, int index)
 {
     auto at = [&row](int i) { return i < row.size() ? row.at(i) : QString(); };
-    if (number(at(FCommand)) == 1)
-        return QString();
-    return HexField::refusal(at(FData), index);
+    const bool read = number(at(FCommand)) == 1;
+    const QString data = read ? QString() : HexField::refusal(at(FData), index);
+    // The editor's boxes keep their own ranges (its send count is the
+    // number of passes, not the record's count): only its data is read.
+    if (!data.isEmpty() || index < 0)
+        return data;
+    // A number outside its field's range (a device ID past 31, a length
+    // the bus has not, a negative period) is refused with the range, never
+    // clamped or masked into it. A read carries no data.
+    QList<ListFile::FieldRange> ranges = ElinsListFile::fieldRanges(row);
+    if (read) {
+        ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
+                                    [](const ListFile::FieldRange &r) { return r.index == FData; }),
+                     ranges.end());
+    }
+    const QString problem = ListFile::rangesProblem(ranges, row);
+    return problem.isEmpty() ? problem : ListFile::rowRefusal(index, problem);
 }
 
 bool normalise(QStringList *row)

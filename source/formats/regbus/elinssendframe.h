@@ -10,7 +10,7 @@
 // has the nine fields of the ".elinslist" file: select, command index (0
 // S_WRITE, 1 S_READ, 2 B_WRITE), device ID and register address (decimal),
 // data length, data (hexadecimal bytes), frame period (µs), send count,
-// note. Texts that are no number give 0.
+// note. Texts that are no number give 0 (dataRefusal refuses such a row).
 //
 // Plain functions, any thread.
 
@@ -53,9 +53,13 @@ ELINS_MSG build(const Fields &f);
 // The frame of a list row (breakLen: the channel's sync interval).
 Fields fromRow(const QStringList &row, quint8 breakLen);
 // The refusal of a row (0-based `index`; -1: the editor's frame) whose data
-// field is no hex bytes (HexField::refusal: the part and its place); empty
-// when it reads or the command carries no data (S_READ). fromRow gives such a row no
-// data bytes: the pages refuse it before anything is sent or stored.
+// field is no hex bytes (HexField::refusal: the part and its place; not
+// looked at for S_READ, which carries no data), or (a list row only: the
+// editor's boxes keep their own ranges) whose field lies outside the range
+// of the list file (ElinsListFile::fieldRanges: the row, the
+// column, the value and the range allowed); empty when the row reads.
+// fromRow would give such a row no data bytes or a clamped value: the pages
+// refuse it before anything is sent or stored.
 QString dataRefusal(const QStringList &row, int index = -1);
 // Pads a record read from a file to nine fields; false for fewer than 8.
 bool normalise(QStringList *row);

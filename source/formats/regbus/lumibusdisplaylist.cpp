@@ -64,10 +64,17 @@ FileWords eventWords()
 // A row's record; false (and why) for a word the view never writes.
 bool recordOf(const RegbusDisplayList::Row &row, const FileWords &events, LUMIBUS_MSG *out, QString *why)
 {
-    using RegbusDisplayList::hexCell;
     LUMIBUS_MSG m;
     std::memset(&m, 0, sizeof m);
-    quint8 ctrl = quint8(hexCell(row.cell(Cmd), 0x1F));
+    // The hexadecimal cells, each within what the view writes there.
+    quint32 cmd = 0, devId = 0, regAddr = 0, checkSum = 0, ack = 0;
+    const auto hex = [&](int column, quint32 max, quint32 *value) {
+        return RegbusDisplayList::hexCell(row, layout(), column, max, value, why);
+    };
+    if (!hex(Cmd, 0x1F, &cmd) || !hex(DevId, 0xFF, &devId) || !hex(Register, 0xFF, &regAddr)
+        || !hex(CheckSum, 0xFFFF, &checkSum) || !hex(Ack, 0xFF, &ack))
+        return false;
+    quint8 ctrl = quint8(cmd);
     const QString type = row.cell(FrameType);
     if (type.compare(QLatin1String("H2S"), Qt::CaseInsensitive) == 0)
         ctrl |= 0x80;
@@ -98,16 +105,22 @@ bool recordOf(const RegbusDisplayList::Row &row, const FileWords &events, LUMIBU
     if (e >= 0)
         m.EventFlag = kEventBits[e];
     m.FrameCtrl = ctrl;
-    m.DevID = quint8(hexCell(row.cell(DevId), 0xFF));
-    m.RegAddr = quint8(hexCell(row.cell(Register), 0xFF));
-    m.CheckSum = quint16(hexCell(row.cell(CheckSum), 0xFFFF));
-    m.Ack = quint8(hexCell(row.cell(Ack), 0xFF));
+    m.DevID = quint8(devId);
+    m.RegAddr = quint8(regAddr);
+    m.CheckSum = quint16(checkSum);
+    m.Ack = quint8(ack);
     bool ok = false;
     const int channel = RegbusDisplayList::channelCell(row.cell(Channel), QLatin1String("LUMIBUS-"));
     if (channel >= 0 && channel <= 7)
         m.Channel = quint8(channel << 4);
     const int given = row.cell(Length).toInt(&ok, 10);
-    const int stored = row.has(Data) ? parseDisplayListData(row.text(Data), row.dataTitle(), m.Data, kMaxData) : 0;
+    QString dataProblem;
+    const int stored
+        = row.has(Data) ? parseDisplayListData(row.text(Data), row.dataTitle(), m.Data, kMaxData, &dataProblem) : 0;
+    if (stored < 0) {
+        *why = cellProblem(row.dataTitle(), row.text(Data), dataProblem);
+        return false;
+    }
     // A read's data cell is empty: its length is the one given.
     m.DataLen = quint8(ok && given >= 0 ? qMin(given, kMaxData) : stored);
     *out = m;

@@ -1,6 +1,7 @@
 #include "lumibussendframe.h"
 
 #include "helpers.h"
+#include "lumibuslistfile.h"
 #include "hexfield.h"
 
 #include <QCoreApplication>
@@ -13,11 +14,12 @@ namespace LumibusSendFrame {
 
 namespace {
 
-int number(const QString &text, int base = 10)
+// A decimal field of a row that dataRefusal passed (0 for one that does
+// not read: such a row is refused before it is built).
+int number(const QString &text)
 {
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok, base);
-    return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
+    const NumberField::Integer n = NumberField::parseInteger(text, INT_MIN, INT_MAX);
+    return n.ok() ? int(n.value) : 0;
 }
 
 } // namespace
@@ -111,8 +113,13 @@ QString idText(int value)
 int parseId(const QString &text)
 {
     const QString t = text.trimmed();
-    const bool hex = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-    return std::clamp(number(hex ? t.mid(2) : t, hex ? 16 : 10), 0, 255);
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        // What the cell's editor shows; a row whose text is past 0xFF is
+        // refused by dataRefusal before it is sent.
+        const HexField::Number n = HexField::parseNumberUpTo(t, 255);
+        return n.ok() ? int(n.value) : n.flaw == HexField::Number::OutOfRange ? 255 : 0;
+    }
+    return std::clamp(number(t), 0, 255);
 }
 
 Fields fromRow(const QStringList &row, quint8 breakLen)
@@ -137,9 +144,23 @@ Fields fromRow(const QStringList &row, quint8 breakLen)
 QString dataRefusal(const QStringList &row, int index)
 {
     auto at = [&row](int i) { return i < row.size() ? row.at(i) : QString(); };
-    if (frameLength(std::clamp(number(at(FCmd)), 0, 2), 1) == 0)
-        return QString();
-    return HexField::refusal(at(FData), index);
+    const bool noData = frameLength(std::clamp(number(at(FCmd)), 0, 2), 1) == 0;
+    const QString data = noData ? QString() : HexField::refusal(at(FData), index);
+    // The editor's boxes keep their own ranges (its send count is the
+    // number of passes, not the record's count): only its data is read.
+    if (!data.isEmpty() || index < 0)
+        return data;
+    // A number outside its field's range (an address past 0xFF, a length
+    // the bus has not, a negative period) is refused with the range, never
+    // clamped or masked into it. A command without data carries none.
+    QList<ListFile::FieldRange> ranges = LumibusListFile::fieldRanges(row);
+    if (noData) {
+        ranges.erase(std::remove_if(ranges.begin(), ranges.end(),
+                                    [](const ListFile::FieldRange &r) { return r.index == FData; }),
+                     ranges.end());
+    }
+    const QString problem = ListFile::rangesProblem(ranges, row);
+    return problem.isEmpty() ? problem : ListFile::rowRefusal(index, problem);
 }
 
 bool normalise(QStringList *row)

@@ -73,13 +73,20 @@ int frameLength(int command, int length);
 LUMIBUS_MSG build(const Fields &f);
 Fields fromRow(const QStringList &row, quint8 breakLen);
 // The refusal of a row (0-based `index`; -1: the editor's frame) whose data
-// field is no hex bytes (HexField::refusal: the part and its place); empty
-// when it reads or the command carries no data (Update, Registers Reset). fromRow gives such a row no
-// data bytes: the pages refuse it before anything is sent or stored.
+// field is no hex bytes (HexField::refusal: the part and its place; not
+// looked at when the command carries no data: Update, Registers Reset), or
+// (a list row only: the editor's boxes keep their own ranges) whose field
+// lies outside the range of the list file
+// (LumibusListFile::fieldRanges: the row, the column, the value and the
+// range allowed); empty when the row reads. fromRow would give such a row
+// no data bytes or a clamped value: the pages refuse it before anything is
+// sent or stored.
 QString dataRefusal(const QStringList &row, int index = -1);
 // "0x%02X".
 QString idText(int value);
-// "0x1A" read as hexadecimal, "26" as decimal; clamped to 0..255.
+// "0x1A" read as hexadecimal (HexField), "26" as decimal, for the cell's
+// editor: clamped to 0..255, 0 when it does not read (dataRefusal refuses
+// such a row before it is sent).
 int parseId(const QString &text);
 // Pads a record read from a file to twelve fields; false for fewer than 11.
 bool normalise(QStringList *row);

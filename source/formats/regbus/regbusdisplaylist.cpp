@@ -2,6 +2,7 @@
 #include "logfile.h"
 
 #include "csvtext.h"
+#include "hexfield.h"
 #include "traceparse.h"
 #include "tracerows.h"
 
@@ -139,11 +140,24 @@ bool hasTitles(QIODevice &in, const Layout &layout)
     return ok && named(mapTitles(csvWrittenCells(line), layout), layout);
 }
 
-quint32 hexCell(const QString &cell, quint32 mask)
+bool hexCell(const Row &row, const Layout &layout, int column, quint32 max, quint32 *value, QString *why)
 {
-    bool ok = false;
-    const quint32 v = cell.trimmed().toUInt(&ok, 16);
-    return ok ? (v & mask) : 0;
+    const QString cell = row.cell(column);
+    *value = 0;
+    if (cell.isEmpty())
+        return true;
+    const HexField::Number n = HexField::parseNumberUpTo(cell, max);
+    if (!n.ok()) {
+        const Column &c = layout.columns.at(column);
+        const QString title = c.translated ? QCoreApplication::translate(layout.context, c.title)
+                                           : QString::fromLatin1(c.title);
+        // The list files' words for a field that does not read.
+        *why = QCoreApplication::translate("ListFile", "“%1”列的“%2”：%3")
+                   .arg(title, cell, HexField::problem(n));
+        return false;
+    }
+    *value = quint32(n.value);
+    return true;
 }
 
 int channelCell(const QString &cell, QLatin1String prefix)

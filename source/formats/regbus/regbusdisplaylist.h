@@ -115,8 +115,12 @@ TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layou
 // required columns; `in` is back where it was (it must be seekable).
 bool hasTitles(QIODevice &in, const Layout &layout);
 
-// A hexadecimal cell masked to `mask`; 0 when it is no number.
-quint32 hexCell(const QString &cell, quint32 mask);
+// The hexadecimal cell of `column` (HexField::parseNumberUpTo), at most
+// `max`; an empty cell (a column the view leaves blank for the record) is
+// 0. False for a cell that does not read or lies past `max`, never masked
+// into the range: `why` then names the column, the cell and the range, and
+// the row is refused with its line.
+bool hexCell(const Row &row, const Layout &layout, int column, quint32 max, quint32 *value, QString *why);
 
 // The channel index (from 0) of a channel cell: the view's name of the
 // channel, `prefix` and its number from 1 ("ELINS1", "LUMIBUS-1"), or the

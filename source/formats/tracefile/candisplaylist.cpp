@@ -187,8 +187,15 @@ TraceReadReport readCanDisplayList(const CanTraceSource &src, RecordSink<CANFD_M
         }
         if (!errorRow && idCol >= 0)
             m.ID = uhex(f.at(idCol)) & 0x1FFFFFFFu;
-        if (!errorRow && dataCol >= 0 && !f.at(dataCol).isEmpty())
-            m.DLC = quint8(parseDisplayListData(f.at(dataCol), dataTitle, m.Data, 64));
+        if (!errorRow && dataCol >= 0 && !f.at(dataCol).isEmpty()) {
+            QString problem;
+            const int n = parseDisplayListData(f.at(dataCol), dataTitle, m.Data, 64, &problem);
+            if (n < 0) {
+                report.skipLine(rows.lineNumber(), cellProblem(dataTitle, f.at(dataCol), problem));
+                continue;
+            }
+            m.DLC = quint8(n);
+        }
         if (dirCol >= 0 && words.is(CanTraceWords::Transmit, f.at(dirCol)))
             m.Flags |= 0x80;
         if (typeCol >= 0 && words.is(CanTraceWords::Extended, f.at(typeCol)))

@@ -1,6 +1,7 @@
 #include "traceparse.h"
 
 #include "gzipstream.h"
+#include "hexfield.h"
 #include "textlines.h"
 #include "tracereport.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -328,7 +330,13 @@ quint64 parseSecondsUs(const char *p, int n, bool *ok)
     return parseDecimalScaled(p, n, 6, ok);
 }
 
-int parseDisplayListData(const QString &cell, const QString &title, quint8 *out, int max)
+QString cellProblem(const QString &column, const QString &cell, const QString &problem)
+{
+    // The list files' words for a field that does not read.
+    return QCoreApplication::translate("ListFile", "“%1”列的“%2”：%3").arg(column, cell, problem);
+}
+
+int parseDisplayListData(const QString &cell, const QString &title, quint8 *out, int max, QString *problem)
 {
     int n = 0;
     if (title.contains(QLatin1String("Str"))) {
@@ -338,20 +346,50 @@ int parseDisplayListData(const QString &cell, const QString &title, quint8 *out,
         }
         return n;
     }
-    int base = 0;
+    enum { None, Hex, Dec, Bin } form = None;
     if (title.contains(QLatin1String("Hex")))
-        base = 16;
+        form = Hex;
     else if (title.contains(QLatin1String("Dec")))
-        base = 10;
+        form = Dec;
     else if (title.contains(QLatin1String("Bin")))
-        base = 2;
-    if (!base)
+        form = Bin;
+    if (form == None)
         return 0;
+    const auto refuse = [problem](const QString &why) {
+        if (problem)
+            *problem = why;
+        return -1;
+    };
+    if (form == Hex) {
+        const HexField::Result r = HexField::parse(cell, max);
+        if (!r.ok())
+            return refuse(HexField::problem(r));
+        if (r.more(max))
+            return refuse(HexField::tooManyBytes(r.parts, max));
+        std::copy(r.bytes.begin(), r.bytes.end(), out);
+        return r.bytes.size();
+    }
     const QStringList parts = cell.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() > max)
+        return refuse(HexField::tooManyBytes(parts.size(), max));
     for (const QString &part : parts) {
-        if (n >= max)
-            break;
-        out[n++] = quint8(part.toUInt(nullptr, base));
+        if (form == Dec) {
+            const NumberField::Integer v = NumberField::parseInteger(part, 0, 255);
+            if (!v.ok())
+                return refuse(NumberField::problem(v, part));
+            out[n++] = quint8(v.value);
+            continue;
+        }
+        // Binary: one to eight digits 0 and 1.
+        bool binary = part.size() <= 8;
+        quint8 v = 0;
+        for (const QChar c : part) {
+            binary = binary && (c == QLatin1Char('0') || c == QLatin1Char('1'));
+            v = quint8((v << 1) | (c == QLatin1Char('1') ? 1 : 0));
+        }
+        if (!binary)
+            return refuse(NumberField::outOfRange(part, QStringLiteral("0"), QStringLiteral("11111111")));
+        out[n++] = v;
     }
     return n;
 }

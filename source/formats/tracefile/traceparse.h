@@ -74,10 +74,18 @@ quint64 parseSecondsUs(const char *p, int n, bool *ok = nullptr);
 quint64 parseDecimalScaled(const char *p, int n, int decimals, bool *ok = nullptr);
 
 // Data bytes of a display-list data cell in the form its column title names:
-// "Str" one byte per character (0 above 255), "Hex", "Dec" or "Bin" blank-
-// separated numbers in that base; no bytes for any other title. At most
-// `max` bytes; returns their count.
-int parseDisplayListData(const QString &cell, const QString &title, quint8 *out, int max);
+// "Str" one byte per character (0 above 255), "Hex" bytes as HexField reads
+// them, "Dec" blank-separated decimal numbers 0..255, "Bin" blank-separated
+// groups of one to eight binary digits; no bytes for any other title.
+// Returns their count, at most `max`. A part that is no byte in the form,
+// or more than `max` parts, refuses the whole cell: -1, and `problem` says
+// which part and the range allowed (never read as 0, masked or cut).
+int parseDisplayListData(const QString &cell, const QString &title, quint8 *out, int max,
+                         QString *problem = nullptr);
+// The reason a row is refused for a cell that does not read: "“%1”列的
+// “%2”：%3" (the column's title, the cell, the problem), as the list files
+// say it.
+QString cellProblem(const QString &column, const QString &cell, const QString &problem);
 
 // Splits `line` at runs of blanks, tabs and other control characters into
 // at most `max` fields

@@ -1,4 +1,5 @@
 #include "dialogcan2lin.h"
+#include "hexfield.h"
 
 #include "deviceservice.h"
 
@@ -420,6 +421,25 @@ QByteArray DialogCAN2LIN::buildImage(bool warn)
     for (int ch = 0; ch < 4 && ch < d.LINChannelNum; ++ch)
         if (d.LINChStarted[ch] && d.LINChBusType[ch] == 2)
             m_head.LINConfig[ch] = BridgeImage::linEntryOf(d, ch);
+    // A data cell that is no hex bytes, or holds more than its frame, is
+    // refused with its row and column before the image is built.
+    const QList<QStringList> rows = m_rows->rows();
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows.at(r).value(Sel) != QLatin1String("1"))
+            continue;
+        QString problem, column;
+        if (BridgeImage::bytesFromText(rows.at(r).value(CanData), canFd() ? 64 : 8, &problem), !problem.isEmpty())
+            column = tr("CAN数据");
+        else if (BridgeImage::bytesFromText(rows.at(r).value(LinData), 8, &problem), !problem.isEmpty())
+            column = tr("LIN数据");
+        if (!problem.isEmpty()) {
+            const QString refusal = HexField::cellRefusal(r, column, problem);
+            qCWarning(logWindow).noquote() << "CAN to LIN rules refused:" << refusal;
+            if (warn)
+                Prompter::warning(this, tr("警告"), refusal);
+            return {};
+        }
+    }
     m_rules = getCAN2LINDataFromTable();
     for (const CAN2LIN_DATA &r : m_rules) {
         const int c = (r.CANFlags >> 3) & 3;

@@ -1,6 +1,7 @@
 #include "dialogcanrelay.h"
 #include "adapterback.h"
 #include "deviceservice.h"
+#include "hexfield.h"
 
 #include "fitcontents.h"
 #include "logfile.h"
@@ -419,8 +420,41 @@ QList<CAN_RELAY_DATA> DialogCanRelay::getCANRelayDataFromTable() const
     return out;
 }
 
+QString DialogCanRelay::dataRefusal() const
+{
+    // A data cell that is no hex bytes, or holds more than its frame, is
+    // refused with its row and column before a rule is taken.
+    const int maxLen = canFd() ? 64 : 8;
+    const QList<QStringList> rows = m_rows->rows();
+    for (int r = 0; r < rows.size(); ++r) {
+        if (rows.at(r).value(Sel) != QLatin1String("1"))
+            continue;
+        QString problem;
+        BridgeImage::bytesFromText(rows.at(r).value(Data1), maxLen, &problem);
+        if (!problem.isEmpty())
+            return HexField::cellRefusal(r, tr("CAN1_数据"), problem);
+        BridgeImage::bytesFromText(rows.at(r).value(Data2), maxLen, &problem);
+        if (!problem.isEmpty())
+            return HexField::cellRefusal(r, tr("CAN2_数据"), problem);
+    }
+    return QString();
+}
+
+bool DialogCanRelay::refusedData(bool warn)
+{
+    const QString refusal = dataRefusal();
+    if (refusal.isEmpty())
+        return false;
+    qCWarning(logWindow).noquote() << "CAN relay rules refused:" << refusal;
+    if (warn)
+        Prompter::warning(this, tr("警告"), refusal);
+    return true;
+}
+
 QByteArray DialogCanRelay::listDataToRaw(bool warn)
 {
+    if (refusedData(warn))
+        return {};
     const QList<CAN_RELAY_DATA> rules = getCANRelayDataFromTable();
     if (BridgeImage::kRelayBodyStart + rules.size() * int(sizeof(CAN_RELAY_DATA)) > BridgeImage::kMaxImageBytes) {
         if (warn)
@@ -559,10 +593,13 @@ void DialogCanRelay::on_pushButtonConvertOnline_clicked()
         return;
     m_relayType = type;
     m_tranType = tran;
-    if (m_relayType == 0x88 && m_tranType == 1)
+    if (m_relayType == 0x88 && m_tranType == 1) {
+        if (refusedData(true))
+            return;
         startSoftwareRelay();
-    else
+    } else {
         startAdapterRelay();
+    }
 }
 
 void DialogCanRelay::startSoftwareRelay()
@@ -587,6 +624,8 @@ void DialogCanRelay::startAdapterRelay()
 {
     if (m_relayType == 0x88) {
         // The rules go into the adapter first; only a verified image is run.
+        if (refusedData(true))
+            return;
         const QByteArray img = listDataToRaw();
         if (img.isEmpty()) {
             Prompter::warning(this, tr("警告"), tr("设置中继状态失败！"));

@@ -46,6 +46,11 @@ public:
     static void setChooser(Chooser chooser);
 
     QByteArray listDataToRaw(bool warn = true);
+    // The refusal of a selected rule whose data cell is no hex bytes or
+    // holds more than its frame (row and column); empty when all read.
+    QString dataRefusal() const;
+    // dataRefusal shown (when `warn`) and logged; true when refused.
+    bool refusedData(bool warn);
     void rawToListData(const QByteArray &bytes);
     QTableView *table() const { return m_table; }
     UdsListModel *rules() const { return m_rows; }

@@ -81,11 +81,26 @@ QString tick(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-uint32_t readNumber(const QString &text, int base)
+// A row's hexadecimal byte (an address, the service ID) and decimal times,
+// for a row rowProblem passed (0 for one that does not read: such a row is
+// refused before it is sent).
+uint32_t hexByte(const QString &text)
 {
-    bool ok = false;
-    const uint32_t v = text.trimmed().toUInt(&ok, base);
-    return ok ? v : 0;
+    const HexField::Number n = HexField::parseNumberUpTo(text, 0xFF);
+    return n.ok() ? uint32_t(n.value) : 0;
+}
+
+uint32_t decimal(const QString &text, qint64 max)
+{
+    const NumberField::Integer n = NumberField::parseInteger(text, 0, max);
+    return n.ok() ? uint32_t(n.value) : 0;
+}
+
+// The largest value of a row's decimal field: the frame period is the
+// adapter's STmin byte, the time-out and the delay 32-bit counts.
+qint64 decimalMax(int column)
+{
+    return column == FormSendUDSLINMsg::ColPeriod ? 255 : INT32_MAX;
 }
 
 QSpinBox *spinBox(QWidget *parent, const char *name, int min, int max, int value, int base = 10, int minWidth = 60)
@@ -427,15 +442,15 @@ LIN_UDS_MSG FormSendUDSLINMsg::getUDSMsgFromRow(int row, bool ownSelection) cons
     const QStringList f = m_rows->row(row);
     const auto text = [&f](int c) { return f.value(c); };
     m.Selected = !ownSelection || m_rows->checked(row);
-    m.LINAddr.ReqAddr = uint8_t(readNumber(text(ColReqId), 16));
-    m.LINAddr.RespAddr = uint8_t(readNumber(text(ColResId), 16));
-    m.LINAddr.NAD = uint8_t(readNumber(text(ColNad), 16));
-    m.Data = requestBytes(uint8_t(readNumber(text(ColSid), 16)), text(ColData));
+    m.LINAddr.ReqAddr = uint8_t(hexByte(text(ColReqId)));
+    m.LINAddr.RespAddr = uint8_t(hexByte(text(ColResId)));
+    m.LINAddr.NAD = uint8_t(hexByte(text(ColNad)));
+    m.Data = requestBytes(uint8_t(hexByte(text(ColSid))), text(ColData));
     m.LINAddr.CheckType = uint8_t(text(ColCheckType) == QLatin1String("1") ? 1 : 0);
     m.GetResponse = text(ColGetResponse) == QLatin1String("1");
-    m.LINAddr.STmin = uint8_t(std::min<uint32_t>(readNumber(text(ColPeriod), 10), 255));
-    m.TimeOutMs = int32_t(std::min<uint32_t>(readNumber(text(ColTimeOut), 10), INT32_MAX));
-    m.DelayMs = int32_t(std::min<uint32_t>(readNumber(text(ColDelay), 10), INT32_MAX));
+    m.LINAddr.STmin = uint8_t(decimal(text(ColPeriod), decimalMax(ColPeriod)));
+    m.TimeOutMs = int32_t(decimal(text(ColTimeOut), decimalMax(ColTimeOut)));
+    m.DelayMs = int32_t(decimal(text(ColDelay), decimalMax(ColDelay)));
     return m;
 }
 
@@ -444,10 +459,44 @@ QString FormSendUDSLINMsg::rowDataText(int row) const
     return m_rows->field(row, ColData);
 }
 
+QString FormSendUDSLINMsg::rowProblem(int row) const
+{
+    const QString data = HexField::refusal(rowDataText(row), row);
+    if (!data.isEmpty())
+        return data;
+    // The addresses and the service ID are one byte each, the times within
+    // what the adapter takes: a cell outside is refused with its range,
+    // never masked or limited into it.
+    const QStringList f = m_rows->row(row);
+    const QString titles[] = {tr("请求ID"), tr("响应ID"), tr("节点地址"), tr("服务ID")};
+    for (int c = ColReqId; c <= ColSid; ++c) {
+        const HexField::Number n = HexField::parseNumberUpTo(f.value(c), 0xFF);
+        if (!n.ok())
+            return HexField::cellRefusal(row, titles[c - ColReqId], HexField::problem(n));
+    }
+    const QString times[] = {tr("帧周期(ms)"), tr("响应超时(ms)"), tr("延时(ms)")};
+    for (int c = ColPeriod; c <= ColDelay; ++c) {
+        const NumberField::Integer n = NumberField::parseInteger(f.value(c), 0, decimalMax(c));
+        if (!n.ok())
+            return HexField::cellRefusal(row, times[c - ColPeriod], NumberField::problem(n, f.value(c)));
+    }
+    return QString();
+}
+
+bool FormSendUDSLINMsg::refusedRow(int row)
+{
+    const QString refusal = rowProblem(row);
+    if (refusal.isEmpty())
+        return false;
+    qCWarning(logWindow).noquote() << "LIN UDS send refused:" << refusal;
+    Prompter::warning(this, tr("警告"), refusal);
+    return true;
+}
+
 bool FormSendUDSLINMsg::listDataRefused()
 {
     for (int r = 0; r < m_rows->rowCount(); ++r) {
-        if (m_rows->checked(r) && refusedData(this, rowDataText(r), r))
+        if (m_rows->checked(r) && refusedRow(r))
             return true;
     }
     return false;
@@ -567,7 +616,7 @@ void FormSendUDSLINMsg::on_pushButtonSend_clicked()
 void FormSendUDSLINMsg::listButtonSend(int row)
 {
     qCDebug(logWindow) << "LIN UDS list row" << row << "sent on its own";
-    if (row < 0 || row >= m_rows->rowCount() || !deviceCheck() || refusedData(this, rowDataText(row), row))
+    if (row < 0 || row >= m_rows->rowCount() || !deviceCheck() || refusedRow(row))
         return;
     startThread({getUDSMsgFromRow(row, false)}, 1, 1);
 }
@@ -667,11 +716,11 @@ LinUdsListFile::Rows FormSendUDSLINMsg::tableRows() const
     for (const QStringList &row : m_rows->rows()) {
         QStringList f{tick(row.value(ColSelect) == QLatin1String("1"))};
         for (int c = ColReqId; c <= ColSid; ++c)
-            f << QString::number(readNumber(row.value(c), 16));
+            f << QString::number(hexByte(row.value(c)));
         f << row.value(ColData) << tick(row.value(ColCheckType) == QLatin1String("1"))
           << tick(row.value(ColGetResponse) == QLatin1String("1"));
         for (int c = ColPeriod; c <= ColDelay; ++c)
-            f << QString::number(readNumber(row.value(c), 10));
+            f << QString::number(decimal(row.value(c), decimalMax(c)));
         rows << f;
     }
     return rows;

@@ -141,6 +141,13 @@ private:
     // parameters are no hex bytes (shown; true when there is one).
     QString rowDataText(int row) const;
     bool listDataRefused();
+    // The refusal of a list row (0-based) whose parameters are no hex bytes,
+    // whose address or service ID is no byte (00 to FF), or whose period
+    // (0 to 255 ms), time-out or delay is out of range: the row, the column
+    // and the range. Empty when the row reads.
+    QString rowProblem(int row) const;
+    // rowProblem shown and logged; true when refused.
+    bool refusedRow(int row);
     void setRows(const LinUdsListFile::Rows &rows);
     void storeList();
     // A list file's row as the model keeps it (the cells' texts); empty

@@ -544,6 +544,81 @@ private slots:
         QVERIFY2(refusal.contains(part) && refusal.contains(QString::number(place)), qPrintable(refusal));
     }
 
+    // A hexadecimal cell of a register-bus export that does not read, or
+    // lies past what its field holds, refuses its row with the line, the
+    // column and the range; the row is not taken masked or as 0, and the
+    // other rows read as they were written.
+    void registerExportCellsRefused_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("ELINS ID past 1F") << "ELINS CSV" << "设备ID(Hex)" << "20" << "20超出范围（0～1F）";
+        QTest::newRow("ELINS address") << "ELINS CSV" << "地址(Hex)" << "800" << "800超出范围（0～7FF）";
+        QTest::newRow("ELINS checksum") << "ELINS CSV" << "校验(Hex)" << "1G01" << "第2个字符“G”不是十六进制数字";
+        QTest::newRow("LUMIBUS command") << "LUMIBUS CSV" << "CMD(Hex)" << "21" << "21超出范围（0～1F）";
+        QTest::newRow("LUMIBUS ID") << "LUMIBUS CSV" << "设备ID(Hex)" << "121" << "121超出范围（0～FF）";
+        QTest::newRow("LUMIBUS ack") << "LUMIBUS CSV" << "应答(Hex)" << "x3C" << "第1个字符“x”不是十六进制数字";
+        // Data bytes, as the shared reader of display-list data takes them.
+        QTest::newRow("ELINS data") << "ELINS CSV" << "数据(Hex)" << "11 2G" << "第2个字节“2G”不是十六进制数（00～FF）";
+        QTest::newRow("LUMIBUS data") << "LUMIBUS CSV" << "数据(Hex)" << "11 122" << "第2个字节“122”不是十六进制数（00～FF）";
+    }
+    void registerExportCellsRefused()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QString, column);
+        QFETCH(QString, cell);
+        QFETCH(QString, problem);
+        const DisplayList l = writer == "ELINS CSV" ? elinsList() : lumibusList();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trace.csv"));
+        QVERIFY(l.write(path, QStringLiteral("x")));
+        const Reading whole = l.read(path);
+        QVERIFY(whole.refused.isEmpty());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        // Line 1 is the file's first title line; the column titles follow.
+        int titleLine = -1;
+        for (int i = 0; i < lines.size() && titleLine < 0; ++i)
+            if (QString::fromUtf8(lines.at(i)).contains(column))
+                titleLine = i;
+        QVERIFY(titleLine >= 0);
+        const int at = csvWrittenCells(QString::fromUtf8(lines.at(titleLine)).trimmed()).indexOf(column);
+        QVERIFY(at >= 0);
+        const int rowLine = titleLine + 2; // the second record
+        QStringList cells = csvWrittenCells(QString::fromUtf8(lines.at(rowLine)).trimmed());
+        cells[at] = cell;
+        lines[rowLine] = cells.join(QLatin1Char(',')).toUtf8() + "\r";
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(lines.join('\n'));
+        out.close();
+
+        QFile in(path);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        TraceProgress progress;
+        QList<QByteArray> taken;
+        TraceReadReport report;
+        if (writer == "ELINS CSV") {
+            QList<ELINS_MSG> got;
+            ListSink<ELINS_MSG> sink(got);
+            report = ElinsDisplayList::read(in, sink, progress);
+            taken << bytesOf(got).toHex();
+        } else {
+            QList<LUMIBUS_MSG> got;
+            ListSink<LUMIBUS_MSG> sink(got);
+            report = LumibusDisplayList::read(in, sink, progress);
+            taken << bytesOf(got).toHex();
+        }
+        QCOMPARE(report.invalidLines, QList<qint64>{qint64(rowLine + 1)});
+        QCOMPARE(report.invalidReasons.value(0), QStringLiteral("“%1”列的“%2”：%3").arg(column, cell, problem));
+        // Only the first record is taken, as it was written.
+        QCOMPARE(taken.first(), whole.records.left(whole.records.size() / 2));
+    }
+
     // Display lists of older versions never quoted: a cell that begins with
     // a quote (text taken from bus data) reads as it stands, and the lines
     // after it stay rows of their own.

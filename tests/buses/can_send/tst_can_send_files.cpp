@@ -7,6 +7,7 @@
 #include "canlistfile.h"
 #include "canofflineimage.h"
 #include "canrawfile.h"
+#include "canformatter.h"
 #include "canrowframe.h"
 #include "cansendplanner.h"
 #include "cansendtexts.h"
@@ -88,6 +89,8 @@ private slots:
 
     void traceRowToFrame_data();
     void traceRowToFrame();
+    void traceRowRefused_data();
+    void traceRowRefused();
 
 private:
     QTemporaryDir dir;
@@ -672,6 +675,63 @@ void TestCanSendFiles::traceRowToFrame_data()
                                << QByteArray("A\0", 2);
     QTest::newRow("error frame") << QStringList{"1", "", "", "位填充错误", "0.1", "", "", "错误帧", "", "CAN1", ""} << all << 0
                                  << 0u << 0 << 0 << QByteArray();
+}
+
+// A row whose cells do not make the frame is refused with the column, the
+// cell and the range, and gives an all-zero frame: never a masked
+// identifier, a cut length or a byte read as 0.
+void TestCanSendFiles::traceRowRefused_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("classicOnly");
+    QTest::addColumn<QString>("problem");
+    const auto row = [](const char *id, const char *len, const char *data) {
+        return QStringList{"1", id, len, data, "0.1", "接收", "标准帧", "数据帧", "CAN", "CAN1", "dev"};
+    };
+    const QString id = CANFormatter::columnTitle(CANFormatter::ColId, 0);
+    const QString len = CANFormatter::columnTitle(CANFormatter::ColLen, 0);
+    const QString hex = CANFormatter::columnTitle(CANFormatter::ColData, 0);
+    const QString dec = CANFormatter::columnTitle(CANFormatter::ColData, 1);
+    QTest::newRow("id not hex") << row("1G", "1", "01") << 0 << false
+                                << QStringLiteral("“%1”列的“1G”：第2个字符“G”不是十六进制数字").arg(id);
+    QTest::newRow("id past 29 bits") << row("20000000", "1", "01") << 0 << false
+                                     << QStringLiteral("“%1”列的“20000000”：20000000超出范围（0～1FFFFFFF）").arg(id);
+    QTest::newRow("byte not hex") << row("123", "3", "11 2G 33") << 0 << false
+                                  << QStringLiteral("“%1”列的“11 2G 33”：第2个字节“2G”不是十六进制数（00～FF）").arg(hex);
+    QTest::newRow("byte too wide") << row("123", "3", "11 1FF 33") << 0 << false
+                                   << QStringLiteral("“%1”列的“11 1FF 33”：第2个字节“1FF”不是十六进制数（00～FF）").arg(hex);
+    QTest::newRow("decimal past 255") << row("123", "2", "1 256") << 1 << false
+                                      << QStringLiteral("“%1”列的“1 256”：256超出范围（0～255）").arg(dec);
+    QTest::newRow("ten bytes classic") << row("123", "8", "1 2 3 4 5 6 7 8 9 10") << 0 << true
+                                       << QStringLiteral("“%1”列的“1 2 3 4 5 6 7 8 9 10”：共10个字节，最多8个").arg(hex);
+    QTest::newRow("length past classic") << row("123", "12", "") << 0 << true
+                                         << QStringLiteral("“%1”列的“12”：12超出范围（0～8）").arg(len);
+}
+
+void TestCanSendFiles::traceRowRefused()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(int, format);
+    QFETCH(bool, classicOnly);
+    QFETCH(QString, problem);
+    const uint all = 0x3FF;
+    QString why;
+    const CAN_MSG c = CANRowFrame::toCan(cells, all, format, &why);
+    QCOMPARE(why, problem);
+    QCOMPARE(c.ID, 0u);
+    QCOMPARE(int(c.DataLen), 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(c.Data), 8), QByteArray(8, '\0'));
+    why.clear();
+    const CANFD_MSG f = CANRowFrame::toCanFd(cells, all, format, &why);
+    if (classicOnly) {
+        QCOMPARE(why, QString());
+        return;
+    }
+    QCOMPARE(why, problem);
+    QCOMPARE(f.ID, 0u);
+    QCOMPARE(int(f.DLC), 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(f.Data), 64), QByteArray(64, '\0'));
 }
 
 void TestCanSendFiles::traceRowToFrame()

@@ -19,6 +19,7 @@
 #include "podlink_sim_elins.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
+#include "sendlistmodel.h"
 #include "testenv.h"
 
 #include <QCheckBox>
@@ -388,6 +389,84 @@ private slots:
         QCOMPARE(int(back.last().Data[0]), 0x00); // register 0x40 as written by the first row
         QCOMPARE(int(back.last().Data[1]), 0x01);
         QCOMPARE(int(back.last().EventFlag), 0);
+    }
+
+    // A list row whose number lies outside its field's range is refused
+    // with its row, column and range before anything reaches the adapter,
+    // never clamped or masked into it: by its own button and by the list
+    // send alike.
+    void outOfRangeRowsRefused_data()
+    {
+        QTest::addColumn<int>("bus");
+        QTest::addColumn<QStringList>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("range");
+        const QStringList e = elinsRow("1");
+        auto elins = [&e](int field, const QString &value) {
+            QStringList r = e;
+            r[field] = value;
+            return r;
+        };
+        using EF = ElinsSendFrame::Field;
+        QTest::newRow("ELINS device ID") << int(BUS_ELINS) << elins(EF::FDevId, "32") << int(EF::FDevId) << "0～31";
+        QTest::newRow("ELINS register") << int(BUS_ELINS) << elins(EF::FRegAddr, "2048") << int(EF::FRegAddr) << "0～2047";
+        QTest::newRow("ELINS no number") << int(BUS_ELINS) << elins(EF::FDevId, "1G") << int(EF::FDevId) << "0～31";
+        QTest::newRow("ELINS length") << int(BUS_ELINS) << elins(EF::FLength, "65") << int(EF::FLength)
+                                      << "1～4、8、12、16、25、32、36、37、45、49、54、64";
+        QTest::newRow("ELINS period") << int(BUS_ELINS) << elins(EF::FFrameTime, "-5") << int(EF::FFrameTime)
+                                      << "0～2147483647";
+        QTest::newRow("ELINS count") << int(BUS_ELINS) << elins(EF::FSendTimes, "65536") << int(EF::FSendTimes)
+                                     << "-1～65535";
+        const QStringList l = {"1", "1", "0", "0", "0", "0x01", "0x30", "2", "12 34", "1000", "1", ""};
+        auto lumibus = [&l](int field, const QString &value) {
+            QStringList r = l;
+            r[field] = value;
+            return r;
+        };
+        using LF = LumibusSendFrame::Field;
+        QTest::newRow("LUMIBUS device ID") << int(BUS_LUMIBUS) << lumibus(LF::FDevId, "0x100") << int(LF::FDevId)
+                                           << "0～255";
+        QTest::newRow("LUMIBUS register") << int(BUS_LUMIBUS) << lumibus(LF::FRegAddr, "256") << int(LF::FRegAddr)
+                                          << "0～255";
+        QTest::newRow("LUMIBUS type") << int(BUS_LUMIBUS) << lumibus(LF::FType, "2") << int(LF::FType) << "0～1";
+        QTest::newRow("LUMIBUS length") << int(BUS_LUMIBUS) << lumibus(LF::FLength, "17") << int(LF::FLength)
+                                        << "1～16、32";
+    }
+    void outOfRangeRowsRefused()
+    {
+        QFETCH(int, bus);
+        QFETCH(QStringList, row);
+        QFETCH(int, column);
+        QFETCH(QString, range);
+        const DEV_STATE d = startDevice(bus);
+        std::unique_ptr<ScheduleSendPage> page;
+        if (bus == BUS_ELINS)
+            page.reset(new FormSendELINSMsg({d}));
+        else
+            page.reset(new FormSendLUMIBUSMsg({d}));
+        const QStringList titles = bus == BUS_ELINS ? ElinsListFile::titles() : LumibusListFile::titles();
+        // A row that reads, then the cell edited.
+        QStringList good = row;
+        good[column] = bus == BUS_ELINS ? elinsRow("1").at(column)
+                                        : QStringList{"1", "1", "0", "0", "0", "0x01", "0x30", "2", "12 34", "1000", "1", ""}.at(column);
+        page->addListRow(good);
+        QCOMPARE(page->listRows().value(0), good);
+        page->listModel()->setField(0, column, row.at(column));
+        QCOMPARE(page->listRows().value(0), row);
+        const QString problem = bus == BUS_ELINS ? ElinsSendFrame::dataRefusal(row, 0)
+                                                 : LumibusSendFrame::dataRefusal(row, 0);
+        QVERIFY2(problem.startsWith(QStringLiteral("第1行：“%1”列的“%2”").arg(titles.at(column), row.at(column))),
+                 qPrintable(problem));
+        QVERIFY2(problem.endsWith(QStringLiteral("允许的范围为 ") + range), qPrintable(problem));
+        ScriptedPrompter prompter;
+        podsim::clearCallLog();
+        page->listButtonSend(0);
+        page->on_pushButtonListSend_clicked();
+        QCOMPARE(prompter.texts(), (QStringList{problem, problem}));
+        QCOMPARE(callNames(), QStringList());
+        QCOMPARE(page->listSendButton()->text(), QStringLiteral("列表发送"));
+        // The row as it was typed stays for the user to mend.
+        QCOMPARE(page->listRows().value(0), row);
     }
 
     void lumibusPageSendsFromRow()

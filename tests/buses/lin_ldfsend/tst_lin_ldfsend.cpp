@@ -251,12 +251,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<qulonglong>("raw");
-        QTest::newRow("cut to width") << 8 << "1FF" << true << 0xFFull;
-        QTest::newRow("width 0") << 0 << "7" << true << 0ull;
-        QTest::newRow("nine digits") << 64 << "1FFFFFFFF" << false << 0ull;
-        QTest::newRow("empty") << 8 << "" << false << 0ull;
-        QTest::newRow("not hex") << 8 << "xyz" << false << 0ull;
-        QTest::newRow("plain") << 16 << "abc" << true << 0xABCull;
+        QTest::addColumn<QString>("problem");
+        // A value past the signal's width is refused with the range, never
+        // cut or read as 0.
+        QTest::newRow("past width") << 8 << "1FF" << false << 0ull << "1FF超出范围（0～FF）";
+        QTest::newRow("width 0") << 0 << "7" << false << 0ull << "7超出范围（0～0）";
+        QTest::newRow("width 0 zero") << 0 << "0" << true << 0ull << "";
+        QTest::newRow("full width") << 8 << "0xFF" << true << 0xFFull << "";
+        QTest::newRow("wide signal") << 64 << "1FFFFFFFF" << true << 0x1FFFFFFFFull << "";
+        QTest::newRow("12 bits") << 12 << "1000" << false << 0ull << "1000超出范围（0～FFF）";
+        QTest::newRow("empty") << 8 << "" << false << 0ull << "是空的，应为十六进制数";
+        QTest::newRow("not hex") << 8 << "1G" << false << 0ull << "第2个字符“G”不是十六进制数字";
+        QTest::newRow("plain") << 16 << "abc" << true << 0xABCull << "";
     }
     void rawEdits()
     {
@@ -264,11 +270,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(qulonglong, raw);
+        QFETCH(QString, problem);
         LDFDecoder::LIN_SIGNAL s = rangeSignal({}, uint32_t(size));
-        uint64_t v = 0;
-        QCOMPARE(parseRaw(s, text, &v), ok);
-        if (ok)
-            QCOMPARE(qulonglong(v), raw);
+        uint64_t v = 0x5A;
+        QString why;
+        QCOMPARE(parseRaw(s, text, &v, &why), ok);
+        QCOMPARE(why, problem);
+        QCOMPARE(qulonglong(v), ok ? raw : 0x5Aull);
     }
 
     void physicalEdits()

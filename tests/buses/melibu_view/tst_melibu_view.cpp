@@ -20,6 +20,7 @@
 #include "simdrain.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
+#include "sendlistmodel.h"
 #include "testenv.h"
 
 #include <QAction>
@@ -450,6 +451,55 @@ private slots:
             QCOMPARE(podsim::callCount("MELIBU_SendMsgEx") + podsim::callCount("MELIBU_SendMsg"), 0);
             QCOMPARE(page.sendButton()->text(), QStringLiteral("发送"));
         }
+    }
+
+    // A list row whose field, edited in its cell, lies outside its range for
+    // the channel's version is refused with its row, column and range by
+    // its own button and by the list send; nothing reaches the adapter and
+    // the row keeps what was typed (never clamped or masked into range).
+    void listRowOutOfRangeRefused_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("refusal");
+        using MF = MelibuListFile::Field;
+        const QStringList t = MelibuListFile::titles();
+        const auto range = [&t](int field, const char *value, const char *allowed) {
+            return QStringLiteral("第1行：“%1”列的“%2”超出范围，允许的范围为 %3")
+                .arg(t.at(field), QString::fromUtf8(value), QString::fromUtf8(allowed));
+        };
+        QTest::newRow("V1.0 address") << 0 << int(MF::FAddress) << "64" << range(MF::FAddress, "64", "0～63");
+        QTest::newRow("V2.0 address") << 1 << int(MF::FAddress) << "256" << range(MF::FAddress, "256", "0～255");
+        QTest::newRow("V2.0 I") << 1 << int(MF::FInstrSel) << "2" << range(MF::FInstrSel, "2", "0～1");
+        QTest::newRow("V1.0 R/T") << 0 << int(MF::FRt) << "2" << range(MF::FRt, "2", "0～1");
+        QTest::newRow("send count") << 1 << int(MF::FSendTimes) << "70000" << range(MF::FSendTimes, "70000", "0～65535");
+        QTest::newRow("period") << 0 << int(MF::FFrameTime) << "-1" << range(MF::FFrameTime, "-1", "0～2147483647");
+        QTest::newRow("V2.0 word") << 1 << int(MF::FInstruction) << "1FFFF"
+                                   << QStringLiteral("第1行：“%1”列的“1FFFF”：多于4位十六进制数字").arg(t.at(MF::FInstruction));
+        QTest::newRow("V2.0 word digit") << 1 << int(MF::FInstruction) << "1G"
+                                         << QStringLiteral("第1行：“%1”列的“1G”：第2个字符“G”不是十六进制数字").arg(t.at(MF::FInstruction));
+    }
+    void listRowOutOfRangeRefused()
+    {
+        QFETCH(int, version);
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QString, refusal);
+        podsim::useVirtualClock(true);
+        const DEV_STATE d = startDevice(version);
+        FormSendMeLiBuMsg page({d});
+        QCOMPARE(page.busVersion(), version);
+        page.addMsgToList({"1", "0", "1", "0", "0", "0", "2", "0000", "AA BB", "100", "1", ""});
+        page.listModel()->setField(0, field, value);
+        ScriptedPrompter prompter;
+        podsim::clearCallLog();
+        page.listButtonSend(0);
+        page.listSendButton()->click();
+        QCOMPARE(prompter.texts(), (QStringList{refusal, refusal}));
+        QCOMPARE(podsim::callCount("MELIBU_SendMsgEx") + podsim::callCount("MELIBU_SendMsg"), 0);
+        QCOMPARE(page.listSendButton()->text(), QStringLiteral("列表发送"));
+        QCOMPARE(page.listRows().value(0).value(field), value);
     }
 
     // Closing the window keeps the list and ends the sending, not the channel.

@@ -241,9 +241,24 @@ void TestBridgeImages::can2PwmBytes()
 void TestBridgeImages::dataText()
 {
     QCOMPARE(bytesFromText(QStringLiteral("  1   2 3  "), 8), QByteArray("\x01\x02\x03", 3));
-    QCOMPARE(bytesFromText(QStringLiteral("1 2 3 4 5 6 7 8 9 A"), 8).size(), 8);
-    QCOMPARE(bytesFromText(QStringLiteral("zz 1FF"), 8), QByteArray("\x00\xFF", 2));
-    QCOMPARE(bytesFromText(QString(), 8).size(), 0);
+    QString problem;
+    QCOMPARE(bytesFromText(QStringLiteral("\t0x1 ff"), 8, &problem), QByteArray("\x01\xFF", 2));
+    QCOMPARE(problem, QString());
+    QCOMPARE(bytesFromText(QString(), 8, &problem).size(), 0);
+    QCOMPARE(problem, QString());
+    // A part that is no byte, or more parts than the frame holds, refuses
+    // the text: no bytes at all, never a 0, a masked byte or the first eight.
+    const struct
+    {
+        const char *text, *problem;
+    } refused[] = {{"11 2G 33", "第2个字节“2G”不是十六进制数（00～FF）"},
+                   {"11 1FF 33", "第2个字节“1FF”不是十六进制数（00～FF）"},
+                   {"zz", "第1个字节“zz”不是十六进制数（00～FF）"},
+                   {"1 2 3 4 5 6 7 8 9 A", "共10个字节，最多8个"}};
+    for (const auto &c : refused) {
+        QCOMPARE(bytesFromText(QString::fromUtf8(c.text), 8, &problem), QByteArray());
+        QCOMPARE(problem, QString::fromUtf8(c.problem));
+    }
     const uint8_t d[] = {0x0A, 0xFF};
     QCOMPARE(textOfBytes(d, 2, true), QStringLiteral("0A FF "));
 }

@@ -205,6 +205,36 @@ void TestTraceFile::textHelpers()
     QVERIFY(!ok);
     QCOMPARE(parseDecimalScaled("1841.25", 7, 3), quint64(1841250));
 
+    // Display-list data cells: a part that is no byte in the column's form,
+    // or more parts than the frame holds, refuses the cell with the part and
+    // the range; nothing is read as 0, masked or cut.
+    const struct
+    {
+        const char *cell, *title;
+        int max;
+        int count;
+        const char *bytes, *problem;
+    } cells[] = {
+        {"01 2f FF", "数据(Hex)", 8, 3, "012FFF", ""},
+        {"1 2 255 ", "Data(Dec)", 8, 3, "0102FF", ""},
+        {"00000001 11111111 ", "数据(Bin)", 8, 2, "01FF", ""},
+        {"11 2G 33", "数据(Hex)", 8, -1, "", "第2个字节“2G”不是十六进制数（00～FF）"},
+        {"11 1FF 33", "数据(Hex)", 8, -1, "", "第2个字节“1FF”不是十六进制数（00～FF）"},
+        {"1 2 3 4 5 6 7 8 9", "数据(Hex)", 8, -1, "", "共9个字节，最多8个"},
+        {"1 256", "Data(Dec)", 8, -1, "", "256超出范围（0～255）"},
+        {"1 x", "Data(Dec)", 8, -1, "", "“x”不是数字，应为0～255"},
+        {"101000001", "数据(Bin)", 8, -1, "", "101000001超出范围（0～11111111）"},
+        {"0102", "数据(Bin)", 8, -1, "", "0102超出范围（0～11111111）"},
+    };
+    for (const auto &c : cells) {
+        quint8 out[8] = {};
+        QString problem;
+        const int n = parseDisplayListData(QString::fromUtf8(c.cell), QString::fromUtf8(c.title), out, c.max, &problem);
+        QCOMPARE(n, c.count);
+        QCOMPARE(problem, QString::fromUtf8(c.problem));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(out), qMax(n, 0)).toHex().toUpper(), QByteArray(c.bytes));
+    }
+
     QCOMPARE(parseAutoBase("0x1FF", 5), qint64(511));
     QCOMPARE(parseAutoBase("0777", 4), qint64(511));
     QCOMPARE(parseAutoBase("777", 3), qint64(777));

@@ -65,16 +65,17 @@ void TestTraceFile::displayList()
 
     // Rows: fewer fields than titles are skipped, more are read; an error
     // row whose description names no cause is refused; a 70-byte data cell
-    // gives 64.
+    // is refused with its line and the bytes allowed, never cut to 64.
     TraceReadReport r;
     QList<CANFD_MSG> d = read(QStringLiteral("d.txt"),
                               listFile(kAllTitles, {"1,0x1,1,01", row1 + ",extra", "3,,,错误,1.0,接收,,错误帧,,CAN1,0x1",
                                                     "4,0x2,70," + hexBytes(70) + ",1.0,接收,标准帧,数据帧,CAN,CAN1,0x1"}),
                               true, &r);
-    QCOMPARE(d.size(), 2);
-    QCOMPARE(r.skipped, qint64(2));
-    QCOMPARE(int(d.at(1).DLC), 64);
-    QCOMPARE(int(d.at(1).Data[63]), 63);
+    QCOMPARE(d.size(), 1);
+    QCOMPARE(r.skipped, qint64(3));
+    QVERIFY(!r.invalidReasons.isEmpty());
+    QVERIFY2(r.invalidReasons.last().endsWith(QStringLiteral("：共70个字节，最多64个")),
+             qPrintable(r.invalidReasons.last()));
 
     // Error-frame rows read back as the error frames of their cause, in
     // either language's words (a comma of the description written as '.'

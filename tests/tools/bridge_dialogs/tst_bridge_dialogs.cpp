@@ -15,6 +15,7 @@
 #include "podlink.h"
 #include "podlink_sim.h"
 #include "scriptedfiledialog.h"
+#include "hexfield.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 
@@ -136,6 +137,8 @@ private slots:
     void truncatedImagesKeepTheTable();
     void can2LinStoreAndReadBack();
     void can2LinOnline();
+    void dataCellsRefused_data();
+    void dataCellsRefused();
     void can2LinShowsItsRulesWhole();
     void relayTypeChooser();
     void relayShowsItsRulesWhole();
@@ -285,15 +288,19 @@ void TestBridgeDialogs::can2LinKeepsReadRulesWithoutChannels()
         QCOMPARE(readBytes(temp), image);
     }
     {
+        // Edited against a classic adapter, the CAN FD rules' twelve data
+        // bytes are not encoded cut to eight: storing says which cell, and
+        // the kept file stays as it was read.
         ScriptedPrompter prompter;
         DialogCAN2LIN w({openDevice()});
         QVERIFY(ListView::edit(w.table(), 0, 8, QStringLiteral("7")));
+        podsim::clearCallLog();
+        w.on_pushButtonWrite_clicked();
+        QCOMPARE(prompter.texts(), QStringList{HexField::cellRefusal(0, DialogCAN2LIN::tr("CAN数据"),
+                                                                     HexField::tooManyBytes(12, 8))});
+        QCOMPARE(podsim::callCount("DEV_WriteUserData"), 0);
         w.close();
-        BridgeImage::Can2LinImage back;
-        QCOMPARE(BridgeImage::parseCan2Lin(readBytes(temp), &back), BridgeImage::Parse::Ok);
-        QCOMPARE(back.rules.size(), 2);
-        QCOMPARE(back.rules.at(0).PeriodMs, 7u);
-        QCOMPARE(back.rules.at(0).LINChannel, uint8_t(0)); // the LIN channel chosen now
+        QCOMPARE(readBytes(temp), image);
     }
 }
 
@@ -409,6 +416,71 @@ void TestBridgeDialogs::can2LinOnline()
     QVERIFY(!w.converting());
     QCOMPARE(pauseCan.size(), 2);
     QCOMPARE(pauseCan.last().at(2).toBool(), false);
+}
+
+// A rule's data cell that is no hex bytes, or holds more than its frame, is
+// refused with its row and column before anything is stored or run: no
+// byte read as 0, masked or cut reaches the adapter.
+void TestBridgeDialogs::dataCellsRefused_data()
+{
+    QTest::addColumn<bool>("relay");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("CAN to LIN, CAN data") << false << 5 << "11 2G 33" << DialogCAN2LIN::tr("CAN数据")
+                                          << HexField::problemOf(QStringLiteral("11 2G 33"));
+    QTest::newRow("CAN to LIN, LIN data") << false << 10 << "11 1FF" << DialogCAN2LIN::tr("LIN数据")
+                                          << HexField::problemOf(QStringLiteral("11 1FF"));
+    QTest::newRow("CAN to LIN, nine bytes") << false << 10 << "1 2 3 4 5 6 7 8 9" << DialogCAN2LIN::tr("LIN数据")
+                                            << HexField::tooManyBytes(9, 8);
+    QTest::newRow("relay, CAN1 data") << true << 5 << "GG" << DialogCanRelay::tr("CAN1_数据")
+                                      << HexField::problemOf(QStringLiteral("GG"));
+}
+
+void TestBridgeDialogs::dataCellsRefused()
+{
+    QFETCH(bool, relay);
+    QFETCH(int, column);
+    QFETCH(QString, cell);
+    QFETCH(QString, title);
+    QFETCH(QString, problem);
+    const QString refusal = HexField::cellRefusal(0, title, problem);
+    ScriptedPrompter prompter(QMessageBox::Yes);
+    podsim::clearCallLog();
+    if (!relay) {
+        DialogCAN2LIN w({openDevice(kDev, 0x01070000)});
+        w.on_pushButtonClear_clicked();
+        w.on_pushButtonAddNew_clicked();
+        QVERIFY(ListView::edit(w.table(), 0, column, cell));
+        QVERIFY(w.buildImage(false).isEmpty());
+        w.on_pushButtonWrite_clicked();
+        w.on_pushButtonConvertOnline_clicked();
+        QVERIFY(!w.converting());
+        // Said by the store and by the online conversion alike.
+        QCOMPARE(prompter.texts().count(refusal), 2);
+    } else {
+        DialogCanRelay w({openDevice()});
+        w.on_pushButtonAddNew_clicked();
+        QVERIFY(ListView::edit(w.table(), 0, column, cell));
+        unsigned char tran = 1;
+        DialogCanRelay::setChooser([&](unsigned char, unsigned char *t, unsigned char *r) {
+            *t = 0x88;
+            *r = tran;
+            return true;
+        });
+        w.on_pushButtonConvertOnline_clicked(); // software relay
+        QVERIFY(!w.running());
+        tran = 0;
+        w.on_pushButtonConvertOnline_clicked(); // the stored rule relay
+        QVERIFY(!w.running());
+        DialogCanRelay::setChooser({});
+        QCOMPARE(prompter.texts(), (QStringList{refusal, refusal}));
+        QCOMPARE(podsim::callCount("CAN_SetRelay"), 0);
+    }
+    QCOMPARE(podsim::callCount("DEV_WriteUserData"), 0);
+    QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
+    QCOMPARE(podsim::callCount("DEV_EraseUserData"), 0);
 }
 
 // On a 1600 px screen the window shows its rules' twelve columns side by
@@ -568,6 +640,12 @@ void TestBridgeDialogs::relayTableAndFiles()
     QVERIFY(ListView::edit(w.table(), 1, 1, 0x7FF));
     QCOMPARE(ListView::text(w.table(), 1, 1), QStringLiteral("7FF"));
     QVERIFY(ListView::choose(w.table(), 1, 7, 0));
+    // Ten bytes on a classic adapter are refused, never cut to eight.
+    QVERIFY(w.listDataToRaw().isEmpty());
+    QCOMPARE(prompter.texts(), QStringList{HexField::cellRefusal(0, DialogCanRelay::tr("CAN1_数据"),
+                                                                 HexField::tooManyBytes(10, 8))});
+    prompter.clear();
+    QVERIFY(ListView::edit(w.table(), 0, 5, QStringLiteral(" 1  2   3 4 5 6 7 8 ")));
     const QByteArray img = w.listDataToRaw();
     QCOMPARE(img.size(), 396);
     QCOMPARE(uint8_t(img.at(60 + 15)), uint8_t(8)); // eight bytes on a classic adapter

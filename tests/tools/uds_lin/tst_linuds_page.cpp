@@ -13,6 +13,7 @@
 #include "formlinuds.h"
 #include "formsendlinmsgtable.h"
 #include "formsendudslinmsg.h"
+#include "hexfield.h"
 #include "imagefile.h"
 #include "linudslistfile.h"
 #include "podlink.h"
@@ -93,6 +94,8 @@ private slots:
     void securityAccessWithPageLibrary();
     void keyLibraryChooser();
     void listFileRowsAndEdits();
+    void rowCellsRefused_data();
+    void rowCellsRefused();
     void badListFiles();
     void sendWindowHostsPages();
     void tableShowsItsColumnsWhole();
@@ -250,6 +253,51 @@ void TestLinUdsPage::listSendPassesAndProgress()
     p->listButtonSend(1);
     QTRY_VERIFY(udsEcuState(kSlave, &st) && st.requests.size() == 5);
     QCOMPARE(int(st.requests.back().at(0)), 0x11);
+}
+
+// A list row whose address, service ID or time, edited in its cell, does
+// not read or lies outside its range is refused with its row, column and
+// range by the list send and by its own button: no request reaches the
+// slave (never a byte masked to eight bits or a period limited to 255).
+void TestLinUdsPage::rowCellsRefused_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("refusal");
+    const auto hex = [](const char *title, const char *cell) {
+        return HexField::cellRefusal(0, FormSendUDSLINMsg::tr(title),
+                                     HexField::problem(HexField::parseNumberUpTo(QString::fromUtf8(cell), 0xFF)));
+    };
+    const auto dec = [](const char *title, const char *cell, qint64 max) {
+        const QString c = QString::fromUtf8(cell);
+        return HexField::cellRefusal(0, FormSendUDSLINMsg::tr(title),
+                                     NumberField::problem(NumberField::parseInteger(c, 0, max), c));
+    };
+    QTest::newRow("request ID past FF") << int(FormSendUDSLINMsg::ColReqId) << "13C" << hex("请求ID", "13C");
+    QTest::newRow("node address not hex") << int(FormSendUDSLINMsg::ColNad) << "1G" << hex("节点地址", "1G");
+    QTest::newRow("service ID past FF") << int(FormSendUDSLINMsg::ColSid) << "0x100" << hex("服务ID", "0x100");
+    QTest::newRow("period past 255") << int(FormSendUDSLINMsg::ColPeriod) << "300" << dec("帧周期(ms)", "300", 255);
+    QTest::newRow("time-out not a number") << int(FormSendUDSLINMsg::ColTimeOut) << "3x" << dec("响应超时(ms)", "3x", INT32_MAX);
+    QTest::newRow("negative delay") << int(FormSendUDSLINMsg::ColDelay) << "-1" << dec("延时(ms)", "-1", INT32_MAX);
+    QTest::newRow("parameters") << int(FormSendUDSLINMsg::ColData) << "F1 9G" << HexField::refusal(QStringLiteral("F1 9G"), 0);
+}
+
+void TestLinUdsPage::rowCellsRefused()
+{
+    QFETCH(int, column);
+    QFETCH(QString, cell);
+    QFETCH(QString, refusal);
+    auto p = page();
+    p->addRowFromFields(row("1", 0x22, QStringLiteral("F1 90")));
+    QVERIFY(ListView::edit(child<QTableView>(p.get(), "tableWidget"), 0, column, cell));
+    ScriptedPrompter prompter;
+    child<QPushButton>(p.get(), "pushButtonListSend")->click();
+    p->listButtonSend(0);
+    QCOMPARE(prompter.texts(), (QStringList{refusal, refusal}));
+    QVERIFY(!p->thread());
+    UdsEcuState st;
+    QVERIFY(udsEcuState(kSlave, &st));
+    QCOMPARE(int(st.requests.size()), 0);
 }
 
 void TestLinUdsPage::endlessListStops()

@@ -1,5 +1,8 @@
 #include "ldfsendlist.h"
 
+#include "hexfield.h"
+#include "logfile.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -193,10 +196,9 @@ QList<LDFDecoder::LIN_FRAME> load(QSettings &settings, const QString &key, const
         Frame e = entryOf(ctx, *f, 10, false);
         const QStringList bytes = settings.value(p + QLatin1String("Data")).toString().split(QLatin1Char(' '));
         for (int i = 0; i < 8 && i < bytes.size(); ++i) {
-            bool ok = false;
-            const uint v = bytes.at(i).toUInt(&ok, 16);
-            if (ok && v <= 0xFF)
-                e.Msg.Data[i] = uint8_t(v);
+            quint8 v = 0;
+            if (HexField::isByte(bytes.at(i), &v))
+                e.Msg.Data[i] = v;
         }
         LDFDecoder::decodeFrameData(e);
         bool ok = false;
@@ -314,13 +316,17 @@ int rangeIndex(const LDFDecoder::LIN_SIGNAL &signal)
     return found;
 }
 
-bool parseRaw(const LDFDecoder::LIN_SIGNAL &signal, const QString &text, uint64_t *raw)
+bool parseRaw(const LDFDecoder::LIN_SIGNAL &signal, const QString &text, uint64_t *raw, QString *problem)
 {
-    bool ok = false;
-    const uint v = text.trimmed().toUInt(&ok, 16);
-    if (!ok)
+    const HexField::Number n = HexField::parseNumberUpTo(text, signal.Size < 1 ? 0 : widthMask(signal.Size));
+    if (!n.ok()) {
+        const QString why = HexField::problem(n);
+        qCDebug(logSend).noquote() << "LDF signal raw value refused:" << signal.Name << why;
+        if (problem)
+            *problem = why;
         return false;
-    *raw = signal.Size < 1 ? 0 : qMin<uint64_t>(v, widthMask(signal.Size));
+    }
+    *raw = n.value;
     return true;
 }
 

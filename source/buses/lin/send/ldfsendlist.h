@@ -114,10 +114,12 @@ QString rawText(const LDFDecoder::LIN_SIGNAL &signal);
 int logicalIndex(const LDFDecoder::LIN_SIGNAL &signal);
 // The last physical range holding the raw value; -1 when none.
 int rangeIndex(const LDFDecoder::LIN_SIGNAL &signal);
-// A typed raw value: an unsigned 32-bit hexadecimal text (false for an
-// empty or unreadable text, or more than 32 bits), cut to what the signal's
-// width holds (0 for a signal of width 0).
-bool parseRaw(const LDFDecoder::LIN_SIGNAL &signal, const QString &text, uint64_t *raw);
+// A typed raw value: a hexadecimal number (HexField::parseNumberUpTo) of
+// at most what the signal's width holds (only 0 for a signal of width 0).
+// False for an empty or unreadable text or a value past the width, which is
+// refused, never cut: `problem` then says why with the range allowed.
+bool parseRaw(const LDFDecoder::LIN_SIGNAL &signal, const QString &text, uint64_t *raw,
+              QString *problem = nullptr);
 // A typed physical value: the raw value of the last range that holds it
 // (rounded to the nearest integer, halves up). A value outside the span of
 // all ranges is clamped into it (`shown` gets the clamped value); a value in

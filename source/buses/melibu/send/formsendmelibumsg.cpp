@@ -589,6 +589,18 @@ void FormSendMeLiBuMsg::listRowChanged(int row)
     listModel()->setField(row, MF::FLength, lengths.value(0));
 }
 
+bool FormSendMeLiBuMsg::refusedRow(int row)
+{
+    // A row whose field does not read or lies outside its range for the
+    // channel's version is refused with its place, never clamped into it.
+    const QString refusal = MelibuListFile::rowRefusal(rowFields(row), busVersion(), row);
+    if (refusal.isEmpty())
+        return false;
+    qCWarning(logSend).noquote() << "MeLiBu list row refused:" << refusal;
+    Prompter::warning(this, tr("警告"), refusal);
+    return true;
+}
+
 MELIBU2_MSG FormSendMeLiBuMsg::getListMsg(int row) const
 {
     const quint8 breakBits = m_hasChannel ? CurrentDevState.ELINSConfig[CurrentChannel].BreakLen : 13;
@@ -624,7 +636,7 @@ void FormSendMeLiBuMsg::listButtonSend(int row)
         Prompter::warning(this, tr("警告"), tr("请先启动MeLiBu总线或将该通道配置为主机模式！"));
         return;
     }
-    if (refusedData(this, fieldText(row, MelibuListFile::FData), row) || !beginRowSend())
+    if (refusedRow(row) || !beginRowSend())
         return;
     const MELIBU2_MSG m = getListMsg(row);
     const int ret = sendRecords(&m, 1, 1);
@@ -648,7 +660,7 @@ void FormSendMeLiBuMsg::on_pushButtonListSend_clicked()
             rows.push_back(r);
     }
     for (int r : rows) {
-        if (refusedData(this, fieldText(r, MelibuListFile::FData), r))
+        if (refusedRow(r))
             return;
     }
     if (!beginSend(true))

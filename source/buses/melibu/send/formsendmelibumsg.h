@@ -75,6 +75,8 @@ public:
     // A typed V1.0 header word that does not read (0000 to FFFF): refused with
     // the range, true. False when it reads or none is typed.
     bool refusedWord();
+    // Refuses a list row that does not read (MelibuListFile::rowRefusal), with a message.
+    bool refusedRow(int row);
 
     QString tempListFileName() const override { return m_listTempFileName; }
 

@@ -1,5 +1,7 @@
 #include "melibulistfile.h"
 
+#include "hexfield.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -75,18 +77,45 @@ bool normalise(QStringList *row)
 }
 
 namespace {
-int number(const QString &text, int base = 10)
+// A decimal field of a row rowRefusal passed (0 for one that does not read:
+// such a row is refused before it is built).
+int number(const QString &text)
 {
-    bool ok = false;
-    const qlonglong v = text.trimmed().toLongLong(&ok, base);
-    return ok ? int(std::clamp<qlonglong>(v, INT_MIN, INT_MAX)) : 0;
+    const NumberField::Integer n = NumberField::parseInteger(text, INT_MIN, INT_MAX);
+    return n.ok() ? int(n.value) : 0;
+}
+// The V2.0 instruction word (empty: 0).
+int word(const QString &text)
+{
+    const HexField::Number n = HexField::parseNumberUpTo(text, 0xFFFF);
+    return n.ok() ? int(n.value) : 0;
 }
 } // namespace
+
+QString rowRefusal(const QStringList &row, int version, int index)
+{
+    const QString data = HexField::refusal(row.value(FData), index);
+    if (!data.isEmpty())
+        return data;
+    using R = ListFile::FieldRange;
+    const QStringList t = titles();
+    QList<R> ranges = fieldRanges(row);
+    // What the channel's bus version holds beside the file's ranges.
+    if (version == 0)
+        ranges << R{FAddress, t.at(FAddress), R::Decimal, 0, 63};
+    else
+        ranges << R{FInstrSel, t.at(FInstrSel), R::Decimal, 0, 1};
+    QString problem = version == 0 ? QString() : ListFile::hexProblem(hexColumns().first(), row.value(FInstruction));
+    if (problem.isEmpty())
+        problem = ListFile::rangesProblem(ranges, row);
+    return problem.isEmpty() ? problem : ListFile::rowRefusal(index, problem);
+}
 
 MelibuCodec::SendFields sendFields(const QStringList &row, int version, quint8 breakBits)
 {
     MelibuCodec::SendFields f;
     auto at = [&row](int i) { return i < row.size() ? row.at(i) : QString(); };
+    // The bounds only keep the record whole for a row rowRefusal refuses.
     f.mode = version == 0 ? std::clamp(number(at(FMode)), 0, 1) : 0;
     f.address = std::clamp(number(at(FAddress)), 0, version == 0 ? 63 : 255);
     f.rt = number(at(FRt)) & 1;
@@ -95,7 +124,7 @@ MelibuCodec::SendFields sendFields(const QStringList &row, int version, quint8 b
         f.instruction = number(at(FInstrSel)) & 7;
     } else {
         f.instrFlag = number(at(FInstrSel)) & 1;
-        f.instruction = number(at(FInstruction), 16) & 0xFFFF;
+        f.instruction = word(at(FInstruction));
     }
     f.length = std::clamp(number(at(FLength)), 0, MelibuCodec::kMaxData);
     f.data = MelibuCodec::parseHexBytes(at(FData), MelibuCodec::kMaxData);

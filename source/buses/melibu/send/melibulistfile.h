@@ -62,8 +62,17 @@ bool write(const QString &path, const QList<QStringList> &rows, QString *error =
 // A row read from a file, padded to 12 fields; false for fewer than 8.
 bool normalise(QStringList *row);
 
-// The frame of a row on a channel of `version` (texts that are no number
-// give 0; the V1.0 instruction is field 5 masked to 0..7).
+// The refusal of a list row (0-based `index`) before it is sent on a
+// channel of `version`: data that is no hex bytes (HexField::refusal), a
+// V2.0 instruction word that does not read (hexColumns), or a field outside
+// fieldRanges or what the version holds (V1.0: slave address 0..63; V2.0:
+// I 0..1), with the column, the value and the range allowed. Empty when the
+// row reads. Nothing is clamped or masked into a range: the pages refuse
+// the row before anything is sent.
+QString rowRefusal(const QStringList &row, int version, int index);
+
+// The frame of a row on a channel of `version`, for a row rowRefusal
+// passed (texts that are no number give 0).
 MelibuCodec::SendFields sendFields(const QStringList &row, int version, quint8 breakBits);
 
 } // namespace MelibuListFile

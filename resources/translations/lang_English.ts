@@ -1542,6 +1542,45 @@ Auto-save has stopped.</translation>
     </message>
 </context>
 <context>
+    <name>DeviceLimits</name>
+    <message>
+        <source>第%1行</source>
+        <translation>Row %1</translation>
+    </message>
+    <message>
+        <source>第%1帧</source>
+        <translation>Frame %1</translation>
+    </message>
+    <message>
+        <source>所选设备无法按原样发送以下内容，未发送任何数据：</source>
+        <translation>The chosen device cannot send the following as written; nothing was sent:</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>……另有%1处</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>设备不支持CAN FD</source>
+        <translation>the device has no CAN FD</translation>
+    </message>
+    <message>
+        <source>设备每帧最多发送%1个数据字节，此处为%2个</source>
+        <translation>the device sends at most %1 data bytes per frame; here %2</translation>
+    </message>
+    <message>
+        <source>设备每帧最多计%1次发送，此处为%2次</source>
+        <translation>the device counts at most %1 sends per frame; here %2</translation>
+    </message>
+    <message>
+        <source>设备最多重复列表%1次，此处为%2次</source>
+        <translation>the device repeats a list at most %1 times; here %2</translation>
+    </message>
+</context>
+<context>
     <name>DialogAbout</name>
     <message>
         <source>&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;p, li { white-space: pre-wrap; }&lt;/style&gt;&lt;/head&gt;

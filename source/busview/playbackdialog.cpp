@@ -505,6 +505,11 @@ int PlaybackDialog::appendRow(const QString &name, const QString &cache, int fra
 
 // ------------------------------------------------------------ playing
 
+QString PlaybackDialog::beyondDevice(int) const
+{
+    return QString();
+}
+
 void PlaybackDialog::listButtonSend(int row)
 {
     ThreadPlayBack *thread = threadList.value(row);
@@ -529,6 +534,15 @@ bool PlaybackDialog::startRow(int row, int listRun)
     if (!ChannelBoxRefill::channelChosen(ui.devAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
         return false;
+    }
+    if (ui.sendToBus->isChecked()) {
+        const QString lacks = beyondDevice(row);
+        if (!lacks.isEmpty()) {
+            qCWarning(logSend).noquote() << "Playback of row" << row << "refused, beyond the device:"
+                                         << QString(lacks).replace(QLatin1Char('\n'), QLatin1String("; "));
+            Prompter::warning(this, tr("警告"), tr("回放 %1：\n%2").arg(QFileInfo(rowName(row)).fileName(), lacks));
+            return false;
+        }
     }
     applyRow(row);
     thread->setSendToBusFlag(ui.sendToBus->isChecked());

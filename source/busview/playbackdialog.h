@@ -142,6 +142,10 @@ protected:
     virtual void applyRow(int row) = 0;
     virtual QString noChannelText() const = 0;
     virtual QString fileFilter() const = 0;
+    // What the chosen device cannot play of the row as the file holds it
+    // (DeviceLimits::Report::text), checked before a start that sends to
+    // the bus: the row does not start. Default: nothing.
+    virtual QString beyondDevice(int row) const;
     // The warning that lists the files which gave no row (%1: their names,
     // one per line).
     virtual QString failedFilesText() const;

@@ -1,7 +1,9 @@
 #ifndef CANPLAYBACKINFO_H
 #define CANPLAYBACKINFO_H
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <cstdint>
@@ -23,6 +25,13 @@ struct CAN_PLAYBACK_INFO
     int SendStep = -1;          // frames per step; below 1: continuous playback
     int threadMark = 0;         // the row's index
     double SendSpeed = 1.0;     // every pause is divided by it; 0 plays as fast as the bus allows
+    // The CAN FD frames of the cache (FD or bit-rate switch flag, or more
+    // than 8 bytes), which a classic device cannot play as they are: their
+    // record index and ID word, the first kFdFramesKept of them.
+    QList<QPair<int, uint32_t>> FdFrames;
+    static constexpr int kFdFramesKept = 1000;
+    // How many such frames each ID word has in the whole cache.
+    QHash<uint32_t, int> FdFramesOfId;
 };
 
 // The ID text of an ID word: "0x" + identifier in upper-case hex, "x" for an

@@ -3,6 +3,7 @@
 #include "ui_dialogcanplayback.h"
 
 #include "busviewcontroller.h"
+#include "devicelimits.h"
 #include "dialogcanplaybackset.h"
 #include "threadcanplayback.h"
 #include "threadconvcanfile.h"
@@ -75,8 +76,16 @@ bool DialogCANPlayback::addFileRow(const QString &name, const QString &cache)
     info.SendStep = -1;
     info.threadMark = PlayBackInfoList.size();
     info.SendSpeed = 1.0;
-    if (!scanCache<CANFD_MSG>(cache, &info.DataFrameSize, &info.AllIDList,
-                              [](const CANFD_MSG &m) { return uint32_t(m.ID); })) {
+    int index = 0;
+    if (!scanCache<CANFD_MSG>(cache, &info.DataFrameSize, &info.AllIDList, [&info, &index](const CANFD_MSG &m) {
+            if ((m.Flags & 0x05) || m.DLC > 8) {
+                ++info.FdFramesOfId[uint32_t(m.ID)];
+                if (info.FdFrames.size() < CAN_PLAYBACK_INFO::kFdFramesKept)
+                    info.FdFrames.append(qMakePair(index, uint32_t(m.ID)));
+            }
+            ++index;
+            return uint32_t(m.ID);
+        })) {
         qCDebug(logSend) << "Open file error" << name;
         return false;
     }
@@ -92,6 +101,27 @@ bool DialogCANPlayback::addFileRow(const QString &name, const QString &cache)
             qOverload<int, char, QList<CAN_MSG>>(&DialogCANPlayback::on_DataSended));
     appendRow(name, cache, info.DataFrameSize, thread);
     return true;
+}
+
+QString DialogCANPlayback::beyondDevice(int row) const
+{
+    if (DevState.CANFDSupport || row < 0 || row >= PlayBackInfoList.size())
+        return QString();
+    // The frames of the played IDs a classic device cannot send as they are.
+    const CAN_PLAYBACK_INFO &info = PlayBackInfoList.at(row);
+    DeviceLimits::Report lacks;
+    for (const QPair<int, uint32_t> &f : info.FdFrames) {
+        if (f.first >= info.StartIndex && info.SendIDList.contains(f.second))
+            lacks.addFrame(f.first, DeviceLimits::noCanFd());
+    }
+    // Beyond the frames kept by index: any of a played ID counts.
+    if (lacks.isEmpty() && info.FdFrames.size() >= CAN_PLAYBACK_INFO::kFdFramesKept) {
+        for (uint32_t id : info.SendIDList) {
+            if (info.FdFramesOfId.value(id) > 0)
+                lacks.add(canPlaybackIdText(id), DeviceLimits::noCanFd());
+        }
+    }
+    return lacks.text();
 }
 
 void DialogCANPlayback::applyRow(int row)

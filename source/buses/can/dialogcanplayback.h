@@ -50,6 +50,7 @@ protected:
     void applyRow(int row) override;
     QString noChannelText() const override;
     QString fileFilter() const override;
+    QString beyondDevice(int row) const override;
 
 private:
     Ui::DialogCANPlayback *ui;

@@ -220,7 +220,7 @@ void ThreadLINUDSBootloader::run()
             report(i, 0, step.Problem);
             end = End::Stop;
         } else {
-            switch (step.ServiceID) {
+            switch (UdsStep::kindOf(step)) {
             case UdsStep::Security: end = securityStep(i, step, addr); break;
             case UdsStep::LinkControl: end = linkControlStep(i, step, addr); break;
             case UdsStep::Delay: end = delayStep(i, step, addr, false); break;

@@ -220,7 +220,7 @@ void ThreadUDSBootloader::run()
         if (!step.Problem.isEmpty()) {
             end = problemStep(i, step);
         } else {
-            switch (step.ServiceID) {
+            switch (UdsStep::kindOf(step)) {
             case UdsStep::Security: end = securityStep(i, step); break;
             case UdsStep::LinkControl: end = linkControlStep(i, step); break;
             case UdsStep::Delay: end = delayStep(i, step, false); break;

@@ -13,6 +13,11 @@
 //   0x87 link control  a request, then the channel switches to LinkControlBaud
 //   any other value  one UDS request (ServiceID is its service identifier)
 //
+// A request step may also send a service whose identifier names a kind of
+// its own (a bare 0x34 or 0x27 request of a general step): such a step says
+// so in AsRequest and is a request step wherever steps are told apart by
+// kind (UdsStep::kindOf), in the editor, the executors and the flow files.
+//
 // Plain value records: member-wise copy (strings, lists and byte arrays are
 // implicitly shared, so copies are cheap), never sent through queued signals.
 // A default record has every text, list and array empty and every number 0.
@@ -36,6 +41,16 @@ constexpr uint8_t SendMsg = 0xFD;
 constexpr uint8_t Security = 0x27;
 constexpr uint8_t Download = 0x34;
 constexpr uint8_t LinkControl = 0x87;
+// What kindOf() gives for a request step whose service identifier names
+// another kind.
+constexpr uint8_t PlainRequest = 0x00;
+// Whether a service identifier names a step kind of its own (security,
+// download, send_msg, pause, delay), so that a request step with this
+// service must say that it is one (UDS_BOOT_PARA::AsRequest).
+constexpr bool namesKind(uint8_t sid)
+{
+    return sid == Security || sid == Download || sid == SendMsg || sid == Pause || sid == Delay;
+}
 // Blocks of an image a download step can enable; an image with more is refused.
 constexpr int MaxBlocks = 128;
 } // namespace UdsStep
@@ -92,6 +107,9 @@ struct UDS_BOOT_PARA {
     UDSTxFilePara TxFilePara;      // download parameters
     int32_t SecurityLevel = 0;     // level handed to the seed-to-key library (0..36)
     int32_t LinkControlBaud = 0;   // bit rate after a link-control step, bit/s
+    // A request step whose ServiceID names another kind (namesKind): it
+    // sends its request as a general step does.
+    bool AsRequest = false;
     // Why a step read from a flow file cannot run (an unknown kind or a
     // missing key), empty for a sound step. Such a step fails when it is
     // reached; `Unparsed` keeps its XML so that saving loses nothing.
@@ -99,5 +117,14 @@ struct UDS_BOOT_PARA {
     QString Unparsed;
     UdsStepOrigin Origin;
 };
+
+namespace UdsStep {
+// The kind of a step: its ServiceID, or PlainRequest for a request step
+// whose service identifier names another kind.
+inline uint8_t kindOf(const UDS_BOOT_PARA &step)
+{
+    return step.AsRequest && namesKind(step.ServiceID) ? PlainRequest : step.ServiceID;
+}
+} // namespace UdsStep
 
 #endif // UDSBOOTPARA_H

@@ -26,7 +26,7 @@ UdsFlowCheck::Fault UdsFlowCheck::firstFault(const QList<UDS_BOOT_PARA> &steps)
             continue;
         Fault f;
         f.step = i;
-        switch (s.ServiceID) {
+        switch (UdsStep::kindOf(s)) {
         case UdsStep::Download: {
             f.file = s.TxFilePara.AppFileName;
             if (f.file.isEmpty()) {

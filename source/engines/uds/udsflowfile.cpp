@@ -235,7 +235,9 @@ struct ItemContext
     bool zflash = false;
 };
 
-void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool &haveSid)
+// A general step's request is its service identifier and the bytes of its
+// "data" keys, in whichever order the keys come (the last "sid" counts).
+void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool &haveSid, QByteArray &data)
 {
     UDS_DATA &d = s.UDSData;
     if (key == QLatin1String("desc")) {
@@ -244,10 +246,9 @@ void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool
         d.AddrType = readFlag(v) ? 1 : 0;
     } else if (key == QLatin1String("sid")) {
         s.ServiceID = readHexByte(v);
-        d.ReqData.append(char(s.ServiceID));
         haveSid = true;
     } else if (key == QLatin1String("data")) {
-        d.ReqData.append(readBytes(v));
+        data.append(readBytes(v));
     } else if (key == QLatin1String("suppress_response")) {
         d.SuppressResp = readFlag(v);
     } else if (key == QLatin1String("need_ckeck_resp")) {
@@ -257,6 +258,16 @@ void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool
     } else if (key == QLatin1String("link_control_baud")) {
         s.LinkControlBaud = readDecimal(v);
     }
+}
+
+// The sub-function byte of a security or download step's request: the
+// second byte, after the service identifier (a second "sub_sid" replaces
+// it). An empty text is no sub-function, as a step without one is written.
+void setSubFunction(QByteArray &request, const QString &text, uint8_t sub)
+{
+    request.truncate(1);
+    if (!text.trimmed().isEmpty())
+        request.append(char(sub));
 }
 
 void readSecurityKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, const ItemContext &ctx)
@@ -271,7 +282,7 @@ void readSecurityKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
     } else if (key == QLatin1String("optional")) {
         s.ExSeed = v;
     } else if (key == QLatin1String("sub_sid")) {
-        d.ReqData.append(char(readHexByte(v.left(2))));
+        setSubFunction(d.ReqData, v, readHexByte(v.left(2)));
     } else if (key == QLatin1String("level")) {
         s.SecurityLevel = readDecimal(v);
     } else if (key == QLatin1String("functionaddr")) {
@@ -328,7 +339,7 @@ void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         if (t.MemType == 0)
             t.MemType = 1;
     } else if (key == QLatin1String("sub_sid")) {
-        s.UDSData.ReqData.append(char(readHexByte(v.section(QLatin1String(" - "), 0, 0))));
+        setSubFunction(s.UDSData.ReqData, v, readHexByte(v.section(QLatin1String(" - "), 0, 0)));
     } else if (key == QLatin1String("addresssize")) {
         t.AddrSize = uint8_t(readDecimal(v));
     } else if (key == QLatin1String("startaddr")) {
@@ -551,9 +562,11 @@ QString itemText(const UDS_BOOT_PARA &s)
     QDomElement root = doc.createElement(QStringLiteral("flow"));
     doc.appendChild(root);
     QDomElement item = doc.createElement(QStringLiteral("item"));
-    item.setAttribute(QStringLiteral("type"), typeWord(s.ServiceID));
+    // A request step is written as one whatever its service identifier
+    // names (a bare 0x34 request stays a general item).
+    item.setAttribute(QStringLiteral("type"), typeWord(UdsStep::kindOf(s)));
     Writer w(doc, item);
-    switch (s.ServiceID) {
+    switch (UdsStep::kindOf(s)) {
     case UdsStep::Delay:
     case UdsStep::Pause:
         w.add("desc", s.UDSData.Name);
@@ -697,13 +710,14 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
         }
         UDS_BOOT_PARA s = defaultStep(type);
         bool haveSid = false;
+        QByteArray generalData;
         for (QDomElement c = item.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
             const QString key = c.tagName();
             const QString value = c.text();
             if (key == QLatin1String("sub_sid"))
                 s.Origin.subService = value;
             if (type == QLatin1String("general")) {
-                readGeneralKey(s, key, value, haveSid);
+                readGeneralKey(s, key, value, haveSid, generalData);
             } else if (type == QLatin1String("security")) {
                 readSecurityKey(s, key, value, ctx);
             } else if (type == QLatin1String("download")) {
@@ -716,6 +730,12 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
                 else
                     s.UDSData.DelayMs = readDecimal(value);
             }
+        }
+        if (type == QLatin1String("general")) {
+            s.UDSData.ReqData = haveSid ? QByteArray(1, char(s.ServiceID)) + generalData : generalData;
+            // A general item sending a service that names another kind (a
+            // bare 0x34 or 0x27 request) stays a request step.
+            s.AsRequest = UdsStep::namesKind(s.ServiceID);
         }
         s.SubServiceList = lookup.subServiceStrList(s.ServiceID);
         if (type == QLatin1String("general") || type == QLatin1String("security") || type == QLatin1String("download")) {

@@ -13,7 +13,12 @@
 //
 // One "item" per step, in flow order; its "type" is general, security,
 // download, delay, pause or send_msg; its child elements hold the step's
-// values in a fixed order per type. Writing gives UTF-8 without a byte-order
+// values in a fixed order per type. A general item whose service names
+// another kind (a bare 0x34 or 0x27 request) stays a general step with its
+// own request and expected reply (UDS_BOOT_PARA::AsRequest), read as written
+// and written as read. A general step's request is its "sid" followed by its
+// "data", whatever the order of the keys; a second "sub_sid" of a security
+// or download item replaces the first, and an empty one is no sub-function. Writing gives UTF-8 without a byte-order
 // mark, one blank of indentation per level.
 //
 // Reading is forgiving the way the format always was: unknown keys, text and

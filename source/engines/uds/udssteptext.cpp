@@ -114,7 +114,7 @@ QString fileNamePart(const QString &path)
 
 QString parameterText(const UDS_BOOT_PARA &step, bool fileNameOnly)
 {
-    switch (step.ServiceID) {
+    switch (UdsStep::kindOf(step)) {
     case UdsStep::Security:
         return tr("解锁文件：%1").arg(fileNamePart(step.GenerateKeyFile));
     case UdsStep::Download:

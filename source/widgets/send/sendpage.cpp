@@ -64,3 +64,14 @@ bool SendPage::refuseWhereOtherPageSends(int handle, int channel)
                           .arg(other));
     return true;
 }
+
+bool SendPage::refuseBeyondDevice(const DeviceLimits::Report &lacks)
+{
+    if (lacks.isEmpty())
+        return false;
+    const QString text = lacks.text();
+    qCWarning(logSend).noquote() << metaObject()->className() << "send refused, beyond the device:"
+                                 << QString(text).replace(QLatin1Char('\n'), QLatin1String("; "));
+    Prompter::warning(this, tr("警告"), text);
+    return true;
+}

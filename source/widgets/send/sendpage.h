@@ -13,6 +13,7 @@
 //
 // All in the GUI thread.
 
+#include "devicelimits.h"
 #include "devstate.h"
 
 #include <QList>
@@ -89,6 +90,10 @@ protected:
     // where a start of this page would replace its work: says so, names
     // that page, logs it and returns true.
     bool refuseWhereOtherPageSends(int handle, int channel);
+    // The chosen device cannot send what the page was about to send as it
+    // stands (`lacks` not empty, DeviceLimits): names every place and what
+    // the device lacks, logs it and returns true; nothing is to be sent.
+    bool refuseBeyondDevice(const DeviceLimits::Report &lacks);
     // Whether another page of the window sends there.
     bool otherPageSendsOn(int handle, int channel) const
     {

@@ -334,7 +334,8 @@ void DialogCANUDSBootConfig::showCurrentService(const UDS_BOOT_PARA &stored)
     clearParameterArea();
     CurrentServiceID = para.ServiceID;
     QWidget *form;
-    switch (para.ServiceID) {
+    // A request step keeps its page whatever its service identifier names.
+    switch (UdsStep::kindOf(para)) {
     case UdsStep::Security: {
         auto *page = new FormCANUDSSecureAccess(para);
         page->setSecurityLevel(para.SecurityLevel);
@@ -455,6 +456,9 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
         step.UDSData = f->getUDSData();
         step.SubServiceList = f->getSubServiceStrList();
         step.SubService = f->getSubServiceText();
+        // The general page makes a request step, also of a service that
+        // names a kind of its own (a bare 0x34 request).
+        step.AsRequest = qobject_cast<FormCANUDSNormal *>(form) && UdsStep::namesKind(step.ServiceID);
     }
 
     // A description is stored as files keep it, whatever the language.
@@ -470,7 +474,8 @@ void DialogCANUDSBootConfig::on_pushButtonAddToList_clicked()
     // An updated step read from a file keeps the forms its file wrote for
     // the values that were not changed (paths as written, sub-functions).
     const UdsStepOrigin &origin = UDSBootParaList.at(row).Origin;
-    if (UDSBootParaList.at(row).ServiceID == step.ServiceID && UDSBootParaList.at(row).Unparsed.isEmpty())
+    if (UdsStep::kindOf(UDSBootParaList.at(row)) == UdsStep::kindOf(step)
+        && UDSBootParaList.at(row).ServiceID == step.ServiceID && UDSBootParaList.at(row).Unparsed.isEmpty())
         step.Origin = origin;
     setRowTexts(row, UdsStepText::shownName(step.UDSData.Name), UdsStepText::parameterText(step, true));
     markProblem(row, false);

@@ -13,7 +13,7 @@ QStringList SeedKeyPrompt::unapprovedFlowLibraries(const QList<UDS_BOOT_PARA> &s
 {
     QStringList unseen;
     for (const UDS_BOOT_PARA &step : steps) {
-        if (step.ServiceID == UdsStep::Security && !step.GenerateKeyFile.isEmpty()
+        if (UdsStep::kindOf(step) == UdsStep::Security && !step.GenerateKeyFile.isEmpty()
             && QFileInfo(step.GenerateKeyFile).isFile() && !SeedKey::isApproved(step.GenerateKeyFile)
             && !unseen.contains(step.GenerateKeyFile))
             unseen << step.GenerateKeyFile;

@@ -148,7 +148,7 @@ void UdsFlowTable::prepareRun(QTableWidget *table, const QList<UDS_BOOT_PARA> &s
     // connection: the one of an earlier run goes first).
     QList<int> pauses;
     for (int row = 0; row < steps.size(); ++row)
-        if (steps.at(row).ServiceID == UdsStep::Pause)
+        if (UdsStep::kindOf(steps.at(row)) == UdsStep::Pause)
             pauses << row;
     if (worker) {
         QObject::disconnect(table, &QTableWidget::cellClicked, worker, nullptr);

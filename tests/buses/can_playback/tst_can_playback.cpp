@@ -174,6 +174,7 @@ private slots:
     void dialogSeekAndClose();
     void rowCellsByMouse();
     void dialogPlaysBlfOntoBus();
+    void classicDeviceNamesCanFdFrames();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -860,6 +861,44 @@ void TestCanPlayback::rowCellsByMouse()
     QCOMPARE(dialog->rowPosition(0), 0);
     dialog->close();
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
+}
+
+void TestCanPlayback::classicDeviceNamesCanFdFrames()
+{
+    // A trace with CAN FD frames played onto a classic adapter: the row
+    // does not start, the frames are named, nothing reaches the adapter.
+    const DEV_STATE fd = m_fd;
+    const DEV_STATE classic = device(kClassicHandle, false);
+    const QString blf = path(QStringLiteral("fd.blf"));
+    {
+        auto rows = std::make_shared<CANFormatter>(fd, readCANDisplaySetting());
+        auto writer = createCanTraceWriter(TraceFormat::Blf, rows, fd.ModelName);
+        QVERIFY(writer->open(blf));
+        std::vector<CANFD_MSG> block;
+        for (int i = 0; i < 4; ++i)
+            block.push_back(frame(0x120u + uint32_t(i), 1000u + quint64(i) * 1000u, i == 2 ? 12 : 8));
+        for (int i : {0, 1, 3})
+            block[size_t(i)].Flags = 0; // classic frames; the third is a CAN FD one
+        QVERIFY(writer->append(reinterpret_cast<const char *>(block.data()), int(block.size())));
+        QVERIFY(writer->close());
+    }
+    ScriptedPrompter prompter;
+    QPointer<DialogCANPlayback> dialog = new DialogCANPlayback({classic});
+    ThreadSignalSpy added(dialog.data(), &DialogCANPlayback::filesAdded);
+    dialog->convertFiles({blf});
+    QVERIFY(added.wait(20000));
+    QCOMPARE(dialog->rowCount(), 1);
+    podsim::clearCallLog();
+    dialog->pressRowButton(0);
+    QCOMPARE(prompter.texts().size(), 1);
+    QVERIFY2(prompter.texts().first().contains(QStringLiteral("第3帧：设备不支持CAN FD")),
+             qPrintable(prompter.texts().first()));
+    QCOMPARE(dialog->rowButtonText(0), QStringLiteral("发送"));
+    QVERIFY(!dialog->rowThread(0)->isRunning());
+    QCOMPARE(podsim::callCount("CAN_SendMsg"), 0);
+    QCOMPARE(podsim::callCount("CANFD_SendMsg"), 0);
+    QVERIFY(!prompter.texts().first().contains(QStringLiteral("第1帧")));
+    dialog->close();
 }
 
 void TestCanPlayback::dialogPlaysBlfOntoBus()

@@ -76,6 +76,8 @@ private slots:
 
     void rowRecords_data();
     void rowRecords();
+    void deviceLimitsName_data();
+    void deviceLimitsName();
     void panelRecord();
     void frameRows();
     void scheduleArguments_data();
@@ -392,7 +394,9 @@ void TestCanSendFiles::rowRecords_data()
     brs[FFrameFormat] = CanSendText::remoteFrame(); // no remote CAN FD frames
     brs[FE2E] = CanSendText::e2eOn();
     brs[FDid] = "a1";
-    QTest::newRow("classic extended remote") << false << extRemote << true << 0x1234567u << 1 << 8 << 255 << 0 << false;
+    // A count past the classic schedule's 8-bit field is not cut into it:
+    // the field stays 0 and a schedule send refuses the row (deviceLimits).
+    QTest::newRow("classic extended remote") << false << extRemote << true << 0x1234567u << 1 << 8 << 0 << 0 << false;
     QTest::newRow("CAN FD extended remote") << true << extRemote << true << 0xC1234567u << 0 << 8 << (300 & 0xFF)
                                             << (300 >> 8) << false;
     QTest::newRow("CAN FD with switch, E2E on") << true << brs << true << 0x7FFu << 5 << 64 << 1 << 0 << true;
@@ -430,6 +434,59 @@ void TestCanSendFiles::rowRecords()
         QCOMPARE(int(r.CANMsg.Flags), flags);
         QCOMPARE(int(r.CANMsg.TimeStampHigh), countLow);
         QCOMPARE(r.CANMsg.TimeStamp, 20u);
+    }
+}
+
+void TestCanSendFiles::deviceLimitsName_data()
+{
+    QTest::addColumn<bool>("canfd");
+    QTest::addColumn<int>("use");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QStringList>("lacks");
+    QStringList fd = row("123", "12", "00 01 02 03 04 05 06 07 08 09 0A 0B");
+    fd[FCanType] = CanSendText::canfd();
+    QStringList brs8 = row("124", "8", "01");
+    brs8[FCanType] = CanSendText::canfdBrs();
+    const QStringList classic = row("125", "8", "01", "0", "300");
+    const QStringList unselected = row("126", "8", "01", "0", "70000", "0");
+    const QList<QStringList> list{classic, fd, unselected, brs8};
+    const int engine = int(Use::Engine);
+    const int schedule = int(Use::Schedule);
+    QTest::newRow("classic device, engine") << false << engine << list
+                                            << QStringList{"第2行：设备不支持CAN FD", "第4行：设备不支持CAN FD"};
+    QTest::newRow("classic device, schedule")
+        << false << schedule << list
+        << QStringList{"第1行：设备每帧最多计255次发送，此处为300次", "第2行：设备不支持CAN FD", "第4行：设备不支持CAN FD"};
+    QStringList many = row("127", "8", "01", "0", "65536");
+    QTest::newRow("CAN FD device, schedule") << true << schedule << QList<QStringList>{classic, fd, many}
+                                             << QStringList{"第3行：设备每帧最多计65535次发送，此处为65536次"};
+    QStringList long8 = row("128", "12", "01");
+    QTest::newRow("classic length") << false << int(Use::Offline) << QList<QStringList>{long8}
+                                    << QStringList{"第1行：设备每帧最多发送8个数据字节，此处为12个"};
+    QTest::newRow("CAN FD device, engine") << true << engine << list << QStringList();
+}
+
+void TestCanSendFiles::deviceLimitsName()
+{
+    // Every selected row the device cannot send as written, by its number,
+    // with what the device lacks; the rows' records keep their values.
+    QFETCH(bool, canfd);
+    QFETCH(int, use);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QStringList, lacks);
+    DEV_STATE d;
+    d.CANFDSupport = canfd;
+    const DeviceLimits::Report report = deviceLimits(rows, d, Use(use));
+    QStringList named;
+    for (const DeviceLimits::Lack &l : report.lacks())
+        named << l.place + QStringLiteral("：") + l.what;
+    QCOMPARE(named, lacks);
+    if (!lacks.isEmpty())
+        QVERIFY(report.text().contains(lacks.last()));
+    // Nothing of a row is cut into the classic frame.
+    for (const QStringList &r : rows) {
+        const CAN_SEND_MSG rec = recordFromRow(r, d, false);
+        QCOMPARE(int(canfd ? rec.CANFDMsg.DLC : rec.CANMsg.DataLen), r.at(FLength).toInt());
     }
 }
 

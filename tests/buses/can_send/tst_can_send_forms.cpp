@@ -146,6 +146,7 @@ private slots:
     void singleSendAndProgress();
     void sequentialAndParallelLists();
     void outOfRangeRowsAreNotSent();
+    void rowsBeyondTheDeviceAreNamed();
     void hardwareSchedule();
     void unpluggedAdapterWarns();
     void offlineWriteAndRead();
@@ -682,6 +683,93 @@ void TestCanSendForms::outOfRangeRowsAreNotSent()
              qPrintable(prompter.texts().last()));
     QVERIFY(drainCan(d, 1).empty());
     QCOMPARE(podsim::callCount("CAN_SendMsg"), 0);
+}
+
+void TestCanSendForms::rowsBeyondTheDeviceAreNamed()
+{
+    // A classic adapter chosen: a CAN FD row shows as it is, and every way
+    // of sending names it (row, what the device lacks) before any adapter
+    // call; nothing goes out cut to a classic frame.
+    clock = std::make_unique<VirtualSendClock>();
+    const DEV_STATE d = device(kClassicHandle, false);
+    FormSendMsg page({d});
+    QVERIFY(started({&page}));
+    ScriptedPrompter prompter(QMessageBox::Yes); // the list cleared when asked
+    QStringList fd = row("101");
+    fd[FLength] = "12";
+    fd[FData] = "00 01 02 03 04 05 06 07 08 09 0A 0B";
+    fd[FCanType] = CanSendText::canfd();
+    page.addRow(row("100"));
+    page.addRow(fd);
+    auto *table = child<QTableView>(&page, "tableWidget");
+    QCOMPARE(table->model()->index(1, 2).data().toString(), QStringLiteral("12"));
+    QCOMPARE(table->model()->index(1, 5).data().toString(), CanSendText::canfd());
+    QCOMPARE(page.rows().at(1).at(FLength), QStringLiteral("12"));
+    podsim::clearCallLog();
+
+    auto *listSend = child<QPushButton>(&page, "pushButtonListSend");
+    const auto refusedWith = [&](const QStringList &parts) {
+        if (prompter.texts().isEmpty())
+            return false;
+        for (const QString &part : parts)
+            if (!prompter.texts().last().contains(part))
+                return false;
+        return true;
+    };
+    listSend->click();
+    QCOMPARE(listSend->text(), CanSendText::listSend());
+    QVERIFY2(refusedWith({"第2行", "设备不支持CAN FD"}), qPrintable(prompter.texts().join('|')));
+    QVERIFY(!refusedWith({"第1行"}));
+    QVERIFY(!page.workRuns());
+
+    // The offline list: refused before the start-key question.
+    prompter.clear();
+    child<QPushButton>(&page, "pushButtonOfflineWrite")->click();
+    QVERIFY(refusedWith({"第2行", "设备不支持CAN FD"}));
+
+    // The adapter's schedule counts a frame's sends in 8 bits: 300 is named.
+    page.ActClearAll_triggered();
+    QCOMPARE(page.rowCount(), 0);
+    page.addRow(row("100", "1", "10", "300"));
+    page.addRow(row("102"));
+    child<QComboBox>(&page, "comboBoxListSendMode")->setCurrentIndex(2);
+    prompter.clear();
+    listSend->click();
+    QVERIFY2(refusedWith({"第1行", "255", "300"}), qPrintable(prompter.texts().join('|')));
+    QCOMPARE(listSend->text(), CanSendText::listSend());
+    // The list's repetition past the schedule's field likewise.
+    page.ActClearAll_triggered();
+    page.addRow(row("100"));
+    child<QSpinBox>(&page, "spinBoxListSendTimes")->setValue(70000);
+    prompter.clear();
+    listSend->click();
+    QVERIFY2(refusedWith({"65534", "70000"}), qPrintable(prompter.texts().join('|')));
+
+    // The list-file sender: a file with CAN FD frames is not taken for a
+    // classic device; its lines and frames are named.
+    {
+        ScriptedFileDialog dialogs;
+        DialogCANListFileSend w({d});
+        const QString list = dir.filePath("fd.canlist");
+        QVERIFY(CanListFile::write(list, {}, {row("100"), fd}, true));
+        QVector<CANFD_MSG> recs(3);
+        recs[1].DLC = 12;
+        recs[1].Flags = 0x04;
+        QVERIFY(CanRawFile::write(dir.filePath("fd.cdat"), "KQV0503", recs));
+        prompter.clear();
+        for (const char *f : {"fd.canlist", "fd.cdat"}) {
+            dialogs.acceptNext({dir.filePath(f)});
+            w.on_pushButtonAddFile_clicked();
+        }
+        QVERIFY(w.rows().isEmpty());
+        QCOMPARE(prompter.texts().size(), 2);
+        QVERIFY2(prompter.texts().at(0).contains("第5行：设备不支持CAN FD"), qPrintable(prompter.texts().at(0)));
+        QVERIFY2(prompter.texts().at(1).contains("第2帧：设备不支持CAN FD"), qPrintable(prompter.texts().at(1)));
+    }
+
+    for (const char *call : {"CAN_SendMsg", "CAN_SetSch", "CAN_StartSch", "DEV_WriteUserData", "DEV_EraseUserData"})
+        QCOMPARE(podsim::callCount(call), 0);
+    QVERIFY(drainCan(d, 1).empty());
 }
 
 void TestCanSendForms::hardwareSchedule()

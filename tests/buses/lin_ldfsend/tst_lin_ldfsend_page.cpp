@@ -10,6 +10,7 @@
 #include "linofflinewrite.h"
 #include "linsimfixture.h"
 #include "metatypes.h"
+#include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "virtualsendclock.h"
@@ -25,6 +26,8 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeView>
 #include <QStyleOptionViewItem>
 #include <QtTest>
@@ -34,13 +37,15 @@
 using namespace LinSimFixture;
 
 // The offline image of NormalTable's BCM_Command (master write, ID 10,
-// 20 50, the LDF's initial values, enhanced checksum) and the master
-// read of ID 20, both 20 ms apart, on LIN1 at 19200 bit/s, no start key.
+// 20 50, the LDF's initial values, enhanced checksum) and Wiper_Status's
+// master read of ID 20 (its two bytes 00 01 in bits 4-7 of byte 8, the
+// checksum over the identifier and those bytes), both 20 ms apart, on LIN1
+// at 19200 bit/s, no start key.
 constexpr char kGoldenImage[] =
     "c0 f5 b0 7b 01 00 01 00 58 00 00 00 00 4b 00 00 01 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
     "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 02 00 00 00 "
     "14 00 00 00 01 00 00 00 29 00 00 50 20 50 3f 00 00 00 00 00 3f 00 00 00 "
-    "14 00 00 00 01 00 00 00 0a 00 00 20 df 00 00 00 00 00 00 00 df 00 00 00";
+    "14 00 00 00 01 00 00 00 2a 00 00 20 00 01 de 00 00 00 00 00 de 00 00 00";
 
 namespace {
 
@@ -276,7 +281,8 @@ private slots:
         QCOMPARE(job.image.toHex(' '), QByteArray(kGoldenImage));
         QVERIFY(prompter.prompts().isEmpty());
 
-        // Through the button: written, and read back the same.
+        // Through the button: written as the simulated adapter keeps it.
+        podsim::clearCallLog();
         QTimer::singleShot(0, [] {
             if (QWidget *w = QApplication::activeModalWidget())
                 static_cast<QDialog *>(w)->accept();
@@ -287,6 +293,28 @@ private slots:
         QByteArray back;
         QCOMPARE(UserFlash::readImage(d.DevHandle, job.place, LinOffline::kAreaReadChunk, &back), UserFlash::Result::Ok);
         QCOMPARE(back.left(job.image.size()), job.image);
+        // The image the simulated adapter received: the body, then its
+        // head word last.
+        const std::vector<podsim::CallRecord> writes = podsim::callLog("DEV_WriteUserData");
+        QCOMPARE(int(writes.size()), 2);
+        const auto bytesOf = [](const podsim::CallRecord &c) {
+            return QByteArray(reinterpret_cast<const char *>(c.bytes.data()), int(c.bytes.size()));
+        };
+        QCOMPARE(bytesOf(writes.front()).mid(4).toHex(' '), job.image.mid(4).toHex(' '));
+        QCOMPARE(bytesOf(writes.back()), job.image.left(4));
+
+        // The list file of the same rows keeps the DID as its cell shows it.
+        QTemporaryDir dir;
+        ScriptedFileDialog files;
+        const QString list = dir.filePath(QStringLiteral("ldf.linlist"));
+        files.acceptNext({list});
+        QCOMPARE(page.sendTable()->model()->index(1, FormLINSendLDF::ColDID).data().toString(), QStringLiteral("0000"));
+        page.saveButton()->click();
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY(lines.size() >= 4);
+        QCOMPARE(lines.at(3).trimmed(), QByteArray("1,主机读,增强校验,20,00 01,20,1,,禁止,0000"));
 
         // Refusals, each with its message and nothing built.
         struct Case { int channel; uint8_t key; bool master; QList<LIN_SEND_MSG_INFO> list; const char *text; };

@@ -139,6 +139,8 @@ private slots:
     void anEditChangesOnlyItsStep();
     void readingRules_data();
     void readingRules();
+    void requestStepsKeepTheirKind_data();
+    void requestStepsKeepTheirKind();
     void crcTypeAndEraseMaps_data();
     void crcTypeAndEraseMaps();
     void pathsBesideTheFlow();
@@ -388,7 +390,11 @@ void TestUdsFlowFile::readingRules_data()
     QTest::addColumn<QString>("request");
     QTest::addColumn<QString>("subService");
 
-    QTest::newRow("data before sid") << item("general", "<data>03</data><sid>10</sid>") << "0310" << "10";
+    // The request begins with its service identifier, whatever the order
+    // of the keys; a second one replaces the first.
+    QTest::newRow("data before sid") << item("general", "<data>03</data><sid>10</sid>") << "1003"
+                                     << "03 - extendedSession";
+    QTest::newRow("sid twice") << item("general", "<sid>10</sid><data>03</data><sid>11</sid>") << "1103" << "03";
     QTest::newRow("service id alone") << item("general", "<sid>11</sid><data></data>") << "11" << "";
     QTest::newRow("byte list tokens") << item("general", "<sid>22</sid><data>f1  1FF zz</data>") << "22f1ff00"
                                       << "F1";
@@ -401,6 +407,10 @@ void TestUdsFlowFile::readingRules_data()
     QTest::newRow("catalogue entry with bytes") << item("general", "<sid>31</sid><data>01 FF 01</data>") << "3101ff01"
                                                 << "01 FF 01 - Check dependencies";
     QTest::newRow("security sub_sid digits") << item("security", "<sub_sid>05 - x</sub_sid>") << "2705" << "05";
+    QTest::newRow("security sub_sid twice") << item("security", "<sub_sid>01</sub_sid><sub_sid>02</sub_sid>")
+                                            << "2702" << "02 - sendKey";
+    QTest::newRow("download sub_sid twice") << item("download", "<sub_sid>01</sub_sid><sub_sid>00</sub_sid>")
+                                            << "3400" << "00 - plain";
 }
 
 void TestUdsFlowFile::readingRules()
@@ -413,6 +423,62 @@ void TestUdsFlowFile::readingRules()
     QCOMPARE(QString::fromLatin1(r.steps[0].UDSData.ReqData.toHex()), request);
     QCOMPARE(r.steps[0].SubService, subService);
     QVERIFY(r.steps[0].SubServiceList.contains(subService));
+}
+
+void TestUdsFlowFile::requestStepsKeepTheirKind_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("expected");
+    for (const char *file : {"f.tflash", "f.zflash"}) {
+        const QByteArray name = file;
+        QTest::newRow(name + " request download") << file << QByteArray::fromHex("3400440800000000010000")
+                                                  << QByteArray::fromHex("74200FFF");
+        QTest::newRow(name + " security access") << file << QByteArray::fromHex("2711") << QByteArray::fromHex("6711");
+        QTest::newRow(name + " service FF") << file << QByteArray::fromHex("FF01") << QByteArray();
+        QTest::newRow(name + " service FD alone") << file << QByteArray::fromHex("FD") << QByteArray();
+    }
+}
+
+void TestUdsFlowFile::requestStepsKeepTheirKind()
+{
+    // A general item whose service names a kind of its own is a request
+    // step with its own bytes, read, edited, saved and read again; a
+    // ".zflash" file's steps are written from their records at once.
+    QFETCH(QString, file);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, expected);
+    const QByteArray children = "<desc>Raw</desc><sid>" + request.left(1).toHex().toUpper() + "</sid><data>"
+                                + request.mid(1).toHex(' ').toUpper() + "</data><need_ckeck_resp>true</need_ckeck_resp>"
+                                + "<expect_resp_data>" + expected.toHex(' ') + "</expect_resp_data>";
+    const auto check = [&](const ReadResult &r, const QString &name) {
+        QCOMPARE(r.status, Status::Ok);
+        QCOMPARE(r.steps.size(), 1);
+        const UDS_BOOT_PARA &s = r.steps.at(0);
+        QVERIFY(s.Problem.isEmpty());
+        QCOMPARE(UdsStep::kindOf(s), UdsStep::PlainRequest);
+        QCOMPARE(s.ServiceID, uint8_t(request.at(0)));
+        QCOMPARE(s.UDSData.ReqData, request);
+        QCOMPARE(s.UDSData.CheckData, expected);
+        QVERIFY(s.UDSData.CheckResp);
+        QCOMPARE(s.UDSData.Name, name);
+        // No download or security values came in.
+        QVERIFY(s.TxFilePara.ErasePara.isEmpty());
+        QVERIFY(s.TxFilePara.CRCParaType1.isEmpty());
+        QCOMPARE(s.TxFilePara.MemType, uint8_t(0));
+        QVERIFY(s.GenerateKeyFile.isEmpty());
+    };
+    const ReadResult r = parseText(item("general", children), QStringLiteral("/tmp/") + file);
+    check(r, QStringLiteral("Raw"));
+
+    QList<UDS_BOOT_PARA> steps = r.steps;
+    steps[0].UDSData.Name = QStringLiteral("Raw, edited");
+    const QByteArray written = serialize(steps);
+    QVERIFY(written.contains("<item type=\"general\">"));
+    const ReadResult back = parseText(written, QStringLiteral("/tmp/saved.tflash"));
+    check(back, QStringLiteral("Raw, edited"));
+    // Read again and saved unedited, it is the same file.
+    QCOMPARE(serialize(back.steps), written);
 }
 
 void TestUdsFlowFile::crcTypeAndEraseMaps_data()

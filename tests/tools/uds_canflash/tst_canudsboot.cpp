@@ -26,6 +26,7 @@
 #include "testenv.h"
 #include "threadudsbootloader.h"
 #include "udsflashclock.h"
+#include "udsflowfile.h"
 #include "udssteptext.h"
 #include "udsstop.h"
 #include "namedchild.h"
@@ -137,6 +138,7 @@ private slots:
     void editorInsertionRules();
     void editorUpdateAndMoves();
     void editorFileButtons();
+    void editorKeepsARequestStepsKind();
     void executorsWriteBackOnlyFlowFiles_data();
     void executorsWriteBackOnlyFlowFiles();
     void executorsWriteBackOnlyTheEditedStep_data();
@@ -653,6 +655,64 @@ void TestCanUdsBoot::editorFileButtons()
     child<QToolButton>(&editor, "toolButtonExport")->click();
     QCOMPARE(prompter.prompts().size(), 2);
 
+}
+
+void TestCanUdsBoot::editorKeepsARequestStepsKind()
+{
+    // General steps sending a bare request download and a security access
+    // request: imported, their descriptions edited on their page, exported
+    // and read again, they are the same general steps with their own bytes.
+    const QString in = m_dir.filePath(QStringLiteral("raw_requests.tflash"));
+    QFile f(in);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version = \"1.0\" encoding = \"utf-8\"?>\n<flow>\n"
+            " <item type=\"general\"><desc>Raw download</desc><sid>34</sid><data>00 44 08 00 00 00 00 01 00 00</data>"
+            "<need_ckeck_resp>true</need_ckeck_resp><expect_resp_data>74 20 0F FF</expect_resp_data></item>\n"
+            " <item type=\"general\"><desc>Raw seed</desc><sid>27</sid><data>11</data>"
+            "<expect_resp_data>67 11</expect_resp_data></item>\n</flow>\n");
+    f.close();
+    DialogCANUDSBootConfig editor(nullptr, m_catalogue);
+    ScriptedFileDialog files;
+    ScriptedPrompter prompter;
+    auto *table = child<QTableWidget>(&editor, "tableWidgetBootCmdList");
+    files.acceptNext({in});
+    child<QToolButton>(&editor, "toolButtonImport")->click();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(cellText(table, 0, 1), QStringLiteral("34 00 44 08 00 00 00 00 01 00 00"));
+    QCOMPARE(cellText(table, 1, 1), QStringLiteral("27 11"));
+    for (int row = 0; row < 2; ++row) {
+        table->setCurrentCell(row, 0);
+        QMetaObject::invokeMethod(&editor, "on_tableWidgetBootCmdList_clicked",
+                                  Q_ARG(QModelIndex, table->model()->index(row, 0)));
+        // Shown on the general page, not on the download or security page.
+        QVERIFY(editor.findChild<QWidget *>(QStringLiteral("FormCANUDSNormal")));
+        QVERIFY(!editor.findChild<FormCANUDSDownloadFile *>());
+        QVERIFY(!editor.findChild<FormCANUDSSecureAccess *>());
+        child<QLineEdit>(&editor, "lineEditDescribe")->setText(QStringLiteral("Edited %1").arg(row));
+        child<QPushButton>(&editor, "pushButtonAddToList")->click();
+    }
+    QCOMPARE(cellText(table, 0, 1), QStringLiteral("34 00 44 08 00 00 00 00 01 00 00"));
+
+    const QString out = m_dir.filePath(QStringLiteral("raw_requests_saved.tflash"));
+    files.acceptNext({out});
+    child<QToolButton>(&editor, "toolButtonExport")->click();
+    QFile saved(out);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QCOMPARE(bytes.count("<item type=\"general\">"), 2);
+    QVERIFY(!bytes.contains("download") && !bytes.contains("security") && !bytes.contains("erase"));
+    const UdsFlowFile::ReadResult back = UdsFlowFile::read(out, UdsFlowFile::SubServiceLookup());
+    QCOMPARE(back.steps.size(), 2);
+    QCOMPARE(back.steps.at(0).UDSData.ReqData, hex("34 00 44 08 00 00 00 00 01 00 00"));
+    QCOMPARE(back.steps.at(0).UDSData.CheckData, hex("74 20 0F FF"));
+    QCOMPARE(back.steps.at(0).UDSData.Name, QStringLiteral("Edited 0"));
+    QCOMPARE(back.steps.at(1).UDSData.ReqData, hex("27 11"));
+    QCOMPARE(back.steps.at(1).UDSData.CheckData, hex("67 11"));
+    for (const UDS_BOOT_PARA &s : back.steps) {
+        QCOMPARE(UdsStep::kindOf(s), UdsStep::PlainRequest);
+        QVERIFY(s.TxFilePara.ErasePara.isEmpty());
+    }
+    QVERIFY(prompter.prompts().isEmpty());
 }
 
 void TestCanUdsBoot::executorsWriteBackOnlyFlowFiles_data()

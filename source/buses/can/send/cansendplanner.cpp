@@ -7,6 +7,8 @@
 #include "helpers.h"
 #include "hexfield.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 
@@ -166,6 +168,39 @@ bool e2eLibraryExists(const DEV_STATE &dev, int channel)
     return E2EPlugin::exists(dev.CANE2EFileName[channel]);
 }
 
+void rowLimits(const QStringList &row, int index, const DEV_STATE &dev, Use use, DeviceLimits::Report *lacks)
+{
+    const qint64 length = decValue(row.value(FLength));
+    const bool fd = canTypeIndex(row.value(FCanType)) != 0;
+    if (!dev.CANFDSupport && fd)
+        lacks->addRow(index, DeviceLimits::noCanFd());
+    else if (!dev.CANFDSupport && length > 8)
+        lacks->addRow(index, DeviceLimits::bytesPerFrame(8, length));
+    if (use == Use::Schedule) {
+        const qint64 most = dev.CANFDSupport ? 0xFFFF : 0xFF;
+        const qint64 count = decValue(row.value(FSendCount));
+        if (count > most)
+            lacks->addRow(index, DeviceLimits::countField(most, count));
+    }
+}
+
+DeviceLimits::Report deviceLimits(const QList<QStringList> &rows, const DEV_STATE &dev, Use use)
+{
+    DeviceLimits::Report lacks;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QString sel = rows.at(r).value(FSelect);
+        if (!sel.isEmpty() && sel != QLatin1String("0"))
+            rowLimits(rows.at(r), r, dev, use, &lacks);
+    }
+    return lacks;
+}
+
+void repeatLimits(int listSendTimes, const QString &caption, DeviceLimits::Report *lacks)
+{
+    if (listSendTimes > kScheduleMaxRepeat)
+        lacks->add(caption, DeviceLimits::repeatField(kScheduleMaxRepeat, listSendTimes));
+}
+
 CAN_SEND_MSG recordFromPanel(const Panel &p, const DEV_STATE &dev)
 {
     CAN_SEND_MSG r;
@@ -219,29 +254,31 @@ CAN_SEND_MSG recordFromRow(const QStringList &row, const DEV_STATE &dev, bool e2
     qint64 count = decValue(row.value(FSendCount));
     if (count <= 0)
         count = 1;
+    // The length and bytes as written (the list's ranges hold them to 64);
+    // the record's array takes what fits it.
+    const uint8_t written = uint8_t(length < 0 ? 0 : length > 255 ? 255 : length);
+    const QVector<uint8_t> d = parseHexBytes(row.value(FData), 64);
     if (dev.CANFDSupport) {
         CANFD_MSG &f = r.CANFDMsg;
         f.ID = hexValue(row.value(FId)) | (extended ? 0x80000000u : 0);
-        f.DLC = uint8_t(std::clamp(length, 0, 64));
-        const QVector<uint8_t> d = parseHexBytes(row.value(FData), f.DLC);
-        std::copy(d.begin(), d.end(), f.Data);
+        f.DLC = written;
+        std::copy(d.begin(), d.begin() + std::min<int>(d.size(), std::min<int>(f.DLC, 64)), f.Data);
         f.Flags = fdFlagsOf(row.value(FCanType));
         if (canType == 0 && format == 1)
             f.ID |= 0x40000000u;
         f.TimeStamp = period;
-        const uint32_t c = uint32_t(std::min<qint64>(count, 65535));
+        const uint32_t c = count <= 0xFFFF ? uint32_t(count) : 0;
         f.Reserved = uint8_t(c >> 8);
         f.TimeStampHigh = uint8_t(c & 0xFF);
     } else {
         CAN_MSG &c = r.CANMsg;
         c.ID = hexValue(row.value(FId));
-        c.DataLen = uint8_t(std::clamp(length, 0, 8));
-        const QVector<uint8_t> d = parseHexBytes(row.value(FData), c.DataLen);
-        std::copy(d.begin(), d.end(), c.Data);
+        c.DataLen = written;
+        std::copy(d.begin(), d.begin() + std::min<int>(d.size(), std::min<int>(c.DataLen, 8)), c.Data);
         c.Extended = extended ? 1 : 0;
         c.Flags = (canType == 0 && row.value(FFrameFormat) == CanSendText::remoteFrame()) ? 1 : 0;
         c.TimeStamp = period;
-        c.TimeStampHigh = uint8_t(std::min<qint64>(count, 255));
+        c.TimeStampHigh = count <= 0xFF ? uint8_t(count) : 0;
     }
     r.SendMsgNum = count;
     r.E2EEnable = (e2eAllowed && row.value(FE2E) != CanSendText::e2eOff() && row.size() > FE2E) ? 1 : 0;
@@ -338,6 +375,21 @@ QList<QStringList> rowsFromRaw(const CanRawFile::Content &raw)
         }
     }
     return rows;
+}
+
+DeviceLimits::Report rawLimits(const CanRawFile::Content &raw, const DEV_STATE &dev)
+{
+    DeviceLimits::Report lacks;
+    if (dev.CANFDSupport || raw.kind != CanRawFile::RecordKind::CANFD)
+        return lacks;
+    for (int i = 0; i < raw.canfd.size(); ++i) {
+        const CANFD_MSG &m = raw.canfd.at(i);
+        if (m.Flags & 0x05)
+            lacks.addFrame(i, DeviceLimits::noCanFd());
+        else if (m.DLC > 8)
+            lacks.addFrame(i, DeviceLimits::bytesPerFrame(8, m.DLC));
+    }
+    return lacks;
 }
 
 CANFD_MSG fdFrameOfRow(const QStringList &row)

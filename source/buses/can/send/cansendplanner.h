@@ -18,6 +18,7 @@
 
 #include "cansendmsg.h"
 #include "canrawfile.h"
+#include "devicelimits.h"
 #include "devstate.h"
 
 #include <QList>
@@ -101,9 +102,28 @@ QStringList channelEntries(const QList<DEV_STATE> &devices);
 // True when the channel names an E2E library file that exists.
 bool e2eLibraryExists(const DEV_STATE &dev, int channel);
 
+// How rows are about to reach the adapter: sent by the page's engine, played
+// by the adapter's schedule table (its count fields: 8 bits on a classic
+// device, 16 on a CAN FD one), written into an offline image, or exported as
+// raw records for the device.
+enum class Use { Engine, Schedule, Offline, RawExport };
+// What the device cannot send of row `index` as it is written: a CAN FD type
+// or more than 8 data bytes on a classic device, a send count past the
+// schedule's field (DeviceLimits). Added to `lacks`.
+void rowLimits(const QStringList &row, int index, const DEV_STATE &dev, Use use, DeviceLimits::Report *lacks);
+// The same for every selected row, in order.
+DeviceLimits::Report deviceLimits(const QList<QStringList> &rows, const DEV_STATE &dev, Use use);
+// The schedule's repetition field holds 0xFFFE at most (0xFFFF: endless).
+constexpr int kScheduleMaxRepeat = 0xFFFE;
+// A list repetition past it, named after the page's field `caption`.
+void repeatLimits(int listSendTimes, const QString &caption, DeviceLimits::Report *lacks);
+
 CAN_SEND_MSG recordFromPanel(const Panel &panel, const DEV_STATE &dev);
-// A row as a send record. e2eAllowed: the list is sent in software and the
-// channel has an E2E library.
+// A row as a send record, its values as they stand: its length, data and
+// send count are never cut into what the device takes (rowLimits refuses
+// such rows before a send); a count the schedule's field cannot hold leaves
+// that field 0. e2eAllowed: the list is sent in software and the channel has
+// an E2E library.
 CAN_SEND_MSG recordFromRow(const QStringList &row, const DEV_STATE &dev, bool e2eAllowed);
 // The records of the selected rows, in order.
 QList<CAN_SEND_MSG> selectedRecords(const QList<QStringList> &rows, const DEV_STATE &dev, bool e2eAllowed);
@@ -116,7 +136,7 @@ QStringList rowFromFrame(const CANFD_MSG &msg, bool withE2E);
 // The adapter's schedule table for the selected records: the first 64 at
 // most, each with its period in ms in the time stamp and its send count in
 // the spare bytes; repeat 0xFFFF (endless) for a negative list count, else
-// the count cut to 0xFFFE.
+// the count (a count past kScheduleMaxRepeat is refused first, repeatLimits).
 struct Schedule
 {
     QVector<CANFD_MSG> canfd;
@@ -131,6 +151,9 @@ Schedule schedule(const QList<CAN_SEND_MSG> &records, int listSendTimes, bool ca
 // delay = the time since the previous record in whole ms (0 for the first),
 // send count 1.
 QList<QStringList> rowsFromRaw(const CanRawFile::Content &raw);
+// What the device cannot send of a raw file's records as they are (CAN FD
+// records on a classic device), by frame.
+DeviceLimits::Report rawLimits(const CanRawFile::Content &raw, const DEV_STATE &dev);
 
 // Raw records of the selected rows: each written send-count times (none for
 // 0 or less) with the running time (µs) advanced by the row's delay first.

@@ -90,9 +90,25 @@ bool DialogCANListFileSend::sequential() const
 
 namespace {
 
-template <class Msg, class FromRows, class FromRaw>
-QList<Msg> framesOf(const QString &fileName, FromRows fromRows, FromRaw fromRaw, QStringList *warnings)
+// A file holding frames the device cannot send as they are (CAN FD frames
+// on a classic device) is not sent at all: each is named, by its line or
+// frame, with what the device lacks.
+bool refusedBeyondDevice(const QString &fileName, const DeviceLimits::Report &lacks, QStringList *warnings)
 {
+    if (lacks.isEmpty())
+        return false;
+    const QString text = fileName + QLatin1Char('\n') + lacks.text();
+    qCWarning(logSend).noquote() << "CAN list file not sent, beyond the device:"
+                                 << QString(text).replace(QLatin1Char('\n'), QLatin1String("; "));
+    *warnings << text;
+    return true;
+}
+
+template <class Msg, class FromRows, class FromRaw>
+QList<Msg> framesOf(const QString &fileName, bool canfd, FromRows fromRows, FromRaw fromRaw, QStringList *warnings)
+{
+    DEV_STATE dev;
+    dev.CANFDSupport = canfd ? 1 : 0;
     const int max = CanSendPlan::kMaxListRecords;
     bool cut = false;
     QList<Msg> list;
@@ -113,10 +129,20 @@ QList<Msg> framesOf(const QString &fileName, FromRows fromRows, FromRaw fromRaw,
             *warnings << text;
             return {};
         }
+        DeviceLimits::Report lacks;
+        for (int i = 0; i < c.rows.size(); ++i) {
+            const QStringList &row = c.rows.at(i);
+            if (row.size() >= 9 && row.value(CanSendPlan::FSelect) != QLatin1String("0"))
+                CanSendPlan::rowLimits(row, c.lines.value(i, i + 1) - 1, dev, CanSendPlan::Use::Engine, &lacks);
+        }
+        if (refusedBeyondDevice(fileName, lacks, warnings))
+            return {};
         list = fromRows(c.rows, &cut);
     } else if (fileName.contains(QLatin1String(".cdat"))) {
         const CanRawFile::Content raw = CanRawFile::read(fileName, max);
         cut = raw.totalRecords > max;
+        if (refusedBeyondDevice(fileName, CanSendPlan::rawLimits(raw, dev), warnings))
+            return {};
         list = fromRaw(raw);
     }
     if (cut)
@@ -132,12 +158,12 @@ DialogCANListFileSend::FileFrames DialogCANListFileSend::readFrames(const QStrin
     f.canfd = canfd;
     if (canfd)
         f.fd = framesOf<CANFD_MSG>(
-            fileName,
+            fileName, true,
             [](const QList<QStringList> &rows, bool *cut) { return CanSendPlan::fdFramesFromRows(rows, cut); },
             [](const CanRawFile::Content &raw) { return CanSendPlan::fdFramesFromRaw(raw); }, &f.warnings);
     else
         f.classic = framesOf<CAN_MSG>(
-            fileName,
+            fileName, false,
             [](const QList<QStringList> &rows, bool *cut) { return CanSendPlan::canFramesFromRows(rows, cut); },
             [](const CanRawFile::Content &raw) { return CanSendPlan::canFramesFromRaw(raw); }, &f.warnings);
     return f;

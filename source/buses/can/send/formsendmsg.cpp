@@ -506,15 +506,18 @@ QStringList FormSendMsg::shownRow(QStringList f) const
 {
     using namespace CanSendPlan;
     // A choice that is none of its column's entries shows the first entry;
-    // a length that is none selects entry 9 ("12" on CAN FD devices,
-    // nothing on classic ones).
+    // a length that is none of a CAN FD frame's selects entry 9 ("12" on
+    // CAN FD devices, nothing on classic ones). A CAN FD length on a classic
+    // device shows as it is: a send names that row as one the device cannot
+    // send (CanSendPlan::rowLimits).
     auto choice = [](const QStringList &entries, QString *text, int fallback) {
         if (!entries.contains(*text))
             *text = entries.value(fallback);
     };
     f[FSelect] = f.at(FSelect).isEmpty() || f.at(FSelect) == QLatin1String("0") ? QStringLiteral("0")
                                                                                 : QStringLiteral("1");
-    choice(m_lengths[DevState.CANFDSupport ? 1 : 0], &f[FLength], 9);
+    if (!m_lengths[1].contains(f.at(FLength)))
+        choice(m_lengths[DevState.CANFDSupport ? 1 : 0], &f[FLength], 9);
     choice(m_frameTypes, &f[FFrameType], 0);
     choice(m_canTypes, &f[FCanType], 0);
     choice(m_frameFormats, &f[FFrameFormat], 0);
@@ -715,6 +718,11 @@ bool FormSendMsg::importRawFile(QString path)
 bool FormSendMsg::exportRawFile(QString path)
 {
     const QList<QStringList> list = rows();
+    // Raw records of the chosen device: rows it cannot hold as written are
+    // named, nothing is written.
+    const DeviceLimits::Report lacks = CanSendPlan::deviceLimits(list, DevState, CanSendPlan::Use::RawExport);
+    if (refuseBeyondDevice(lacks))
+        return true;
     QString error;
     bool ok;
     bool cut = false;

@@ -117,6 +117,9 @@ public:
     CAN_SEND_MSG panelRecord() const;
     CAN_SEND_MSG rowRecord(int row) const;
     QList<CAN_SEND_MSG> selectedRecords() const;
+    // The places of the selected rows the chosen device cannot send as
+    // written in the current list mode (CanSendPlan::deviceLimits).
+    DeviceLimits::Report listLimits() const;
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;

@@ -22,6 +22,8 @@ void FormSendMsg::on_pushButtonOfflineWrite_clicked()
         Prompter::warning(this, tr("警告"), refusal);
         return;
     }
+    if (refuseBeyondDevice(CanSendPlan::deviceLimits(rows(), DevState, CanSendPlan::Use::Offline)))
+        return;
     uint8_t key = 0;
     uint8_t trigger = 0;
     if (!CanOfflineWriteJob::askStartKey(this, DevState, &key, &trigger))

@@ -71,6 +71,19 @@ QList<CAN_SEND_MSG> FormSendMsg::selectedRecords() const
     return out;
 }
 
+DeviceLimits::Report FormSendMsg::listLimits() const
+{
+    // What the chosen device cannot send of the selected rows as written: by
+    // the page's engine, or by the adapter's schedule with its count fields.
+    const bool schedule = hardwareMode();
+    DeviceLimits::Report lacks = CanSendPlan::deviceLimits(
+        rows(), DevState, schedule ? CanSendPlan::Use::Schedule : CanSendPlan::Use::Engine);
+    if (schedule)
+        CanSendPlan::repeatLimits(ui->spinBoxListSendTimes->value(), ui->label_14->text().remove(QChar(0xFF1A)).remove(QLatin1Char(':')),
+                                  &lacks);
+    return lacks;
+}
+
 Engine *FormSendMsg::newEngine(const QList<CAN_SEND_MSG> &records, int sendTimes)
 {
     auto *e = new Engine(DevState, uint8_t(CANIndex), records, sendTimes);
@@ -246,6 +259,10 @@ void FormSendMsg::listButtonSend(int row)
         }
         if (refused(this, CanSendPlan::rowRefusal(rowFields(row), row)))
             return;
+        DeviceLimits::Report lacks;
+        CanSendPlan::rowLimits(rowFields(row), row, DevState, CanSendPlan::Use::Engine, &lacks);
+        if (refuseBeyondDevice(lacks))
+            return;
         if (QPointer<Engine> old = rowSendThreads.value(row))
             old->stopSend();
         Engine *e = newEngine({rowRecord(row)}, 1);
@@ -295,7 +312,7 @@ void FormSendMsg::on_pushButtonListSend_clicked()
     }
     if (!m_listRunning) {
         on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
-        if (refused(this, CanSendPlan::rowDataRefusal(rows())))
+        if (refused(this, CanSendPlan::rowDataRefusal(rows())) || refuseBeyondDevice(listLimits()))
             return;
         ui->progressBar->setMaximum(0);
         listSendFlag = true;
@@ -413,7 +430,7 @@ void FormSendMsg::on_pushButtonUpdateListData_clicked()
         Prompter::warning(this, tr("警告"), tr("请先启动设备！"));
         return;
     }
-    if (refused(this, CanSendPlan::rowDataRefusal(rows())))
+    if (refused(this, CanSendPlan::rowDataRefusal(rows())) || refuseBeyondDevice(listLimits()))
         return;
     const QList<CAN_SEND_MSG> records = selectedRecords();
     if (hardwareMode()) {

@@ -835,19 +835,9 @@ void FormLINSendLDF::syncDevStateList()
 QList<LIN_SEND_MSG_INFO> FormLINSendLDF::offlineRequests()
 {
     takeTableState();
-    QList<LDFDecoder::LIN_FRAME> ticked;
-    for (const LDFDecoder::LIN_FRAME &f : SendFrameList) {
-        if (f.Checked)
-            ticked.append(f);
-    }
-    QList<LIN_SEND_MSG_INFO> requests;
     if (CurrentChannel < 0 || CurrentChannel >= 8)
-        return requests;
-    const LIN_CONFIG &cfg = CurrentDevState.LINConfig[CurrentChannel];
-    // The adapter sends offline without any E2E library.
-    for (const QStringList &row : LdfSendList::listFileRows(ticked))
-        requests.append(LinListFile::requestOf(row, cfg, false));
-    return requests;
+        return {};
+    return LdfSendList::offlineRequests(SendFrameList, CurrentDevState.LINConfig[CurrentChannel].BreakLen);
 }
 
 void FormLINSendLDF::on_pushButtonOfflineWrite_clicked()

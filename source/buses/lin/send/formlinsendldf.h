@@ -81,6 +81,7 @@ public:
     // The ticked entries as offline send requests ("写入设备").
     QList<LIN_SEND_MSG_INFO> offlineRequests();
     QPushButton *offlineWriteButton() const { return pushButtonOfflineWrite; }
+    QToolButton *saveButton() const { return toolButtonSave; }
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;

@@ -284,9 +284,28 @@ QList<QStringList> listFileRows(const QList<LDFDecoder::LIN_FRAME> &list)
                             QString::number(f.SendCount),
                             QString(),
                             QString::fromUtf8(f.E2E ? "使能" : "禁止"),
-                            QString::number(f.DID, 16).toUpper()};
+                            QStringLiteral("%1").arg(f.DID, 4, 16, QLatin1Char('0')).toUpper()};
     }
     return rows;
+}
+
+QList<LIN_SEND_MSG_INFO> offlineRequests(const QList<LDFDecoder::LIN_FRAME> &list, uint8_t breakLen)
+{
+    QList<LIN_SEND_MSG_INFO> out;
+    for (const Frame &f : list) {
+        if (!f.Checked)
+            continue;
+        LIN_SEND_MSG_INFO r;
+        r.Msg = f.Msg;
+        r.Msg.PID = f.ID & 0x3F;
+        r.Msg.DataLen = qMin<uint8_t>(f.Msg.DataLen, 8);
+        r.Msg.ChannelKind = uint8_t(r.Msg.MsgType << 4);
+        r.Msg.TimestampHigh = breakLen;
+        r.SendMsgNum = f.SendCount > 0 ? f.SendCount : 1;
+        r.SendTimes = 1;
+        out << r;
+    }
+    return out;
 }
 
 QString rawText(const LDFDecoder::LIN_SIGNAL &signal)

@@ -24,6 +24,7 @@
 
 #include "ldfdecoder.h"
 #include "linmsginfo.h"
+#include "linsendmsg.h"
 
 #include <QList>
 #include <QString>
@@ -102,8 +103,14 @@ QVector<LIN_EX_MSG> slaveTable(const QList<LDFDecoder::LIN_FRAME> &list, QList<i
 QVector<LIN_EX_MSG> slaveResetTable();
 
 // The rows of a LIN list file (".linlist", LinListFile), one per entry in
-// list order, ticked or not; words as source words.
+// list order, ticked or not; words as source words, the DID as its cell
+// shows it (four hexadecimal digits).
 QList<QStringList> listFileRows(const QList<LDFDecoder::LIN_FRAME> &list);
+// The ticked entries as the adapter's offline list takes them: each entry's
+// frame as the page sends it (a master read with its length and the bytes
+// its checksum covers), its delay and its send count; no E2E (the adapter
+// sends offline without a library).
+QList<LIN_SEND_MSG_INFO> offlineRequests(const QList<LDFDecoder::LIN_FRAME> &list, uint8_t breakLen);
 
 // ------------------------------------------------------ signal values
 

@@ -2356,10 +2356,11 @@ void TestClosing::channelDialogWorkEndsWithIt()
         }
         if (!QTest::qWaitFor([&] { return !workWindow || !workWindow->isVisible(); }, 5000))
             problems << QStringLiteral("%1 is still shown").arg(w.name);
-        // Ended by the close: the window reports nothing, and once it is
-        // hidden the adapter hears no call of its work.
+        // Ended by the close: once it is hidden the adapter hears no call of
+        // its work, and the work it left (its worker setting the channel back)
+        // is reported only until that has ended.
         const long long hiddenUs = podsim::nowUs();
-        if (!RunningWork::running().isEmpty())
+        if (!QTest::qWaitFor([] { return RunningWork::running().isEmpty(); }, 5000))
             problems << QStringLiteral("still reported after the close: ") + RunningWork::runningNames().join(QStringLiteral(", "));
         expectQuietFor();
         const QStringList late = sweepCallsSince(hiddenUs);

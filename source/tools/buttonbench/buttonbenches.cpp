@@ -265,6 +265,8 @@ ButtonBenchDialog::ButtonBenchDialog(const BenchDef &def, const QList<DEV_STATE>
         m_start->hide();
     }
 
+    // The cycle's mode and its level are what a run plays: locked while it runs.
+    lockWhileRunning({m_mode, m_levelList, m_slider});
     m_engine = new BenchEngine(style, engines, this);
     connect(m_start, &QPushButton::clicked, this, &ButtonBenchDialog::on_pushButtonStart_clicked);
     connect(m_mode, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -359,11 +361,7 @@ void ButtonBenchDialog::on_pushButtonStart_clicked()
 
 void ButtonBenchDialog::showRunning(bool running)
 {
-    m_mode->setEnabled(!running);
-    if (m_levelList)
-        m_levelList->setEnabled(!running);
-    if (m_slider)
-        m_slider->setEnabled(!running);
+    updateWorkLock(running);
     m_start->setText(running ? tr("停止") : tr("开始"));
 }
 

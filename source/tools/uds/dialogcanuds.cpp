@@ -52,7 +52,9 @@ DialogCANUDS::DialogCANUDS(QList<DEV_STATE> DevStateList, QWidget *parent)
 
     connect(this, &DialogCANUDS::CANUDSAddrUpdated, m_console, &FormCANUDS::on_CANUDSAddrUpdated);
     // A send keeps the channel it runs on: the box is locked meanwhile.
-    lockWhileRunning({ui->comboBoxDevAndChannel});
+    // The addresses a send uses stay as it started with.
+    lockWhileRunning({ui->comboBoxDevAndChannel, ui->spinBoxPhysicalAddress, ui->spinBoxFunctionAddress,
+                      ui->spinBoxResponseAddress, ui->comboBoxRequestAddressType});
     connect(m_console, &FormCANUDS::sendingChanged, this, [this](bool sending) { updateWorkLock(sending); });
     connect(ui->comboBoxRequestAddressType, QOverload<int>::of(&QComboBox::currentIndexChanged), m_console,
             &FormCANUDS::on_CANUDSAddrTypeChanged);

@@ -43,7 +43,9 @@ DialogCANUDSBootloader::DialogCANUDSBootloader(const QList<DEV_STATE> &DevStateL
     registerCoreMetaTypes();
     ui->setupUi(this);
     // A run keeps the channel it was started on.
-    lockWhileRunning({ui->comboBoxDevChannel});
+    // The addressing a flow runs with stays as it started with.
+    lockWhileRunning({ui->comboBoxDevChannel, ui->comboBoxCANType, ui->comboBoxDataLen, ui->checkBoxExID,
+                      ui->spinBoxPhysicalAddress, ui->spinBoxFunctionAddress, ui->spinBoxResponseAddress});
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     m_devices = DevStateList;
@@ -237,6 +239,8 @@ void DialogCANUDSBootloader::showSeries(bool running)
     m_seriesRunning = running;
     ui->pushButtonStart->setText(running ? tr("停止") : tr("执行"));
     updateWorkLock(running);
+    if (!running) // a classic CAN frame keeps its length fixed
+        m_address.canTypeChanged(ui->comboBoxCANType->currentIndex());
 }
 
 // ------------------------------------------------------------------- flow

@@ -111,7 +111,8 @@ DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : Wor
     connect(this, &DialogLINUDS::LINUDSAddrUpdated, m_console, &FormLINUDS::on_LINUDSAddrUpdated);
     connect(m_console, &FormLINUDS::gotNewData, this, &DialogLINUDS::gotNewData);
     // A send keeps the channel it was started on: the box is locked meanwhile.
-    lockWhileRunning({m_devChannel});
+    // The identifiers a send uses stay as it started with.
+    lockWhileRunning({m_devChannel, m_reqId, m_resId});
     connect(m_console, &FormLINUDS::sendingChanged, this, [this] { updateWorkLock(); });
     m_tabs->insertTab(0, m_console, tr("UDS服务"));
     connect(m_reqId, QOverload<int>::of(&QSpinBox::valueChanged), this, &DialogLINUDS::on_spinBoxReqID_valueChanged);

@@ -75,9 +75,10 @@ DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QW
     m_devChannel->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
     m_devChannel->setMinimumWidth(200);
     // A run keeps the channel it was started on.
-    lockWhileRunning({m_devChannel});
     m_reqId = LinUdsWidgets::spinBox(setBox, "spinBoxReqID", 0, 63, 60, 16);
     m_resId = LinUdsWidgets::spinBox(setBox, "spinBoxResID", 0, 63, 61, 16);
+    // The identifiers a flow runs with stay as it started with.
+    lockWhileRunning({m_devChannel, m_reqId, m_resId});
     auto *more = new QPushButton(tr("更多设置"), setBox);
     more->setObjectName(QStringLiteral("pushButtonMoreSetting"));
     row1->addWidget(new QLabel(tr("设备通道："), setBox));

@@ -169,6 +169,8 @@ void FormSendUDSLINMsg::buildForm()
     comboBoxDevAndChannel->setMinimumWidth(200);
     spinBoxReqID = spinBox(groupBox, "spinBoxReqID", 0, 63, 0x3C, 16, 40);
     spinBoxResID = spinBox(groupBox, "spinBoxResID", 0, 63, 0x3D, 16, 40);
+    // The identifiers a send uses stay as it started with.
+    lockWhileSending({spinBoxReqID, spinBoxResID});
     spinBoxNAD = spinBox(groupBox, "spinBoxNAD", 0, 255, 0x7F, 16, 40);
     lineEditUnlockFile = new QLineEdit(groupBox);
     lineEditUnlockFile->setObjectName(QStringLiteral("lineEditUnlockFile"));

@@ -46,10 +46,29 @@ void SendPage::endLostWork(const QString &what, int result)
                       tr("适配器重新连接后，%1未能重新启动（返回值%2），发送已停止。").arg(what).arg(result));
 }
 
+void SendPage::lockWhileSending(std::initializer_list<QWidget *> boxes)
+{
+    for (QWidget *box : boxes)
+        if (box && !m_lockedBoxes.contains(box))
+            m_lockedBoxes << box;
+}
+
+QList<QWidget *> SendPage::lockedBoxes() const
+{
+    QList<QWidget *> boxes;
+    if (QComboBox *box = entryBox())
+        boxes << box;
+    for (const QPointer<QWidget> &box : m_lockedBoxes)
+        if (box)
+            boxes << box.data();
+    return boxes;
+}
+
 void SendPage::updateEntryLock()
 {
-    if (QComboBox *box = entryBox())
-        box->setEnabled(!workRuns());
+    const bool runs = workRuns();
+    for (QWidget *box : lockedBoxes())
+        box->setEnabled(!runs);
 }
 
 bool SendPage::refuseWhereOtherPageSends(int handle, int channel)

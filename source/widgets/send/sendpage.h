@@ -17,10 +17,12 @@
 #include "devstate.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
 class QComboBox;
 
@@ -61,6 +63,10 @@ public:
     using OtherSender = std::function<QString(const SendPage *asker, int handle, int channel)>;
     void setOtherSender(OtherSender query) { m_otherSender = std::move(query); }
 
+    // The boxes locked while the page's work runs: its device-and-channel
+    // box and those named with lockWhileSending.
+    QList<QWidget *> lockedBoxes() const;
+
 signals:
     void RetryInitDev(DEV_STATE DevState);
     // The page's title for its tab ("&" already doubled).
@@ -83,8 +89,12 @@ protected:
     // it, `result` the adapter's answer): ends the page's work as stopSend
     // does, logs it and says so.
     void endLostWork(const QString &what, int result);
-    // Locks the device-and-channel box while the page's work runs and
-    // unlocks it once nothing runs (called whenever that changes).
+    // Locks the device-and-channel box, and the boxes named here (how a
+    // started send plays: a list's mode, the addresses it uses), while the
+    // page's work runs and unlocks them once nothing runs (updateEntryLock,
+    // called whenever that changes). A page enables or disables none of them
+    // itself.
+    void lockWhileSending(std::initializer_list<QWidget *> boxes);
     void updateEntryLock();
     // Another page of the window sends on `channel` of device `handle`,
     // where a start of this page would replace its work: says so, names
@@ -102,6 +112,7 @@ protected:
 
 private:
     OtherSender m_otherSender;
+    QList<QPointer<QWidget>> m_lockedBoxes;
 };
 
 #endif // SENDPAGE_H

@@ -87,6 +87,7 @@
 #include "namedchild.h"
 #include "threadsignalspy.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1426,18 +1427,37 @@ bool workRunning(const Work &work, QWidget *window)
     return work.running ? work.running(window) : reportsRunningWork(window);
 }
 
-// The boxes of a window that choose where its work runs: the device and
-// channel (or serial port) and the schedule table, by their object names.
-// Only the window's own, not those of a dialog it holds.
-QList<QComboBox *> choiceBoxes(QWidget *window)
+// The boxes of a window that choose where its work runs (the device and
+// channel or serial port, the schedule table) or how a started run plays,
+// by their object names. Only the window's own, not those of a dialog it
+// holds.
+QList<QWidget *> choiceBoxes(QWidget *window)
 {
-    static const QRegularExpression choice(QStringLiteral("^comboBox(.*(Dev|Channel|SerialPort).*|Sch)$"));
-    QList<QComboBox *> boxes;
-    for (QComboBox *box : window->findChildren<QComboBox *>()) {
-        if (box->window() == window && box->isVisibleTo(window) && choice.match(box->objectName()).hasMatch())
+    // Where the work runs, and how a started run plays: the send mode of a
+    // list, a bench's cycle mode and level, the addressing of a UDS send.
+    static const QRegularExpression choice(QStringLiteral(
+        "^(comboBox(.*(Dev|Channel|SerialPort).*|Sch|SendMode|ListSendMode|BakState|LigthLevel|RequestAddressType)"
+        "|spinBox(Physical|Function|Response)Address|spinBoxRe[qs]ID|horizontalSliderAutoBrightSta)$"));
+    QList<QWidget *> boxes;
+    for (QWidget *box : window->findChildren<QWidget *>()) {
+        const bool input = qobject_cast<QComboBox *>(box) || qobject_cast<QAbstractSpinBox *>(box)
+                           || qobject_cast<QAbstractSlider *>(box);
+        if (input && box->window() == window && box->isVisibleTo(window) && choice.match(box->objectName()).hasMatch())
             boxes << box;
     }
     return boxes;
+}
+
+// What a box shows, for a message.
+QString shownValue(QWidget *box)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(box))
+        return combo->currentText();
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(box))
+        return spin->text();
+    if (auto *slider = qobject_cast<QAbstractSlider *>(box))
+        return QString::number(slider->value());
+    return QString();
 }
 
 // Boxes of that name that choose where another work of the window runs
@@ -1466,7 +1486,7 @@ const QList<OtherWorkBox> &otherWorkBoxes()
 QStringList unlockedChoices(const QString &entry, QWidget *window)
 {
     QStringList names;
-    for (QComboBox *box : choiceBoxes(window)) {
+    for (QWidget *box : choiceBoxes(window)) {
         const bool other = std::any_of(otherWorkBoxes().cbegin(), otherWorkBoxes().cend(), [&](const OtherWorkBox &o) {
             return entry == QLatin1String(o.entry) && box->objectName() == QLatin1String(o.box);
         });
@@ -1474,7 +1494,7 @@ QStringList unlockedChoices(const QString &entry, QWidget *window)
         for (QWidget *p = box->parentWidget(); p && p != window && !rowForm; p = p->parentWidget())
             rowForm = qobject_cast<ChipChannelForm *>(p) != nullptr;
         if (!other && !rowForm && box->isEnabled())
-            names << QStringLiteral("%1 (%2)").arg(box->objectName(), box->currentText());
+            names << QStringLiteral("%1 (%2)").arg(box->objectName(), shownValue(box));
     }
     return names;
 }
@@ -1482,18 +1502,18 @@ QStringList unlockedChoices(const QString &entry, QWidget *window)
 // Those of `boxes` that a start locked (enabled before it, not now) by
 // hand, beside the window's shared lock (RunningWork::lockWhileRunning) or
 // its send pages' (SendPage::updateEntryLock).
-QStringList lockedBesideTheSharedLock(QWidget *window, const QList<QPointer<QComboBox>> &boxes)
+QStringList lockedBesideTheSharedLock(QWidget *window, const QList<QPointer<QWidget>> &boxes)
 {
     QStringList names;
     auto *work = dynamic_cast<RunningWork *>(window);
     const QList<QWidget *> shared = work ? work->lockedBoxes() : QList<QWidget *>();
-    for (const QPointer<QComboBox> &box : boxes) {
+    for (const QPointer<QWidget> &box : boxes) {
         if (!box || box->isEnabled() || shared.contains(box.data()))
             continue;
-        bool onPage = false;
-        for (QWidget *p = box->parentWidget(); p && p != window && !onPage; p = p->parentWidget())
-            onPage = qobject_cast<SendPage *>(p) != nullptr;
-        if (!onPage)
+        SendPage *page = nullptr;
+        for (QWidget *p = box->parentWidget(); p && p != window && !page; p = p->parentWidget())
+            page = qobject_cast<SendPage *>(p);
+        if (!page || !page->lockedBoxes().contains(box.data()))
             names << box->objectName();
     }
     return names;
@@ -1867,8 +1887,8 @@ void TestClosing::openStartClose(MainWindow &main, const HubWindows::Entry &e, W
                  qPrintable(QStringLiteral("%1 (%2) holds send pages beside the send-window frame")
                                 .arg(e.name, QString::fromLatin1(window->metaObject()->className()))));
         const int tabs = frame ? frame->tabWidget()->count() : 0;
-        QList<QPointer<QComboBox>> openBoxes;
-        for (QComboBox *box : choiceBoxes(window))
+        QList<QPointer<QWidget>> openBoxes;
+        for (QWidget *box : choiceBoxes(window))
             if (box->isEnabled())
                 openBoxes << box;
         startWork(w, work);

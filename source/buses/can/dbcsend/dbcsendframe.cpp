@@ -147,6 +147,8 @@ void DbcSendFrame::addSendControls(QHBoxLayout *row, const QStringList &modes, c
     comboBoxListSendMode->setMinimumWidth(75);
     comboBoxListSendMode->addItems(modes);
     row->addWidget(comboBoxListSendMode);
+    // How the list plays is fixed while the page sends.
+    lockWhileSending({comboBoxListSendMode});
     comboBoxFailType = new QComboBox(this);
     comboBoxFailType->setObjectName(QStringLiteral("comboBoxFailType"));
     comboBoxFailType->addItems({tr("失败终止"), tr("失败重传")});

@@ -70,6 +70,8 @@ DialogCANListFileSend::DialogCANListFileSend(QList<DEV_STATE> list, QWidget *par
     sendMode->addItems({tr("顺序发送"), tr("并行发送")});
     modeLayout()->addWidget(label);
     modeLayout()->addWidget(sendMode);
+    // Sequential or parallel is how a started row plays: fixed while it runs.
+    lockWhileRunning({sendMode});
     start(list);
 }
 

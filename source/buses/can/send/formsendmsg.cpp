@@ -71,6 +71,8 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
     , DevStateList(std::move(list))
 {
     ui->setupUi(this);
+    // How the list plays is fixed while the page sends.
+    lockWhileSending({ui->comboBoxListSendMode});
     m_reads = std::make_unique<SendListReadSlot>(ui->progressBar, [this] { return workRuns(); });
     setPageNumber(0);
     // The rows of fields and the list's tool row wrap in a narrow window

@@ -298,7 +298,6 @@ void FormSendMsg::setListIdle()
     m_listRunning = false;
     ui->pushButtonListSend->setText(CanSendText::listSend());
     ui->pushButtonListSend->setEnabled(true);
-    ui->comboBoxListSendMode->setEnabled(true);
     updateEntryLock();
 }
 
@@ -316,7 +315,6 @@ void FormSendMsg::on_pushButtonListSend_clicked()
             return;
         ui->progressBar->setMaximum(0);
         listSendFlag = true;
-        ui->comboBoxListSendMode->setEnabled(false);
         const QList<CAN_SEND_MSG> records = selectedRecords();
         const int repeat = ui->spinBoxListSendTimes->value();
         if (!hardwareMode()) {

@@ -568,7 +568,7 @@ void TestChipLoaderStations::storedSettingsOutOfRange()
         s->sync();
     }
     if (stored != mode)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("ChipMode.*out of range")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("stored chip model.*is out of range")));
     std::unique_ptr<ChipLoaderStation> station;
     if (tinychip)
         station.reset(new DialogTinychipFlashLoader({SimChipBench::device()}));

@@ -881,26 +881,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>保存数据到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1信号曲线</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1530,6 +1510,33 @@
     </message>
     <message>
         <source>DBC文件中没有可发送的消息：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DecodedDataSave</name>
+    <message>
+        <source>保存数据到文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -14835,7 +14842,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>第%1列</source>
-        <translation type="unfinished"></translation>
+        <translation>第%1列</translation>
     </message>
     <message>
         <source>文件过大（超过 %1 MB），不能导入。</source>
@@ -15407,22 +15414,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>保存数据到文件</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>警告</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>行号</source>
         <translation type="unfinished"></translation>
     </message>
@@ -15452,10 +15443,6 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>原始数据(Hex)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>写入文件出错！</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

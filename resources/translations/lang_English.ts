@@ -888,26 +888,6 @@ Auto-save has stopped.</translation>
         <translation>Show as Number</translation>
     </message>
     <message>
-        <source>保存数据到文件</source>
-        <translation>Save Data to File</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation>Cannot open the file!</translation>
-    </message>
-    <message>
-        <source>写入文件出错！</source>
-        <translation>Writing the file failed!</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop saving</translation>
-    </message>
-    <message>
         <source>%1信号曲线</source>
         <translation>Signal curve %1</translation>
     </message>
@@ -1539,6 +1519,33 @@ Auto-save has stopped.</translation>
     <message>
         <source>DBC文件中没有可发送的消息：%1</source>
         <translation>The DBC file holds no message to send: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DecodedDataSave</name>
+    <message>
+        <source>保存数据到文件</source>
+        <translation>Save Data to File</translation>
+    </message>
+    <message>
+        <source>打开文件出错！</source>
+        <translation>Cannot open the file!</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>停止保存</source>
+        <translation>Stop saving</translation>
+    </message>
+    <message>
+        <source>写入文件出错！</source>
+        <translation>Writing the file failed!</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>Save data</translation>
     </message>
 </context>
 <context>
@@ -15405,22 +15412,6 @@ File name: %1</translation>
         <translation>Show as Number</translation>
     </message>
     <message>
-        <source>保存数据到文件</source>
-        <translation>Save Data to File</translation>
-    </message>
-    <message>
-        <source>警告</source>
-        <translation>Warning</translation>
-    </message>
-    <message>
-        <source>打开文件出错！</source>
-        <translation>Cannot open the file!</translation>
-    </message>
-    <message>
-        <source>停止保存</source>
-        <translation>Stop saving</translation>
-    </message>
-    <message>
         <source>行号</source>
         <translation>Row</translation>
     </message>
@@ -15451,10 +15442,6 @@ File name: %1</translation>
     <message>
         <source>原始数据(Hex)</source>
         <translation>Raw data (Hex)</translation>
-    </message>
-    <message>
-        <source>写入文件出错！</source>
-        <translation>Writing the file failed!</translation>
     </message>
     <message>
         <source>信号曲线%1</source>

@@ -1,4 +1,7 @@
 #include "csvtext.h"
+#include "textlines.h"
+
+#include <QVector>
 
 namespace {
 
@@ -184,4 +187,55 @@ QStringList csvWrittenCells(const QString &line)
     QString text = line;
     text.remove(QLatin1Char('\r'));
     return text.split(QLatin1Char(','));
+}
+
+QList<QStringList> csvWrittenRows(const QByteArray &utf8, int maxLineBytes)
+{
+    constexpr int kMaxRowLines = 16;
+    // Each line with the CR of its line end: inside a quoted cell the line
+    // end is the cell's (CsvWrittenRow drops a CR outside quotes).
+    struct Line {
+        QString text;
+        bool lf; // its line end holds an LF
+    };
+    QVector<Line> lines;
+    const char *p = utf8.constData();
+    const int n = utf8.size();
+    for (int at = 0; at < n;) {
+        const int end = at + TextLines::findEnd(p + at, n - at);
+        Line line{QString::fromUtf8(p + at, qMin(end - at, qMax(0, maxLineBytes))), false};
+        int length = 0;
+        if (end < n) {
+            const TextLines::End kind = TextLines::endAt(p, n, end, &length);
+            if (kind != TextLines::Lf)
+                line.text += QLatin1Char('\r');
+            line.lf = kind != TextLines::Cr;
+        }
+        lines << line;
+        at = end + length;
+    }
+    QList<QStringList> rows;
+    CsvWrittenRow row;
+    for (int i = 0; i < lines.size(); ++i) {
+        CsvWrittenRow::State state = row.start(lines.at(i).text);
+        // A cell runs over a few lines at the most: an older row with a
+        // stray quote is not read to the end of the text at every line.
+        int last = i;
+        int size = lines.at(i).text.size();
+        while (state == CsvWrittenRow::Open && last + 1 < lines.size() && last - i < kMaxRowLines
+               && size <= maxLineBytes) {
+            state = row.more(lines.at(last + 1).text, lines.at(last).lf);
+            ++last;
+            size += lines.at(last).text.size();
+        }
+        if (state == CsvWrittenRow::Cells) {
+            rows << row.cells();
+            i = last;
+            continue;
+        }
+        QString text = lines.at(i).text;
+        text.remove(QLatin1Char('\r'));
+        rows << text.split(QLatin1Char(','));
+    }
+    return rows;
 }

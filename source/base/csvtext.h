@@ -65,4 +65,13 @@ private:
 // at its commas then): for title lines.
 QStringList csvWrittenCells(const QString &line);
 
+// The rows of a whole UTF-8 text of such a file, as CsvWrittenRow reads
+// them: lines end in LF, CR LF or a lone CR; a quoted cell goes on over a
+// line end, which stays in the cell as it was written. A row that is none
+// of csvLine's (an older row, or one still open at the end of the text) is
+// its first line split at its commas, and the lines after it are rows of
+// their own. A line's bytes after the first maxLineBytes are passed over;
+// a row runs over 16 lines and about maxLineBytes characters at the most.
+QList<QStringList> csvWrittenRows(const QByteArray &utf8, int maxLineBytes);
+
 #endif // CSVTEXT_H

@@ -7,9 +7,8 @@
 #include "canviewentry.h"
 #include "csvtext.h"
 #include "dbccoding.h"
-#include "filedialogex.h"
+#include "decodeddatasave.h"
 #include "fitcontents.h"
-#include "prompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -180,6 +179,10 @@ CANDBCViewForm::CANDBCViewForm(QList<DEV_STATE> DevStateList, int MarkNum, QWidg
     tree->setAnimated(false);
     fitColumns();
 
+    Saving = new DecodedDataSave(this, ui->pushButtonSaveDataToFile, ui->lineEditSaveFileName, ui->spinBoxSaveTime,
+                                 {"DBC view", DecodedDataSave::Pacing::WholeOrLast, true, false});
+    Saving->lockWhileSaving({ui->spinBoxSaveTime, ui->comboBoxDevAndChannel});
+
     // Filling the empty combo box makes its first entry current, which
     // chooses device, channel and decoder.
     updateDevAndChannelList();
@@ -190,8 +193,7 @@ CANDBCViewForm::~CANDBCViewForm()
 {
     if (ShowTimerId)
         killTimer(ShowTimerId);
-    if (SaveFile)
-        stopSaving(false);
+    stopSaving(false);
     delete ui;
 }
 
@@ -257,7 +259,7 @@ void CANDBCViewForm::on_DevStateChanged(QList<DEV_STATE> list)
     refreshBuilder();
     setBusLamp(CANIndex >= 0);
     const QSharedPointer<DBCDecoder> now = channelDecoder();
-    if (CANIndex >= 0 && !DBCDecoder::sameDatabase(now.data(), CurrentDecoder.data()) && !SaveFile) {
+    if (CANIndex >= 0 && !DBCDecoder::sameDatabase(now.data(), CurrentDecoder.data()) && !Saving->saving()) {
         CurrentDecoder = now;
         fitColumns();
         on_pushButtonClearData_clicked();
@@ -269,7 +271,7 @@ void CANDBCViewForm::on_comboBoxDevAndChannel_currentIndexChanged(const QString 
     // A file being saved holds one channel's frames decoded with its
     // database: the box is locked meanwhile, and a change that comes anyway
     // (the channel gone) ends the file first.
-    if (SaveFile)
+    if (Saving->saving())
         stopSaving();
     getCurrentDev(arg1);
     setBusLamp(CANIndex >= 0);
@@ -388,10 +390,6 @@ void CANDBCViewForm::updateMessageRow(int row, const QStringList &texts, const D
 
 void CANDBCViewForm::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == SaveTimerId) {
-        SaveFlag = true;
-        return;
-    }
     if (event->timerId() != ShowTimerId) {
         QWidget::timerEvent(event);
         return;
@@ -468,7 +466,7 @@ void CANDBCViewForm::fitColumns()
 
 void CANDBCViewForm::closeEvent(QCloseEvent *event)
 {
-    if (SaveFile)
+    if (Saving->saving())
         stopSaving();
     emit windowClosed(MarkNum);
     QWidget::closeEvent(event);
@@ -590,42 +588,11 @@ void CANDBCViewForm::on_treeView_customContextMenuRequested(const QPoint &pos)
 
 // ------------------------------------------------------------------ saving
 
-void CANDBCViewForm::startSaveTimer(int ms)
-{
-    if (SaveTimerId)
-        killTimer(SaveTimerId);
-    SaveTimerId = startTimer(ms, Qt::CoarseTimer);
-}
-
 void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
 {
-    if (SaveFile) {
-        stopSaving();
+    if (Saving->saving()) {
+        Saving->stop();
         return;
-    }
-    FileDialogEx dialog(this, tr("保存数据到文件"), QString(),
-                        QStringLiteral("Comma separated value(*.csv);;Text (*.txt);;All Files (*.*)"));
-    const QString name = dialog.getSaveFileName();
-    if (name.isEmpty())
-        return;
-    ui->lineEditSaveFileName->setText(name);
-    ui->lineEditSaveFileName->setEnabled(false);
-    SaveFile = new ReplacingFile(name, this);
-    if (!SaveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        // Named with the file and the reason, as a failed write is.
-        const QString reason = SaveFile->errorString();
-        qCWarning(logData).noquote() << "DBC view: cannot open" << name << reason;
-        delete SaveFile;
-        SaveFile = nullptr;
-        Prompter::warning(this, tr("警告"), tr("打开文件出错！") + QStringLiteral("\n%1\n%2").arg(name, reason));
-        return;
-    }
-    const int interval = ui->spinBoxSaveTime->value();
-    if (interval > 0) {
-        startSaveTimer(interval);
-        SaveFlag = false;
-    } else {
-        SaveFlag = true;
     }
     SaveMsgCount = 0;
     // Every line through the program's CSV writer: a comment with a comma
@@ -636,52 +603,17 @@ void CANDBCViewForm::on_pushButtonSaveDataToFile_clicked()
     QByteArray head("\xEF\xBB\xBF");
     head += csvLine(FrameHeaderList).toUtf8() + "\r\n";
     head += csvLine(signalTitles).toUtf8() + "\r\n";
-    if (SaveFile->write(head) != head.size()) {
-        saveWriteFailed();
-        return;
-    }
-    ui->pushButtonSaveDataToFile->setText(tr("停止保存"));
-    ui->spinBoxSaveTime->setEnabled(false);
-    ui->comboBoxDevAndChannel->setEnabled(false);
+    Saving->start(head);
 }
 
 void CANDBCViewForm::stopSaving(bool report)
 {
-    if (SaveFile) {
-        SaveFile->close();
-        const QString name = SaveFile->targetName();
-        const QString failure = SaveFile->failureText();
-        const bool saved = SaveFile->committed();
-        delete SaveFile;
-        SaveFile = nullptr;
-        if (!saved) {
-            qCWarning(logData).noquote() << "DBC view: data not saved to" << name << failure;
-            if (report)
-                Prompter::warning(this, tr("警告"), tr("写入文件出错！") + QStringLiteral("\n%1\n%2").arg(name, failure));
-        }
-    }
-    if (SaveTimerId) {
-        killTimer(SaveTimerId);
-        SaveTimerId = 0;
-    }
-    SaveFlag = false;
-    ui->lineEditSaveFileName->setEnabled(true);
-    ui->pushButtonSaveDataToFile->setText(tr("保存数据"));
-    ui->spinBoxSaveTime->setEnabled(true);
-    ui->comboBoxDevAndChannel->setEnabled(true);
+    Saving->stop(report);
 }
 
 void CANDBCViewForm::on_spinBoxSaveTime_valueChanged(int arg1)
 {
-    if (arg1 <= 0) {
-        SaveFlag = true;
-        if (SaveTimerId) {
-            killTimer(SaveTimerId);
-            SaveTimerId = 0;
-        }
-    } else {
-        startSaveTimer(arg1);
-    }
+    Saving->intervalChanged(arg1);
 }
 
 bool CANDBCViewForm::batchIsChosen(int devHandle, char canIndex) const
@@ -692,14 +624,11 @@ bool CANDBCViewForm::batchIsChosen(int devHandle, char canIndex) const
 template <class Msg>
 void CANDBCViewForm::saveBatch(int devHandle, char canIndex, const QList<Msg> &list)
 {
-    if (!SaveFlag || list.isEmpty() || !batchIsChosen(devHandle, canIndex) || !SaveFile)
+    if (!batchIsChosen(devHandle, canIndex))
         return;
-    if (ui->spinBoxSaveTime->value() < 1) {
-        writeFrames(list);
-    } else {
-        SaveFlag = false;
-        writeFrames(QList<Msg>{list.last()});
-    }
+    const int first = Saving->firstDue(list.size());
+    if (first < list.size())
+        writeFrames(list.mid(first));
 }
 
 void CANDBCViewForm::saveCANMsgToFile(int DevHandle, char channel, const QList<CAN_MSG> &list)
@@ -735,12 +664,5 @@ void CANDBCViewForm::writeFrames(const QList<Msg> &list)
             out += "\r\n";
         }
     }
-    if (SaveFile->write(out) != out.size())
-        saveWriteFailed();
-}
-
-void CANDBCViewForm::saveWriteFailed()
-{
-    qCWarning(logData).noquote() << "DBC view: writing" << SaveFile->targetName() << "failed:" << SaveFile->errorString();
-    stopSaving();
+    Saving->write(out);
 }

@@ -32,6 +32,7 @@
 #include <functional>
 
 class CANDBCFilterModel;
+class DecodedDataSave;
 class QFile;
 class QMenu;
 class QAction;
@@ -143,9 +144,6 @@ private:
     template <class Msg>
     void writeFrames(const QList<Msg> &list);
     void stopSaving(bool report = true);
-    // A write to the save file failed: saving stops with a warning.
-    void saveWriteFailed();
-    void startSaveTimer(int ms);
 
     Ui::CANDBCViewForm *ui;
     int MarkNum;
@@ -167,10 +165,8 @@ private:
     int MsgIdleTimeMs = 2000;
     CANDBCRowBuilder builder;
 
-    ReplacingFile *SaveFile = nullptr;
+    DecodedDataSave *Saving = nullptr;
     int SaveMsgCount = 0;
-    bool SaveFlag = false;
-    int SaveTimerId = 0;
 };
 
 #endif // CANDBCVIEWFORM_H

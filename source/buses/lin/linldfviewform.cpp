@@ -1,13 +1,12 @@
 #include "linldfviewform.h"
 
 #include "channelboxrefill.h"
-#include "filedialogex.h"
+#include "decodeddatasave.h"
 #include "fitcontents.h"
 #include "ldfdecodedwriter.h"
 #include "linldffiltermodel.h"
 #include "linviewentry.h"
 #include "logfile.h"
-#include "prompter.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -171,6 +170,10 @@ void LINLDFViewForm::setupUi()
         bottom->addWidget(w);
     grid->addLayout(bottom, 2, 0);
 
+    Saving = new DecodedDataSave(this, pushButtonSaveDataToFile, lineEditSaveFileName, spinBoxSaveTime,
+                                 {"LDF view", DecodedDataSave::Pacing::LastOrWhole, false, true});
+    Saving->lockWhileSaving({comboBoxDevAndChannel});
+
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -240,7 +243,7 @@ void LINLDFViewForm::on_comboBoxDevAndChannel_currentIndexChanged(const QString 
     // A file being saved holds one channel's frames decoded with its LDF:
     // the box is locked meanwhile, and a change that comes anyway (the
     // channel gone) ends the file first.
-    if (SaveFile)
+    if (Saving->saving())
         stopSaving();
     getCurrentDev(text);
     if (CurrentChannel < 0) {
@@ -274,22 +277,17 @@ void LINLDFViewForm::on_DevStateChanged(QList<DEV_STATE> list)
     setLamp(labelBusActive, CurrentChannel >= 0 ? "green" : "gray");
     const QSharedPointer<LDFDecoder> decoder =
         CurrentChannel >= 0 ? CurrentDevState.pLDFDecoder[CurrentChannel] : QSharedPointer<LDFDecoder>();
-    if (CurrentChannel >= 0 && !LDFDecoder::sameLdf(decoder.data(), LoadedDecoder.data()) && !SaveFile)
+    if (CurrentChannel >= 0 && !LDFDecoder::sameLdf(decoder.data(), LoadedDecoder.data()) && !Saving->saving())
         showChannelLdf();
 }
 
 void LINLDFViewForm::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList)
 {
     const bool ours = DevHandle == CurrentDevState.DevHandle && int(LINIndex) == CurrentChannel;
-    if (SaveNowFlag && !LINMsgList.isEmpty()) {
-        if (!ours)
-            return;
-        if (spinBoxSaveTime->value() <= 0) {
-            writeMsgToFile(DevHandle, LINIndex, {LINMsgList.last()});
-        } else {
-            SaveNowFlag = false;
-            writeMsgToFile(DevHandle, LINIndex, LINMsgList);
-        }
+    if (ours) {
+        const int first = Saving->firstDue(LINMsgList.size());
+        if (first < LINMsgList.size())
+            writeMsgToFile(DevHandle, LINIndex, LINMsgList.mid(first));
     }
     if (!ours || PauseFlag)
         return;
@@ -398,8 +396,6 @@ void LINLDFViewForm::timerEvent(QTimerEvent *event)
         }
         MsgActiveTime += 100;
         setLamp(labelMsgActive, MsgActiveTime >= 2000 ? "gray" : "blue");
-    } else if (event->timerId() == SaveTimerId) {
-        SaveNowFlag = true;
     }
 }
 
@@ -523,83 +519,30 @@ void LINLDFViewForm::on_treeView_customContextMenuRequested(const QPoint &pos)
 
 void LINLDFViewForm::on_pushButtonSaveDataToFile_clicked()
 {
-    if (!SaveFile) {
-        FileDialogEx dialog(this, tr("保存数据到文件"), QString(),
-                            QStringLiteral("Comma separated value(*.csv);;Text (*.txt);;All Files (*.*)"));
-        const QString name = dialog.getSaveFileName();
-        if (name.isEmpty())
-            return;
-        lineEditSaveFileName->setText(name);
-        lineEditSaveFileName->setEnabled(false);
-        SaveFile = new ReplacingFile(name);
-        if (!SaveFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            qCWarning(logData) << "open save file error:" << name << SaveFile->errorString();
-            Prompter::warning(this, tr("警告"), tr("打开文件出错！"));
-            delete SaveFile;
-            SaveFile = nullptr;
-            lineEditSaveFileName->setEnabled(true);
-            return;
-        }
-        if (spinBoxSaveTime->value() > 0) {
-            SaveTimerId = startTimer(spinBoxSaveTime->value());
-            SaveNowFlag = false;
-        } else {
-            SaveNowFlag = true;
-        }
-        SaveFrameCount = 0;
-        SaveWriter.reset(new LDFDecodedWriter(LDFFrames, LDFDecodedWriter::ViewStyle));
-        SaveFile->write(LDFDecodedWriter::header());
-        pushButtonSaveDataToFile->setText(tr("停止保存"));
-        comboBoxDevAndChannel->setEnabled(false);
+    if (Saving->saving()) {
+        stopSaving();
         return;
     }
-    stopSaving();
+    SaveFrameCount = 0;
+    SaveWriter.reset(new LDFDecodedWriter(LDFFrames, LDFDecodedWriter::ViewStyle));
+    if (!Saving->start(LDFDecodedWriter::header()))
+        SaveWriter.reset();
 }
 
 void LINLDFViewForm::stopSaving(bool report)
 {
-    if (SaveFile) {
-        SaveFile->close();
-        const QString name = SaveFile->targetName();
-        const QString failure = SaveFile->failureText();
-        const bool saved = SaveFile->committed();
-        delete SaveFile;
-        SaveFile = nullptr;
-        if (!saved) {
-            qCWarning(logData) << "LDF view: data not saved to" << name << failure;
-            if (report)
-                Prompter::warning(this, tr("警告"), tr("写入文件出错！") + QStringLiteral("\n%1\n%2").arg(name, failure));
-        }
-    }
+    Saving->stop(report);
     SaveWriter.reset();
-    if (SaveTimerId) {
-        killTimer(SaveTimerId);
-        SaveTimerId = 0;
-    }
-    SaveNowFlag = false;
-    if (lineEditSaveFileName) {
-        lineEditSaveFileName->setEnabled(true);
-        spinBoxSaveTime->setEnabled(true);
-        pushButtonSaveDataToFile->setText(tr("保存数据"));
-        comboBoxDevAndChannel->setEnabled(true);
-    }
 }
 
 void LINLDFViewForm::on_spinBoxSaveTime_valueChanged(int value)
 {
-    if (SaveTimerId) {
-        killTimer(SaveTimerId);
-        SaveTimerId = 0;
-    }
-    if (value <= 0)
-        SaveNowFlag = true;
-    else
-        SaveTimerId = startTimer(value);
+    Saving->intervalChanged(value);
 }
 
 void LINLDFViewForm::writeMsgToFile(int DevHandle, int LINIndex, const QList<LIN_EX_MSG> &list)
 {
-    if (DevHandle != CurrentDevState.DevHandle || LINIndex != CurrentChannel || !SaveFile || !SaveWriter)
+    if (DevHandle != CurrentDevState.DevHandle || LINIndex != CurrentChannel || !Saving->saving() || !SaveWriter)
         return;
     if (CurrentChannel >= 0 && CurrentChannel < LIN_PORT_CHANNELS)
         SaveWriter->setStartTime(CurrentDevState.LINStartTime[CurrentChannel]);
@@ -607,8 +550,5 @@ void LINLDFViewForm::writeMsgToFile(int DevHandle, int LINIndex, const QList<LIN
     for (const LIN_EX_MSG &m : list)
         SaveWriter->append(m, block);
     SaveFrameCount = int(SaveWriter->count());
-    if (!block.isEmpty() && SaveFile->write(block) != block.size()) {
-        qCWarning(logData) << "write error:" << SaveFile->targetName() << SaveFile->errorString();
-        stopSaving();
-    }
+    Saving->write(block);
 }

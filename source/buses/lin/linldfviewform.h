@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class DecodedDataSave;
 class LDFDecodedWriter;
 class LINLDFFilterModel;
 class QComboBox;
@@ -127,10 +128,8 @@ private:
     bool UpdateDisplayFlag = true;
     QStringList HeaderList;
     int MsgActiveTime = 2000;
-    ReplacingFile *SaveFile = nullptr;
+    DecodedDataSave *Saving = nullptr;
     int SaveFrameCount = 0;
-    bool SaveNowFlag = false;
-    int SaveTimerId = 0;
     std::unique_ptr<LDFDecodedWriter> SaveWriter;
 };
 

@@ -1,5 +1,6 @@
 #include "linusersignalfile.h"
 
+#include "csvtext.h"
 #include "filewords.h"
 #include "safefile.h"
 #include "textlines.h"
@@ -24,11 +25,12 @@ QString number(double v)
     return QString::asprintf("%g", v);
 }
 
-QString decodeLine(const QByteArray &bytes, bool latin1)
+// The first line's text up to its first NUL.
+QString decodeLine(const QByteArray &bytes)
 {
     const int nul = bytes.indexOf('\0');
     const QByteArray cut = nul >= 0 ? bytes.left(nul) : bytes;
-    QString text = latin1 ? QString::fromLatin1(cut) : QString::fromUtf8(cut);
+    QString text = QString::fromLatin1(cut);
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
     return text;
@@ -69,16 +71,13 @@ QStringList lines(const QList<LDFDecoder::LIN_FRAME> &frames)
 {
     QStringList out{QLatin1String(kHeader)};
     for (const LDFDecoder::LIN_FRAME &f : frames) {
-        out << QStringLiteral("Frame,%1,%2").arg(f.Name).arg(f.ID);
+        out << csvLine({QStringLiteral("Frame"), f.Name, QString::number(f.ID)});
         for (const LDFDecoder::LIN_SIGNAL &s : f.Signals) {
             const LDFDecoder::LIN_PHYSICAL_VALUE r =
                 s.PhysicalValues.isEmpty() ? LDFDecoder::LIN_PHYSICAL_VALUE{0, 1, 0, 0, QString()}
                                            : s.PhysicalValues.first();
-            out << QStringLiteral("Signal,%1,%2,%3,%4,%5,%6")
-                       .arg(s.Name)
-                       .arg(s.Size)
-                       .arg(s.Offset)
-                       .arg(number(r.Scale), number(r.Offset), r.Unit);
+            out << csvLine({QStringLiteral("Signal"), s.Name, QString::number(s.Size), QString::number(s.Offset),
+                            number(r.Scale), number(r.Offset), r.Unit});
         }
     }
     return out;
@@ -120,7 +119,7 @@ bool read(QIODevice &input, QList<LDFDecoder::LIN_FRAME> *frames, QString *error
     }
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
-    if (decodeLine(readLine(device), true) != QLatin1String(kHeader)) {
+    if (decodeLine(readLine(device)) != QLatin1String(kHeader)) {
         if (error)
             *error = QStringLiteral("the first line is not \"%1\"").arg(QLatin1String(kHeader));
         return false;
@@ -131,8 +130,7 @@ bool read(QIODevice &input, QList<LDFDecoder::LIN_FRAME> *frames, QString *error
         if (!building.Name.isEmpty() && !building.Signals.isEmpty())
             result << building;
     };
-    while (!device.atEnd()) {
-        const QStringList f = decodeLine(readLine(device), false).split(QLatin1Char(','));
+    for (const QStringList &f : csvWrittenRows(bytes.mid(int(device.pos())), int(kMaxLine))) {
         if (f.size() < 3)
             continue;
         if (f.at(0) == QLatin1String("Frame")) {

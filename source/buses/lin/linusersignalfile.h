@@ -9,8 +9,10 @@
 //   Signal,<name>,<size>,<start bit>,<scale %g>,<offset %g>,<unit>
 //
 // UTF-8 without byte-order mark, lines ending in CR LF (LF alone reads the
-// same). Fields are not quoted: names and units must not hold commas or line
-// breaks (the dialog refuses them). On reading, a frame identifier is cut to
+// same). Cells are written by the program's CSV writer (csvtext): a name or
+// unit holding a comma, a double quote or a line break is quoted; files of
+// older writers, which never quoted, read as they always did
+// (CsvWrittenRow). On reading, a frame identifier is cut to
 // its low 8 bits; lines of fewer than three fields, signal lines of fewer
 // than six fields (a missing seventh field, the unit, reads as empty) and
 // lines of another kind are skipped; a field that is not a number reads as

@@ -152,6 +152,31 @@ void ChipLoader::emitUdsFrames()
     emit gotNewData(m_run.dev.DevHandle, char(m_run.channel), m_link->udsFrames());
 }
 
+LIN_UDS_ADDR ChipLoader::diagAddress(uint8_t nad, uint8_t stmin)
+{
+    LIN_UDS_ADDR a{};
+    a.ReqAddr = 0x3C;
+    a.RespAddr = 0x3D;
+    a.NAD = nad;
+    a.CheckType = 0;
+    a.STmin = stmin;
+    return a;
+}
+
+bool ChipLoader::diagRequest(const LIN_UDS_ADDR &a, const QByteArray &bytes)
+{
+    const int r = link().udsRequest(a, bytes);
+    emitUdsFrames();
+    return r == 0;
+}
+
+int ChipLoader::diagAnswer(const LIN_UDS_ADDR &a, QByteArray *bytes, int timeoutMs)
+{
+    const int r = link().udsResponse(a, bytes, timeoutMs);
+    emitUdsFrames();
+    return r;
+}
+
 void ChipLoader::run()
 {
     if (!checkFiles()) {

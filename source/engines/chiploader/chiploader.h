@@ -210,6 +210,16 @@ protected:
     // The frames of the last diagnostic exchange, as the adapter gives them.
     void emitUdsFrames();
 
+    // Diagnostic exchanges of the chips that speak UDS over the LIN
+    // diagnostic frames: node `nad`'s address (request 0x3C, response 0x3D,
+    // classic checksum) with a separation time of `stmin` ms; a request,
+    // false when the adapter could not send it; an answer, its length (0:
+    // none came within `timeoutMs`, below 0: an error). Each shows the
+    // exchange's frames (emitUdsFrames).
+    static LIN_UDS_ADDR diagAddress(uint8_t nad, uint8_t stmin);
+    bool diagRequest(const LIN_UDS_ADDR &a, const QByteArray &bytes);
+    int diagAnswer(const LIN_UDS_ADDR &a, QByteArray *bytes, int timeoutMs);
+
     // The run's link: after a stop it puts nothing more on the bus
     // (StopGuardLink).
     ChipLink &link() { return m_guard; }

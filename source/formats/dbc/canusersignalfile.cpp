@@ -1,6 +1,7 @@
 #include "canusersignalfile.h"
 #include "safefile.h"
 
+#include "csvtext.h"
 #include "dbccoding.h"
 #include "filewords.h"
 #include "textlines.h"
@@ -21,13 +22,13 @@ namespace {
 // characters, and a longer one is no line of this file.
 constexpr qint64 kMaxLine = 64 * 1024;
 
-// Text of one line up to its first NUL.
-QString lineText(QByteArray bytes, bool latin1)
+// Text of the first line up to its first NUL.
+QString lineText(QByteArray bytes)
 {
     const int zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    return latin1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
+    return QString::fromLatin1(bytes);
 }
 
 // One line of at most kMaxLine bytes (LF, CR LF or a lone CR end it); the
@@ -60,14 +61,11 @@ QStringList lines(const QList<DBC_MESSAGE> &messages)
     QStringList out;
     out << QString::fromLatin1(kHeader);
     for (const DBC_MESSAGE &m : messages) {
-        out << QStringLiteral("Message,%1,%2").arg(m.Name, QString::number(m.ID, 16));
+        out << csvLine({QStringLiteral("Message"), m.Name, QString::number(m.ID, 16)});
         for (const DBC_SIGNAL &s : m.Signals) {
-            // One multi-argument arg(): a "%" in a name is not taken for a
-            // place marker of the next argument.
-            out << QStringLiteral("Signal,%1,%2,%3,%4,%5,%6,%7,%8,%9")
-                       .arg(s.Name, QString::number(s.Length), QString::number(s.StartBit),
+            out << csvLine({QStringLiteral("Signal"), s.Name, QString::number(s.Length), QString::number(s.StartBit),
                             formatGeneral(s.Factor), formatGeneral(s.Offset), QString::number(s.IsSigned),
-                            QString::number(s.ByteOrder), QString::number(s.ValueType), s.Unit);
+                            QString::number(s.ByteOrder), QString::number(s.ValueType), s.Unit});
         }
     }
     return out;
@@ -126,7 +124,7 @@ bool read(QIODevice &input, QList<DBC_MESSAGE> *messages, QString *error)
     }
     QBuffer file(&bytes);
     file.open(QIODevice::ReadOnly);
-    if (lineText(nextLine(file), true) != QLatin1String(kHeader)) {
+    if (lineText(nextLine(file)) != QLatin1String(kHeader)) {
         if (error)
             *error = QStringLiteral("the first line is not \"%1\"").arg(QLatin1String(kHeader));
         return false;
@@ -140,8 +138,7 @@ bool read(QIODevice &input, QList<DBC_MESSAGE> *messages, QString *error)
             result << current;
         building = false;
     };
-    while (!file.atEnd()) {
-        const QStringList f = lineText(nextLine(file), false).split(QLatin1Char(','));
+    for (const QStringList &f : csvWrittenRows(bytes.mid(int(file.pos())), int(kMaxLine))) {
         if (f.size() < 3)
             continue;
         if (f.at(0) == QLatin1String("Message")) {

@@ -10,8 +10,10 @@
 //          <byte order 1 Intel / 0 Motorola>,<value type 0/1/2>,<unit>
 //
 // Lines end in CR LF (LF alone reads the same); no byte-order mark; the
-// first line ASCII, the others UTF-8. Fields are not quoted: names and units
-// must not hold commas or line breaks. Messages without signals are written
+// first line ASCII, the others UTF-8. Cells are written by the program's
+// CSV writer (csvtext): a name or unit holding a comma, a double quote or a
+// line break is quoted; files of older writers, which never quoted, read as
+// they always did (CsvWrittenRow). Messages without signals are written
 // but dropped on reading; signal lines before the first message line, lines
 // of fewer than three fields and signal lines of fewer than ten fields are
 // ignored; fields after the tenth are ignored; a field that is not a number

@@ -8,14 +8,12 @@
 #include <QIODevice>
 
 #include <cstring>
-#include <vector>
 
 namespace ElinsDisplayList {
 
 namespace {
 
 constexpr int kMaxData = 64;
-constexpr int kBatch = 4096;
 
 // The view's column titles (ElinsFormatter), in either catalogue's words.
 enum Col { LineNum, Command, DevId, Address, Length, Data, CheckSum, Ack, Time, Direction, Channel, Event };
@@ -174,30 +172,10 @@ bool isExport(QIODevice &in)
 TraceReadReport read(QIODevice &in, RecordSink<ELINS_MSG> &out, TraceProgress &progress)
 {
     const Words words;
-    std::vector<ELINS_MSG> batch;
-    batch.reserve(256);
-    bool failed = false;
-    const auto flush = [&] {
-        if (!batch.empty() && !failed && !out.write(batch.data(), int(batch.size())))
-            failed = true;
-        batch.clear();
-        return !failed;
-    };
-    TraceReadReport report = RegbusDisplayList::read(
-        in, progress, layout(), [&](const RegbusDisplayList::Row &row, quint64 us, QString *why) {
-            ELINS_MSG m;
-            if (!recordOf(row, words, &m, why))
-                return RegbusDisplayList::Taken::Refused;
-            m.TimeStamp = quint32(us & 0xFFFFFFFFu);
-            m.TimeStampHigh = quint8(us >> 32);
-            batch.push_back(m);
-            if (int(batch.size()) >= kBatch && !flush())
-                return RegbusDisplayList::Taken::Stop;
-            return RegbusDisplayList::Taken::Yes;
-        });
-    if (!flush())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    return report;
+    return RegbusDisplayList::readRecords(in, out, progress, layout(),
+                                          [&](const RegbusDisplayList::Row &row, ELINS_MSG *m, QString *why) {
+                                              return recordOf(row, words, m, why);
+                                          });
 }
 
 } // namespace ElinsDisplayList

@@ -8,14 +8,12 @@
 #include <QIODevice>
 
 #include <cstring>
-#include <vector>
 
 namespace LumibusDisplayList {
 
 namespace {
 
 constexpr int kMaxData = 32;
-constexpr int kBatch = 4096;
 
 // The view's column titles (LumibusFormatter): the fixed Latin ones as
 // they stand, the translated ones in either catalogue's words.
@@ -132,30 +130,10 @@ bool recordOf(const RegbusDisplayList::Row &row, const FileWords &events, LUMIBU
 TraceReadReport read(QIODevice &in, RecordSink<LUMIBUS_MSG> &out, TraceProgress &progress)
 {
     const FileWords events = eventWords();
-    std::vector<LUMIBUS_MSG> batch;
-    batch.reserve(256);
-    bool failed = false;
-    const auto flush = [&] {
-        if (!batch.empty() && !failed && !out.write(batch.data(), int(batch.size())))
-            failed = true;
-        batch.clear();
-        return !failed;
-    };
-    TraceReadReport report = RegbusDisplayList::read(
-        in, progress, layout(), [&](const RegbusDisplayList::Row &row, quint64 us, QString *why) {
-            LUMIBUS_MSG m;
-            if (!recordOf(row, events, &m, why))
-                return RegbusDisplayList::Taken::Refused;
-            m.TimeStamp = quint32(us & 0xFFFFFFFFu);
-            m.TimeStampHigh = quint8(us >> 32);
-            batch.push_back(m);
-            if (int(batch.size()) >= kBatch && !flush())
-                return RegbusDisplayList::Taken::Stop;
-            return RegbusDisplayList::Taken::Yes;
-        });
-    if (!flush())
-        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
-    return report;
+    return RegbusDisplayList::readRecords(in, out, progress, layout(),
+                                          [&](const RegbusDisplayList::Row &row, LUMIBUS_MSG *m, QString *why) {
+                                              return recordOf(row, events, m, why);
+                                          });
 }
 
 } // namespace LumibusDisplayList

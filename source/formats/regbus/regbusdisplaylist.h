@@ -35,6 +35,7 @@
 // bounded amount of memory. Plain functions, any thread.
 
 #include "filewords.h"
+#include "traceemitter.h"
 #include "tracereport.h"
 
 #include <QString>
@@ -42,6 +43,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -110,6 +112,41 @@ enum class Taken { Yes, Refused, Stop };
 // format.
 TraceReadReport read(QIODevice &in, TraceProgress &progress, const Layout &layout,
                      const std::function<Taken(const Row &row, quint64 timeUs, QString *why)> &take);
+
+// Reads the export in `in` into `out`, handing it the records in batches
+// of 4096: recordOf(row, &record, &why) builds a row's record (false: the
+// row is refused with the reason), and the record gets the row's time
+// (TimeStamp, TimeStampHigh). A batch `out` cannot store stops the reading;
+// the report says so.
+template <class Msg, class RecordOf>
+TraceReadReport readRecords(QIODevice &in, RecordSink<Msg> &out, TraceProgress &progress, const Layout &layout,
+                            const RecordOf &recordOf)
+{
+    constexpr int kBatch = 4096;
+    std::vector<Msg> batch;
+    batch.reserve(256);
+    bool failed = false;
+    const auto flush = [&] {
+        if (!batch.empty() && !failed && !out.write(batch.data(), int(batch.size())))
+            failed = true;
+        batch.clear();
+        return !failed;
+    };
+    TraceReadReport report = read(in, progress, layout, [&](const Row &row, quint64 us, QString *why) {
+        Msg m;
+        if (!recordOf(row, &m, why))
+            return Taken::Refused;
+        m.TimeStamp = quint32(us & 0xFFFFFFFFu);
+        m.TimeStampHigh = quint8(us >> 32);
+        batch.push_back(m);
+        if (int(batch.size()) >= kBatch && !flush())
+            return Taken::Stop;
+        return Taken::Yes;
+    });
+    if (!flush())
+        report.fail(TraceReadReport::SinkFailed, QStringLiteral("the records could not be stored"));
+    return report;
+}
 
 // True when the first line of `in` names the layout's running-number and
 // required columns; `in` is back where it was (it must be seekable).

@@ -167,6 +167,7 @@ private slots:
     void curveWindow();
     void singleWindows();
     void userSignalFile();
+    void userSignalQuotedCells();
     void dialog();
     void channelsAndNumbering();
     void showRequests();
@@ -306,6 +307,44 @@ void TestLINShowWave::userSignalFile()
     QVERIFY(!LINUserSignalFile::read(TestEnv::root() + "/missing.txt", &frames));
     readText("LIN User Signal File V1.1\n", &ok);
     QVERIFY(!ok);
+}
+
+void TestLINShowWave::userSignalQuotedCells()
+{
+    // Names and units holding the separator, a quote or a line break come
+    // back as they were; an older file's quotes stay text.
+    const QString path = TestEnv::root() + "/lin_quoted.txt";
+    Frame frame = linFrame("Seat, left", 7, {LINUserSignalFile::makeSignal("Pos \"x\"", 8, 0, 1, 0, "mm,cm")});
+    frame.Signals << LINUserSignalFile::makeSignal("Temp", 8, 8, 0.5, -40, QString::fromUtf8("摄氏度"))
+                  << LINUserSignalFile::makeSignal("Note", 4, 16, 1, 0, "a\r\nb\rc\nd");
+    QVERIFY(LINUserSignalFile::write(path, {frame}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("LIN User Signal File V1.0\r\nFrame,\"Seat, left\",7\r\n"
+                                        "Signal,\"Pos \"\"x\"\"\",8,0,1,0,\"mm,cm\"\r\nSignal,Temp,8,8,0.5,-40,")
+                                 + QString::fromUtf8("摄氏度").toUtf8()
+                                 + "\r\nSignal,Note,4,16,1,0,\"a\r\nb\rc\nd\"\r\n");
+    QList<Frame> back;
+    QVERIFY(LINUserSignalFile::read(path, &back));
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.at(0).Name, frame.Name);
+    QCOMPARE(back.at(0).Signals.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(back.at(0).Signals.at(i).Name, frame.Signals.at(i).Name);
+        QCOMPARE(back.at(0).Signals.at(i).PhysicalValues.at(0).Unit, frame.Signals.at(i).PhysicalValues.at(0).Unit);
+    }
+
+    bool ok = false;
+    const QList<Frame> old = readText("LIN User Signal File V1.0\r\nFrame,\"F\",1\r\nSignal,A,8,0,1,0,\"u\"\r\n"
+                                      "Signal,B,8,8,1,0,\"v\r\nSignal,C,8,16,1,0,w\r\n",
+                                      &ok);
+    QVERIFY(ok);
+    QCOMPARE(old.size(), 1);
+    QCOMPARE(old.at(0).Name, QStringLiteral("\"F\""));
+    QCOMPARE(old.at(0).Signals.size(), 3);
+    QCOMPARE(old.at(0).Signals.at(0).PhysicalValues.at(0).Unit, QStringLiteral("\"u\""));
+    QCOMPARE(old.at(0).Signals.at(1).PhysicalValues.at(0).Unit, QStringLiteral("\"v"));
+    QCOMPARE(old.at(0).Signals.at(2).Name, QStringLiteral("C"));
 }
 
 void TestLINShowWave::dialog()

@@ -66,6 +66,7 @@ private slots:
     // user-signal file and layout file
     void userSignalRoundTrip();
     void userSignalFileEdges();
+    void userSignalQuotedCells();
     void userSignalBadImportKeepsList();
     void layoutSaveNeverMultiplies();
     void layoutRestoreMatchesChannel();

@@ -146,6 +146,51 @@ void TestDBC::userSignalFileEdges()
     QVERIFY(!CANUserSignalFile::read(path("missing.txt"), &list, &error));
 }
 
+void TestDBC::userSignalQuotedCells()
+{
+    // Names and units holding the separator, a quote or a line break come
+    // back as they were; the other cells keep their plain form.
+    DBC_MESSAGE m;
+    m.Name = QStringLiteral("Body, front");
+    m.ID = 0x12;
+    DBC_SIGNAL a = userSignal(QStringLiteral("Door \"FL\""), 8, 0, 1, 0);
+    a.Unit = QString::fromUtf8("km,h");
+    DBC_SIGNAL b = userSignal(QStringLiteral("Temp"), 8, 8, 0.5, -40);
+    b.Unit = QString::fromUtf8("摄氏度");
+    DBC_SIGNAL c = userSignal(QStringLiteral("Note"), 4, 16, 1, 0);
+    c.Unit = QStringLiteral("a\r\nb\rc\nd");
+    m.Signals << a << b << c;
+    const QString file = path("quoted.txt");
+    QVERIFY(CANUserSignalFile::write(file, {m}));
+    const QByteArray bytes = readBytes(file);
+    QVERIFY(bytes.contains("\r\nMessage,\"Body, front\",12\r\n"));
+    QVERIFY(bytes.contains("\r\nSignal,\"Door \"\"FL\"\"\",8,0,1,0,0,1,0,\"km,h\"\r\n"));
+    QVERIFY(bytes.contains(QByteArray("\r\nSignal,Temp,8,8,0.5,-40,0,1,0,") + QString::fromUtf8("摄氏度").toUtf8()
+                           + "\r\n"));
+    QList<DBC_MESSAGE> back;
+    QVERIFY(CANUserSignalFile::read(file, &back));
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first().Name, m.Name);
+    QCOMPARE(back.first().Signals.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(back.first().Signals.at(i).Name, m.Signals.at(i).Name);
+        QCOMPARE(back.first().Signals.at(i).Unit, m.Signals.at(i).Unit);
+    }
+    QCOMPARE(int(back.first().Signals.at(2).StartBit), 16);
+
+    // Files of the older writer, which never quoted, read as they did: a
+    // quote is text, and a stray one does not swallow the lines after it.
+    writeBytes(file, "CAN User Signal File V1.0\r\nMessage,\"M\",5\r\nSignal,S,8,0,1,0,0,1,0,\"inch\"\r\n"
+                     "Signal,T,8,8,1,0,0,1,0,\"deg\r\nSignal,U,8,16,1,0,0,1,0,a\"b\r\n");
+    QVERIFY(CANUserSignalFile::read(file, &back));
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first().Name, QStringLiteral("\"M\""));
+    QCOMPARE(back.first().Signals.size(), 3);
+    QCOMPARE(back.first().Signals.at(0).Unit, QStringLiteral("\"inch\""));
+    QCOMPARE(back.first().Signals.at(1).Unit, QStringLiteral("\"deg"));
+    QCOMPARE(back.first().Signals.at(2).Unit, QStringLiteral("a\"b"));
+}
+
 void TestDBC::userSignalBadImportKeepsList()
 {
     // The working copy lives wherever the caller puts it (the configuration

@@ -37,12 +37,7 @@ QString crcText(uint16_t crc)
 int Elmos_LIN_Loader::exchange(uint8_t nad, const QByteArray &request, uint8_t stminRequest, uint8_t stminAnswer,
                                int waitMs, int timeoutMs, QByteArray *answer)
 {
-    LIN_UDS_ADDR a{};
-    a.ReqAddr = 0x3C;
-    a.RespAddr = 0x3D;
-    a.NAD = nad;
-    a.CheckType = 0;
-    a.STmin = stminRequest;
+    const LIN_UDS_ADDR a = diagAddress(nad, stminRequest);
     const int r = link().udsRequest(a, request);
     emitUdsFrames();
     if (r != 0) {

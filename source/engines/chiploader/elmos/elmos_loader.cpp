@@ -403,11 +403,7 @@ int Elmos_LIN_Loader::OTP_FindChip(uint32_t *ChipID)
         return -10;
     }
     m_run.nad = chipNad;
-    LIN_UDS_ADDR req{};
-    req.ReqAddr = 0x3C;
-    req.RespAddr = 0x3D;
-    req.NAD = m_run.nad;
-    req.STmin = 5;
+    const LIN_UDS_ADDR req = diagAddress(m_run.nad, 5);
     const QByteArray serial = QByteArray::fromHex("B201FF7FFFFF");
     r = link().udsRequest(req, serial);
     emitUdsFrames();

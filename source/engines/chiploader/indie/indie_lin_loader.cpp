@@ -79,31 +79,6 @@ QString Indie_LIN_Loader::appFileError(const QString &reason)
     return reason.isEmpty() ? tr("App文件错误") : tr("App文件错误：%1").arg(reason);
 }
 
-LIN_UDS_ADDR Indie_LIN_Loader::address(uint8_t nad, uint8_t stmin) const
-{
-    LIN_UDS_ADDR a{};
-    a.ReqAddr = 0x3C;
-    a.RespAddr = 0x3D;
-    a.NAD = nad;
-    a.CheckType = 0;
-    a.STmin = stmin;
-    return a;
-}
-
-bool Indie_LIN_Loader::request(const LIN_UDS_ADDR &a, const QByteArray &b)
-{
-    const int r = link().udsRequest(a, b);
-    emitUdsFrames();
-    return r == 0;
-}
-
-int Indie_LIN_Loader::answer(const LIN_UDS_ADDR &a, QByteArray *b)
-{
-    const int r = link().udsResponse(a, b, kResponseTimeoutMs);
-    emitUdsFrames();
-    return r;
-}
-
 bool Indie_LIN_Loader::LIN_Init()
 {
     if (link().init(m_run.lin.Baudrate, true) != 0)
@@ -130,7 +105,7 @@ bool Indie_LIN_Loader::powerCycleFailed()
 
 bool Indie_LIN_Loader::HandShake(uint8_t NodeAddr)
 {
-    const LIN_UDS_ADDR a = address(NodeAddr, 5);
+    const LIN_UDS_ADDR a = diagAddress(NodeAddr, 5);
     QByteArray req = bytes({0x20, 0x00});
     req.append(reinterpret_cast<const char *>(kHandshakePattern), 4);
     for (int tryNo = 1; tryNo <= kHandshakeTries; ++tryNo) {
@@ -145,12 +120,12 @@ bool Indie_LIN_Loader::HandShake(uint8_t NodeAddr)
         if (link().setSupply(1) != 0)
             return powerCycleFailed();
         WaitClock::sleepMs(kHandshakeDelayMs);
-        if (!request(a, req)) {
+        if (!diagRequest(a, req)) {
             state(0, tr("发送LIN数据出错！正在重试..."));
             continue;
         }
         QByteArray ans;
-        const int r = answer(a, &ans);
+        const int r = diagAnswer(a, &ans, kResponseTimeoutMs);
         if (r > 0) {
             if (ans.size() >= 3 && uint8_t(ans.at(0)) == 0x60 && ans.at(2) == 0)
                 return true;
@@ -164,7 +139,7 @@ bool Indie_LIN_Loader::HandShake(uint8_t NodeAddr)
 
 bool Indie_LIN_Loader::EnterProgramMode(uint8_t NodeAddr)
 {
-    const LIN_UDS_ADDR a = address(NodeAddr, 5);
+    const LIN_UDS_ADDR a = diagAddress(NodeAddr, 5);
     QByteArray req = bytes({0x20, 0x01});
     req.append(reinterpret_cast<const char *>(kEnterPattern), 2);
     req.append(char(kAppStart & 0xFF));
@@ -172,12 +147,12 @@ bool Indie_LIN_Loader::EnterProgramMode(uint8_t NodeAddr)
     for (int tryNo = 0; tryNo < kEnterTries; ++tryNo) {
         if (stopped())
             return false;
-        if (!request(a, req)) {
+        if (!diagRequest(a, req)) {
             state(0, tr("发送LIN数据出错！"));
             return false;
         }
         QByteArray ans;
-        const int r = answer(a, &ans);
+        const int r = diagAnswer(a, &ans, kResponseTimeoutMs);
         if (r < 0) {
             state(0, tr("读取LIN数据出错！"));
             return false;
@@ -195,17 +170,17 @@ bool Indie_LIN_Loader::EnterProgramMode(uint8_t NodeAddr)
 
 bool Indie_LIN_Loader::ExitProgramMode(uint8_t NodeAddr)
 {
-    const LIN_UDS_ADDR a = address(NodeAddr, 5);
+    const LIN_UDS_ADDR a = diagAddress(NodeAddr, 5);
     QByteArray req = bytes({0x20, 0x02});
     req.append(reinterpret_cast<const char *>(kExitPattern), 4);
     if (stopped())
         return false;
-    if (!request(a, req)) {
+    if (!diagRequest(a, req)) {
         state(0, tr("发送LIN数据出错！"));
         return false;
     }
     QByteArray ans;
-    const int r = answer(a, &ans);
+    const int r = diagAnswer(a, &ans, kResponseTimeoutMs);
     if (r < 0) {
         state(0, tr("读取LIN数据出错！"));
         return false;
@@ -250,7 +225,7 @@ bool Indie_LIN_Loader::StartProgram(const QString &fileName, uint8_t NodeAddr)
     qCDebug(logEngine) << "Programming" << f.total << "bytes";
 
     // 4. The blocks.
-    const LIN_UDS_ADDR a = address(NodeAddr, 1);
+    const LIN_UDS_ADDR a = diagAddress(NodeAddr, 1);
     for (const IndieFraming::Block &b : f.blocks) {
         if (stopped())
             return false;
@@ -262,12 +237,12 @@ bool Indie_LIN_Loader::StartProgram(const QString &fileName, uint8_t NodeAddr)
         appendLe16(startReq, b.address);
         bool started = false;
         for (int tryNo = 1; tryNo <= kBlockStartTries && !started; ++tryNo) {
-            if (!request(a, startReq)) {
+            if (!diagRequest(a, startReq)) {
                 state(p, tr("发送程序数据出错！"));
                 return false;
             }
             QByteArray ans;
-            const int r = answer(a, &ans);
+            const int r = diagAnswer(a, &ans, kResponseTimeoutMs);
             if (r < 0) {
                 state(p, tr("发送程序数据响应错误！"));
                 return false;
@@ -295,12 +270,12 @@ bool Indie_LIN_Loader::StartProgram(const QString &fileName, uint8_t NodeAddr)
         appendLe16(dataReq, b.address);
         appendLe32(dataReq, ChipCrc32::standard(reinterpret_cast<const quint8 *>(block.constData()), block.size()));
         dataReq += block;
-        if (!request(a, dataReq)) {
+        if (!diagRequest(a, dataReq)) {
             state(p, tr("发送LIN数据出错！"));
             return false;
         }
         QByteArray ans;
-        const int r = answer(a, &ans);
+        const int r = diagAnswer(a, &ans, kResponseTimeoutMs);
         if (r < 0) {
             state(p, tr("读取LIN数据出错！"));
             return false;
@@ -320,12 +295,12 @@ bool Indie_LIN_Loader::StartProgram(const QString &fileName, uint8_t NodeAddr)
     for (int tryNo = 1; tryNo <= kImageCheckTries; ++tryNo) {
         if (stopped())
             return false;
-        if (!request(a, check)) {
+        if (!diagRequest(a, check)) {
             state(0, tr("发送LIN数据出错！"));
             return false;
         }
         QByteArray ans;
-        const int r = answer(a, &ans);
+        const int r = diagAnswer(a, &ans, kResponseTimeoutMs);
         if (r < 0) {
             state(0, tr("读取LIN数据出错！"));
             return false;

@@ -57,11 +57,6 @@ protected:
     bool program() override;
 
 private:
-    LIN_UDS_ADDR address(uint8_t nad, uint8_t stmin) const;
-    // Sends a request and reports its frames; false when it could not be sent.
-    bool request(const LIN_UDS_ADDR &a, const QByteArray &bytes);
-    // Reads an answer and reports its frames: >0 bytes, 0 none, <0 error.
-    int answer(const LIN_UDS_ADDR &a, QByteArray *bytes);
     bool powerCycleFailed();
 
     QString m_preparedFile;

@@ -318,24 +318,14 @@ int MLX_LIN_Loader::WriteNVRAM(uint32_t addr, const uint8_t *data, uint16_t len,
 
 bool MLX_LIN_Loader::udsRequest(const QByteArray &bytes, uint8_t nad, uint8_t stmin)
 {
-    LIN_UDS_ADDR a{};
-    a.ReqAddr = 0x3C;
-    a.RespAddr = 0x3D;
-    a.NAD = nad;
-    a.CheckType = 0;
-    a.STmin = stmin;
+    const LIN_UDS_ADDR a = diagAddress(nad, stmin);
     const int r = link().udsRequest(a, bytes);
     return r == 0;
 }
 
 int MLX_LIN_Loader::udsResponse(QByteArray *answer, uint8_t nad, int timeoutMs)
 {
-    LIN_UDS_ADDR a{};
-    a.ReqAddr = 0x3C;
-    a.RespAddr = 0x3D;
-    a.NAD = nad;
-    a.CheckType = 0;
-    a.STmin = 5;
+    const LIN_UDS_ADDR a = diagAddress(nad, 5);
     return link().udsResponse(a, answer, timeoutMs);
 }
 

@@ -89,39 +89,14 @@ uint32_t Tinychip_LIN_Loader::startAddress(int chipMode)
     return chipMode >= 0 && chipMode < kModelCount ? kStartAddress[chipMode] : 0;
 }
 
-LIN_UDS_ADDR Tinychip_LIN_Loader::address(uint8_t nad, uint8_t stmin) const
-{
-    LIN_UDS_ADDR a{};
-    a.ReqAddr = 0x3C;
-    a.RespAddr = 0x3D;
-    a.NAD = nad;
-    a.CheckType = 0;
-    a.STmin = stmin;
-    return a;
-}
-
-bool Tinychip_LIN_Loader::request(const LIN_UDS_ADDR &a, const QByteArray &b)
-{
-    const int r = link().udsRequest(a, b);
-    emitUdsFrames();
-    return r == 0;
-}
-
-int Tinychip_LIN_Loader::answer(const LIN_UDS_ADDR &a, QByteArray *b, int timeoutMs)
-{
-    const int r = link().udsResponse(a, b, timeoutMs);
-    emitUdsFrames();
-    return r;
-}
-
 bool Tinychip_LIN_Loader::ask(const LIN_UDS_ADDR &a, const QByteArray &req, std::initializer_list<uint8_t> head,
                               const AskTexts &texts, QByteArray *ans, int minSize)
 {
-    if (!request(a, req)) {
+    if (!diagRequest(a, req)) {
         state(0, tr("发送LIN数据出错！"));
         return false;
     }
-    const int r = answer(a, ans, kAnswerTimeoutMs);
+    const int r = diagAnswer(a, ans, kAnswerTimeoutMs);
     if (r < 0) {
         state(0, tr(texts.readError));
         return false;
@@ -171,7 +146,7 @@ bool Tinychip_LIN_Loader::LIN_Init()
 bool Tinychip_LIN_Loader::ConnectChip(uint8_t nad)
 {
     state(0, tr("开始连接芯片..."));
-    const LIN_UDS_ADDR a = address(nad, 15);
+    const LIN_UDS_ADDR a = diagAddress(nad, 15);
     link().init(m_run.lin.Baudrate, true);
     for (int attempt = 0; attempt < kConnectTries; ++attempt) {
         if (stopped())
@@ -189,12 +164,12 @@ bool Tinychip_LIN_Loader::ConnectChip(uint8_t nad)
             return false;
         }
         WaitClock::sleepMs(kHandshakeDelayMs);
-        if (!request(a, bytes({0x11, 0x01, 0x23})) || !request(a, bytes({0x10, 0x02}))) {
+        if (!diagRequest(a, bytes({0x11, 0x01, 0x23})) || !diagRequest(a, bytes({0x10, 0x02}))) {
             state(0, tr("发送LIN数据出错！"));
             return false;
         }
         QByteArray ans;
-        const int r = answer(a, &ans, kConnectTimeoutMs);
+        const int r = diagAnswer(a, &ans, kConnectTimeoutMs);
         if (r <= 0)
             continue;
         if (startsWith(ans, {0x50, 0x02})) {
@@ -211,7 +186,7 @@ bool Tinychip_LIN_Loader::ConnectChip(uint8_t nad)
 bool Tinychip_LIN_Loader::SetBaudrate(uint8_t nad, int baudrate)
 {
     qCDebug(logEngine) << "Asking the chip for" << baudrate << "baud";
-    const LIN_UDS_ADDR a = address(nad, 5);
+    const LIN_UDS_ADDR a = diagAddress(nad, 5);
     const uint8_t code = baudrate == 9600 ? 0x01 : baudrate == 115200 ? 0x05 : 0x02;
     QByteArray ans;
     if (!ask(a, bytes({0x87, 0x01, code}), {0xC7, 0x01},
@@ -227,7 +202,7 @@ bool Tinychip_LIN_Loader::SetBaudrate(uint8_t nad, int baudrate)
 bool Tinychip_LIN_Loader::SecurityAccess(uint8_t nad)
 {
     state(0, tr("开始安全访问..."));
-    const LIN_UDS_ADDR a = address(nad, 5);
+    const LIN_UDS_ADDR a = diagAddress(nad, 5);
     const AskTexts texts{QT_TR_NOOP("安全访问读取LIN数据出错！"), QT_TR_NOOP("安全访问无应答！"), QT_TR_NOOP("安全访问出错！")};
     QByteArray ans;
     // The seed is bytes 2 to 5: a shorter answer is a wrong one.
@@ -244,7 +219,7 @@ bool Tinychip_LIN_Loader::SecurityAccess(uint8_t nad)
 bool Tinychip_LIN_Loader::UpgradeInfoSync(uint8_t nad, uint32_t startAddr, uint32_t size, uint32_t crc)
 {
     state(0, tr("开始同步升级信息..."));
-    const LIN_UDS_ADDR a = address(nad, 5);
+    const LIN_UDS_ADDR a = diagAddress(nad, 5);
     QByteArray req = bytes({0x2E, 0x01});
     appendBe32(req, startAddr);
     appendBe32(req, size);
@@ -271,17 +246,17 @@ bool Tinychip_LIN_Loader::UpgradeInfoSync(uint8_t nad, uint32_t startAddr, uint3
 bool Tinychip_LIN_Loader::EraseFlash(uint8_t nad)
 {
     state(0, tr("开始擦除数据..."));
-    const LIN_UDS_ADDR a = address(nad, 5);
+    const LIN_UDS_ADDR a = diagAddress(nad, 5);
     int last = 0;
     for (int attempt = 0; attempt < kEraseTries; ++attempt) {
         if (stopped())
             return false;
-        if (!request(a, bytes({0x31, 0x02}))) {
+        if (!diagRequest(a, bytes({0x31, 0x02}))) {
             state(0, tr("发送LIN数据出错！"));
             return false;
         }
         QByteArray ans;
-        last = answer(a, &ans, kEraseTimeoutMs);
+        last = diagAnswer(a, &ans, kEraseTimeoutMs);
         if (last < 0) {
             state(0, tr("擦除数据获取响应出错！"));
             return false;
@@ -303,7 +278,7 @@ bool Tinychip_LIN_Loader::EraseFlash(uint8_t nad)
 
 bool Tinychip_LIN_Loader::download(const QByteArray &image)
 {
-    const LIN_UDS_ADDR a = address(m_run.nad, 0);
+    const LIN_UDS_ADDR a = diagAddress(m_run.nad, 0);
     const qint64 size = image.size();
 
     // Request download.
@@ -313,13 +288,13 @@ bool Tinychip_LIN_Loader::download(const QByteArray &image)
             stopped();
             return false;
         }
-        if (!request(a, bytes({0x34, 0x01}))) {
+        if (!diagRequest(a, bytes({0x34, 0x01}))) {
             state(0, tr("发送LIN数据出错！"));
             return false;
         }
         WaitClock::sleepMs(10);
         QByteArray ans;
-        const int r = answer(a, &ans, kAnswerTimeoutMs);
+        const int r = diagAnswer(a, &ans, kAnswerTimeoutMs);
         if (r < 0) {
             if (attempt < kRetries)
                 continue;
@@ -361,16 +336,16 @@ bool Tinychip_LIN_Loader::download(const QByteArray &image)
         for (int attempt = 1; !accepted; ++attempt) {
             if (stopped())
                 return false;
-            if (!request(a, req)) {
+            if (!diagRequest(a, req)) {
                 state(p, tr("发送LIN数据出错！"));
                 return false;
             }
             WaitClock::sleepMs(m_blockWait);
-            if (!request(a, check))
+            if (!diagRequest(a, check))
                 state(p, tr("发送LIN数据出错！"));
             WaitClock::sleepMs(m_blockWait);
             QByteArray ans;
-            const int r = answer(a, &ans, 0);
+            const int r = diagAnswer(a, &ans, 0);
             if (r > 0 && startsWith(ans, {0x71, counter})) {
                 accepted = true;
                 break;
@@ -399,13 +374,13 @@ bool Tinychip_LIN_Loader::download(const QByteArray &image)
             stopped();
             return false;
         }
-        if (!request(a, bytes({0x37, 0x01}))) {
+        if (!diagRequest(a, bytes({0x37, 0x01}))) {
             state(p, tr("发送LIN数据出错！"));
             return false;
         }
         WaitClock::sleepMs(10);
         QByteArray ans;
-        const int r = answer(a, &ans, kAnswerTimeoutMs);
+        const int r = diagAnswer(a, &ans, kAnswerTimeoutMs);
         if (r < 0) {
             if (attempt < kRetries)
                 continue;
@@ -430,13 +405,13 @@ bool Tinychip_LIN_Loader::download(const QByteArray &image)
             stopped();
             return false;
         }
-        if (!request(a, bytes({0x31, 0x01, 0x02, 0x02}))) {
+        if (!diagRequest(a, bytes({0x31, 0x01, 0x02, 0x02}))) {
             state(p, tr("发送LIN数据出错！"));
             return false;
         }
         WaitClock::sleepMs(10);
         QByteArray ans;
-        const int r = answer(a, &ans, kAnswerTimeoutMs);
+        const int r = diagAnswer(a, &ans, kAnswerTimeoutMs);
         if (r <= 0) {
             if (attempt < kRetries)
                 continue;
@@ -495,7 +470,7 @@ bool Tinychip_LIN_Loader::StartProgram(const QString &appFile, uint8_t nad)
 
 bool Tinychip_LIN_Loader::FinishProgram(uint8_t nad)
 {
-    if (!request(address(nad, 5), bytes({0x31, 0x01, 0x72, 0x21}))) {
+    if (!diagRequest(diagAddress(nad, 5), bytes({0x31, 0x01, 0x72, 0x21}))) {
         state(0, tr("发送LIN数据出错！"));
         return false;
     }
@@ -504,15 +479,15 @@ bool Tinychip_LIN_Loader::FinishProgram(uint8_t nad)
 
 bool Tinychip_LIN_Loader::ExitProgramMode(uint8_t nad)
 {
-    const LIN_UDS_ADDR a = address(nad, 5);
+    const LIN_UDS_ADDR a = diagAddress(nad, 5);
     QByteArray req = bytes({0x20, 0x02});
     req.append(reinterpret_cast<const char *>(kExitGuard), 4);
-    if (!request(a, req)) {
+    if (!diagRequest(a, req)) {
         state(0, tr("发送LIN数据出错！"));
         return false;
     }
     QByteArray ans;
-    const int r = answer(a, &ans, kAnswerTimeoutMs);
+    const int r = diagAnswer(a, &ans, kAnswerTimeoutMs);
     if (r < 0) {
         state(0, tr("读取LIN数据出错！"));
         return false;

@@ -77,9 +77,6 @@ protected:
     bool program() override;
 
 private:
-    LIN_UDS_ADDR address(uint8_t nad, uint8_t stmin) const;
-    bool request(const LIN_UDS_ADDR &a, const QByteArray &bytes);
-    int answer(const LIN_UDS_ADDR &a, QByteArray *bytes, int timeoutMs);
     // What a request's failures are shown as (QT_TR_NOOP texts).
     struct AskTexts
     {

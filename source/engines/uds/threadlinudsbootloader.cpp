@@ -326,37 +326,17 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
         qCDebug(logEngine).noquote() << "Key file error" << lib;
         return End::Stop;
     }
-    // GenerateKeyEx, else ZEVKey; GenerateKeyExOpt only when neither exists.
-    const char *name = nullptr;
-    if (SeedKey::isApproved(lib)) {
-        for (const char *candidate : {"GenerateKeyEx", "ZEVKey", "GenerateKeyExOpt"}) {
-            if (SeedKey::hasExport(lib, candidate)) {
-                name = candidate;
-                break;
-            }
-        }
-    } else {
+    // GenerateKeyEx, else ZEVKey, else GenerateKeyExOpt.
+    const SeedKey::Result key = SeedKey::computeKey(lib, seed, uint8_t(step.SecurityLevel), step.ExSeed);
+    if (key.outcome == SeedKey::Outcome::NotApproved)
         qCWarning(logEngine).noquote() << "Seed-to-key library not confirmed by the user:" << lib;
-    }
-    if (!name) {
+    if (key.outcome == SeedKey::Outcome::NotApproved || key.outcome == SeedKey::Outcome::NoExport
+        || key.outcome == SeedKey::Outcome::NoFile) {
         report(index, 0, tr("获取解锁文件函数错误"));
         qCDebug(logEngine).noquote() << "Key file error";
         return End::Stop;
     }
-    uint8_t key[SeedKey::MaxKeySize];
-    unsigned keySize = 0;
-    const auto *s = reinterpret_cast<const uint8_t *>(seed.constData());
-    const unsigned level = unsigned(step.SecurityLevel);
-    if (qstrcmp(name, "GenerateKeyExOpt") == 0) {
-        const QByteArray options = step.ExSeed.toLatin1();
-        SeedKey::callGenerateKeyExOpt(lib, s, unsigned(seed.size()), level, nullptr, options.constData(), key,
-                                      SeedKey::MaxKeySize, &keySize);
-    } else {
-        SeedKey::callSeedKeyExport(lib, name, s, unsigned(seed.size()), level, nullptr, key, SeedKey::MaxKeySize,
-                                   &keySize);
-    }
-    keySize = std::min(keySize, SeedKey::MaxKeySize);
-    if (keySize == 0) {
+    if (key.outcome == SeedKey::Outcome::NoKey) {
         // Never a send-key request without its key.
         report(index, 0, tr("解锁文件没有计算出密钥"));
         return End::Stop;
@@ -364,7 +344,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
     QByteArray keyReq;
     keyReq.append(char(step.ServiceID));
     keyReq.append(char(byteAt(req, 1) + 1));
-    keyReq.append(reinterpret_cast<const char *>(key), int(keySize));
+    keyReq.append(key.key);
     if (!send(index, addr, keyReq, tr("请求失败(%1)")))
         return End::Stop;
     if (awaitAnswer(index, addr, nowMs(), m_setting.TimeOutMs, expectedOrPending(keyReq, d.CheckData),

@@ -293,44 +293,25 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
         return End::Stop;
     }
     qCDebug(logEngine).noquote() << "Seed of" << r - 2 << "bytes received";
-    uint8_t key[SeedKey::MaxKeySize];
-    unsigned keySize = 0;
-    int result = SeedKey::ExportMissing;
-    if (SeedKey::isApproved(lib)) {
-        const unsigned level = unsigned(step.SecurityLevel);
-        const auto *s = reinterpret_cast<const uint8_t *>(seed.constData());
-        for (const char *name : {"GenerateKeyEx", "ZEVKey"}) {
-            keySize = 0;
-            result = SeedKey::callSeedKeyExport(lib, name, s, unsigned(seed.size()), level, nullptr, key,
-                                                SeedKey::MaxKeySize, &keySize);
-            if (result != SeedKey::ExportMissing)
-                break;
-        }
-        if (result == SeedKey::ExportMissing) {
-            keySize = 0;
-            const QByteArray options = step.ExSeed.toLatin1();
-            result = SeedKey::callGenerateKeyExOpt(lib, s, unsigned(seed.size()), level, nullptr,
-                                                   options.constData(), key, SeedKey::MaxKeySize, &keySize);
-        }
-    } else {
+    const SeedKey::Result key = SeedKey::computeKey(lib, seed, uint8_t(step.SecurityLevel), step.ExSeed);
+    if (key.outcome == SeedKey::Outcome::NotApproved)
         qCWarning(logEngine).noquote() << "Seed-to-key library not confirmed by the user:" << lib;
-    }
-    if (result == SeedKey::ExportMissing) {
+    if (key.outcome == SeedKey::Outcome::NotApproved || key.outcome == SeedKey::Outcome::NoExport
+        || key.outcome == SeedKey::Outcome::NoFile) {
         report(index, 0, tr("获取函数错误"));
         qCDebug(logEngine).noquote() << "Key file error";
         return End::Stop;
     }
-    keySize = std::min(keySize, SeedKey::MaxKeySize);
-    if (keySize == 0) {
+    if (key.outcome == SeedKey::Outcome::NoKey) {
         // Never a send-key request without its key.
         report(index, 0, tr("解锁文件没有计算出密钥"));
         return End::Stop;
     }
-    qCDebug(logEngine).noquote() << "Key of" << keySize << "bytes computed";
+    qCDebug(logEngine).noquote() << "Key of" << key.key.size() << "bytes computed by" << key.exportName;
     QByteArray keyReq;
     keyReq.append(char(step.ServiceID));
     keyReq.append(char(byteAt(req, 1) + 1));
-    keyReq.append(reinterpret_cast<const char *>(key), int(keySize));
+    keyReq.append(key.key);
     qCDebug(logEngine).noquote() << "Sending the key:" << hexText(keyReq);
     if (x.send(keyReq) != 0) {
         report(index, 0, tr("请求失败"));

@@ -18334,10 +18334,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
 <context>
     <name>ThreadLINUDSBootloader</name>
     <message>
-        <source>执行完毕</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请求错误(%1)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -18371,22 +18367,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>波特率切换响应错误[%1]</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>暂停：%1 ms,点击此处继续</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时：%1%</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>暂停：100%</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时：100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -18518,10 +18498,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
 <context>
     <name>ThreadUDSBootloader</name>
     <message>
-        <source>执行完毕</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>请求错误</source>
         <translation type="unfinished"></translation>
     </message>
@@ -18559,22 +18535,6 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>波特率切换响应错误[%1]</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>暂停：%1 ms,点击此处继续</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时：%1%</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>暂停：100%</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>延时：100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -19347,6 +19307,29 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>等待执行</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UdsFlowWorker</name>
+    <message>
+        <source>执行完毕</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停：%1 ms,点击此处继续</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时：%1%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停：100%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>延时：100%</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -18360,10 +18360,6 @@ Changed settings cannot be saved.</translation>
 <context>
     <name>ThreadLINUDSBootloader</name>
     <message>
-        <source>执行完毕</source>
-        <translation>Finished</translation>
-    </message>
-    <message>
         <source>请求错误(%1)</source>
         <translation>Request error (%1)</translation>
     </message>
@@ -18398,22 +18394,6 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>波特率切换响应错误[%1]</source>
         <translation>Bit rate switch response error [%1]</translation>
-    </message>
-    <message>
-        <source>暂停：%1 ms,点击此处继续</source>
-        <translation>Paused: %1 ms, click here to go on</translation>
-    </message>
-    <message>
-        <source>延时：%1%</source>
-        <translation>Delay: %1%</translation>
-    </message>
-    <message>
-        <source>暂停：100%</source>
-        <translation>Pause: 100%</translation>
-    </message>
-    <message>
-        <source>延时：100%</source>
-        <translation>Delay: 100%</translation>
     </message>
     <message>
         <source>文件读取错误</source>
@@ -18544,10 +18524,6 @@ Changed settings cannot be saved.</translation>
 <context>
     <name>ThreadUDSBootloader</name>
     <message>
-        <source>执行完毕</source>
-        <translation>Finished</translation>
-    </message>
-    <message>
         <source>请求错误</source>
         <translation>Request error</translation>
     </message>
@@ -18586,22 +18562,6 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>波特率切换响应错误[%1]</source>
         <translation>Bit rate switch response error [%1]</translation>
-    </message>
-    <message>
-        <source>暂停：%1 ms,点击此处继续</source>
-        <translation>Paused: %1 ms, click here to go on</translation>
-    </message>
-    <message>
-        <source>延时：%1%</source>
-        <translation>Delay: %1%</translation>
-    </message>
-    <message>
-        <source>暂停：100%</source>
-        <translation>Pause: 100%</translation>
-    </message>
-    <message>
-        <source>延时：100%</source>
-        <translation>Delay: 100%</translation>
     </message>
     <message>
         <source>擦除数据...</source>
@@ -19375,6 +19335,29 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>等待执行</source>
         <translation>Waiting</translation>
+    </message>
+</context>
+<context>
+    <name>UdsFlowWorker</name>
+    <message>
+        <source>执行完毕</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>暂停：%1 ms,点击此处继续</source>
+        <translation>Paused: %1 ms, click here to go on</translation>
+    </message>
+    <message>
+        <source>延时：%1%</source>
+        <translation>Delay: %1%</translation>
+    </message>
+    <message>
+        <source>暂停：100%</source>
+        <translation>Pause: 100%</translation>
+    </message>
+    <message>
+        <source>延时：100%</source>
+        <translation>Delay: 100%</translation>
     </message>
 </context>
 <context>

@@ -54,6 +54,10 @@ std::function<QString(int, const QByteArray &)> hexError(const QString &text)
     return [text](int, const QByteArray &a) { return QString(text).arg(hexText(a)); };
 }
 
+// On LIN a RequestTransferExit that carries the block's check code is
+// answered like a check: its answer begins with the expected check answer.
+const UdsFlowWorker::BusRules kLinRules{"LIN UDS flow", true};
+
 } // namespace
 
 QString ThreadLINUDSBootloader::resultText(int code)
@@ -76,7 +80,7 @@ QString ThreadLINUDSBootloader::resultText(int code)
 ThreadLINUDSBootloader::ThreadLINUDSBootloader(const DEV_STATE &DevState, int LINIndex,
                                                const QList<UDS_BOOT_PARA> &UDSParaList,
                                                const LIN_UDSSetting &UDSSetting, QObject *parent)
-    : UdsFlowWorker(parent), m_devState(DevState), m_linIndex(uint8_t(LINIndex)), m_steps(UDSParaList), m_setting(UDSSetting)
+    : UdsFlowWorker(kLinRules, DevState, uint8_t(LINIndex), UDSParaList, parent), m_setting(UDSSetting)
 {
     registerCoreMetaTypes();
 }
@@ -91,9 +95,7 @@ bool ThreadLINUDSBootloader::setBootPara(const DEV_STATE &DevState, int LINIndex
 {
     if (!mayChangeParameters())
         return false;
-    m_devState = DevState;
-    m_linIndex = uint8_t(LINIndex);
-    m_steps = UDSParaList;
+    setFlow(DevState, uint8_t(LINIndex), UDSParaList);
     m_setting = UDSSetting;
     return true;
 }
@@ -106,16 +108,9 @@ bool ThreadLINUDSBootloader::setUDSSetting(const LIN_UDSSetting &UDSSetting)
     return true;
 }
 
-void ThreadLINUDSBootloader::report(int index, int status, const QString &text)
-{
-    if (!admitReport(status))
-        return;
-    emit UdsResult(m_devState.DevHandle, char(m_linIndex), index, char(status), text);
-}
-
 void ThreadLINUDSBootloader::initChannel(uint32_t bitrate)
 {
-    LIN_EX_Init(m_devState.DevHandle, m_linIndex, bitrate, 1);
+    LIN_EX_Init(m_devState.DevHandle, m_channel, bitrate, 1);
 }
 
 int ThreadLINUDSBootloader::request(const LIN_UDS_ADDR &addr, const QByteArray &req)
@@ -123,7 +118,7 @@ int ThreadLINUDSBootloader::request(const LIN_UDS_ADDR &addr, const QByteArray &
     // Nothing is sent once the run is aborted.
     if (aborted())
         return PODLINK_LINUDS_TRAN_USB;
-    return LIN_UDS_Request(m_devState.DevHandle, m_linIndex, &addr, reinterpret_cast<const uint8_t *>(req.constData()),
+    return LIN_UDS_Request(m_devState.DevHandle, m_channel, &addr, reinterpret_cast<const uint8_t *>(req.constData()),
                            req.size());
 }
 
@@ -132,7 +127,7 @@ int ThreadLINUDSBootloader::response(const LIN_UDS_ADDR &addr, QByteArray *resp)
     static thread_local std::vector<uint8_t> buffer(PODLINK_LINUDS_RESPONSE_MAX);
     // One read of up to TimeOutMs, given up on an abort.
     const int n = m_abort.read(int(m_setting.TimeOutMs), PODLINK_LINUDS_TIMEOUT, UdsFlashClock::current(), [&](int ms) {
-        return LIN_UDS_Response(m_devState.DevHandle, m_linIndex, &addr, buffer.data(), ms);
+        return LIN_UDS_Response(m_devState.DevHandle, m_channel, &addr, buffer.data(), ms);
     });
     *resp = n > 0 ? QByteArray(reinterpret_cast<const char *>(buffer.data()), std::min(n, PODLINK_LINUDS_RESPONSE_MAX))
                   : QByteArray();
@@ -143,12 +138,12 @@ int ThreadLINUDSBootloader::response(const LIN_UDS_ADDR &addr, QByteArray *resp)
 void ThreadLINUDSBootloader::readUDSFrames()
 {
     static thread_local std::vector<LIN_EX_MSG> frames(PODLINK_LINUDS_TRACE_MAX);
-    const int n = LIN_UDS_GetMsg(m_devState.DevHandle, m_linIndex, frames.data(), int(frames.size()));
+    const int n = LIN_UDS_GetMsg(m_devState.DevHandle, m_channel, frames.data(), int(frames.size()));
     QList<LIN_EX_MSG> list;
     list.reserve(std::max(n, 0));
     for (int i = 0; i < n; ++i)
         list.append(frames[size_t(i)]);
-    emit gotNewData(m_devState.DevHandle, char(m_linIndex), list);
+    emit gotNewData(m_devState.DevHandle, char(m_channel), list);
 }
 
 int ThreadLINUDSBootloader::getUDSResponse(const LIN_UDS_ADDR &addr, uint8_t sid, QByteArray *resp)
@@ -190,18 +185,15 @@ void ThreadLINUDSBootloader::sendTesterPresent(const LIN_UDS_ADDR &stepAddr)
     }
 }
 
-void ThreadLINUDSBootloader::run()
+LIN_UDS_ADDR ThreadLINUDSBootloader::addressOf(const UDS_BOOT_PARA &step) const
 {
-    // Every file the flow names is checked before the adapter hears a word
-    // (the channel is not even set up): a missing image fails the flow
-    // before its sessions and unlocking.
-    if (const UdsFlowCheck::Fault fault = UdsFlowCheck::firstFault(m_steps)) {
-        qCWarning(logEngine).noquote() << "LIN UDS flow refused before its first request:" << fault.text;
-        report(fault.step, 0, fault.text);
-        return;
-    }
+    return linUdsAddress(m_setting, step.UDSData.AddrType ? m_setting.FuncAddr : m_setting.PhyAddr);
+}
+
+void ThreadLINUDSBootloader::prepareChannel()
+{
     m_lastTesterPresentMs = nowMs();
-    const uint8_t ch = m_linIndex;
+    const uint8_t ch = m_channel;
     const uint32_t configured = ch < LIN_PORT_CHANNELS ? m_devState.LINConfig[ch].Baudrate : 19200;
     // The channel must be master at its configured rate. A channel the dock
     // runs that way is left as it is, so its reception goes on undisturbed.
@@ -210,33 +202,6 @@ void ThreadLINUDSBootloader::run()
     if (!runningMaster || m_switchedRate != 0)
         initChannel(configured);
     m_switchedRate = 0;
-    qCDebug(logEngine).noquote() << "LIN UDS Bootloader Start...";
-    int i = 0;
-    for (; i < m_steps.size() && m_runFlag; ++i) {
-        const UDS_BOOT_PARA step = m_steps.at(i);
-        const LIN_UDS_ADDR addr = linUdsAddress(m_setting, step.UDSData.AddrType ? m_setting.FuncAddr : m_setting.PhyAddr);
-        End end;
-        if (!step.Problem.isEmpty()) {
-            report(i, 0, step.Problem);
-            end = End::Stop;
-        } else {
-            switch (UdsStep::kindOf(step)) {
-            case UdsStep::Security: end = securityStep(i, step, addr); break;
-            case UdsStep::LinkControl: end = linkControlStep(i, step, addr); break;
-            case UdsStep::Delay: end = delayStep(i, step, addr, false); break;
-            case UdsStep::Pause: end = delayStep(i, step, addr, true); break;
-            case UdsStep::Download: end = downloadStep(i, step, addr); break;
-            default: end = generalStep(i, step, addr); break;
-            }
-        }
-        if (end == End::Stop)
-            break;
-    }
-    qCDebug(logEngine).noquote() << "LIN UDS Bootloader End...";
-    // Done, stopped between steps, or aborted in step i (whose failure was
-    // not reported): the end. A failed run has reported its end already.
-    if (!runEnded())
-        report(i, 5, tr("执行完毕"));
 }
 
 QString ThreadLINUDSBootloader::answerError(int n, const QByteArray &answer)
@@ -277,9 +242,9 @@ bool ThreadLINUDSBootloader::send(int index, const LIN_UDS_ADDR &addr, const QBy
     return r == 0;
 }
 
-ThreadLINUDSBootloader::End ThreadLINUDSBootloader::generalStep(int index, const UDS_BOOT_PARA &step,
-                                                                const LIN_UDS_ADDR &addr)
+ThreadLINUDSBootloader::End ThreadLINUDSBootloader::generalStep(int index, const UDS_BOOT_PARA &step)
 {
+    const LIN_UDS_ADDR addr = addressOf(step);
     const UDS_DATA &d = step.UDSData;
     QByteArray req = d.ReqData;
     if (d.SuppressResp && req.size() >= 2)
@@ -345,9 +310,9 @@ int ThreadLINUDSBootloader::firstExchange(int index, const LIN_UDS_ADDR &addr, c
     return v;
 }
 
-ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, const UDS_BOOT_PARA &step,
-                                                                 const LIN_UDS_ADDR &addr)
+ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, const UDS_BOOT_PARA &step)
 {
+    const LIN_UDS_ADDR addr = addressOf(step);
     const UDS_DATA &d = step.UDSData;
     const QByteArray &req = d.ReqData;
     QByteArray resp;
@@ -361,37 +326,17 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
         qCDebug(logEngine).noquote() << "Key file error" << lib;
         return End::Stop;
     }
-    // GenerateKeyEx, else ZEVKey; GenerateKeyExOpt only when neither exists.
-    const char *name = nullptr;
-    if (SeedKey::isApproved(lib)) {
-        for (const char *candidate : {"GenerateKeyEx", "ZEVKey", "GenerateKeyExOpt"}) {
-            if (SeedKey::hasExport(lib, candidate)) {
-                name = candidate;
-                break;
-            }
-        }
-    } else {
+    // GenerateKeyEx, else ZEVKey, else GenerateKeyExOpt.
+    const SeedKey::Result key = SeedKey::computeKey(lib, seed, uint8_t(step.SecurityLevel), step.ExSeed);
+    if (key.outcome == SeedKey::Outcome::NotApproved)
         qCWarning(logEngine).noquote() << "Seed-to-key library not confirmed by the user:" << lib;
-    }
-    if (!name) {
+    if (key.outcome == SeedKey::Outcome::NotApproved || key.outcome == SeedKey::Outcome::NoExport
+        || key.outcome == SeedKey::Outcome::NoFile) {
         report(index, 0, tr("获取解锁文件函数错误"));
         qCDebug(logEngine).noquote() << "Key file error";
         return End::Stop;
     }
-    uint8_t key[SeedKey::MaxKeySize];
-    unsigned keySize = 0;
-    const auto *s = reinterpret_cast<const uint8_t *>(seed.constData());
-    const unsigned level = unsigned(step.SecurityLevel);
-    if (qstrcmp(name, "GenerateKeyExOpt") == 0) {
-        const QByteArray options = step.ExSeed.toLatin1();
-        SeedKey::callGenerateKeyExOpt(lib, s, unsigned(seed.size()), level, nullptr, options.constData(), key,
-                                      SeedKey::MaxKeySize, &keySize);
-    } else {
-        SeedKey::callSeedKeyExport(lib, name, s, unsigned(seed.size()), level, nullptr, key, SeedKey::MaxKeySize,
-                                   &keySize);
-    }
-    keySize = std::min(keySize, SeedKey::MaxKeySize);
-    if (keySize == 0) {
+    if (key.outcome == SeedKey::Outcome::NoKey) {
         // Never a send-key request without its key.
         report(index, 0, tr("解锁文件没有计算出密钥"));
         return End::Stop;
@@ -399,7 +344,7 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
     QByteArray keyReq;
     keyReq.append(char(step.ServiceID));
     keyReq.append(char(byteAt(req, 1) + 1));
-    keyReq.append(reinterpret_cast<const char *>(key), int(keySize));
+    keyReq.append(key.key);
     if (!send(index, addr, keyReq, tr("请求失败(%1)")))
         return End::Stop;
     if (awaitAnswer(index, addr, nowMs(), m_setting.TimeOutMs, expectedOrPending(keyReq, d.CheckData),
@@ -411,9 +356,9 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::securityStep(int index, cons
     return End::Continue;
 }
 
-ThreadLINUDSBootloader::End ThreadLINUDSBootloader::linkControlStep(int index, const UDS_BOOT_PARA &step,
-                                                                    const LIN_UDS_ADDR &addr)
+ThreadLINUDSBootloader::End ThreadLINUDSBootloader::linkControlStep(int index, const UDS_BOOT_PARA &step)
 {
+    const LIN_UDS_ADDR addr = addressOf(step);
     const UDS_DATA &d = step.UDSData;
     QByteArray resp;
     const int first = firstExchange(index, addr, step, 2, &resp);
@@ -433,35 +378,9 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::linkControlStep(int index, c
     return End::Continue;
 }
 
-ThreadLINUDSBootloader::End ThreadLINUDSBootloader::delayStep(int index, const UDS_BOOT_PARA &step,
-                                                              const LIN_UDS_ADDR &addr, bool pause)
+ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, const UDS_BOOT_PARA &step)
 {
-    const int v = step.UDSData.DelayMs;
-    if (pause)
-        m_pauseFlag = true;
-    const StepTimer timer;
-    for (;;) {
-        sendTesterPresent(addr);
-        if (pause)
-            report(index, 2, tr("暂停：%1 ms,点击此处继续").arg(timer.elapsed()));
-        else
-            report(index, 2, tr("延时：%1%").arg(UdsDownload::percent(std::min<qint64>(timer.elapsed(), std::max(v, 0)),
-                                                                       std::max(v, 0))));
-        if (!sleepMs(10))
-            return End::Stop; // aborted
-        if (pause ? (!m_pauseFlag || (v >= 1 && timer.passed(v))) : timer.passed(v))
-            break;
-    }
-    if (aborted())
-        return End::Stop;
-    m_pauseFlag = false;
-    report(index, 1, pause ? tr("暂停：100%") : tr("延时：100%"));
-    return End::Continue;
-}
-
-ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, const UDS_BOOT_PARA &step,
-                                                                 const LIN_UDS_ADDR &addr)
-{
+    const LIN_UDS_ADDR addr = addressOf(step);
     const UDSTxFilePara &t = step.TxFilePara;
     const QByteArray &data = step.UDSData.ReqData;
     sendTesterPresent(addr);
@@ -603,12 +522,8 @@ ThreadLINUDSBootloader::End ThreadLINUDSBootloader::downloadStep(int index, cons
         const quint32 blockCode =
             calcCrc(t.Crc, reinterpret_cast<const quint8 *>(block.data.constData()), quint32(block.data.size()));
         const QByteArray exitReq = UdsDownload::transferExit(t, blockCode, w, '\0');
-        const bool crcInExit = t.CRCCheckEnable[0];
         if (!check(exitReq, tr("请求错误(%1)"),
-                   [&](int n) {
-                       return crcInExit ? UdsAnswer::startsWith(n, resp, t.CRCResp)
-                                        : n >= 1 && byteAt(resp, 0) == uint8_t(byteAt(exitReq, 0) + 0x40);
-                   },
+                   [&](int n) { return exitAccepted(t, exitReq, n, resp); },
                    tr("CRC响应错误[%1]")))
             return End::Stop;
         sendTesterPresent(addr);

@@ -1,10 +1,11 @@
 #ifndef THREADLINUDSBOOTLOADER_H
 #define THREADLINUDSBOOTLOADER_H
 
-// The worker that runs one UDS programming flow (UDS_BOOT_PARA steps, the
-// same records, editor and flow files as on CAN) against one LIN slave, with
-// the adapter as LIN master carrying the diagnostic transport
-// (LIN_UDS_Request / LIN_UDS_Response / LIN_UDS_GetMsg), and reports
+// The LIN transport of the UDS flow executor (UdsFlowWorker): one UDS
+// programming flow (UDS_BOOT_PARA steps, the same records, editor and flow
+// files as on CAN) against one LIN slave, with the adapter as LIN master
+// carrying the diagnostic transport (LIN_UDS_Request / LIN_UDS_Response /
+// LIN_UDS_GetMsg). It reports
 //
 //   UdsResult(DevHandle, LINIndex, ServiceIndex, Status, InfoStr)
 //     Status 1 step done, 2 progress, 0 failed (the flow ends), 5 the flow
@@ -62,13 +63,8 @@ public:
 signals:
     void currentStatus(QString status);
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
-    void UdsResult(int DevHandle, char LINIndex, int ServiceIndex, char Status, QString InfoStr);
-
-protected:
-    void run() override;
 
 private:
-    enum class End { Continue, Stop };
     // The texts of a failed answer (%1 filled in): by the adapter's result n
     // and the answer.
     using FailText = std::function<QString(int n, const QByteArray &answer)>;
@@ -94,11 +90,15 @@ private:
     // else the answer.
     static QString answerError(int n, const QByteArray &answer);
 
-    End generalStep(int index, const UDS_BOOT_PARA &step, const LIN_UDS_ADDR &addr);
-    End securityStep(int index, const UDS_BOOT_PARA &step, const LIN_UDS_ADDR &addr);
-    End linkControlStep(int index, const UDS_BOOT_PARA &step, const LIN_UDS_ADDR &addr);
-    End delayStep(int index, const UDS_BOOT_PARA &step, const LIN_UDS_ADDR &addr, bool pause);
-    End downloadStep(int index, const UDS_BOOT_PARA &step, const LIN_UDS_ADDR &addr);
+    // The address of a step's requests.
+    LIN_UDS_ADDR addressOf(const UDS_BOOT_PARA &step) const;
+
+    void prepareChannel() override;
+    void testerPresent(const UDS_BOOT_PARA &step) override { sendTesterPresent(addressOf(step)); }
+    End generalStep(int index, const UDS_BOOT_PARA &step) override;
+    End securityStep(int index, const UDS_BOOT_PARA &step) override;
+    End linkControlStep(int index, const UDS_BOOT_PARA &step) override;
+    End downloadStep(int index, const UDS_BOOT_PARA &step) override;
 
     int request(const LIN_UDS_ADDR &addr, const QByteArray &req);
     // One LIN_UDS_Response call and the frames of the exchange.
@@ -107,12 +107,8 @@ private:
     void sendTesterPresent(const LIN_UDS_ADDR &addr);
     // Reads answers until one that is no response-pending, the time-out or a stop.
     int getUDSResponse(const LIN_UDS_ADDR &addr, uint8_t sid, QByteArray *resp);
-    void report(int index, int status, const QString &text);
     void initChannel(uint32_t bitrate);
 
-    DEV_STATE m_devState;
-    uint8_t m_linIndex = 0;
-    QList<UDS_BOOT_PARA> m_steps;
     LIN_UDSSetting m_setting;
     qint64 m_lastTesterPresentMs = 0;
     uint32_t m_switchedRate = 0; // rate a link-control step left the channel at; 0 = configured

@@ -69,6 +69,10 @@ UdsAnswer::Judge firstAnswer(uint8_t sid, const QByteArray &expected, int minimu
     };
 }
 
+// On CAN every RequestTransferExit expects the positive answer to its
+// service byte, also when it carries the block's check code.
+const UdsFlowWorker::BusRules kCanRules{"UDS flow", false};
+
 } // namespace
 
 // One channel's exchanges: a request, then answers until a verdict.
@@ -78,7 +82,7 @@ struct ThreadUDSBootloader::Exchange
     CAN_UDS_ADDR addr;
 
     int handle() const { return t->m_devState.DevHandle; }
-    uint8_t channel() const { return uint8_t(t->m_canIndex); }
+    uint8_t channel() const { return t->m_channel; }
 
     // Nothing is sent once the run is aborted.
     int send(const QByteArray &req)
@@ -124,7 +128,7 @@ struct ThreadUDSBootloader::Exchange
 ThreadUDSBootloader::ThreadUDSBootloader(const DEV_STATE &DevState, char CANIndex,
                                          const QList<UDS_BOOT_PARA> &UDSBootParaList,
                                          const CAN_UDSSetting &UDSSetting, QObject *parent)
-    : UdsFlowWorker(parent), m_devState(DevState), m_canIndex(CANIndex), m_steps(UDSBootParaList), m_setting(UDSSetting)
+    : UdsFlowWorker(kCanRules, DevState, uint8_t(CANIndex), UDSBootParaList, parent), m_setting(UDSSetting)
 {
 }
 
@@ -138,9 +142,7 @@ bool ThreadUDSBootloader::setRunPara(const DEV_STATE &DevState, char CANIndex,
 {
     if (!mayChangeParameters())
         return false;
-    m_devState = DevState;
-    m_canIndex = CANIndex;
-    m_steps = UDSBootParaList;
+    setFlow(DevState, uint8_t(CANIndex), UDSBootParaList);
     m_setting = UDSSetting;
     return true;
 }
@@ -150,18 +152,10 @@ void ThreadUDSBootloader::sendTesterPresent()
     m_testerPresentDue = true;
 }
 
-void ThreadUDSBootloader::report(int index, int status, const QString &text)
-{
-    // The run's last report also ends it for startRun and setRunPara.
-    if (!admitReport(status))
-        return;
-    emit UdsResult(m_devState.DevHandle, m_canIndex, index, char(status), text);
-}
-
 void ThreadUDSBootloader::initChannel(uint32_t nominal)
 {
     const int h = m_devState.DevHandle;
-    const uint8_t ch = uint8_t(m_canIndex);
+    const uint8_t ch = m_channel;
     if (m_devState.CANFDSupport) {
         CANFD_INIT_CONFIG cfg;
         memset(&cfg, 0, sizeof cfg);
@@ -193,55 +187,17 @@ void ThreadUDSBootloader::serviceTesterPresent()
     }
 }
 
-void ThreadUDSBootloader::run()
+void ThreadUDSBootloader::prepareChannel()
 {
-    const int n = m_steps.size();
     qCDebug(logEngine).noquote() << "UDS flow starts, request max DLC" << m_setting.ReqMaxDLC;
-    // Every file the flow names is checked before the adapter hears a word:
-    // a missing image fails the flow before its sessions and unlocking.
-    if (const UdsFlowCheck::Fault fault = UdsFlowCheck::firstFault(m_steps)) {
-        qCWarning(logEngine).noquote() << "UDS flow refused before its first request:" << fault.text;
-        report(fault.step, 0, fault.text);
-        return;
-    }
     // Every run starts at the configured rate: a rate a link-control step
     // left behind is undone. A channel already at its rate is not touched,
     // so its reception and time base go on undisturbed.
     if (m_switchedRate != 0) {
-        const uint8_t ch = uint8_t(m_canIndex);
+        const uint8_t ch = m_channel;
         initChannel(ch < CAN_PORT_CHANNELS ? m_devState.NBT[ch] : 500000);
         m_switchedRate = 0;
     }
-    int i = 0;
-    for (; i < n && m_runFlag; ++i) {
-        serviceTesterPresent();
-        const UDS_BOOT_PARA step = m_steps.at(i);
-        End end;
-        if (!step.Problem.isEmpty()) {
-            end = problemStep(i, step);
-        } else {
-            switch (UdsStep::kindOf(step)) {
-            case UdsStep::Security: end = securityStep(i, step); break;
-            case UdsStep::LinkControl: end = linkControlStep(i, step); break;
-            case UdsStep::Delay: end = delayStep(i, step, false); break;
-            case UdsStep::Pause: end = delayStep(i, step, true); break;
-            case UdsStep::Download: end = downloadStep(i, step); break;
-            default: end = generalStep(i, step); break;
-            }
-        }
-        if (end == End::Stop)
-            break;
-    }
-    // Done, stopped between steps, or aborted in step i (whose failure was
-    // not reported): the end. A failed run has reported its end already.
-    if (!runEnded())
-        report(i, 5, tr("执行完毕"));
-}
-
-ThreadUDSBootloader::End ThreadUDSBootloader::problemStep(int index, const UDS_BOOT_PARA &step)
-{
-    report(index, 0, step.Problem);
-    return End::Stop;
 }
 
 ThreadUDSBootloader::End ThreadUDSBootloader::generalStep(int index, const UDS_BOOT_PARA &step)
@@ -337,44 +293,25 @@ ThreadUDSBootloader::End ThreadUDSBootloader::securityStep(int index, const UDS_
         return End::Stop;
     }
     qCDebug(logEngine).noquote() << "Seed of" << r - 2 << "bytes received";
-    uint8_t key[SeedKey::MaxKeySize];
-    unsigned keySize = 0;
-    int result = SeedKey::ExportMissing;
-    if (SeedKey::isApproved(lib)) {
-        const unsigned level = unsigned(step.SecurityLevel);
-        const auto *s = reinterpret_cast<const uint8_t *>(seed.constData());
-        for (const char *name : {"GenerateKeyEx", "ZEVKey"}) {
-            keySize = 0;
-            result = SeedKey::callSeedKeyExport(lib, name, s, unsigned(seed.size()), level, nullptr, key,
-                                                SeedKey::MaxKeySize, &keySize);
-            if (result != SeedKey::ExportMissing)
-                break;
-        }
-        if (result == SeedKey::ExportMissing) {
-            keySize = 0;
-            const QByteArray options = step.ExSeed.toLatin1();
-            result = SeedKey::callGenerateKeyExOpt(lib, s, unsigned(seed.size()), level, nullptr,
-                                                   options.constData(), key, SeedKey::MaxKeySize, &keySize);
-        }
-    } else {
+    const SeedKey::Result key = SeedKey::computeKey(lib, seed, uint8_t(step.SecurityLevel), step.ExSeed);
+    if (key.outcome == SeedKey::Outcome::NotApproved)
         qCWarning(logEngine).noquote() << "Seed-to-key library not confirmed by the user:" << lib;
-    }
-    if (result == SeedKey::ExportMissing) {
+    if (key.outcome == SeedKey::Outcome::NotApproved || key.outcome == SeedKey::Outcome::NoExport
+        || key.outcome == SeedKey::Outcome::NoFile) {
         report(index, 0, tr("获取函数错误"));
         qCDebug(logEngine).noquote() << "Key file error";
         return End::Stop;
     }
-    keySize = std::min(keySize, SeedKey::MaxKeySize);
-    if (keySize == 0) {
+    if (key.outcome == SeedKey::Outcome::NoKey) {
         // Never a send-key request without its key.
         report(index, 0, tr("解锁文件没有计算出密钥"));
         return End::Stop;
     }
-    qCDebug(logEngine).noquote() << "Key of" << keySize << "bytes computed";
+    qCDebug(logEngine).noquote() << "Key of" << key.key.size() << "bytes computed by" << key.exportName;
     QByteArray keyReq;
     keyReq.append(char(step.ServiceID));
     keyReq.append(char(byteAt(req, 1) + 1));
-    keyReq.append(reinterpret_cast<const char *>(key), int(keySize));
+    keyReq.append(key.key);
     qCDebug(logEngine).noquote() << "Sending the key:" << hexText(keyReq);
     if (x.send(keyReq) != 0) {
         report(index, 0, tr("请求失败"));
@@ -413,36 +350,6 @@ ThreadUDSBootloader::End ThreadUDSBootloader::linkControlStep(int index, const U
     initChannel(uint32_t(step.LinkControlBaud));
     m_switchedRate = uint32_t(step.LinkControlBaud);
     report(index, 1, tr("成功"));
-    return End::Continue;
-}
-
-ThreadUDSBootloader::End ThreadUDSBootloader::delayStep(int index, const UDS_BOOT_PARA &step, bool pause)
-{
-    const int ms = step.UDSData.DelayMs;
-    if (pause)
-        m_pauseFlag = true;
-    const qint64 start = nowMs();
-    for (;;) {
-        const qint64 elapsed = nowMs() - start;
-        if (pause) {
-            if (!m_pauseFlag || (ms > 0 && elapsed > ms))
-                break;
-            report(index, 2, tr("暂停：%1 ms,点击此处继续").arg(elapsed));
-        } else {
-            // A delay of 0 ms reports 100 % (no division by zero) and ends.
-            report(index, 2, tr("延时：%1%").arg(UdsDownload::percent(std::min<qint64>(elapsed, std::max(ms, 0)),
-                                                                       std::max(ms, 0))));
-        }
-        serviceTesterPresent();
-        if (!sleepMs(10))
-            return End::Stop; // aborted
-        if (!pause && nowMs() - start > ms)
-            break;
-    }
-    if (aborted())
-        return End::Stop;
-    m_pauseFlag = false;
-    report(index, 1, pause ? tr("暂停：100%") : tr("延时：100%"));
     return End::Continue;
 }
 
@@ -580,9 +487,8 @@ ThreadUDSBootloader::End ThreadUDSBootloader::downloadStep(int index, const UDS_
         const quint32 blockCode =
             calcCrc(t.Crc, reinterpret_cast<const quint8 *>(block.data.constData()), quint32(block.data.size()));
         const QByteArray exitReq = UdsDownload::transferExit(t, blockCode, c);
-        const uint8_t exitPositive = uint8_t(byteAt(exitReq, 0) + 0x40);
         if (!exchange(exitReq, m_setting.TimeOutMs,
-                      [&](int rr, const QByteArray &a) { return rr >= 1 && byteAt(a, 0) == exitPositive; },
+                      [&](int rr, const QByteArray &a) { return exitAccepted(t, exitReq, rr, a); },
                       requestError(exitReq, tr("CRC响应错误[%1]"))))
             return End::Stop;
 

@@ -1,9 +1,10 @@
 #ifndef THREADUDSBOOTLOADER_H
 #define THREADUDSBOOTLOADER_H
 
-// The worker that runs one UDS programming flow (a list of UDS_BOOT_PARA
-// steps) over one CAN or CAN FD channel through the adapter's ISO-TP calls
-// (CAN_UDS_Request / CAN_UDS_Response), and reports every step's state:
+// The CAN transport of the UDS flow executor (UdsFlowWorker): one UDS
+// programming flow (a list of UDS_BOOT_PARA steps) over one CAN or CAN FD
+// channel through the adapter's ISO-TP calls (CAN_UDS_Request /
+// CAN_UDS_Response). It reports every step's state:
 //
 //   UdsResult(DevHandle, CANIndex, ServiceIndex, Status, InfoStr)
 //     Status 1  the step succeeded          Status 0  it failed, the flow ends
@@ -60,15 +61,8 @@ public:
     // Asks for one tester-present exchange (nothing when it is not enabled).
     void sendTesterPresent();
 
-signals:
-    void UdsResult(int DevHandle, char CANIndex, int ServiceIndex, char Status, QString InfoStr);
-
-protected:
-    void run() override;
-
 private:
     struct Exchange;
-    enum class End { Continue, Stop };
     // The first exchange of a security or link-control step: the positive
     // answer, or the step already ended (succeeded or failed, reported).
     enum class First { Positive, Completed, Failed };
@@ -77,20 +71,17 @@ private:
     int secondAnswer(Exchange &x, const QByteArray &req, const QByteArray &expected, QByteArray *resp, int *r);
     Exchange exchangeFor(const UDS_DATA &data);
 
-    End generalStep(int index, const UDS_BOOT_PARA &step);
-    End securityStep(int index, const UDS_BOOT_PARA &step);
-    End linkControlStep(int index, const UDS_BOOT_PARA &step);
-    End delayStep(int index, const UDS_BOOT_PARA &step, bool pause);
-    End downloadStep(int index, const UDS_BOOT_PARA &step);
-    End problemStep(int index, const UDS_BOOT_PARA &step);
+    void prepareChannel() override;
+    void beforeStep() override { serviceTesterPresent(); }
+    void testerPresent(const UDS_BOOT_PARA &) override { serviceTesterPresent(); }
+    End generalStep(int index, const UDS_BOOT_PARA &step) override;
+    End securityStep(int index, const UDS_BOOT_PARA &step) override;
+    End linkControlStep(int index, const UDS_BOOT_PARA &step) override;
+    End downloadStep(int index, const UDS_BOOT_PARA &step) override;
 
-    void report(int index, int status, const QString &text);
     void initChannel(uint32_t nominal);
     void serviceTesterPresent();
 
-    DEV_STATE m_devState;
-    char m_canIndex = 0;
-    QList<UDS_BOOT_PARA> m_steps;
     CAN_UDSSetting m_setting;
     std::atomic<bool> m_testerPresentDue{false};
     uint32_t m_switchedRate = 0;         // rate a link-control step left the channel at; 0 = configured

@@ -10,6 +10,7 @@
 #include "simlinudsslave.h"
 #include "testenv.h"
 #include "threadlinudsbootloader.h"
+#include "udsdownload.h"
 #include "udsflashclock.h"
 #include "udssteps.h"
 
@@ -75,6 +76,8 @@ private slots:
     void linkControl();
     void downloadProgramsTheSlave();
     void downloadLayoutsAndChunks();
+    void transferExitAnswers_data();
+    void transferExitAnswers();
     void badImageStopsTheFlow();
     void slaveFailuresStopTheFlow_data();
     void slaveFailuresStopTheFlow();
@@ -298,6 +301,47 @@ void TestUdsLinFlash::downloadLayoutsAndChunks()
         if (q.startsWith(QLatin1String("36")))
             pieces << q.left(5) + QStringLiteral("/%1").arg(q.split(' ').size() - 2);
     QCOMPARE(pieces, (QStringList{"36 01/128", "36 02/128", "36 03/44"}));
+}
+
+void TestUdsLinFlash::transferExitAnswers_data()
+{
+    // The slave answers every RequestTransferExit with 77 alone.
+    QTest::addColumn<bool>("codeInExit");
+    QTest::addColumn<QByteArray>("checkAnswer");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("no code: the positive answer") << false << hex("71 01 02 02 00") << QString();
+    QTest::newRow("code: the check answer") << true << hex("77") << QString();
+    QTest::newRow("code: another check answer") << true << hex("71 01 02 02 00") << "CRC响应错误[77]";
+}
+
+void TestUdsLinFlash::transferExitAnswers()
+{
+    QFETCH(bool, codeInExit);
+    QFETCH(QByteArray, checkAnswer);
+    QFETCH(QString, failure);
+    const QByteArray data = randomBytes(200, 21);
+    const QString path = m_dir.filePath(QStringLiteral("exit.bin"));
+    QVERIFY(writeFileBytes(path, data));
+    UDS_BOOT_PARA dl = downloadStep(path);
+    dl.TxFilePara.CRCCheckEnable = {codeInExit, 0, 0};
+    dl.TxFilePara.CRCResp = checkAnswer;
+    const QList<Report> r = run({request("10 02"), security(QStringLiteral(FERRO_TEST_SEEDKEY)), dl});
+    QVERIFY(!r.isEmpty());
+    const quint32 code = calcCrc(crcModelTable().at(19), reinterpret_cast<const quint8 *>(data.constData()),
+                                 quint32(data.size()));
+    QStringList exits;
+    for (const QString &q : slaveRequests())
+        if (q.startsWith(QLatin1String("37")))
+            exits << q;
+    const QByteArray exit = codeInExit ? "37 " + UdsDownload::bigEndian(code, 4).toHex(' ').toUpper() : "37";
+    QCOMPARE(exits, QStringList{QString::fromLatin1(exit)});
+    if (failure.isEmpty()) {
+        QCOMPARE(r.last().status, 5);
+    } else {
+        QCOMPARE(r.last().index, 2);
+        QCOMPARE(r.last().status, 0);
+        QCOMPARE(r.last().text, failure);
+    }
 }
 
 void TestUdsLinFlash::badImageStopsTheFlow()

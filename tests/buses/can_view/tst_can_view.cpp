@@ -576,7 +576,7 @@ private slots:
         }
         qInstallMessageHandler(old);
         QCOMPARE(lines.filter(QStringLiteral("connectSlotsByName")), QStringList());
-        QStringList deletes = lines.filter(QRegularExpression(QStringLiteral("^\\S*delete ")));
+        QStringList deletes = lines.filter(QRegularExpression(QStringLiteral("^\\S*Deleting the record file ")));
         QCOMPARE(deletes.size(), 6); // three entries, two files each
         QCOMPARE(deletes.removeDuplicates(), 0);
     }

@@ -108,10 +108,15 @@ private slots:
             QCOMPARE(page.sendTable()->model()->index(1, 4).data().toString(), QStringLiteral("XX")); // master read
             QCOMPARE(page.sendTable()->model()->index(0, FormLINSendLDF::ColDelay).data().toString(), QStringLiteral("20"));
 
-            // LightThreshold of BCM_Command typed as 1FF: cut to FF, packed into B1.
+            // LightThreshold of BCM_Command typed as 1FF does not fit its 8
+            // bits: refused, the frame keeps its byte. FF is packed into B1.
             page.selectSendRow(0);
             QCOMPARE(page.signalTable()->rowCount(), 4);
+            const int before = page.sendList().at(0).Msg.Data[1];
+            QVERIFY(before != 0xFF);
             page.signalTable()->item(3, 1)->setText(QStringLiteral("1FF"));
+            QCOMPARE(int(page.sendList().at(0).Msg.Data[1]), before);
+            page.signalTable()->item(3, 1)->setText(QStringLiteral("FF"));
             QCOMPARE(page.signalTable()->item(3, 1)->text(), QStringLiteral("FF"));
             QCOMPARE(page.sendTable()->model()->index(0, 5).data().toString(), QStringLiteral("FF"));
             QCOMPARE(int(page.sendList().at(0).Msg.Data[1]), 0xFF);

@@ -202,13 +202,13 @@ private slots:
         QCOMPARE(v1.at(9), QStringLiteral("4B"));
         QCOMPARE(fmt.cells(rec(0x0500, 0, 0), 0, 0).at(9), QString()); // acknowledge only on reads
         QCOMPARE(fmt.cells(rec(0x0400 | (5 << 5), 0, 0), 0, 0).at(5), QStringLiteral("5"));
-        QCOMPARE(v1.at(11), QStringLiteral("0"));
+        QCOMPARE(v1.at(11), QStringLiteral("MeLiBu1"));
         MELIBU2_MSG b = rec(0x0708, 3, 1);
         b.Instruction = 0x1234;
         const QStringList v2 = fmt.cells(b, 0, 0);
         QCOMPARE(v2.mid(0, 6), (QStringList{"0708", "", "08", "接收", "1", "1234"}));
         QCOMPARE(v2.at(9), QStringLiteral("4B"));
-        QCOMPARE(v2.at(11), QStringLiteral("1"));
+        QCOMPARE(v2.at(11), QStringLiteral("MeLiBu2"));
         // Binary data padded to 8 digits, decimal with trailing blanks.
         s.DataShowFormat = 2;
         QCOMPARE(MelibuFormatter(s, device()).dataText(rec(0, 2)), QStringLiteral("00000001 00000010 "));

@@ -390,7 +390,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray english = f.readAll();
         f.close();
-        QCOMPARE(english.split('\n').value(1), QByteArray("Use,Data(Hex),Period(ms),Send count,Unused,Remark\r"));
+        QCOMPARE(english.split('\n').value(1), QByteArray("Select,Data(Hex),Period(ms),Send count,Unused,Remark\r"));
         QCOMPARE(SifListFile::read(path).rows, rows);
         QByteArray bad = bytes;
         bad.replace("V1.0\r\n", "V1.0 \r\n");

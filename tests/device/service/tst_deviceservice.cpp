@@ -321,7 +321,8 @@ void TestDeviceService::initSequence_data()
         << QStringList{"CANFD_InitChannel(1) bitrate 500000/2000000", "CANFD_ReadStartTime(1)", "CANFD_StartReceive(1)"};
     QTest::newRow("LIN channel 1")
         << Setup::Lin << 2 << 1
-        << QStringList{"LIN_EX_Init(1) 19200, 1", "LIN_EX_ReadStartTime(1)", "LIN_EX_SetVbatOut(1) 1"};
+        << QStringList{"LIN_EX_ClearStartTime(1)", "LIN_EX_Init(1) 19200, 1", "LIN_EX_ReadStartTime(1)",
+                       "LIN_EX_SetVbatOut(1) 1"};
     QTest::newRow("SENT, voltage selector 2: no voltage call")
         << Setup::SentDefaultVoltage << 3 << 0
         << QStringList{"SENT_InitChannel(0)", "LIN_EX_ReadStartTime(0)", "SENT_SetTickTime(0) 3.000000",
@@ -528,13 +529,15 @@ void TestDeviceService::initSequence()
     }
 
     // After a reconnect every started channel comes back through exactly the
-    // calls of its first initialisation.
+    // calls of its first initialisation, but for a new time origin: the run
+    // goes on on its time line.
     podsim::unplug(static_cast<uint32_t>(d.DevHandle));
     podsim::advanceMs(500);
     podsim::replug(static_cast<uint32_t>(d.DevHandle));
     podsim::clearCallLog();
     QVERIFY(DeviceService::reinitAfterReconnect(d));
-    QCOMPARE(calls(), QStringList{"DEV_ReconnectUsb"} + expectedCalls);
+    const QStringList again = expectedCalls.filter(QRegularExpression(QStringLiteral("^(?!LIN_EX_ClearStartTime)")));
+    QCOMPARE(calls(), QStringList{"DEV_ReconnectUsb"} + again);
     if (!initCall.empty())
         QCOMPARE(loggedBytes(initCall), configBytes);
     if (checkCAN >= 0)

@@ -64,7 +64,7 @@ ALLOWED = {
     "buses/can/send/cansendplanner.cpp": (1, "to do (CAN send plan work): typed row identifier"),
     "buses/lin/send/linlistfile.cpp": (1, "to do (LIN list work): DID field, 0 when it does not read"),
     "buses/lin/send/formlinsendldf.cpp": (1, "to do (LDF offline image work): DID cell, 0 when it does not read"),
-    "buses/melibu/send/melibulistfile.cpp": (1, "to do: MeLiBu list numbers, 0 when they do not read"),
+    "formats/melibu/melibulistfile.cpp": (1, "to do: MeLiBu list numbers, 0 when they do not read"),
     "engines/uds/udsflowfile.cpp": (4, "to do (flow file work): bytes and addresses, 0 when they do not read"),
     "engines/uds/udssteptext.cpp": (3, "to do (flow file work): step service and data, 0 when they do not read"),
     "formats/bridge/bridgeimages.cpp": (1, "to do: bridge image bytes, 0 when a part does not read"),

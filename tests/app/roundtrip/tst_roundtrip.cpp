@@ -504,7 +504,7 @@ QList<ViewRecipe> viewRecipes()
     r << ViewRecipe{K::NCAN,
                     {start(kMulti, Port::CAN, 0, BUS_NCAN, mode(kMaster)), start(kMulti, Port::CAN, 1, BUS_NCAN, mode(kSlave))},
                     [](MainWindow &w) {
-                        QMetaObject::invokeMethod(&w, "SendNCANDataNormal_triggered", Qt::DirectConnection);
+                        w.openTool(Hub::Tool::SendNCANDataNormal);
                         QWidget *window = w.heldWindow(Hub::Tool::SendNCANDataNormal);
                         QVERIFY(window);
                         window->show();
@@ -527,7 +527,7 @@ QList<ViewRecipe> viewRecipes()
                                choose(d, "comboBoxBusProtocol", {QStringLiteral("ELMOS")});
                            })},
                     [](MainWindow &w) {
-                        QMetaObject::invokeMethod(&w, "SendEUCANDataNormal_triggered", Qt::DirectConnection);
+                        w.openTool(Hub::Tool::SendEUCANDataNormal);
                         QWidget *window = w.heldWindow(Hub::Tool::SendEUCANDataNormal);
                         QVERIFY(window);
                         window->show();

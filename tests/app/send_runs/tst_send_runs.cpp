@@ -679,7 +679,7 @@ private slots:
     void canRowSendOutlivesAFanOut()
     {
         start(Port::CAN, 0, BUS_CAN);
-        w->SendCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendCANDataNormal);
         auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(Hub::Tool::SendCANDataNormal));
         QVERIFY(window);
         window->show();
@@ -799,7 +799,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const Hub::Tool tool = changes ? Hub::Tool::LDFListSendChanged : Hub::Tool::LDFListSend;
-        QVERIFY(QMetaObject::invokeMethod(w.get(), changes ? "LDFListSendChanged_triggered" : "LDFListSend_triggered"));
+        w->openTool(tool);
         auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(tool));
         QVERIFY(window);
         window->show();
@@ -871,7 +871,7 @@ private slots:
     {
         start(Port::CAN, 0, BUS_NCAN, chooseMaster);
         start(Port::CAN, 1, BUS_NCAN, chooseMaster);
-        w->SendNCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendNCANDataNormal);
         auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(Hub::Tool::SendNCANDataNormal));
         QVERIFY(window);
         window->show();
@@ -930,7 +930,7 @@ private slots:
     void linRowSendEndsWithTheWindow()
     {
         start(Port::LIN, 0, BUS_LIN, chooseMaster);
-        w->SendLINDataNormal_triggered();
+        w->openTool(Hub::Tool::SendLINDataNormal);
         auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(Hub::Tool::SendLINDataNormal));
         QVERIFY(window);
         window->show();
@@ -991,7 +991,7 @@ private slots:
         const auto master = [](QDialog *d) { choose(d, "comboBoxMode", QStringLiteral("主机")); };
         start(Port::LIN, 0, BUS_SIF, master);
         start(Port::LIN, 2, BUS_SIF, master);
-        w->SendSifDataNormal_triggered();
+        w->openTool(Hub::Tool::SendSifDataNormal);
         auto *window = qobject_cast<FormSendSifMsgTable *>(w->heldWindow(Hub::Tool::SendSifDataNormal));
         QVERIFY(window);
         window->show();
@@ -1024,7 +1024,7 @@ private slots:
     {
         start(Port::CAN, 0, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("主机")); });
         start(Port::CAN, 1, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
-        w->SendNCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendNCANDataNormal);
         QWidget *window = w->heldWindow(Hub::Tool::SendNCANDataNormal);
         QVERIFY(window);
         window->show();
@@ -1059,7 +1059,7 @@ private slots:
     void kwpRunEndsWhenItsChannelIsStoppedInTheDock()
     {
         start(Port::LIN, 3, BUS_KWP);
-        w->SendKWPDataNormal_triggered();
+        w->openTool(Hub::Tool::SendKWPDataNormal);
         auto *window = qobject_cast<FormSendKWPMsgTable *>(w->heldWindow(Hub::Tool::SendKWPDataNormal));
         QVERIFY(window);
         window->show();

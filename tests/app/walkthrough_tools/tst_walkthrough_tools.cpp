@@ -178,7 +178,7 @@ private slots:
         QVERIFY(startProgram(kRelay));
         for (int ch = 0; ch < 2; ++ch)
             start(kRelay, DockWalk::Port::CAN, ch, BUS_CAN);
-        w->CANRelayAct_triggered();
+        w->openTool(Hub::Tool::CANRelay);
         QCOMPARE(w->findChildren<DialogCanRelay *>().size(), 1);
         DialogCanRelay *relay = w->findChildren<DialogCanRelay *>().first();
         auto *devices = relay->findChild<QComboBox *>(QStringLiteral("comboBoxCANDevAndChannel"));
@@ -331,7 +331,7 @@ private slots:
         QVERIFY(startProgram(kDemo));
         {
             start(kDemo, DockWalk::Port::CAN, 0, BUS_CAN);
-            w->CANBusUDS_triggered();
+            w->openTool(Hub::Tool::CANBusUDS);
             const QList<DialogCANUDS *> windows = w->findChildren<DialogCANUDS *>();
             QCOMPARE(windows.size(), 1);
             DialogCANUDS *window = windows.first();
@@ -439,7 +439,7 @@ private slots:
         // The seconds of bus time pass on the simulator's virtual clock,
         // moved by the loader's own waits.
         SimChipBench::useVirtualTime();
-        w->MLXFlashLoaderAct_triggered();
+        w->openTool(Hub::Tool::MLXFlashLoader);
         auto *station = qobject_cast<DialogMLXFlashLoader *>(w->heldWindow(Hub::Tool::MLXFlashLoader));
         QVERIFY(station);
         ChipChannelForm *lin5 = nullptr;
@@ -508,7 +508,7 @@ private slots:
     {
         QVERIFY(startProgram(kBench));
         SimChipBench::useVirtualTime();
-        w->IndieFlashLoaderAct_triggered();
+        w->openTool(Hub::Tool::IndieFlashLoader);
         auto *station = qobject_cast<ChipStation *>(w->heldWindow(Hub::Tool::IndieFlashLoader));
         QVERIFY(station);
         tickOnly(station, {0});
@@ -562,7 +562,7 @@ private slots:
         w->setEndsProgram(true); // as the program's start-up sets it
         w->show();
         SimChipBench::useVirtualTime();
-        w->IndieFlashLoaderAct_triggered();
+        w->openTool(Hub::Tool::IndieFlashLoader);
         auto *station = qobject_cast<ChipStation *>(w->heldWindow(Hub::Tool::IndieFlashLoader));
         QVERIFY(station);
         tickOnly(station, {0, 1});

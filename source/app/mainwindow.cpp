@@ -300,6 +300,8 @@ QAction *MainWindow::addViewAction(QMenu *menu, const QString &text, const char 
     const Hub::ViewKindInfo &info = Hub::viewKind(kind);
     auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
     connect(action, &QAction::triggered, this, [this, kind] { createView(kind); });
+    // What the entry opens, for whoever walks the menus.
+    action->setProperty("hubView", int(kind));
     // A view kind whose class this build lacks stays visible, disabled.
     action->setEnabled(bool(info.create));
     menu->addAction(action);
@@ -317,6 +319,7 @@ QAction *MainWindow::addToolAction(QMenu *menu, Tool tool)
         menu->addSeparator();
     auto *action = new QAction(QIcon(QString::fromUtf8(entry.icon)), text, this);
     connect(action, &QAction::triggered, this, [this, tool] { openTool(tool); });
+    action->setProperty("hubTool", int(tool));
     // A tool whose class this build lacks stays visible, disabled.
     action->setEnabled(bool(info.create));
     menu->addAction(action);

@@ -428,9 +428,9 @@ struct ViewRecipe
 };
 
 template <class Table, class Page>
-Page *firstPage(MainWindow &w, Hub::Tool tool, const char *opener)
+Page *firstPage(MainWindow &w, Hub::Tool tool)
 {
-    QMetaObject::invokeMethod(&w, opener, Qt::DirectConnection);
+    w.openTool(tool);
     auto *window = qobject_cast<Table *>(w.heldWindow(tool));
     if (!window)
         return nullptr;
@@ -483,7 +483,7 @@ QList<ViewRecipe> viewRecipes()
                            })},
                     [examples](MainWindow &w) {
                         auto *page = firstPage<FormSendMeLiBuMsgTable, FormSendMeLiBuMsg>(
-                            w, Hub::Tool::SendMeLiBuDataNormal, "SendMeLiBuDataNormal_triggered");
+                            w, Hub::Tool::SendMeLiBuDataNormal);
                         QVERIFY(page);
                         QVERIFY(page->openListFile(examples + QStringLiteral("/melibu-demo.melibulist")));
                         page->listSendTimesBox()->setValue(2);
@@ -492,8 +492,7 @@ QList<ViewRecipe> viewRecipes()
                     [] { podsim::injectMelibuErrors(kMulti, 0, 0x05, 2); }, 6};
     r << ViewRecipe{K::KWP, {start(kMulti, Port::LIN, 3, BUS_KWP)},
                     [examples](MainWindow &w) {
-                        auto *page = firstPage<FormSendKWPMsgTable, FormSendKWPMsg>(w, Hub::Tool::SendKWPDataNormal,
-                                                                                    "SendKWPDataNormal_triggered");
+                        auto *page = firstPage<FormSendKWPMsgTable, FormSendKWPMsg>(w, Hub::Tool::SendKWPDataNormal);
                         QVERIFY(page);
                         QVERIFY(page->openListFile(examples + QStringLiteral("/kwp-demo.kwplist")));
                         page->sendTimesBox()->setValue(1);

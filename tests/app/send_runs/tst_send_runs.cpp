@@ -257,7 +257,7 @@ int deleted(const QList<QPointer<QWidget>> &widgets)
 // adapter and stop it, and what the simulator calls that work.
 struct PageKind
 {
-    const char *opener; // the main window's menu slot
+    const char *opener; // the tool's name in the hub registry (row names)
     Hub::Tool tool;
     Port port;
     int protocol;
@@ -422,12 +422,11 @@ private:
         QTRY_VERIFY(!button->isEnabled() || !DockWalk::channelRow(dock, kMulti, port, channel));
     }
 
-    // The first page of a send window opened through its menu slot, once
+    // The first page of a send window opened as its menu entry opens it, once
     // its box offers both channels.
     QWidget *openPage(const PageKind &k, SendPageWindow **window)
     {
-        if (!QMetaObject::invokeMethod(w.get(), k.opener))
-            return nullptr;
+        w->openTool(k.tool);
         *window = qobject_cast<SendPageWindow *>(w->heldWindow(k.tool));
         if (!*window)
             return nullptr;

@@ -259,18 +259,24 @@ private slots:
         QVERIFY(startProgram(kDemo));
         start(kDemo, DockWalk::Port::CAN, 0, BUS_CAN);
         const std::string node = "buttonModule@0x53010203/CAN1";
+        using Hub::Tool;
         const struct
         {
             const char *opener;
+            Tool tool;
             const char *variant;
-        } benches[] = {{"on_CarButtonTestAct", "generic"},     {"on_CarButtonTestActR362", "R362"},
-                       {"on_CarButtonTestActTW4K", "TW4K"},    {"on_CarButtonTestActGL6Y", "GL6Y"},
-                       {"on_CarButtonTestActJD9S", "JD9S"},    {"on_CarButtonTestActPAVO", "PAVO"},
-                       {"on_CarButtonTestActBH7R_KB", "BH7R_KB"}};
+        } benches[] = {{"on_CarButtonTestAct", Tool::CarButtonTest, "generic"},
+                       {"on_CarButtonTestActR362", Tool::CarButtonTestR362, "R362"},
+                       {"on_CarButtonTestActTW4K", Tool::CarButtonTestTW4K, "TW4K"},
+                       {"on_CarButtonTestActGL6Y", Tool::CarButtonTestGL6Y, "GL6Y"},
+                       {"on_CarButtonTestActJD9S", Tool::CarButtonTestJD9S, "JD9S"},
+                       {"on_CarButtonTestActPAVO", Tool::CarButtonTestPAVO, "PAVO"},
+                       {"on_CarButtonTestActBH7R_KB", Tool::CarButtonTestBH7R_KB, "BH7R_KB"}};
         for (const auto &b : benches) {
             const QString which = QLatin1String(b.opener);
             const QList<ButtonBench::ButtonBenchDialog *> before = w->findChildren<ButtonBench::ButtonBenchDialog *>();
-            QVERIFY2(QMetaObject::invokeMethod(w, b.opener, Qt::DirectConnection), b.opener);
+            QCOMPARE(QLatin1String(Hub::toolInfo(b.tool).name), which);
+            w->openTool(b.tool);
             QPointer<ButtonBench::ButtonBenchDialog> bench;
             for (ButtonBench::ButtonBenchDialog *d : w->findChildren<ButtonBench::ButtonBenchDialog *>())
                 if (!before.contains(d))

@@ -125,6 +125,7 @@ struct Tables
     QList<ViewKindInfo> views;
     QList<ThreadFamilyInfo> families;
     QList<ToolInfo> tools;
+    QList<ToolMenuInfo> toolMenus;
 };
 
 Tables makeTables()
@@ -196,97 +197,210 @@ Tables makeTables()
     };
 
     using L = ToolLink;
+    using M = ToolMenu;
     const QList<L> canSender{L::DevIn, L::CANFDOut, L::CANOut, L::Pause, L::Retry};
     const QList<L> bench{L::DevIn, L::CANFDIn, L::CANIn, L::CANFDSent, L::CANSent};
-    const auto tool = [](Tool id, const char *slot, ToolMode mode, const char *modeText, QList<L> links) {
+    const auto tool = [](Tool id, const char *name, ToolMode mode, const char *modeText, QList<L> links,
+                         ToolFactory create, ToolEntry entry) {
         ToolInfo info;
         info.tool = id;
-        info.slot = slot;
+        info.name = name;
         info.mode = mode;
         info.modeText = modeText;
         info.links = std::move(links);
+        info.create = std::move(create);
+        info.entry = entry;
         return info;
     };
+    // A menu entry: menu, place in it, text, icon.
+    const auto at = [](M menu, int order, const char *text, const char *icon) {
+        ToolEntry e;
+        e.menu = menu;
+        e.order = order;
+        e.text = text;
+        e.icon = icon;
+        return e;
+    };
+    // The same below a separator line.
+    const auto below = [at](M menu, int order, const char *text, const char *icon) {
+        ToolEntry e = at(menu, order, text, icon);
+        e.separatorBefore = true;
+        return e;
+    };
+    // A button bench: a row of the bench table (buttonbenches.h), named in
+    // the menu by its product code.
+    const auto benchWindow = [](ButtonBench::Module module, bool variant = false) -> ToolFactory {
+        const ButtonBench::BenchDef *def = ButtonBench::findBench(module, variant);
+        Q_ASSERT(def);
+        return [def](const QList<DEV_STATE> &list, const QString &, QWidget *parent) -> QWidget * {
+            return new ButtonBench::ButtonBenchDialog(*def, list, parent);
+        };
+    };
+    const auto benchEntry = [at](int order, const char *code) {
+        ToolEntry e = at(M::ButtonTests, order, QT_TRANSLATE_NOOP("MainWindow", "按键测试(%1)"), ":/image/keyboard.png");
+        e.textArg = code;
+        return e;
+    };
+    using ButtonBench::Module;
     const ToolMode held = ToolMode::Held;
     const ToolMode each = ToolMode::PerTrigger;
     const ToolMode modal = ToolMode::Modal;
+    const char *const sendLin = ":/image/send_lin.png";
+    const char *const plainSend = QT_TRANSLATE_NOOP("MainWindow", "普通发送");
 
-    // In the order of the Tool enumeration.
+    // One line per tool, in the order of the Tool enumeration: name, how it
+    // is held, its connections, its window and its menu entry.
     t.tools = {
-        tool(Tool::ElmosFlashLoader, "ElmosFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
-        tool(Tool::TinychipFlashLoader, "TinychipFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
-        tool(Tool::DecodeLINDataFile, "DecodeLINDataFileAct_triggered", modal, "", {}),
-        tool(Tool::CANLINKeyConfig, "CANLINKeyConfigAct_triggered", modal, "", {}),
-        tool(Tool::CANFilterSetting, "CANFilterSettingAct_triggered", each, "", {L::DevIn, L::DevOut}),
-        tool(Tool::SerialCANConfig, "SerialCANConfigAct_triggered", modal, "", {}),
-        tool(Tool::SerialConfig, "SerialConfigAct_triggered", modal, "", {}),
-        tool(Tool::LINUDSSend, "LINUDSSend_triggered", held, "", {L::LINOut, L::DevIn}),
+        tool(Tool::ElmosFlashLoader, "ElmosFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut},
+             toolFactory<DialogElmosFlashLoader>(), at(M::AdvFunc, 10, QT_TRANSLATE_NOOP("MainWindow", "Elmos芯片读写"), ":/image/chip.png")),
+        tool(Tool::TinychipFlashLoader, "TinychipFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut},
+             toolFactory<DialogTinychipFlashLoader>(), at(M::AdvFunc, 11, QT_TRANSLATE_NOOP("MainWindow", "泰矽微芯片烧写"), ":/image/chip.png")),
+        tool(Tool::DecodeLINDataFile, "DecodeLINDataFileAct_triggered", modal, "", {},
+             toolFactoryParentOnly<DialogDecodeLINData>(), at(M::Tools, 4, QT_TRANSLATE_NOOP("MainWindow", "LIN数据批量解析转换"), ":/image/keyboard.png")),
+        tool(Tool::CANLINKeyConfig, "CANLINKeyConfigAct_triggered", modal, "", {}, toolFactory<DialogCANLINKey>(),
+             at(M::Tools, 3, QT_TRANSLATE_NOOP("MainWindow", "按键功能配置"), ":/image/keyboard.png")),
+        tool(Tool::CANFilterSetting, "CANFilterSettingAct_triggered", each, "", {L::DevIn, L::DevOut},
+             toolFactory<DialogCANFilterSetting>(), at(M::AdvFunc, 1, QT_TRANSLATE_NOOP("MainWindow", "CAN过滤器设置"), ":/image/filter.png")),
+        tool(Tool::SerialCANConfig, "SerialCANConfigAct_triggered", modal, "", {}, toolFactory<DialogCANSerialConfig>(),
+             at(M::Tools, 2, QT_TRANSLATE_NOOP("MainWindow", "CAN串口控制配置"), ":/image/serial_config.png")),
+        tool(Tool::SerialConfig, "SerialConfigAct_triggered", modal, "", {}, toolFactory<DialogSerialConfig>(),
+             at(M::Tools, 1, QT_TRANSLATE_NOOP("MainWindow", "LIN串口控制配置"), ":/image/serial_config.png")),
+        tool(Tool::LINUDSSend, "LINUDSSend_triggered", held, "", {L::LINOut, L::DevIn}, toolFactory<DialogLINUDS>(),
+             at(M::SendLIN, 4, QT_TRANSLATE_NOOP("MainWindow", "LIN UDS诊断"), ":/image/can_uds.png")),
         tool(Tool::SendCANDataNormal, "SendCANDataNormal_triggered", held, "CSM_NORMAL",
-             {L::DevIn, L::CANFDOut, L::CANOut, L::Pause, L::Retry, L::AddCAN, L::AddCANFD}),
-        tool(Tool::CANDBCSend, "CANDBCSend_triggered", held, "CSM_DBC", canSender),
-        tool(Tool::CANDBCChangedSend, "CANDBCChangedSend_triggered", held, "CSM_DBC_CHANGE", canSender),
+             {L::DevIn, L::CANFDOut, L::CANOut, L::Pause, L::Retry, L::AddCAN, L::AddCANFD},
+             toolFactoryWithMode<FormSendMsgTable>(), at(M::SendCAN, 0, plainSend, ":/image/send_can.png")),
+        tool(Tool::CANDBCSend, "CANDBCSend_triggered", held, "CSM_DBC", canSender, toolFactoryWithMode<FormSendMsgTable>(),
+             at(M::SendCAN, 1, QT_TRANSLATE_NOOP("MainWindow", "DBC发送"), ":/image/dbc.png")),
+        tool(Tool::CANDBCChangedSend, "CANDBCChangedSend_triggered", held, "CSM_DBC_CHANGE", canSender,
+             toolFactoryWithMode<FormSendMsgTable>(), at(M::SendCAN, 2, QT_TRANSLATE_NOOP("MainWindow", "DBC发送(信号变化)"), ":/image/dbc.png")),
         tool(Tool::SendLINDataNormal, "SendLINDataNormal_triggered", held, "LSM_NORMAL",
-             {L::DevIn, L::LINOut, L::Retry, L::AddLIN}),
-        tool(Tool::SetIDMode, "SetIDMode_triggered", each, "", {L::DevFromDock, L::DevOut}),
-        tool(Tool::LINPlayBack, "LINPlayBack_triggered", each, "", {L::DevIn, L::Retry, L::LINOut}),
-        tool(Tool::ELINSPlayBack, "ELINSPlayBack_triggered", each, "", {L::DevIn, L::Retry, L::ELINSIn, L::ELINSOut}),
-        tool(Tool::LINListFileSend, "LINListFileSend_triggered", each, "", {L::DevIn, L::LINOut, L::Retry}),
+             {L::DevIn, L::LINOut, L::Retry, L::AddLIN}, toolFactoryWithMode<FormSendLINMsgTable>(),
+             at(M::SendLIN, 0, plainSend, sendLin)),
+        tool(Tool::SetIDMode, "SetIDMode_triggered", each, "", {L::DevFromDock, L::DevOut}, toolFactory<DialogSetIDMode>(),
+             at(M::SendLIN, 8, QT_TRANSLATE_NOOP("MainWindow", "设置从机响应数据"), ":/image/write.png")),
+        tool(Tool::LINPlayBack, "LINPlayBack_triggered", each, "", {L::DevIn, L::Retry, L::LINOut},
+             toolFactory<DialogLINPlayback>(), at(M::SendLIN, 6, QT_TRANSLATE_NOOP("MainWindow", "数据回放"), ":/image/backup.png")),
+        tool(Tool::ELINSPlayBack, "ELINSPlayBack_triggered", each, "", {L::DevIn, L::Retry, L::ELINSIn, L::ELINSOut},
+             toolFactory<DialogELINSPlayback>(), at(M::SendELINS, 1, QT_TRANSLATE_NOOP("MainWindow", "数据回放"), ":/image/backup.png")),
+        tool(Tool::LINListFileSend, "LINListFileSend_triggered", each, "", {L::DevIn, L::LINOut, L::Retry},
+             toolFactory<DialogLINListFileSend>(), at(M::SendLIN, 7, QT_TRANSLATE_NOOP("MainWindow", "发送列表文件"), ":/image/send_list_file.png")),
         tool(Tool::CANListFileSend, "CANListFileSend_triggered", each, "",
-             {L::DevIn, L::CANFDOut, L::CANOut, L::CANPause, L::Retry}),
-        tool(Tool::CANPlayBack, "CANPlayBack_triggered", each, "", canSender),
-        tool(Tool::CANBootloader, "CANBootloaderAct_triggered", each, "", canSender),
-        tool(Tool::CANUDSBootloader, "CANUDSBootloaderAct_triggered", held, "", canSender),
-        tool(Tool::LINBootloader, "LINBootloaderAct_triggered", each, "", {L::DevIn, L::LINOut}),
-        tool(Tool::LINUDSBootloader, "LINUDSBootloaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
-        tool(Tool::CANRelay, "CANRelayAct_triggered", each, "", {L::DevIn, L::CANFDOut, L::CANOut, L::CANPause}),
+             {L::DevIn, L::CANFDOut, L::CANOut, L::CANPause, L::Retry}, toolFactory<DialogCANListFileSend>(),
+             at(M::SendCAN, 4, QT_TRANSLATE_NOOP("MainWindow", "发送列表文件"), ":/image/send_list_file.png")),
+        tool(Tool::CANPlayBack, "CANPlayBack_triggered", each, "", canSender, toolFactory<DialogCANPlayback>(),
+             at(M::SendCAN, 3, QT_TRANSLATE_NOOP("MainWindow", "数据回放"), ":/image/backup.png")),
+        tool(Tool::CANBootloader, "CANBootloaderAct_triggered", each, "", canSender, toolFactory<DialogCANBootloader>(),
+             at(M::AdvFunc, 3, QT_TRANSLATE_NOOP("MainWindow", "CAN固件升级(自定义协议)"), ":/image/can_bootloader.png")),
+        tool(Tool::CANUDSBootloader, "CANUDSBootloaderAct_triggered", held, "", canSender,
+             toolFactory<DialogCANUDSBootloader>(), at(M::AdvFunc, 4, QT_TRANSLATE_NOOP("MainWindow", "CAN UDS固件升级"), ":/image/can_bootloader.png")),
+        tool(Tool::LINBootloader, "LINBootloaderAct_triggered", each, "", {L::DevIn, L::LINOut},
+             toolFactory<DialogLINBootloader>(), below(M::AdvFunc, 6, QT_TRANSLATE_NOOP("MainWindow", "LIN固件升级(自定义协议)"), ":/image/update.png")),
+        tool(Tool::LINUDSBootloader, "LINUDSBootloaderAct_triggered", held, "", {L::DevIn, L::LINOut},
+             toolFactory<DialogLINUDSBootloader>(), at(M::AdvFunc, 7, QT_TRANSLATE_NOOP("MainWindow", "LIN UDS固件升级"), ":/image/update.png")),
+        tool(Tool::CANRelay, "CANRelayAct_triggered", each, "", {L::DevIn, L::CANFDOut, L::CANOut, L::CANPause},
+             toolFactory<DialogCanRelay>(), at(M::AdvFunc, 2, QT_TRANSLATE_NOOP("MainWindow", "CAN中继"), ":/image/connection.png")),
         tool(Tool::CAN2LIN, "CAN2LINAct_triggered", each, "",
-             {L::DevIn, L::CANFDOut, L::CANOut, L::LINOut, L::CANPause, L::LINPause}),
-        tool(Tool::CAN2PWM, "CAN2PWMAct_triggered", each, "", {L::DevIn, L::CANFDIn, L::CANIn}),
-        tool(Tool::Bootloader, "BootloaderAct_triggered", modal, "", {}),
-        tool(Tool::PWMOut, "PWMOutAct_triggered", each, "", {L::DevIn}),
-        tool(Tool::PWMSniffer, "PWMSnifferAct_triggered", each, "", {L::DevIn}),
-        tool(Tool::PWMListOut, "PWMListOutLAct_triggered", each, "", {L::DevIn}),
+             {L::DevIn, L::CANFDOut, L::CANOut, L::LINOut, L::CANPause, L::LINPause}, toolFactory<DialogCAN2LIN>(),
+             below(M::AdvFunc, 12, QT_TRANSLATE_NOOP("MainWindow", "CAN&&LIN互转"), ":/image/conversion.png")),
+        tool(Tool::CAN2PWM, "CAN2PWMAct_triggered", each, "", {L::DevIn, L::CANFDIn, L::CANIn},
+             toolFactory<DialogCAN2PWM>(), at(M::AdvFunc, 13, QT_TRANSLATE_NOOP("MainWindow", "CAN转PWM"), ":/image/conversion.png")),
+        tool(Tool::Bootloader, "BootloaderAct_triggered", modal, "", {}, toolFactory<DialogBootloader>(),
+             at(M::Tools, 0, QT_TRANSLATE_NOOP("MainWindow", "固件升级"), ":/image/upgrade.png")),
+        tool(Tool::PWMOut, "PWMOutAct_triggered", each, "", {L::DevIn}, toolFactory<DialogPWM>(),
+             below(M::AdvFunc, 14, QT_TRANSLATE_NOOP("MainWindow", "PWM输出"), ":/image/输出波形.png")),
+        tool(Tool::PWMSniffer, "PWMSnifferAct_triggered", each, "", {L::DevIn}, toolFactory<DialogPWMSniffer>(),
+             at(M::AdvFunc, 15, QT_TRANSLATE_NOOP("MainWindow", "PWM监控"), ":/image/监控.png")),
+        tool(Tool::PWMListOut, "PWMListOutLAct_triggered", each, "", {L::DevIn}, toolFactory<DialogPWMListOut>(),
+             at(M::AdvFunc, 16, QT_TRANSLATE_NOOP("MainWindow", "PWM列表输出"), ":/image/pwm_out1.svg")),
         tool(Tool::SendKWPDataNormal, "SendKWPDataNormal_triggered", held, "KWP_SSM_NORMAL",
-             {L::DevIn, L::Retry, L::KWPOut}),
-        tool(Tool::SerialTest, "SerialTestAct_triggered", each, "", {}),
-        tool(Tool::LDFSend, "LDFSend_triggered", each, "", {L::Retry, L::DevIn, L::DevOut}),
-        tool(Tool::CANStatus, "CANStatusAct_triggered", each, "", {L::DevIn}),
-        tool(Tool::MLXFlashLoader, "MLXFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
-        tool(Tool::LDFListSend, "LDFListSend_triggered", held, "LSM_LDF", {L::DevIn, L::LINOut, L::Retry}),
+             {L::DevIn, L::Retry, L::KWPOut}, toolFactoryWithMode<FormSendKWPMsgTable>(), at(M::SendKWP, 0, plainSend, sendLin)),
+        tool(Tool::SerialTest, "SerialTestAct_triggered", each, "", {}, toolFactoryParentOnly<DialogSerialTest>(),
+             at(M::Tools, 5, QT_TRANSLATE_NOOP("MainWindow", "CAN/LIN串行调试"), ":/image/serial.png")),
+        tool(Tool::LDFSend, "LDFSend_triggered", each, "", {L::Retry, L::DevIn, L::DevOut}, toolFactory<DialogLINFrame>(),
+             at(M::SendLIN, 1, QT_TRANSLATE_NOOP("MainWindow", "LDF发送数据"), ":/image/database.png")),
+        tool(Tool::CANStatus, "CANStatusAct_triggered", each, "", {L::DevIn}, toolFactory<DialogCANStatus>(),
+             at(M::AdvFunc, 0, QT_TRANSLATE_NOOP("MainWindow", "CAN总线状态"), ":/image/info.png")),
+        tool(Tool::MLXFlashLoader, "MLXFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut},
+             toolFactory<DialogMLXFlashLoader>(), at(M::AdvFunc, 8, QT_TRANSLATE_NOOP("MainWindow", "MLX芯片烧写"), ":/image/chip.png")),
+        tool(Tool::LDFListSend, "LDFListSend_triggered", held, "LSM_LDF", {L::DevIn, L::LINOut, L::Retry},
+             toolFactoryWithMode<FormSendLINMsgTable>(), at(M::SendLIN, 2, QT_TRANSLATE_NOOP("MainWindow", "LDF列表发送"), ":/image/database.png")),
         tool(Tool::LDFListSendChanged, "LDFListSendChanged_triggered", held, "LSM_LDF_CHANGE",
-             {L::DevIn, L::LINOut, L::Retry}),
-        tool(Tool::CANBusLoadRate, "CANBusLoadRate_triggered", each, "", {L::CANFDIn, L::CANIn, L::LINIn, L::DevIn}),
-        tool(Tool::CANBusUDS, "CANBusUDS_triggered", each, "", {L::CANFDOut, L::CANOut, L::DevIn}),
-        tool(Tool::IndieFlashLoader, "IndieFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut}),
-        tool(Tool::ButtonTest, "on_ButtonTestAct", each, "", {L::LINOut}),
-        tool(Tool::CarButtonTest, "on_CarButtonTestAct", each, "", bench),
-        tool(Tool::CarButtonTestUMAT, "on_CarButtonTestActUMAT", each, "", bench),
-        tool(Tool::CarButtonTestPAVO, "on_CarButtonTestActPAVO", each, "", bench),
-        tool(Tool::CarButtonTestGL6Y, "on_CarButtonTestActGL6Y", each, "", bench),
-        tool(Tool::CarButtonTestTW4K, "on_CarButtonTestActTW4K", each, "", bench),
-        tool(Tool::CarButtonTestJD9S, "on_CarButtonTestActJD9S", each, "", bench),
-        tool(Tool::CarButtonTestBH7R, "on_CarButtonTestActBH7R", each, "", bench),
-        tool(Tool::CarButtonTestBH7R_KB, "on_CarButtonTestActBH7R_KB", each, "", bench),
-        tool(Tool::CarButtonTestBH7R_P, "on_CarButtonTestActBH7R_P", each, "", bench + QList<L>{L::LINOut}),
-        tool(Tool::CarButtonTestR362, "on_CarButtonTestActR362", each, "", bench),
-        tool(Tool::SendSentDataNormal, "SendSentDataNormal_triggered", held, "SSM_NORMAL", {L::DevIn, L::Retry}),
-        tool(Tool::SendELINSDataNormal, "SendELINSDataNormal_triggered", held, "ELSSM_NORMAL", {L::DevIn, L::Retry}),
-        tool(Tool::SendMeLiBuDataNormal, "SendMeLiBuDataNormal_triggered", held, "MELIBUSM_NORMAL",
-             {L::DevIn, L::Retry}),
+             {L::DevIn, L::LINOut, L::Retry}, toolFactoryWithMode<FormSendLINMsgTable>(),
+             at(M::SendLIN, 3, QT_TRANSLATE_NOOP("MainWindow", "LDF列表发送(信号变化)"), ":/image/database.png")),
+        tool(Tool::CANBusLoadRate, "CANBusLoadRate_triggered", each, "", {L::CANFDIn, L::CANIn, L::LINIn, L::DevIn},
+             toolFactory<DialogCANLoadRate>(), at(M::AdvFunc, 5, QT_TRANSLATE_NOOP("MainWindow", "总线利用率"), ":/image/graph.png")),
+        tool(Tool::CANBusUDS, "CANBusUDS_triggered", each, "", {L::CANFDOut, L::CANOut, L::DevIn},
+             toolFactory<DialogCANUDS>(), at(M::SendCAN, 5, QT_TRANSLATE_NOOP("MainWindow", "CAN UDS诊断"), ":/image/can_uds.png")),
+        tool(Tool::IndieFlashLoader, "IndieFlashLoaderAct_triggered", held, "", {L::DevIn, L::LINOut},
+             toolFactory<DialogIndieFlashLoader>(), at(M::AdvFunc, 9, QT_TRANSLATE_NOOP("MainWindow", "Indie固件升级"), ":/image/chip.png")),
+        tool(Tool::ButtonTest, "on_ButtonTestAct", each, "", {L::LINOut}, toolFactory<ButtonBench::DialogCarBntTest>(),
+             benchEntry(10, "QZ8W")),
+        tool(Tool::CarButtonTest, "on_CarButtonTestAct", each, "", bench, benchWindow(Module::Generic),
+             at(M::ButtonTests, 0, QT_TRANSLATE_NOOP("MainWindow", "按键测试"), ":/image/keyboard.png")),
+        tool(Tool::CarButtonTestUMAT, "on_CarButtonTestActUMAT", each, "", bench, benchWindow(Module::UMAT),
+             benchEntry(6, "UMAT")),
+        tool(Tool::CarButtonTestPAVO, "on_CarButtonTestActPAVO", each, "", bench, benchWindow(Module::UMAT, true),
+             benchEntry(7, "PAVO")),
+        tool(Tool::CarButtonTestGL6Y, "on_CarButtonTestActGL6Y", each, "", bench, benchWindow(Module::GL6Y),
+             benchEntry(9, "GL6Y")),
+        tool(Tool::CarButtonTestTW4K, "on_CarButtonTestActTW4K", each, "", bench, benchWindow(Module::TW4K),
+             benchEntry(2, "TW4K")),
+        tool(Tool::CarButtonTestJD9S, "on_CarButtonTestActJD9S", each, "", bench, benchWindow(Module::JD9S),
+             benchEntry(8, "JD9S")),
+        tool(Tool::CarButtonTestBH7R, "on_CarButtonTestActBH7R", each, "", bench, benchWindow(Module::BH7R),
+             benchEntry(3, "BH7R")),
+        tool(Tool::CarButtonTestBH7R_KB, "on_CarButtonTestActBH7R_KB", each, "", bench, benchWindow(Module::BH7R_KB),
+             benchEntry(4, "BH7R_KB")),
+        tool(Tool::CarButtonTestBH7R_P, "on_CarButtonTestActBH7R_P", each, "", bench + QList<L>{L::LINOut},
+             benchWindow(Module::BH7R_P), benchEntry(5, "BH7R_P")),
+        tool(Tool::CarButtonTestR362, "on_CarButtonTestActR362", each, "", bench, benchWindow(Module::R362),
+             benchEntry(1, "R362")),
+        tool(Tool::SendSentDataNormal, "SendSentDataNormal_triggered", held, "SSM_NORMAL", {L::DevIn, L::Retry},
+             toolFactoryWithMode<FormSendSentMsgTable>(), at(M::SendSENT, 0, plainSend, sendLin)),
+        tool(Tool::SendELINSDataNormal, "SendELINSDataNormal_triggered", held, "ELSSM_NORMAL", {L::DevIn, L::Retry},
+             toolFactoryWithMode<FormSendELINSMsgTable>(), at(M::SendELINS, 0, plainSend, sendLin)),
+        tool(Tool::SendMeLiBuDataNormal, "SendMeLiBuDataNormal_triggered", held, "MELIBUSM_NORMAL", {L::DevIn, L::Retry},
+             toolFactoryWithMode<FormSendMeLiBuMsgTable>(), at(M::SendMeLiBu, 0, plainSend, sendLin)),
         tool(Tool::SendLUMIBUSDataNormal, "SendLUMIBUSDataNormal_triggered", held, "LUMIBUS_SSM_NORMAL",
-             {L::DevIn, L::Retry}),
-        tool(Tool::SendEUCANDataNormal, "SendEUCANDataNormal_triggered", held, "EUCAN_SSM_NORMAL",
-             {L::DevIn, L::Retry}),
+             {L::DevIn, L::Retry}, toolFactoryWithMode<FormSendLUMIBUSMsgTable>(), at(M::SendLUMIBUS, 0, plainSend, sendLin)),
+        tool(Tool::SendEUCANDataNormal, "SendEUCANDataNormal_triggered", held, "EUCAN_SSM_NORMAL", {L::DevIn, L::Retry},
+             toolFactoryWithMode<FormSendEUCANMsgTable>(), at(M::SendEUCAN, 0, plainSend, sendLin)),
         // The UART-CAN window takes the EUCAN raw mode; it has no mode of its own.
-        tool(Tool::SendUCANDataNormal, "SendUCANDataNormal_triggered", held, "EUCAN_SSM_RAW", {L::DevIn, L::Retry}),
-        tool(Tool::SendNCANDataNormal, "SendNCANDataNormal_triggered", held, "NCAN_SSM_NORMAL", {L::DevIn, L::Retry}),
-        tool(Tool::SendSifDataNormal, "SendSifDataNormal_triggered", held, "SIF_SSM_NORMAL", {L::DevIn, L::Retry}),
-        tool(Tool::LINUDSListSend, "LINUDSListSend_triggered", held, "LSM_UDS", {L::DevIn, L::LINOut, L::Retry}),
-        tool(Tool::ConfigIPAddr, "ConfigIPAddrAct_triggered", each, "", {}),
+        tool(Tool::SendUCANDataNormal, "SendUCANDataNormal_triggered", held, "EUCAN_SSM_RAW", {L::DevIn, L::Retry},
+             toolFactoryWithMode<FormSendUCANMsgTable>(), at(M::SendUCAN, 0, plainSend, sendLin)),
+        tool(Tool::SendNCANDataNormal, "SendNCANDataNormal_triggered", held, "NCAN_SSM_NORMAL", {L::DevIn, L::Retry},
+             toolFactoryWithMode<FormSendNCANMsgTable>(), at(M::SendNCAN, 0, plainSend, sendLin)),
+        tool(Tool::SendSifDataNormal, "SendSifDataNormal_triggered", held, "SIF_SSM_NORMAL", {L::DevIn, L::Retry},
+             toolFactoryWithMode<FormSendSifMsgTable>(), at(M::SendSIF, 0, plainSend, sendLin)),
+        tool(Tool::LINUDSListSend, "LINUDSListSend_triggered", held, "LSM_UDS", {L::DevIn, L::LINOut, L::Retry},
+             toolFactoryWithMode<FormSendLINMsgTable>(), at(M::SendLIN, 5, QT_TRANSLATE_NOOP("MainWindow", "LIN UDS列表发送"), ":/image/can_uds.png")),
+        tool(Tool::ConfigIPAddr, "ConfigIPAddrAct_triggered", each, "", {}, toolFactory<DialogIPConfig>(),
+             at(M::Tools, 6, QT_TRANSLATE_NOOP("MainWindow", "IP地址配置"), ":/image/ipconfig.png")),
+    };
+
+    // The menus that hold tool entries, in the order they are added.
+    t.toolMenus = {
+        {M::SendCAN, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送CAN数据"), ":/image/send_can.png"},
+        {M::SendLIN, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送LIN数据"), sendLin},
+        {M::SendSENT, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送SENT数据"), sendLin},
+        {M::SendSIF, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送SIF数据"), sendLin},
+        {M::SendELINS, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送ELINS数据"), sendLin},
+        {M::SendMeLiBu, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送MeLiBu数据"), sendLin},
+        {M::SendLUMIBUS, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送LUMIBUS数据"), sendLin},
+        {M::SendEUCAN, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送EUCAN数据"), sendLin},
+        {M::SendNCAN, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送NCAN数据"), sendLin},
+        {M::SendUCAN, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送UCAN数据"), sendLin},
+        {M::SendKWP, ToolBarMenu::SendData, QT_TRANSLATE_NOOP("MainWindow", "发送KWP2000数据"), sendLin},
+        {M::AdvFunc, ToolBarMenu::AdvFunc, nullptr, nullptr},
+        {M::Tools, ToolBarMenu::Tools, nullptr, nullptr},
+        {M::ButtonTests, ToolBarMenu::Tools, QT_TRANSLATE_NOOP("MainWindow", "按键测试"), ":/image/keyboard.png"},
     };
     Q_ASSERT(t.views.size() == kViewKindCount);
     Q_ASSERT(t.families.size() == kThreadFamilyCount);
     Q_ASSERT(t.tools.size() == kToolCount);
+    for (int i = 0; i < t.tools.size(); ++i)
+        Q_ASSERT(int(t.tools.at(i).tool) == i);
     return t;
 }
 
@@ -368,6 +482,26 @@ void setToolFactory(Tool tool, ToolFactory factory)
     rawTables().tools[int(tool)].create = std::move(factory);
 }
 
+const QList<ToolMenuInfo> &toolMenus()
+{
+    return tables().toolMenus;
+}
+
+QList<Tool> toolsIn(ToolMenu menu)
+{
+    QList<const ToolInfo *> in;
+    for (const ToolInfo &info : qAsConst(tables().tools)) {
+        if (info.entry.menu == menu)
+            in << &info;
+    }
+    std::stable_sort(in.begin(), in.end(),
+                     [](const ToolInfo *a, const ToolInfo *b) { return a->entry.order < b->entry.order; });
+    QList<Tool> tools;
+    for (const ToolInfo *info : qAsConst(in))
+        tools << info->tool;
+    return tools;
+}
+
 void registerBuiltInClasses()
 {
     static bool done = false;
@@ -380,36 +514,21 @@ void registerBuiltInClasses()
     // Each subsystem adds its classes here, one line per entry, e.g.
     //   setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     //   setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
-    //   setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
-    //   setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
-    // together with the registration of its record types' meta types.
-    setToolFactory(Tool::ConfigIPAddr, toolFactory<DialogIPConfig>());
+    // together with the registration of its record types' meta types. Tool
+    // windows are lines of the tool table (makeTables()); what they need
+    // besides (pages of a send window, hooks) is registered here.
     setViewFactory(ViewKind::CAN, viewFactory<CANViewForm>());
     registerDBCMetaTypes();
     setViewFactory(ViewKind::CANDBC, viewFactory<CANDBCViewForm>());
     setViewFactory(ViewKind::CANWave, viewFactory<FormCANShowWave>());
     setViewFactory(ViewKind::LINWave, viewFactory<FormLINShowWave>());
     setThreadFactory(ThreadFamily::CANPort, threadFactory<ThreadGetCANData>());
-    setToolFactory(Tool::SendCANDataNormal, toolFactoryWithMode<FormSendMsgTable>());
-    setToolFactory(Tool::CANListFileSend, toolFactory<DialogCANListFileSend>());
-    setToolFactory(Tool::CANPlayBack, toolFactory<DialogCANPlayback>());
-    setToolFactory(Tool::CANStatus, toolFactory<DialogCANStatus>());
-    setToolFactory(Tool::CANFilterSetting, toolFactory<DialogCANFilterSetting>());
-    setToolFactory(Tool::CANBusLoadRate, toolFactory<DialogCANLoadRate>());
     setViewFactory(ViewKind::GBT27930, viewFactory<FormGBT27930>());
     DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
     registerUdsMetaTypes();
-    setToolFactory(Tool::CANBusUDS, toolFactory<DialogCANUDS>());
     registerDbcSendPages();
-    setToolFactory(Tool::CANDBCSend, toolFactoryWithMode<FormSendMsgTable>());
-    setToolFactory(Tool::CANDBCChangedSend, toolFactoryWithMode<FormSendMsgTable>());
-    setToolFactory(Tool::CANUDSBootloader, toolFactory<DialogCANUDSBootloader>());
-    setToolFactory(Tool::LINUDSSend, toolFactory<DialogLINUDS>());
-    setToolFactory(Tool::LINUDSBootloader, toolFactory<DialogLINUDSBootloader>());
     setViewFactory(ViewKind::LIN, viewFactory<LINViewForm>());
     setThreadFactory(ThreadFamily::LINPort, threadFactory<ThreadGetLINData>());
-    setToolFactory(Tool::SendLINDataNormal, toolFactoryWithMode<FormSendLINMsgTable>());
-    setToolFactory(Tool::LINPlayBack, toolFactory<DialogLINPlayback>());
     {
         FormSendLINMsgTable::PageKind ldf;
         ldf.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDF(list); };
@@ -419,96 +538,41 @@ void registerBuiltInClasses()
         change.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormLINSendLDFChanged(list); };
         FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_LDF_CHANGE"), change);
     }
-    setToolFactory(Tool::LDFListSend, toolFactoryWithMode<FormSendLINMsgTable>());
-    setToolFactory(Tool::LDFListSendChanged, toolFactoryWithMode<FormSendLINMsgTable>());
     {
         FormSendLINMsgTable::PageKind uds;
         uds.create = [](const QList<DEV_STATE> &list) -> LinSendPage * { return new FormSendUDSLINMsg(list); };
         FormSendLINMsgTable::registerPageKind(QStringLiteral("LSM_UDS"), uds);
     }
-    setToolFactory(Tool::LINUDSListSend, toolFactoryWithMode<FormSendLINMsgTable>());
-    setToolFactory(Tool::SetIDMode, toolFactory<DialogSetIDMode>());
-    setToolFactory(Tool::LINListFileSend, toolFactory<DialogLINListFileSend>());
     setViewFactory(ViewKind::LINLDF, viewFactory<LINLDFViewForm>());
-    setToolFactory(Tool::LDFSend, toolFactory<DialogLINFrame>());
-    setToolFactory(Tool::CAN2LIN, toolFactory<DialogCAN2LIN>());
-    setToolFactory(Tool::CANRelay, toolFactory<DialogCanRelay>());
-    setToolFactory(Tool::CAN2PWM, toolFactory<DialogCAN2PWM>());
-    setToolFactory(Tool::CANLINKeyConfig, toolFactory<DialogCANLINKey>());
-    setToolFactory(Tool::PWMOut, toolFactory<DialogPWM>());
     mutableToolInfo(Tool::PWMOut).serves = PwmHooks::outputServes;
     mutableToolInfo(Tool::PWMOut).setCurrentDevChannel = PwmHooks::outputAssign;
-    setToolFactory(Tool::PWMSniffer, toolFactory<DialogPWMSniffer>());
     mutableToolInfo(Tool::PWMSniffer).serves = PwmHooks::captureServes;
     mutableToolInfo(Tool::PWMSniffer).setCurrentDevChannel = PwmHooks::captureAssign;
-    setToolFactory(Tool::PWMListOut, toolFactory<DialogPWMListOut>());
     ChannelForms::setForm(ChannelForms::Port::LIN, BUS_PWM, PwmHooks::channelForm());
-    setToolFactory(Tool::DecodeLINDataFile, toolFactoryParentOnly<DialogDecodeLINData>());
-    setToolFactory(Tool::Bootloader, toolFactory<DialogBootloader>());
-    setToolFactory(Tool::CANBootloader, toolFactory<DialogCANBootloader>());
-    setToolFactory(Tool::LINBootloader, toolFactory<DialogLINBootloader>());
     setViewFactory(ViewKind::KWP, viewFactory<FormKWPView>());
-    setToolFactory(Tool::SendKWPDataNormal, toolFactoryWithMode<FormSendKWPMsgTable>());
     ChannelForms::setForm(ChannelForms::Port::LIN, BUS_KWP, DialogKWPSetting::channelForm());
     setViewFactory(ViewKind::SIF, viewFactory<FormSifView>());
     setThreadFactory(ThreadFamily::SIF, threadFactory<ThreadGetSifData>());
-    setToolFactory(Tool::SendSifDataNormal, toolFactoryWithMode<FormSendSifMsgTable>());
     ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SIF, DialogSifSetting::channelForm());
     setViewFactory(ViewKind::MeLiBu, viewFactory<FormMeLiBuView>());
     MelibuReader::install();
-    setToolFactory(Tool::SendMeLiBuDataNormal, toolFactoryWithMode<FormSendMeLiBuMsgTable>());
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_MELIBU, DialogMeLiBuSetting::channelForm());
     setViewFactory(ViewKind::ELINS, viewFactory<FormELINSView>());
     ElinsReader::install();
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_ELINS, DialogELINSSetting::channelForm());
-    setToolFactory(Tool::SendELINSDataNormal, toolFactoryWithMode<FormSendELINSMsgTable>());
-    setToolFactory(Tool::ELINSPlayBack, toolFactory<DialogELINSPlayback>());
     setViewFactory(ViewKind::LUMIBUS, viewFactory<FormLUMIBUSView>());
     LumibusReader::install();
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_LUMIBUS, DialogLUMIBUSSetting::channelForm());
-    setToolFactory(Tool::SendLUMIBUSDataNormal, toolFactoryWithMode<FormSendLUMIBUSMsgTable>());
-    setToolFactory(Tool::IndieFlashLoader, toolFactory<DialogIndieFlashLoader>());
-    setToolFactory(Tool::TinychipFlashLoader, toolFactory<DialogTinychipFlashLoader>());
-    setToolFactory(Tool::MLXFlashLoader, toolFactory<DialogMLXFlashLoader>());
-    setToolFactory(Tool::ElmosFlashLoader, toolFactory<DialogElmosFlashLoader>());
     setViewFactory(ViewKind::SENT, viewFactory<FormSentView>());
     setThreadFactory(ThreadFamily::SENT, threadFactory<ThreadGetSentData>());
     ChannelForms::setForm(ChannelForms::Port::LIN, BUS_SENT, DialogSentSetting::channelForm());
     setViewFactory(ViewKind::UCAN, viewFactory<FormUCANView>());
     UcanReader::install();
-    setToolFactory(Tool::SendUCANDataNormal, toolFactoryWithMode<FormSendUCANMsgTable>());
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_UARTCAN, UartSettingForm::channelForm(UartSettingForm::Kind::UCAN));
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_EUCAN, UartSettingForm::channelForm(UartSettingForm::Kind::EUCAN));
     ChannelForms::setForm(ChannelForms::Port::CAN, BUS_NCAN, UartSettingForm::channelForm(UartSettingForm::Kind::NCAN));
     setViewFactory(ViewKind::EUCAN, viewFactory<FormEUCANView>());
-    setToolFactory(Tool::SendEUCANDataNormal, toolFactoryWithMode<FormSendEUCANMsgTable>());
     setViewFactory(ViewKind::NCAN, viewFactory<FormNCANView>());
-    setToolFactory(Tool::SendNCANDataNormal, toolFactoryWithMode<FormSendNCANMsgTable>());
-    setToolFactory(Tool::SerialCANConfig, toolFactory<DialogCANSerialConfig>());
-    setToolFactory(Tool::SerialConfig, toolFactory<DialogSerialConfig>());
-    setToolFactory(Tool::SerialTest, toolFactoryParentOnly<DialogSerialTest>());
-    // Button test benches and the LIN button test.
-    setToolFactory(Tool::ButtonTest, toolFactory<ButtonBench::DialogCarBntTest>());
-    // Each bench is a row of the bench table (buttonbenches.h).
-    const auto bench = [](ButtonBench::Module module, bool variant = false) -> ToolFactory {
-        const ButtonBench::BenchDef *def = ButtonBench::findBench(module, variant);
-        Q_ASSERT(def);
-        return [def](const QList<DEV_STATE> &list, const QString &, QWidget *parent) -> QWidget * {
-            return new ButtonBench::ButtonBenchDialog(*def, list, parent);
-        };
-    };
-    using ButtonBench::Module;
-    setToolFactory(Tool::CarButtonTest, bench(Module::Generic));
-    setToolFactory(Tool::CarButtonTestUMAT, bench(Module::UMAT));
-    setToolFactory(Tool::CarButtonTestPAVO, bench(Module::UMAT, true));
-    setToolFactory(Tool::CarButtonTestGL6Y, bench(Module::GL6Y));
-    setToolFactory(Tool::CarButtonTestTW4K, bench(Module::TW4K));
-    setToolFactory(Tool::CarButtonTestJD9S, bench(Module::JD9S));
-    setToolFactory(Tool::CarButtonTestBH7R, bench(Module::BH7R));
-    setToolFactory(Tool::CarButtonTestBH7R_KB, bench(Module::BH7R_KB));
-    setToolFactory(Tool::CarButtonTestBH7R_P, bench(Module::BH7R_P));
-    setToolFactory(Tool::CarButtonTestR362, bench(Module::R362));
-    setToolFactory(Tool::SendSentDataNormal, toolFactoryWithMode<FormSendSentMsgTable>());
 }
 
 } // namespace Hub

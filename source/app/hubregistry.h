@@ -3,12 +3,14 @@
 
 // What the main window can create: the view kinds, the receive-thread
 // families and the tool windows, each with the connections the hub makes for
-// it. The tables hold everything the main window needs to know about a class
-// except how to construct it; a subsystem makes its class available by
-// registering a factory for its entry (one line in registerBuiltInClasses(),
-// hubregistry.cpp), which also enables the entry's menu action. Entries
-// without a factory stay in the menus, disabled, and are skipped when a
-// device start asks for them.
+// it. A view kind or a thread family is made available by registering a
+// factory for its entry (one line in registerBuiltInClasses(),
+// hubregistry.cpp). A tool window is one line of the tool table
+// (makeTables(), hubregistry.cpp): its factory, how it is held, its
+// connections and its menu entry; the main window builds the tool-bar menus
+// from that table and opens a tool through openTool(Tool). Entries without a
+// factory stay in the menus, disabled, and are skipped when a device start
+// asks for them.
 //
 // Signatures are normalised Qt signatures without the SIGNAL/SLOT code,
 // e.g. "gotNewData(int,char,QList<CAN_MSG>)". A record list type that the
@@ -214,6 +216,52 @@ enum class ToolLink {
     AddLIN,
 };
 
+// The menus under the tool bar's "发送数据" (Send Data), "高级功能"
+// (Advanced) and "工具集合" (Tools) menus that hold tool entries, in the order
+// they appear. AdvFunc and Tools are the tool-bar menus themselves; the
+// others are submenus of one of them.
+enum class ToolMenu {
+    SendCAN,
+    SendLIN,
+    SendSENT,
+    SendSIF,
+    SendELINS,
+    SendMeLiBu,
+    SendLUMIBUS,
+    SendEUCAN,
+    SendNCAN,
+    SendUCAN,
+    SendKWP,
+    AdvFunc,
+    Tools,
+    ButtonTests,
+};
+
+// The tool-bar menus that hold tool entries.
+enum class ToolBarMenu { SendData, AdvFunc, Tools };
+
+struct ToolMenuInfo
+{
+    ToolMenu menu;
+    ToolBarMenu bar;   // the tool-bar menu it is, or is a submenu of
+    const char *title; // source text (context "MainWindow"); null: the tool-bar menu itself
+    const char *icon;  // resource path of the submenu's icon
+};
+
+// The menus in the order the main window adds them.
+const QList<ToolMenuInfo> &toolMenus();
+
+// A tool's entry in its menu.
+struct ToolEntry
+{
+    ToolMenu menu = ToolMenu::Tools;
+    int order = 0;                 // place among the menu's entries, ascending
+    const char *text = nullptr;    // source text (context "MainWindow")
+    const char *icon = nullptr;    // resource path
+    const char *textArg = nullptr; // fills "%1" of the text, untranslated; or null
+    bool separatorBefore = false;  // a separator line above the entry
+};
+
 // Constructs a tool window: (copy of the device list, mode text, parent).
 // Held windows get a null parent, all others the main window. A factory
 // ignores what its class does not take.
@@ -222,11 +270,12 @@ using ToolFactory = std::function<QWidget *(const QList<DEV_STATE> &, const QStr
 struct ToolInfo
 {
     Tool tool;
-    const char *slot;      // the MainWindow opener slot
+    const char *name;      // for the log and the tests, e.g. "CANRelayAct_triggered"
     ToolMode mode;
     const char *modeText;  // held windows: the mode given to the constructor
     QList<ToolLink> links; // made in this order
-    ToolFactory create;    // null until the tool class exists
+    ToolFactory create;    // null: the class is not in this build (entry disabled)
+    ToolEntry entry;       // where the tool sits in the menus
     // The object whose signals the Out, Sent and pause links use, when it is
     // not the window itself (a page the window holds). Null: the window.
     std::function<QObject *(QWidget *)> outSource;
@@ -237,10 +286,12 @@ struct ToolInfo
 };
 
 const ToolInfo &toolInfo(Tool tool);
-// For registering a tool's hooks (outSource, serves, setCurrentDevChannel)
-// together with its factory.
+// For registering a tool's hooks (outSource, serves, setCurrentDevChannel).
 ToolInfo &mutableToolInfo(Tool tool);
+// Replaces the factory of the tool's line (tests: a stand-in, or none).
 void setToolFactory(Tool tool, ToolFactory factory);
+// The tools whose entries sit in `menu`, in their order there.
+QList<Tool> toolsIn(ToolMenu menu);
 
 // Factories for the usual constructor shapes.
 template <class Window>

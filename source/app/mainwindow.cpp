@@ -182,14 +182,14 @@ void MainWindow::buildToolBar()
     QToolBar *bar = ui->mainToolBar;
 
     // "工程管理"
-    ProjectMenu = addToolBarMenu(tr("工程管理"), ":/image/device.svg", SLOT(ProjectMenuAct_triggered()));
+    ProjectMenu = addToolBarMenu(tr("工程管理"), ":/image/device.svg", &MainWindow::ProjectMenuAct_triggered);
     QAction *dockAction = docks.first()->toggleViewAction();
     dockAction->setText(tr("设备列表"));
     ProjectMenu->addAction(dockAction);
     QAction *open = ProjectMenu->addAction(QIcon(QStringLiteral(":/image/open_file.png")), tr("打开工程"));
-    connect(open, SIGNAL(triggered()), this, SLOT(OpenProject_triggered()));
+    connect(open, &QAction::triggered, this, &MainWindow::OpenProject_triggered);
     QAction *save = ProjectMenu->addAction(QIcon(QStringLiteral(":/image/save_file2.png")), tr("保存工程"));
-    connect(save, SIGNAL(triggered()), this, SLOT(SaveProject_triggered()));
+    connect(save, &QAction::triggered, this, &MainWindow::SaveProject_triggered);
     bar->addAction(ProjectMenu->menuAction());
 
     // "视图管理": filled with the view docks' show and hide actions.
@@ -198,7 +198,7 @@ void MainWindow::buildToolBar()
     bar->addSeparator();
 
     // "新增视图"
-    NewViewMenu = addToolBarMenu(tr("新增视图"), ":/image/new_view2.svg", SLOT(NewViewMenu_triggered()));
+    NewViewMenu = addToolBarMenu(tr("新增视图"), ":/image/new_view2.svg", &MainWindow::NewViewMenu_triggered);
     const auto subMenu = [this](QMenu *parentMenu, const QString &title, const char *icon) {
         auto *menu = new QMenu(title, this);
         menu->setIcon(QIcon(QString::fromUtf8(icon)));
@@ -230,136 +230,68 @@ void MainWindow::buildToolBar()
     }
     bar->addAction(NewViewMenu->menuAction());
 
-    // "发送数据"
-    SendDataMenu = addToolBarMenu(tr("发送数据"), ":/image/send.svg", SLOT(SendDataMenu_triggered()));
-    SendCANDataMenu = subMenu(SendDataMenu, tr("发送CAN数据"), ":/image/send_can.png");
-    addToolAction(SendCANDataMenu, tr("普通发送"), ":/image/send_can.png", Tool::SendCANDataNormal);
-    addToolAction(SendCANDataMenu, tr("DBC发送"), ":/image/dbc.png", Tool::CANDBCSend);
-    addToolAction(SendCANDataMenu, tr("DBC发送(信号变化)"), ":/image/dbc.png", Tool::CANDBCChangedSend);
-    addToolAction(SendCANDataMenu, tr("数据回放"), ":/image/backup.png", Tool::CANPlayBack);
-    addToolAction(SendCANDataMenu, tr("发送列表文件"), ":/image/send_list_file.png", Tool::CANListFileSend);
-    addToolAction(SendCANDataMenu, tr("CAN UDS诊断"), ":/image/can_uds.png", Tool::CANBusUDS);
-    SendLINDataMenu = subMenu(SendDataMenu, tr("发送LIN数据"), ":/image/send_lin.png");
-    addToolAction(SendLINDataMenu, tr("普通发送"), ":/image/send_lin.png", Tool::SendLINDataNormal);
-    addToolAction(SendLINDataMenu, tr("LDF发送数据"), ":/image/database.png", Tool::LDFSend);
-    addToolAction(SendLINDataMenu, tr("LDF列表发送"), ":/image/database.png", Tool::LDFListSend);
-    addToolAction(SendLINDataMenu, tr("LDF列表发送(信号变化)"), ":/image/database.png", Tool::LDFListSendChanged);
-    addToolAction(SendLINDataMenu, tr("LIN UDS诊断"), ":/image/can_uds.png", Tool::LINUDSSend);
-    addToolAction(SendLINDataMenu, tr("LIN UDS列表发送"), ":/image/can_uds.png", Tool::LINUDSListSend);
-    addToolAction(SendLINDataMenu, tr("数据回放"), ":/image/backup.png", Tool::LINPlayBack);
-    addToolAction(SendLINDataMenu, tr("发送列表文件"), ":/image/send_list_file.png", Tool::LINListFileSend);
-    addToolAction(SendLINDataMenu, tr("设置从机响应数据"), ":/image/write.png", Tool::SetIDMode);
-    SendSentDataMenu = subMenu(SendDataMenu, tr("发送SENT数据"), ":/image/send_lin.png");
-    addToolAction(SendSentDataMenu, tr("普通发送"), ":/image/send_lin.png", Tool::SendSentDataNormal);
-    SendSifDataMenu = subMenu(SendDataMenu, tr("发送SIF数据"), ":/image/send_lin.png");
-    addToolAction(SendSifDataMenu, tr("普通发送"), ":/image/send_lin.png", Tool::SendSifDataNormal);
-    QMenu *elins = subMenu(SendDataMenu, tr("发送ELINS数据"), ":/image/send_lin.png");
-    addToolAction(elins, tr("普通发送"), ":/image/send_lin.png", Tool::SendELINSDataNormal);
-    addToolAction(elins, tr("数据回放"), ":/image/backup.png", Tool::ELINSPlayBack);
+    // "发送数据", "高级功能" and "工具集合": their entries and submenus are the
+    // tool table's (hubregistry.cpp), each menu's in the order it gives.
     const struct
     {
-        const char *text;
-        Tool tool;
-    } singleSenders[] = {
-        {QT_TR_NOOP("发送MeLiBu数据"), Tool::SendMeLiBuDataNormal},
-        {QT_TR_NOOP("发送LUMIBUS数据"), Tool::SendLUMIBUSDataNormal},
-        {QT_TR_NOOP("发送EUCAN数据"), Tool::SendEUCANDataNormal},
-        {QT_TR_NOOP("发送NCAN数据"), Tool::SendNCANDataNormal},
-        {QT_TR_NOOP("发送UCAN数据"), Tool::SendUCANDataNormal},
-        {QT_TR_NOOP("发送KWP2000数据"), Tool::SendKWPDataNormal},
+        Hub::ToolBarMenu bar;
+        QMenu **menu;
+        const char *title;
+        const char *svg;
+        void (MainWindow::*popup)();
+    } toolBarMenus[] = {
+        {Hub::ToolBarMenu::SendData, &SendDataMenu, QT_TR_NOOP("发送数据"), ":/image/send.svg",
+         &MainWindow::SendDataMenu_triggered},
+        {Hub::ToolBarMenu::AdvFunc, &AdvFuncMenu, QT_TR_NOOP("高级功能"), ":/image/advance1.svg",
+         &MainWindow::AdvFuncMenuAct_triggered},
+        {Hub::ToolBarMenu::Tools, &ToolsMenu, QT_TR_NOOP("工具集合"), ":/image/setting_blue.svg",
+         &MainWindow::ToolsMenuAct_triggered},
     };
-    for (const auto &s : singleSenders) {
-        QMenu *menu = subMenu(SendDataMenu, tr(s.text), ":/image/send_lin.png");
-        addToolAction(menu, tr("普通发送"), ":/image/send_lin.png", s.tool);
+    for (const auto &b : toolBarMenus) {
+        QMenu *top = addToolBarMenu(tr(b.title), b.svg, b.popup);
+        *b.menu = top;
+        for (const Hub::ToolMenuInfo &m : Hub::toolMenus()) {
+            if (m.bar != b.bar)
+                continue;
+            QMenu *menu = m.title ? subMenu(top, tr(m.title), m.icon) : top;
+            for (Tool tool : Hub::toolsIn(m.menu))
+                addToolAction(menu, tool);
+        }
+        bar->addAction(top->menuAction());
     }
-    bar->addAction(SendDataMenu->menuAction());
-
-    // "高级功能"
-    AdvFuncMenu = addToolBarMenu(tr("高级功能"), ":/image/advance1.svg", SLOT(AdvFuncMenuAct_triggered()));
-    addToolAction(AdvFuncMenu, tr("CAN总线状态"), ":/image/info.png", Tool::CANStatus);
-    addToolAction(AdvFuncMenu, tr("CAN过滤器设置"), ":/image/filter.png", Tool::CANFilterSetting);
-    addToolAction(AdvFuncMenu, tr("CAN中继"), ":/image/connection.png", Tool::CANRelay);
-    addToolAction(AdvFuncMenu, tr("CAN固件升级(自定义协议)"), ":/image/can_bootloader.png", Tool::CANBootloader);
-    addToolAction(AdvFuncMenu, tr("CAN UDS固件升级"), ":/image/can_bootloader.png", Tool::CANUDSBootloader);
-    addToolAction(AdvFuncMenu, tr("总线利用率"), ":/image/graph.png", Tool::CANBusLoadRate);
-    AdvFuncMenu->addSeparator();
-    addToolAction(AdvFuncMenu, tr("LIN固件升级(自定义协议)"), ":/image/update.png", Tool::LINBootloader);
-    addToolAction(AdvFuncMenu, tr("LIN UDS固件升级"), ":/image/update.png", Tool::LINUDSBootloader);
-    addToolAction(AdvFuncMenu, tr("MLX芯片烧写"), ":/image/chip.png", Tool::MLXFlashLoader);
-    addToolAction(AdvFuncMenu, tr("Indie固件升级"), ":/image/chip.png", Tool::IndieFlashLoader);
-    addToolAction(AdvFuncMenu, tr("Elmos芯片读写"), ":/image/chip.png", Tool::ElmosFlashLoader);
-    addToolAction(AdvFuncMenu, tr("泰矽微芯片烧写"), ":/image/chip.png", Tool::TinychipFlashLoader);
-    AdvFuncMenu->addSeparator();
-    addToolAction(AdvFuncMenu, tr("CAN&&LIN互转"), ":/image/conversion.png", Tool::CAN2LIN);
-    addToolAction(AdvFuncMenu, tr("CAN转PWM"), ":/image/conversion.png", Tool::CAN2PWM);
-    AdvFuncMenu->addSeparator();
-    addToolAction(AdvFuncMenu, tr("PWM输出"), ":/image/输出波形.png", Tool::PWMOut);
-    addToolAction(AdvFuncMenu, tr("PWM监控"), ":/image/监控.png", Tool::PWMSniffer);
-    addToolAction(AdvFuncMenu, tr("PWM列表输出"), ":/image/pwm_out1.svg", Tool::PWMListOut);
-    bar->addAction(AdvFuncMenu->menuAction());
-
-    // "工具集合"
-    ToolsMenu = addToolBarMenu(tr("工具集合"), ":/image/setting_blue.svg", SLOT(ToolsMenuAct_triggered()));
-    addToolAction(ToolsMenu, tr("固件升级"), ":/image/upgrade.png", Tool::Bootloader);
-    addToolAction(ToolsMenu, tr("LIN串口控制配置"), ":/image/serial_config.png", Tool::SerialConfig);
-    addToolAction(ToolsMenu, tr("CAN串口控制配置"), ":/image/serial_config.png", Tool::SerialCANConfig);
-    addToolAction(ToolsMenu, tr("按键功能配置"), ":/image/keyboard.png", Tool::CANLINKeyConfig);
-    addToolAction(ToolsMenu, tr("LIN数据批量解析转换"), ":/image/keyboard.png", Tool::DecodeLINDataFile);
-    addToolAction(ToolsMenu, tr("CAN/LIN串行调试"), ":/image/serial.png", Tool::SerialTest);
-    addToolAction(ToolsMenu, tr("IP地址配置"), ":/image/ipconfig.png", Tool::ConfigIPAddr);
-    {
-        // The button test benches and the LIN button test.
-        QMenu *buttons = subMenu(ToolsMenu, tr("按键测试"), ":/image/keyboard.png");
-        addToolAction(buttons, tr("按键测试"), ":/image/keyboard.png", Tool::CarButtonTest);
-        const struct
-        {
-            const char *name;
-            Tool tool;
-        } coded[] = {
-            {"R362", Tool::CarButtonTestR362}, {"TW4K", Tool::CarButtonTestTW4K},
-            {"BH7R", Tool::CarButtonTestBH7R}, {"BH7R_KB", Tool::CarButtonTestBH7R_KB},
-            {"BH7R_P", Tool::CarButtonTestBH7R_P}, {"UMAT", Tool::CarButtonTestUMAT},
-            {"PAVO", Tool::CarButtonTestPAVO}, {"JD9S", Tool::CarButtonTestJD9S},
-            {"GL6Y", Tool::CarButtonTestGL6Y},
-        };
-        for (const auto &c : coded)
-            addToolAction(buttons, tr("按键测试(%1)").arg(QLatin1String(c.name)), ":/image/keyboard.png", c.tool);
-        addToolAction(buttons, tr("按键测试(%1)").arg(QLatin1String("QZ8W")), ":/image/keyboard.png", Tool::ButtonTest);
-    }
-    bar->addAction(ToolsMenu->menuAction());
     bar->addSeparator();
 
     // The plain buttons. The language button names the language it switches
     // to, in that language, untranslated.
-    addToolBarButton(tr("帮助"), ":/image/help_blue.svg", SLOT(help()));
-    addToolBarButton(tr("关于"), ":/image/about.svg", SLOT(about()));
+    addToolBarButton(tr("帮助"), ":/image/help_blue.svg", &MainWindow::help);
+    addToolBarButton(tr("关于"), ":/image/about.svg", &MainWindow::about);
     const bool english = Startup::currentLanguage(*settings) == QLatin1String("English");
     addToolBarButton(english ? QStringLiteral("简体中文") : QStringLiteral("English"), kLanguageIcon,
-                     SLOT(on_LangSwitch()));
-    addToolBarButton(tr("设置"), ":/image/setting.svg", SLOT(on_SettingAct()));
+                     &MainWindow::on_LangSwitch);
+    addToolBarButton(tr("设置"), ":/image/setting.svg", &MainWindow::on_SettingAct);
 
     // Hover effect on every tool button, the overflow button included.
     for (QToolButton *button : bar->findChildren<QToolButton *>())
         button->installEventFilter(this);
 }
 
-QMenu *MainWindow::addToolBarMenu(const QString &title, const char *svg, const char *popupSlot)
+QMenu *MainWindow::addToolBarMenu(const QString &title, const char *svg, void (MainWindow::*popup)())
 {
     auto *menu = new QMenu(title, this);
     const QString path = QString::fromUtf8(svg);
     menu->setIcon(loadSvgIcon(path, false));
     menu->menuAction()->setData(path);
-    if (popupSlot)
-        connect(menu->menuAction(), SIGNAL(triggered()), this, popupSlot);
+    if (popup)
+        connect(menu->menuAction(), &QAction::triggered, this, popup);
     return menu;
 }
 
-void MainWindow::addToolBarButton(const QString &text, const char *svg, const char *slot)
+void MainWindow::addToolBarButton(const QString &text, const char *svg, void (MainWindow::*slot)())
 {
     const QString path = QString::fromUtf8(svg);
     auto *action = new QAction(loadSvgIcon(path, false), text, this);
     action->setData(path);
-    connect(action, SIGNAL(triggered()), this, slot);
+    connect(action, &QAction::triggered, this, slot);
     ui->mainToolBar->addAction(action);
 }
 
@@ -369,19 +301,28 @@ QAction *MainWindow::addViewAction(QMenu *menu, const QString &text, const char 
     auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
     // Named after its opener, so that a menu entry is found by what it opens.
     action->setObjectName(QString::fromLatin1(info.creatorSlot));
-    connect(action, SIGNAL(triggered()), this, HubConnect::slotCode(QByteArray(info.creatorSlot) + "()").constData());
+    connect(action, &QAction::triggered, this, [this, kind] { createView(kind); });
+    // What the entry opens, for whoever walks the menus.
+    action->setProperty("hubView", int(kind));
     // A view kind whose class this build lacks stays visible, disabled.
     action->setEnabled(bool(info.create));
     menu->addAction(action);
     return action;
 }
 
-QAction *MainWindow::addToolAction(QMenu *menu, const QString &text, const char *icon, Tool tool)
+QAction *MainWindow::addToolAction(QMenu *menu, Tool tool)
 {
     const Hub::ToolInfo &info = Hub::toolInfo(tool);
-    auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
-    action->setObjectName(QString::fromLatin1(info.slot));
-    connect(action, SIGNAL(triggered()), this, HubConnect::slotCode(QByteArray(info.slot) + "()").constData());
+    const Hub::ToolEntry &entry = info.entry;
+    QString text = tr(entry.text);
+    if (entry.textArg)
+        text = text.arg(QLatin1String(entry.textArg));
+    if (entry.separatorBefore)
+        menu->addSeparator();
+    auto *action = new QAction(QIcon(QString::fromUtf8(entry.icon)), text, this);
+    connect(action, &QAction::triggered, this, [this, tool] { openTool(tool); });
+    action->setProperty("hubTool", int(tool));
+    // A tool whose class this build lacks stays visible, disabled.
     action->setEnabled(bool(info.create));
     menu->addAction(action);
     return action;
@@ -1069,7 +1010,7 @@ void MainWindow::openTool(Tool tool)
 {
     const Hub::ToolInfo &info = Hub::toolInfo(tool);
     if (!info.create) {
-        qCWarning(logWindow) << "tool not available in this build:" << info.slot;
+        qCWarning(logWindow) << "tool not available in this build:" << info.name;
         return;
     }
 
@@ -1134,66 +1075,6 @@ void MainWindow::openTool(Tool tool)
     }
 }
 
-void MainWindow::ElmosFlashLoaderAct_triggered() { openTool(Tool::ElmosFlashLoader); }
-void MainWindow::TinychipFlashLoaderAct_triggered() { openTool(Tool::TinychipFlashLoader); }
-void MainWindow::DecodeLINDataFileAct_triggered() { openTool(Tool::DecodeLINDataFile); }
-void MainWindow::CANLINKeyConfigAct_triggered() { openTool(Tool::CANLINKeyConfig); }
-void MainWindow::CANFilterSettingAct_triggered() { openTool(Tool::CANFilterSetting); }
-void MainWindow::SerialCANConfigAct_triggered() { openTool(Tool::SerialCANConfig); }
-void MainWindow::SerialConfigAct_triggered() { openTool(Tool::SerialConfig); }
-void MainWindow::LINUDSSend_triggered() { openTool(Tool::LINUDSSend); }
-void MainWindow::LINUDSListSend_triggered() { openTool(Tool::LINUDSListSend); }
-void MainWindow::SendCANDataNormal_triggered() { openTool(Tool::SendCANDataNormal); }
-void MainWindow::CANDBCSend_triggered() { openTool(Tool::CANDBCSend); }
-void MainWindow::CANDBCChangedSend_triggered() { openTool(Tool::CANDBCChangedSend); }
-void MainWindow::SendLINDataNormal_triggered() { openTool(Tool::SendLINDataNormal); }
-void MainWindow::SetIDMode_triggered() { openTool(Tool::SetIDMode); }
-void MainWindow::LINPlayBack_triggered() { openTool(Tool::LINPlayBack); }
-void MainWindow::ELINSPlayBack_triggered() { openTool(Tool::ELINSPlayBack); }
-void MainWindow::LINListFileSend_triggered() { openTool(Tool::LINListFileSend); }
-void MainWindow::CANListFileSend_triggered() { openTool(Tool::CANListFileSend); }
-void MainWindow::CANPlayBack_triggered() { openTool(Tool::CANPlayBack); }
-void MainWindow::CANBootloaderAct_triggered() { openTool(Tool::CANBootloader); }
-void MainWindow::CANUDSBootloaderAct_triggered() { openTool(Tool::CANUDSBootloader); }
-void MainWindow::LINBootloaderAct_triggered() { openTool(Tool::LINBootloader); }
-void MainWindow::LINUDSBootloaderAct_triggered() { openTool(Tool::LINUDSBootloader); }
-void MainWindow::CANRelayAct_triggered() { openTool(Tool::CANRelay); }
-void MainWindow::CAN2LINAct_triggered() { openTool(Tool::CAN2LIN); }
-void MainWindow::CAN2PWMAct_triggered() { openTool(Tool::CAN2PWM); }
-void MainWindow::BootloaderAct_triggered() { openTool(Tool::Bootloader); }
-void MainWindow::PWMOutAct_triggered() { openTool(Tool::PWMOut); }
-void MainWindow::PWMSnifferAct_triggered() { openTool(Tool::PWMSniffer); }
-void MainWindow::PWMListOutLAct_triggered() { openTool(Tool::PWMListOut); }
-void MainWindow::SendKWPDataNormal_triggered() { openTool(Tool::SendKWPDataNormal); }
-void MainWindow::SerialTestAct_triggered() { openTool(Tool::SerialTest); }
-void MainWindow::LDFSend_triggered() { openTool(Tool::LDFSend); }
-void MainWindow::CANStatusAct_triggered() { openTool(Tool::CANStatus); }
-void MainWindow::MLXFlashLoaderAct_triggered() { openTool(Tool::MLXFlashLoader); }
-void MainWindow::LDFListSend_triggered() { openTool(Tool::LDFListSend); }
-void MainWindow::LDFListSendChanged_triggered() { openTool(Tool::LDFListSendChanged); }
-void MainWindow::CANBusLoadRate_triggered() { openTool(Tool::CANBusLoadRate); }
-void MainWindow::CANBusUDS_triggered() { openTool(Tool::CANBusUDS); }
-void MainWindow::IndieFlashLoaderAct_triggered() { openTool(Tool::IndieFlashLoader); }
-void MainWindow::on_ButtonTestAct() { openTool(Tool::ButtonTest); }
-void MainWindow::on_CarButtonTestAct() { openTool(Tool::CarButtonTest); }
-void MainWindow::on_CarButtonTestActUMAT() { openTool(Tool::CarButtonTestUMAT); }
-void MainWindow::on_CarButtonTestActPAVO() { openTool(Tool::CarButtonTestPAVO); }
-void MainWindow::on_CarButtonTestActGL6Y() { openTool(Tool::CarButtonTestGL6Y); }
-void MainWindow::on_CarButtonTestActTW4K() { openTool(Tool::CarButtonTestTW4K); }
-void MainWindow::on_CarButtonTestActJD9S() { openTool(Tool::CarButtonTestJD9S); }
-void MainWindow::on_CarButtonTestActBH7R() { openTool(Tool::CarButtonTestBH7R); }
-void MainWindow::on_CarButtonTestActBH7R_KB() { openTool(Tool::CarButtonTestBH7R_KB); }
-void MainWindow::on_CarButtonTestActBH7R_P() { openTool(Tool::CarButtonTestBH7R_P); }
-void MainWindow::on_CarButtonTestActR362() { openTool(Tool::CarButtonTestR362); }
-void MainWindow::SendSentDataNormal_triggered() { openTool(Tool::SendSentDataNormal); }
-void MainWindow::SendELINSDataNormal_triggered() { openTool(Tool::SendELINSDataNormal); }
-void MainWindow::SendMeLiBuDataNormal_triggered() { openTool(Tool::SendMeLiBuDataNormal); }
-void MainWindow::SendLUMIBUSDataNormal_triggered() { openTool(Tool::SendLUMIBUSDataNormal); }
-void MainWindow::SendEUCANDataNormal_triggered() { openTool(Tool::SendEUCANDataNormal); }
-void MainWindow::SendUCANDataNormal_triggered() { openTool(Tool::SendUCANDataNormal); }
-void MainWindow::SendNCANDataNormal_triggered() { openTool(Tool::SendNCANDataNormal); }
-void MainWindow::SendSifDataNormal_triggered() { openTool(Tool::SendSifDataNormal); }
-void MainWindow::ConfigIPAddrAct_triggered() { openTool(Tool::ConfigIPAddr); }
 
 // ------------------------------------------------------ shutdown and mirror
 

@@ -112,6 +112,9 @@ public:
     int receiveThreadCount(Hub::ThreadFamily family) const;
     // The held window of a tool, or null before its first opening.
     QWidget *heldWindow(Hub::Tool tool) const;
+    // Opens a tool window as its menu entry does: a held window is brought
+    // back, others are made anew (a modal one runs with exec()).
+    void openTool(Hub::Tool tool);
 
     // The tool-bar icon at `path`, with "#1296db" drawn as "#FF0000" when
     // `highlight` is set. Empty for a missing file.
@@ -225,68 +228,6 @@ public slots:
     void onShowSignalInWaveView(DEV_STATE DevState, int CANIndex, DBC_MESSAGE DBCMsg, DBC_SIGNAL DBCSig, int ShowType,
                                 int WaveFormIndex);
 
-    // --- tool windows ---
-    void ElmosFlashLoaderAct_triggered();
-    void TinychipFlashLoaderAct_triggered();
-    void DecodeLINDataFileAct_triggered();
-    void CANLINKeyConfigAct_triggered();
-    void CANFilterSettingAct_triggered();
-    void SerialCANConfigAct_triggered();
-    void SerialConfigAct_triggered();
-    void LINUDSSend_triggered();
-    void LINUDSListSend_triggered();
-    void SendCANDataNormal_triggered();
-    void CANDBCSend_triggered();
-    void CANDBCChangedSend_triggered();
-    void SendLINDataNormal_triggered();
-    void SetIDMode_triggered();
-    void LINPlayBack_triggered();
-    void ELINSPlayBack_triggered();
-    void LINListFileSend_triggered();
-    void CANListFileSend_triggered();
-    void CANPlayBack_triggered();
-    void CANBootloaderAct_triggered();
-    void CANUDSBootloaderAct_triggered();
-    void LINBootloaderAct_triggered();
-    void LINUDSBootloaderAct_triggered();
-    void CANRelayAct_triggered();
-    void CAN2LINAct_triggered();
-    void CAN2PWMAct_triggered();
-    void BootloaderAct_triggered();
-    void PWMOutAct_triggered();
-    void PWMSnifferAct_triggered();
-    void PWMListOutLAct_triggered();
-    void SendKWPDataNormal_triggered();
-    void SerialTestAct_triggered();
-    void LDFSend_triggered();
-    void CANStatusAct_triggered();
-    void MLXFlashLoaderAct_triggered();
-    void LDFListSend_triggered();
-    void LDFListSendChanged_triggered();
-    void CANBusLoadRate_triggered();
-    void CANBusUDS_triggered();
-    void IndieFlashLoaderAct_triggered();
-    void on_ButtonTestAct();
-    void on_CarButtonTestAct();
-    void on_CarButtonTestActUMAT();
-    void on_CarButtonTestActPAVO();
-    void on_CarButtonTestActGL6Y();
-    void on_CarButtonTestActTW4K();
-    void on_CarButtonTestActJD9S();
-    void on_CarButtonTestActBH7R();
-    void on_CarButtonTestActBH7R_KB();
-    void on_CarButtonTestActBH7R_P();
-    void on_CarButtonTestActR362();
-    void SendSentDataNormal_triggered();
-    void SendELINSDataNormal_triggered();
-    void SendMeLiBuDataNormal_triggered();
-    void SendLUMIBUSDataNormal_triggered();
-    void SendEUCANDataNormal_triggered();
-    void SendUCANDataNormal_triggered();
-    void SendNCANDataNormal_triggered();
-    void SendSifDataNormal_triggered();
-    void ConfigIPAddrAct_triggered();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -301,9 +242,10 @@ private:
 
     void buildToolBar();
     QAction *addViewAction(QMenu *menu, const QString &text, const char *icon, Hub::ViewKind kind);
-    QAction *addToolAction(QMenu *menu, const QString &text, const char *icon, Hub::Tool tool);
-    QMenu *addToolBarMenu(const QString &title, const char *svg, const char *popupSlot);
-    void addToolBarButton(const QString &text, const char *svg, const char *slot);
+    // The tool's entry, as its line in the tool table gives it.
+    QAction *addToolAction(QMenu *menu, Hub::Tool tool);
+    QMenu *addToolBarMenu(const QString &title, const char *svg, void (MainWindow::*popup)());
+    void addToolBarButton(const QString &text, const char *svg, void (MainWindow::*slot)());
     static void popupMenu(QMenu *menu);
 
     // Views.
@@ -333,7 +275,6 @@ private:
     QList<QWidget *> waveWindowsOf(Hub::ViewKind kind);
 
     // Tools.
-    void openTool(Hub::Tool tool);
     void connectTool(const Hub::ToolInfo &info, QWidget *window);
 
     // The close handling (close event or language restart): the tool
@@ -388,10 +329,6 @@ private:
     QMenu *ToolsMenu = nullptr;
     QMenu *CANViewMenu = nullptr;
     QMenu *LINViewMenu = nullptr;
-    QMenu *SendCANDataMenu = nullptr;
-    QMenu *SendLINDataMenu = nullptr;
-    QMenu *SendSentDataMenu = nullptr;
-    QMenu *SendSifDataMenu = nullptr;
 };
 
 #endif // MAINWINDOW_H

@@ -423,7 +423,7 @@ private slots:
         RecordTableModel *model = controller->model();
         const qulonglong from = model->recordCount();
 
-        w->SendKWPDataNormal_triggered();
+        w->openTool(Hub::Tool::SendKWPDataNormal);
         auto *window = qobject_cast<FormSendKWPMsgTable *>(w->heldWindow(Hub::Tool::SendKWPDataNormal));
         QVERIFY(window);
         window->show();

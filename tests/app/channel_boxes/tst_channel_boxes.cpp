@@ -175,7 +175,7 @@ private slots:
 
     void sendPageSendsOnTheChosenItem()
     {
-        w->SendCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendCANDataNormal);
         QPointer<SendPageWindow> window = qobject_cast<SendPageWindow *>(w->heldWindow(Hub::Tool::SendCANDataNormal));
         QVERIFY(window);
         window->show();

@@ -1972,7 +1972,7 @@ void TestClosing::checkFrameKept(MainWindow &main, const HubWindows::Entry &e, Q
     for (SendPage *page : frame->findChildren<SendPage *>())
         QVERIFY2(!page->workRuns(), qPrintable(e.name + QStringLiteral(": a page of the closed window runs")));
     QCOMPARE(frame->tabWidget()->count(), tabs);
-    QVERIFY(QMetaObject::invokeMethod(&main, e.name.toLatin1().constData()));
+    main.openTool(e.tool);
     QTRY_VERIFY(frame && frame->isVisible());
     QCOMPARE(main.heldWindow(e.tool), frame.data());
     QCOMPARE(frame->tabWidget()->count(), tabs);

@@ -470,7 +470,7 @@ private slots:
         QVERIFY(!file.isEmpty());
 
         // "Send Data › Send CAN Data › Normal Send": a frame every 20 ms on CAN1.
-        w->SendCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendCANDataNormal);
         auto *window = qobject_cast<FormSendMsgTable *>(w->heldWindow(Hub::Tool::SendCANDataNormal));
         QVERIFY(window);
         window->show();
@@ -641,7 +641,7 @@ private slots:
             send->click();
         };
         if (bus == BUS_MELIBU) {
-            w->SendMeLiBuDataNormal_triggered();
+            w->openTool(Hub::Tool::SendMeLiBuDataNormal);
             auto *window = qobject_cast<FormSendMeLiBuMsgTable *>(w->heldWindow(Hub::Tool::SendMeLiBuDataNormal));
             QVERIFY(window);
             window->show();
@@ -768,7 +768,7 @@ private slots:
         QPointer<DialogLINFrame> schedule;
         if (path == QLatin1String("LIN master")) {
             // "LDF Send": the schedule of demo.ldf run cyclically on LIN1.
-            w->LDFSend_triggered();
+            w->openTool(Hub::Tool::LDFSend);
             const QList<DialogLINFrame *> open = w->findChildren<DialogLINFrame *>();
             QCOMPARE(open.size(), 1);
             schedule = open.first();

@@ -125,8 +125,7 @@ private:
     QWidget *openPage(const PageKind &k, SendPageWindow **window)
     {
         MainWindow &main = session->main();
-        if (!QMetaObject::invokeMethod(&main, k.opener))
-            return nullptr;
+        main.openTool(k.tool);
         *window = qobject_cast<SendPageWindow *>(main.heldWindow(k.tool));
         if (!*window)
             return nullptr;

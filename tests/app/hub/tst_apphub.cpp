@@ -689,7 +689,7 @@ void TestAppHub::canPlaybackReachesViews()
     auto w = makeWindow();
     w->NewCANView_triggered();
     w->on_DevStateChanged(QList<DEV_STATE>{device(0x53000101, true)});
-    w->CANPlayBack_triggered();
+    w->openTool(Hub::Tool::CANPlayBack);
     QPointer<DialogCANPlayback> dialog = w->findChild<DialogCANPlayback *>();
     QVERIFY(dialog);
     QCOMPARE(dialog->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->currentText(),
@@ -883,10 +883,10 @@ void TestAppHub::pwmBuiltInWindows()
              QStringLiteral("KQV0505-[55020301][LIN3]"));
     QCOMPARE(captures.first()->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->currentText(),
              QStringLiteral("KQV0505-[55020301][LIN4]"));
-    w->PWMOutAct_triggered();
-    w->PWMSnifferAct_triggered();
-    w->PWMListOutLAct_triggered();
-    w->PWMListOutLAct_triggered();
+    w->openTool(Hub::Tool::PWMOut);
+    w->openTool(Hub::Tool::PWMSniffer);
+    w->openTool(Hub::Tool::PWMListOut);
+    w->openTool(Hub::Tool::PWMListOut);
     QCOMPARE(w->findChildren<DialogPWM *>().size(), 2);
     QCOMPARE(w->findChildren<DialogPWMSniffer *>().size(), 2);
     QCOMPARE(w->findChildren<DialogPWMListOut *>().size(), 2);
@@ -967,7 +967,7 @@ void TestAppHub::heldToolWindows()
 {
     registerDoubles();
     auto w = makeWindow();
-    w->SendCANDataNormal_triggered();
+    w->openTool(Hub::Tool::SendCANDataNormal);
     auto *normal = qobject_cast<TestTool *>(w->heldWindow(Tool::SendCANDataNormal));
     QVERIFY(normal);
     QCOMPARE(normal->mode, QStringLiteral("CSM_NORMAL"));
@@ -978,7 +978,7 @@ void TestAppHub::heldToolWindows()
     QVERIFY(normal->windowHandle());
     QVERIFY(w->windowHandle());
     QCOMPARE(normal->windowHandle()->transientParent(), w->windowHandle());
-    w->CANPlayBack_triggered();
+    w->openTool(Hub::Tool::CANPlayBack);
     QWidget *playback = nullptr;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (top->parentWidget() == w.get() && top->isWindow() && top->isVisible())
@@ -989,16 +989,16 @@ void TestAppHub::heldToolWindows()
     playback->close();
 
     normal->showMinimized();
-    w->SendCANDataNormal_triggered();
+    w->openTool(Hub::Tool::SendCANDataNormal);
     QCOMPARE(w->heldWindow(Tool::SendCANDataNormal), static_cast<QWidget *>(normal));
     QVERIFY(!normal->isMinimized());
     normal->close();
     QVERIFY(!normal->isVisible());
-    w->SendCANDataNormal_triggered();
+    w->openTool(Hub::Tool::SendCANDataNormal);
     QCOMPARE(w->heldWindow(Tool::SendCANDataNormal), static_cast<QWidget *>(normal));
     QVERIFY(normal->isVisible());
 
-    w->CANDBCSend_triggered();
+    w->openTool(Hub::Tool::CANDBCSend);
     auto *dbc = qobject_cast<TestTool *>(w->heldWindow(Tool::CANDBCSend));
     QVERIFY(dbc && dbc != normal);
     QCOMPARE(dbc->mode, QStringLiteral("CSM_DBC"));
@@ -1130,7 +1130,7 @@ void TestAppHub::languageSwitchRestarts()
     QPointer<ReceiveThread> can = w->receiveThread(ThreadFamily::CANPort, 0x53B00001);
     QPointer<ReceiveThread> lin = w->receiveThread(ThreadFamily::LINPort, 0x53B00001);
     QTRY_VERIFY(can->isRunning() && lin->isRunning());
-    w->SendCANDataNormal_triggered();
+    w->openTool(Hub::Tool::SendCANDataNormal);
     auto *held = qobject_cast<TestTool *>(w->heldWindow(Tool::SendCANDataNormal));
 
     // The application's event loop, as start-up runs it.

@@ -160,9 +160,20 @@ void TestHubLinks::everyLinkHasBothEnds()
             f.problems << QStringLiteral("%1 (%2) sends no records").arg(owner, QLatin1String(meta->className()));
     }
 
+    // Every tool has its entry in one of the menus, at a place of its own.
+    QSet<QPair<int, int>> places;
+    QSet<int> menus;
+    for (const Hub::ToolMenuInfo &m : Hub::toolMenus())
+        menus.insert(int(m.menu));
     for (int t = 0; t < Hub::kToolCount; ++t) {
         const Hub::ToolInfo &info = Hub::toolInfo(Hub::Tool(t));
-        QVERIFY2(hasSlot(hub, norm(QByteArray(info.slot) + "()")), info.slot);
+        QCOMPARE(int(info.tool), t);
+        QVERIFY2(info.entry.text && *info.entry.text && info.entry.icon && *info.entry.icon, info.name);
+        QVERIFY2(menus.contains(int(info.entry.menu)), info.name);
+        const QPair<int, int> place(int(info.entry.menu), info.entry.order);
+        QVERIFY2(!places.contains(place), info.name);
+        places.insert(place);
+        QVERIFY2(Hub::toolsIn(info.entry.menu).contains(info.tool), info.name);
         std::unique_ptr<QWidget> window(info.create ? info.create(noDevices, QLatin1String(info.modeText), nullptr)
                                                     : nullptr);
         QObject *source = window && info.outSource ? info.outSource(window.get()) : window.get();
@@ -170,10 +181,10 @@ void TestHubLinks::everyLinkHasBothEnds()
             int sender = 0;
             QByteArray signal, slot;
             MainWindow::toolLinkEnds(link, &sender, &signal, &slot);
-            QVERIFY2(!signal.isEmpty() && !slot.isEmpty(), info.slot);
+            QVERIFY2(!signal.isEmpty() && !slot.isEmpty(), info.name);
             signal = norm(signal.constData());
             slot = norm(slot.constData());
-            const QString owner = QLatin1String(info.slot);
+            const QString owner = QLatin1String(info.name);
             switch (sender) {
             case 0: // the hub sends
                 f.link(owner, hub, true, signal, window ? window->metaObject() : nullptr, slot);

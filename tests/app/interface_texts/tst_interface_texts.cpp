@@ -604,7 +604,8 @@ void TestInterfaceTexts::menuEntriesNameTheirWindows()
     if (kChinese)
         QSKIP("judged on the English names");
     MainWindow &main = session->main();
-    // The entry of each opener: the menu action connected to its slot.
+    // The entry of each opener: the menu action that names its view kind or
+    // tool (properties "hubView", "hubTool").
     QHash<QString, QString> menuText; // opener -> "menu path/entry"
     QHash<QString, QString> entryText;
     QHash<QString, QString> menuTitle; // the menu that holds the entry
@@ -614,11 +615,12 @@ void TestInterfaceTexts::menuEntriesNameTheirWindows()
                 walk(a->menu(), path + QLatin1Char('/') + a->menu()->title());
                 continue;
             }
+            const QVariant view = a->property("hubView");
+            const QVariant tool = a->property("hubTool");
             for (const HubWindows::Entry &e : HubWindows::entries()) {
-                const QByteArray slot = "1" + e.name.toLatin1() + "()";
-                // Disconnecting tells whether the action opens this entry.
-                if (QObject::disconnect(a, SIGNAL(triggered()), &main, slot.constData())) {
-                    QObject::connect(a, SIGNAL(triggered()), &main, slot.constData());
+                const bool opens = e.isView() ? view.isValid() && view.toInt() == int(e.view)
+                                              : tool.isValid() && tool.toInt() == int(e.tool);
+                if (opens) {
                     menuText.insert(e.name, path + QLatin1Char('/') + a->text());
                     entryText.insert(e.name, shownText(a->text()));
                     menuTitle.insert(e.name, shownText(menu->title()));

@@ -121,7 +121,7 @@ private:
         QVERIFY(DockWalk::waitForDevice(w->deviceManager(), kDemo));
         startLin(0, true, QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
         noPrompts();
-        w->LDFSend_triggered();
+        w->openTool(Hub::Tool::LDFSend);
         const QList<DialogLINFrame *> open = w->findChildren<DialogLINFrame *>();
         QCOMPARE(open.size(), 1);
         dialog = open.first();

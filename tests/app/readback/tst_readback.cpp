@@ -307,7 +307,7 @@ void TestReadBack::typedDataThatIsNoBytesIsRefused()
 {
     QVERIFY(startProgram(kDemo));
     start(kDemo, Port::CAN, 0, BUS_CAN);
-    w->SendCANDataNormal_triggered();
+    w->openTool(Hub::Tool::SendCANDataNormal);
     auto *window = qobject_cast<FormSendMsgTable *>(w->heldWindow(Hub::Tool::SendCANDataNormal));
     QVERIFY(window);
     window->show();
@@ -407,21 +407,21 @@ void TestReadBack::typedHexIsRefusedBeforeTheAdapter()
         start(kMulti, Port::CAN, 0, elins ? BUS_ELINS : lumibus ? BUS_LUMIBUS : BUS_MELIBU, chooseMaster);
         ListSendPage *page = nullptr;
         if (elins) {
-            w->SendELINSDataNormal_triggered();
+            w->openTool(Hub::Tool::SendELINSDataNormal);
             auto *t = qobject_cast<FormSendELINSMsgTable *>(w->heldWindow(Hub::Tool::SendELINSDataNormal));
             QVERIFY(t);
             t->show();
             page = t->pages().first();
             calls << "ELINS_MasterStartSch";
         } else if (lumibus) {
-            w->SendLUMIBUSDataNormal_triggered();
+            w->openTool(Hub::Tool::SendLUMIBUSDataNormal);
             auto *t = qobject_cast<FormSendLUMIBUSMsgTable *>(w->heldWindow(Hub::Tool::SendLUMIBUSDataNormal));
             QVERIFY(t);
             t->show();
             page = t->pages().first();
             calls << "LUMIBUS_SendMsg";
         } else {
-            w->SendMeLiBuDataNormal_triggered();
+            w->openTool(Hub::Tool::SendMeLiBuDataNormal);
             auto *t = qobject_cast<FormSendMeLiBuMsgTable *>(w->heldWindow(Hub::Tool::SendMeLiBuDataNormal));
             QVERIFY(t);
             t->show();
@@ -461,7 +461,7 @@ void TestReadBack::typedHexIsRefusedBeforeTheAdapter()
     } else if (window == QLatin1String("CAN UDS")) {
         QVERIFY(startProgram(kDemo));
         start(kDemo, Port::CAN, 0, BUS_CAN);
-        w->CANBusUDS_triggered();
+        w->openTool(Hub::Tool::CANBusUDS);
         const QList<DialogCANUDS *> windows = w->findChildren<DialogCANUDS *>();
         QCOMPARE(windows.size(), 1);
         QTRY_COMPARE(windows.first()->servedHandle(), int(kDemo));
@@ -487,7 +487,7 @@ void TestReadBack::typedHexIsRefusedBeforeTheAdapter()
     } else {
         QVERIFY(startProgram(kDemo));
         start(kDemo, Port::LIN, 0, BUS_LIN, chooseMaster);
-        w->LINUDSSend_triggered();
+        w->openTool(Hub::Tool::LINUDSSend);
         auto *window = qobject_cast<DialogLINUDS *>(w->heldWindow(Hub::Tool::LINUDSSend));
         QVERIFY(window);
         window->show();

@@ -428,9 +428,9 @@ struct ViewRecipe
 };
 
 template <class Table, class Page>
-Page *firstPage(MainWindow &w, Hub::Tool tool, const char *opener)
+Page *firstPage(MainWindow &w, Hub::Tool tool)
 {
-    QMetaObject::invokeMethod(&w, opener, Qt::DirectConnection);
+    w.openTool(tool);
     auto *window = qobject_cast<Table *>(w.heldWindow(tool));
     if (!window)
         return nullptr;
@@ -488,7 +488,7 @@ QList<ViewRecipe> viewRecipes()
                            })},
                     [examples, melibuPage](MainWindow &w) {
                         auto *page = firstPage<FormSendMeLiBuMsgTable, FormSendMeLiBuMsg>(
-                            w, Hub::Tool::SendMeLiBuDataNormal, "SendMeLiBuDataNormal_triggered");
+                            w, Hub::Tool::SendMeLiBuDataNormal);
                         QVERIFY(page);
                         *melibuPage = page;
                         QVERIFY(page->openListFile(examples + QStringLiteral("/melibu-demo.melibulist")));
@@ -507,8 +507,7 @@ QList<ViewRecipe> viewRecipes()
                     }, 6};
     r << ViewRecipe{K::KWP, {start(kMulti, Port::LIN, 3, BUS_KWP)},
                     [examples](MainWindow &w) {
-                        auto *page = firstPage<FormSendKWPMsgTable, FormSendKWPMsg>(w, Hub::Tool::SendKWPDataNormal,
-                                                                                    "SendKWPDataNormal_triggered");
+                        auto *page = firstPage<FormSendKWPMsgTable, FormSendKWPMsg>(w, Hub::Tool::SendKWPDataNormal);
                         QVERIFY(page);
                         QVERIFY(page->openListFile(examples + QStringLiteral("/kwp-demo.kwplist")));
                         page->sendTimesBox()->setValue(1);
@@ -519,7 +518,7 @@ QList<ViewRecipe> viewRecipes()
     r << ViewRecipe{K::NCAN,
                     {start(kMulti, Port::CAN, 0, BUS_NCAN, mode(kMaster)), start(kMulti, Port::CAN, 1, BUS_NCAN, mode(kSlave))},
                     [](MainWindow &w) {
-                        QMetaObject::invokeMethod(&w, "SendNCANDataNormal_triggered", Qt::DirectConnection);
+                        w.openTool(Hub::Tool::SendNCANDataNormal);
                         QWidget *window = w.heldWindow(Hub::Tool::SendNCANDataNormal);
                         QVERIFY(window);
                         window->show();
@@ -542,7 +541,7 @@ QList<ViewRecipe> viewRecipes()
                                choose(d, "comboBoxBusProtocol", {QStringLiteral("ELMOS")});
                            })},
                     [](MainWindow &w) {
-                        QMetaObject::invokeMethod(&w, "SendEUCANDataNormal_triggered", Qt::DirectConnection);
+                        w.openTool(Hub::Tool::SendEUCANDataNormal);
                         QWidget *window = w.heldWindow(Hub::Tool::SendEUCANDataNormal);
                         QVERIFY(window);
                         window->show();

@@ -285,12 +285,11 @@ private:
         QTRY_VERIFY(!button->isEnabled() || !DockWalk::channelRow(dock, kMulti, port, channel));
     }
 
-    // The first page of a send window opened through its menu slot, once
+    // The first page of a send window opened as its menu entry opens it, once
     // its box offers both channels.
     QWidget *openPage(const PageKind &k, SendPageWindow **window)
     {
-        if (!QMetaObject::invokeMethod(w.get(), k.opener))
-            return nullptr;
+        w->openTool(k.tool);
         *window = qobject_cast<SendPageWindow *>(w->heldWindow(k.tool));
         if (!*window)
             return nullptr;
@@ -542,7 +541,7 @@ private slots:
     void canRowSendOutlivesAFanOut()
     {
         start(Port::CAN, 0, BUS_CAN);
-        w->SendCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendCANDataNormal);
         auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(Hub::Tool::SendCANDataNormal));
         QVERIFY(window);
         window->show();
@@ -662,7 +661,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         const Hub::Tool tool = changes ? Hub::Tool::LDFListSendChanged : Hub::Tool::LDFListSend;
-        QVERIFY(QMetaObject::invokeMethod(w.get(), changes ? "LDFListSendChanged_triggered" : "LDFListSend_triggered"));
+        w->openTool(tool);
         auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(tool));
         QVERIFY(window);
         window->show();
@@ -734,7 +733,7 @@ private slots:
     {
         start(Port::CAN, 0, BUS_NCAN, chooseMaster);
         start(Port::CAN, 1, BUS_NCAN, chooseMaster);
-        w->SendNCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendNCANDataNormal);
         auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(Hub::Tool::SendNCANDataNormal));
         QVERIFY(window);
         window->show();
@@ -793,7 +792,7 @@ private slots:
     void linRowSendEndsWithTheWindow()
     {
         start(Port::LIN, 0, BUS_LIN, chooseMaster);
-        w->SendLINDataNormal_triggered();
+        w->openTool(Hub::Tool::SendLINDataNormal);
         auto *window = qobject_cast<SendPageWindow *>(w->heldWindow(Hub::Tool::SendLINDataNormal));
         QVERIFY(window);
         window->show();
@@ -854,7 +853,7 @@ private slots:
         const auto master = [](QDialog *d) { choose(d, "comboBoxMode", QStringLiteral("主机")); };
         start(Port::LIN, 0, BUS_SIF, master);
         start(Port::LIN, 2, BUS_SIF, master);
-        w->SendSifDataNormal_triggered();
+        w->openTool(Hub::Tool::SendSifDataNormal);
         auto *window = qobject_cast<FormSendSifMsgTable *>(w->heldWindow(Hub::Tool::SendSifDataNormal));
         QVERIFY(window);
         window->show();
@@ -887,7 +886,7 @@ private slots:
     {
         start(Port::CAN, 0, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("主机")); });
         start(Port::CAN, 1, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("从机")); });
-        w->SendNCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendNCANDataNormal);
         QWidget *window = w->heldWindow(Hub::Tool::SendNCANDataNormal);
         QVERIFY(window);
         window->show();
@@ -922,7 +921,7 @@ private slots:
     void kwpRunEndsWhenItsChannelIsStoppedInTheDock()
     {
         start(Port::LIN, 3, BUS_KWP);
-        w->SendKWPDataNormal_triggered();
+        w->openTool(Hub::Tool::SendKWPDataNormal);
         auto *window = qobject_cast<FormSendKWPMsgTable *>(w->heldWindow(Hub::Tool::SendKWPDataNormal));
         QVERIFY(window);
         window->show();

@@ -205,7 +205,7 @@ private slots:
         QTRY_VERIFY(onlyView<FormKWPView>(w, Hub::ViewKind::KWP));
         auto *view = onlyView<FormKWPView>(w, Hub::ViewKind::KWP);
 
-        w->SendKWPDataNormal_triggered();
+        w->openTool(Hub::Tool::SendKWPDataNormal);
         auto *window = qobject_cast<FormSendKWPMsgTable *>(w->heldWindow(Hub::Tool::SendKWPDataNormal));
         QVERIFY(window);
         window->show();
@@ -261,7 +261,7 @@ private slots:
         auto *entries = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         QTRY_VERIFY(entries->findText(QStringLiteral("KQV0505-[55020301][SIF-ALL]")) >= 0);
         entries->setCurrentIndex(entries->findText(QStringLiteral("KQV0505-[55020301][SIF-ALL]")));
-        w->SendSifDataNormal_triggered();
+        w->openTool(Hub::Tool::SendSifDataNormal);
         auto *window = qobject_cast<FormSendSifMsgTable *>(w->heldWindow(Hub::Tool::SendSifDataNormal));
         QVERIFY(window);
         window->show();
@@ -319,7 +319,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(heardOnBothChannels(), 10000);
         if (!screenshotDir().isEmpty()) {
             // The view beside the send window sending a frame and a list.
-            w->SendUCANDataNormal_triggered();
+            w->openTool(Hub::Tool::SendUCANDataNormal);
             auto *window = qobject_cast<FormSendUCANMsgTable *>(w->heldWindow(Hub::Tool::SendUCANDataNormal));
             QVERIFY(window);
             window->resize(1130, 679);
@@ -366,7 +366,7 @@ private slots:
         });
         QTRY_VERIFY(onlyView<FormEUCANView>(w, Hub::ViewKind::EUCAN));
         auto *view = onlyView<FormEUCANView>(w, Hub::ViewKind::EUCAN);
-        w->SendEUCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendEUCANDataNormal);
         QWidget *window = w->heldWindow(Hub::Tool::SendEUCANDataNormal);
         QVERIFY(window);
         window->show();
@@ -426,7 +426,7 @@ private slots:
         start(Port::CAN, 1, BUS_NCAN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Slave")); });
         QTRY_VERIFY(onlyView<FormNCANView>(w, Hub::ViewKind::NCAN));
         auto *view = onlyView<FormNCANView>(w, Hub::ViewKind::NCAN);
-        w->SendNCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendNCANDataNormal);
         QWidget *window = w->heldWindow(Hub::Tool::SendNCANDataNormal);
         QVERIFY(window);
         window->show();
@@ -506,7 +506,7 @@ private slots:
         });
         QTRY_VERIFY(onlyView<FormMeLiBuView>(w, Hub::ViewKind::MeLiBu));
         auto *view = onlyView<FormMeLiBuView>(w, Hub::ViewKind::MeLiBu);
-        w->SendMeLiBuDataNormal_triggered();
+        w->openTool(Hub::Tool::SendMeLiBuDataNormal);
         auto *window = qobject_cast<FormSendMeLiBuMsgTable *>(w->heldWindow(Hub::Tool::SendMeLiBuDataNormal));
         QVERIFY(window);
         window->resize(1250, 679);
@@ -618,7 +618,7 @@ private slots:
         output->findChild<QPushButton *>(QStringLiteral("pushButtonStart"))->click();
         QTRY_VERIFY(!output->isRunning());
         const QList<DialogPWMListOut *> before = w->findChildren<DialogPWMListOut *>();
-        w->PWMListOutLAct_triggered();
+        w->openTool(Hub::Tool::PWMListOut);
         QList<DialogPWMListOut *> lists = w->findChildren<DialogPWMListOut *>();
         for (DialogPWMListOut *old : before)
             lists.removeAll(old);

@@ -262,7 +262,7 @@ private slots:
     void canToLin()
     {
         QVERIFY(startProgram(kRelay));
-        w->CAN2LINAct_triggered();
+        w->openTool(Hub::Tool::CAN2LIN);
         auto *bridge = onlyWindow<DialogCAN2LIN>(w);
         QVERIFY(bridge);
         bridge->show();
@@ -342,7 +342,7 @@ private slots:
     {
         QVERIFY(startProgram(kDemo));
         start(kDemo, Port::CAN, 0, BUS_CAN);
-        w->CAN2PWMAct_triggered();
+        w->openTool(Hub::Tool::CAN2PWM);
         auto *bridge = onlyWindow<DialogCAN2PWM>(w);
         QVERIFY(bridge);
         bridge->show();
@@ -355,7 +355,7 @@ private slots:
         QVERIFY(bridge->ready());
         bridge->findChild<QSpinBox *>(QStringLiteral("spinBoxCANID"))->setValue(0x123);
 
-        w->SendCANDataNormal_triggered();
+        w->openTool(Hub::Tool::SendCANDataNormal);
         auto *window = qobject_cast<FormSendMsgTable *>(w->heldWindow(Hub::Tool::SendCANDataNormal));
         QVERIFY(window);
         window->show();
@@ -499,7 +499,7 @@ private slots:
         QTRY_VERIFY2(itemWith(viewChannels, QStringLiteral("[53010203][CAN2]")) >= 0, qPrintable(itemsOf(viewChannels)));
         viewChannels->setCurrentIndex(itemWith(viewChannels, QStringLiteral("[53010203][CAN2]")));
 
-        w->CANDBCSend_triggered();
+        w->openTool(Hub::Tool::CANDBCSend);
         auto *window = qobject_cast<FormSendMsgTable *>(w->heldWindow(Hub::Tool::CANDBCSend));
         QVERIFY(window);
         window->show();
@@ -565,7 +565,7 @@ private slots:
         startLin(kDemo, 0, true, QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
         QTRY_VERIFY(firstView<LINViewForm>(w, Hub::ViewKind::LIN));
         auto *view = firstView<LINViewForm>(w, Hub::ViewKind::LIN);
-        w->LDFSend_triggered();
+        w->openTool(Hub::Tool::LDFSend);
         const QPointer<DialogLINFrame> dialog = onlyWindow<DialogLINFrame>(w);
         QVERIFY(dialog);
         dialog->show();
@@ -632,7 +632,7 @@ private slots:
         startLin(kDemo, 0, true, QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
         QTRY_VERIFY(firstView<LINViewForm>(w, Hub::ViewKind::LIN));
         auto *view = firstView<LINViewForm>(w, Hub::ViewKind::LIN);
-        w->LDFListSend_triggered();
+        w->openTool(Hub::Tool::LDFListSend);
         auto *window = qobject_cast<FormSendLINMsgTable *>(w->heldWindow(Hub::Tool::LDFListSend));
         QVERIFY(window);
         window->show();
@@ -692,7 +692,7 @@ private slots:
         startLin(kDemo, 0, true, QStringLiteral(FERRO_EXAMPLES "/demo.ldf"));
         QTRY_VERIFY(firstView<LINViewForm>(w, Hub::ViewKind::LIN));
         auto *view = firstView<LINViewForm>(w, Hub::ViewKind::LIN);
-        w->LDFListSendChanged_triggered();
+        w->openTool(Hub::Tool::LDFListSendChanged);
         auto *window = qobject_cast<FormSendLINMsgTable *>(w->heldWindow(Hub::Tool::LDFListSendChanged));
         QVERIFY(window);
         window->show();
@@ -803,7 +803,7 @@ private slots:
                  qPrintable(problem));
         QVERIFY(set);
 
-        w->SendLINDataNormal_triggered();
+        w->openTool(Hub::Tool::SendLINDataNormal);
         auto *window = qobject_cast<FormSendLINMsgTable *>(w->heldWindow(Hub::Tool::SendLINDataNormal));
         QVERIFY(window);
         window->show();
@@ -870,7 +870,7 @@ private slots:
 
         QVERIFY(startProgram(kDemo));
         startLin(kDemo, 0, true);
-        w->LINListFileSend_triggered();
+        w->openTool(Hub::Tool::LINListFileSend);
         auto *window = onlyWindow<DialogLINListFileSend>(w);
         QVERIFY(window);
         window->show();
@@ -922,7 +922,7 @@ private slots:
         QTRY_VERIFY2(itemWith(viewChannels, QStringLiteral("[55020301][SENT-ALL]")) >= 0, qPrintable(itemsOf(viewChannels)));
         viewChannels->setCurrentIndex(itemWith(viewChannels, QStringLiteral("[55020301][SENT-ALL]")));
 
-        w->SendSentDataNormal_triggered();
+        w->openTool(Hub::Tool::SendSentDataNormal);
         auto *window = qobject_cast<FormSendSentMsgTable *>(w->heldWindow(Hub::Tool::SendSentDataNormal));
         QVERIFY(window);
         window->show();
@@ -979,7 +979,7 @@ private slots:
         QTRY_VERIFY(firstView<FormELINSView>(w, Hub::ViewKind::ELINS));
         auto *view = firstView<FormELINSView>(w, Hub::ViewKind::ELINS);
 
-        w->SendELINSDataNormal_triggered();
+        w->openTool(Hub::Tool::SendELINSDataNormal);
         auto *window = qobject_cast<FormSendELINSMsgTable *>(w->heldWindow(Hub::Tool::SendELINSDataNormal));
         QVERIFY(window);
         window->show();

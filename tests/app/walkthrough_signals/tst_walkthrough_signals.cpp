@@ -622,7 +622,7 @@ private slots:
             DocPictures::save(d, "ldfbatch.png");
             d->close();
         });
-        w->DecodeLINDataFileAct_triggered();
+        w->openTool(Hub::Tool::DecodeLINDataFile);
         QVERIFY(opened);
         QVERIFY(finished);
         // The end names every file: what it was decoded into, how many frames.
@@ -683,7 +683,7 @@ private slots:
         QTRY_VERIFY(viewChannels->findText(QStringLiteral("[53010203][CAN2]"), Qt::MatchContains) >= 0);
         viewChannels->setCurrentIndex(viewChannels->findText(QStringLiteral("[53010203][CAN2]"), Qt::MatchContains));
 
-        w->CANDBCChangedSend_triggered();
+        w->openTool(Hub::Tool::CANDBCChangedSend);
         auto *window = qobject_cast<FormSendMsgTable *>(w->heldWindow(Hub::Tool::CANDBCChangedSend));
         QVERIFY(window);
         auto *page = qobject_cast<FormCANSendDBCChanged *>(window->pages().value(0));
@@ -851,7 +851,7 @@ private slots:
     {
         QVERIFY(startProgram());
         startCan1WithDbc();
-        w->CANUDSBootloaderAct_triggered();
+        w->openTool(Hub::Tool::CANUDSBootloader);
         auto *window = qobject_cast<DialogCANUDSBootloader *>(w->heldWindow(Hub::Tool::CANUDSBootloader));
         QVERIFY(window);
         QTRY_COMPARE(int(window->currentDevice().DevHandle), int(kDemo));
@@ -894,7 +894,7 @@ private slots:
                                 dir.filePath(QLatin1String(name))));
         QVERIFY(startProgram());
         startCan1WithDbc();
-        w->CANUDSBootloaderAct_triggered();
+        w->openTool(Hub::Tool::CANUDSBootloader);
         auto *window = qobject_cast<DialogCANUDSBootloader *>(w->heldWindow(Hub::Tool::CANUDSBootloader));
         QVERIFY(window);
         // The window's own buttons (its flow editor has some of the same

@@ -178,7 +178,7 @@ private slots:
         QVERIFY(startProgram(kRelay));
         for (int ch = 0; ch < 2; ++ch)
             start(kRelay, DockWalk::Port::CAN, ch, BUS_CAN);
-        w->CANRelayAct_triggered();
+        w->openTool(Hub::Tool::CANRelay);
         QCOMPARE(w->findChildren<DialogCanRelay *>().size(), 1);
         DialogCanRelay *relay = w->findChildren<DialogCanRelay *>().first();
         auto *devices = relay->findChild<QComboBox *>(QStringLiteral("comboBoxCANDevAndChannel"));
@@ -259,18 +259,24 @@ private slots:
         QVERIFY(startProgram(kDemo));
         start(kDemo, DockWalk::Port::CAN, 0, BUS_CAN);
         const std::string node = "buttonModule@0x53010203/CAN1";
+        using Hub::Tool;
         const struct
         {
             const char *opener;
+            Tool tool;
             const char *variant;
-        } benches[] = {{"on_CarButtonTestAct", "generic"},     {"on_CarButtonTestActR362", "R362"},
-                       {"on_CarButtonTestActTW4K", "TW4K"},    {"on_CarButtonTestActGL6Y", "GL6Y"},
-                       {"on_CarButtonTestActJD9S", "JD9S"},    {"on_CarButtonTestActPAVO", "PAVO"},
-                       {"on_CarButtonTestActBH7R_KB", "BH7R_KB"}};
+        } benches[] = {{"on_CarButtonTestAct", Tool::CarButtonTest, "generic"},
+                       {"on_CarButtonTestActR362", Tool::CarButtonTestR362, "R362"},
+                       {"on_CarButtonTestActTW4K", Tool::CarButtonTestTW4K, "TW4K"},
+                       {"on_CarButtonTestActGL6Y", Tool::CarButtonTestGL6Y, "GL6Y"},
+                       {"on_CarButtonTestActJD9S", Tool::CarButtonTestJD9S, "JD9S"},
+                       {"on_CarButtonTestActPAVO", Tool::CarButtonTestPAVO, "PAVO"},
+                       {"on_CarButtonTestActBH7R_KB", Tool::CarButtonTestBH7R_KB, "BH7R_KB"}};
         for (const auto &b : benches) {
             const QString which = QLatin1String(b.opener);
             const QList<ButtonBench::ButtonBenchDialog *> before = w->findChildren<ButtonBench::ButtonBenchDialog *>();
-            QVERIFY2(QMetaObject::invokeMethod(w, b.opener, Qt::DirectConnection), b.opener);
+            QCOMPARE(QLatin1String(Hub::toolInfo(b.tool).name), which);
+            w->openTool(b.tool);
             QPointer<ButtonBench::ButtonBenchDialog> bench;
             for (ButtonBench::ButtonBenchDialog *d : w->findChildren<ButtonBench::ButtonBenchDialog *>())
                 if (!before.contains(d))
@@ -331,7 +337,7 @@ private slots:
         QVERIFY(startProgram(kDemo));
         {
             start(kDemo, DockWalk::Port::CAN, 0, BUS_CAN);
-            w->CANBusUDS_triggered();
+            w->openTool(Hub::Tool::CANBusUDS);
             const QList<DialogCANUDS *> windows = w->findChildren<DialogCANUDS *>();
             QCOMPARE(windows.size(), 1);
             DialogCANUDS *window = windows.first();
@@ -439,7 +445,7 @@ private slots:
         // The seconds of bus time pass on the simulator's virtual clock,
         // moved by the loader's own waits.
         SimChipBench::useVirtualTime();
-        w->MLXFlashLoaderAct_triggered();
+        w->openTool(Hub::Tool::MLXFlashLoader);
         auto *station = qobject_cast<DialogMLXFlashLoader *>(w->heldWindow(Hub::Tool::MLXFlashLoader));
         QVERIFY(station);
         ChipChannelForm *lin5 = nullptr;
@@ -508,7 +514,7 @@ private slots:
     {
         QVERIFY(startProgram(kBench));
         SimChipBench::useVirtualTime();
-        w->IndieFlashLoaderAct_triggered();
+        w->openTool(Hub::Tool::IndieFlashLoader);
         auto *station = qobject_cast<ChipStation *>(w->heldWindow(Hub::Tool::IndieFlashLoader));
         QVERIFY(station);
         tickOnly(station, {0});
@@ -562,7 +568,7 @@ private slots:
         w->setEndsProgram(true); // as the program's start-up sets it
         w->show();
         SimChipBench::useVirtualTime();
-        w->IndieFlashLoaderAct_triggered();
+        w->openTool(Hub::Tool::IndieFlashLoader);
         auto *station = qobject_cast<ChipStation *>(w->heldWindow(Hub::Tool::IndieFlashLoader));
         QVERIFY(station);
         tickOnly(station, {0, 1});

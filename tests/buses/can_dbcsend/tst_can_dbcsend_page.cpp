@@ -776,7 +776,7 @@ void TestCanDbcSendPage::standaloneFirmwareBranches()
 void TestCanDbcSendPage::hubOpensTheWindow()
 {
     MainWindow main;
-    main.CANDBCSend_triggered();
+    main.openTool(Hub::Tool::CANDBCSend);
     auto *w = qobject_cast<FormSendMsgTable *>(main.heldWindow(Hub::Tool::CANDBCSend));
     QVERIFY(w);
     QCOMPARE(w->mode(), QStringLiteral("CSM_DBC"));

@@ -1158,8 +1158,8 @@ void TestCanSendForms::hubLinksBothEnds()
     {
         MainWindow main;
         QObject::disconnect(main.deviceManager(), nullptr, &main, nullptr);
-        main.SendCANDataNormal_triggered();
-        main.CANListFileSend_triggered();
+        main.openTool(Hub::Tool::SendCANDataNormal);
+        main.openTool(Hub::Tool::CANListFileSend);
         QVERIFY(qobject_cast<FormSendMsgTable *>(main.heldWindow(Hub::Tool::SendCANDataNormal)));
         QCOMPARE(main.findChildren<DialogCANListFileSend *>().size(), 1);
         // Open the first view too: its "add to send list" ends meet the hub's.

@@ -32,8 +32,7 @@ struct Bus
 {
     const char *name;
     int protocol;
-    void (MainWindow::*open)();           // the menu action of its send window
-    Hub::Tool tool;
+    Hub::Tool tool;                       // its send window
     const char *call;                     // the adapter call of its sends
     QStringList row;                      // a list row counted 3 per pass
     int countAt;                          // offset of the record's sends per pass
@@ -44,12 +43,12 @@ struct Bus
 QList<Bus> buses()
 {
     return {
-        {"NCAN", BUS_NCAN, &MainWindow::SendNCANDataNormal_triggered, Hub::Tool::SendNCANDataNormal, "NCAN_SendMsg",
+        {"NCAN", BUS_NCAN, Hub::Tool::SendNCANDataNormal, "NCAN_SendMsg",
          {"1", "写数据", "1", "2", "0", "2", "01 02", "1000", "3", ""}, 4, 1, 1},
-        {"EUCAN", BUS_EUCAN, &MainWindow::SendEUCANDataNormal_triggered, Hub::Tool::SendEUCANDataNormal,
+        {"EUCAN", BUS_EUCAN, Hub::Tool::SendEUCANDataNormal,
          "EUCAN_SendMsg", {"1", "1", "0", "0", "2", "01 02", "1000", "3", ""}, 6, 2, 1},
         // A UART-CAN row goes with its own count.
-        {"UART-CAN", BUS_UARTCAN, &MainWindow::SendUCANDataNormal_triggered, Hub::Tool::SendUCANDataNormal,
+        {"UART-CAN", BUS_UARTCAN, Hub::Tool::SendUCANDataNormal,
          "UCAN_SendMsg", {"1", "01 02", "1000", "3", ""}, 4, 1, 3},
     };
 }
@@ -92,7 +91,7 @@ class TestUcanFamilySend : public QObject
             return nullptr;
         }
         MainWindow &w = m_session->main();
-        (w.*bus.open)();
+        w.openTool(bus.tool);
         QWidget *window = w.heldWindow(bus.tool);
         if (!window)
             return nullptr;

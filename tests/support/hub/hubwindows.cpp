@@ -36,7 +36,7 @@ QList<Entry> entries()
         e.kind = Entry::Kind::Tool;
         e.tool = info.tool;
         e.mode = info.mode;
-        e.name = QString::fromLatin1(info.slot);
+        e.name = QString::fromLatin1(info.name);
         list << e;
     }
     return list;
@@ -80,9 +80,13 @@ QDockWidget *dockOf(MainWindow &main, QWidget *view)
     return nullptr;
 }
 
+// A view through its creator slot, a tool as its menu entry opens it.
 bool invokeOpener(MainWindow &main, const Entry &e)
 {
-    return QMetaObject::invokeMethod(&main, e.name.toLatin1().constData(), Qt::DirectConnection);
+    if (e.isView())
+        return QMetaObject::invokeMethod(&main, e.name.toLatin1().constData(), Qt::DirectConnection);
+    main.openTool(e.tool);
+    return true;
 }
 
 void setProblem(QString *problem, const QString &text)

@@ -3,8 +3,8 @@
 
 // Every window the main window opens, walked from the hub registry: each
 // view kind and each tool with a factory, opened the way its menu action
-// opens it (the opener slot), so that a window added to the registry is
-// walked without editing a test.
+// opens it (a view's creator slot, a tool's MainWindow::openTool), so that a
+// window added to the registry is walked without editing a test.
 //
 //     HubWindows::Session session;               // main window, default scenario
 //     QVERIFY2(session.ready(), ...);
@@ -39,7 +39,7 @@ struct Entry
     Hub::ViewKind view = Hub::ViewKind::CAN; // views
     Hub::Tool tool = Hub::Tool::ConfigIPAddr; // tools
     Hub::ToolMode mode = Hub::ToolMode::PerTrigger; // views open like PerTrigger tools
-    QString name; // the opener slot, e.g. "NewCANView_triggered", "CANRelayAct_triggered"
+    QString name; // a view's creator slot, a tool's name, e.g. "NewCANView_triggered", "CANRelayAct_triggered"
 
     bool isView() const { return kind == Kind::View; }
     bool isModal() const { return kind == Kind::Tool && mode == Hub::ToolMode::Modal; }
@@ -65,7 +65,7 @@ struct Window
 
 using Visit = std::function<void(const Window &)>;
 
-// Opens `entry` on `main` through its opener slot and calls `visit` with the
+// Opens `entry` on `main` as its menu entry does and calls `visit` with the
 // window while it is open.
 //  - Views: the new view and its dock; visit runs after the view was docked.
 //  - Held and per-trigger tools: the window shown; it stays open after visit

@@ -6,6 +6,7 @@
 #include "dialoggetstartaddr.h"
 #include "dialoghexdataedit.h"
 #include "dialogwritereadofflinedata.h"
+#include "scriptedprompter.h"
 #include "testenv.h"
 
 #include <QApplication>
@@ -154,6 +155,7 @@ private slots:
     // start-address dialog
     void startAddrTyping_data();
     void startAddrTyping();
+    void startAddrEmptyRefused();
     void startAddrCancelKeepsZero();
 
     // hex data editor
@@ -317,7 +319,6 @@ void TestCoreDialogs::startAddrTyping_data()
     QTest::newRow("upper case") << true << QStringLiteral("ABCDEF01") << QStringLiteral("ABCDEF01") << 0xABCDEF01u;
     QTest::newRow("all ones") << true << QStringLiteral("ffffffff") << QStringLiteral("ffffffff") << 0xFFFFFFFFu;
     QTest::newRow("short entry") << true << QStringLiteral("1A") << QStringLiteral("1A") << 0x1Au;
-    QTest::newRow("empty") << true << QString() << QString() << 0u;
     QTest::newRow("ninth digit refused") << true << QStringLiteral("123456789") << QStringLiteral("12345678")
                                          << 0x12345678u;
     QTest::newRow("blank and G refused") << true << QStringLiteral("1 2G3") << QStringLiteral("123") << 0x123u;
@@ -342,6 +343,20 @@ void TestCoreDialogs::startAddrTyping()
     press(dialog, QDialogButtonBox::Ok);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.startAddr, address);
+}
+
+void TestCoreDialogs::startAddrEmptyRefused()
+{
+    ScriptedPrompter prompter;
+    DialogGetStartAddr dialog;
+    auto *line = dialog.findChild<QLineEdit *>(QStringLiteral("lineEditAddr"));
+    QVERIFY(line);
+    line->clear();
+    press(dialog, QDialogButtonBox::Ok);
+    // No address: said so, and the dialog stays open with nothing taken.
+    QCOMPARE(prompter.prompts().size(), 1);
+    QVERIFY(dialog.result() != int(QDialog::Accepted));
+    QCOMPARE(dialog.startAddr, 0u);
 }
 
 void TestCoreDialogs::startAddrCancelKeepsZero()

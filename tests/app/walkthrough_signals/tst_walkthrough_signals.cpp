@@ -619,6 +619,13 @@ private slots:
             finished = QTest::qWaitFor([d] { return !d->isRunning(); }, 30000);
             showUserPaths(d, {{dir.path(), QStringLiteral("~/lin-data")},
                               {QStringLiteral(FERRO_EXAMPLES), QStringLiteral("~/ferrolyzer/examples")}});
+            // The dialog widened, as a user drags it, until its fields show
+            // their whole paths.
+            int wider = 0;
+            for (QLineEdit *e : d->findChildren<QLineEdit *>())
+                wider = qMax(wider, e->fontMetrics().horizontalAdvance(e->text()) + 16 - e->width());
+            if (wider > 0)
+                d->resize(d->width() + wider, d->height());
             DocPictures::save(d, "ldfbatch.png");
             d->close();
         });

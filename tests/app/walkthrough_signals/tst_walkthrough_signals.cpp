@@ -593,6 +593,9 @@ private slots:
         const QString data = dir.filePath(QStringLiteral("data"));
         const QString out = dir.filePath(QStringLiteral("decoded"));
         QVERIFY(QDir().mkpath(data) && QDir().mkpath(out));
+        // "Pause Display" first: a paused view saves what it shows, so both
+        // files hold one recording though the schedule runs on.
+        trace->controller()->pauseAction()->setChecked(true);
         for (const char *name : {"demo.ldat", "demo.asc"}) {
             QSignalSpy saved(trace->traceFiles(), &BusViewTraceFiles::finished);
             files->acceptNext({data + QLatin1Char('/') + QLatin1String(name)});

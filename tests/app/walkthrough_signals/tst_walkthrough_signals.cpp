@@ -624,9 +624,11 @@ private slots:
                               {QStringLiteral(FERRO_EXAMPLES), QStringLiteral("~/ferrolyzer/examples")}});
             // The dialog widened, as a user drags it, until its fields show
             // their whole paths.
+            DocPictures::sizeForPicture({d});
+            Layout::settleSizing(d);
             int wider = 0;
             for (QLineEdit *e : d->findChildren<QLineEdit *>())
-                wider = qMax(wider, e->fontMetrics().horizontalAdvance(e->text()) + 16 - e->width());
+                wider = qMax(wider, e->fontMetrics().horizontalAdvance(e->text()) + 24 - e->width());
             if (wider > 0)
                 d->resize(d->width() + wider, d->height());
             DocPictures::save(d, "ldfbatch.png");

@@ -50,12 +50,16 @@ void GaugePanel::setValue(double v)
 
 void GaugePanel::step()
 {
+    // An eighth of the way left per tick, at least animationStep: a long
+    // move (0 to 650 V) ends within about half a second as a short one
+    // does, so the needle never lags seconds behind the value it reads.
     const double d = m_value - m_shown;
-    if (qAbs(d) <= m_animationStep) {
+    const double stepSize = qMax(m_animationStep, qAbs(d) / 8.0);
+    if (qAbs(d) <= stepSize) {
         m_shown = m_value;
         m_timer->stop();
     } else {
-        m_shown += d > 0 ? m_animationStep : -m_animationStep;
+        m_shown += d > 0 ? stepSize : -stepSize;
     }
     update();
 }

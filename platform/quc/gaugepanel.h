@@ -12,8 +12,9 @@ class QTimer;
 
 // A round gauge: a coloured ring over the scale's sweep, major and minor
 // ticks with labels, a needle, the value as text with its unit, and a
-// caption below. setValue() moves the needle there, in steps of
-// animationStep per 10 ms tick when animation is on; value() is always the
+// caption below. setValue() moves the needle there when animation is on,
+// an eighth of the distance left per 10 ms tick and at least animationStep,
+// so every move ends within about half a second; value() is always the
 // value last set, clamped to the range.
 class GaugePanel : public QWidget
 {

@@ -2,7 +2,18 @@
 
 #include "layoutcheck.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QDebug>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSaveFile>
+#include <QSet>
+#include <QTabBar>
+#include <QTableView>
+#include <QTreeView>
 
 #include <cstdio>
 #include <QRegularExpression>
@@ -114,6 +125,106 @@ QStringList takeFailed()
     QStringList names;
     names.swap(failures());
     return names;
+}
+
+namespace {
+
+// A text of the program's own (a caption, a button, a title) as opposed to
+// data: data holds digits (counts, times, channels), a caption ends in ":".
+bool ownText(const QString &text)
+{
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    return !text.trimmed().isEmpty() && !text.contains(digit);
+}
+
+QString oneLine(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return text.trimmed();
+}
+
+QString textsPath(const QString &name)
+{
+    return QStringLiteral(FERRO_TESTSUPPORT_DIR "/../../docs/") + QString(name).replace(QLatin1String(".png"), QLatin1String(".texts"));
+}
+
+} // namespace
+
+QStringList shownTexts(const QList<QWidget *> &widgets)
+{
+    QSet<QString> texts;
+    const auto add = [&texts](const QString &t) {
+        const QString line = oneLine(t);
+        if (ownText(line))
+            texts.insert(line);
+    };
+    for (QWidget *root : widgets) {
+        if (!root)
+            continue;
+        QList<QWidget *> all = root->findChildren<QWidget *>();
+        all.prepend(root);
+        for (QWidget *w : qAsConst(all)) {
+            if (w != root && !w->isVisibleTo(root))
+                continue;
+            if (auto *l = qobject_cast<QLabel *>(w)) {
+                const QString t = l->text().trimmed();
+                if (l->textFormat() != Qt::RichText && (t.endsWith(QLatin1Char(':')) || t.endsWith(QChar(0xFF1A))))
+                    add(t);
+            } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                add(b->text());
+            } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+                add(g->title());
+            } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+                for (int i = 0; i < tabs->count(); ++i)
+                    add(tabs->tabText(i));
+            } else if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+                QAbstractItemModel *m = view->model();
+                QHeaderView *h = nullptr;
+                if (auto *table = qobject_cast<QTableView *>(view))
+                    h = table->horizontalHeader();
+                else if (auto *tree = qobject_cast<QTreeView *>(view))
+                    h = tree->header();
+                for (int c = 0; m && h && h->isVisibleTo(root) && c < m->columnCount(); ++c)
+                    if (!h->isSectionHidden(c))
+                        add(m->headerData(c, Qt::Horizontal).toString());
+            }
+        }
+    }
+    QStringList sorted(texts.begin(), texts.end());
+    sorted.sort();
+    return sorted;
+}
+
+bool textsAsDrawn(const QList<QWidget *> &widgets, const QString &name)
+{
+    const QStringList now = shownTexts(widgets);
+    const QString path = textsPath(name);
+    if (wanted()) {
+        QSaveFile out(path);
+        if (!out.open(QIODevice::WriteOnly))
+            return false;
+        out.write((now.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        return out.commit();
+    }
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        tell(QStringLiteral("%1: no texts beside the picture (%2): draw it with tools/screenshots.sh").arg(name, path));
+        failures() << name;
+        return false;
+    }
+    QStringList drawn = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    drawn.sort();
+    if (drawn == now)
+        return true;
+    for (const QString &t : now)
+        if (!drawn.contains(t))
+            tell(QStringLiteral("%1: shows \"%2\" now, the picture does not: draw it again with tools/screenshots.sh").arg(name, t));
+    for (const QString &t : qAsConst(drawn))
+        if (!now.contains(t))
+            tell(QStringLiteral("%1: the picture shows \"%2\", the program no longer does: draw it again with tools/screenshots.sh").arg(name, t));
+    failures() << name;
+    return false;
 }
 
 } // namespace DocPictures

@@ -66,6 +66,17 @@ QStringList takeFailed();
 void noteDocked(bool whole);
 bool takeDockedVerdict();
 
+// The program's own texts `widgets` show (field captions ending in ":",
+// buttons, group and tab titles, column titles; no text with a digit, which
+// is data), sorted, one a line.
+QStringList shownTexts(const QList<QWidget *> &widgets);
+
+// With pictures wanted, writes the texts beside the picture (docs/name.texts,
+// committed with it); otherwise compares them with those written when the
+// picture was drawn, so a picture that shows texts the program no longer
+// has fails its walkthrough. True when written or alike.
+bool textsAsDrawn(const QList<QWidget *> &widgets, const QString &name);
+
 // Judges what `widgets` show, one below the other, as the picture `name`
 // (after `settleMs` for the windows to draw their data), and saves it in
 // the pictures' folder when pictures are wanted. True when the state shows
@@ -89,6 +100,8 @@ inline bool save(const QList<QWidget *> &widgets, const QString &name, int settl
     }
     const bool dockedWhole = takeDockedVerdict();
     if (!judge(widgets, name) || !dockedWhole)
+        return false;
+    if (!textsAsDrawn(widgets, name))
         return false;
     if (!wanted())
         return true;

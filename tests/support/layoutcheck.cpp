@@ -64,6 +64,13 @@ bool languageName(const QString &text)
     return text == QStringLiteral("简体中文");
 }
 
+// A text without the names that stay Chinese in both languages: the
+// backup firmware folder "备用固件" keeps its name (a path in English shows it).
+QString keptNamesOut(QString text)
+{
+    return text.remove(QStringLiteral("备用固件"));
+}
+
 int lineWidth(const QFontMetrics &fm, const QString &text)
 {
     int width = 0;
@@ -185,7 +192,7 @@ private:
 
     void cjk(const QWidget *w, const QString &what, const QString &text)
     {
-        if (!m_chinese && hasCjk(text) && !languageName(text))
+        if (!m_chinese && hasCjk(keptNamesOut(text)) && !languageName(text))
             add(w, QStringLiteral("%1 \"%2\" is not English").arg(what, text));
     }
 

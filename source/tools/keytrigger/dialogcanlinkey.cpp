@@ -162,7 +162,9 @@ DialogCANLINKey::~DialogCANLINKey() = default;
 
 QString DialogCANLINKey::listFolder()
 {
-    return QDir::tempPath() + QStringLiteral("/quellan/ferrolyzer/");
+    // The user's folder, as the send lists' files: a list read back from an
+    // adapter is the user's data, which a temporary folder would not keep.
+    return QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/");
 }
 
 void DialogCANLINKey::buildForm()

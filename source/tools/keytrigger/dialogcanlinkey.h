@@ -42,7 +42,8 @@ public:
     QTableWidget *comboTable() const { return tableWidgetMulKey; }
     QCheckBox *keyBox(int keyNumber) const; // LIN1..LIN4, DI0..DI3
     const DEV_STATE &currentDevice() const { return CurrentDevState; }
-    // The folder the readers write their list files into.
+    // The folder the readers write their list files into: the user's
+    // program folder (home + "/quellan/ferrolyzer/").
     static QString listFolder();
 
 public slots:

@@ -137,6 +137,11 @@ void TestReadmePictures::everyPictureIsDrawn()
     for (const QString &name : shown) {
         if (!QFile::exists(kRoot + QStringLiteral("/docs/") + name))
             missing << name;
+        // The texts the picture showed, which its walkthrough compares with
+        // what the program shows now (tests/support/docpictures.h).
+        const QString texts = QString(name).replace(QLatin1String(".png"), QLatin1String(".texts"));
+        if (!QFile::exists(kRoot + QStringLiteral("/docs/") + texts))
+            missing << texts;
         const bool isDrawn = drawn.pictures.contains(name);
         if (!isDrawn && !waiting.contains(name))
             undrawn << name;

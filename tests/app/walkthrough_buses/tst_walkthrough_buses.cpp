@@ -291,6 +291,8 @@ private slots:
             DocPictures::letRunFor(2500);
             QVERIFY(w->grab().save(screenshotDir() + "/sifview.png"));
             QVERIFY(window->grab().save(screenshotDir() + "/sifsend.png"));
+            QVERIFY(DocPictures::textsAsDrawn({w}, "sifview.png"));
+            QVERIFY(DocPictures::textsAsDrawn({window}, "sifsend.png"));
         }
         window->close();
     }
@@ -346,6 +348,7 @@ private slots:
             p.drawPixmap(0, main.height(), send);
             p.end();
             QVERIFY(both.save(screenshotDir() + "/ucanview.png"));
+            QVERIFY(DocPictures::textsAsDrawn({w, window}, "ucanview.png"));
             window->close();
         }
     }
@@ -527,10 +530,12 @@ private slots:
         if (!screenshotDir().isEmpty()) {
             DocPictures::letRunFor(1500);
             QVERIFY(w->grab().save(screenshotDir() + "/melibuview.png"));
+            QVERIFY(DocPictures::textsAsDrawn({w}, "melibuview.png"));
             // Wide enough for every control of the window without scrolling.
             window->resize(1560, 700);
             DocPictures::letRunFor(300);
             QVERIFY(window->grab().save(screenshotDir() + "/melibusend.png"));
+            QVERIFY(DocPictures::textsAsDrawn({window}, "melibusend.png"));
         }
         window->close();
     }
@@ -568,6 +573,7 @@ private slots:
         if (!screenshotDir().isEmpty()) {
             DocPictures::letRunFor(2500);
             QVERIFY(w->grab().save(screenshotDir() + (bus == BUS_ELINS ? "/elinsview.png" : "/lumibusview.png")));
+            QVERIFY(DocPictures::textsAsDrawn({w}, bus == BUS_ELINS ? "elinsview.png" : "lumibusview.png"));
         }
     }
     // PWM: LIN3 outputs 1 kHz at 25 %, LIN4 captures; starting them opens a

@@ -593,6 +593,9 @@ private slots:
         const QString data = dir.filePath(QStringLiteral("data"));
         const QString out = dir.filePath(QStringLiteral("decoded"));
         QVERIFY(QDir().mkpath(data) && QDir().mkpath(out));
+        // "Pause Display" first: a paused view saves what it shows, so both
+        // files hold one recording though the schedule runs on.
+        trace->controller()->pauseAction()->setChecked(true);
         for (const char *name : {"demo.ldat", "demo.asc"}) {
             QSignalSpy saved(trace->traceFiles(), &BusViewTraceFiles::finished);
             files->acceptNext({data + QLatin1Char('/') + QLatin1String(name)});
@@ -619,6 +622,15 @@ private slots:
             finished = QTest::qWaitFor([d] { return !d->isRunning(); }, 30000);
             showUserPaths(d, {{dir.path(), QStringLiteral("~/lin-data")},
                               {QStringLiteral(FERRO_EXAMPLES), QStringLiteral("~/ferrolyzer/examples")}});
+            // The dialog widened, as a user drags it, until its fields show
+            // their whole paths.
+            DocPictures::sizeForPicture({d});
+            Layout::settleSizing(d);
+            int wider = 0;
+            for (QLineEdit *e : d->findChildren<QLineEdit *>())
+                wider = qMax(wider, e->fontMetrics().horizontalAdvance(e->text()) + 24 - e->width());
+            if (wider > 0)
+                d->resize(d->width() + wider, d->height());
             DocPictures::save(d, "ldfbatch.png");
             d->close();
         });

@@ -19,6 +19,7 @@
 #include "dialogelmosflashloader.h"
 #include "dialogserialtest.h"
 #include "formgbt27930.h"
+#include "gaugepanel.h"
 #include "hubregistry.h"
 #include "hubwindows.h"
 #include "linformatter.h"
@@ -429,7 +430,38 @@ private slots:
         QCOMPARE(view->table(0)->item(15, 4)->text(), QStringLiteral("TESTVIN0123456789"));
         QVERIFY(view->findChild<QLabel *>(QStringLiteral("labelTpError"))->text().isEmpty());
         DocPictures::floatView(view, QSize(1300, 860));
-        QVERIFY(DocPictures::save(view, "gbt27930view.png"));
+        // The gauges read what the table shows of the same moment: each
+        // needle at its value, and the value the table's decoded cell of
+        // the same signal (BCL demand, CCS output) says.
+        const auto decoded = [&](const QString &spn) {
+            QTableWidget *t = view->table(2);
+            for (int r = 0; t && r < t->rowCount(); ++r)
+                if (t->item(r, 1) && t->item(r, 1)->text() == spn)
+                    return t->item(r, 4)->text();
+            return QString();
+        };
+        const QList<QPair<QString, QString>> gauges = {{QStringLiteral("gaugePanelBCLBatNeedVol"), QStringLiteral("3072")},
+                                                       {QStringLiteral("gaugePanelBCLBatNeedCur"), QStringLiteral("3073")},
+                                                       {QStringLiteral("gaugePanelCCSOutVol"), QStringLiteral("3081")},
+                                                       {QStringLiteral("gaugePanelCCSOutCur"), QStringLiteral("3082")}};
+        QStringList disagree;
+        const auto gaugesAgree = [&] {
+            disagree.clear();
+            for (const auto &g : gauges) {
+                auto *gauge = view->findChild<GaugePanel *>(g.first);
+                const QString cell = decoded(g.second);
+                const double inCell = cell.section(QLatin1Char(' '), 0, 0).toDouble();
+                if (!gauge || gauge->shownValue() != gauge->value() || cell.isEmpty() || qAbs(gauge->value() - inCell) > 0.05)
+                    disagree << QStringLiteral("%1 shows %2 for %3, the table %4")
+                                    .arg(g.first)
+                                    .arg(gauge ? gauge->shownValue() : 0)
+                                    .arg(gauge ? gauge->value() : 0)
+                                    .arg(cell);
+            }
+            return disagree.isEmpty();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(gaugesAgree(), qPrintable(disagree.join(QLatin1Char('\n'))), 20000);
+        QVERIFY(DocPictures::save(view, "gbt27930view.png", 0));
     }
 
     // Stand-alone settings: "Tools" > "CAN Serial Control Configuration" and

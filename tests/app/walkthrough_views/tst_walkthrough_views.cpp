@@ -718,6 +718,19 @@ private slots:
         DocPictures::sizeForPicture({window});
         view->parentWidget()->raise();
         DocPictures::floatView(view, QSize(window->width(), 560));
+        // The sent frames lie among the demo traffic received since: as a
+        // user does, "Scroll Display" off (Ctrl+R) and the view scrolled to
+        // the first sent row, so the sent rows show amid what came between.
+        qint64 firstSent = -1;
+        for (qint64 i = 0; firstSent < 0 && i < qint64(view->model()->getMsgNum()); ++i)
+            if (view->model()->getRowData(i).join(QLatin1Char('|')).contains(frame))
+                firstSent = i;
+        QVERIFY(firstSent >= 0);
+        QVERIFY(view->controller()->scrollAction()->isChecked());
+        view->controller()->scrollAction()->trigger();
+        QVERIFY(!view->controller()->scrollAction()->isChecked());
+        view->controller()->mapper()->setValue(qMax<qint64>(0, firstSent - 2));
+        QTRY_VERIFY(qint64(view->model()->rowOffset()) == qMax<qint64>(0, firstSent - 2));
         QVERIFY(DocPictures::save({window, view}, "cansend.png"));
         QCOMPARE(view->width(), window->width());
         window->close();

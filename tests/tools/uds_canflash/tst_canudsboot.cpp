@@ -173,6 +173,7 @@ void TestCanUdsBoot::cleanupTestCase()
 
 void TestCanUdsBoot::crcDialog()
 {
+    ScriptedPrompter prompter;
     DialogCRCSetting d(crcModelTable().at(19));
     QCOMPARE(child<QLineEdit>(&d, "lineEditCRCPoly")->text(), QStringLiteral("0x04C11DB7"));
     QCOMPARE(child<QLineEdit>(&d, "lineEditCRCInitValue")->text(), QStringLiteral("0xFFFFFFFF"));
@@ -191,8 +192,10 @@ void TestCanUdsBoot::crcDialog()
     QCOMPARE(d.CRCModel.name, QStringLiteral("mine"));
     QCOMPARE(int(d.CRCModel.width), 255);  // a one-byte field is limited, not wrapped
     QCOMPARE(d.CRCModel.poly, 0x1021u);
-    QCOMPARE(d.CRCModel.init, 0u);
-    QCOMPARE(d.CRCModel.xorout, 0u);
+    // Fields that do not read keep the model's values and are named.
+    QCOMPARE(d.CRCModel.init, crcModelTable().at(19).init);
+    QCOMPARE(d.CRCModel.xorout, crcModelTable().at(19).xorout);
+    QCOMPARE(prompter.prompts().size(), 2);
     QVERIFY(d.CRCModel.refin && !d.CRCModel.refout);
 
     DialogCRCSetting cancelled(crcModelTable().at(6));

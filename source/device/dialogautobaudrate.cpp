@@ -1,7 +1,6 @@
 #include "dialogautobaudrate.h"
 #include "ui_dialogautobaudrate.h"
 
-#include "leftwork.h"
 #include "logfile.h"
 #include "prompter.h"
 #include "threadautobaudrate.h"
@@ -52,13 +51,6 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
         auto *thread = new ThreadAutoBaudRate(DevState.DevHandle, channel, ui->spinBoxBaudRateMin->value(),
                                               ui->spinBoxBaudRateMax->value(), delayMs,
                                               ui->checkBoxHaveMaster->isChecked());
-        // Afterwards the channel is as it was: LIN at its configured rate
-        // and mode, a running channel on its own time line.
-        const LIN_CONFIG &config = DevState.LINConfig[channel < LIN_PORT_CHANNELS ? channel : 0];
-        if (channel < LIN_PORT_CHANNELS && config.Baudrate >= 1000) {
-            const bool runs = DevState.LINChStarted[channel] && DevState.LINChBusType[channel] == BUS_LIN;
-            thread->setRestore(config.Baudrate, config.MasterMode ? 1 : 0, runs ? DevState.LINStartTime[channel] : 0);
-        }
         DetectThread = thread;
         connect(thread, SIGNAL(autoBaudRateStatus(QString, int, bool, bool)), this,
                 SLOT(on_autoBaudRateStatus(QString, int, bool, bool)));
@@ -90,13 +82,12 @@ void DialogAutoBaudRate::stopSweep()
     DetectThread = nullptr;
     thread->disconnect(this);
     thread->stopDetect();
-    // Nothing waits here: the thread makes no further probe, sets the
-    // channel back and ends by itself, listed as running work until then.
-    QPointer<ThreadAutoBaudRate> stop = thread;
-    LeftWork::take(thread, windowTitle(), [stop] {
-        if (stop)
-            stop->stopDetect();
-    });
+    // Deleting it after a finished wait drops its pending deleteLater.
+    if (thread->wait(kStopWaitMs))
+        delete thread;
+    else
+        qCWarning(logAdapter) << "the LIN bit-rate sweep did not end within" << kStopWaitMs
+                              << "ms after its stop; it ends by itself";
     showIdle();
 }
 
@@ -140,12 +131,13 @@ void DialogAutoBaudRate::on_autoBaudRateStatus(QString msg, int BaudRate, bool s
 
 void DialogAutoBaudRate::on_autoBaudRateEnd()
 {
-    // The thread has sent its last signal and is ending; it goes by itself
-    // (deleteLater on its end).
+    // The thread has sent its last signal and is ending.
     if (DetectThread) {
         ThreadAutoBaudRate *thread = DetectThread;
         DetectThread = nullptr;
         thread->disconnect(this);
+        if (thread->wait(kStopWaitMs))
+            delete thread;
     }
     // Back to idle first: the message box below runs its own event loop.
     showIdle();

@@ -29,11 +29,9 @@ class DialogAutoBaudRate;
 //
 // A sweep is work on the adapter: every way the dialog goes away (close
 // button, Esc, the channel form's end: WorkDialog) stops it before the
-// dialog ends, and the program's end sees it (RunningWork). A stop does not
-// wait: the thread makes no probe after it, sets the channel back as it was
-// before the sweep (its configured rate and mode, a running channel's start
-// time) and ends by itself, its signals no longer reaching the dialog and
-// itself listed as running work until it has ended (LeftWork).
+// dialog ends, and the program's end sees it (RunningWork). A stop waits for
+// the thread at most kStopWaitMs; one that has not ended by then ends (and
+// goes) by itself, its signals no longer reaching the dialog.
 class DialogAutoBaudRate : public WorkDialog
 {
     Q_OBJECT
@@ -41,6 +39,8 @@ class DialogAutoBaudRate : public WorkDialog
 public:
     DialogAutoBaudRate(DEV_STATE devState, unsigned char LINIndex, QWidget *parent = nullptr);
     ~DialogAutoBaudRate() override;
+
+    static constexpr int kStopWaitMs = 2000;
 
     // A sweep's thread runs (also one told to stop that has not ended yet).
     bool detecting() const { return !DetectThread.isNull(); }
@@ -50,7 +50,7 @@ public:
     void stopRunningWork() override;
 
 protected:
-    // Stops a sweep; returns at once.
+    // Stops a sweep and waits for its thread within kStopWaitMs.
     bool endWork() override;
 
 private slots:
@@ -59,8 +59,8 @@ private slots:
     void on_autoBaudRateEnd();
 
 private:
-    // Ends the sweep (if any) without a result: the thread is told to stop
-    // and left to end by itself, the dialog back to idle.
+    // Ends the sweep (if any) without a result: the thread is stopped and
+    // waited for within kStopWaitMs, the dialog back to idle.
     void stopSweep();
     void showIdle();
 

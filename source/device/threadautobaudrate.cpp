@@ -50,14 +50,6 @@ void ThreadAutoBaudRate::stopDetect()
     m_wake.wakeAll();
 }
 
-void ThreadAutoBaudRate::setRestore(uint32_t rate, uint8_t masterMode, qint64 startMs)
-{
-    m_restore = true;
-    m_restoreRate = rate;
-    m_restoreMaster = masterMode;
-    m_restoreStartMs = startMs;
-}
-
 void ThreadAutoBaudRate::setWaitFunction(WaitFunction wait)
 {
     waitFunction() = std::move(wait);
@@ -92,30 +84,12 @@ void ThreadAutoBaudRate::run()
         return;
     }
     // 64-bit so that a maximum near the top of int cannot overflow the step.
-    bool probed = false;
     for (qint64 rate = BaudRateMin; rate <= BaudRateMax && RunFlag.load(); rate += kRateStep) {
-        probed = true;
         const bool goOn = HaveMaster ? tryListening(int(rate)) : tryPolling(int(rate));
         if (!goOn)
             break;
     }
-    if (probed)
-        restoreChannel();
     emit autoBaudRateEnd();
-}
-
-void ThreadAutoBaudRate::restoreChannel()
-{
-    if (!m_restore)
-        return;
-    const int ret = LIN_EX_Init(DevHandle, LINIndex, m_restoreRate, m_restoreMaster);
-    if (ret != 0) {
-        qCWarning(logAdapter) << "Setting LIN channel" << LINIndex << "back after the bit-rate sweep failed:" << ret;
-        return;
-    }
-    if (m_restoreStartMs > 0)
-        LIN_EX_SetStartTime(DevHandle, LINIndex, m_restoreStartMs);
-    qCDebug(logAdapter) << "LIN channel" << LINIndex << "set back to" << m_restoreRate << "bit/s after the sweep";
 }
 
 bool ThreadAutoBaudRate::tryListening(int rate)
@@ -123,8 +97,6 @@ bool ThreadAutoBaudRate::tryListening(int rate)
     UART_CONFIG config;
     std::memset(&config, 0, sizeof config);
     config.BaudRate = uint32_t(rate);
-    if (stopped())
-        return false;
     const int ret = UART_Init(DevHandle, LINIndex, &config);
     if (ret != 0) {
         qCWarning(logAdapter) << "UART_Init failed:" << ret << "rate" << rate;
@@ -133,8 +105,6 @@ bool ThreadAutoBaudRate::tryListening(int rate)
     }
     emit autoBaudRateStatus(probeText(rate), rate, false, false);
     waitCheckDelay();
-    if (stopped())
-        return false; // no verdict: the period was cut short
 
     uint8_t buffer[kReadCapacity];
     const int n = UART_Read(DevHandle, LINIndex, buffer, kReadCapacity);
@@ -150,8 +120,6 @@ bool ThreadAutoBaudRate::tryListening(int rate)
 
 bool ThreadAutoBaudRate::tryPolling(int rate)
 {
-    if (stopped())
-        return false;
     emit autoBaudRateStatus(probeText(rate), rate, false, false);
     int ret = LIN_EX_Init(DevHandle, LINIndex, uint32_t(rate), 1);
     if (ret < 0) {
@@ -159,8 +127,6 @@ bool ThreadAutoBaudRate::tryPolling(int rate)
         emit autoBaudRateStatus(tr("探测波特率出错！Init ret=%1").arg(ret), rate, false, false);
         return false;
     }
-    if (stopped())
-        return false;
     ret = LIN_EX_SendBreak(DevHandle, LINIndex);
     if (ret < 0) {
         qCWarning(logAdapter) << "LIN_EX_SendBreak failed:" << ret << "rate" << rate;
@@ -170,9 +136,7 @@ bool ThreadAutoBaudRate::tryPolling(int rate)
     waitCheckDelay();
 
     bool match = false;
-    for (int id = 0; id <= kMaxLinId; ++id) {
-        if (stopped())
-            return false; // no verdict for a candidate cut short
+    for (int id = 0; id <= kMaxLinId && RunFlag.load(); ++id) {
         uint8_t data[8];
         ret = LIN_EX_MasterRead(DevHandle, LINIndex, uint8_t(id), data);
         if (ret > 0) {

@@ -29,13 +29,10 @@
 // once, whatever ends the sweep: the range is exhausted, stopDetect was
 // called, or the adapter failed (the failure is reported first).
 //
-// stopDetect ends the sweep within one adapter call: the thread looks at the
-// stop before every call, cuts a listening period short, and the candidate
-// in hand gets no verdict. Whatever ends the sweep, the probed channel is
-// then set back as it was (setRestore): LIN at its configured rate and mode,
-// a running channel with its start time kept, so that its records go on on
-// their time line. Whoever owns the thread stops it and either waits for it
-// (the destructor does both) or leaves it to end by itself (LeftWork).
+// stopDetect lets the current candidate finish with its verdict and ends the
+// sweep; it cuts a running listening period short. The probed channel is
+// left in the mode and rate of the last candidate. Whoever owns the thread
+// stops and waits for it before deleting it; the destructor does both.
 class ThreadAutoBaudRate : public QThread
 {
     Q_OBJECT
@@ -47,12 +44,6 @@ public:
 
     // Clears the run flag and wakes a listening period; returns at once.
     void stopDetect();
-    // How the channel is set back after the sweep: LIN_EX_Init at `rate`
-    // and `masterMode`, and the start time `startMs` (ms since the epoch;
-    // 0 for a channel that did not run, whose origin the sweep's set-up
-    // made anew). Before start(). Without it the channel is left as the
-    // last candidate set it.
-    void setRestore(uint32_t rate, uint8_t masterMode, qint64 startMs);
 
     // True when a protected identifier's two parity bits agree with its six
     // identifier bits (bit 6 = ID0^ID1^ID2^ID4, bit 7 = !(ID1^ID3^ID4^ID5)).
@@ -81,8 +72,6 @@ private:
     bool tryListening(int rate);
     bool tryPolling(int rate);
     void waitCheckDelay();
-    bool stopped() const { return !RunFlag.load(); }
-    void restoreChannel();
     QString probeText(int rate) const;
 
     const int DevHandle;
@@ -91,10 +80,6 @@ private:
     const int BaudRateMax;
     const int CheckDelayMs;
     const bool HaveMaster;
-    bool m_restore = false;
-    uint32_t m_restoreRate = 0;
-    uint8_t m_restoreMaster = 0;
-    qint64 m_restoreStartMs = 0;
     std::atomic<bool> RunFlag{true};
     const WaitFunction m_wait;
     QMutex m_mutex; // guards the listening period

@@ -80,25 +80,6 @@ CAN_INIT_CONFIG CanBaudDetector::classicConfig(const CAN_BAUD_PARA &c, const Set
     return cfg;
 }
 
-void CanBaudDetector::restoreChannel()
-{
-    const int h = m_dev.DevHandle;
-    const bool runs = m_dev.CANChStarted[m_channel] && m_dev.CANBusType[m_channel] == BUS_CAN;
-    int r = 0;
-    if (runs) {
-        r = m_fd ? CANFD_InitChannel(h, m_channel, &m_dev.CANFDConfig[m_channel])
-                 : CAN_InitChannel(h, m_channel, &m_dev.CANConfig[m_channel]);
-        if (r == 0)
-            r = m_fd ? CANFD_StartReceive(h, m_channel) : CAN_StartReceive(h, m_channel);
-    } else {
-        r = m_fd ? CANFD_StopChannel(h, m_channel) : CAN_StopChannel(h, m_channel);
-    }
-    if (r != 0)
-        qCWarning(logAdapter) << "Setting CAN channel" << m_channel << "back after the bit-rate detection failed:" << r;
-    else
-        qCDebug(logAdapter) << "CAN channel" << m_channel << (runs ? "receives again" : "stopped") << "after the detection";
-}
-
 CanBaudDetector::Outcome CanBaudDetector::tryCandidate(const CAN_BAUD_PARA &c, const Settings &s, int *code)
 {
     const int h = m_dev.DevHandle;
@@ -106,23 +87,15 @@ CanBaudDetector::Outcome CanBaudDetector::tryCandidate(const CAN_BAUD_PARA &c, c
     if (m_fd) {
         const CANFD_INIT_CONFIG cfg = fdConfig(c, s);
         qCDebug(logWindow) << "Probing a CAN FD channel, terminating resistor" << int(cfg.ResEnable);
-        if (stopped())
-            return Cancelled;
         CANFD_ResetChannel(h, m_channel);
-        if (stopped())
-            return Cancelled;
         CANFD_StopChannel(h, m_channel);
-        if (stopped())
-            return Cancelled;
         r = CANFD_InitChannel(h, m_channel, &cfg);
-        if (r == 0 && !stopped())
+        if (r == 0)
             CANFD_StartReceive(h, m_channel);
     } else {
         const CAN_INIT_CONFIG cfg = classicConfig(c, s);
-        if (stopped())
-            return Cancelled;
         r = CAN_InitChannel(h, m_channel, &cfg);
-        if (r == 0 && !stopped())
+        if (r == 0)
             CAN_StartReceive(h, m_channel);
     }
     if (r != 0) {
@@ -130,8 +103,6 @@ CanBaudDetector::Outcome CanBaudDetector::tryCandidate(const CAN_BAUD_PARA &c, c
             *code = r;
         return InitFailed;
     }
-    if (stopped())
-        return Cancelled;
 
     if (m_fd) {
         CANFD_MSG wake;
@@ -143,11 +114,11 @@ CanBaudDetector::Outcome CanBaudDetector::tryCandidate(const CAN_BAUD_PARA &c, c
         std::memset(&wake, 0, sizeof wake);
         CAN_SendMsg(h, m_channel, &wake, 1);
     }
-    if (!m_wait(100) || stopped())
+    if (!m_wait(100))
         return Cancelled;
 
     if (s.listen) {
-        if (!m_wait(500) || stopped())
+        if (!m_wait(500))
             return Cancelled;
         int n;
         bool errorSeen = false;

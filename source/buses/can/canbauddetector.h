@@ -24,11 +24,8 @@
 //     that ends the run.
 //
 // Waits go through a wait function that returns false when the run was
-// cancelled meanwhile, and before every adapter call the stop function
-// (setStop) is asked: a stopped run makes no further call, the candidate
-// is Cancelled and the caller stops. restoreChannel() then sets the channel
-// back as it was before the detection. Thread: whatever thread calls; the
-// adapter library is thread-safe.
+// cancelled meanwhile; the candidate then counts as failed and the caller
+// stops. Thread: whatever thread calls; the adapter library is thread-safe.
 
 #include "canbaudcandidates.h"
 #include "devstate.h"
@@ -49,8 +46,6 @@ public:
 
     // Waits ms milliseconds; false when cancelled.
     using WaitFunction = std::function<bool(int ms)>;
-    // True once the run was stopped.
-    using StopFunction = std::function<bool()>;
 
     // mode: 0 nominal, 1 data phase. channelIndex as the caller passes it:
     // 255 probes channel 0, any other index its lowest bit.
@@ -62,13 +57,6 @@ public:
     // Opens the device when the record says it is not open. False when the
     // device cannot be opened.
     bool openDevice();
-    void setStop(StopFunction stopped) { m_stopped = std::move(stopped); }
-
-    // The channel as it was before the first candidate: a channel the
-    // record shows running CAN is initialised with its configuration again
-    // and receives (its adapter start time is then new); any other is
-    // stopped, as the adapter had it.
-    void restoreChannel();
 
     // One candidate; *code receives the adapter's result on InitFailed and
     // ProbeError.
@@ -85,9 +73,6 @@ private:
     uint8_t m_channel;
     bool m_fd;
     WaitFunction m_wait;
-    StopFunction m_stopped;
-
-    bool stopped() const { return m_stopped && m_stopped(); }
 };
 
 #endif // CANBAUDDETECTOR_H

@@ -1,6 +1,5 @@
 #include "dialogcanautobaud.h"
 #include "fitcontents.h"
-#include "leftwork.h"
 #include "logfile.h"
 #include "ui_dialogcanautobaud.h"
 
@@ -131,14 +130,14 @@ void DialogCANAutoBaud::stopRun()
     DetectThread = nullptr;
     thread->disconnect(this);
     thread->stopDetect();
-    // Nothing waits here: the thread makes no further call of a candidate,
-    // sets the channel back and ends by itself, listed as running work
-    // until then.
-    QPointer<ThreadCANAutoBaud> stop = thread;
-    LeftWork::take(thread, windowTitle(), [stop] {
-        if (stop)
-            stop->stopDetect();
-    });
+    if (!thread->wait(kStopWaitMs)) {
+        qCWarning(logWindow) << "the CAN baud rate detection did not end within" << kStopWaitMs
+                             << "ms; it ends by itself";
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        if (!thread->isFinished())
+            thread = nullptr;
+    }
+    delete thread;
     resetDetectButtons();
 }
 
@@ -176,11 +175,10 @@ void DialogCANAutoBaud::on_candidateTried(int index, CAN_BAUD_PARA candidate, in
 void DialogCANAutoBaud::on_detectFinished(int end, int code, int channel)
 {
     if (DetectThread) {
-        // Its last signal: the thread is ending, and goes once it has.
         ThreadCANAutoBaud *thread = DetectThread;
         DetectThread = nullptr;
-        thread->disconnect(this);
-        LeftWork::take(thread, windowTitle(), {});
+        thread->wait();
+        thread->deleteLater();
     }
     resetDetectButtons();
     switch (end) {

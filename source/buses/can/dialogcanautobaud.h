@@ -34,10 +34,8 @@ class DialogCANAutoBaud;
 // candidates done. The pressed button reads "停止" during a run and stops
 // it at once (the candidate in hand is dropped); the other is disabled.
 // Every way the window goes away during a run (close button, Esc, a
-// double-clicked row: WorkDialog) stops the run before the dialog ends,
-// without waiting: no call of a candidate follows, the thread sets the
-// channel back as it was and ends by itself, listed as running work until
-// then (LeftWork); the program's end sees the run (RunningWork). The virtual device ("KQV0500")
+// double-clicked row: WorkDialog) stops the run before the dialog ends; the
+// program's end sees the run (RunningWork). The virtual device ("KQV0500")
 // cannot start.
 class DialogCANAutoBaud : public WorkDialog
 {
@@ -58,6 +56,10 @@ public:
     // when the user chose a row.
     static bool runDetection(QWidget *parent, const DEV_STATE &devState, uint8_t mode, uint8_t CANIndex, int *brp,
                              int *bs1, int *bs2, int *sjw);
+
+    // How long closing waits for a stopped run's thread; one that has not
+    // ended by then is left to end (and go) by itself.
+    static constexpr int kStopWaitMs = 2000;
 
     bool detecting() const { return bool(DetectThread); }
     bool hasRunningWork() const override { return detecting(); }

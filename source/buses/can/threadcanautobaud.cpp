@@ -79,25 +79,15 @@ void ThreadCANAutoBaud::run()
     emit candidatesReady(candidates.size());
 
     CanBaudDetector detector(m_dev, m_mode, m_channelIndex, [this](int ms) { return waitMs(ms); });
-    detector.setStop([this] { return !m_run.load(); });
     if (!candidates.isEmpty() && !detector.openDevice()) {
         emit detectFinished(OpenFailed, 0, channel);
         return;
     }
-    // Whatever ends the run after a candidate was tried, the channel is set
-    // back as it was before the detection.
-    bool probed = false;
-    const auto finish = [&](End end, int code) {
-        if (probed)
-            detector.restoreChannel();
-        emit detectFinished(end, code, channel);
-    };
     for (int i = 0; i < candidates.size(); ++i) {
         if (!m_run.load()) {
-            finish(Stopped, 0);
+            emit detectFinished(Stopped, 0, channel);
             return;
         }
-        probed = true;
         CanBaudDetector::Settings s;
         s.sjwLimit = m_sjw.load();
         s.tdc = m_tdc.load();
@@ -112,15 +102,15 @@ void ThreadCANAutoBaud::run()
             emit candidateTried(i, c, s.sjwLimit, false);
             break;
         case CanBaudDetector::Cancelled:
-            finish(Stopped, 0);
+            emit detectFinished(Stopped, 0, channel);
             return;
         case CanBaudDetector::InitFailed:
-            finish(InitFailed, code);
+            emit detectFinished(InitFailed, code, channel);
             return;
         case CanBaudDetector::ProbeError:
-            finish(ProbeError, code);
+            emit detectFinished(ProbeError, code, channel);
             return;
         }
     }
-    finish(Completed, 0);
+    emit detectFinished(Completed, 0, channel);
 }

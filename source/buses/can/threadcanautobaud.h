@@ -20,14 +20,12 @@
 // list is built; candidatesReady with the count; one candidateTried per
 // candidate; detectFinished once, whatever ended the run. stopDetect() may
 // be called at any time from any thread: it cuts an enumeration or a wait
-// short, no adapter call of a candidate follows it, the candidate in hand is
-// not reported, and detectFinished follows with Stopped. Before that, a run
-// that tried a candidate sets the channel back as it was
-// (CanBaudDetector::restoreChannel). The SJW limit, TDC and listening settings can change while
+// short, the candidate in hand is not reported, and detectFinished follows
+// with Stopped. The SJW limit, TDC and listening settings can change while
 // it runs and apply from the next candidate on.
 //
-// Whoever owns the thread stops it and either waits for it (the destructor
-// does both) or leaves it to end by itself (LeftWork).
+// Whoever owns the thread stops and waits for it before deleting it; the
+// destructor does both.
 class ThreadCANAutoBaud : public QThread
 {
     Q_OBJECT

@@ -35,14 +35,8 @@ public:
     // What runs, for the program's end to name ("" for the window's title).
     virtual QString runningWorkName() const { return QString(); }
 
-    // The windows of the application whose work is running, and the work
-    // listed by keepListed that still runs.
+    // The windows of the application whose work is running.
     static QList<RunningWork *> running();
-    // Work that outlives its window: a worker told to stop that ends its
-    // last slice after the window has gone (LeftWork). It is listed until
-    // unlist(); the program's end waits for it as for a window's.
-    static void keepListed(RunningWork *work);
-    static void unlist(RunningWork *work);
     // The name of one work: runningWorkName(), else its window's title.
     static QString nameOf(const RunningWork *work);
     // Their names, each once, in the order of running().
@@ -62,8 +56,6 @@ protected:
     void updateWorkLock() { updateWorkLock(hasRunningWork()); }
 
 private:
-    static QList<RunningWork *> &listedWork();
-
     struct LockedBox
     {
         QPointer<QWidget> box;

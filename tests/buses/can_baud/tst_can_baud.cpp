@@ -6,7 +6,6 @@
 #include "dialogcanautobaud.h"
 #include "dialogdevicesetting.h"
 #include "podlink_sim.h"
-#include "quiet.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "threadcanautobaud.h"
@@ -136,8 +135,6 @@ private slots:
     void dialogStopAndChoose();
     void rowWithoutTimingIsRefused();
     void dialogEscStopsTheRun();
-    void closingLeavesTheChannel_data();
-    void closingLeavesTheChannel();
     void dialogStopOfAHangingRun();
     void dialogVirtualDevice();
     void channelSettingsDetectButton();
@@ -542,90 +539,6 @@ void TestCanBaud::dialogEscStopsTheRun()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!RunningWork::running().contains(&dialog));
     QVERIFY(prompter.prompts().isEmpty()); // a stopped run reports nothing
-    ThreadCANAutoBaud::setWaitFunction([](int ms) { advanceMs(ms); });
-}
-
-void TestCanBaud::closingLeavesTheChannel_data()
-{
-    QTest::addColumn<bool>("esc");
-    QTest::addColumn<bool>("fd");
-    QTest::addColumn<bool>("running"); // the channel receives, started by the dock
-    QTest::newRow("close button, classic") << false << false << false;
-    QTest::newRow("Esc, CAN FD") << true << true << false;
-    QTest::newRow("close button, CAN FD, running channel") << false << true << true;
-}
-
-// Closing the precise detection mid-run: the dialog is idle when the close
-// returns, at most the adapter call under way at that moment follows, then
-// the channel is set back as it was (stopped, or initialised with its
-// configuration and receiving), and the run is listed as running work
-// until its thread has ended.
-void TestCanBaud::closingLeavesTheChannel()
-{
-    QFETCH(bool, esc);
-    QFETCH(bool, fd);
-    QFETCH(bool, running);
-    bus500();
-    ScriptedPrompter prompter;
-    ThreadCANAutoBaud::setWaitFunction({}); // the waits that a stop wakes
-    const uint32_t h = fd ? kFd : kClassic;
-    DEV_STATE dev = fd ? fdDev() : classicDev();
-    if (running) {
-        dev.CANChStarted[0] = 1;
-        dev.CANBusType[0] = BUS_CAN;
-        QCOMPARE(CANFD_InitChannel(int(h), 0, &dev.CANFDConfig[0]), 0);
-        QCOMPARE(CANFD_StartReceive(int(h), 0), 0);
-    }
-    const ChannelState before = channelState(BusKind::Can, h, 0);
-    const char *init = fd ? "CANFD_InitChannel" : "CAN_InitChannel";
-    const int initsBefore = callCount(init);
-    DialogCANAutoBaud dialog(dev, 0, 0);
-    dialog.show();
-    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButtonLowDetect")), Qt::LeftButton);
-    QTRY_VERIFY(callCount(init) >= initsBefore + 3); // a few candidates in
-    if (esc)
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-    else
-        dialog.close();
-    const std::size_t closedAt = callLog().size();
-    QVERIFY(!dialog.isVisible());
-    QVERIFY(!dialog.detecting()); // nothing was waited for
-    QTRY_VERIFY(RunningWork::running().isEmpty());
-    expectQuietFor(); // nothing more comes
-
-    std::vector<CallRecord> after;
-    for (const CallRecord &c : callLog())
-        if (c.handle == (long long)h && c.channel == 0)
-            after.push_back(c);
-    // Only the calls since the close.
-    std::size_t since = 0;
-    {
-        const std::vector<CallRecord> all = callLog();
-        for (std::size_t i = 0; i < closedAt && i < all.size(); ++i)
-            if (all[i].handle == (long long)h && all[i].channel == 0)
-                ++since;
-    }
-    after.erase(after.begin(), after.begin() + std::ptrdiff_t(since));
-    const std::vector<std::string> restore =
-        running ? std::vector<std::string>{"CANFD_InitChannel", "CANFD_StartReceive"}
-                : std::vector<std::string>{fd ? "CANFD_StopChannel" : "CAN_StopChannel"};
-    QVERIFY(after.size() >= restore.size());
-    for (std::size_t i = 0; i < restore.size(); ++i)
-        QCOMPARE(after[after.size() - restore.size() + i].function, restore[i]);
-    if (running) {
-        const CallRecord &reinit = after[after.size() - 2];
-        QCOMPARE(reinit.bytes, std::vector<uint8_t>(reinterpret_cast<const uint8_t *>(&dev.CANFDConfig[0]),
-                                                    reinterpret_cast<const uint8_t *>(&dev.CANFDConfig[0] + 1)));
-    }
-    // Before them, at most the call that was under way.
-    QVERIFY2(after.size() - restore.size() <= 1, qPrintable(QString::number(after.size())));
-
-    const ChannelState now = channelState(BusKind::Can, h, 0);
-    QCOMPARE(now.initialised, before.initialised);
-    QCOMPARE(now.receiving, before.receiving);
-    QCOMPARE(now.bitrate, before.bitrate);
-    QCOMPARE(now.dataBitrate, before.dataBitrate);
-    QVERIFY(prompter.prompts().isEmpty()); // a closed dialog reports nothing
     ThreadCANAutoBaud::setWaitFunction([](int ms) { advanceMs(ms); });
 }
 

@@ -346,13 +346,10 @@ void TestLinDialogs::stopFinishesTheCandidate()
     for (const char *box : {"checkBoxHaveMaster", "spinBoxBaudRateMin", "spinBoxBaudRateMax", "comboBoxCheckDelay"})
         QVERIFY2(child<QWidget>(&dlg, box)->isEnabled(), box);
     QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Warning);
-    // The stopped candidate asks nobody and gets no verdict it did not earn.
-    QCOMPARE(browserLines(dlg), (QStringList{probeLine(2000, false), QStringLiteral("探测波特率2050...\t")}));
+    QCOMPARE(browserLines(dlg), (QStringList{probeLine(2000, false), probeLine(2050, false)}));
     QCOMPARE(waitedMs.load(), 400);
-    QCOMPARE(callCount("LIN_EX_MasterRead"), 64);
-    // Two candidates, then the channel back at its configured 19200 bit/s.
-    QCOMPARE(callCount("LIN_EX_Init"), 3);
-    QCOMPARE(callLog("LIN_EX_Init").back().args, std::string("19200, 1"));
+    QCOMPARE(callCount("LIN_EX_Init"), 2);
+    QCOMPARE(callCount("LIN_EX_MasterRead"), 64); // the stopped candidate asks nobody
     QVERIFY(start->isEnabled());
 }
 
@@ -374,8 +371,8 @@ void TestLinDialogs::destroyWhileRunning()
     startSweep(*dlg, 2000, 20000, false, 7);
     QTRY_VERIFY(!child<BatchedLogView>(dlg, "textBrowser")->logText().isEmpty());
     QVERIFY(dlg->detecting());
-    delete dlg; // stops the sweep; nothing waits for the thread
-    QTRY_VERIFY(RunningWork::running().isEmpty()); // listed as running work until it has ended
+    delete dlg; // stops the sweep and waits for the thread
+    QVERIFY(callCount("LIN_EX_Init") <= 1);
     QCOMPARE(callCount("LIN_EX_MasterRead"), 0);
     const int calls = sweepCalls();
     expectQuietFor();
@@ -391,49 +388,26 @@ void TestLinDialogs::closingEndsTheSweep_data()
 {
     QTest::addColumn<int>("way");
     QTest::addColumn<bool>("haveMaster");
-    QTest::addColumn<int>("delayIndex");
-    QTest::addColumn<bool>("running"); // the channel runs LIN in the dock
-    QTest::newRow("close button, polling, listening period") << 0 << false << 7 << false;
-    QTest::newRow("close button, polling, reading") << 0 << false << 0 << false;
-    QTest::newRow("Esc, polling, reading") << 1 << false << 0 << false;
-    QTest::newRow("Esc, polling, reading, running channel") << 1 << false << 0 << true;
-    QTest::newRow("close button, listening") << 0 << true << 7 << false;
-    QTest::newRow("Esc, listening, running channel") << 1 << true << 7 << true;
-    QTest::newRow("the program's end") << 2 << false << 0 << false;
+    QTest::newRow("close button, polling") << 0 << false;
+    QTest::newRow("Esc, polling") << 1 << false;
+    QTest::newRow("close button, listening") << 0 << true;
+    QTest::newRow("Esc, listening") << 1 << true;
+    QTest::newRow("the program's end") << 2 << false;
 }
 
-// Every way the dialog goes away ends the sweep at once: the dialog is idle
-// when the close returns, at most the probe under way at that moment
-// follows, then the channel is set back as it was before the sweep (its
-// configured rate and mode, a running channel's start time), and the work
-// is listed as running until the thread has ended.
 void TestLinDialogs::closingEndsTheSweep()
 {
     QFETCH(int, way);
     QFETCH(bool, haveMaster);
-    QFETCH(int, delayIndex);
-    QFETCH(bool, running);
-    // The listening period on the real clock; a close cuts it short.
+    // Three seconds of listening per candidate, on the real clock; a close
+    // cuts it short.
     ThreadAutoBaudRate::setWaitFunction({});
     ScriptedPrompter prompter;
-    // The channel as the dock left it: LIN master at its configured rate,
-    // its start time some while ago.
-    QCOMPARE(LIN_EX_Init(int(kDev), 0, 19200, 1), 0);
-    advanceMs(5000);
-    const ChannelState before = channelState(BusKind::Lin, kDev, 0);
-    DEV_STATE dev = device();
-    dev.LINConfig[0] = LIN_CONFIG{19200, 1, 1, 13};
-    dev.LINChBusType[0] = BUS_LIN;
-    dev.LINChStarted[0] = running ? 1 : 0;
-    dev.LINStartTime[0] = before.startTimeMs;
-    DialogAutoBaudRate dlg(dev, 0, nullptr);
+    DialogAutoBaudRate dlg(device(), 0, nullptr);
     dlg.show();
     QVERIFY(RunningWork::running().isEmpty());
-    startSweep(dlg, 2000, 20000, haveMaster, delayIndex);
-    if (delayIndex == 0 && !haveMaster)
-        QTRY_VERIFY(callCount("LIN_EX_MasterRead") > 5); // in the middle of a candidate's reads
-    else
-        QTRY_VERIFY(sweepCalls() > 0);
+    startSweep(dlg, 2000, 20000, haveMaster, 7);
+    QTRY_VERIFY(sweepCalls() > 0);
     QVERIFY(RunningWork::running().contains(&dlg));
     QCOMPARE(RunningWork::runningNames(), QStringList{QStringLiteral("波特率自动识别")});
 
@@ -446,45 +420,15 @@ void TestLinDialogs::closingEndsTheSweep()
         for (RunningWork *w : RunningWork::running())
             w->stopRunningWork();
     }
-    const std::size_t closedAt = callLog().size();
-    if (way != 2) {
+    if (way != 2)
         QVERIFY(!dlg.isVisible());
-        QVERIFY(!dlg.hasRunningWork()); // nothing was waited for: idle at once
-        QVERIFY(!RunningWork::running().isEmpty()); // the thread, until it has ended
-    }
-    QTRY_VERIFY(RunningWork::running().isEmpty());
+    // The sweep has ended: nothing more reaches the adapter.
+    QTRY_VERIFY(!dlg.hasRunningWork());
+    QVERIFY(RunningWork::running().isEmpty());
     const int calls = sweepCalls();
     expectQuietFor();
     QCOMPARE(sweepCalls(), calls);
-
-    // After the close: at most the probe under way, then the channel back.
-    const std::vector<CallRecord> log = callLog();
-    int probes = 0;
-    int restores = 0;
-    for (std::size_t i = closedAt; i < log.size(); ++i) {
-        const CallRecord &c = log[i];
-        if (c.handle != (long long)kDev || c.channel != 0)
-            continue;
-        if (c.function == "LIN_EX_Init" && c.args == "19200, 1") {
-            ++restores;
-        } else if (c.function == "LIN_EX_SetStartTime") {
-            QVERIFY(running);
-            QCOMPARE(c.args, std::to_string(before.startTimeMs));
-        } else {
-            QVERIFY2(restores == 0, c.function.c_str()); // no probe after the channel was set back
-            ++probes;
-        }
-    }
-    QVERIFY2(probes <= 1, qPrintable(QString::number(probes)));
-    QCOMPARE(restores, 1);
-    const ChannelState after = channelState(BusKind::Lin, kDev, 0);
-    QVERIFY(after.initialised);
-    QCOMPARE(after.uart, before.uart);
-    QCOMPARE(after.master, before.master);
-    QCOMPARE(after.bitrate, before.bitrate);
-    if (running)
-        QCOMPARE(after.startTimeMs, before.startTimeMs); // its records go on on their time line
-
+    QVERIFY(callCount(haveMaster ? "UART_Init" : "LIN_EX_Init") <= 2);
     if (way != 2)
         QCOMPARE(prompter.prompts().size(), 0); // a closed dialog announces nothing
     auto *start = child<QPushButton>(&dlg, "pushButtonStart");

@@ -170,9 +170,8 @@ void DialogLINSetting::SyncSettings()
         warnE2E(); // the channel runs without the plug-in it names
 }
 
-void DialogLINSetting::on_comboBoxBaudRate_currentIndexChanged(const QString &arg1)
+void DialogLINSetting::on_comboBoxBaudRate_currentIndexChanged(int)
 {
-    Q_UNUSED(arg1);
     QComboBox *box = ui->comboBoxBaudRate;
     bool isRate = false;
     box->currentText().trimmed().toUInt(&isRate);

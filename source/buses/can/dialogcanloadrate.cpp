@@ -146,14 +146,14 @@ void DialogCANLoadRate::on_DevStateChanged(QList<DEV_STATE> list)
         restart();
 }
 
-void DialogCANLoadRate::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+void DialogCANLoadRate::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
-    getCurrentDev(text);
+    getCurrentDev(ui->comboBoxDevAndChannel->itemText(index));
     if (Meter.canIndex() >= 0 || Meter.linIndex() >= 0)
         restart();
 }
 
-void DialogCANLoadRate::on_comboBoxRefreshTime_currentIndexChanged(QString)
+void DialogCANLoadRate::on_comboBoxRefreshTime_currentIndexChanged(int)
 {
     if (Meter.canIndex() < 0 && Meter.linIndex() < 0)
         return;

@@ -30,7 +30,7 @@ FormCANUDSDownloadFile::FormCANUDSDownloadFile(const QString &service, const QSt
     ui->comboBoxSubService->setEditable(true);
     on_comboBoxSubService_currentTextChanged(ui->comboBoxSubService->currentText());
     ui->lineEditExitTranPara->hide();
-    on_comboBoxErase_currentTextChanged(ui->comboBoxErase->currentText());
+    on_comboBoxErase_currentTextChanged();
     ui->lineEditEraseCheckResp->clear();
     ui->lineEditCRCCheckResp->setText(QStringLiteral("71"));
 }
@@ -58,7 +58,7 @@ FormCANUDSDownloadFile::FormCANUDSDownloadFile(const UDS_BOOT_PARA &step, QWidge
     ui->comboBoxNoResp->setCurrentIndex(step.UDSData.SuppressResp ? 1 : 0);
     ui->comboBoxAddrType->setCurrentIndex(step.UDSData.AddrType ? 1 : 0);
     ui->comboBoxErase->setCurrentIndex(t.EraseMode < 4 ? t.EraseMode : 0);
-    on_comboBoxErase_currentTextChanged(ui->comboBoxErase->currentText());
+    on_comboBoxErase_currentTextChanged();
     ui->spinBoxBlockDelay->setValue(t.BlockDelay);
     ui->comboBoxAddrBytes->setCurrentIndex(int(t.AddrSize) - 1);
     ui->comboBoxDataLenBytes->setCurrentIndex(int(t.LenSize) - 1);
@@ -313,7 +313,7 @@ QString FormCANUDSDownloadFile::getFileLabel() const
     return UdsStepText::parameterText(step, true);
 }
 
-void FormCANUDSDownloadFile::on_comboBoxErase_currentTextChanged(const QString &)
+void FormCANUDSDownloadFile::on_comboBoxErase_currentTextChanged()
 {
     const int mode = ui->comboBoxErase->currentIndex();
     const bool show = mode > 0;

@@ -259,11 +259,11 @@ void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
     updateEntryLock();
 }
 
-void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel))
         return;
-    emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
+    emit devChChanged(ui->comboBoxDevAndChannel->itemText(index).replace(QLatin1String("&"), QLatin1String("&&")));
     int handle = 0;
     quint8 channel = 0;
     if (ChannelBoxRefill::chosenChannel(ui->comboBoxDevAndChannel, &handle, &channel)) {
@@ -799,7 +799,7 @@ void FormSendMsg::on_comboBoxMsgType_currentIndexChanged(int index)
     ui->spinBoxMsgID->setMaximum(index == 1 ? 0x1FFFFFFF : 0x7FF);
 }
 
-void FormSendMsg::on_spinBoxMsgID_valueChanged(QString)
+void FormSendMsg::on_spinBoxMsgID_valueChanged(int)
 {
     QFont f = ui->spinBoxMsgID->font();
     f.setCapitalization(QFont::AllUppercase);

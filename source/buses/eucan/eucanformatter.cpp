@@ -64,7 +64,7 @@ QString EucanFormatter::rawText(const UCAN_RAW_MSG &m)
     return TraceText::dataText(m.Data, UcanRecord::dataLength(m), 0);
 }
 
-QStringList EucanFormatter::cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 first) const
+QStringList EucanFormatter::cells(const UCAN_RAW_MSG &m, quint32 mask, quint64) const
 {
     const EucanCodec::Frame f = EucanCodec::decode(m);
     const bool headerOk = f.header != EucanCodec::Header::Bad;

@@ -88,7 +88,7 @@ int NcanFormatter::columnIndex(quint32 showMask, ColumnBit bit)
     return columnIndexIn(kBits, showMask, bit);
 }
 
-QStringList NcanFormatter::messageCells(const NCAN_MSG &m, int channel, quint32 mask, quint64 first) const
+QStringList NcanFormatter::messageCells(const NCAN_MSG &m, int channel, quint32 mask, quint64) const
 {
     QStringList out;
     const int n = qMin<int>(m.DataNum, 96);

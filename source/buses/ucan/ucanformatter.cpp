@@ -75,7 +75,7 @@ RecordRowKind UcanFormatter::kindOf(const UCAN_RAW_MSG &m)
     return UcanRecord::isSent(m) ? RecordRowKind::Sent : RecordRowKind::Received;
 }
 
-QStringList UcanFormatter::cells(const UCAN_RAW_MSG &m, quint32 mask, quint64 first) const
+QStringList UcanFormatter::cells(const UCAN_RAW_MSG &m, quint32 mask, quint64) const
 {
     QStringList out;
     for (quint32 bit : kBits) {

@@ -18,7 +18,7 @@ DialogCANStatus::DialogCANStatus(QList<DEV_STATE> list, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     updateDevChannelList(DevStateList);
-    selectDevChannel(ui->comboBoxDevAndChannel->currentText());
+    selectDevChannel();
     pollTimerId = startTimer(200);
 }
 

@@ -23,6 +23,7 @@
 #include "sendlistsaver.h"
 #include "sendlisttable.h"
 #include "threadsendcanlistdata.h"
+#include "itemvalues.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -71,6 +72,7 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
     , DevStateList(std::move(list))
 {
     ui->setupUi(this);
+    ItemValues::keepNumbers(ui->comboBoxDataLen);
     m_reads = std::make_unique<SendListReadSlot>(ui->progressBar, [this] { return workRuns(); });
     setPageNumber(0);
     // The rows of fields and the list's tool row wrap in a narrow window
@@ -814,12 +816,12 @@ void FormSendMsg::on_comboBoxMsgTypeCANFD_currentIndexChanged(int index)
     len->clear();
     if (index == 0) {
         ui->comboBoxMsgRTR->setEnabled(true);
-        len->addItems(CanSendText::dataLengths(false));
+        ItemValues::addNumbers(len, CanSendText::dataLengths(false));
         keep = qMin(keep, 8);
     } else {
         ui->comboBoxMsgRTR->setCurrentIndex(0);
         ui->comboBoxMsgRTR->setEnabled(false);
-        len->addItems(CanSendText::dataLengths(true));
+        ItemValues::addNumbers(len, CanSendText::dataLengths(true));
     }
     len->setCurrentIndex(keep < 0 ? 8 : keep);
 }
@@ -846,7 +848,7 @@ void FormSendMsg::on_checkBoxLoopSend_clicked(bool checked)
 
 void FormSendMsg::on_pushButtonDataEdit_clicked()
 {
-    const int length = ui->comboBoxDataLen->currentText().toInt();
+    const int length = ui->comboBoxDataLen->currentData().toInt();
     const QVector<uint8_t> bytes = CanSendPlan::parseHexBytes(ui->lineEditData->text(), length);
     const int max = ui->comboBoxMsgTypeCANFD->currentIndex() != 0 ? 64 : 8;
     DialogHexDataEdit dialog(bytes.constData(), length, max, this);

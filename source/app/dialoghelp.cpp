@@ -56,10 +56,9 @@ DialogHelp::DialogHelp(QWidget *parent)
 
 DialogHelp::~DialogHelp() = default;
 
-void DialogHelp::on_labelOfflineHelp_linkActivated(const QString &link)
+void DialogHelp::on_labelOfflineHelp_linkActivated()
 {
     // Always the documentation found now, whatever the label's text says.
-    Q_UNUSED(link);
     const QString path = localHelpPath();
     if (!path.isEmpty())
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -25,7 +25,7 @@ public:
     static QString localHelpPath();
 
 private slots:
-    void on_labelOfflineHelp_linkActivated(const QString &link);
+    void on_labelOfflineHelp_linkActivated();
     void on_pushButton_clicked();
 
 private:

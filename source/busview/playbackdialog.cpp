@@ -162,7 +162,7 @@ void PlaybackDialog::setupPlayback(const Widgets &w)
     ui.table->horizontalHeader()->setStretchLastSection(false);
     ui.table->horizontalHeader()->setSectionResizeMode(ColPosition, QHeaderView::Stretch);
     fillDevChannelCombo(DevStateList);
-    on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentText());
+    on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentIndex());
 
     busy = new QProgressBar(this);
     busy->setRange(0, 0);
@@ -313,9 +313,8 @@ void PlaybackDialog::fillDevChannelCombo(const QList<DEV_STATE> &list)
     ChannelBoxRefill::refill(ui.devAndChannel, entries);
 }
 
-void PlaybackDialog::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+void PlaybackDialog::on_comboBoxDevAndChannel_currentIndexChanged(int)
 {
-    Q_UNUSED(text) // the channel is the chosen item's, not its caption
     int handle = 0;
     quint8 channel = 0;
     if (!ChannelBoxRefill::chosenChannel(ui.devAndChannel, &handle, &channel))
@@ -372,7 +371,7 @@ void PlaybackDialog::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
     fillDevChannelCombo(list);
-    on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentText());
+    on_comboBoxDevAndChannel_currentIndexChanged(ui.devAndChannel->currentIndex());
 }
 
 // ------------------------------------------------------------ adding files

@@ -110,7 +110,7 @@ public slots:
 
 protected slots:
     // Connected by name to the form's widgets of these names.
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int);
     void on_checkBoxSendToBus_clicked(bool checked);
     void on_pushButtonAddFile_clicked();
     void on_pushButtonListSend_clicked();

@@ -398,14 +398,14 @@ void DialogDeviceSetting::on_pushButtonCancel_clicked()
     reject();
 }
 
-void DialogDeviceSetting::on_comboBoxBaudNBT_currentIndexChanged(QString text)
+void DialogDeviceSetting::on_comboBoxBaudNBT_currentIndexChanged(int index)
 {
-    applyBaudSelection(text, QString());
+    applyBaudSelection(ui->comboBoxBaudNBT->itemText(index), QString());
 }
 
-void DialogDeviceSetting::on_comboBoxBaudDBT_currentIndexChanged(QString text)
+void DialogDeviceSetting::on_comboBoxBaudDBT_currentIndexChanged(int index)
 {
-    applyBaudSelection(QString(), text);
+    applyBaudSelection(QString(), ui->comboBoxBaudDBT->itemText(index));
 }
 
 void DialogDeviceSetting::selectEntry(QComboBox *list, const QString &text)

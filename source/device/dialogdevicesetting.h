@@ -80,8 +80,8 @@ public:
 public slots:
     void on_pushButtonOK_clicked();
     void on_pushButtonCancel_clicked();
-    void on_comboBoxBaudNBT_currentIndexChanged(QString text);
-    void on_comboBoxBaudDBT_currentIndexChanged(QString text);
+    void on_comboBoxBaudNBT_currentIndexChanged(int index);
+    void on_comboBoxBaudDBT_currentIndexChanged(int index);
     void showBaud(int index = 0);
     void on_pushButtonBaudrateCalculator_clicked();
     void on_pushButtonBaudrateCalculatorFD_clicked();

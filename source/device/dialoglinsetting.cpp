@@ -7,6 +7,7 @@
 #include "dialogautobaudrate.h"
 #include "filedialogex.h"
 #include "prompter.h"
+#include "itemvalues.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -75,6 +76,7 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
     , LINIndex(LINIndex)
 {
     ui->setupUi(this);
+    ItemValues::keepNumbers(ui->comboBoxBreakLen);
     LDFTimer->setSingleShot(true);
     connect(LDFTimer, SIGNAL(timeout()), this, SLOT(parseLDFFile()));
 
@@ -155,7 +157,7 @@ void DialogLINSetting::SyncSettings()
     config.Baudrate = rate;
     config.MasterMode = uint8_t(ui->comboBoxMasterMode->currentIndex());
     config.VbatOut = uint8_t(ui->comboBoxVbatOut->currentIndex());
-    config.BreakLen = uint8_t(ui->comboBoxBreakLen->currentText().toUInt() & 0xFF);
+    config.BreakLen = uint8_t(ui->comboBoxBreakLen->currentData().toUInt() & 0xFF);
     DevState.LINChBusType[k] = BUS_LIN;
 
     if (LINIndex == ALL_CHANNELS) {
@@ -170,9 +172,8 @@ void DialogLINSetting::SyncSettings()
         warnE2E(); // the channel runs without the plug-in it names
 }
 
-void DialogLINSetting::on_comboBoxBaudRate_currentIndexChanged(const QString &arg1)
+void DialogLINSetting::on_comboBoxBaudRate_currentIndexChanged(int)
 {
-    Q_UNUSED(arg1);
     QComboBox *box = ui->comboBoxBaudRate;
     bool isRate = false;
     box->currentText().trimmed().toUInt(&isRate);

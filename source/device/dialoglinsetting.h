@@ -58,7 +58,7 @@ public:
     DEV_STATE DevState;
 
 private slots:
-    void on_comboBoxBaudRate_currentIndexChanged(const QString &arg1);
+    void on_comboBoxBaudRate_currentIndexChanged(int);
     void on_pushButtonAutoBaudRate_clicked();
     void on_comboBoxMasterMode_currentIndexChanged(int index);
     void on_comboBoxVbatOut_currentIndexChanged(int index);

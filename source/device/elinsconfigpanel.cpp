@@ -1,4 +1,5 @@
 #include "elinsconfigpanel.h"
+#include "itemvalues.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -31,6 +32,7 @@ ElinsConfigPanel::ElinsConfigPanel(const Options &options, QWidget *parent)
     for (int b = options.breakMin; b <= options.breakMax; ++b)
         breaks << QString::number(b);
     comboBoxBreakBits = combo("comboBoxBreakBits", breaks);
+    ItemValues::keepNumbers(comboBoxBreakBits);
     comboBoxBreakBits->setCurrentText(QString::number(options.breakDefault));
     comboBoxBusVer = combo("comboBoxBusVer", options.versions);
     comboBoxVbatOut = combo("comboBoxVbatOut", {QStringLiteral("0V"), QStringLiteral("12V"), QStringLiteral("5V")});
@@ -103,7 +105,7 @@ bool ElinsConfigPanel::store(ELINS_CONFIG *c, QString *error) const
     c->Baudrate = quint32(rate);
     c->MasterMode = quint8(comboBoxMasterMode->currentIndex());
     c->ResEnable = quint8(comboBoxResEnable->currentIndex());
-    c->BreakLen = quint8(comboBoxBreakBits->currentText().toInt());
+    c->BreakLen = quint8(comboBoxBreakBits->currentData().toInt());
     if (hasVersion)
         c->ELINSVer = quint8(comboBoxBusVer->currentIndex());
     c->VBAT = quint8(comboBoxVbatOut->currentIndex());

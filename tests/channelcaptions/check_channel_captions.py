@@ -22,12 +22,23 @@ check refuses what reads it back from the caption instead:
 - a look-up of an entry by its caption (box->findText(...)): an entry is
   found by its channel (ChannelBoxRefill::indexOf);
 - either of them on a caption first held in a variable
-  (QString text = box->currentText(); ... text.size() / text.contains(...)).
+  (QString text = box->currentText(); ... text.size() / text.contains(...));
+- a box's caption handed to a slot through currentIndexChanged(QString) or
+  currentIndexChanged(const QString &): a slot of that shape, or a connection
+  to that signal (qOverload<const QString &>, SIGNAL()); a slot takes the
+  index and reads the entry's item data;
+- a number read from any box's caption (box->currentText().toInt(), toUInt,
+  toDouble, ...): the value is the entry's item data or its index;
+- a caption taken and dropped: a QString parameter of an on_<object>_<signal>
+  slot left unnamed or passed only to Q_UNUSED, or one named as a caption
+  (text, arg1, caption, entry) passed only to Q_UNUSED: the function takes
+  no caption.
 
 A box counts as a device or channel box when its name holds "dev", "chan",
 "entryBox", "canBox" or "linBox" (any case); a box a call hands back (a
 table cell's box, comboAt(table, row, SChannel)) when the call's arguments
-do. Comments and string literals are not looked at.
+do; the last three shapes hold for every box. Comments and string literals
+are not looked at.
 
 Usage: check_channel_captions.py <source dir>
        check_channel_captions.py --self-test
@@ -54,6 +65,18 @@ HELD_LINES = 40  # how far below the assignment a use is looked for
 ENTRY_PARSER = re.compile(r"\b(?:parse\w*EntryText|(?:Sif)?ViewEntry\s*::\s*parse)\s*\(")
 CAPTION = re.compile(r"\b(?:currentText|currentEntry)\s*\(\s*\)|\bitemText\s*\(")
 CHANNEL_BOX = re.compile(r"dev|chan|entrybox|canbox|linbox", re.IGNORECASE)
+QSTRING = r"(?:const\s+)?QString\s*&?"
+TEXT_SLOT = re.compile(r"(?:\b|_)currentIndexChanged\s*\(\s*" + QSTRING + r"\s*\w*\s*\)")
+TEXT_OVERLOAD = re.compile(r"Overload\s*<\s*" + QSTRING + r"\s*>\s*(?:::\s*of\s*)?\(\s*&\s*QComboBox\s*::\s*currentIndexChanged")
+NUMBER_READ = re.compile(r"\bcurrentText\s*\(\s*\)\s*\.\s*to(?:U?Int|U?Long|U?LongLong|U?Short|Double|Float)\s*\(")
+# A function's definition: "Class::name(parameters) [const] [override] {", the
+# brace on the same or the next line.
+DEFINITION = re.compile(r"^\s*(?:[\w:<>,*&\s]+?\s+)?[\w:~]*?(\w+)\s*::\s*~?(\w+)\s*\(([^()]*)\)\s*(?:const\s*)?"
+                        r"(?:override\s*)?(?:\{|$)")
+QSTRING_PARAM = re.compile(r"^\s*(?:const\s+)?QString\s*&?\s*(\w*)\s*(?:=.*)?$")
+# A caption parameter: any of an on_<object>_<signal> slot, or one named so.
+CAPTION_NAMES = {"text", "arg1", "caption", "entry", "itemText"}
+BODY_LINES = 8  # how far into a body a Q_UNUSED of a parameter is looked for
 
 
 def scan(root):
@@ -97,6 +120,34 @@ def scan(root):
                     if any(use.search(r) for r in rest):
                         faults.append("%s:%d: %s holds %s's caption and decides by it: use the item's data"
                                       % (rel, number, m.group(1), m.group(2)))
+                for m in TEXT_SLOT.finditer(line):
+                    faults.append("%s:%d: a caption handed through currentIndexChanged(QString): take the "
+                                  "index and read the entry's item data" % (rel, number))
+                for m in TEXT_OVERLOAD.finditer(line):
+                    faults.append("%s:%d: a connection to currentIndexChanged(QString): connect "
+                                  "qOverload<int>(&QComboBox::currentIndexChanged)" % (rel, number))
+                for m in NUMBER_READ.finditer(line):
+                    faults.append("%s:%d: a number read from a caption: read the entry's item data or index"
+                                  % (rel, number))
+                d = DEFINITION.match(line)
+                if d and d.group(3).strip():
+                    body = "\n".join([line[d.end():]] + lines[number:number + BODY_LINES])
+                    if not d.group(0).rstrip().endswith("{") and not body.lstrip().startswith("{"):
+                        continue  # a call or a declaration, no definition
+                    for param in d.group(3).split(","):
+                        p = QSTRING_PARAM.match(param)
+                        if not p:
+                            continue
+                        name = p.group(1)
+                        slot = d.group(2).startswith("on_")
+                        if not name:
+                            dropped = slot
+                        else:
+                            dropped = (slot or name in CAPTION_NAMES) and re.search(
+                                r"\bQ_UNUSED\s*\(\s*%s\s*\)" % re.escape(name), body)
+                        if dropped:
+                            faults.append("%s:%d: %s::%s takes a caption and drops it: take none"
+                                          % (rel, number, d.group(1), d.group(2)))
     return faults
 
 
@@ -137,6 +188,27 @@ def self_test():
         "held other box": ("bool f() {\n    const QString t = comboBoxMode->currentText();\n    return t.contains(x);\n}", 0),
         "comment is fine": ("// parseToolChannelEntry(m_devBox->currentText().size())\nvoid f() {}", 0),
         "string is fine": ('const char *s = "m_devBox->currentText().size()";', 0),
+        "caption slot declared": ("class A { void on_comboBoxMode_currentIndexChanged(const QString &arg1); };", 1),
+        "caption slot defined": ("void A::on_comboBoxDevAndChannel_currentIndexChanged(QString text)\n{\n    f(text);\n}", 1),
+        "caption signal by name": ("void A::f() { connect(b, SIGNAL(currentIndexChanged(QString)), this, SLOT(g())); }", 1),
+        "caption overload": ("void A::f() {\n    connect(b, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,\n"
+                             "            &A::g);\n}", 1),
+        "caption qOverload": ("void A::f() { connect(b, qOverload<const QString&>(&QComboBox::currentIndexChanged), this, &A::g); }", 1),
+        "index slot is fine": ("void A::on_comboBoxMode_currentIndexChanged(int index)\n{\n    g(index);\n}\n"
+                               "void A::f() { connect(b, qOverload<int>(&QComboBox::currentIndexChanged), this, &A::g); }", 0),
+        "number read": ("int A::f() { return comboBoxRate->currentText().toInt(); }", 1),
+        "unsigned read": ("uint A::f() { bool ok; return ui->comboBoxSpeed->currentText().toUInt(&ok); }", 1),
+        "double read": ("double A::f() { return m_box->currentText() . toDouble(); }", 1),
+        "number from data is fine": ("int A::f() { return comboBoxRate->currentData().toInt(); }", 0),
+        "caption unnamed": ("void A::on_comboBoxPort_currentTextChanged(const QString &)\n{\n    closePort();\n}", 1),
+        "caption dropped": ("void A::selectDevChannel(const QString &text)\n{\n    Q_UNUSED(text) // not read\n    g();\n}", 1),
+        "caption dropped by value": ("void A::g(int a, QString text) {\n    Q_UNUSED(text);\n    h(a);\n}", 1),
+        "caption used is fine": ("void A::getCurrentDev(const QString &text)\n{\n    qCDebug(logWindow) << text;\n}", 0),
+        "other unused is fine": ("void A::on_spinBoxNode_valueChanged(int arg1)\n{\n    Q_UNUSED(arg1)\n}", 0),
+        "declaration is fine": ("class A { void f(const QString &); };", 0),
+        "unnamed path is fine": ("QString A::note(const QString &, int n) const\n{\n    return QString::number(n);\n}", 0),
+        "unused path is fine": ("bool A::kind(const QString &path) const\n{\n    Q_UNUSED(path)\n    return true;\n}", 0),
+        "call is fine": ("void A::f() {\n    B::g(QString());\n}", 0),
     }
     failures = 0
     with tempfile.TemporaryDirectory() as tmp:

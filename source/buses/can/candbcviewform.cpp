@@ -266,14 +266,14 @@ void CANDBCViewForm::on_DevStateChanged(QList<DEV_STATE> list)
     }
 }
 
-void CANDBCViewForm::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+void CANDBCViewForm::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     // A file being saved holds one channel's frames decoded with its
     // database: the box is locked meanwhile, and a change that comes anyway
     // (the channel gone) ends the file first.
     if (Saving->saving())
         stopSaving();
-    getCurrentDev(arg1);
+    getCurrentDev(ui->comboBoxDevAndChannel->itemText(index));
     setBusLamp(CANIndex >= 0);
     CurrentDecoder = channelDecoder();
     refreshBuilder();

@@ -99,7 +99,7 @@ public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
 
 private slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_treeView_customContextMenuRequested(const QPoint &pos);
     void on_lineEditMsgFilter_textChanged(const QString &arg1);
     void on_comboBoxMsgFilter_currentIndexChanged(int index);

@@ -30,7 +30,7 @@ DialogCANFilterSetting::DialogCANFilterSetting(QList<DEV_STATE> list, QWidget *p
         box->setFont(f);
     }
     // The opening row covers every extended identifier.
-    on_comboBoxFrameType_currentIndexChanged(ui->comboBoxFrameType->currentText());
+    on_comboBoxFrameType_currentIndexChanged(ui->comboBoxFrameType->currentIndex());
     ui->comboBoxIDNum->setCurrentIndex(ui->comboBoxIDNum->count() - 1);
     // The first channel becomes current through the box's handler.
     updateDevChannelList(DevStateList);
@@ -57,18 +57,17 @@ bool DialogCANFilterSetting::extendedSelected() const
     return ui->comboBoxFrameType->currentIndex() == 1;
 }
 
-void DialogCANFilterSetting::on_comboBoxFrameType_currentIndexChanged(QString)
+void DialogCANFilterSetting::on_comboBoxFrameType_currentIndexChanged(int)
 {
     const bool extended = extendedSelected();
     ui->comboBoxIDNum->clear(); // the first item added becomes current and runs the count slot
     ui->comboBoxIDNum->addItems(CanFilterRules::countItems(extended));
     ui->spinBoxIDHighBits->setRange(0, extended ? 0x1FFFFFFF : 0x7FF);
-    on_comboBoxIDNum_currentIndexChanged(ui->comboBoxIDNum->currentText());
+    on_comboBoxIDNum_currentIndexChanged(ui->comboBoxIDNum->currentIndex());
 }
 
-void DialogCANFilterSetting::on_comboBoxIDNum_currentIndexChanged(QString)
+void DialogCANFilterSetting::on_comboBoxIDNum_currentIndexChanged(int k)
 {
-    const int k = ui->comboBoxIDNum->currentIndex();
     if (k < 0)
         return;
     const bool extended = extendedSelected();
@@ -77,13 +76,13 @@ void DialogCANFilterSetting::on_comboBoxIDNum_currentIndexChanged(QString)
     ui->labelIDHighBit->setText(tr("ID高%1位值(Hex)：").arg(CanFilterRules::highBits(extended, k)));
 }
 
-void DialogCANFilterSetting::on_spinBoxIDHighBits_valueChanged(QString)
+void DialogCANFilterSetting::on_spinBoxIDHighBits_valueChanged(int)
 {
     updateIdRange();
 }
 
-void DialogCANFilterSetting::on_spinBoxIDMin_valueChanged(QString) {}
-void DialogCANFilterSetting::on_spinBoxIDMax_valueChanged(QString) {}
+void DialogCANFilterSetting::on_spinBoxIDMin_valueChanged(int) {}
+void DialogCANFilterSetting::on_spinBoxIDMax_valueChanged(int) {}
 
 void DialogCANFilterSetting::updateIdRange()
 {
@@ -109,10 +108,9 @@ bool DialogCANFilterSetting::hasChannel() const
     return ChannelBoxRefill::selected(ui->comboBoxDevAndChannel).isChannel();
 }
 
-void DialogCANFilterSetting::selectDevChannel(const QString &text)
+void DialogCANFilterSetting::selectDevChannel()
 {
     ToolChannel tc;
-    Q_UNUSED(text) // the channel is the selected item's, not its caption
     if (!selectedToolChannel(ui->comboBoxDevAndChannel, &tc) || tc.canIndex < 0 || tc.canIndex >= CAN_PORT_CHANNELS) {
         SelectedDev = DEV_STATE();
         SelectedChannel = 0;
@@ -146,9 +144,9 @@ void DialogCANFilterSetting::on_DevStateChanged(QList<DEV_STATE> list)
         showStoredList();
 }
 
-void DialogCANFilterSetting::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+void DialogCANFilterSetting::on_comboBoxDevAndChannel_currentIndexChanged(int)
 {
-    selectDevChannel(text);
+    selectDevChannel();
 }
 
 bool DialogCANFilterSetting::rowChecked(int row) const

@@ -44,12 +44,12 @@ signals:
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
-    void on_comboBoxFrameType_currentIndexChanged(QString text);
-    void on_comboBoxIDNum_currentIndexChanged(QString text);
-    void on_spinBoxIDHighBits_valueChanged(QString text);
-    void on_spinBoxIDMin_valueChanged(QString text);
-    void on_spinBoxIDMax_valueChanged(QString text);
-    void on_comboBoxDevAndChannel_currentIndexChanged(QString text);
+    void on_comboBoxFrameType_currentIndexChanged(int index);
+    void on_comboBoxIDNum_currentIndexChanged(int index);
+    void on_spinBoxIDHighBits_valueChanged(int);
+    void on_spinBoxIDMin_valueChanged(int);
+    void on_spinBoxIDMax_valueChanged(int);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int);
     void on_pushButtonAddToList_clicked();
     void on_pushButtonSetFilter_clicked();
 
@@ -57,7 +57,7 @@ private:
     // Refills the channel box; true when the selected channel stayed.
     bool updateDevChannelList(const QList<DEV_STATE> &list);
     bool hasChannel() const;
-    void selectDevChannel(const QString &text);
+    void selectDevChannel();
     // Shows the selected channel's stored software filter and notes it.
     void showStoredList();
     void updateIdRange();

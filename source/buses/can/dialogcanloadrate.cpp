@@ -11,6 +11,7 @@
 #include "filedialogex.h"
 #include "prompter.h"
 #include "toolchannelentries.h"
+#include "itemvalues.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -23,6 +24,7 @@ DialogCANLoadRate::DialogCANLoadRate(QList<DEV_STATE> list, QWidget *parent)
     , ui(new Ui::DialogCANLoadRate)
 {
     ui->setupUi(this);
+    ItemValues::keepNumbers(ui->comboBoxRefreshTime);
     // A file being written holds the values of one channel.
     lockWhileRunning({ui->comboBoxDevAndChannel});
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
@@ -93,7 +95,7 @@ bool DialogCANLoadRate::endWork()
 
 int DialogCANLoadRate::refreshMs() const
 {
-    const int p = ui->comboBoxRefreshTime->currentText().toInt();
+    const int p = ui->comboBoxRefreshTime->currentData().toInt();
     return p > 0 ? p : 200;
 }
 
@@ -146,14 +148,14 @@ void DialogCANLoadRate::on_DevStateChanged(QList<DEV_STATE> list)
         restart();
 }
 
-void DialogCANLoadRate::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+void DialogCANLoadRate::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
-    getCurrentDev(text);
+    getCurrentDev(ui->comboBoxDevAndChannel->itemText(index));
     if (Meter.canIndex() >= 0 || Meter.linIndex() >= 0)
         restart();
 }
 
-void DialogCANLoadRate::on_comboBoxRefreshTime_currentIndexChanged(QString)
+void DialogCANLoadRate::on_comboBoxRefreshTime_currentIndexChanged(int)
 {
     if (Meter.canIndex() < 0 && Meter.linIndex() < 0)
         return;

@@ -48,8 +48,8 @@ public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
     void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
     void on_pushButtonSaveToFile_clicked();
-    void on_comboBoxRefreshTime_currentIndexChanged(QString text);
-    void on_comboBoxDevAndChannel_currentIndexChanged(QString text);
+    void on_comboBoxRefreshTime_currentIndexChanged(int);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
 
 protected:
     void timerEvent(QTimerEvent *event) override;

@@ -3,6 +3,7 @@
 
 #include "playbackdialog.h"
 #include "prompter.h"
+#include "itemvalues.h"
 
 #include <QCheckBox>
 #include <QSet>
@@ -16,7 +17,7 @@ DialogCANPlayBackSet::DialogCANPlayBackSet(CAN_PLAYBACK_INFO info, QWidget *pare
     , ui(new Ui::DialogCANPlayBackSet)
 {
     ui->setupUi(this);
-    ui->comboBoxSpeed->addItems(speedTexts());
+    ItemValues::addNumbers(ui->comboBoxSpeed, speedTexts());
     const int current = ui->comboBoxSpeed->findText(speedText(PlayBackInfo.SendSpeed));
     ui->comboBoxSpeed->setCurrentIndex(current >= 0 ? current : 0);
     ui->spinBoxFrameSize->setValue(PlayBackInfo.SendStep);
@@ -115,7 +116,7 @@ void DialogCANPlayBackSet::on_buttonBox_accepted()
         }
     }
     PlayBackInfo.SendIDList = ids;
-    PlayBackInfo.SendSpeed = ui->comboBoxSpeed->currentText().toDouble();
+    PlayBackInfo.SendSpeed = ui->comboBoxSpeed->currentData().toDouble();
     PlayBackInfo.SendStep = ui->spinBoxFrameSize->value() > 0 ? ui->spinBoxFrameSize->value() : -1;
     accept();
 }

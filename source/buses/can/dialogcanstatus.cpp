@@ -18,7 +18,7 @@ DialogCANStatus::DialogCANStatus(QList<DEV_STATE> list, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     updateDevChannelList(DevStateList);
-    selectDevChannel(ui->comboBoxDevAndChannel->currentText());
+    selectDevChannel();
     pollTimerId = startTimer(200);
 }
 
@@ -33,10 +33,9 @@ void DialogCANStatus::updateDevChannelList(const QList<DEV_STATE> &list)
     ChannelBoxRefill::refill(ui->comboBoxDevAndChannel, toolChannelEntries(list));
 }
 
-void DialogCANStatus::selectDevChannel(const QString &text)
+void DialogCANStatus::selectDevChannel()
 {
     ToolChannel tc;
-    Q_UNUSED(text) // the channel is the selected item's, not its caption
     if (!selectedToolChannel(ui->comboBoxDevAndChannel, &tc))
         return;
     if (const DEV_STATE *dev = findDevice(DevStateList, tc.handle))
@@ -49,12 +48,12 @@ void DialogCANStatus::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = std::move(list);
     updateDevChannelList(DevStateList);
-    selectDevChannel(ui->comboBoxDevAndChannel->currentText());
+    selectDevChannel();
 }
 
-void DialogCANStatus::on_comboBoxDevAndChannel_currentTextChanged(QString text)
+void DialogCANStatus::on_comboBoxDevAndChannel_currentTextChanged()
 {
-    selectDevChannel(text);
+    selectDevChannel();
 }
 
 void DialogCANStatus::on_pushButton_clicked()
@@ -70,8 +69,7 @@ void DialogCANStatus::setLight(QLabel *label, bool red)
 
 void DialogCANStatus::poll()
 {
-    const QString text = ui->comboBoxDevAndChannel->currentText();
-    selectDevChannel(text);
+    selectDevChannel();
     if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel) || SelectedDev.VirtualDevice)
         return;
     CanStatusInfo::View v;

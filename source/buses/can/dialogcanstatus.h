@@ -31,7 +31,7 @@ public:
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
-    void on_comboBoxDevAndChannel_currentTextChanged(QString text);
+    void on_comboBoxDevAndChannel_currentTextChanged();
     void on_pushButton_clicked();
 
 protected:
@@ -40,7 +40,7 @@ protected:
 
 private:
     void updateDevChannelList(const QList<DEV_STATE> &list);
-    void selectDevChannel(const QString &text);
+    void selectDevChannel();
     void setLight(class QLabel *label, bool red);
 
     Ui::DialogCANStatus *ui;

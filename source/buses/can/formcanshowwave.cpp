@@ -106,9 +106,8 @@ bool FormCANShowWave::fillDevChannelList(const QList<DEV_STATE> &list)
     return setEntries(entries);
 }
 
-void FormCANShowWave::selectDevChannel(const QString &text)
+void FormCANShowWave::selectDevChannel()
 {
-    Q_UNUSED(text) // the channel is the chosen item's, not its caption
     CANIndex = -1;
     const DEV_STATE *dev = chosenDevice();
     if (!dev)
@@ -139,10 +138,10 @@ int FormCANShowWave::currentProtocol() const
     return CurrentDecoder ? CurrentDecoder->Protocol : 0;
 }
 
-void FormCANShowWave::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+void FormCANShowWave::on_comboBoxDevAndChannel_currentIndexChanged(int)
 {
     saveShowWindowsToFile();
-    selectDevChannel(text);
+    selectDevChannel();
     loadChannelDatabase();
 }
 
@@ -153,7 +152,7 @@ void FormCANShowWave::on_DevStateChanged(QList<DEV_STATE> list)
         return; // another channel: the box's handler has shown it
     // The same channel: its record as it is now; the tree and the windows
     // are built again only for another database.
-    selectDevChannel(Form.comboBoxDevAndChannel->currentText());
+    selectDevChannel();
     const QSharedPointer<DBCDecoder> now =
         CANIndex >= 0 && CANIndex < CAN_PORT_CHANNELS ? CurrentDevState.pDBCDecoder[CANIndex] : QSharedPointer<DBCDecoder>();
     if (!DBCDecoder::sameDatabase(now.data(), CurrentDecoder.data())) {

@@ -64,19 +64,19 @@ public slots:
     void actWaveShowAll() override;
     void actWaveShow() override;
     void on_treeViewMsgSigDBC_customContextMenuRequested(const QPoint &pos);
-    void on_comboBoxDevAndChannel_currentIndexChanged(QString text);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_pushButtonOpenUserSigFile_clicked();
     void on_pushButtonSaveUserSigFile_clicked();
     void on_pushButtonAddNewSig_clicked();
     void on_treeViewMsgSigUser_customContextMenuRequested(const QPoint &pos);
 
 protected:
-    void entryChanged(const QString &text) override { on_comboBoxDevAndChannel_currentIndexChanged(text); }
+    void entryChanged(int index) override { on_comboBoxDevAndChannel_currentIndexChanged(index); }
 
 private:
     // True when the selected channel stayed (see setEntries).
     bool fillDevChannelList(const QList<DEV_STATE> &list);
-    void selectDevChannel(const QString &text);
+    void selectDevChannel();
     void loadChannelDatabase();
     void fillDBCTree();
     void updateUserSignalTree();

@@ -121,7 +121,7 @@ void FormGBT27930::on_DevStateChanged(QList<DEV_STATE> list)
     const bool restarted = dev->CANStartTime[activeChannel] != selectedDevState.CANStartTime[activeChannel];
     selectedDevState = *dev;
     if (restarted)
-        on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
+        on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentIndex());
 }
 
 void FormGBT27930::stopStack()
@@ -132,10 +132,9 @@ void FormGBT27930::stopStack()
     }
 }
 
-void FormGBT27930::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+void FormGBT27930::on_comboBoxDevAndChannel_currentIndexChanged(int)
 {
     ToolChannel tc;
-    Q_UNUSED(text) // the channel is the selected item's, not its caption
     if (!selectedToolChannel(ui->comboBoxDevAndChannel, &tc) || tc.canIndex < 0) {
         stopStack();
         activeHandle = 0;

@@ -60,7 +60,7 @@ public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void on_comboBoxDevAndChannel_currentIndexChanged(QString text);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int);
 
 protected:
     void timerEvent(QTimerEvent *event) override;

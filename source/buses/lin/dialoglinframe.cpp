@@ -232,14 +232,14 @@ void DialogLINFrame::checkLDFLoaded()
                           tr("请先停止LIN，然后在启动LIN设置界面的“协议文件”栏导入LDF文件，然后重新启动LIN再使用LDF发送功能。"));
 }
 
-void DialogLINFrame::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+void DialogLINFrame::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     // The box is locked while a run is on; a change that comes anyway (the
     // run's channel gone, a program) ends the run before the window shows
     // another channel.
     if (isRunning())
         stopAllSend();
-    getCurrentDev(arg1);
+    getCurrentDev(comboBoxDevAndChannel->itemText(index));
     buildTabs();
     QTimer::singleShot(0, this, &DialogLINFrame::checkLDFLoaded);
 }

@@ -78,7 +78,7 @@ public slots:
     void on_exeAttr(int index, QList<LDFDecoder::LIN_FRAME> LINAttrFrameList);
     void onGotError(int err);
     void on_pushButtonOnceExe_clicked();
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_tabWidget_currentChanged(int index);
 
 protected:

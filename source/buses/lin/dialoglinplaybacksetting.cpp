@@ -3,6 +3,7 @@
 #include "ui_dialoglinplaybacksetting.h"
 
 #include "playbackdialog.h"
+#include "itemvalues.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -36,7 +37,7 @@ DialogLINPlaybackSetting::DialogLINPlaybackSetting(LIN_PLAYBACK_INFO info, QWidg
     , ui(new Ui::DialogLINPlaybackSetting)
 {
     ui->setupUi(this);
-    ui->comboBoxSendSpeed->addItems(speedTexts());
+    ItemValues::addNumbers(ui->comboBoxSendSpeed, speedTexts());
     const int current = ui->comboBoxSendSpeed->findText(PlaybackDialog::speedText(PlayBackInfo.SendSpeed));
     if (current >= 0)
         ui->comboBoxSendSpeed->setCurrentIndex(current);
@@ -119,7 +120,7 @@ void DialogLINPlaybackSetting::on_buttonBox_accepted()
             read << idOf(box);
     PlayBackInfo.ReadIDList = read;
     PlayBackInfo.SendIDList = send;
-    PlayBackInfo.SendSpeed = ui->comboBoxSendSpeed->currentText().toDouble();
+    PlayBackInfo.SendSpeed = ui->comboBoxSendSpeed->currentData().toDouble();
     PlayBackInfo.SendSteps = ui->spinBoxSendSteps->value() > 0 ? ui->spinBoxSendSteps->value() : -1;
     qCDebug(logSend).noquote() << "Playback set: IDs in the file" << idListText(PlayBackInfo.AllIDList)
                                << "sent" << idListText(PlayBackInfo.SendIDList)

@@ -100,9 +100,8 @@ bool FormLINShowWave::updateDevChannelCombo(const QList<DEV_STATE> &list)
     return setEntries(entries);
 }
 
-void FormLINShowWave::selectDevChannel(const QString &text)
+void FormLINShowWave::selectDevChannel()
 {
-    Q_UNUSED(text) // the channel is the chosen item's, not its caption
     LINIndex = -1;
     const DEV_STATE *dev = chosenDevice();
     if (!dev)
@@ -128,10 +127,10 @@ QString FormLINShowWave::getLDFFileName() const
     return CurrentLDFDecoder ? QDir::fromNativeSeparators(CurrentLDFDecoder->LdfFilePath) : QString();
 }
 
-void FormLINShowWave::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+void FormLINShowWave::on_comboBoxDevAndChannel_currentIndexChanged(int)
 {
     saveShowWindowsToFile();
-    selectDevChannel(text);
+    selectDevChannel();
     loadChannelLDF();
 }
 
@@ -142,7 +141,7 @@ void FormLINShowWave::on_DevStateChanged(QList<DEV_STATE> list)
         return; // another channel: the box's handler has shown it
     // The same channel: its record as it is now; the tree and the windows
     // are built again only for another LDF.
-    selectDevChannel(Form.comboBoxDevAndChannel->currentText());
+    selectDevChannel();
     const QSharedPointer<LDFDecoder> now =
         LINIndex >= 0 && LINIndex < LIN_PORT_CHANNELS ? CurrentDevState.pLDFDecoder[LINIndex] : QSharedPointer<LDFDecoder>();
     if (!LDFDecoder::sameLdf(now.data(), CurrentLDFDecoder.data())) {

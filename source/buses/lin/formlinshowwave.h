@@ -60,7 +60,7 @@ public slots:
     void actWaveShow() override;
     void editSignal() override;
     void deleteSignal() override;
-    void on_comboBoxDevAndChannel_currentIndexChanged(QString text);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_pushButtonOpenUserSigFile_clicked();
     void on_pushButtonSaveUserSigFile_clicked();
     void on_pushButtonAddNewSig_clicked();
@@ -68,12 +68,12 @@ public slots:
     void on_treeViewMsgSigUser_customContextMenuRequested(const QPoint &pos);
 
 protected:
-    void entryChanged(const QString &text) override { on_comboBoxDevAndChannel_currentIndexChanged(text); }
+    void entryChanged(int index) override { on_comboBoxDevAndChannel_currentIndexChanged(index); }
 
 private:
     // True when the selected channel stayed (see setEntries).
     bool updateDevChannelCombo(const QList<DEV_STATE> &list);
-    void selectDevChannel(const QString &text);
+    void selectDevChannel();
     void loadChannelLDF();
     void loadLDFTree();
     void loadUserTree();

@@ -238,14 +238,14 @@ LDFDecoder::LIN_FRAME LINLDFViewForm::frameOf(uint8_t pid) const
     return i < 0 ? LDFDecoder::LIN_FRAME() : LDFFrames.at(i);
 }
 
-void LINLDFViewForm::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+void LINLDFViewForm::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     // A file being saved holds one channel's frames decoded with its LDF:
     // the box is locked meanwhile, and a change that comes anyway (the
     // channel gone) ends the file first.
     if (Saving->saving())
         stopSaving();
-    getCurrentDev(text);
+    getCurrentDev(comboBoxDevAndChannel->itemText(index));
     if (CurrentChannel < 0) {
         setLamp(labelBusActive, "gray");
         return;

@@ -60,7 +60,7 @@ public slots:
     void on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
 
 private slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_treeView_customContextMenuRequested(const QPoint &pos);
     void on_lineEditMsgFilter_textChanged(const QString &text);
     void on_comboBoxMsgFilter_currentIndexChanged(int index);

@@ -99,7 +99,7 @@ DialogPWM::DialogPWM(QList<DEV_STATE> devStateList, QWidget *parent)
     connect(spinBoxPhase, QOverload<int>::of(&QSpinBox::valueChanged), this, &DialogPWM::phaseValueChanged);
 
     // The slots named after the form's objects.
-    connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
+    connect(comboBoxDevAndChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DialogPWM::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(pushButtonStart, &QPushButton::clicked, this, &DialogPWM::on_pushButtonStart_clicked);
     connect(spinBoxPulsesNum, QOverload<int>::of(&QSpinBox::valueChanged), this,
@@ -330,12 +330,12 @@ void DialogPWM::on_DevStateChanged(QList<DEV_STATE> list)
         PwmModel::deviceOf(DevStateList, PwmChannelBox::selected(comboBoxDevAndChannel), &CurrentDevState);
 }
 
-void DialogPWM::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+void DialogPWM::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     const PwmModel::Entry e = PwmChannelBox::selected(comboBoxDevAndChannel);
     PwmModel::deviceOf(DevStateList, e, &CurrentDevState);
     resetWaveShow();
-    getCurrentDev(arg1);
+    getCurrentDev(comboBoxDevAndChannel->itemText(index));
     valueChanged(0);
 }
 

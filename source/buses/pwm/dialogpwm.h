@@ -81,7 +81,7 @@ public slots:
     void valueChanged(double);
     void phaseValueChanged(int);
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_pushButtonStart_clicked();
     void on_spinBoxPulsesNum_valueChanged(int arg1);
     void on_spinBoxPulsesTime_valueChanged(int arg1);

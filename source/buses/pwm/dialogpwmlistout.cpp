@@ -104,7 +104,7 @@ DialogPWMListOut::DialogPWMListOut(QList<DEV_STATE> devStateList, QWidget *paren
     setColumnWidths();
     loadListFromFile(PWMListTempFileName, false);
 
-    connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
+    connect(comboBoxDevAndChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DialogPWMListOut::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(pushButtonStart, &QPushButton::clicked, this, &DialogPWMListOut::on_pushButtonStart_clicked);
     connect(pushButtonWriteDev, &QPushButton::clicked, this, &DialogPWMListOut::on_pushButtonWriteDev_clicked);
@@ -251,9 +251,9 @@ void DialogPWMListOut::on_DevStateChanged(QList<DEV_STATE> list)
         getCurrentDev(comboBoxDevAndChannel->currentText());
 }
 
-void DialogPWMListOut::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+void DialogPWMListOut::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
-    getCurrentDev(arg1);
+    getCurrentDev(comboBoxDevAndChannel->itemText(index));
 }
 
 // ------------------------------------------------------------ table

@@ -82,7 +82,7 @@ public slots:
     void on_toolButtonListActions_clicked();
     void on_pushButtonStart_clicked();
     void on_pushButtonWriteDev_clicked();
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
 
 protected:
     bool endWork() override;

@@ -91,10 +91,10 @@ DialogPWMSetting::DialogPWMSetting(DEV_STATE devState, int channel, QWidget *par
         doubleSpinBoxDutyCycle->setValue(cfg.DutyCycle / 10.0);
     }
     QMetaObject::connectSlotsByName(this);
-    on_comboBoxPWMMode_currentTextChanged(comboBoxPWMMode->currentText());
+    on_comboBoxPWMMode_currentTextChanged();
 }
 
-void DialogPWMSetting::on_comboBoxPWMMode_currentTextChanged(const QString &)
+void DialogPWMSetting::on_comboBoxPWMMode_currentTextChanged()
 {
     const bool output = comboBoxPWMMode->currentIndex() == 1; // "输出"; 0 is "探测"
     comboBoxPolarity->setEnabled(output);

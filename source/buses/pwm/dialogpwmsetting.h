@@ -29,7 +29,7 @@ public:
     int Channel;
 
 public slots:
-    void on_comboBoxPWMMode_currentTextChanged(const QString &arg1);
+    void on_comboBoxPWMMode_currentTextChanged();
 
 private:
     int editedEntry() const { return Channel == ALL_CHANNELS ? 0 : Channel; }

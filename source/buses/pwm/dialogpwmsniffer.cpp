@@ -70,9 +70,9 @@ DialogPWMSniffer::DialogPWMSniffer(QList<DEV_STATE> devStateList, QWidget *paren
         CurrentDevState = DevStateList.first();
     resetWaveShow();
     addDevChannelItems(DevStateList);
-    getCurrentDev(comboBoxDevAndChannel->currentText());
+    getCurrentDev();
 
-    connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
+    connect(comboBoxDevAndChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DialogPWMSniffer::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(pushButtonPWMCap, &QPushButton::clicked, this, &DialogPWMSniffer::on_pushButtonPWMCap_clicked);
     connect(comboBoxVbat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -188,9 +188,8 @@ ChannelBoxRefill::Outcome DialogPWMSniffer::addDevChannelItems(const QList<DEV_S
     return ChannelBoxRefill::refill(comboBoxDevAndChannel, items);
 }
 
-void DialogPWMSniffer::getCurrentDev(const QString &text)
+void DialogPWMSniffer::getCurrentDev()
 {
-    Q_UNUSED(text) // the output is the chosen item's, not its caption
     const PwmModel::Entry e = PwmChannelBox::selected(comboBoxDevAndChannel);
     if (!e.valid)
         return;
@@ -207,12 +206,12 @@ void DialogPWMSniffer::on_DevStateChanged(QList<DEV_STATE> list)
     // Another channel reached the box's slot (a new plot); a kept one keeps
     // the captured wave, with its device's record as it now stands.
     if (addDevChannelItems(DevStateList) == ChannelBoxRefill::Outcome::Kept)
-        getCurrentDev(comboBoxDevAndChannel->currentText());
+        getCurrentDev();
 }
 
-void DialogPWMSniffer::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+void DialogPWMSniffer::on_comboBoxDevAndChannel_currentIndexChanged()
 {
-    getCurrentDev(arg1);
+    getCurrentDev();
     resetWaveShow();
 }
 

@@ -75,7 +75,7 @@ public:
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged();
     void on_pushButtonPWMCap_clicked();
     void on_comboBoxVbat_currentIndexChanged(int index);
     void on_pushButtonSaveData_clicked();
@@ -87,7 +87,7 @@ protected:
 private:
     void buildForm();
     ChannelBoxRefill::Outcome addDevChannelItems(const QList<DEV_STATE> &list);
-    void getCurrentDev(const QString &text);
+    void getCurrentDev();
     void resetWaveShow();
     void showCaptureValue(int channel, uint32_t word);
     int timePrecision() const;

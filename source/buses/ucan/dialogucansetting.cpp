@@ -1,4 +1,5 @@
 #include "dialogucansetting.h"
+#include "itemvalues.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -72,6 +73,7 @@ UartSettingForm::UartSettingForm(Kind kind, DEV_STATE state, int channel, QWidge
     for (int b = 10; b <= 26; ++b)
         breaks << QString::number(b);
     comboBoxBreakBits = combo(QStringLiteral("comboBoxBreakBits"), breaks);
+    ItemValues::keepNumbers(comboBoxBreakBits);
     selectText(comboBoxBreakBits, QStringLiteral("13"));
     spinBoxRevTimeout = new QSpinBox(this);
     spinBoxRevTimeout->setObjectName(QStringLiteral("spinBoxRevTimeout"));
@@ -161,7 +163,7 @@ void UartSettingForm::SyncSettings()
     bool ok = false;
     const uint rate = comboBoxBaudrate->currentText().trimmed().toUInt(&ok, 10);
     const uint32_t baud = ok ? rate : 0;
-    const uint8_t breakBits = uint8_t(comboBoxBreakBits->currentText().toUInt());
+    const uint8_t breakBits = uint8_t(comboBoxBreakBits->currentData().toUInt());
     const int n = qBound(0, int(DevState.CANChannelNum), int(CAN_PORT_CHANNELS));
     if (m_kind == Kind::NCAN) {
         NCAN_CONFIG &c = DevState.NCANConfig[i];

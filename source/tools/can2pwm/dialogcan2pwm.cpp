@@ -99,9 +99,9 @@ DialogCAN2PWM::DialogCAN2PWM(QList<DEV_STATE> list, QWidget *parent)
     getCurrentPWMDev();
     setChannelEntries(comboBoxDevAndChannelCAN, canEntries(list));
     getCurrentCANDev();
-    connect(comboBoxDevAndChannelCAN, &QComboBox::currentTextChanged, this,
+    connect(comboBoxDevAndChannelCAN, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DialogCAN2PWM::on_comboBoxDevAndChannelCAN_currentIndexChanged);
-    connect(comboBoxDevAndChannelPWM, &QComboBox::currentTextChanged, this,
+    connect(comboBoxDevAndChannelPWM, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DialogCAN2PWM::on_comboBoxDevAndChannelPWM_currentIndexChanged);
     connect(pushButtonWriteDev, &QPushButton::clicked, this, &DialogCAN2PWM::on_pushButtonWriteDev_clicked);
     connect(comboBoxCANType, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
@@ -321,13 +321,13 @@ void DialogCAN2PWM::getCurrentPWMDev()
     PWMDevReady = true;
 }
 
-void DialogCAN2PWM::on_comboBoxDevAndChannelCAN_currentIndexChanged(const QString &)
+void DialogCAN2PWM::on_comboBoxDevAndChannelCAN_currentIndexChanged()
 {
     getCurrentCANDev();
     ForceUpdate = true;
 }
 
-void DialogCAN2PWM::on_comboBoxDevAndChannelPWM_currentIndexChanged(const QString &)
+void DialogCAN2PWM::on_comboBoxDevAndChannelPWM_currentIndexChanged()
 {
     getCurrentPWMDev();
     ForceUpdate = true;

@@ -70,8 +70,8 @@ public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
     void on_pushButtonWriteDev_clicked();
-    void on_comboBoxDevAndChannelCAN_currentIndexChanged(const QString &arg1);
-    void on_comboBoxDevAndChannelPWM_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannelCAN_currentIndexChanged();
+    void on_comboBoxDevAndChannelPWM_currentIndexChanged();
 
 protected:
     bool endWork() override;

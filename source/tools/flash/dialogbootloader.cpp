@@ -246,9 +246,8 @@ void DialogBootloader::setDevStateList(QList<DEV_STATE> list)
         ScanFirmwareFiles(list.first());
 }
 
-void DialogBootloader::on_comboBoxDevHandle_currentTextChanged(QString text)
+void DialogBootloader::on_comboBoxDevHandle_currentTextChanged()
 {
-    Q_UNUSED(text)
     if (ui->comboBoxDevHandle->currentIndex() < 0)
         return;
     const int handle = currentHandle();

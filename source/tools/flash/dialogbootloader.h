@@ -88,7 +88,7 @@ public slots:
     void on_pushButtonEraseUserData_clicked();
     void on_pushButtonOpenSentModuleFile_clicked();
     void on_pushButtonUpgradeSentFirmware_clicked();
-    void on_comboBoxDevHandle_currentTextChanged(QString text);
+    void on_comboBoxDevHandle_currentTextChanged();
     void on_pushButtonUpgradeAll_clicked();
     // The firmware file browser for the selected adapter's model (shown only
     // when a firmware server is set).

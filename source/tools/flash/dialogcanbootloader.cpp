@@ -100,14 +100,14 @@ void DialogCANBootloader::on_comboBoxIDType_currentIndexChanged(int index)
     ui->spinBoxReceiveID->setRange(0, maximum);
 }
 
-void DialogCANBootloader::on_spinBoxSendID_valueChanged(QString)
+void DialogCANBootloader::on_spinBoxSendID_valueChanged(int)
 {
     QFont font = ui->spinBoxSendID->font();
     font.setCapitalization(QFont::AllUppercase);
     ui->spinBoxSendID->setFont(font);
 }
 
-void DialogCANBootloader::on_spinBoxReceiveID_valueChanged(QString)
+void DialogCANBootloader::on_spinBoxReceiveID_valueChanged(int)
 {
     QFont font = ui->spinBoxReceiveID->font();
     font.setCapitalization(QFont::AllUppercase);

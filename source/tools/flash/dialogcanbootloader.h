@@ -63,8 +63,8 @@ public slots:
     void on_pushButtonAddNode_clicked();
     void on_openFirmwareFilePushButton_clicked();
     void on_comboBoxIDType_currentIndexChanged(int index);
-    void on_spinBoxSendID_valueChanged(QString arg1);
-    void on_spinBoxReceiveID_valueChanged(QString arg1);
+    void on_spinBoxSendID_valueChanged(int);
+    void on_spinBoxReceiveID_valueChanged(int);
     void on_firmwareLineEdit_textChanged(QString arg1);
 
 protected:

@@ -113,7 +113,7 @@ void NodeBootDialog::on_DevStateChanged(QList<DEV_STATE> list)
     takeChosenChannel(); // the chosen device's record as it now stands
 }
 
-void NodeBootDialog::on_comboBoxDevAndChannel_currentIndexChanged(QString)
+void NodeBootDialog::on_comboBoxDevAndChannel_currentIndexChanged(int)
 {
     takeChosenChannel();
 }

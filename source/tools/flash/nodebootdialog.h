@@ -60,7 +60,7 @@ public:
 
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
-    void on_comboBoxDevAndChannel_currentIndexChanged(QString arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int);
 
 protected:
     NodeBootDialog(QList<DEV_STATE> list, QWidget *parent);

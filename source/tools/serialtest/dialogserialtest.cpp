@@ -159,10 +159,10 @@ void DialogSerialTest::buildForm()
     lockWhileRunning({comboBoxPWMOutChannel, comboBoxPolarity, spinBoxPWMNAD}, kOutputBoxes);
     lockWhileRunning({comboBoxPWMSnifferChannel, comboBoxPWMSnifferTimePrec}, kCaptureBoxes);
     connect(comboBoxSerialPort, &QComboBox::currentTextChanged, this,
-            &DialogSerialTest::on_comboBoxSerialPort_currentIndexChanged);
+            &DialogSerialTest::on_comboBoxSerialPort_currentTextChanged);
     connect(comboBoxBaudrate, &QComboBox::currentTextChanged, this,
             &DialogSerialTest::on_comboBoxBaudrate_currentTextChanged);
-    connect(comboBoxStopBits, &QComboBox::currentTextChanged, this,
+    connect(comboBoxStopBits, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DialogSerialTest::on_comboBoxStopBits_currentIndexChanged);
 }
 
@@ -776,17 +776,17 @@ void DialogSerialTest::on_pushButtonScanSerialPort_clicked()
         comboBoxSerialPort->addItem(info.portName());
 }
 
-void DialogSerialTest::on_comboBoxSerialPort_currentIndexChanged(const QString &)
+void DialogSerialTest::on_comboBoxSerialPort_currentTextChanged()
 {
     closePort();
 }
 
-void DialogSerialTest::on_comboBoxBaudrate_currentTextChanged(const QString &)
+void DialogSerialTest::on_comboBoxBaudrate_currentTextChanged()
 {
     closePort();
 }
 
-void DialogSerialTest::on_comboBoxStopBits_currentIndexChanged(const QString &)
+void DialogSerialTest::on_comboBoxStopBits_currentIndexChanged()
 {
     closePort();
 }

@@ -66,9 +66,9 @@ public slots:
     void on_pushButtonScanSerialPort_clicked();
     void on_pushButtonLINWrite_clicked();
     void on_pushButtonLINRead_clicked();
-    void on_comboBoxSerialPort_currentIndexChanged(const QString &text);
-    void on_comboBoxBaudrate_currentTextChanged(const QString &text);
-    void on_comboBoxStopBits_currentIndexChanged(const QString &text);
+    void on_comboBoxSerialPort_currentTextChanged();
+    void on_comboBoxBaudrate_currentTextChanged();
+    void on_comboBoxStopBits_currentIndexChanged();
     void on_pushButtonCANWrite_clicked();
     void on_spinBoxCANWriteIDIndex_valueChanged(int value);
     void on_pushButtonCANRead_clicked();

@@ -64,6 +64,6 @@ void CanUdsAddressWidgets::collect(CAN_UDSSetting *s) const
         s->ReqMaxDLC = 8;
         s->ReqMsgType |= 0x80;
     } else {
-        s->ReqMaxDLC = uint8_t(dataLen->currentText().toInt());
+        s->ReqMaxDLC = uint8_t(dataLen->currentData().toInt());
     }
 }

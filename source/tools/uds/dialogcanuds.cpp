@@ -147,13 +147,12 @@ QStringList DialogCANUDS::updateDevChannelList(const QList<DEV_STATE> &DevStateL
         const int target = free.indexOf(true);
         combo->setCurrentIndex(target);
     }
-    on_comboBoxDevAndChannel_currentTextChanged(combo->currentText());
+    on_comboBoxDevAndChannel_currentTextChanged();
     return entries;
 }
 
-void DialogCANUDS::on_comboBoxDevAndChannel_currentTextChanged(const QString &text)
+void DialogCANUDS::on_comboBoxDevAndChannel_currentTextChanged()
 {
-    Q_UNUSED(text) // the channel is the chosen item's, not its caption
     const int channel = ChannelBoxRefill::selectedChannel(ui->comboBoxDevAndChannel, QStringLiteral("CAN"));
     if (channel < 0 || channel == ChannelIdentity::kAllChannels)
         return;
@@ -223,7 +222,7 @@ void DialogCANUDS::on_spinBoxResponseAddress_valueChanged(int)
     on_UDSAddrChanged();
 }
 
-void DialogCANUDS::on_comboBoxRequestAddressType_currentTextChanged(const QString &)
+void DialogCANUDS::on_comboBoxRequestAddressType_currentTextChanged()
 {
     on_UDSAddrChanged();
 }

@@ -64,8 +64,8 @@ private slots:
     void on_spinBoxPhysicalAddress_valueChanged(int value);
     void on_spinBoxFunctionAddress_valueChanged(int value);
     void on_spinBoxResponseAddress_valueChanged(int value);
-    void on_comboBoxRequestAddressType_currentTextChanged(const QString &text);
-    void on_comboBoxDevAndChannel_currentTextChanged(const QString &text);
+    void on_comboBoxRequestAddressType_currentTextChanged();
+    void on_comboBoxDevAndChannel_currentTextChanged();
     void on_pushButtonSettingMore_clicked();
 
 protected:

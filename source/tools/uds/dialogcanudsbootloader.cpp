@@ -16,6 +16,7 @@
 #include "toolchannelentries.h"
 #include "udsflowtable.h"
 #include "udssteptext.h"
+#include "itemvalues.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -52,6 +53,7 @@ DialogCANUDSBootloader::DialogCANUDSBootloader(const QList<DEV_STATE> &DevStateL
     m_address = CanUdsAddressWidgets{ui->spinBoxPhysicalAddress, ui->spinBoxFunctionAddress,
                                      ui->spinBoxResponseAddress, ui->comboBoxCANType,
                                      ui->comboBoxDataLen,        ui->checkBoxExID};
+    ItemValues::keepNumbers(ui->comboBoxDataLen);
 
     ui->tableWidgetBootCmdList->horizontalHeader()->setStretchLastSection(true);
     m_settings = openSettings();

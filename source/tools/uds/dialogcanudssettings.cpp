@@ -1,5 +1,6 @@
 #include "dialogcanudssettings.h"
 #include "ui_dialogcanudssettings.h"
+#include "itemvalues.h"
 
 DialogCANUDSSettings::DialogCANUDSSettings(const CAN_UDSSetting &setting, QWidget *parent)
     : QDialog(parent), UDSSetting(setting), ui(new Ui::DialogCANUDSSettings)
@@ -8,6 +9,7 @@ DialogCANUDSSettings::DialogCANUDSSettings(const CAN_UDSSetting &setting, QWidge
     m_address = CanUdsAddressWidgets{ui->spinBoxPhysicalAddress, ui->spinBoxFunctionAddress,
                                      ui->spinBoxResponseAddress, ui->comboBoxCANType,
                                      ui->comboBoxDataLen,        ui->checkBoxExID};
+    ItemValues::keepNumbers(ui->comboBoxDataLen);
     showUDSSetting(UDSSetting);
 }
 

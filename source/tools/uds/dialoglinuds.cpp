@@ -107,7 +107,7 @@ DialogLINUDS::DialogLINUDS(QList<DEV_STATE> DevStateList, QWidget *parent) : Wor
     m_console = new FormLINUDS(m_setting);
     connect(m_devChannel, &QComboBox::currentTextChanged, this, &DialogLINUDS::on_comboBoxDevAndChannel_currentTextChanged);
     updateDevChannelList(m_devStateList);
-    getCurrentDev(m_devChannel->currentText());
+    getCurrentDev();
     connect(this, &DialogLINUDS::LINUDSAddrUpdated, m_console, &FormLINUDS::on_LINUDSAddrUpdated);
     connect(m_console, &FormLINUDS::gotNewData, this, &DialogLINUDS::gotNewData);
     // A send keeps the channel it was started on: the box is locked meanwhile.
@@ -137,7 +137,7 @@ void DialogLINUDS::updateDevChannelList(const QList<DEV_STATE> &list)
     ChannelBoxRefill::refill(m_devChannel, entries);
 }
 
-void DialogLINUDS::getCurrentDev(const QString &)
+void DialogLINUDS::getCurrentDev()
 {
     DEV_STATE dev;
     int channel = 0;
@@ -147,9 +147,9 @@ void DialogLINUDS::getCurrentDev(const QString &)
     m_console->setDevChannel(dev, channel);
 }
 
-void DialogLINUDS::on_comboBoxDevAndChannel_currentTextChanged(const QString &text)
+void DialogLINUDS::on_comboBoxDevAndChannel_currentTextChanged()
 {
-    getCurrentDev(text);
+    getCurrentDev();
 }
 
 void DialogLINUDS::on_DevStateChanged(QList<DEV_STATE> DevStateList)

@@ -37,7 +37,7 @@ public:
 
     // Started master LIN channels: "<model>-[0000ABCD][LIN1]".
     void updateDevChannelList(const QList<DEV_STATE> &DevStateList);
-    void getCurrentDev(const QString &text);
+    void getCurrentDev();
 
     FormLINUDS *console() const { return m_console; }
     LIN_UDSSetting setting() const { return m_setting; }
@@ -54,7 +54,7 @@ signals:
 public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
     void on_UDSAddrChanged();
-    void on_comboBoxDevAndChannel_currentTextChanged(const QString &text);
+    void on_comboBoxDevAndChannel_currentTextChanged();
     void on_spinBoxReqID_valueChanged(int);
     void on_spinBoxResID_valueChanged(int);
     void on_spinBoxNAD_valueChanged(int);

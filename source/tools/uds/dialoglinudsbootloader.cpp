@@ -122,7 +122,7 @@ DialogLINUDSBootloader::DialogLINUDSBootloader(QList<DEV_STATE> DevStateList, QW
 
     m_editor = new DialogCANUDSBootConfig(this);
     connect(m_editor, &DialogCANUDSBootConfig::listHaveUpdate, this, &DialogLINUDSBootloader::on_ListHaveUpdate);
-    connect(m_devChannel, &QComboBox::currentTextChanged, this,
+    connect(m_devChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &DialogLINUDSBootloader::on_comboBoxDevAndChannel_currentIndexChanged);
     updateDevList(m_devices);
     getCurrentDev(m_devChannel->currentText());
@@ -183,9 +183,9 @@ void DialogLINUDSBootloader::getCurrentDev(const QString &text)
     qCDebug(logWindow).noquote() << "LIN UDS flow uses" << text;
 }
 
-void DialogLINUDSBootloader::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+void DialogLINUDSBootloader::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
-    getCurrentDev(arg1);
+    getCurrentDev(m_devChannel->itemText(index));
 }
 
 void DialogLINUDSBootloader::on_DevStateChanged(QList<DEV_STATE> DevStateList)

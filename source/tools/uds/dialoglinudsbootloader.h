@@ -85,7 +85,7 @@ public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
     void on_UdsResult(int DevHandle, char LINIndex, int ServiceIndex, char Status, QString InfoStr);
     void on_pushButtonOpenFile_clicked();
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_pushButtonUpgrate_clicked();
     void on_toolButtonSetting_clicked();
     void on_lineEditFlowName_textChanged(const QString &arg1);

@@ -333,7 +333,7 @@ void FormSendUDSLINMsg::buildForm()
     grid->addWidget(splitter, 1, 0);
     m_logPane.reset(new UdsLogPane(this, textBrowserLog));
 
-    connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
+    connect(comboBoxDevAndChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FormSendUDSLINMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(pushButtonSend, &QPushButton::clicked, this, &FormSendUDSLINMsg::on_pushButtonSend_clicked);
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendUDSLINMsg::on_pushButtonAddToList_clicked);
@@ -377,7 +377,7 @@ void FormSendUDSLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
         m_haveDevice = false; // until the page takes the channel the box names now
     if (ChannelBoxRefill::refill(comboBoxDevAndChannel, entries) == ChannelBoxRefill::Outcome::Kept) {
         if (comboBoxDevAndChannel->currentIndex() >= 0)
-            takeChannel(comboBoxDevAndChannel->currentText()); // the same channel, its record as it now stands
+            takeChannel(); // the same channel, its record as it now stands
         return;
     }
     // Another channel or none: the box has told the page (a channel of its
@@ -386,7 +386,7 @@ void FormSendUDSLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
         emit devChChanged(QString());
 }
 
-void FormSendUDSLINMsg::takeChannel(const QString &)
+void FormSendUDSLINMsg::takeChannel()
 {
     DEV_STATE dev;
     int channel = 0;
@@ -398,18 +398,18 @@ void FormSendUDSLINMsg::takeChannel(const QString &)
     qCDebug(logWindow).noquote() << "LIN UDS list page on adapter" << m_device.ModelName;
 }
 
-void FormSendUDSLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+void FormSendUDSLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
-    emit devChChanged(QString(arg1).replace(QLatin1Char('&'), QLatin1String("&&")));
-    takeChannel(arg1);
+    emit devChChanged(comboBoxDevAndChannel->itemText(index).replace(QLatin1Char('&'), QLatin1String("&&")));
+    takeChannel();
 }
 
 void FormSendUDSLINMsg::showTheTitle()
 {
     const QString text = comboBoxDevAndChannel->currentText();
-    takeChannel(text); // the chosen item's channel, when it names one
+    takeChannel(); // the chosen item's channel, when it names one
     emit devChChanged(QString(text).replace(QLatin1Char('&'), QLatin1String("&&")));
 }
 

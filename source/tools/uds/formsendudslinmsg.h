@@ -106,7 +106,7 @@ public slots:
     bool getGenerateKeyExFunc(QString fileName);
     void showTheTitle();
     void on_pushButtonSend_clicked();
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_pushButtonAddToList_clicked();
     void on_pushButtonUpdateListData_clicked();
     void on_checkBoxCycleSendList_clicked(bool checked);
@@ -131,7 +131,7 @@ protected:
 private:
     void buildForm();
     void updateDevChannelList(const QList<DEV_STATE> &list);
-    void takeChannel(const QString &text);
+    void takeChannel();
     bool deviceCheck();
     void startThread(const QList<LIN_UDS_MSG> &list, int passes, int progressMax);
     void stopThread();

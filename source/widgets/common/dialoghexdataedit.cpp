@@ -61,7 +61,8 @@ DialogHexDataEdit::DialogHexDataEdit(const unsigned char *initData, int initLen,
 
     // The first entry "0" becomes current and builds no rows; choosing the
     // initial length then builds its rows from dataBuf.
-    ui->comboBoxDLC->addItems(lengths);
+    for (const QString &length : qAsConst(lengths))
+        ui->comboBoxDLC->addItem(length, length.toInt()); // each entry keeps its length
     ui->comboBoxDLC->setCurrentText(initialText);
 }
 
@@ -108,10 +109,10 @@ void DialogHexDataEdit::showRow(int row)
         byteCell->setText(hexByte(byte));
 }
 
-void DialogHexDataEdit::on_comboBoxDLC_currentIndexChanged(const QString &text)
+void DialogHexDataEdit::on_comboBoxDLC_currentIndexChanged(int index)
 {
     bool ok = false;
-    const int length = text.toInt(&ok);
+    const int length = ui->comboBoxDLC->itemData(index).toInt(&ok);
     if (!ok || length < 0 || length > dataBuf.size())
         return;
     dataLen = length;

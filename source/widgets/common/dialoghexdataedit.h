@@ -40,7 +40,7 @@ public:
 
 private slots:
     void on_tableWidget_itemClicked(QTableWidgetItem *item);
-    void on_comboBoxDLC_currentIndexChanged(const QString &text);
+    void on_comboBoxDLC_currentIndexChanged(int index);
     void on_buttonBox_accepted();
     void on_buttonBox_rejected();
 

@@ -48,7 +48,7 @@ SignalViewManager::SignalViewManager(int markNum, const QList<DEV_STATE> &devSta
     Form = SignalViewForm::build(this, setup.databaseTreeName, setup.texts);
     Registry = new ShowWindowRegistry(Form.mdiArea, this);
     connect(Form.comboBoxDevAndChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int index) { entryChanged(Form.comboBoxDevAndChannel->itemText(index)); });
+            &SignalViewManager::entryChanged);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SignalViewManager::saveShowWindowsToFile);
 }
 

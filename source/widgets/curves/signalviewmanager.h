@@ -92,7 +92,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     // The list's change handling: save, select, load (the bus's manager).
-    virtual void entryChanged(const QString &text) = 0;
+    virtual void entryChanged(int index) = 0;
     // A gauge (1), lamp (2) or LCD (3) window of the current signal.
     virtual void openCurrentSingle(int type) = 0;
     // The current signal into open curve window `number`; false when no

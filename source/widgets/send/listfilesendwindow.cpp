@@ -265,7 +265,7 @@ void ListFileSendWindow::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
     addDevChannelItems(list);
-    on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
+    on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentIndex());
 }
 
 void ListFileSendWindow::addDevChannelItems(const QList<DEV_STATE> &list)
@@ -286,7 +286,7 @@ void ListFileSendWindow::addDevChannelItems(const QList<DEV_STATE> &list)
     ChannelBoxRefill::refill(box, entries);
 }
 
-void ListFileSendWindow::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+void ListFileSendWindow::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     int handle = 0;
     quint8 channel = 0;
@@ -299,7 +299,7 @@ void ListFileSendWindow::on_comboBoxDevAndChannel_currentIndexChanged(QString te
         }
     }
     channelIndex = channel;
-    qCDebug(logSend) << "List file send uses" << text;
+    qCDebug(logSend) << "List file send uses" << ui->comboBoxDevAndChannel->itemText(index);
 }
 
 // --------------------------------------------------------------- rows

@@ -134,7 +134,7 @@ public slots:
     void sendControlChanged(int row);
     void on_RetryInitDev(int DevHandle);
     void on_DevStateChanged(QList<DEV_STATE> DevStateList);
-    void on_comboBoxDevAndChannel_currentIndexChanged(QString arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_pushButtonListSend_clicked();
     void on_pushButtonAddFile_clicked();
     void on_pushButtonAddDelay_clicked();

@@ -85,13 +85,13 @@ bool ListSendPage::fillDevChannels(const QList<DEV_STATE> &list)
     return kept;
 }
 
-void ListSendPage::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+void ListSendPage::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     int handle = 0;
     quint8 channel = 0;
     if (!ChannelBoxRefill::chosenChannel(devChannelBox(), &handle, &channel) || channel >= CAN_PORT_CHANNELS)
         return;
-    QString title = text;
+    QString title = devChannelBox()->itemText(index);
     emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
     for (const DEV_STATE &d : qAsConst(DevStateList)) {
         if (d.DevHandle == handle) {
@@ -184,7 +184,7 @@ QHBoxLayout *ListSendPage::newDevChannelRow(QWidget *parent, QComboBox **box)
     *box = new QComboBox(parent);
     (*box)->setObjectName(QStringLiteral("comboBoxDevAndChannel"));
     (*box)->setMinimumWidth(250);
-    connect(*box, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+    connect(*box, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &ListSendPage::on_comboBoxDevAndChannel_currentIndexChanged);
     row->addWidget(label);
     row->addWidget(*box);

@@ -150,7 +150,7 @@ protected:
     // Offers the entries of `list` through ChannelBoxRefill: the chosen
     // channel stays chosen without a signal (entryRefreshed); another one
     // (or none) reaches the box's handler once (a page that makes its box
-    // without newDevChannelRow connects its currentIndexChanged(QString) to
+    // without newDevChannelRow connects its currentIndexChanged(int) to
     // on_comboBoxDevAndChannel_currentIndexChanged). True when the channel
     // stayed.
     bool fillDevChannels(const QList<DEV_STATE> &list);
@@ -270,7 +270,7 @@ protected:
     QTableView *tableView = nullptr;
 
 protected slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
 
 private:
     QMenu *m_listMenu = nullptr;

@@ -10,6 +10,7 @@
 #include "prompter.h"
 #include "stepformhelpers.h"
 #include "udssteptext.h"
+#include "itemvalues.h"
 
 #include <QCheckBox>
 #include <QDebug>
@@ -30,7 +31,7 @@ FormCANUDSDownloadFile::FormCANUDSDownloadFile(const QString &service, const QSt
     ui->comboBoxSubService->setEditable(true);
     on_comboBoxSubService_currentTextChanged(ui->comboBoxSubService->currentText());
     ui->lineEditExitTranPara->hide();
-    on_comboBoxErase_currentTextChanged(ui->comboBoxErase->currentText());
+    on_comboBoxErase_currentTextChanged();
     ui->lineEditEraseCheckResp->clear();
     ui->lineEditCRCCheckResp->setText(QStringLiteral("71"));
 }
@@ -58,7 +59,7 @@ FormCANUDSDownloadFile::FormCANUDSDownloadFile(const UDS_BOOT_PARA &step, QWidge
     ui->comboBoxNoResp->setCurrentIndex(step.UDSData.SuppressResp ? 1 : 0);
     ui->comboBoxAddrType->setCurrentIndex(step.UDSData.AddrType ? 1 : 0);
     ui->comboBoxErase->setCurrentIndex(t.EraseMode < 4 ? t.EraseMode : 0);
-    on_comboBoxErase_currentTextChanged(ui->comboBoxErase->currentText());
+    on_comboBoxErase_currentTextChanged();
     ui->spinBoxBlockDelay->setValue(t.BlockDelay);
     ui->comboBoxAddrBytes->setCurrentIndex(int(t.AddrSize) - 1);
     ui->comboBoxDataLenBytes->setCurrentIndex(int(t.LenSize) - 1);
@@ -116,6 +117,8 @@ FormCANUDSDownloadFile::~FormCANUDSDownloadFile()
 void FormCANUDSDownloadFile::setUpForm()
 {
     ui->setupUi(this);
+    for (QComboBox *box : {ui->comboBoxMemType, ui->comboBoxAddrBytes, ui->comboBoxDataLenBytes})
+        ItemValues::keepNumbers(box);
     m_subService = 0;
     m_para.StartAddr = 0xFFFFFFFFu;
     ui->spinBoxServiceID->setReadOnly(true);
@@ -198,7 +201,7 @@ void FormCANUDSDownloadFile::ShowFileInfo(UDSTxFilePara &para)
         return;
     ui->lineEditFileName->setText(para.AppFileName);
     clearBlockBoxes();
-    const int memType = ui->comboBoxMemType->currentText().toInt();
+    const int memType = ui->comboBoxMemType->currentData().toInt();
     const QFileInfo info(para.AppFileName);
     ImageFile::Result r;
     if (!info.isFile() || info.size() < 6) {
@@ -236,8 +239,8 @@ UDSTxFilePara FormCANUDSDownloadFile::getUDSTxFilePara()
     UDSTxFilePara &t = m_para;
     t.AppFileName = ui->lineEditFileName->text();
     t.BlockDelay = ui->spinBoxBlockDelay->value();
-    t.AddrSize = uint8_t(ui->comboBoxAddrBytes->currentText().toInt());
-    t.LenSize = uint8_t(ui->comboBoxDataLenBytes->currentText().toInt());
+    t.AddrSize = uint8_t(ui->comboBoxAddrBytes->currentData().toInt());
+    t.LenSize = uint8_t(ui->comboBoxDataLenBytes->currentData().toInt());
     t.EraseMode = uint8_t(std::max(ui->comboBoxErase->currentIndex(), 0));
     t.BlockEnable.fill(0);
     for (int i = 0; i < m_blockBoxes.size() && i < UdsStep::MaxBlocks; ++i) {
@@ -313,7 +316,7 @@ QString FormCANUDSDownloadFile::getFileLabel() const
     return UdsStepText::parameterText(step, true);
 }
 
-void FormCANUDSDownloadFile::on_comboBoxErase_currentTextChanged(const QString &)
+void FormCANUDSDownloadFile::on_comboBoxErase_currentTextChanged()
 {
     const int mode = ui->comboBoxErase->currentIndex();
     const bool show = mode > 0;

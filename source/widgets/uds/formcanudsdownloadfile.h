@@ -58,7 +58,7 @@ private slots:
     void on_comboBoxSubService_currentTextChanged(const QString &text);
     void on_toolButtonOpenFile_clicked();
     void on_comboBoxCRCType_currentTextChanged(const QString &name);
-    void on_comboBoxErase_currentTextChanged(const QString &text);
+    void on_comboBoxErase_currentTextChanged();
     void on_comboBoxCRCType_currentIndexChanged(int index);
     void on_checkBoxCRCCheckType2_clicked(bool checked);
     void on_checkBoxCRCCheckType1_clicked(bool checked);

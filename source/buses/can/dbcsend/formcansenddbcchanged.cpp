@@ -41,6 +41,19 @@
 namespace {
 
 constexpr int kSaveDelayMs = 300;
+
+// The raw value a value description ("<value> - <text>") stands for, kept as
+// its entry's item data; none for an entry without " - ", 0 for one whose
+// value is no number.
+QVariant valueOfDescription(const QString &desc)
+{
+    const QStringList parts = desc.split(QStringLiteral(" - "));
+    if (parts.size() < 2)
+        return QVariant();
+    bool ok = false;
+    const qulonglong v = parts.first().toULongLong(&ok);
+    return QVariant(ok ? v : 0ULL);
+}
 const char *const kListFile = "CANSendList.ini";
 
 enum Column { CName, CSignal, CReal, CRaw, CType, CFormula, CInterval, CComment, Columns };
@@ -168,7 +181,7 @@ void FormCANSendDBCChanged::buildRightPane()
             &FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemDoubleClicked);
     connect(treeWidgetMsgSendList, &QTreeWidget::itemSelectionChanged, this,
             &FormCANSendDBCChanged::on_treeWidgetMsgSendList_itemSelectionChanged);
-    connect(comboBoxValueDescription, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
+    connect(comboBoxValueDescription, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FormCANSendDBCChanged::on_comboBoxValueDescription_currentIndexChanged);
     connect(comboBoxValueChangeType, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FormCANSendDBCChanged::on_comboBoxValueChangeType_currentIndexChanged);
@@ -488,7 +501,8 @@ void FormCANSendDBCChanged::showSignalInfo(const DBC_CHG_MESSAGE &msg, const DBC
         const QSignalBlocker block(comboBoxValueDescription);
         comboBoxValueDescription->clear();
         if (!sig.ValueDescs.isEmpty()) {
-            comboBoxValueDescription->addItems(sig.ValueDescs);
+            for (const QString &desc : qAsConst(sig.ValueDescs))
+                comboBoxValueDescription->addItem(desc, valueOfDescription(desc));
             const int i = findValueDescIndex(sig);
             if (i >= 0 && i < comboBoxValueDescription->count())
                 comboBoxValueDescription->setCurrentIndex(i);
@@ -525,14 +539,12 @@ void FormCANSendDBCChanged::showSignalInfo(const DBC_CHG_MESSAGE &msg, const DBC
     connectValueEditors(true);
 }
 
-void FormCANSendDBCChanged::on_comboBoxValueDescription_currentIndexChanged(const QString &arg1)
+void FormCANSendDBCChanged::on_comboBoxValueDescription_currentIndexChanged(int index)
 {
-    const QStringList parts = arg1.split(QStringLiteral(" - "));
-    if (parts.size() < 2 || !currentItem)
+    const QVariant value = comboBoxValueDescription->itemData(index);
+    if (!value.isValid() || !currentItem)
         return;
-    bool ok = false;
-    const qulonglong v = parts.first().toULongLong(&ok);
-    applyRawValue(ok ? v : 0);
+    applyRawValue(value.toULongLong());
 }
 
 // -------------------------------------------------------------- cell edits

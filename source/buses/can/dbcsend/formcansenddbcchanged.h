@@ -72,7 +72,7 @@ public slots:
     void on_treeWidgetMsgSendList_itemClicked(QTreeWidgetItem *item, int column);
     void on_treeWidgetMsgSendList_itemDoubleClicked(QTreeWidgetItem *item, int column);
     void on_treeWidgetMsgSendList_itemSelectionChanged();
-    void on_comboBoxValueDescription_currentIndexChanged(const QString &arg1);
+    void on_comboBoxValueDescription_currentIndexChanged(int index);
     void on_comboBoxValueChangeType_currentIndexChanged(int index);
     void on_ParameterValueChanged();
     void on_doubleSpinBoxRealValue_valueChanged(double value);

@@ -23,6 +23,7 @@
 #include "sendlistsaver.h"
 #include "sendlisttable.h"
 #include "threadsendcanlistdata.h"
+#include "itemvalues.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -73,6 +74,7 @@ FormSendMsg::FormSendMsg(QList<DEV_STATE> list, QWidget *parent)
     ui->setupUi(this);
     // How the list plays is fixed while the page sends.
     lockWhileSending({ui->comboBoxListSendMode});
+    ItemValues::keepNumbers(ui->comboBoxDataLen);
     m_reads = std::make_unique<SendListReadSlot>(ui->progressBar, [this] { return workRuns(); });
     setPageNumber(0);
     // The rows of fields and the list's tool row wrap in a narrow window
@@ -261,11 +263,11 @@ void FormSendMsg::setDevStateList(QList<DEV_STATE> list)
     updateEntryLock();
 }
 
-void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(QString text)
+void FormSendMsg::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel))
         return;
-    emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
+    emit devChChanged(ui->comboBoxDevAndChannel->itemText(index).replace(QLatin1String("&"), QLatin1String("&&")));
     int handle = 0;
     quint8 channel = 0;
     if (ChannelBoxRefill::chosenChannel(ui->comboBoxDevAndChannel, &handle, &channel)) {
@@ -809,7 +811,7 @@ void FormSendMsg::on_comboBoxMsgType_currentIndexChanged(int index)
     ui->spinBoxMsgID->setMaximum(index == 1 ? 0x1FFFFFFF : 0x7FF);
 }
 
-void FormSendMsg::on_spinBoxMsgID_valueChanged(QString)
+void FormSendMsg::on_spinBoxMsgID_valueChanged(int)
 {
     QFont f = ui->spinBoxMsgID->font();
     f.setCapitalization(QFont::AllUppercase);
@@ -824,12 +826,12 @@ void FormSendMsg::on_comboBoxMsgTypeCANFD_currentIndexChanged(int index)
     len->clear();
     if (index == 0) {
         ui->comboBoxMsgRTR->setEnabled(true);
-        len->addItems(CanSendText::dataLengths(false));
+        ItemValues::addNumbers(len, CanSendText::dataLengths(false));
         keep = qMin(keep, 8);
     } else {
         ui->comboBoxMsgRTR->setCurrentIndex(0);
         ui->comboBoxMsgRTR->setEnabled(false);
-        len->addItems(CanSendText::dataLengths(true));
+        ItemValues::addNumbers(len, CanSendText::dataLengths(true));
     }
     len->setCurrentIndex(keep < 0 ? 8 : keep);
 }
@@ -856,7 +858,7 @@ void FormSendMsg::on_checkBoxLoopSend_clicked(bool checked)
 
 void FormSendMsg::on_pushButtonDataEdit_clicked()
 {
-    const int length = ui->comboBoxDataLen->currentText().toInt();
+    const int length = ui->comboBoxDataLen->currentData().toInt();
     const QVector<uint8_t> bytes = CanSendPlan::parseHexBytes(ui->lineEditData->text(), length);
     const int max = ui->comboBoxMsgTypeCANFD->currentIndex() != 0 ? 64 : 8;
     DialogHexDataEdit dialog(bytes.constData(), length, max, this);

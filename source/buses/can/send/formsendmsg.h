@@ -131,7 +131,7 @@ public slots:
     void showTheTitle();
     void on_dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList);
     void on_dataSended(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
-    void on_comboBoxDevAndChannel_currentIndexChanged(QString arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_pushButtonSend_clicked();
     void dataSendEnd(int SendedMsgNum, int sendTimeMs);
     void on_currentProgress(int ret, int sendTimeMs, int value);
@@ -154,9 +154,9 @@ public slots:
     void on_pushButtonDataEdit_clicked();
     void on_pushButtonUpdateListData_clicked();
     void on_comboBoxMsgType_currentIndexChanged(int index);
-    void on_spinBoxMsgID_valueChanged(QString arg1);
+    void on_spinBoxMsgID_valueChanged(int);
     void on_toolButtonListActions_clicked();
-    void on_comboBoxListSendMode_currentTextChanged(QString arg1);
+    void on_comboBoxListSendMode_currentTextChanged();
     // An engine stopped on a failure (ThreadSendCANListData::gotError).
     void on_sendError(int err);
 

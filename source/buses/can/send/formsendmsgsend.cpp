@@ -198,7 +198,7 @@ void FormSendMsg::on_pushButtonSend_clicked()
         listSendFlag = false;
         sequentialFlag = true;
         ui->progressBar->setValue(0);
-        on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
+        on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentIndex());
         const CAN_SEND_MSG rec = panelRecord();
         ui->progressBar->setMaximum(int(qBound<qint64>(1, rec.SendMsgNum * rec.SendTimes, INT_MAX)));
         Engine *e = newEngine({rec}, ui->spinBoxSendTimes->value() > 0 ? 1 : -1);
@@ -310,7 +310,7 @@ void FormSendMsg::on_pushButtonListSend_clicked()
         return;
     }
     if (!m_listRunning) {
-        on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentText());
+        on_comboBoxDevAndChannel_currentIndexChanged(ui->comboBoxDevAndChannel->currentIndex());
         if (refused(this, CanSendPlan::rowDataRefusal(rows())) || refuseBeyondDevice(listLimits()))
             return;
         ui->progressBar->setMaximum(0);
@@ -454,7 +454,7 @@ void FormSendMsg::on_pushButtonUpdateListData_clicked()
         listSendThread->syncData(records);
 }
 
-void FormSendMsg::on_comboBoxListSendMode_currentTextChanged(QString)
+void FormSendMsg::on_comboBoxListSendMode_currentTextChanged()
 {
     if (!hardwareMode()) {
         if (e2eFileExists())

@@ -2,6 +2,7 @@
 
 #include "playbackdialog.h"
 #include "prompter.h"
+#include "itemvalues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +38,7 @@ DialogELINSPlaybackSetting::DialogELINSPlaybackSetting(ELINS_PLAYBACK_INFO info,
     auto *row = new QHBoxLayout;
     comboBoxSendSpeed = new QComboBox(this);
     comboBoxSendSpeed->setObjectName(QStringLiteral("comboBoxSendSpeed"));
-    comboBoxSendSpeed->addItems(PlaybackDialog::speedTexts());
+    ItemValues::addNumbers(comboBoxSendSpeed, PlaybackDialog::speedTexts());
     const int speed = comboBoxSendSpeed->findText(PlaybackDialog::speedText(PlayBackInfo.SendSpeed));
     comboBoxSendSpeed->setCurrentIndex(speed >= 0 ? speed : 0);
     spinBoxSendSteps = new QSpinBox(this);
@@ -110,7 +111,7 @@ void DialogELINSPlaybackSetting::on_buttonBox_accepted()
     }
     PlayBackInfo.SendWriteDevIDList = writes;
     PlayBackInfo.SendReadDevIDList = reads;
-    PlayBackInfo.SendSpeed = comboBoxSendSpeed->currentText().toDouble();
+    PlayBackInfo.SendSpeed = comboBoxSendSpeed->currentData().toDouble();
     PlayBackInfo.SendSteps = spinBoxSendSteps->value() > 0 ? spinBoxSendSteps->value() : -1;
     accept();
 }

@@ -230,7 +230,7 @@ void FormSendKWPMsg::buildForm()
     connect(pushButtonAddToList, &QPushButton::clicked, this, &FormSendKWPMsg::on_pushButtonAddToList_clicked);
     connect(pushButtonListSend, &QPushButton::clicked, this, &FormSendKWPMsg::on_pushButtonListSend_clicked);
     connect(comboBoxDevAndChannel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int i) { on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->itemText(i)); });
+            &FormSendKWPMsg::on_comboBoxDevAndChannel_currentIndexChanged);
 }
 
 void FormSendKWPMsg::buildListMenu()
@@ -261,11 +261,11 @@ void FormSendKWPMsg::addDevChannelItems(const QList<DEV_STATE> &list)
     }
 }
 
-void FormSendKWPMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+void FormSendKWPMsg::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
-    QString title = text;
+    QString title = comboBoxDevAndChannel->itemText(index);
     emit devChChanged(title.replace(QLatin1Char('&'), QLatin1String("&&")));
     int handle = 0;
     quint8 channel = 0;

@@ -112,7 +112,7 @@ public slots:
     void ActExport_triggered();
 
 private slots:
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_dataSended(int DevHandle, char Ch, QList<KWP_MSG> MsgList);
     void on_dataSendEnd(int SendedMsgNum, int sendTimeMs);
     void on_gotError(int status);

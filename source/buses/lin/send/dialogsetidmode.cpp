@@ -164,20 +164,19 @@ void DialogSetIDMode::updateDevChannelList(const QList<DEV_STATE> &list)
     ChannelBoxRefill::refill(ui->comboBoxDevAndChannel, entries);
 }
 
-void DialogSetIDMode::selectDevChannel(const QString &text)
+void DialogSetIDMode::selectDevChannel()
 {
-    Q_UNUSED(text) // the channel is the chosen item's, not its caption
     quint8 channel = 0;
     if (!selectLINEntry(DevStateList, ui->comboBoxDevAndChannel, &CurrentDevState, &channel))
         return;
     CurrentChannel = channel;
 }
 
-void DialogSetIDMode::on_comboBoxDevAndChannel_currentTextChanged(const QString &text)
+void DialogSetIDMode::on_comboBoxDevAndChannel_currentTextChanged()
 {
     if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel))
         return;
-    selectDevChannel(text);
+    selectDevChannel();
     if (CurrentDevState.VirtualDevice || LinSend::isVirtualHandle(CurrentDevState.DevHandle)
         || CurrentChannel >= LIN_PORT_CHANNELS)
         return;
@@ -236,12 +235,11 @@ int DialogSetIDMode::getIDModeFromTable(LIN_EX_MSG *records)
 
 void DialogSetIDMode::on_pushButtonSetAllIDMode_clicked()
 {
-    const QString text = ui->comboBoxDevAndChannel->currentText();
     if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel)) {
         Prompter::warning(this, tr("警告"), tr("请先启动设备或将对应通道配置为从机模式！"));
         return;
     }
-    selectDevChannel(text);
+    selectDevChannel();
     if (CurrentDevState.VirtualDevice || LinSend::isVirtualHandle(CurrentDevState.DevHandle)
         || CurrentChannel >= LIN_PORT_CHANNELS)
         return;
@@ -272,5 +270,5 @@ void DialogSetIDMode::on_DevStateChanged(QList<DEV_STATE> list)
 {
     DevStateList = list;
     updateDevChannelList(DevStateList);
-    selectDevChannel(ui->comboBoxDevAndChannel->currentText());
+    selectDevChannel();
 }

@@ -62,7 +62,7 @@ public slots:
     void on_pushButtonSetAllIDMode_clicked();
     void on_pushButtonSelectAll_clicked();
     void on_pushButtonUnSelectAll_clicked();
-    void on_comboBoxDevAndChannel_currentTextChanged(const QString &arg1);
+    void on_comboBoxDevAndChannel_currentTextChanged();
 
 private:
     // Fills the channel's table of CurrentDevState from the records; returns
@@ -71,7 +71,7 @@ private:
     void setIDModeToTable(const LIN_EX_MSG *records, int count);
     void initTable(int rows);
     void updateDevChannelList(const QList<DEV_STATE> &list);
-    void selectDevChannel(const QString &text);
+    void selectDevChannel();
     void commitDevState();
 
     std::unique_ptr<Ui::DialogSetIDMode> ui;

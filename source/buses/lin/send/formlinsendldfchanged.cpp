@@ -201,7 +201,7 @@ void FormLINSendLDFChanged::buildUi()
     splitterMain->setSizes({250, 1290});
     top->addWidget(splitterMain);
 
-    connect(comboBoxDevAndChannel, &QComboBox::currentTextChanged, this,
+    connect(comboBoxDevAndChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FormLINSendLDFChanged::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(framePane, &LdfFramePane::addRequested, this, &FormLINSendLDFChanged::addTreeItem);
     // From their least, the columns widen to their titles and what the
@@ -275,7 +275,7 @@ void FormLINSendLDFChanged::updateDevChannelCombo(const QList<DEV_STATE> &list)
         showTheTitle();
         if (!workRuns() && CurrentChannel >= 0 && CurrentChannel < LIN_PORT_CHANNELS
             && !LDFDecoder::sameLdf(CurrentLDFDecoder.data(), CurrentDevState.pLDFDecoder[CurrentChannel].data()))
-            on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentText());
+            on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->currentIndex());
     }
     updateEntryLock();
 }
@@ -315,9 +315,8 @@ void FormLINSendLDFChanged::setDevChannelIndex(int index)
         comboBoxDevAndChannel->setCurrentIndex(index);
 }
 
-void FormLINSendLDFChanged::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+void FormLINSendLDFChanged::on_comboBoxDevAndChannel_currentIndexChanged(int)
 {
-    Q_UNUSED(text) // the channel is the chosen item's, not its caption
     if (!ChannelBoxRefill::channelChosen(comboBoxDevAndChannel))
         return;
     saveSendList();

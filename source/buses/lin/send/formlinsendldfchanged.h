@@ -99,7 +99,7 @@ public slots:
     void dataSended(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
     void dataSendEnd(int SendedMsgNum, int sendTimeMs);
     void showTheTitle();
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int);
     void on_pushButtonListClear_clicked();
     void on_checkBoxCycleSend_clicked(bool checked);
     void on_pushButtonListSend_clicked();

@@ -173,11 +173,11 @@ void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
     updateEntryLock();
 }
 
-void FormSendLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+void FormSendLINMsg::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
     if (!ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel))
         return;
-    emit devChChanged(QString(text).replace(QLatin1String("&"), QLatin1String("&&")));
+    emit devChChanged(ui->comboBoxDevAndChannel->itemText(index).replace(QLatin1String("&"), QLatin1String("&&")));
     quint8 channel = 0;
     if (!selectLINEntry(DevStateList, ui->comboBoxDevAndChannel, &CurrentDevState, &channel))
         return;
@@ -344,7 +344,7 @@ void FormSendLINMsg::on_checkBoxDataIncrease_clicked(bool checked)
     ui->spinBoxDataIncreaseBytes->setVisible(checked);
 }
 
-void FormSendLINMsg::on_spinBoxMsgID_valueChanged(const QString &)
+void FormSendLINMsg::on_spinBoxMsgID_valueChanged(int)
 {
     QFont f = ui->spinBoxMsgID->font();
     f.setCapitalization(QFont::AllUppercase);

@@ -134,7 +134,7 @@ public slots:
     void on_currentProgress(int process);
     void showTheTitle();
     void dataSended(int ret, int sendTimeMs, int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_pushButtonSend_clicked();
     void dataSendEnd(int SendedMsgNum, int sendTimeMs);
     void on_checkBoxDataIncrease_clicked(bool checked);
@@ -155,7 +155,7 @@ public slots:
     void on_pushButtonDataEdit_clicked();
     void on_comboBoxMsgType_currentTextChanged(const QString &arg1);
     void on_pushButtonUpdateListData_clicked();
-    void on_spinBoxMsgID_valueChanged(const QString &arg1);
+    void on_spinBoxMsgID_valueChanged(int);
     void on_toolButtonListActions_clicked();
     void on_checkBoxListDisable_clicked(bool checked);
 

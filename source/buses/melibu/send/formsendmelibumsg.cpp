@@ -186,7 +186,7 @@ void FormSendMeLiBuMsg::buildForm()
 
     // The page's own channel row: its choice goes where newDevChannelRow's
     // would.
-    connect(comboBoxDevAndChannel, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,
+    connect(comboBoxDevAndChannel, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FormSendMeLiBuMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(comboBoxMsgMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
         refillLengths();

@@ -241,7 +241,7 @@ void FormSendSentMsg::buildForm()
     fastMenu = buildMenu(true);
 
     connect(comboBoxDevAndChannel, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int i) { on_comboBoxDevAndChannel_currentIndexChanged(comboBoxDevAndChannel->itemText(i)); });
+            &FormSendSentMsg::on_comboBoxDevAndChannel_currentIndexChanged);
     connect(comboBoxSPCDataMode, &QComboBox::currentTextChanged, this,
             &FormSendSentMsg::on_comboBoxSPCDataMode_currentTextChanged);
     connect(comboBoxSlowDataType, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) {
@@ -452,9 +452,9 @@ void FormSendSentMsg::updateDevChList(const QList<DEV_STATE> &list)
     updateEntryLock();
 }
 
-void FormSendSentMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &text)
+void FormSendSentMsg::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
-    selectEntry(text);
+    selectEntry(comboBoxDevAndChannel->itemText(index));
 }
 
 void FormSendSentMsg::selectEntry(const QString &text)
@@ -498,7 +498,7 @@ void FormSendSentMsg::applyPeriodRule()
     }
 }
 
-void FormSendSentMsg::on_comboBoxSPCDataMode_currentTextChanged(const QString &)
+void FormSendSentMsg::on_comboBoxSPCDataMode_currentTextChanged()
 {
     if (!sendData()) // "读数据"
         doubleSpinBoxTime->setEnabled(true);

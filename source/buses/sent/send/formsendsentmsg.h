@@ -113,8 +113,8 @@ public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
     void on_RetryInitDev(int DevHandle);
     void showTheTitle();
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &text);
-    void on_comboBoxSPCDataMode_currentTextChanged(const QString &text);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
+    void on_comboBoxSPCDataMode_currentTextChanged();
     void on_pushButtonFastChSend_clicked();
     void on_pushButtonFastChAddToList_clicked();
     void on_pushButtonUpdateFastCh_clicked();

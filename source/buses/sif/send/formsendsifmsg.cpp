@@ -176,9 +176,9 @@ void FormSendSifMsg::updateDevChannelList(const QList<DEV_STATE> &list)
     updateEntryLock();
 }
 
-void FormSendSifMsg::on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1)
+void FormSendSifMsg::on_comboBoxDevAndChannel_currentIndexChanged(int index)
 {
-    selectEntry(arg1);
+    selectEntry(ui->comboBoxDevAndChannel->itemText(index));
 }
 
 void FormSendSifMsg::selectEntry(const QString &text)

@@ -103,7 +103,7 @@ public slots:
     void on_DevStateChanged(QList<DEV_STATE> DevStateList) override;
     void on_RetryInitDev(int DevHandle);
     void showTheTitle();
-    void on_comboBoxDevAndChannel_currentIndexChanged(const QString &arg1);
+    void on_comboBoxDevAndChannel_currentIndexChanged(int index);
     void on_pushButtonSend_clicked();
     void on_lineEditRawData_textChanged(const QString &arg1);
     void on_tableWidgetDataDecode_itemChanged(QTableWidgetItem *item);

@@ -140,12 +140,11 @@ void ChipLoaderStation::on_comboBoxChipMode_currentIndexChanged(int index)
     writeSetting("ChipMode", index, true);
 }
 
-void ChipLoaderStation::on_comboBoxFastSpeed_currentTextChanged(const QString &arg1)
+void ChipLoaderStation::on_comboBoxFastSpeed_currentTextChanged()
 {
     if (!m_family.speedLive)
         return;
     writeSetting("SpeedIndex", m_layout->speed->currentIndex(), false);
-    Q_UNUSED(arg1)
     for (ChipChannelForm *f : qAsConst(FormList))
         applyFamilySettings(f);
 }

@@ -52,7 +52,7 @@ public slots:
     void on_pushButtonOpenAppFile_clicked();
     void on_lineEditAppFileName_textChanged(const QString &arg1);
     void on_comboBoxChipMode_currentIndexChanged(int index);
-    void on_comboBoxFastSpeed_currentTextChanged(const QString &arg1);
+    void on_comboBoxFastSpeed_currentTextChanged();
 
 protected:
     ChipLoaderStation(const Family &family, QWidget *parent);

@@ -6,6 +6,7 @@
 #include "filedialogex.h"
 #include "formelmosflashloader.h"
 #include "prompter.h"
+#include "itemvalues.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -43,7 +44,7 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
     layout.addBatchRow();
     layout.log->setPlaceholderText(tr("烧录日志文件保存文件，可以不选择"));
     m_speed = layout.speed;
-    m_speed->addItems({QStringLiteral("12"), QStringLiteral("24"), QStringLiteral("48"), QStringLiteral("60")});
+    ItemValues::addNumbers(m_speed, {12, 24, 48, 60}); // kbit/s
     layout.wrapRows();
 
     QGridLayout *rg = layout.addReadGroup();
@@ -142,7 +143,7 @@ DialogElmosFlashLoader::DialogElmosFlashLoader(QList<DEV_STATE> DevStateList, QW
 
 int DialogElmosFlashLoader::speedBps() const
 {
-    return m_speed->currentText().toInt() * 1000;
+    return m_speed->currentData().toInt() * 1000;
 }
 
 ChipChannelForm *DialogElmosFlashLoader::createForm(const DEV_STATE &dev, int channel)

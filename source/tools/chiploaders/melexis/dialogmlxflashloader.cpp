@@ -6,6 +6,7 @@
 #include "formmlxflashloader.h"
 #include "mlx_loader.h"
 #include "prompter.h"
+#include "itemvalues.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -39,7 +40,7 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
     layout.addBatchRow({L::label(layout.writeBox, tr("协议：")), m_protocol});
     layout.log->setPlaceholderText(tr("烧录日志文件，可以不选择"));
     m_speed = layout.speed;
-    m_speed->addItems({QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50")});
+    ItemValues::addNumbers(m_speed, {20, 30, 40, 50}); // kbit/s
     // The files and settings wrap in a narrow window.
     layout.wrapRows();
 
@@ -147,7 +148,7 @@ DialogMLXFlashLoader::DialogMLXFlashLoader(QList<DEV_STATE> DevStateList, QWidge
 
 ChipChannelForm *DialogMLXFlashLoader::createForm(const DEV_STATE &dev, int channel)
 {
-    return new FormMLXFlashLoader(dev, channel, dev.LINConfig[channel], m_speed->currentText().toInt(),
+    return new FormMLXFlashLoader(dev, channel, dev.LINConfig[channel], m_speed->currentData().toInt(),
                                   m_protocol->currentIndex() != 0, keeper());
 }
 
@@ -160,7 +161,7 @@ void DialogMLXFlashLoader::applySettingsToForms()
             continue;
         form->setMlxFiles(m_loaderFile->text(), m_appFile->text(), tests);
         form->setNVRAMFile(m_nvramFile->text());
-        form->setFastSpeedValue(m_speed->currentText().toInt());
+        form->setFastSpeedValue(m_speed->currentData().toInt());
         form->setUseFastLIN(m_protocol->currentIndex() != 0);
     }
 }
@@ -186,7 +187,7 @@ void DialogMLXFlashLoader::startRead(bool flash)
     MlxLoader *loader;
     if (fast) {
         auto *f = new MLX_FLIN_Loader(dev, uint8_t(channel), 19200, 0x000D0101, 1, QString(), QString(), QStringList());
-        f->setFastSpeedValue(m_speed->currentText().toInt());
+        f->setFastSpeedValue(m_speed->currentData().toInt());
         f->setNodeAddr(m_nodeAddrRead->value());
         loader = f;
     } else {

@@ -193,7 +193,7 @@ void TestCutCells::ncanReadsShowWhole()
     QVERIFY(tree);
 
     // Twelve bytes written and read back, sent until stopped.
-    main.SendNCANDataNormal_triggered();
+    main.openTool(Hub::Tool::SendNCANDataNormal);
     QPointer<QWidget> window = main.heldWindow(Hub::Tool::SendNCANDataNormal);
     QVERIFY(window);
     auto *page = window->findChild<FormSendNCANMsg *>();
@@ -234,7 +234,7 @@ void TestCutCells::kwpAnswerShowsWhole()
     auto *tree = view->findChild<QTreeView *>();
     QVERIFY(tree);
 
-    main.SendKWPDataNormal_triggered();
+    main.openTool(Hub::Tool::SendKWPDataNormal);
     QPointer<QWidget> window = main.heldWindow(Hub::Tool::SendKWPDataNormal);
     QVERIFY(window);
     auto *page = window->findChild<FormSendKWPMsg *>();

@@ -13684,8 +13684,8 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>调度表</source>
-        <translation>调度表</translation>
+        <source>硬件调度表</source>
+        <translation>硬件调度表</translation>
     </message>
 </context>
 <context>

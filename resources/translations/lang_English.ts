@@ -1568,7 +1568,7 @@ Auto-save has stopped.</translation>
     </message>
     <message>
         <source>……另有%1处</source>
-        <translation>… and %1 more</translation>
+        <translation>... and %1 more</translation>
     </message>
     <message>
         <source>设备不支持CAN FD</source>
@@ -13698,8 +13698,8 @@ File name: %1</translation>
 File name: %1</translation>
     </message>
     <message>
-        <source>调度表</source>
-        <translation>the schedule</translation>
+        <source>硬件调度表</source>
+        <translation>the hardware schedule</translation>
     </message>
 </context>
 <context>

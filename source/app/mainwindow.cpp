@@ -320,6 +320,8 @@ QAction *MainWindow::addToolAction(QMenu *menu, Tool tool)
     if (entry.separatorBefore)
         menu->addSeparator();
     auto *action = new QAction(QIcon(QString::fromUtf8(entry.icon)), text, this);
+    // Named after the tool's registry name, so that a menu entry is found by what it opens.
+    action->setObjectName(QString::fromLatin1(info.name));
     connect(action, &QAction::triggered, this, [this, tool] { openTool(tool); });
     action->setProperty("hubTool", int(tool));
     // A tool whose class this build lacks stays visible, disabled.

@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(view.model()->getHeaderList(), (QStringList{"序号", "ID[PID]", "时间标识"}));
         QCOMPARE(readLINDisplaySetting().ShowMask, 0x21u);
         feed(view, batch(10), 0);
-        QCOMPARE(view.controller()->msgNum(all), (MSG_NUM{1, 9, 0}));
+        QTRY_COMPARE(view.controller()->msgNum(all), (MSG_NUM{1, 9, 0}));
         writeLINDisplaySetting(LIN_DISPLAY_SETTING());
     }
 
@@ -290,8 +290,8 @@ private slots:
         QCOMPARE(view.filterSetting().IDList, bytes({0x20}));
         QTRY_VERIFY(view.controller()->isFilterDone());
         QCOMPARE(view.model()->recordFileName(), filtered);
-        QCOMPARE(view.model()->getMsgNum(), 20);
-        QCOMPARE(view.controller()->msgNum(filtered), (MSG_NUM{0, 16, 4}));
+        QTRY_COMPARE(view.model()->getMsgNum(), 20);
+        QTRY_COMPARE(view.controller()->msgNum(filtered), (MSG_NUM{0, 16, 4}));
         feed(view, batch(5, 0x21));
         feed(view, batch(5, 0x20));
         QCOMPARE(sizeOf(filtered), 25 * 20);

@@ -196,7 +196,10 @@ private slots:
             view.on_gotNewData(kHandle, 1, traffic(6, 1));
             view.controller()->refreshTick();
             QCOMPARE(view.controller()->mapper()->maximum(), qint64(7));
-            QCOMPARE(view.model()->getMsgNum(), qint64(13));
+            // The all-channels entry hands records on in time order once the
+            // channels have moved past them.
+            QTRY_COMPARE(view.model()->getMsgNum(), qint64(13));
+            QCOMPARE(view.controller()->mapper()->maximum(), qint64(7));
             view.controller()->pauseAction()->setChecked(false);
             view.controller()->refreshTick();
             QCOMPARE(view.controller()->mapper()->maximum(), qint64(13));

@@ -168,7 +168,7 @@ void FormSendMsg::resumeAfterReplug(int handle)
         return;
     }
     hardwareRunning = false; // nothing left on the adapter to stop
-    endLostWork(tr("调度表"), code);
+    endLostWork(tr("硬件调度表"), code);
 }
 
 void FormSendMsg::stopSchedule()

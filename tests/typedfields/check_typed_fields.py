@@ -58,12 +58,9 @@ ALLOWED = {
     "buses/elins/playback/dialogelinsplaybacksetting.cpp": (1, "the caption of a check box the program labelled"),
     "tools/flash/nodetable.cpp": (1, "node addresses the program wrote into cells that take no edits"),
     # Still hand parsers that zero, mask or clamp: to be converted.
-    "buses/can/send/cansendplanner.cpp": (1, "to do (CAN send plan work): typed row identifier"),
-    "buses/lin/send/linlistfile.cpp": (1, "to do (LIN list work): DID field, 0 when it does not read"),
     "buses/lin/send/formlinsendldf.cpp": (1, "to do (LDF offline image work): DID cell, 0 when it does not read"),
     "engines/uds/udsflowfile.cpp": (4, "to do (flow file work): bytes and addresses, 0 when they do not read"),
     "engines/uds/udssteptext.cpp": (3, "to do (flow file work): step service and data, 0 when they do not read"),
-    "formats/dbc/canusersignalfile.cpp": (1, "to do: user signal file identifier, 0 when it does not read"),
 }
 
 QT_CALL = re.compile(r"\.\s*to(?:U?Int|U?Long|U?LongLong|U?Short)\s*\(")

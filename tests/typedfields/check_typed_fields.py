@@ -58,7 +58,6 @@ ALLOWED = {
     "buses/elins/playback/dialogelinsplaybacksetting.cpp": (1, "the caption of a check box the program labelled"),
     "tools/flash/nodetable.cpp": (1, "node addresses the program wrote into cells that take no edits"),
     # Still hand parsers that zero, mask or clamp: to be converted.
-    "engines/uds/udsflowfile.cpp": (4, "to do (flow file work): bytes and addresses, 0 when they do not read"),
     "engines/uds/udssteptext.cpp": (3, "to do (flow file work): step service and data, 0 when they do not read"),
 }
 

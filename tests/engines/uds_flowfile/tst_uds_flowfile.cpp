@@ -5,6 +5,7 @@
 
 #include "testenv.h"
 #include "udsflowfile.h"
+#include "udssteptext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,6 +148,7 @@ private slots:
     void problemSteps();
     void badFieldsRefused_data();
     void badFieldsRefused();
+    void stepTextsRefused();
     void unreadableFiles();
 };
 
@@ -668,6 +670,38 @@ void TestUdsFlowFile::badFieldsRefused()
              qPrintable(problem));
     QVERIFY(serialize(r.steps).contains(field));
     QCOMPARE(parseText(serialize(r.steps)).problemSteps, 1);
+}
+
+// A request page's data and sub-function texts: read by the shared parser,
+// refused (no bytes, a problem naming the part and why) rather than sent
+// with 0 in a part's place.
+void TestUdsFlowFile::stepTextsRefused()
+{
+    const struct { const char *text, *bytes, *why; } data[] = {
+        {"01 F190 a", "01f1900a", ""}, {" 0x10\t02 ", "1002", ""}, {"", "", ""},
+        {"01 zz", "", "第2部分“zz”"}, {"12345", "", "多于4位"}, {"1 2 G", "", "“G”"}};
+    for (const auto &d : data) {
+        QString problem = QStringLiteral("left over");
+        const QByteArray bytes = UdsStepText::dataTextToBytes(QString::fromUtf8(d.text), &problem);
+        QCOMPARE(bytes.toHex(), QByteArray(d.bytes));
+        if (*d.why)
+            QVERIFY2(problem.contains(QString::fromUtf8(d.why)), qPrintable(problem));
+        else
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    const struct { const char *text; int value; const char *why; } subs[] = {
+        {"01 - requestSeed", 1, ""}, {"0x7F", 0x7F, ""}, {"01 FF 00 - Erase memory", 1, ""},
+        {"1FF", 0, "0～FF"}, {"zz - x", 0, "“z”"}, {"", 0, "是空的"}};
+    for (const auto &s : subs) {
+        QString problem;
+        QCOMPARE(int(UdsStepText::subServiceByte(QString::fromUtf8(s.text), &problem)), s.value);
+        if (*s.why)
+            QVERIFY2(problem.contains(QString::fromUtf8(s.why)), qPrintable(problem));
+        else
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    QCOMPARE(int(UdsStepText::serviceId(QStringLiteral("[27] SecurityAccess"))), 0x27);
+    QCOMPARE(int(UdsStepText::serviceId(QStringLiteral("[G7] x"))), 0);
 }
 
 void TestUdsFlowFile::unreadableFiles()

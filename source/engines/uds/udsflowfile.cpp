@@ -40,17 +40,21 @@ bool readFlag(const QString &text)
 }
 
 // The first field of the item being read that does not read: the item is
-// then kept as a step with that problem (its key, line and why), never read
-// with a 0 in the field's place.
+// then kept as a step with that problem (its key and why; the log line adds
+// the file's line), never read with a 0 in the field's place. The problem
+// holds no line, so that the step reads the same from the file written back.
 struct FieldFault
 {
     QString key;  // the key being read
     int line = 0; // its line in the file
+    int faultLine = 0;
     QString problem;
     void note(const QString &why)
     {
-        if (problem.isEmpty())
-            problem = QCoreApplication::translate("UdsFlowFile", "第%1行“%2”：%3").arg(line).arg(key, why);
+        if (!problem.isEmpty())
+            return;
+        problem = QCoreApplication::translate("UdsFlowFile", "“%1”：%2").arg(key, why);
+        faultLine = line;
     }
 };
 
@@ -783,7 +787,8 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
                 t.CRCParaType3 = QByteArray::fromHex("31010202");
         }
         if (!ctx.fault.problem.isEmpty()) {
-            qCWarning(logEngine).noquote() << "Flow file step refused:" << path << ctx.fault.problem;
+            qCWarning(logEngine).noquote() << "Flow file step refused:" << QStringLiteral("%1:%2").arg(path).arg(ctx.fault.faultLine)
+                                           << ctx.fault.problem;
             s.Problem = ctx.fault.problem;
             s.Unparsed = elementText(item);
             ++result.problemSteps;

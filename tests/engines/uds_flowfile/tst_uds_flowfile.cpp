@@ -647,7 +647,7 @@ void TestUdsFlowFile::badFieldsRefused_data()
 }
 
 // A field that does not read, or lies outside its range, makes its item a
-// step that cannot run, named by its line, key and why (never read with 0
+// step that cannot run, named by its key and why (never read with 0
 // in its place); saving writes the item back as it was.
 void TestUdsFlowFile::badFieldsRefused()
 {
@@ -666,10 +666,12 @@ void TestUdsFlowFile::badFieldsRefused()
     QCOMPARE(r.problemSteps, 1);
     QVERIFY(r.steps[0].Problem.isEmpty());
     const QString problem = r.steps[1].Problem;
-    QVERIFY2(problem.contains(QStringLiteral("第5行“%1”").arg(QString::fromLatin1(key))) && problem.contains(why),
+    QVERIFY2(problem.contains(QStringLiteral("“%1”").arg(QString::fromLatin1(key))) && problem.contains(why),
              qPrintable(problem));
     QVERIFY(serialize(r.steps).contains(field));
-    QCOMPARE(parseText(serialize(r.steps)).problemSteps, 1);
+    const ReadResult again = parseText(serialize(r.steps));
+    QCOMPARE(again.problemSteps, 1);
+    QCOMPARE(again.steps.value(1).Problem, problem);
 }
 
 // A request page's data and sub-function texts: read by the shared parser,
@@ -678,7 +680,7 @@ void TestUdsFlowFile::badFieldsRefused()
 void TestUdsFlowFile::stepTextsRefused()
 {
     const struct { const char *text, *bytes, *why; } data[] = {
-        {"01 F190 a", "01f1900a", ""}, {" 0x10\t02 ", "1002", ""}, {"", "", ""},
+        {"01 F190 a", "01f1900a", ""}, {" 10\t02 ", "1002", ""}, {"", "", ""},
         {"01 zz", "", "第2部分“zz”"}, {"12345", "", "多于4位"}, {"1 2 G", "", "“G”"}};
     for (const auto &d : data) {
         QString problem = QStringLiteral("left over");

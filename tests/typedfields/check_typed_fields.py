@@ -37,9 +37,7 @@ SHARED = {"base/hexfield.cpp"}
 
 # Files that keep a conversion of their own: how many, and why. The first
 # group refuses what does not read by itself; the second reads text the
-# program wrote; the third are hand parsers still to be routed through
-# HexField/NumberField (what each does wrong is said), kept here so that the
-# check holds the line against new ones meanwhile.
+# program wrote. A new hand parser is to go through HexField/NumberField.
 ALLOWED = {
     # Readers that refuse a field that does not read, with its place.
     "busview/filtertext.cpp": (1, "filter words: a word that does not read or is out of range is refused (bad)"),
@@ -57,13 +55,6 @@ ALLOWED = {
     "engines/uds/udsservicecatalogue.cpp": (1, "the service byte of the catalogue's own entry text"),
     "buses/elins/playback/dialogelinsplaybacksetting.cpp": (1, "the caption of a check box the program labelled"),
     "tools/flash/nodetable.cpp": (1, "node addresses the program wrote into cells that take no edits"),
-    # Still hand parsers that zero, mask or clamp: to be converted.
-    "buses/can/send/cansendplanner.cpp": (1, "to do (CAN send plan work): typed row identifier"),
-    "buses/lin/send/linlistfile.cpp": (1, "to do (LIN list work): DID field, 0 when it does not read"),
-    "buses/lin/send/formlinsendldf.cpp": (1, "to do (LDF offline image work): DID cell, 0 when it does not read"),
-    "engines/uds/udsflowfile.cpp": (4, "to do (flow file work): bytes and addresses, 0 when they do not read"),
-    "engines/uds/udssteptext.cpp": (3, "to do (flow file work): step service and data, 0 when they do not read"),
-    "formats/dbc/canusersignalfile.cpp": (1, "to do: user signal file identifier, 0 when it does not read"),
 }
 
 QT_CALL = re.compile(r"\.\s*to(?:U?Int|U?Long|U?LongLong|U?Short)\s*\(")

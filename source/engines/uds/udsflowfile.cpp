@@ -1,6 +1,7 @@
 #include "udsflowfile.h"
 
 #include "canudssetting.h"
+#include "hexfield.h"
 #include "logfile.h"
 #include "udsservicecatalogue.h"
 #include "udssteptext.h"
@@ -38,20 +39,35 @@ bool readFlag(const QString &text)
     return text == QLatin1String("true");
 }
 
-// Byte lists as flow files hold them ("10 03"), read as forgivingly as they
-// always were: the parts between white space, each the low 8 bits of a
-// hexadecimal number, a part that is none 0x00. (Typed fields are read by
-// HexField, which refuses such a part.)
-QByteArray readBytes(const QString &text)
+// The first field of the item being read that does not read: the item is
+// then kept as a step with that problem (its key and why; the log line adds
+// the file's line), never read with a 0 in the field's place. The problem
+// holds no line, so that the step reads the same from the file written back.
+struct FieldFault
 {
-    QByteArray out;
-    const QStringList parts = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    for (const QString &p : parts) {
-        bool ok = false;
-        const qulonglong v = p.toULongLong(&ok, 16);
-        out.append(char(ok ? (v & 0xFF) : 0));
+    QString key;  // the key being read
+    int line = 0; // its line in the file
+    int faultLine = 0;
+    QString problem;
+    void note(const QString &why)
+    {
+        if (!problem.isEmpty())
+            return;
+        problem = QCoreApplication::translate("UdsFlowFile", "“%1”：%2").arg(key, why);
+        faultLine = line;
     }
-    return out;
+};
+
+// Byte lists as flow files hold them ("10 03"): parts between white space,
+// each one byte (HexField); a part that is none is a fault.
+QByteArray readBytes(const QString &text, FieldFault &fault)
+{
+    const HexField::Result r = HexField::parse(text.simplified());
+    if (!r.ok()) {
+        fault.note(HexField::problem(r));
+        return QByteArray();
+    }
+    return QByteArray(reinterpret_cast<const char *>(r.bytes.constData()), r.bytes.size());
 }
 
 QString zeroOneText(bool on)
@@ -76,11 +92,14 @@ QString hex32Text(quint32 v)
     return QStringLiteral("0x%1").arg(v, 8, 16, QLatin1Char('0'));
 }
 
-quint32 readHex32(const QString &text)
+quint32 readHex32(const QString &text, FieldFault &fault)
 {
-    bool ok = false;
-    const quint32 v = text.trimmed().toUInt(&ok, 16);
-    return ok ? v : 0;
+    const HexField::Number n = HexField::parseNumberUpTo(text, 0xFFFFFFFFu);
+    if (!n.ok()) {
+        fault.note(HexField::problem(n));
+        return 0;
+    }
+    return quint32(n.value);
 }
 
 QString sidText(uint8_t sid)
@@ -88,11 +107,18 @@ QString sidText(uint8_t sid)
     return QStringLiteral("%1").arg(sid, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-uint8_t readHexByte(const QString &text)
+// One byte ("27", "0x27"); an empty text is 0 where `emptyOk` (a
+// sub-function that is not there).
+uint8_t readHexByte(const QString &text, FieldFault &fault, bool emptyOk = false)
 {
-    bool ok = false;
-    const qulonglong v = text.trimmed().toULongLong(&ok, 16);
-    return ok ? uint8_t(v & 0xFF) : 0;
+    if (emptyOk && text.trimmed().isEmpty())
+        return 0;
+    const HexField::Number n = HexField::parseNumberUpTo(text, 0xFF);
+    if (!n.ok()) {
+        fault.note(HexField::problem(n));
+        return 0;
+    }
+    return uint8_t(n.value);
 }
 
 // The file-name part of a path written on any system.
@@ -233,11 +259,13 @@ struct ItemContext
 {
     QString path;
     bool zflash = false;
+    mutable FieldFault fault; // of the item being read
 };
 
 // A general step's request is its service identifier and the bytes of its
 // "data" keys, in whichever order the keys come (the last "sid" counts).
-void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool &haveSid, QByteArray &data)
+void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool &haveSid, QByteArray &data,
+                    const ItemContext &ctx)
 {
     UDS_DATA &d = s.UDSData;
     if (key == QLatin1String("desc")) {
@@ -245,16 +273,16 @@ void readGeneralKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, bool
     } else if (key == QLatin1String("functionaddr")) {
         d.AddrType = readFlag(v) ? 1 : 0;
     } else if (key == QLatin1String("sid")) {
-        s.ServiceID = readHexByte(v);
+        s.ServiceID = readHexByte(v, ctx.fault);
         haveSid = true;
     } else if (key == QLatin1String("data")) {
-        data.append(readBytes(v));
+        data.append(readBytes(v, ctx.fault));
     } else if (key == QLatin1String("suppress_response")) {
         d.SuppressResp = readFlag(v);
     } else if (key == QLatin1String("need_ckeck_resp")) {
         d.CheckResp = readFlag(v);
     } else if (key == QLatin1String("expect_resp_data")) {
-        d.CheckData.append(readBytes(v));
+        d.CheckData.append(readBytes(v, ctx.fault));
     } else if (key == QLatin1String("link_control_baud")) {
         s.LinkControlBaud = readDecimal(v);
     }
@@ -282,7 +310,7 @@ void readSecurityKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
     } else if (key == QLatin1String("optional")) {
         s.ExSeed = v;
     } else if (key == QLatin1String("sub_sid")) {
-        setSubFunction(d.ReqData, v, readHexByte(v.left(2)));
+        setSubFunction(d.ReqData, v, readHexByte(v.left(2), ctx.fault, true));
     } else if (key == QLatin1String("level")) {
         s.SecurityLevel = readDecimal(v);
     } else if (key == QLatin1String("functionaddr")) {
@@ -290,7 +318,7 @@ void readSecurityKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
     } else if (key == QLatin1String("need_ckeck_resp")) {
         d.CheckResp = readFlag(v);
     } else if (key == QLatin1String("expect_resp_data")) {
-        d.CheckData.append(readBytes(v));
+        d.CheckData.append(readBytes(v, ctx.fault));
     }
 }
 
@@ -325,11 +353,11 @@ void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
     } else if (key == QLatin1String("crc_width")) {
         t.Crc.width = uint8_t(readDecimal(v));
     } else if (key == QLatin1String("crc_poly")) {
-        t.Crc.poly = readHex32(v);
+        t.Crc.poly = readHex32(v, ctx.fault);
     } else if (key == QLatin1String("crc_init") || key == QLatin1String("crc_init_value")) {
-        t.Crc.init = readHex32(v);
+        t.Crc.init = readHex32(v, ctx.fault);
     } else if (key == QLatin1String("crc_xorout") || key == QLatin1String("crc_xor_value")) {
-        t.Crc.xorout = readHex32(v);
+        t.Crc.xorout = readHex32(v, ctx.fault);
     } else if (key == QLatin1String("crc_refin") || key == QLatin1String("crc_in_reverse")) {
         t.Crc.refin = readZeroOne(v);
     } else if (key == QLatin1String("crc_refout") || key == QLatin1String("crc_out_reverse")) {
@@ -339,11 +367,11 @@ void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         if (t.MemType == 0)
             t.MemType = 1;
     } else if (key == QLatin1String("sub_sid")) {
-        setSubFunction(s.UDSData.ReqData, v, readHexByte(v.section(QLatin1String(" - "), 0, 0)));
+        setSubFunction(s.UDSData.ReqData, v, readHexByte(v.section(QLatin1String(" - "), 0, 0), ctx.fault, true));
     } else if (key == QLatin1String("addresssize")) {
         t.AddrSize = uint8_t(readDecimal(v));
     } else if (key == QLatin1String("startaddr")) {
-        t.StartAddr = readHex32(v);
+        t.StartAddr = readHex32(v, ctx.fault);
     } else if (key == QLatin1String("lengthsize")) {
         t.LenSize = uint8_t(readDecimal(v));
     } else if (key == QLatin1String("erase_ecu_memory_mode")) {
@@ -354,7 +382,7 @@ void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         }
         t.EraseMode = uint8_t(m);
     } else if (key == QLatin1String("erase_ecu_memory_para")) {
-        t.ErasePara.append(readBytes(v));
+        t.ErasePara.append(readBytes(v, ctx.fault));
     } else if (key == QLatin1String("erase_ecu_timeout")) {
         t.EraseTimeoutMs = readDecimal(v);
     } else if (key == QLatin1String("ever_file_block_delay")) {
@@ -364,19 +392,19 @@ void readDownloadKey(UDS_BOOT_PARA &s, const QString &key, const QString &v, con
         for (int k = 0; k < pieces.size() && k < UdsStep::MaxBlocks; ++k)
             t.BlockEnable[size_t(k)] = pieces[k].section(QLatin1Char(','), 1, 1) == QLatin1String("1") ? 1 : 0;
     } else if (key == QLatin1String("expect_erase_resp_data")) {
-        t.EraseResp.append(readBytes(v));
+        t.EraseResp.append(readBytes(v, ctx.fault));
     } else if (key == QLatin1String("expect_crc_resp_data")) {
-        t.CRCResp.append(readBytes(v));
+        t.CRCResp.append(readBytes(v, ctx.fault));
     } else if (key == QLatin1String("crc_check_enable")) {
         const QStringList pieces = v.split(QLatin1Char(','));
         for (int k = 0; k < pieces.size() && k < 3; ++k)
             t.CRCCheckEnable[size_t(k)] = pieces[k] == QLatin1String("true") ? 1 : 0;
     } else if (key == QLatin1String("crc_para1")) {
-        t.CRCParaType1.append(readBytes(v));
+        t.CRCParaType1.append(readBytes(v, ctx.fault));
     } else if (key == QLatin1String("crc_para2")) {
-        t.CRCParaType2.append(readBytes(v));
+        t.CRCParaType2.append(readBytes(v, ctx.fault));
     } else if (key == QLatin1String("crc_para3")) {
-        t.CRCParaType3.append(readBytes(v));
+        t.CRCParaType3.append(readBytes(v, ctx.fault));
     } else if (key == QLatin1String("functionaddr")) {
         s.UDSData.AddrType = readFlag(v) ? 1 : 0;
     }
@@ -484,9 +512,8 @@ QStringList SubServiceLookup::subServiceStrList(uint8_t sid) const
 {
     QStringList list;
     for (const auto &service : m_services) {
-        bool ok = false;
-        const uint id = service.first.mid(1, 2).toUInt(&ok, 16);
-        if (!ok || id != sid)
+        const HexField::Number id = HexField::parseNumberUpTo(service.first.mid(1, 2), 0xFF);
+        if (!id.ok() || id.value != sid)
             continue;
         if (service.second.isEmpty())
             list << QStringLiteral("00");
@@ -709,15 +736,18 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
             continue;
         }
         UDS_BOOT_PARA s = defaultStep(type);
+        ctx.fault = FieldFault();
         bool haveSid = false;
         QByteArray generalData;
         for (QDomElement c = item.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
             const QString key = c.tagName();
             const QString value = c.text();
+            ctx.fault.key = key;
+            ctx.fault.line = c.lineNumber();
             if (key == QLatin1String("sub_sid"))
                 s.Origin.subService = value;
             if (type == QLatin1String("general")) {
-                readGeneralKey(s, key, value, haveSid, generalData);
+                readGeneralKey(s, key, value, haveSid, generalData, ctx);
             } else if (type == QLatin1String("security")) {
                 readSecurityKey(s, key, value, ctx);
             } else if (type == QLatin1String("download")) {
@@ -756,7 +786,13 @@ ReadResult parse(const QByteArray &xml, const QString &path, const SubServiceLoo
             if (t.CRCParaType3.isEmpty())
                 t.CRCParaType3 = QByteArray::fromHex("31010202");
         }
-        if (type == QLatin1String("general") && !haveSid) {
+        if (!ctx.fault.problem.isEmpty()) {
+            qCWarning(logEngine).noquote() << "Flow file step refused:" << QStringLiteral("%1:%2").arg(path).arg(ctx.fault.faultLine)
+                                           << ctx.fault.problem;
+            s.Problem = ctx.fault.problem;
+            s.Unparsed = elementText(item);
+            ++result.problemSteps;
+        } else if (type == QLatin1String("general") && !haveSid) {
             s.Problem = tr("步骤缺少服务标识“sid”");
             s.Unparsed = elementText(item);
             ++result.problemSteps;

@@ -2,6 +2,7 @@
 
 #include "filewords.h"
 #include "helpers.h"
+#include "hexfield.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -53,9 +54,8 @@ QString storedName(const QString &name)
 
 uint8_t serviceId(const QString &serviceText)
 {
-    bool ok = false;
-    const uint v = serviceText.mid(1, 2).toUInt(&ok, 16);
-    return ok ? uint8_t(v & 0xFF) : 0;
+    const HexField::Number n = HexField::parseNumberUpTo(serviceText.mid(1, 2), 0xFF);
+    return n.ok() ? uint8_t(n.value) : 0;
 }
 
 QString serviceName(const QString &serviceText)
@@ -72,11 +72,12 @@ QStringList subServiceTokens(const QString &subServiceText)
 
 } // namespace
 
-uint8_t subServiceByte(const QString &subServiceText)
+uint8_t subServiceByte(const QString &subServiceText, QString *problem)
 {
-    bool ok = false;
-    const qulonglong v = subServiceTokens(subServiceText).value(0).toULongLong(&ok, 16);
-    return ok ? uint8_t(v & 0xFF) : 0;
+    const HexField::Number n = HexField::parseNumberUpTo(subServiceTokens(subServiceText).value(0), 0xFF);
+    if (problem)
+        *problem = n.ok() ? QString() : tr("子服务“%1”：%2").arg(subServiceText, HexField::problem(n));
+    return n.ok() ? uint8_t(n.value) : 0;
 }
 
 QByteArray subServiceData(const QString &subServiceText)
@@ -85,16 +86,22 @@ QByteArray subServiceData(const QString &subServiceText)
     return dataTextToBytes(tokens.mid(1).join(QLatin1Char(' ')));
 }
 
-QByteArray dataTextToBytes(const QString &text)
+QByteArray dataTextToBytes(const QString &text, QString *problem)
 {
     QByteArray out;
+    if (problem)
+        problem->clear();
     const QStringList tokens = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString &token : tokens) {
-        if (token.size() > 4)
-            continue;
-        bool ok = false;
-        const uint v = token.toUInt(&ok, 16);
-        const uint value = ok ? v : 0;
+    for (int i = 0; i < tokens.size(); ++i) {
+        const QString &token = tokens.at(i);
+        const HexField::Number n = HexField::parseNumber(token, 4);
+        if (!n.ok()) {
+            // Refused whole: no bytes rather than a 0 in the part's place.
+            if (problem)
+                *problem = tr("第%1部分“%2”：%3").arg(i + 1).arg(token, HexField::problem(n));
+            return QByteArray();
+        }
+        const uint value = uint(n.value);
         if (token.size() > 2)
             out.append(char((value >> 8) & 0xFF));
         out.append(char(value & 0xFF));

@@ -17,17 +17,19 @@ uint8_t serviceId(const QString &serviceText);
 // Its name: the text from character 5 on ("SecurityAccess").
 QString serviceName(const QString &serviceText);
 // The number of a sub-function text "01 - requestSeed" (the first token of
-// the part before the first " - ", or of the whole text) as hexadecimal, low
-// 8 bits; 0 when it is not a number. Catalogue texts may carry the bytes
-// that follow the number ("01 FF 00 - Erase memory"): subServiceData gives
-// them (FF 00), empty when there are none.
-uint8_t subServiceByte(const QString &subServiceText);
+// the part before the first " - ", or of the whole text) as hexadecimal,
+// one byte (HexField); 0 when it is none, `problem` then says why with the
+// range (empty when it reads). Catalogue texts may carry the bytes that
+// follow the number ("01 FF 00 - Erase memory"): subServiceData gives them
+// (FF 00), empty when there are none.
+uint8_t subServiceByte(const QString &subServiceText, QString *problem = nullptr);
 QByteArray subServiceData(const QString &subServiceText);
 // Data text of a request page: white space folded, split at blanks; a token
 // of 1 or 2 characters gives one byte, of 3 or 4 characters two (high byte
-// first: "F190" gives F1 90); longer tokens are dropped; a token that is not
-// hexadecimal gives zero bytes.
-QByteArray dataTextToBytes(const QString &text);
+// first: "F190" gives F1 90); a token that is no
+// hexadecimal number of at most 4 digits refuses the text: no bytes, and
+// `problem` names the part and why (empty when the text reads).
+QByteArray dataTextToBytes(const QString &text, QString *problem = nullptr);
 // Bytes as two upper-case hexadecimal digits separated by single blanks.
 QString byteListText(const QByteArray &bytes);
 // The part of a path after its last "/" (the whole path when it has none).

@@ -4,6 +4,8 @@
 #include "csvtext.h"
 #include "dbccoding.h"
 #include "filewords.h"
+#include "hexfield.h"
+#include "logfile.h"
 #include "textlines.h"
 
 #include <QBuffer>
@@ -138,16 +140,25 @@ bool read(QIODevice &input, QList<DBC_MESSAGE> *messages, QString *error)
             result << current;
         building = false;
     };
-    for (const QStringList &f : csvWrittenRows(bytes.mid(int(file.pos())), int(kMaxLine))) {
+    // A message's identifier that does not read, or lies past 32 bits, is
+    // refused with its line: the file is not read rather than the message
+    // taken with identifier 0. The writer puts one row on a line, so a row
+    // is the line after the title's and the rows before it.
+    QList<FileLineError> bad;
+    const QList<QStringList> rows = csvWrittenRows(bytes.mid(int(file.pos())), int(kMaxLine));
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList &f = rows.at(i);
         if (f.size() < 3)
             continue;
         if (f.at(0) == QLatin1String("Message")) {
             close();
             current = DBC_MESSAGE();
             current.Name = f.at(1);
-            bool ok = false;
-            const uint id = f.at(2).trimmed().toUInt(&ok, 16);
-            current.ID = ok ? id : 0;
+            const HexField::Number id = HexField::parseNumberUpTo(f.at(2), 0xFFFFFFFFu);
+            if (!id.ok())
+                bad.append({i + 2, QStringLiteral("message \"%1\": identifier \"%2\": %3 (0 to FFFFFFFF)")
+                                       .arg(f.at(1), f.at(2), HexField::problem(id))});
+            current.ID = uint32_t(id.value);
             current.Length = 8;
             building = true;
         } else if (f.at(0) == QLatin1String("Signal") && f.size() >= 10 && building) {
@@ -166,6 +177,14 @@ bool read(QIODevice &input, QList<DBC_MESSAGE> *messages, QString *error)
         }
     }
     close();
+    if (!bad.isEmpty()) {
+        const auto *f = qobject_cast<const QFile *>(&input);
+        const QString report = FileLineErrors::report(f ? f->fileName() : QString(), bad);
+        qCWarning(logData).noquote() << "user signal file refused:" << report;
+        if (error)
+            *error = report;
+        return false;
+    }
     *messages = result;
     return true;
 }

@@ -283,7 +283,11 @@ QString FormCANUDSDownloadFile::hexRefusal() const
     if (std::max(ui->comboBoxErase->currentIndex(), 0) != 0)
         fields << ui->lineEditErasePara;
     fields << ui->lineEditEraseCheckResp << ui->lineEditCRCCheckResp;
-    return hexFieldsRefusal(fields);
+    // A sub-function that does not read is refused, never sent as 0.
+    QString problem;
+    if (ui->comboBoxSubService->isEnabled())
+        UdsStepText::subServiceByte(ui->comboBoxSubService->currentText(), &problem);
+    return problem.isEmpty() ? hexFieldsRefusal(fields) : problem;
 }
 
 UDS_DATA FormCANUDSDownloadFile::getUDSData()

@@ -116,7 +116,13 @@ QString FormCANUDSRequest::getPDUText()
 
 QString FormCANUDSRequest::hexRefusal() const
 {
-    return hexFieldsRefusal({ui->lineEditCheckResp});
+    // A sub-function or data that does not read is refused, never sent as 0.
+    QString problem;
+    if (hasSubFunction() && ui->comboBoxSubService->isEnabled())
+        UdsStepText::subServiceByte(ui->comboBoxSubService->currentText(), &problem);
+    if (problem.isEmpty())
+        UdsStepText::dataTextToBytes(ui->lineEditData->text(), &problem);
+    return problem.isEmpty() ? hexFieldsRefusal({ui->lineEditCheckResp}) : problem;
 }
 
 UDS_DATA FormCANUDSRequest::getUDSData()

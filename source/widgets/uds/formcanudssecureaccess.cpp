@@ -94,7 +94,11 @@ QByteArray FormCANUDSSecureAccess::getPDU()
 
 QString FormCANUDSSecureAccess::hexRefusal() const
 {
-    return hexFieldsRefusal({ui->lineEditCheckResp});
+    // A sub-function that does not read is refused, never sent as 0.
+    QString problem;
+    if (ui->comboBoxSubService->isEnabled())
+        UdsStepText::subServiceByte(ui->comboBoxSubService->currentText(), &problem);
+    return problem.isEmpty() ? hexFieldsRefusal({ui->lineEditCheckResp}) : problem;
 }
 
 UDS_DATA FormCANUDSSecureAccess::getUDSData()

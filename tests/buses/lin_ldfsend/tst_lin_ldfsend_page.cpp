@@ -108,14 +108,20 @@ private slots:
             QCOMPARE(page.sendTable()->model()->index(1, 4).data().toString(), QStringLiteral("XX")); // master read
             QCOMPARE(page.sendTable()->model()->index(0, FormLINSendLDF::ColDelay).data().toString(), QStringLiteral("20"));
 
-            // LightThreshold of BCM_Command typed as 1FF does not fit its 8
-            // bits: refused, the frame keeps its byte. FF is packed into B1.
+            // LightThreshold of BCM_Command (8 bits) typed as 1FF: refused
+            // with its row and range, the cell and B1 as they were; FF is
+            // packed into B1.
             page.selectSendRow(0);
             QCOMPARE(page.signalTable()->rowCount(), 4);
-            const int before = page.sendList().at(0).Msg.Data[1];
-            QVERIFY(before != 0xFF);
+            const QString b1 = page.sendTable()->model()->index(0, 5).data().toString();
+            const QString was = page.signalTable()->item(3, 1)->text();
             page.signalTable()->item(3, 1)->setText(QStringLiteral("1FF"));
-            QCOMPARE(int(page.sendList().at(0).Msg.Data[1]), before);
+            QCOMPARE(prompter.texts().size(), 1);
+            QVERIFY2(prompter.texts().first().contains(QStringLiteral("第4行")) && prompter.texts().first().contains(QStringLiteral("0～FF")),
+                     qPrintable(prompter.texts().first()));
+            QCOMPARE(page.signalTable()->item(3, 1)->text(), was);
+            QCOMPARE(page.sendTable()->model()->index(0, 5).data().toString(), b1);
+            prompter.clear();
             page.signalTable()->item(3, 1)->setText(QStringLiteral("FF"));
             QCOMPARE(page.signalTable()->item(3, 1)->text(), QStringLiteral("FF"));
             QCOMPARE(page.sendTable()->model()->index(0, 5).data().toString(), QStringLiteral("FF"));
@@ -338,6 +344,43 @@ private slots:
             QVERIFY(!refused.go);
             QCOMPARE(prompter.texts(), QStringList{QString::fromUtf8(c.text)});
         }
+    }
+
+    // A DID typed with E2E on that does not read, or lies past 32 bits, is
+    // refused with its row and the range: the frame keeps its DID, the cell
+    // shows it again and the list stored and sent holds it.
+    void didCellRefused()
+    {
+        ScriptedPrompter prompter;
+        QTemporaryDir dir;
+        const QString plugin = dir.filePath(QStringLiteral("e2e.so"));
+        {
+            QFile f(plugin);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        DEV_STATE d = ldfDevice();
+        d.LINE2EFileName[0] = plugin;
+        FormLINSendLDF page({d});
+        page.addTreeItem(treeItem(page, 4, 0));
+        QAbstractItemModel *m = page.sendTable()->model();
+        QVERIFY(m->setData(m->index(0, FormLINSendLDF::ColE2E), QStringLiteral("使能"), Qt::EditRole));
+        QVERIFY(m->setData(m->index(0, FormLINSendLDF::ColDID), QStringLiteral("12AB"), Qt::EditRole));
+        QVERIFY(prompter.prompts().isEmpty());
+        QCOMPARE(page.sendList().at(0).DID, 0x12ABu);
+        const struct { const char *typed, *why; } cases[] = {
+            {"zz", "“z”"}, {"1G", "“G”"}, {"100000000", "0～FFFFFFFF"}, {"", "是空的"}};
+        for (const auto &c : cases) {
+            prompter.clear();
+            QVERIFY(m->setData(m->index(0, FormLINSendLDF::ColDID), QString::fromLatin1(c.typed), Qt::EditRole));
+            QCOMPARE(prompter.texts().size(), 1);
+            const QString text = prompter.texts().first();
+            QVERIFY2(text.contains(QStringLiteral("第1行“DID(Hex)”")) && text.contains(QString::fromUtf8(c.why)), qPrintable(text));
+            QCOMPARE(m->index(0, FormLINSendLDF::ColDID).data().toString(), QStringLiteral("12AB"));
+            QCOMPARE(page.sendList().at(0).DID, 0x12ABu);
+        }
+        // The stored list holds the DID typed last that read.
+        FormLINSendLDF again({d});
+        QCOMPARE(again.sendTable()->model()->index(0, FormLINSendLDF::ColDID).data().toString(), QStringLiteral("12AB"));
     }
 
     // The page goes while its list is being sent endlessly: the engine is

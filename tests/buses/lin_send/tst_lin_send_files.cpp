@@ -182,6 +182,23 @@ void TestLinSendFiles::rowsOutOfRangeAreRefused()
         QVERIFY2(text.contains(QStringLiteral("第2行")) && text.contains(QString::fromUtf8(r.range)), qPrintable(text));
     }
     QCOMPARE(LinListFile::rowDataRefusal({row("同步间隔", "", ""), row("主机写", "0", "", "0", "0")}), QString());
+
+    // A DID that goes to the adapter (E2E on) and does not read is refused
+    // with its row and column, never sent as 0; with E2E off it is not used.
+    const auto withDid = [](const QString &did, const char *e2e) {
+        QStringList r = row("主机写", "10", "1 2");
+        r[LinListFile::E2E] = QString::fromUtf8(e2e);
+        r[LinListFile::DID] = did;
+        return r;
+    };
+    for (const char *did : {"zz", "1G", "123456789", "0x"}) {
+        const QString text = LinListFile::rowDataRefusal({withDid("12ab", "使能"), withDid(did, "使能")});
+        QVERIFY2(text.contains(QStringLiteral("第2行")) && text.contains(QStringLiteral("DID(Hex)"))
+                     && text.contains(QString::fromLatin1(did)),
+                 qPrintable(text));
+        QCOMPARE(LinListFile::rowDataRefusal({withDid(did, "禁止")}), QString());
+    }
+    QCOMPARE(LinListFile::rowDataRefusal({withDid("FFFFFFFF", "使能"), withDid("", "使能")}), QString());
 }
 
 void TestLinSendFiles::pageRows_data()

@@ -5,6 +5,7 @@
 
 #include "testenv.h"
 #include "udsflowfile.h"
+#include "udssteptext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -145,6 +146,9 @@ private slots:
     void crcTypeAndEraseMaps();
     void pathsBesideTheFlow();
     void problemSteps();
+    void badFieldsRefused_data();
+    void badFieldsRefused();
+    void stepTextsRefused();
     void unreadableFiles();
 };
 
@@ -396,14 +400,12 @@ void TestUdsFlowFile::readingRules_data()
                                      << "03 - extendedSession";
     QTest::newRow("sid twice") << item("general", "<sid>10</sid><data>03</data><sid>11</sid>") << "1103" << "03";
     QTest::newRow("service id alone") << item("general", "<sid>11</sid><data></data>") << "11" << "";
-    QTest::newRow("byte list tokens") << item("general", "<sid>22</sid><data>f1  1FF zz</data>") << "22f1ff00"
+    QTest::newRow("byte list tokens") << item("general", "<sid>22</sid><data>f1  0xFF\t3</data>") << "22f1ff03"
                                       << "F1";
     QTest::newRow("byte list twice") << item("general", "<sid>2E</sid><data>01</data><data>02</data>") << "2e0102"
                                      << "01";
     QTest::newRow("download catalogue sub_sid") << item("download", "<sub_sid>01 - x</sub_sid>") << "3401" << "01";
     QTest::newRow("download digits sub_sid") << item("download", "<sub_sid>01</sub_sid>") << "3401" << "01";
-    QTest::newRow("download other sub_sid") << item("download", "<sub_sid>zz</sub_sid>") << "3400"
-                                            << "00 - plain";
     QTest::newRow("catalogue entry with bytes") << item("general", "<sid>31</sid><data>01 FF 01</data>") << "3101ff01"
                                                 << "01 FF 01 - Check dependencies";
     QTest::newRow("security sub_sid digits") << item("security", "<sub_sid>05 - x</sub_sid>") << "2705" << "05";
@@ -619,6 +621,89 @@ void TestUdsFlowFile::problemSteps()
     QCOMPARE(again.problemSteps, 3);
     QVERIFY(serialize(r.steps).contains("<item type=\"flash_all\">"));
     QVERIFY(serialize(r.steps).contains("<x>1</x>"));
+}
+
+void TestUdsFlowFile::badFieldsRefused_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("sid no hex") << QByteArray("general") << QByteArray("sid") << QByteArray("1G") << "“G”";
+    QTest::newRow("sid past a byte") << QByteArray("general") << QByteArray("sid") << QByteArray("1FF") << "0～FF";
+    QTest::newRow("sid empty") << QByteArray("general") << QByteArray("sid") << QByteArray("") << "是空的";
+    QTest::newRow("data past a byte") << QByteArray("general") << QByteArray("data") << QByteArray("f1 1FF") << "“1FF”";
+    QTest::newRow("reply no hex") << QByteArray("general") << QByteArray("expect_resp_data") << QByteArray("50 zz")
+                                  << "“zz”";
+    QTest::newRow("security sub_sid") << QByteArray("security") << QByteArray("sub_sid") << QByteArray("zz - x")
+                                      << "“z”";
+    QTest::newRow("download sub_sid") << QByteArray("download") << QByteArray("sub_sid") << QByteArray("zz")
+                                      << "“z”";
+    QTest::newRow("crc poly") << QByteArray("download") << QByteArray("crc_poly") << QByteArray("0x04C11DBG") << "“G”";
+    QTest::newRow("start address past 32 bits") << QByteArray("download") << QByteArray("startaddr")
+                                                << QByteArray("0x100000000") << "0～FFFFFFFF";
+    QTest::newRow("erase parameters") << QByteArray("download") << QByteArray("erase_ecu_memory_para")
+                                      << QByteArray("31 01 FF0") << "“FF0”";
+}
+
+// A field that does not read, or lies outside its range, makes its item a
+// step that cannot run, named by its key and why (never read with 0
+// in its place); saving writes the item back as it was.
+void TestUdsFlowFile::badFieldsRefused()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, why);
+    const QByteArray field = "<" + key + ">" + value + "</" + key + ">";
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<flow>\n<item type=\"general\"><sid>10</sid><data>03</data></item>\n"
+                           "<item type=\"" + type + "\"><desc>d</desc>\n"
+                           + (type == "general" && key != "sid" ? QByteArray("<sid>22</sid>") : QByteArray()) + field
+                           + "</item>\n</flow>\n";
+    const ReadResult r = parseText(xml);
+    QCOMPARE(r.status, Status::Ok);
+    QCOMPARE(r.steps.size(), 2);
+    QCOMPARE(r.problemSteps, 1);
+    QVERIFY(r.steps[0].Problem.isEmpty());
+    const QString problem = r.steps[1].Problem;
+    QVERIFY2(problem.contains(QStringLiteral("“%1”").arg(QString::fromLatin1(key))) && problem.contains(why),
+             qPrintable(problem));
+    QVERIFY(serialize(r.steps).contains(field));
+    const ReadResult again = parseText(serialize(r.steps));
+    QCOMPARE(again.problemSteps, 1);
+    QCOMPARE(again.steps.value(1).Problem, problem);
+}
+
+// A request page's data and sub-function texts: read by the shared parser,
+// refused (no bytes, a problem naming the part and why) rather than sent
+// with 0 in a part's place.
+void TestUdsFlowFile::stepTextsRefused()
+{
+    const struct { const char *text, *bytes, *why; } data[] = {
+        {"01 F190 a", "01f1900a", ""}, {" 10\t02 ", "1002", ""}, {"", "", ""},
+        {"01 zz", "", "第2部分“zz”"}, {"12345", "", "多于4位"}, {"1 2 G", "", "“G”"}};
+    for (const auto &d : data) {
+        QString problem = QStringLiteral("left over");
+        const QByteArray bytes = UdsStepText::dataTextToBytes(QString::fromUtf8(d.text), &problem);
+        QCOMPARE(bytes.toHex(), QByteArray(d.bytes));
+        if (*d.why)
+            QVERIFY2(problem.contains(QString::fromUtf8(d.why)), qPrintable(problem));
+        else
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    const struct { const char *text; int value; const char *why; } subs[] = {
+        {"01 - requestSeed", 1, ""}, {"0x7F", 0x7F, ""}, {"01 FF 00 - Erase memory", 1, ""},
+        {"1FF", 0, "0～FF"}, {"zz - x", 0, "“z”"}, {"", 0, "是空的"}};
+    for (const auto &s : subs) {
+        QString problem;
+        QCOMPARE(int(UdsStepText::subServiceByte(QString::fromUtf8(s.text), &problem)), s.value);
+        if (*s.why)
+            QVERIFY2(problem.contains(QString::fromUtf8(s.why)), qPrintable(problem));
+        else
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    QCOMPARE(int(UdsStepText::serviceId(QStringLiteral("[27] SecurityAccess"))), 0x27);
+    QCOMPARE(int(UdsStepText::serviceId(QStringLiteral("[G7] x"))), 0);
 }
 
 void TestUdsFlowFile::unreadableFiles()

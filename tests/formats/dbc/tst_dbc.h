@@ -66,6 +66,8 @@ private slots:
     // user-signal file and layout file
     void userSignalRoundTrip();
     void userSignalFileEdges();
+    void userSignalBadIdentifier_data();
+    void userSignalBadIdentifier();
     void userSignalQuotedCells();
     void userSignalBadImportKeepsList();
     void layoutSaveNeverMultiplies();

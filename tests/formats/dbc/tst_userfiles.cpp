@@ -112,7 +112,7 @@ void TestDBC::userSignalFileEdges()
                      "Message\n"                          // too few fields
                      "Message,,2\n"                       // no name: dropped
                      "Signal,S,8,0,1,0,0,1,0,\n"
-                     "Message,B,zz\r\n"
+                     "Message,B,7fF\r\n"
                      "Signal,T,4,4,1,0,0,1,0,\r\n");
     QList<DBC_MESSAGE> list;
     QVERIFY(CANUserSignalFile::read(file, &list));
@@ -122,7 +122,7 @@ void TestDBC::userSignalFileEdges()
     QCOMPARE(list.at(0).Signals.at(0).Unit, QStringLiteral("V"));
     QCOMPARE(int(list.at(0).Signals.at(1).Length), 0);
     QCOMPARE(list.at(0).Signals.at(1).Factor, 0.0);
-    QCOMPARE(list.at(1).ID, 0u);
+    QCOMPARE(list.at(1).ID, 0x7FFu);
     QCOMPARE(int(list.at(1).Signals.first().StartBit), 4);
 
     // Lines ended by a lone CR, as by LF or CR LF.
@@ -144,6 +144,37 @@ void TestDBC::userSignalFileEdges()
     QVERIFY(error.contains("first line"));
     QCOMPARE(list.size(), 2); // untouched
     QVERIFY(!CANUserSignalFile::read(path("missing.txt"), &list, &error));
+}
+
+void TestDBC::userSignalBadIdentifier_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no hex digit") << QByteArray("zz") << QStringLiteral("“z”");
+    QTest::newRow("bad second digit") << QByteArray("1G") << QStringLiteral("“G”");
+    QTest::newRow("past 32 bits") << QByteArray("100000000") << QStringLiteral("0 to FFFFFFFF");
+    QTest::newRow("empty") << QByteArray("") << QStringLiteral("identifier \"\"");
+}
+
+// An identifier that does not read is refused with its line and the range,
+// and nothing of the file is taken: never a message with identifier 0.
+void TestDBC::userSignalBadIdentifier()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(QString, reason);
+    const QString file = path("badid.txt");
+    writeBytes(file, "CAN User Signal File V1.0\r\nMessage,A,1a\r\nSignal,S,8,0,1,0,0,1,0,\r\n"
+                     "Message,B," + id + "\r\nSignal,T,8,0,1,0,0,1,0,\r\n");
+    QList<DBC_MESSAGE> list;
+    DBC_MESSAGE kept;
+    kept.Name = QStringLiteral("Kept");
+    list << kept;
+    QString error;
+    QVERIFY(!CANUserSignalFile::read(file, &list, &error));
+    QVERIFY2(error.contains(QStringLiteral("4")) && error.contains(QStringLiteral("message \"B\"")), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(list.size(), 1); // untouched
+    QCOMPARE(list.first().Name, QStringLiteral("Kept"));
 }
 
 void TestDBC::userSignalQuotedCells()

@@ -16,11 +16,12 @@ namespace CanSendPlan {
 
 namespace {
 
+// An identifier or DID of a row that rowRefusal() let through: such a
+// field reads (the shared parser), so the value is the one typed.
 uint32_t hexValue(const QString &text)
 {
-    bool ok = false;
-    const uint32_t v = text.trimmed().toUInt(&ok, 16);
-    return ok ? v : 0;
+    const HexField::Number n = HexField::parseNumberUpTo(text, 0xFFFFFFFFu);
+    return n.ok() ? uint32_t(n.value) : 0;
 }
 
 qint64 decValue(const QString &text)

@@ -7,6 +7,7 @@
 #include "channelboxrefill.h"
 #include "e2eplugin.h"
 #include "filedialogex.h"
+#include "hexfield.h"
 #include "fitcontents.h"
 #include "flowlayout.h"
 #include "linlistfile.h"
@@ -541,15 +542,29 @@ void FormLINSendLDF::setRowBytes(int r, const Frame &f)
         sendModel->setField(r, ColB0 + i, fields.at(ColB0 + i));
 }
 
-void FormLINSendLDF::takeTableState()
+QString FormLINSendLDF::takeTableState()
 {
     const bool e2e = E2EPlugin::exists(e2eFile());
+    QString refusal;
     for (int r = 0; r < SendFrameList.size() && r < sendModel->rowCount(); ++r) {
         Frame &f = SendFrameList[r];
         f.Checked = sendModel->checked(r) ? 1 : 0;
         if (sendModel->field(r, ColE2E) == QLatin1String("1") && e2e) {
             f.E2E = 1;
-            f.DID = sendModel->field(r, ColDID).toUInt(nullptr, 16);
+            // A DID that does not read, or lies past 32 bits, is refused:
+            // the frame keeps the DID it had and the cell shows it again.
+            const QString typed = sendModel->field(r, ColDID);
+            const HexField::Number did = HexField::parseNumberUpTo(typed, 0xFFFFFFFFu);
+            if (did.ok()) {
+                f.DID = uint32_t(did.value);
+            } else {
+                if (refusal.isEmpty())
+                    refusal = HexField::cellRefusal(r, QStringLiteral("DID(Hex)"), HexField::problem(did));
+                const bool old = building;
+                building = true;
+                sendModel->setField(r, ColDID, ldfRowFields(f).at(ColDID));
+                building = old;
+            }
         } else {
             f.E2E = 0;
         }
@@ -561,6 +576,7 @@ void FormLINSendLDF::takeTableState()
         if (ok)
             f.Msg.Timestamp = delay;
     }
+    return refusal;
 }
 
 void FormLINSendLDF::storeList()
@@ -574,7 +590,11 @@ void FormLINSendLDF::sendTableEdited(int row, int column)
     if (building)
         return;
     if (column == ColDelay || column == ColCount || column == ColDID) {
-        takeTableState();
+        const QString refusal = takeTableState();
+        if (!refusal.isEmpty()) {
+            qCWarning(logSend).noquote() << "[LDFSend] DID refused:" << refusal;
+            Prompter::warning(this, tr("提示"), refusal);
+        }
         if (row == CurrentRow && CurrentRow < SendFrameList.size()) {
             CurrentFrame.Msg.Timestamp = SendFrameList.at(CurrentRow).Msg.Timestamp;
             CurrentFrame.SendCount = SendFrameList.at(CurrentRow).SendCount;
@@ -707,8 +727,21 @@ void FormLINSendLDF::signalEdited(QTableWidgetItem *item)
     LDFDecoder::LIN_SIGNAL &s = CurrentFrame.Signals[r];
     if (item->column() == 1) {
         uint64_t raw = 0;
-        if (!LdfSendList::parseRaw(s, item->text(), &raw))
+        QString problem;
+        if (!LdfSendList::parseRaw(s, item->text(), &raw, &problem)) {
+            // Refused, never taken as another value: the cell shows the
+            // signal's raw value again and says why.
+            const QString refusal = HexField::cellRefusal(r, tableWidgetFrameSignals->horizontalHeaderItem(1)
+                                                                 ? tableWidgetFrameSignals->horizontalHeaderItem(1)->text()
+                                                                 : QString(),
+                                                          problem);
+            qCWarning(logSend).noquote() << "[LDFSend] raw value refused:" << s.Name << refusal;
+            building = true;
+            item->setText(QString::number(s.Value, 16).toUpper());
+            building = false;
+            Prompter::warning(this, tr("提示"), refusal);
             return;
+        }
         s.Value = raw;
         showSignalRow(r);
         building = true;

@@ -112,7 +112,9 @@ private:
     void rebuildTable();
     void addRow(const LDFDecoder::LIN_FRAME &frame);
     void setRowBytes(int row, const LDFDecoder::LIN_FRAME &frame);
-    void takeTableState();
+    // Takes the send table's cells into SendFrameList; the refusal of the
+    // first DID that does not read (that frame keeps its DID), else empty.
+    QString takeTableState();
     void storeList();
     void showFrameSignals();
     void showSignalRow(int row);

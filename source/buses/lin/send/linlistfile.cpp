@@ -100,6 +100,10 @@ QList<ListFile::FieldRange> rangesWith(const QStringList &row, const QStringList
         ranges << R{Id, t.at(Id), R::Hex, 0, 0x3F, true};
     ranges << R{Data, t.at(Data), R::Bytes, 0, 8} << R{Delay, t.at(Delay), R::Decimal, 0, ListFile::kMaxUInt32, true}
            << R{Count, t.at(Count), R::Decimal, 0, ListFile::kMaxInt32, true};
+    // The DID goes to the adapter only with E2E on: then it must read as a
+    // 32-bit hexadecimal number (none typed: 0), never be taken as 0.
+    if (LinSendText::e2eIndex(row.value(E2E)) != 0)
+        ranges << R{DID, t.at(DID), R::Hex, 0, ListFile::kMaxUInt32, true};
     return ranges;
 }
 
@@ -257,7 +261,9 @@ LIN_SEND_MSG_INFO requestOf(const QStringList &rowIn, const LIN_CONFIG &channel,
     if (LinSendText::e2eIndex(row.at(E2E)) != 0 && e2eLibrary) {
         r.E2EEnable = 1;
         r.E2EState = 0;
-        r.DID = row.at(DID).trimmed().toUInt(nullptr, 16);
+        // rowRefusal() refused a DID that does not read.
+        const HexField::Number did = HexField::parseNumberUpTo(row.at(DID), 0xFFFFFFFFu);
+        r.DID = did.ok() ? uint32_t(did.value) : 0;
     }
     return r;
 }
@@ -270,7 +276,12 @@ QString rowRefusal(const QStringList &fields, int index)
     // A value outside its field's range is refused, never masked into it
     // (an identifier past 3F, a ninth data byte, a negative delay).
     const QStringList row = normalizedRow(fields);
-    const QString problem = ListFile::rangesProblem(fieldRanges(row), row);
+    QString problem;
+    // A DID typed with E2E on that does not read is refused, never sent as 0.
+    if (!row.isEmpty() && LinSendText::e2eIndex(row.at(E2E)) != 0)
+        problem = ListFile::hexProblem({DID, titles().at(DID), 8, true}, row.at(DID));
+    if (problem.isEmpty())
+        problem = ListFile::rangesProblem(fieldRanges(row), row);
     return problem.isEmpty() ? problem : ListFile::rowRefusal(index, problem);
 }
 

@@ -19290,6 +19290,10 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
         <source>文件过大（%1 字节，上限 %2 字节）</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>“%1”：%2</source>
+        <translation type="unfinished">“%1”：%2</translation>
+    </message>
 </context>
 <context>
     <name>UdsFlowTable</name>
@@ -19439,6 +19443,14 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     <message>
         <source>程序文件：%1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>子服务“%1”：%2</source>
+        <translation>子服务“%1”：%2</translation>
+    </message>
+    <message>
+        <source>第%1部分“%2”：%3</source>
+        <translation>第%1部分“%2”：%3</translation>
     </message>
 </context>
 <context>

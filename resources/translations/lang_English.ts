@@ -19317,6 +19317,10 @@ Changed settings cannot be saved.</translation>
         <source>文件过大（%1 字节，上限 %2 字节）</source>
         <translation>the file is too large (%1 bytes, at most %2 bytes)</translation>
     </message>
+    <message>
+        <source>“%1”：%2</source>
+        <translation type="unfinished">&quot;%1&quot;: %2</translation>
+    </message>
 </context>
 <context>
     <name>UdsFlowTable</name>
@@ -19466,6 +19470,14 @@ Changed settings cannot be saved.</translation>
     <message>
         <source>程序文件：%1</source>
         <translation>Image File: %1</translation>
+    </message>
+    <message>
+        <source>子服务“%1”：%2</source>
+        <translation>Sub-function &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>第%1部分“%2”：%3</source>
+        <translation>Part %1, &quot;%2&quot;: %3</translation>
     </message>
 </context>
 <context>

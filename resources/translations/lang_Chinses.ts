@@ -19292,7 +19292,7 @@ int GenerateKeyEx(const unsigned char* ipSeedArray,unsigned int iSeedArraySize,c
     </message>
     <message>
         <source>“%1”：%2</source>
-        <translation type="unfinished">“%1”：%2</translation>
+        <translation>“%1”：%2</translation>
     </message>
 </context>
 <context>

@@ -19319,7 +19319,7 @@ Changed settings cannot be saved.</translation>
     </message>
     <message>
         <source>“%1”：%2</source>
-        <translation type="unfinished">&quot;%1&quot;: %2</translation>
+        <translation>&quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>

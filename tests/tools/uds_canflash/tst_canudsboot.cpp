@@ -220,8 +220,10 @@ void TestCanUdsBoot::requestPages_data()
                              << "" << "10 03" << "";
     QTest::newRow("four-digit token") << "[31] RoutineControl" << QStringList{"01 - startRoutine"} << 0 << "FF00"
                                       << "31 01 FF 00" << "FF 00";
-    QTest::newRow("three digits, five dropped, tabs") << "[2E] Write" << QStringList{"00"} << 0 << "123\t  12345 7"
-                                                      << "2E 01 23 07" << "01 23 07";
+    QTest::newRow("three digits, tabs") << "[2E] Write" << QStringList{"00"} << 0 << "123\t  7" << "2E 01 23 07"
+                                        << "01 23 07";
+    // Five digits name no byte: the data is refused, the request holds only its service.
+    QTest::newRow("five digits refused") << "[2E] Write" << QStringList{"00"} << 0 << "123 12345 7" << "2E" << "";
     QTest::newRow("no catalogue sub-function") << "[11] ECUReset" << QStringList{"00"} << 0 << "" << "11 00" << "";
     QTest::newRow("catalogue entry with bytes")
         << "[31] RoutineControl" << QStringList{"01 FF 00 - Erase memory", "01 FF 01 - Check"} << 1 << "" << "31 01 FF 01"

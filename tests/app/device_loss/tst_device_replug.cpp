@@ -156,6 +156,9 @@ private slots:
         prompter = std::make_unique<ScriptedPrompter>(QMessageBox::Ok);
         session = std::make_unique<HubWindows::Session>();
         QVERIFY(DockWalk::waitForDevice(session->main().deviceManager(), kMulti));
+        // The dock's scan of the network adapters ends a moment later: its
+        // device list must not land in the middle of a pull.
+        QVERIFY(DockWalk::waitForDevice(session->main().deviceManager(), 0x55000010));
     }
 
     void cleanup()

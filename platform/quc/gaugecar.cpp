@@ -243,7 +243,7 @@ void GaugeCar::drawLabels(QPainter &p)
     p.setFont(labelFont());
     p.setPen(m_scaleColor);
     for (int i = 0; i < rects.size(); ++i)
-        p.drawText(rects.at(i), Qt::AlignCenter, number(m_min + range * i / m_scaleMajor, decimals));
+        p.drawText(rects.at(i), Qt::AlignCenter | Qt::TextDontClip, number(m_min + range * i / m_scaleMajor, decimals));
     p.restore();
 }
 
@@ -323,6 +323,6 @@ void GaugeCar::drawValue(QPainter &p)
     p.save();
     p.setFont(f);
     p.setPen(m_textColor);
-    p.drawText(rect, Qt::AlignCenter, valueText());
+    p.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, valueText());
     p.restore();
 }

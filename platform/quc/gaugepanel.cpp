@@ -177,8 +177,10 @@ void GaugePanel::paintEvent(QPaintEvent *)
     }
     p.restore();
     p.setPen(m_scaleColor);
+    // Hinted glyphs of a small dial come out wider than the font's logical
+    // advance: a label may pass its box by a pixel, it is never cut.
     for (const ScaleLabel &l : scaleLabels())
-        p.drawText(l.rect, Qt::AlignCenter, l.text);
+        p.drawText(l.rect, Qt::AlignCenter | Qt::TextDontClip, l.text);
 
     // Needle.
     p.save();
@@ -201,9 +203,9 @@ void GaugePanel::paintEvent(QPaintEvent *)
     f.setBold(true);
     p.setFont(f);
     // Below the scale's ends, in the gap the ring leaves at the bottom.
-    p.drawText(QRectF(-60, 50, 120, 24), Qt::AlignCenter, QString::number(m_shown, 'f', m_precision) + m_unit);
+    p.drawText(QRectF(-60, 50, 120, 24), Qt::AlignCenter | Qt::TextDontClip, QString::number(m_shown, 'f', m_precision) + m_unit);
     f.setPixelSize(13);
     f.setBold(false);
     p.setFont(f);
-    p.drawText(QRectF(-60, 74, 120, 18), Qt::AlignCenter, m_text);
+    p.drawText(QRectF(-60, 74, 120, 18), Qt::AlignCenter | Qt::TextDontClip, m_text);
 }

@@ -12,9 +12,12 @@
 #include "udsflashclock.h"
 #include "udsstop.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 namespace UdsSteps {
 
@@ -92,6 +95,56 @@ inline QStringList callsAfterStop(long long stopUs)
             out << QStringLiteral("%1(%2)").arg(f, QString::fromStdString(c.args));
     }
     return out;
+}
+
+// Every adapter call since the call log was last cleared, one line each:
+// the function, handle, channel, arguments, the records passed or returned
+// in hexadecimal, the result, and when it was entered and returned (µs
+// after the first call was entered).
+inline QStringList callLogLines()
+{
+    QStringList out;
+    const std::vector<podsim::CallRecord> log = podsim::callLog();
+    const long long t0 = log.empty() ? 0 : log.front().startUs;
+    for (const podsim::CallRecord &c : log) {
+        const QByteArray bytes =
+            QByteArray(reinterpret_cast<const char *>(c.bytes.data()), int(c.bytes.size())).toHex(' ').toUpper();
+        out << QStringLiteral("%1 %2 ch%3 (%4) [%5] -> %6 @%7..%8%9")
+                   .arg(QString::fromStdString(c.function))
+                   .arg(c.handle, 0, 16)
+                   .arg(c.channel)
+                   .arg(QString::fromStdString(c.args), QString::fromLatin1(bytes))
+                   .arg(c.result)
+                   .arg(c.startUs - t0)
+                   .arg(c.timeUs - t0)
+                   .arg(c.injected ? QStringLiteral(" injected") : QString());
+    }
+    return out;
+}
+
+// Compares `lines` with the file `expectedPath` (one line each). On a
+// difference the lines are written to the working directory, as the file's
+// name with ".actual" appended, and the text names the first line that
+// differs; empty when they are equal.
+inline QString differenceFromFile(const QStringList &lines, const QString &expectedPath)
+{
+    QFile f(expectedPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read %1").arg(expectedPath);
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (expected == lines)
+        return QString();
+    QFile actual(QFileInfo(expectedPath).fileName() + QStringLiteral(".actual"));
+    if (actual.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        actual.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    int i = 0;
+    while (i < lines.size() && i < expected.size() && lines.at(i) == expected.at(i))
+        ++i;
+    return QStringLiteral("%1 calls, %2 expected; line %3 is\n  %4\nexpected\n  %5\n(all in %6)")
+        .arg(lines.size())
+        .arg(expected.size())
+        .arg(i + 1)
+        .arg(lines.value(i), expected.value(i), QFileInfo(actual).absoluteFilePath());
 }
 
 // A run cut short by abortRun.

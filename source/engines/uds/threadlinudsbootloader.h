@@ -33,15 +33,10 @@
 
 #include "devstate.h"
 #include "linudssetting.h"
-#include "udsanswer.h"
 #include "udsbootpara.h"
-
-#include <QList>
-#include <QMap>
 #include "udsflowworker.h"
 
-#include <atomic>
-#include <functional>
+#include <QList>
 
 class ThreadLINUDSBootloader : public UdsFlowWorker
 {
@@ -65,53 +60,29 @@ signals:
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
 
 private:
-    // The texts of a failed answer (%1 filled in): by the adapter's result n
-    // and the answer.
-    using FailText = std::function<QString(int n, const QByteArray &answer)>;
+    void prepareChannel(bool rateSwitched) override;
+    void switchRate(uint32_t bitrate) override { initChannel(bitrate); }
+    void addressStep(bool functional) override;
+    int request(const QByteArray &req) override { return send(m_address, req); }
+    void requested(Exchange kind, int result, bool answerAwaited) override;
+    int response(QByteArray *answer) override { return read(m_address, answer); }
+    int timeOutMs() const override { return int(m_setting.TimeOutMs); }
+    void testerPresent() override;
 
-    // Reads answers until `judge` decides; while they are pending, until
-    // more than deadlineMs have passed since sinceMs (sending tester present
-    // in between when asked to). A failure is reported with failText, a
-    // time-out with "响应超时错误"; both give Fail. Otherwise the verdict.
-    int awaitAnswer(int index, const LIN_UDS_ADDR &addr, qint64 sinceMs, qint64 deadlineMs,
-                    const UdsAnswer::Judge &judge, const FailText &failText, QByteArray *resp,
-                    bool testerPresentWhileWaiting = false);
-    // A request of the step; false (reported with notSent, its %1 the
-    // result code) when the adapter did not take it.
-    bool send(int index, const LIN_UDS_ADDR &addr, const QByteArray &req, const QString &notSent);
-    // The first exchange of a security or link-control step: the positive
-    // answer (Pass), or the step already ended: suppressed or a pending
-    // answer that matches the expected bytes (Alternative, both succeed), or
-    // a failure (Fail, reported). An answer shorter than `minimum` bytes
-    // fails (a seed answer needs 3, a link-control answer 2).
-    int firstExchange(int index, const LIN_UDS_ADDR &addr, const UDS_BOOT_PARA &step, int minimum,
-                      QByteArray *resp);
-    // "响应错误[%1]" with the adapter's result text for a negative result,
-    // else the answer.
-    static QString answerError(int n, const QByteArray &answer);
+    QString text(Text which, const QString &arg) const override;
+    QString notSentText(Exchange kind, const QByteArray &req, int result) const override;
+    QString failedText(Exchange kind, const QByteArray &req, int n, const QByteArray &answer) const override;
+    QString timedOutText(Exchange kind) const override;
 
-    // The address of a step's requests.
-    LIN_UDS_ADDR addressOf(const UDS_BOOT_PARA &step) const;
-
-    void prepareChannel() override;
-    void testerPresent(const UDS_BOOT_PARA &step) override { sendTesterPresent(addressOf(step)); }
-    End generalStep(int index, const UDS_BOOT_PARA &step) override;
-    End securityStep(int index, const UDS_BOOT_PARA &step) override;
-    End linkControlStep(int index, const UDS_BOOT_PARA &step) override;
-    End downloadStep(int index, const UDS_BOOT_PARA &step) override;
-
-    int request(const LIN_UDS_ADDR &addr, const QByteArray &req);
-    // One LIN_UDS_Response call and the frames of the exchange.
-    int response(const LIN_UDS_ADDR &addr, QByteArray *resp);
+    int send(const LIN_UDS_ADDR &addr, const QByteArray &req);
+    // One LIN_UDS_Response call of up to TimeOutMs and the frames of the exchange.
+    int read(const LIN_UDS_ADDR &addr, QByteArray *answer);
     void readUDSFrames();
-    void sendTesterPresent(const LIN_UDS_ADDR &addr);
-    // Reads answers until one that is no response-pending, the time-out or a stop.
-    int getUDSResponse(const LIN_UDS_ADDR &addr, uint8_t sid, QByteArray *resp);
     void initChannel(uint32_t bitrate);
 
     LIN_UDSSetting m_setting;
+    LIN_UDS_ADDR m_address{}; // of the step's requests and answers
     qint64 m_lastTesterPresentMs = 0;
-    uint32_t m_switchedRate = 0; // rate a link-control step left the channel at; 0 = configured
 };
 
 #endif // THREADLINUDSBOOTLOADER_H

@@ -14,35 +14,32 @@
 // A run ends in exactly one of three ways: all steps done (Status 5 with the
 // step count), stopped (Status 5 after the step under way, with the index of
 // the first step not started; aborted: at once, with the index of the step
-// it cut), or failed (Status 0 of the failing step, no Status 5). A missing
-// or unusable seed-to-key library reports Status 0 and lets the flow go on;
-// everything else that fails ends it, a download whose image cannot be read
-// or parsed included.
+// it cut), or failed (Status 0 of the failing step, no Status 5). Every
+// failure ends the flow, a missing or unusable key library and a download
+// whose image cannot be read or parsed included.
 //
 // Answers: an exchange waits for the answer with the adapter's time-out
 // (TimeOutMs of the setting, the erase time-out for erase requests); "nothing
 // yet" (-101) and response-pending answers (7F sid 78) keep it waiting until
-// that deadline, polled every 10 ms. Each wait for an answer goes to the
-// adapter in slices (UdsStop), so that an abort ends it within one. Success
-// tests, texts and debug lines are those of each step kind (see the .cpp).
+// that deadline, counted from the request, polled every 10 ms.
 //
 // Threads: the worker's parameters are set while it is not running:
 // setRunPara and startRun refuse while a run is still under way (after
 // stopRun the current step finishes first), so a new run never races the
 // old one. stopRun, abortRun, on_PauseClicked and sendTesterPresent may be
 // called from any thread at any time. sendTesterPresent never blocks its
-// caller: it marks a tester present as due, and the worker sends it between
-// two exchanges (and during delays and pauses). The destructor stops the
-// run and waits for it to end. Results reach other threads through queued
-// connections. Waits, delays and pauses follow UdsFlashClock.
+// caller: it marks a tester present as due, and the worker sends it before
+// the next step, after the next exchange of a download, or in the next
+// round of a delay or pause. The destructor stops the run and waits for it
+// to end. Results reach other threads through queued connections. Waits,
+// delays and pauses follow UdsFlashClock.
 
 #include "canudssetting.h"
 #include "devstate.h"
 #include "udsbootpara.h"
+#include "udsflowworker.h"
 
 #include <QList>
-#include <QMutex>
-#include "udsflowworker.h"
 
 #include <atomic>
 
@@ -62,30 +59,26 @@ public:
     void sendTesterPresent();
 
 private:
-    struct Exchange;
-    // The first exchange of a security or link-control step: the positive
-    // answer, or the step already ended (succeeded or failed, reported).
-    enum class First { Positive, Completed, Failed };
-    First firstExchange(int index, const UDS_BOOT_PARA &step, int minimum, Exchange &x, QByteArray *resp, int *r);
-    // The answer to a key or transition request: starts with `expected`.
-    int secondAnswer(Exchange &x, const QByteArray &req, const QByteArray &expected, QByteArray *resp, int *r);
-    Exchange exchangeFor(const UDS_DATA &data);
+    void prepareChannel(bool rateSwitched) override;
+    void switchRate(uint32_t bitrate) override { initChannel(bitrate); }
+    void addressStep(bool functional) override;
+    int request(const QByteArray &req) override { return send(m_address, req); }
+    int response(QByteArray *answer) override { return read(m_address, answer); }
+    int timeOutMs() const override { return int(m_setting.TimeOutMs); }
+    void testerPresent() override;
 
-    void prepareChannel() override;
-    void beforeStep() override { serviceTesterPresent(); }
-    void testerPresent(const UDS_BOOT_PARA &) override { serviceTesterPresent(); }
-    End generalStep(int index, const UDS_BOOT_PARA &step) override;
-    End securityStep(int index, const UDS_BOOT_PARA &step) override;
-    End linkControlStep(int index, const UDS_BOOT_PARA &step) override;
-    End downloadStep(int index, const UDS_BOOT_PARA &step) override;
+    QString text(Text which, const QString &arg) const override;
+    QString notSentText(Exchange kind, const QByteArray &req, int result) const override;
+    QString failedText(Exchange kind, const QByteArray &req, int n, const QByteArray &answer) const override;
+    QString timedOutText(Exchange kind) const override;
 
+    int send(const CAN_UDS_ADDR &addr, const QByteArray &req);
+    int read(const CAN_UDS_ADDR &addr, QByteArray *answer);
     void initChannel(uint32_t nominal);
-    void serviceTesterPresent();
 
     CAN_UDSSetting m_setting;
+    CAN_UDS_ADDR m_address{}; // of the step's requests and answers
     std::atomic<bool> m_testerPresentDue{false};
-    uint32_t m_switchedRate = 0;         // rate a link-control step left the channel at; 0 = configured
-    QMutex m_adapter;                    // one UDS exchange at a time on the channel
 };
 
 #endif // THREADUDSBOOTLOADER_H

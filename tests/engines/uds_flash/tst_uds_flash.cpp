@@ -97,8 +97,10 @@ private slots:
     void ecuFailuresStopTheFlow();
     void problemStepStopsTheFlow();
     void exampleFlowThreeTimes();
+    void exampleFlowCallLog();
 
 private:
+    QList<UDS_BOOT_PARA> exampleFlow();
     QList<Report> run(const QList<UDS_BOOT_PARA> &steps, ThreadUDSBootloader *worker = nullptr);
     UDS_BOOT_PARA downloadStep(const QString &image, int eraseMode = 0);
     QString writeImage(const QString &name, const QByteArray &bytes);
@@ -783,21 +785,35 @@ void TestUdsFlash::problemStepStopsTheFlow()
     QCOMPARE(requestsSent(), QStringList{"10 03"});
 }
 
-void TestUdsFlash::exampleFlowThreeTimes()
+// The example flow of examples/ with the test key library, or no steps
+// (the test failed).
+QList<UDS_BOOT_PARA> TestUdsFlash::exampleFlow()
 {
-    // The example flow and image of examples/ against the demo ECU, three
-    // times in a row; the ECU's memory then holds the image.
     const QString dir = QStringLiteral(FERRO_SOURCE_DIR "/examples");
     const UdsFlowFile::ReadResult flow =
         UdsFlowFile::read(dir + QStringLiteral("/demo_flash.tflash"),
                           UdsFlowFile::SubServiceLookup::fromCatalogueFile(
                               QStringLiteral(FERRO_SOURCE_DIR "/resources/config/uds_service_editor.json")));
-    QCOMPARE(flow.status, UdsFlowFile::Status::Ok);
-    QCOMPARE(flow.problemSteps, 0);
+    [&] {
+        QCOMPARE(flow.status, UdsFlowFile::Status::Ok);
+        QCOMPARE(flow.problemSteps, 0);
+        QCOMPARE(flow.steps.size(), 6);
+        QCOMPARE(flow.steps[3].TxFilePara.AppFileName, dir + QStringLiteral("/demo_app.hex"));
+    }();
+    if (QTest::currentTestFailed())
+        return {};
     QList<UDS_BOOT_PARA> steps = flow.steps;
-    QCOMPARE(steps.size(), 6);
-    QCOMPARE(steps[3].TxFilePara.AppFileName, dir + QStringLiteral("/demo_app.hex"));
     steps[2].GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);  // the library beside the program
+    return steps;
+}
+
+void TestUdsFlash::exampleFlowThreeTimes()
+{
+    // The example flow and image of examples/ against the demo ECU, three
+    // times in a row; the ECU's memory then holds the image.
+    const QString dir = QStringLiteral(FERRO_SOURCE_DIR "/examples");
+    const QList<UDS_BOOT_PARA> steps = exampleFlow();
+    QVERIFY(!steps.isEmpty());
     for (int round = 0; round < 3; ++round) {
         const QList<Report> r = run(steps);
         QCOMPARE(r.last().status, 5);
@@ -814,6 +830,26 @@ void TestUdsFlash::exampleFlowThreeTimes()
     UdsEcuState st;
     QVERIFY(udsEcuState(kEcu, &st));
     QCOMPARE(st.resets, 3);
+}
+
+void TestUdsFlash::exampleFlowCallLog()
+{
+    // What the example flow makes the adapter do, call by call (requests,
+    // reads with their time-outs, results and the virtual times), with a
+    // tester present asked for before the run, is what it did when the
+    // expectation was recorded.
+    const QList<UDS_BOOT_PARA> steps = exampleFlow();
+    QVERIFY(!steps.isEmpty());
+    m_setting.TesterPresentEnabled = true;
+    ThreadUDSBootloader w(m_dev, 0, steps, m_setting);
+    w.sendTesterPresent();
+    clearCallLog();
+    const QList<Report> r = run(steps, &w);
+    QCOMPARE(r.last().status, 5);
+    QCOMPARE(r.last().index, 6);
+    const QString difference = differenceFromFile(
+        callLogLines(), QStringLiteral(FERRO_SOURCE_DIR "/tests/engines/uds_flash/example_flow.calls"));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 FERRO_TEST_MAIN(TestUdsFlash)

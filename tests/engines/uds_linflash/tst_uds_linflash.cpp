@@ -12,6 +12,7 @@
 #include "threadlinudsbootloader.h"
 #include "udsdownload.h"
 #include "udsflashclock.h"
+#include "udsflowfile.h"
 #include "udssteps.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ private slots:
     void stopAndPause();
     void abortEndsTheRunAtOnce_data();
     void abortEndsTheRunAtOnce();
+    void exampleFlowCallLog();
 
 private:
     QList<Report> run(const QList<UDS_BOOT_PARA> &steps, int *frames = nullptr);
@@ -495,6 +497,33 @@ void TestUdsLinFlash::abortEndsTheRunAtOnce()
     QCOMPARE(ends, 1);
     QVERIFY2(callsAfterStop(r.stopUs).isEmpty(), qPrintable(callsAfterStop(r.stopUs).join(QLatin1String(", "))));
     QCOMPARE(callCount("LIN_UDS_Request"), cut == "wait" ? 1 : 0);
+}
+
+void TestUdsLinFlash::exampleFlowCallLog()
+{
+    // The LIN example flow of examples/ (sessions, security access, the
+    // download of its image, the dependency check and the reset) with
+    // tester present on: what it makes the adapter do, call by call
+    // (requests, reads, the frames fetched for the trace, results and the
+    // virtual times), is what it did when the expectation was recorded.
+    const QString dir = QStringLiteral(FERRO_SOURCE_DIR "/examples");
+    const UdsFlowFile::ReadResult flow =
+        UdsFlowFile::read(dir + QStringLiteral("/lin_boot_sample.tflash"),
+                          UdsFlowFile::SubServiceLookup::fromCatalogueFile(
+                              QStringLiteral(FERRO_SOURCE_DIR "/resources/config/uds_service_editor.json")));
+    QCOMPARE(flow.status, UdsFlowFile::Status::Ok);
+    QCOMPARE(flow.steps.size(), 6);
+    QList<UDS_BOOT_PARA> steps = flow.steps;
+    steps[2].GenerateKeyFile = QStringLiteral(FERRO_TEST_SEEDKEY);
+    m_setting.TesterPresentEnabled = true;
+    m_setting.TesterPresentTimeMs = 200;
+    clearCallLog();
+    const QList<Report> r = run(steps);
+    QCOMPARE(r.last().status, 5);
+    QCOMPARE(r.last().index, 6);
+    const QString difference = differenceFromFile(
+        callLogLines(), QStringLiteral(FERRO_SOURCE_DIR "/tests/engines/uds_linflash/example_flow.calls"));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 FERRO_TEST_MAIN(TestUdsLinFlash)

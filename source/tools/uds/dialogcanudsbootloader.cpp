@@ -1,4 +1,5 @@
 #include "dialogcanudsbootloader.h"
+#include "devicelimitsprompt.h"
 #include "logfile.h"
 #include "textfit.h"
 #include "ui_dialogcanudsbootloader.h"
@@ -331,6 +332,11 @@ void DialogCANUDSBootloader::on_pushButtonStart_clicked()
             Prompter::warning(this, tr("警告"), tr("上一次执行尚未结束，请稍后再试。"));
             return;
         }
+        collectUDSSetting();
+        // A flash over CAN FD frames on a classic adapter is named before
+        // its first request.
+        if (DeviceLimitsPrompt::refused(this, CANUDSSettings::deviceLimits(m_setting, m_device.CANFDSupport != 0)))
+            return;
         if (!confirmKeyLibraries())
             return;
         m_runCounter = 0;

@@ -324,6 +324,11 @@ void DialogCANUDSBootloader::on_pushButtonStart_clicked()
         return;
     }
     if (!m_seriesRunning) {
+        collectUDSSetting();
+        // A flash over CAN FD frames on a classic adapter is named before
+        // its first request.
+        if (DeviceLimitsPrompt::refused(this, CANUDSSettings::deviceLimits(m_setting, m_device.CANFDSupport != 0)))
+            return;
         if (!m_flowProblem.isEmpty()) {
             Prompter::warning(this, tr("警告"), m_flowProblem);
             return;
@@ -332,11 +337,6 @@ void DialogCANUDSBootloader::on_pushButtonStart_clicked()
             Prompter::warning(this, tr("警告"), tr("上一次执行尚未结束，请稍后再试。"));
             return;
         }
-        collectUDSSetting();
-        // A flash over CAN FD frames on a classic adapter is named before
-        // its first request.
-        if (DeviceLimitsPrompt::refused(this, CANUDSSettings::deviceLimits(m_setting, m_device.CANFDSupport != 0)))
-            return;
         if (!confirmKeyLibraries())
             return;
         m_runCounter = 0;

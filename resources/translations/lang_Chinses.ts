@@ -890,6 +890,13 @@
     </message>
 </context>
 <context>
+    <name>CANUDSSettings</name>
+    <message>
+        <source>发送CAN类型</source>
+        <translation>发送CAN类型</translation>
+    </message>
+</context>
+<context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
@@ -1577,6 +1584,18 @@
     <message>
         <source>设备最多重复列表%1次，此处为%2次</source>
         <translation>设备最多重复列表%1次，此处为%2次</translation>
+    </message>
+    <message>
+        <source>第%1行“%2”</source>
+        <translation>第%1行“%2”</translation>
+    </message>
+    <message>
+        <source>设备的调度表最多容纳%1帧，此处为%2帧</source>
+        <translation>设备的调度表最多容纳%1帧，此处为%2帧</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
     </message>
 </context>
 <context>

@@ -897,6 +897,13 @@ Auto-save has stopped.</translation>
     </message>
 </context>
 <context>
+    <name>CANUDSSettings</name>
+    <message>
+        <source>发送CAN类型</source>
+        <translation>Frame Type</translation>
+    </message>
+</context>
+<context>
     <name>CANViewForm</name>
     <message>
         <source>CAN视图</source>
@@ -1585,6 +1592,18 @@ Auto-save has stopped.</translation>
     <message>
         <source>设备最多重复列表%1次，此处为%2次</source>
         <translation>the device repeats a list at most %1 times; here %2</translation>
+    </message>
+    <message>
+        <source>第%1行“%2”</source>
+        <translation>Row %1 “%2”</translation>
+    </message>
+    <message>
+        <source>设备的调度表最多容纳%1帧，此处为%2帧</source>
+        <translation>the device’s schedule table holds at most %1 frames; here %2</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,11 @@ QString framePlace(int frame)
     return tr("第%1帧").arg(frame + 1);
 }
 
+QString cellPlace(int row, const QString &column)
+{
+    return tr("第%1行“%2”").arg(row + 1).arg(column);
+}
+
 QString reportText(const QList<Lack> &lacks, int shown)
 {
     if (lacks.isEmpty())
@@ -46,6 +51,11 @@ void Report::addRow(int row, const QString &what)
 void Report::addFrame(int frame, const QString &what)
 {
     add(framePlace(frame), what);
+}
+
+void Report::addCell(int row, const QString &column, const QString &what)
+{
+    add(cellPlace(row, column), what);
 }
 
 void Report::add(const QString &place, const QString &what)
@@ -76,6 +86,22 @@ QString countField(qint64 most, qint64 asked)
 QString repeatField(qint64 most, qint64 asked)
 {
     return tr("设备最多重复列表%1次，此处为%2次").arg(most).arg(asked);
+}
+
+QString scheduleFrames(int most, qint64 asked)
+{
+    return tr("设备的调度表最多容纳%1帧，此处为%2帧").arg(most).arg(asked);
+}
+
+QString canFrame(bool canfdDevice, bool fdFrame, qint64 length)
+{
+    if (canfdDevice)
+        return QString();
+    if (fdFrame)
+        return noCanFd();
+    if (length > 8)
+        return bytesPerFrame(8, length);
+    return QString();
 }
 
 } // namespace DeviceLimits

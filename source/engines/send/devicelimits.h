@@ -31,8 +31,12 @@ public:
     void addRow(int row, const QString &what);
     // A frame of a file (0-based; named 1-based).
     void addFrame(int frame, const QString &what);
+    // A cell of row `row` (0-based), named with its column's title.
+    void addCell(int row, const QString &column, const QString &what);
     // Another place, named by its caption.
     void add(const QString &place, const QString &what);
+    // Every place of `other`, after this report's.
+    void append(const Report &other) { m_lacks += other.m_lacks; }
 
     bool isEmpty() const { return m_lacks.isEmpty(); }
     int size() const { return m_lacks.size(); }
@@ -52,6 +56,14 @@ QString noCanFd();                               // a CAN FD frame on a classic 
 QString bytesPerFrame(int most, qint64 asked);   // more data bytes than a frame of the device holds
 QString countField(qint64 most, qint64 asked);   // a send count past the adapter's count field
 QString repeatField(qint64 most, qint64 asked);  // a list repetition past the adapter's field
+QString scheduleFrames(int most, qint64 asked);  // more frames than the adapter's schedule table holds
+
+// What a device lacks for one CAN frame of `length` data bytes, a CAN FD
+// frame when `fdFrame`: on a classic device (canfdDevice false) a CAN FD
+// frame, or more than 8 data bytes; empty when the device sends the frame
+// as it is. Every CAN path (send lists, DBC pages, list files, playback,
+// relay and bridge rules, UDS) asks this one question.
+QString canFrame(bool canfdDevice, bool fdFrame, qint64 length);
 
 } // namespace DeviceLimits
 

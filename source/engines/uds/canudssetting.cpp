@@ -1,4 +1,6 @@
 #include "canudssetting.h"
+
+#include <QCoreApplication>
 #include "hexfield.h"
 
 #include "appsettings.h"
@@ -160,6 +162,16 @@ CAN_UDS_ADDR responseAddress(const CAN_UDSSetting &s, uint32_t requestId)
 uint32_t maxIdentifier(uint8_t msgType)
 {
     return (msgType & 0x01) ? 0x1FFFFFFFu : 0x7FFu;
+}
+
+DeviceLimits::Report deviceLimits(const CAN_UDSSetting &s, bool canfdDevice)
+{
+    DeviceLimits::Report lacks;
+    const bool fd = ((s.ReqMsgType >> 1) & 0x03) != 0 || ((s.ResMsgType >> 1) & 0x03) != 0;
+    const QString lack = DeviceLimits::canFrame(canfdDevice, fd, fd ? s.ReqMaxDLC : 8);
+    if (!lack.isEmpty())
+        lacks.add(QCoreApplication::translate("CANUDSSettings", "发送CAN类型"), lack);
+    return lacks;
 }
 
 } // namespace CANUDSSettings

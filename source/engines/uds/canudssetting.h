@@ -16,6 +16,7 @@
 // dialogs accept. The key "DllFileSetting" keeps its name: projects carry
 // the files of keys with that ending, behind their plug-in question.
 
+#include "devicelimits.h"
 #include "podlink.h"
 
 #include <QByteArray>
@@ -85,6 +86,12 @@ CAN_UDS_ADDR responseAddress(const CAN_UDSSetting &setting, uint32_t requestId);
 
 // Largest identifier of a frame format: 0x1FFFFFFF with bit 0 set, else 0x7FF.
 uint32_t maxIdentifier(uint8_t msgType);
+
+// What a device without CAN FD (canfdDevice false) lacks for the setting:
+// CAN FD requests or responses (bits 1-2 of ReqMsgType or ResMsgType),
+// named after the setting's "发送CAN类型" (DeviceLimits). Such a setting
+// sends nothing: the window refuses it before its first request.
+DeviceLimits::Report deviceLimits(const CAN_UDSSetting &setting, bool canfdDevice);
 
 } // namespace CANUDSSettings
 

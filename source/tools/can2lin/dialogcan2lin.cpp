@@ -1,4 +1,5 @@
 #include "dialogcan2lin.h"
+#include "devicelimitsprompt.h"
 #include "hexfield.h"
 
 #include "deviceservice.h"
@@ -291,7 +292,11 @@ void DialogCAN2LIN::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> C
 
 QStringList DialogCAN2LIN::ruleFields(const CAN2LIN_DATA *r) const
 {
-    const bool fd = canFd();
+    // A rule shows as it is stored, also on a channel without CAN FD: its
+    // CAN FD type and all its CAN data bytes (the record holds 64). Such a
+    // rule is named before an image is built (deviceLimits), never written
+    // as a classic frame.
+    bool fd = canFd();
     int typeIndex = 0, ide = 0, rtr = 0, dir = 0, mode = 0, check2 = 1;
     uint32_t id = 0;
     uint8_t linId = 0;
@@ -300,8 +305,7 @@ QStringList DialogCAN2LIN::ruleFields(const CAN2LIN_DATA *r) const
         ide = (r->CANID >> 31) & 1;
         rtr = (r->CANID >> 30) & 1;
         typeIndex = (r->CANFlags & 4) ? ((r->CANFlags & 1) ? 2 : 1) : 0;
-        if (typeIndex > 0 && !fd)
-            typeIndex = -1; // a CAN FD rule on a channel without: no type shown
+        fd = fd || typeIndex > 0;
         id = r->CANID & 0x1FFFFFFFu;
         canData = BridgeImage::textOfBytes(r->CANData, std::min<int>(r->CANDataLen, 64), true);
         dir = (r->Mode == 1 || r->Mode == 2) ? 0 : 1;
@@ -361,7 +365,7 @@ QList<CAN2LIN_DATA> DialogCAN2LIN::getCAN2LINDataFromTable() const
             r.CANFlags |= 4;
         else if (type == 2)
             r.CANFlags |= 5;
-        const QByteArray canData = BridgeImage::bytesFromText(row.value(CanData), canFd() ? 64 : 8);
+        const QByteArray canData = BridgeImage::bytesFromText(row.value(CanData), 64);
         std::memcpy(r.CANData, canData.constData(), size_t(canData.size()));
         r.CANDataLen = uint8_t(canData.size());
         r.DataMode = uint8_t(number(DataMode) == 1);
@@ -383,6 +387,23 @@ QList<CAN2LIN_DATA> DialogCAN2LIN::getCAN2LINDataFromTable() const
         out << r;
     }
     return out;
+}
+
+DeviceLimits::Report DialogCAN2LIN::deviceLimits() const
+{
+    DeviceLimits::Report lacks;
+    const QList<QStringList> rows = m_rows->rows();
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows.at(r);
+        if (row.value(Sel) != QLatin1String("1"))
+            continue;
+        const bool fdType = row.value(FOffersFd) == QLatin1String("1") && fieldNumber(row, CanType) > 0;
+        const int length = BridgeImage::bytesFromText(row.value(CanData), 64).size();
+        const QString lack = DeviceLimits::canFrame(canFd(), fdType, length);
+        if (!lack.isEmpty())
+            lacks.addCell(r, fdType ? tr("CAN类型") : tr("CAN数据"), lack);
+    }
+    return lacks;
 }
 
 bool DialogCAN2LIN::channelsChosen() const
@@ -421,14 +442,15 @@ QByteArray DialogCAN2LIN::buildImage(bool warn)
     for (int ch = 0; ch < 4 && ch < d.LINChannelNum; ++ch)
         if (d.LINChStarted[ch] && d.LINChBusType[ch] == 2)
             m_head.LINConfig[ch] = BridgeImage::linEntryOf(d, ch);
-    // A data cell that is no hex bytes, or holds more than its frame, is
-    // refused with its row and column before the image is built.
+    // A data cell that is no hex bytes, or holds more than its frame (64 on
+    // CAN, 8 on LIN, the formats' own), is refused with its row and column
+    // before the image is built.
     const QList<QStringList> rows = m_rows->rows();
     for (int r = 0; r < rows.size(); ++r) {
         if (rows.at(r).value(Sel) != QLatin1String("1"))
             continue;
         QString problem, column;
-        if (BridgeImage::bytesFromText(rows.at(r).value(CanData), canFd() ? 64 : 8, &problem), !problem.isEmpty())
+        if (BridgeImage::bytesFromText(rows.at(r).value(CanData), 64, &problem), !problem.isEmpty())
             column = tr("CAN数据");
         else if (BridgeImage::bytesFromText(rows.at(r).value(LinData), 8, &problem), !problem.isEmpty())
             column = tr("LIN数据");
@@ -439,6 +461,15 @@ QByteArray DialogCAN2LIN::buildImage(bool warn)
                 Prompter::warning(this, tr("警告"), refusal);
             return {};
         }
+    }
+    // What the CAN channel cannot send or receive as the rules stand.
+    if (const DeviceLimits::Report lacks = deviceLimits(); !lacks.isEmpty()) {
+        if (warn)
+            DeviceLimitsPrompt::refused(this, lacks);
+        else
+            qCWarning(logWindow).noquote() << "CAN to LIN rules refused, beyond the device:"
+                                           << lacks.text().replace(QLatin1Char('\n'), QLatin1String("; "));
+        return {};
     }
     m_rules = getCAN2LINDataFromTable();
     for (const CAN2LIN_DATA &r : m_rules) {

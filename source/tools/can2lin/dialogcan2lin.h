@@ -8,6 +8,7 @@
 // file; ".clf" files hold the image bytes.
 
 #include "bridgeimages.h"
+#include "devicelimits.h"
 #include "devstate.h"
 
 #include "workdialog.h"
@@ -76,6 +77,12 @@ private:
     QStringList ruleFields(const CAN2LIN_DATA *rule) const;
     void addRow(const CAN2LIN_DATA *rule);
     QList<CAN2LIN_DATA> getCAN2LINDataFromTable() const;
+    // What the CAN channel cannot take of the ticked rules as they stand: a
+    // CAN FD type or more than 8 CAN data bytes on a channel without CAN FD,
+    // by row and column (DeviceLimits::canFrame). The LIN side's limits (8
+    // data bytes, identifiers up to 0x3F) are the LIN frame's own, the same
+    // on every adapter: the table's fields hold no more.
+    DeviceLimits::Report deviceLimits() const;
     bool sameDevice();
     // True when both selectors name a started channel.
     bool channelsChosen() const;

@@ -1,4 +1,6 @@
 #include "dialogcanrelay.h"
+
+#include "devicelimitsprompt.h"
 #include "adapterback.h"
 #include "deviceservice.h"
 #include "hexfield.h"
@@ -310,8 +312,10 @@ void DialogCanRelay::on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> 
 
 QStringList DialogCanRelay::ruleFields(const CAN_RELAY_DATA *r) const
 {
-    const bool fd = canFd();
-    const int maxLen = fd ? 64 : 8;
+    // A rule shows as it is stored, also on an adapter without CAN FD: its
+    // CAN FD bus type and all its data bytes (the record holds 64). A relay
+    // of such a rule names it instead of running it changed (deviceLimits).
+    bool fd = canFd();
     QStringList f;
     f.reserve(FieldCount);
     f << QStringLiteral("1");
@@ -319,11 +323,10 @@ QStringList DialogCanRelay::ruleFields(const CAN_RELAY_DATA *r) const
         int type = 0;
         if (s)
             type = (s->Flags & 4) ? ((s->Flags & 1) ? 2 : 1) : 0;
-        if (type > 0 && !fd)
-            type = -1; // a CAN FD rule on an adapter without: no type shown
+        fd = fd || type > 0;
         f << QString::number(s ? int(s->ID & 0x1FFFFFFFu) : 0) << QString::number(type)
           << QString::number(s ? int(s->ID >> 31) : 0) << QString::number(s ? int((s->ID >> 30) & 1) : 0)
-          << (s ? BridgeImage::textOfBytes(s->Data, std::min<int>(s->DataLen, maxLen), false) : QString());
+          << (s ? BridgeImage::textOfBytes(s->Data, std::min<int>(s->DataLen, 64), false) : QString());
     };
     side(r ? &r->CAN1 : nullptr);
     f << QString::number(r ? std::min<int>(r->ConvertType, 2) : 0) << QString::number(r ? std::min<int>(r->DataType, 2) : 0)
@@ -390,15 +393,16 @@ void DialogCanRelay::on_pushButtonAddNew_clicked()
 
 QList<CAN_RELAY_DATA> DialogCanRelay::getCANRelayDataFromTable() const
 {
+    // The rules as they stand (deviceLimits has refused what the adapter
+    // cannot relay so): nothing is cut or masked into a classic frame.
     QList<CAN_RELAY_DATA> out;
-    const int maxLen = canFd() ? 64 : 8;
     auto side = [&](const QStringList &row, int idCol, CAN_RELAY_MSG *s) {
         const auto number = [&row](int field) { return fieldNumber(row, field); };
         s->ID = (uint32_t(number(idCol)) & 0x1FFFFFFFu) | (uint32_t(number(idCol + 2) == 1) << 31)
                 | (uint32_t(number(idCol + 3) == 1) << 30);
         const int bus = row.value(FOffersFd) == QLatin1String("1") ? number(idCol + 1) : 0;
         s->Flags = bus == 1 ? 4 : bus == 2 ? 5 : 0;
-        const QByteArray data = BridgeImage::bytesFromText(row.value(idCol + 4), maxLen);
+        const QByteArray data = BridgeImage::bytesFromText(row.value(idCol + 4), 64);
         std::memcpy(s->Data, data.constData(), size_t(data.size()));
         s->DataLen = uint8_t(data.size());
     };
@@ -422,29 +426,63 @@ QList<CAN_RELAY_DATA> DialogCanRelay::getCANRelayDataFromTable() const
 
 QString DialogCanRelay::dataRefusal() const
 {
-    // A data cell that is no hex bytes, or holds more than its frame, is
+    // A data cell that is no hex bytes, or holds more than a frame's 64, is
     // refused with its row and column before a rule is taken.
-    const int maxLen = canFd() ? 64 : 8;
     const QList<QStringList> rows = m_rows->rows();
     for (int r = 0; r < rows.size(); ++r) {
         if (rows.at(r).value(Sel) != QLatin1String("1"))
             continue;
         QString problem;
-        BridgeImage::bytesFromText(rows.at(r).value(Data1), maxLen, &problem);
+        BridgeImage::bytesFromText(rows.at(r).value(Data1), 64, &problem);
         if (!problem.isEmpty())
             return HexField::cellRefusal(r, tr("CAN1_数据"), problem);
-        BridgeImage::bytesFromText(rows.at(r).value(Data2), maxLen, &problem);
+        BridgeImage::bytesFromText(rows.at(r).value(Data2), 64, &problem);
         if (!problem.isEmpty())
             return HexField::cellRefusal(r, tr("CAN2_数据"), problem);
     }
     return QString();
 }
 
+DeviceLimits::Report DialogCanRelay::deviceLimits() const
+{
+    // Each side of a ticked rule is a frame the adapter receives or sends:
+    // a CAN FD bus type, or more than 8 data bytes, on an adapter without
+    // CAN FD is named by its row and column.
+    DeviceLimits::Report lacks;
+    const QList<QStringList> rows = m_rows->rows();
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList &row = rows.at(r);
+        if (row.value(Sel) != QLatin1String("1"))
+            continue;
+        const struct
+        {
+            int bus, data;
+            QString busTitle, dataTitle;
+        } sides[] = {{Bus1, Data1, tr("CAN1_总线类型"), tr("CAN1_数据")}, {Bus2, Data2, tr("CAN2_总线类型"), tr("CAN2_数据")}};
+        for (const auto &side : sides) {
+            const bool fdType = row.value(FOffersFd) == QLatin1String("1") && fieldNumber(row, side.bus) > 0;
+            const int length = BridgeImage::bytesFromText(row.value(side.data), 64).size();
+            const QString lack = DeviceLimits::canFrame(canFd(), fdType, length);
+            if (!lack.isEmpty())
+                lacks.addCell(r, fdType ? side.busTitle : side.dataTitle, lack);
+        }
+    }
+    return lacks;
+}
+
 bool DialogCanRelay::refusedData(bool warn)
 {
     const QString refusal = dataRefusal();
-    if (refusal.isEmpty())
-        return false;
+    if (refusal.isEmpty()) {
+        const DeviceLimits::Report lacks = deviceLimits();
+        if (lacks.isEmpty())
+            return false;
+        if (warn)
+            return DeviceLimitsPrompt::refused(this, lacks);
+        qCWarning(logWindow).noquote() << "CAN relay rules refused, beyond the device:"
+                                       << lacks.text().replace(QLatin1Char('\n'), QLatin1String("; "));
+        return true;
+    }
     qCWarning(logWindow).noquote() << "CAN relay rules refused:" << refusal;
     if (warn)
         Prompter::warning(this, tr("警告"), refusal);

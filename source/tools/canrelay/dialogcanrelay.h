@@ -14,6 +14,7 @@
 
 #include "bridgeimages.h"
 #include "channelboxrefill.h"
+#include "devicelimits.h"
 #include "devstate.h"
 
 #include "workdialog.h"
@@ -49,7 +50,12 @@ public:
     // The refusal of a selected rule whose data cell is no hex bytes or
     // holds more than its frame (row and column); empty when all read.
     QString dataRefusal() const;
-    // dataRefusal shown (when `warn`) and logged; true when refused.
+    // What the adapter cannot relay of the ticked rules as they stand: a
+    // CAN FD bus type or more than 8 data bytes on an adapter without CAN
+    // FD, by row and column (DeviceLimits::canFrame).
+    DeviceLimits::Report deviceLimits() const;
+    // dataRefusal, else deviceLimits, shown (when `warn`) and logged; true
+    // when refused: no rule is taken, run, written or saved.
     bool refusedData(bool warn);
     void rawToListData(const QByteArray &bytes);
     QTableView *table() const { return m_table; }

@@ -1,4 +1,5 @@
 #include "dialogcanudsbootloader.h"
+#include "devicelimitsprompt.h"
 #include "logfile.h"
 #include "textfit.h"
 #include "ui_dialogcanudsbootloader.h"
@@ -323,6 +324,11 @@ void DialogCANUDSBootloader::on_pushButtonStart_clicked()
         return;
     }
     if (!m_seriesRunning) {
+        collectUDSSetting();
+        // A flash over CAN FD frames on a classic adapter is named before
+        // its first request.
+        if (DeviceLimitsPrompt::refused(this, CANUDSSettings::deviceLimits(m_setting, m_device.CANFDSupport != 0)))
+            return;
         if (!m_flowProblem.isEmpty()) {
             Prompter::warning(this, tr("警告"), m_flowProblem);
             return;

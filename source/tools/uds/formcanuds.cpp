@@ -1,4 +1,5 @@
 #include "formcanuds.h"
+#include "devicelimitsprompt.h"
 #include "deviceservice.h"
 #include "logfile.h"
 #include "textfit.h"
@@ -481,6 +482,10 @@ void FormCANUDS::on_pushButtonSend_clicked()
     d.Name = m_serviceName;
     if (!keyLibraryConfirmed({d}))
         return;
+    // Requests the device cannot send as set (CAN FD frames on a classic
+    // adapter) are named before the first request.
+    if (DeviceLimitsPrompt::refused(this, CANUDSSettings::deviceLimits(m_setting, m_devState.CANFDSupport != 0)))
+        return;
     m_executor->wait(); // a run that reported its end may still be finishing
     if (!m_executor->setParameters(m_devState, m_channel, {d}, 1, m_setting))
         return;
@@ -529,6 +534,10 @@ void FormCANUDS::on_pushButtonListSend_clicked()
         list.append(d);
     }
     if (!keyLibraryConfirmed(list))
+        return;
+    // Requests the device cannot send as set (CAN FD frames on a classic
+    // adapter) are named before the first request.
+    if (DeviceLimitsPrompt::refused(this, CANUDSSettings::deviceLimits(m_setting, m_devState.CANFDSupport != 0)))
         return;
     m_executor->wait(); // a run that reported its end may still be finishing
     if (!m_executor->setParameters(m_devState, m_channel, list, ui->spinBoxSendTimes->value(), m_setting))

@@ -2,6 +2,7 @@
 #include "logfile.h"
 
 #include "adapterback.h"
+#include "devicelimitsprompt.h"
 #include "prompter.h"
 
 #include <QComboBox>
@@ -86,11 +87,5 @@ bool SendPage::refuseWhereOtherPageSends(int handle, int channel)
 
 bool SendPage::refuseBeyondDevice(const DeviceLimits::Report &lacks)
 {
-    if (lacks.isEmpty())
-        return false;
-    const QString text = lacks.text();
-    qCWarning(logSend).noquote() << metaObject()->className() << "send refused, beyond the device:"
-                                 << QString(text).replace(QLatin1Char('\n'), QLatin1String("; "));
-    Prompter::warning(this, tr("警告"), text);
-    return true;
+    return DeviceLimitsPrompt::refused(this, lacks);
 }

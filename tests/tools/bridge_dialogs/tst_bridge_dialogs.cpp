@@ -288,16 +288,19 @@ void TestBridgeDialogs::can2LinKeepsReadRulesWithoutChannels()
         QCOMPARE(readBytes(temp), image);
     }
     {
-        // Edited against a classic adapter, the CAN FD rules' twelve data
-        // bytes are not encoded cut to eight: storing says which cell, and
-        // the kept file stays as it was read.
+        // Edited against a classic adapter, the CAN FD rules are not
+        // encoded as classic frames of eight bytes: storing names each
+        // rule's cell and what the adapter lacks, and the kept file stays
+        // as it was read.
         ScriptedPrompter prompter;
         DialogCAN2LIN w({openDevice()});
         QVERIFY(ListView::edit(w.table(), 0, 8, QStringLiteral("7")));
         podsim::clearCallLog();
         w.on_pushButtonWrite_clicked();
-        QCOMPARE(prompter.texts(), QStringList{HexField::cellRefusal(0, DialogCAN2LIN::tr("CAN数据"),
-                                                                     HexField::tooManyBytes(12, 8))});
+        DeviceLimits::Report lacks;
+        for (int row : {0, 1})
+            lacks.addCell(row, DialogCAN2LIN::tr("CAN类型"), DeviceLimits::noCanFd());
+        QCOMPARE(prompter.texts(), QStringList{lacks.text()});
         QCOMPARE(podsim::callCount("DEV_WriteUserData"), 0);
         w.close();
         QCOMPARE(readBytes(temp), image);
@@ -642,8 +645,9 @@ void TestBridgeDialogs::relayTableAndFiles()
     QVERIFY(ListView::choose(w.table(), 1, 7, 0));
     // Ten bytes on a classic adapter are refused, never cut to eight.
     QVERIFY(w.listDataToRaw().isEmpty());
-    QCOMPARE(prompter.texts(), QStringList{HexField::cellRefusal(0, DialogCanRelay::tr("CAN1_数据"),
-                                                                 HexField::tooManyBytes(10, 8))});
+    DeviceLimits::Report lacks;
+    lacks.addCell(0, DialogCanRelay::tr("CAN1_数据"), DeviceLimits::bytesPerFrame(8, 10));
+    QCOMPARE(prompter.texts(), QStringList{lacks.text()});
     prompter.clear();
     QVERIFY(ListView::edit(w.table(), 0, 5, QStringLiteral(" 1  2   3 4 5 6 7 8 ")));
     const QByteArray img = w.listDataToRaw();

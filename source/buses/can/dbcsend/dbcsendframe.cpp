@@ -153,7 +153,8 @@ void DbcSendFrame::addSendControls(QHBoxLayout *row, const QStringList &modes, c
     comboBoxFailType->setObjectName(QStringLiteral("comboBoxFailType"));
     comboBoxFailType->addItems({tr("失败终止"), tr("失败重传")});
     row->addWidget(comboBoxFailType);
-    row->addWidget(new QLabel(tr("发送次数："), this));
+    labelListSendTimes = new QLabel(tr("发送次数："), this);
+    row->addWidget(labelListSendTimes);
     spinBoxListSendTimes = new QSpinBox(this);
     spinBoxListSendTimes->setObjectName(QStringLiteral("spinBoxListSendTimes"));
     spinBoxListSendTimes->setRange(-1, 100000);
@@ -326,4 +327,9 @@ void DbcSendFrame::dataSended(int DevHandle, char CANIndex, QList<CANFD_MSG> lis
 void DbcSendFrame::dataSended(int DevHandle, char CANIndex, QList<CAN_MSG> list)
 {
     emit gotNewData(DevHandle, CANIndex, list);
+}
+
+QString DbcSendFrame::sendTimesCaption() const
+{
+    return labelListSendTimes ? labelListSendTimes->text().remove(QChar(0xFF1A)).remove(QLatin1Char(':')) : QString();
 }

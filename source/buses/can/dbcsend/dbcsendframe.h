@@ -98,6 +98,8 @@ protected:
     // The selector names a started channel (its item data).
     bool hasChannel() const;
     void setDatabaseNote(const QString &text);
+    // The send count field's caption, as a report names it ("发送次数").
+    QString sendTimesCaption() const;
 
     // Hooks.
     // The user (or a rebuild) chose another entry, `text` (empty when the
@@ -128,6 +130,7 @@ protected:
     QComboBox *comboBoxListSendMode = nullptr;
     QComboBox *comboBoxFailType = nullptr;
     QSpinBox *spinBoxListSendTimes = nullptr;
+    QLabel *labelListSendTimes = nullptr;
     QCheckBox *checkBoxLoop = nullptr;
     QPushButton *pushButtonListSend = nullptr;
 

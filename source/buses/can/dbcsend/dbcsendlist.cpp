@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint32_t kIdBits = 0x1FFFFFFFu;
 constexpr uint32_t kExtended = 0x80000000u;
-constexpr int kScheduleFrames = 255;
 
 QString withoutHexPrefix(const QString &text)
 {
@@ -507,6 +506,15 @@ CanSendPlan::Schedule scheduleOf(const QList<CAN_SEND_MSG> &entries, int passes,
 
 } // namespace
 
+qint64 scheduleFrameCount(const QList<CAN_SEND_MSG> &entries, int sendTimes)
+{
+    const int n = std::min<int>(entries.size(), CanSendPlan::kScheduleMax);
+    qint64 ticked = 0;
+    for (int i = 0; i < n; ++i)
+        ticked += entries.at(i).Selected ? 1 : 0;
+    return ticked * (sendTimes > 0 ? sendTimes : 1);
+}
+
 CanSendPlan::Schedule hardwareSchedule(const QList<CAN_SEND_MSG> &entries, int sendTimes, bool canfdDevice)
 {
     CanSendPlan::Schedule s = scheduleOf(entries, sendTimes > 0 ? sendTimes : 1, canfdDevice);
@@ -517,6 +525,37 @@ CanSendPlan::Schedule hardwareSchedule(const QList<CAN_SEND_MSG> &entries, int s
 CanSendPlan::Schedule scheduleUpdate(const QList<CAN_SEND_MSG> &entries, bool canfdDevice)
 {
     return scheduleOf(entries, 1, canfdDevice);
+}
+
+// ------------------------------------------------------------ device limits
+
+void messageLimits(const DBC_MESSAGE &msg, int index, bool canfdDevice, DeviceLimits::Report *lacks)
+{
+    const QString frame = DeviceLimits::canFrame(canfdDevice, isCanFdFrame(msg), msg.Length);
+    if (!frame.isEmpty())
+        lacks->addRow(index, frame);
+}
+
+void rowLimits(const Row &row, int index, bool canfdDevice, DeviceLimits::Report *lacks)
+{
+    messageLimits(row.msg, index, canfdDevice, lacks);
+}
+
+DeviceLimits::Report deviceLimits(const QList<Row> &rows, bool canfdDevice, bool everyRow)
+{
+    DeviceLimits::Report lacks;
+    for (int i = 0; i < rows.size(); ++i)
+        if (everyRow || rows.at(i).msg.IsChecked)
+            rowLimits(rows.at(i), i, canfdDevice, &lacks);
+    return lacks;
+}
+
+void scheduleLimits(const QList<CAN_SEND_MSG> &entries, int sendTimes, const QString &caption,
+                    DeviceLimits::Report *lacks)
+{
+    const qint64 frames = scheduleFrameCount(entries, sendTimes);
+    if (frames > kScheduleFrames)
+        lacks->add(caption, DeviceLimits::scheduleFrames(kScheduleFrames, frames));
 }
 
 } // namespace DbcSend

@@ -26,6 +26,7 @@
 #include "cansendplanner.h"
 #include "dbcdecoder.h"
 #include "dbcrecords.h"
+#include "devicelimits.h"
 
 #include <QList>
 #include <QSettings>
@@ -187,9 +188,31 @@ QStringList listFileRow(const Row &row, bool canfdDevice);
 // --------------------------------------------------------------- schedule
 
 // The adapter schedule of the first 64 records: the ticked ones' frames,
-// `passes` times over (passes = sendTimes when above 0, else once) and at
-// most 255 frames; repeat count 1, or 0xFFFF endless for a negative count.
+// `passes` times over (passes = sendTimes when above 0, else once); repeat
+// count 1, or 0xFFFF endless for a negative count. The table's frame count
+// is 8 bits wide: a table of more than kScheduleFrames frames is refused
+// before (scheduleLimits); the table never holds more.
 CanSendPlan::Schedule hardwareSchedule(const QList<CAN_SEND_MSG> &entries, int sendTimes, bool canfdDevice);
+constexpr int kScheduleFrames = 255;
+// How many frames hardwareSchedule puts into the table (before its cap).
+qint64 scheduleFrameCount(const QList<CAN_SEND_MSG> &entries, int sendTimes);
+
+// ------------------------------------------------------------ device limits
+
+// What the device cannot send of the ticked rows as they stand, by row
+// (DeviceLimits::canFrame): a CAN FD message, or one of more than 8 data
+// bytes, on a classic device. Such a row is never sent cut into a classic
+// frame. everyRow: the unticked rows too (the stand-alone image holds
+// every row).
+DeviceLimits::Report deviceLimits(const QList<Row> &rows, bool canfdDevice, bool everyRow = false);
+// The same for one row.
+void rowLimits(const Row &row, int index, bool canfdDevice, DeviceLimits::Report *lacks);
+// The same for a database message sent as row `index`, ticked or not.
+void messageLimits(const DBC_MESSAGE &msg, int index, bool canfdDevice, DeviceLimits::Report *lacks);
+// The adapter's schedule of hardwareSchedule holding more frames than its
+// table does, named after the page's count field `caption`.
+void scheduleLimits(const QList<CAN_SEND_MSG> &entries, int sendTimes, const QString &caption,
+                    DeviceLimits::Report *lacks);
 // The ticked records' frames of the first 64, once: what a running table's
 // first frames are replaced with.
 CanSendPlan::Schedule scheduleUpdate(const QList<CAN_SEND_MSG> &entries, bool canfdDevice);

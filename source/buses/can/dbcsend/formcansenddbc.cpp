@@ -778,7 +778,33 @@ void FormCANSendDBC::sigValueCodingChanged(QString sigName)
 
 void FormCANSendDBC::updateSendData()
 {
+    if (m_sender->isSending()) {
+        // A row ticked or added while the list runs that the device cannot
+        // send as it stands is named and stays unticked: it is not sent, and
+        // nothing of it goes out cut.
+        const DeviceLimits::Report lacks = DbcSend::deviceLimits(m_list.rows(), DevState.CANFDSupport != 0);
+        if (!lacks.isEmpty()) {
+            for (int r = 0; r < m_list.size(); ++r) {
+                DeviceLimits::Report one;
+                DbcSend::rowLimits(m_list.row(r), r, DevState.CANFDSupport != 0, &one);
+                if (!one.isEmpty() && m_list.row(r).msg.IsChecked) {
+                    m_list.setChecked(r, false);
+                    if (r < m_sendModel->rowCount())
+                        m_sendModel->setChecked(r, false);
+                }
+            }
+            refuseBeyondDevice(lacks);
+        }
+    }
     m_sender->update(m_list.entries(), spinBoxListSendTimes->value());
+}
+
+DeviceLimits::Report FormCANSendDBC::listLimits() const
+{
+    DeviceLimits::Report lacks = DbcSend::deviceLimits(m_list.rows(), DevState.CANFDSupport != 0);
+    if (hardwareMode())
+        DbcSend::scheduleLimits(m_list.entries(), spinBoxListSendTimes->value(), sendTimesCaption(), &lacks);
+    return lacks;
 }
 
 void FormCANSendDBC::setSending(bool sending)
@@ -803,6 +829,8 @@ void FormCANSendDBC::on_pushButtonListSend_clicked()
     const auto mode = DbcListSender::Mode(comboBoxListSendMode->currentIndex());
     if (mode == DbcListSender::Sequential && spinBoxListSendTimes->value() == 0)
         spinBoxListSendTimes->setValue(1);
+    if (refuseBeyondDevice(listLimits()))
+        return;
     if (DbcListSender::isHardware(mode) && m_list.size() > CanSendPlan::kScheduleMax
         && !CanOfflineWriteJob::confirmTruncation(this, CanSendPlan::kScheduleMax))
         return;
@@ -852,6 +880,10 @@ void FormCANSendDBC::on_pushButtonWriteToDev_clicked()
         Prompter::warning(this, tr("警告"), tr("CAN通道错误，请选择正确的CAN通道！"));
         return;
     }
+    // The stand-alone list holds the rows as they stand: those the device
+    // cannot send so are named before the start-key question.
+    if (refuseBeyondDevice(DbcSend::deviceLimits(m_list.rows(), DevState.CANFDSupport != 0, true)))
+        return;
     uint8_t key = 0;
     uint8_t trigger = 0;
     if (!CanOfflineWriteJob::askStartKey(this, DevState, &key, &trigger))

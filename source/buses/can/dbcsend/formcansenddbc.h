@@ -107,6 +107,9 @@ private:
     void storeList();
     void applyE2EColumns();
     bool hardwareMode() const;
+    // What the device cannot send of the ticked rows in the current mode
+    // (DbcSend::deviceLimits; the adapter's table in a hardware mode).
+    DeviceLimits::Report listLimits() const;
     void setSending(bool sending);
     void addListed(int proxyRow);
     void sendError(int err);

@@ -336,31 +336,53 @@ void FormCANSendDBCChanged::forgetSelection()
 
 // ------------------------------------------------------------------- list
 
-void FormCANSendDBCChanged::addEntry(const DBC_MESSAGE &msg)
+void FormCANSendDBCChanged::addEntry(const DBC_MESSAGE &msg, DeviceLimits::Report *lacks)
 {
+    // While the list runs every entry goes out at once: one the device
+    // cannot send as it stands is named and not added.
+    if (isSending()) {
+        DeviceLimits::Report one;
+        DbcSend::messageLimits(msg, m_sendList.size(), DevState.CANFDSupport != 0, &one);
+        if (!one.isEmpty()) {
+            lacks->append(one);
+            return;
+        }
+    }
     DBC_CHG_MESSAGE entry = DbcChange::makeEntry(msg);
     addSendListItem(entry);
     m_sendList.append(entry);
 }
 
+DeviceLimits::Report FormCANSendDBCChanged::listLimits() const
+{
+    DeviceLimits::Report lacks;
+    for (int i = 0; i < m_sendList.size(); ++i)
+        DbcSend::messageLimits(m_sendList.at(i), i, DevState.CANFDSupport != 0, &lacks);
+    return lacks;
+}
+
 void FormCANSendDBCChanged::addMessageToSendList()
 {
     DBC_MESSAGE msg;
+    DeviceLimits::Report lacks;
     if (listedMessage(tableViewMessages->currentIndex().row(), &msg))
-        addEntry(msg);
+        addEntry(msg, &lacks);
     updateRunningSends();
     saveSendList();
+    refuseBeyondDevice(lacks);
 }
 
 void FormCANSendDBCChanged::addAllMessageToSendList()
 {
+    DeviceLimits::Report lacks;
     for (int r = 0; r < messageProxy()->rowCount(); ++r) {
         DBC_MESSAGE msg;
         if (listedMessage(r, &msg))
-            addEntry(msg);
+            addEntry(msg, &lacks);
     }
     updateRunningSends();
     saveSendList();
+    refuseBeyondDevice(lacks);
 }
 
 void FormCANSendDBCChanged::messageAddedByDoubleClick()
@@ -941,6 +963,8 @@ void FormCANSendDBCChanged::on_pushButtonListSend_clicked()
         stopSend();
         return;
     }
+    if (refuseBeyondDevice(listLimits()))
+        return;
     for (ThreadSendCANChanged *t : qAsConst(sendThreads))
         retireThread(t, m_retired, this);
     sendThreads.clear();

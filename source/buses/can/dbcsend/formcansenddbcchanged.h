@@ -92,7 +92,12 @@ protected:
 private:
     void buildRightPane();
     QWidget *buildSignalPanel(QWidget *parent);
-    void addEntry(const DBC_MESSAGE &msg);
+    // Appends an entry of the message; while the list runs, one the device
+    // cannot send as it stands goes into `lacks` instead.
+    void addEntry(const DBC_MESSAGE &msg, DeviceLimits::Report *lacks);
+    // What the device cannot send of the entries as they stand (every entry
+    // is sent), by row (DbcSend::messageLimits).
+    DeviceLimits::Report listLimits() const;
     void addSendListItem(const DBC_CHG_MESSAGE &msg);
     void refreshRows(int index);
     void showSignalInfo(const DBC_CHG_MESSAGE &msg, const DBC_CHG_SIGNAL &sig);

@@ -173,10 +173,9 @@ void rowLimits(const QStringList &row, int index, const DEV_STATE &dev, Use use,
 {
     const qint64 length = decValue(row.value(FLength));
     const bool fd = canTypeIndex(row.value(FCanType)) != 0;
-    if (!dev.CANFDSupport && fd)
-        lacks->addRow(index, DeviceLimits::noCanFd());
-    else if (!dev.CANFDSupport && length > 8)
-        lacks->addRow(index, DeviceLimits::bytesPerFrame(8, length));
+    const QString frame = DeviceLimits::canFrame(dev.CANFDSupport != 0, fd, length);
+    if (!frame.isEmpty())
+        lacks->addRow(index, frame);
     if (use == Use::Schedule) {
         const qint64 most = dev.CANFDSupport ? 0xFFFF : 0xFF;
         const qint64 count = decValue(row.value(FSendCount));
@@ -385,10 +384,9 @@ DeviceLimits::Report rawLimits(const CanRawFile::Content &raw, const DEV_STATE &
         return lacks;
     for (int i = 0; i < raw.canfd.size(); ++i) {
         const CANFD_MSG &m = raw.canfd.at(i);
-        if (m.Flags & 0x05)
-            lacks.addFrame(i, DeviceLimits::noCanFd());
-        else if (m.DLC > 8)
-            lacks.addFrame(i, DeviceLimits::bytesPerFrame(8, m.DLC));
+        const QString frame = DeviceLimits::canFrame(false, (m.Flags & 0x05) != 0, m.DLC);
+        if (!frame.isEmpty())
+            lacks.addFrame(i, frame);
     }
     return lacks;
 }

@@ -21,9 +21,6 @@ constexpr unsigned long kPassSleepMs = 50;
 // The further protocols' channels (master and slave exchanges, whose answers
 // the windows wait for) are read every 20 ms, without backing off.
 constexpr unsigned long kReaderPassSleepMs = 20;
-// Pause between a successful reconnect and asking for the channels again.
-// How long a read waits for the end of a re-initialisation it overlapped.
-constexpr int kReinitWaitMs = 2000;
 
 int channelCount(const DEV_STATE &state)
 {
@@ -227,7 +224,7 @@ ThreadGetCANData::ReadResult ThreadGetCANData::readOtherChannel(DEV_STATE &state
                                                                 const CanPortReaders::Reader &reader)
 {
     readerState = &state;
-    readerReinit = DeviceRecovery::reinitSerial();
+    readerReinit = readBegins();
     const int ret = reader(*this, state, ch);
     readerState = nullptr;
     if (ret < 0)
@@ -253,11 +250,9 @@ ThreadGetCANData::ReadResult ThreadGetCANData::recover(DEV_STATE &state, const c
 
 void ThreadGetCANData::catchUpShifts(const DEV_STATE &state, quint64 reinit)
 {
-    if (!(reinit & 1) && DeviceRecovery::reinitSerial() == reinit)
-        return;
     // Records of a channel started again: their shift first.
-    DeviceRecovery::waitReinitDone(kReinitWaitMs, [this] { return stopRequested(); });
-    refreshShifts(state);
+    if (reinitOverlapped(reinit))
+        refreshShifts(state);
 }
 
 template <class Msg>
@@ -298,7 +293,7 @@ void ThreadGetCANData::publishUCAN(int channel, const QList<UCAN_RAW_MSG> &recor
 int ThreadGetCANData::readOnce(const DEV_STATE &state, int ch)
 {
     const int h = state.DevHandle;
-    const quint64 reinit = DeviceRecovery::reinitSerial();
+    const quint64 reinit = readBegins();
     const int ret = state.CANFDSupport ? CANFD_GetMsg(h, uint8_t(ch), canfdBuffer.data(), kBufferRecords)
                                        : CAN_GetMsgWithSize(h, uint8_t(ch), canBuffer.data(), kBufferRecords);
     countPassRecords(ret, kBufferRecords);

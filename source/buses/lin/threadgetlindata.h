@@ -8,32 +8,20 @@
 
 #include <vector>
 
-// The receive thread of a device's LIN ports: one per device handle. It polls
-// every started LIN-port channel that runs LIN as slave (a master channel is
-// read by whoever sends on it), in ascending order, then pauses 50 ms (up to
-// 200 ms while the channels are quiet: ReceiveThread::pauseAfterPass); each
-// read's records become one batch, in the adapter's order, with the channel
-// and the frame kind written into ChannelKind (bits 0..3 the channel, bits
-// 4..6 the kind: MsgType 0..6 is the kind itself; an undirected frame,
-// MsgType 7 and above, takes the MsgType of its ID in the channel's slave
-// table, LINIDTable).
+// The receive thread of a device's LIN ports: one per device handle, on the
+// LIN port's loop (LinPortReceiveThread: passes, pauses, reconnect, time
+// shifts, end). It serves every started LIN-port channel that runs LIN as
+// slave (a master channel is read by whoever sends on it) and pauses 50 ms
+// after a busy pass. Each read's records (LIN_EX_SlaveGetDataEx, at most
+// 2048) become one batch, in the adapter's order, with the channel and the
+// frame kind written into ChannelKind (bits 0..3 the channel, bits 4..6 the
+// kind: MsgType 0..6 is the kind itself; an undirected frame, MsgType 7 and
+// above, takes the MsgType of its ID in the channel's slave table,
+// LINIDTable) and the channel's shift added to Timestamp and TimestampHigh.
 //
-// A read error reconnects the device, shared with its other threads
-// (DeviceRecovery::reconnect, up to 5000 ms in 100 ms polls): when it
-// answers, the one thread that asks for it emits RetryInitDev(DevHandle)
-// 100 ms later (the channels are initialised again) and the channel is read
-// once more; when it does not, DevConnectLost(DevHandle) tells the device
-// dock, and a pass in which no later channel was served ends the thread. A
-// stop asked during the reconnect ends it without either. The records of a
-// channel initialised again get the shift the dock published for it
-// (DeviceRecovery::timeShiftMs) added to their time stamps, so that they go
-// on on the channel's first time line.
-//
-// The loop ends at the end of a pass that served no channel (a paused
-// channel counts as served: it keeps its frames in the adapter) unless a
-// newer state arrived meanwhile (ReceiveThread::mayEnd), or after
-// stopGetData(). The demonstration device is never read.
-class ThreadGetLINData : public DeviceReceiveThread
+// The demonstration device's channels are not the thread's: it ends with
+// nothing else to serve.
+class ThreadGetLINData : public LinPortReceiveThread
 {
     Q_OBJECT
 
@@ -51,21 +39,12 @@ public:
 signals:
     void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> LINMsgList);
 
-public slots:
-    // Channels 0..7 of the own device; other handles and indexes change
-    // nothing. Every request is logged.
-    void pauseFlagStateChanged(int DevHandle, int LINIndex, bool state) override;
-
 protected:
-    void run() override;
+    int channelCount(const DEV_STATE &state) const override;
+    bool serves(const DEV_STATE &state, int ch) const override;
+    int readChannel(const DEV_STATE &state, int ch) override;
 
 private:
-    enum class ReadResult { Served, Lost };
-
-    static bool serves(const DEV_STATE &state, int ch);
-    ReadResult readChannel(DEV_STATE &state, int ch);
-    int readOnce(const DEV_STATE &state, int ch);
-
     std::vector<LIN_EX_MSG> buffer;
 };
 

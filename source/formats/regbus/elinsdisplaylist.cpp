@@ -2,7 +2,6 @@
 
 #include "filewords.h"
 #include "regbusdisplaylist.h"
-#include "traceparse.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -96,13 +95,9 @@ bool recordOf(const RegbusDisplayList::Row &row, const Words &words, ELINS_MSG *
     bool ok = false;
     const int given = row.cell(Length).toInt(&ok, 10);
     quint8 data[kMaxData] = {};
-    QString dataProblem;
-    const int stored
-        = row.has(Data) ? parseDisplayListData(row.text(Data), row.dataTitle(), data, kMaxData, &dataProblem) : 0;
-    if (stored < 0) {
-        *why = cellProblem(row.dataTitle(), row.text(Data), dataProblem);
+    const int stored = RegbusDisplayList::dataCell(row, layout(), data, kMaxData, why);
+    if (stored < 0)
         return false;
-    }
     const int length = ok && given >= 0 ? qMin(given, kMaxData) : stored;
     const bool longFrame = length >= 36;
     const QString name = row.cell(Command).toUpper();
@@ -120,18 +115,10 @@ bool recordOf(const RegbusDisplayList::Row &row, const Words &words, ELINS_MSG *
                    .arg(row.cell(Command));
         return false;
     }
-    const QString direction = row.cell(Direction);
-    if (!direction.isEmpty() && !words.directions.knows(direction)) {
-        *why = FileLineErrors::unknownWord(QCoreApplication::translate("ElinsFormatter", "方向"), direction,
-                                           words.directions);
+    int direction = -1, e = -1;
+    if (!RegbusDisplayList::wordCell(row, layout(), Direction, words.directions, &direction, why)
+        || !RegbusDisplayList::wordCell(row, layout(), Event, words.events, &e, why))
         return false;
-    }
-    const QString event = row.cell(Event);
-    const int e = event.isEmpty() ? -1 : words.events.meaning(event);
-    if (!event.isEmpty() && e < 0) {
-        *why = FileLineErrors::unknownWord(QCoreApplication::translate("ElinsFormatter", "事件"), event, words.events);
-        return false;
-    }
     if (e >= 0)
         m.EventFlag = kEventBits[e];
     // The view shows the data of DataLen bytes in the hexadecimal, decimal

@@ -2,7 +2,6 @@
 
 #include "filewords.h"
 #include "regbusdisplaylist.h"
-#include "traceparse.h"
 
 #include <QCoreApplication>
 #include <QIODevice>
@@ -94,12 +93,9 @@ bool recordOf(const RegbusDisplayList::Row &row, const FileWords &events, LUMIBU
         *why = QCoreApplication::translate("LumibusDisplayList", "“BCON”列的“%1”无法识别（应为 SDWR / BW）").arg(bcon);
         return false;
     }
-    const QString event = row.cell(Event);
-    const int e = event.isEmpty() ? -1 : events.meaning(event);
-    if (!event.isEmpty() && e < 0) {
-        *why = FileLineErrors::unknownWord(QCoreApplication::translate("LumibusFormatter", "事件"), event, events);
+    int e = -1;
+    if (!RegbusDisplayList::wordCell(row, layout(), Event, events, &e, why))
         return false;
-    }
     if (e >= 0)
         m.EventFlag = kEventBits[e];
     m.FrameCtrl = ctrl;
@@ -112,13 +108,9 @@ bool recordOf(const RegbusDisplayList::Row &row, const FileWords &events, LUMIBU
     if (channel >= 0 && channel <= 7)
         m.Channel = quint8(channel << 4);
     const int given = row.cell(Length).toInt(&ok, 10);
-    QString dataProblem;
-    const int stored
-        = row.has(Data) ? parseDisplayListData(row.text(Data), row.dataTitle(), m.Data, kMaxData, &dataProblem) : 0;
-    if (stored < 0) {
-        *why = cellProblem(row.dataTitle(), row.text(Data), dataProblem);
+    const int stored = RegbusDisplayList::dataCell(row, layout(), m.Data, kMaxData, why);
+    if (stored < 0)
         return false;
-    }
     // A read's data cell is empty: its length is the one given.
     m.DataLen = quint8(ok && given >= 0 ? qMin(given, kMaxData) : stored);
     *out = m;

@@ -140,6 +140,15 @@ bool hasTitles(QIODevice &in, const Layout &layout)
     return ok && named(mapTitles(csvWrittenCells(line), layout), layout);
 }
 
+namespace {
+// A column's title in the current language.
+QString titleOf(const Layout &layout, int column)
+{
+    const Column &c = layout.columns.at(column);
+    return c.translated ? QCoreApplication::translate(layout.context, c.title) : QString::fromLatin1(c.title);
+}
+} // namespace
+
 bool hexCell(const Row &row, const Layout &layout, int column, quint32 max, quint32 *value, QString *why)
 {
     const QString cell = row.cell(column);
@@ -148,15 +157,39 @@ bool hexCell(const Row &row, const Layout &layout, int column, quint32 max, quin
         return true;
     const HexField::Number n = HexField::parseNumberUpTo(cell, max);
     if (!n.ok()) {
-        const Column &c = layout.columns.at(column);
-        const QString title = c.translated ? QCoreApplication::translate(layout.context, c.title)
-                                           : QString::fromLatin1(c.title);
         // The list files' words for a field that does not read.
         *why = QCoreApplication::translate("ListFile", "“%1”列的“%2”：%3")
-                   .arg(title, cell, HexField::problem(n));
+                   .arg(titleOf(layout, column), cell, HexField::problem(n));
         return false;
     }
     *value = quint32(n.value);
+    return true;
+}
+
+int dataCell(const Row &row, const Layout &layout, quint8 *out, int max, QString *why)
+{
+    int column = -1;
+    for (int c = 0; c < layout.columns.size() && column < 0; ++c) {
+        if (layout.columns.at(c).data)
+            column = c;
+    }
+    if (column < 0 || !row.has(column))
+        return 0;
+    QString problem;
+    const int stored = parseDisplayListData(row.text(column), row.dataTitle(), out, max, &problem);
+    if (stored < 0)
+        *why = cellProblem(row.dataTitle(), row.text(column), problem);
+    return stored;
+}
+
+bool wordCell(const Row &row, const Layout &layout, int column, const FileWords &words, int *meaning, QString *why)
+{
+    const QString word = row.cell(column);
+    *meaning = word.isEmpty() ? -1 : words.meaning(word);
+    if (!word.isEmpty() && *meaning < 0) {
+        *why = FileLineErrors::unknownWord(titleOf(layout, column), word, words);
+        return false;
+    }
     return true;
 }
 

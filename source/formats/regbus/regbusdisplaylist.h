@@ -159,6 +159,18 @@ bool hasTitles(QIODevice &in, const Layout &layout);
 // the row is refused with its line.
 bool hexCell(const Row &row, const Layout &layout, int column, quint32 max, quint32 *value, QString *why);
 
+// The data cell (the layout's data column) in the form the file's data title
+// names (parseDisplayListData), at most `max` bytes into `out`: their count,
+// 0 when the file has no data column. -1 for a cell that does not read:
+// `why` then names the title, the cell and the problem.
+int dataCell(const Row &row, const Layout &layout, quint8 *out, int max, QString *why);
+
+// The word of `column` among `words` (FileWords::meaning): true with its
+// meaning, or -1 for an empty cell. False for a word of neither catalogue:
+// `why` then names the column, the word and the words it may be.
+bool wordCell(const Row &row, const Layout &layout, int column, const FileWords &words, int *meaning,
+              QString *why);
+
 // The channel index (from 0) of a channel cell: the view's name of the
 // channel, `prefix` and its number from 1 ("ELINS1", "LUMIBUS-1"), or the
 // index itself as files of earlier versions hold it. -1 when it is neither.

@@ -16,6 +16,9 @@
 //    master running the LDF schedule, SENT, SIF) keeps one time line across
 //    a replug: the view's record file and its auto-saved CSV file rise
 //    across the pull, with one gap where the adapter was away.
+//  - The LIN port's families (LIN slave, SENT, SIF) whose reads keep failing
+//    while the adapter answers at once have their channel set up again at
+//    most once a second, and read on when the reads work again.
 //  - The further protocols of the CAN-port channels (ELINS, LUMIBUS,
 //    MeLiBu, UART-CAN, EUCAN, NCAN) go on on one time line too after a
 //    replug: their views' record files hold the adapter's records with
@@ -52,6 +55,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -358,10 +362,10 @@ private:
         return row ? qobject_cast<QPushButton *>(tree->itemWidget(row, column)) : nullptr;
     }
 
-    bool channelRuns(Port port, int channel)
+    bool channelRuns(Port port, int channel, quint32 handle = kDemo)
     {
-        QPushButton *stop = rowButton(port, channel, 2);
-        QPushButton *start = rowButton(port, channel, 1);
+        QPushButton *stop = rowButton(port, channel, 2, handle);
+        QPushButton *start = rowButton(port, channel, 1, handle);
         return stop && start && stop->isEnabled() && !start->isEnabled();
     }
 
@@ -856,6 +860,78 @@ private slots:
         QVERIFY2(csv.records >= 20, qPrintable(QString::number(csv.records)));
         QVERIFY2(csv.forward, qPrintable(csv.problem));
         QVERIFY2(csv.gaps == 1, qPrintable(QStringLiteral("%1 gaps:%2").arg(csv.gaps).arg(csv.gapTexts)));
+        noPrompts();
+    }
+
+    // The receive threads of the LIN port's families, started in the dock,
+    // whose reads keep failing while the adapter answers every reconnect at
+    // once: the dock sets the channel up again at most once a second, the
+    // adapter is never shown lost, and the channel is read again as soon as
+    // its reads work.
+    void readsThatKeepFailingReinitialiseAtMostOnceASecond_data()
+    {
+        QTest::addColumn<int>("bus");
+        QTest::newRow("LIN slave") << int(BUS_LIN);
+        QTest::newRow("SENT") << int(BUS_SENT);
+        QTest::newRow("SIF") << int(BUS_SIF);
+    }
+
+    void readsThatKeepFailingReinitialiseAtMostOnceASecond()
+    {
+        QFETCH(int, bus);
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        quint32 handle = kMulti;
+        int channel = 0;
+        const char *read = "SENT_GetMsg";
+        const char *init = "SENT_InitChannel";
+        if (bus == BUS_LIN) {
+            handle = kDemo;
+            read = "LIN_EX_SlaveGetDataEx";
+            init = "LIN_EX_Init";
+            QVERIFY(DockWalk::waitForDevice(dock(), handle));
+            start(Port::LIN, 0, BUS_LIN, [](QDialog *d) { choose(d, "comboBoxMasterMode", QStringLiteral("Slave")); });
+        } else if (bus == BUS_SENT) {
+            QVERIFY(DockWalk::waitForDevice(dock(), handle));
+            start(Port::LIN, 0, BUS_SENT, [](QDialog *d) {
+                auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
+                QVERIFY(mode && mode->count() > 1);
+                mode->setCurrentIndex(0);
+            }, handle);
+        } else {
+            channel = 1;
+            read = "SIF_GetMsg";
+            init = "SIF_InitChannel";
+            QVERIFY(DockWalk::waitForDevice(dock(), handle));
+            start(Port::LIN, 1, BUS_SIF, [](QDialog *d) { choose(d, "comboBoxMode", QStringLiteral("Slave")); }, handle);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const auto calls = [&](const char *function, bool failedOnly) {
+            int n = 0;
+            for (const podsim::CallRecord &c : podsim::callLog(function))
+                n += c.handle == qint64(handle) && c.channel == channel && (!failedOnly || c.injected);
+            return n;
+        };
+        QTRY_VERIFY(calls(read, false) > 0);
+        // A scan under way would drop the device it cannot open.
+        QTRY_VERIFY_WITH_TIMEOUT(!dock()->scanRunning(), 20000);
+
+        const int initsBefore = calls(init, false);
+        QElapsedTimer failing;
+        failing.start();
+        podsim::failCall(read, PODLINK_ERR_IO, 1, -1, handle, channel);
+        // Three re-initialisations: the third is asked two seconds after the
+        // first at the soonest, however often the reads failed meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(calls(init, false) >= initsBefore + 3, 20000);
+        QVERIFY2(failing.elapsed() >= 2000, qPrintable(QStringLiteral("%1 ms").arg(failing.elapsed())));
+        QVERIFY2(calls(read, true) > 6, qPrintable(QString::number(calls(read, true))));
+
+        podsim::clearFaults();
+        podsim::clearCallLog();
+        QTRY_VERIFY(calls(read, false) > 0);
+        QVERIFY(!statusLine().contains(QStringLiteral("was lost")));
+        QTRY_VERIFY(channelRuns(Port::LIN, channel, handle));
         noPrompts();
     }
 

@@ -542,9 +542,9 @@ void TestCanBaud::dialogEscStopsTheRun()
     ThreadCANAutoBaud::setWaitFunction([](int ms) { advanceMs(ms); });
 }
 
-// A run whose candidate hangs in the adapter: the program's end only tells
-// it to stop (the run reports itself until it has ended), and closing waits
-// for it within a bound, never for as long as the adapter takes.
+// A run whose candidate hangs: neither the program's end nor a close waits
+// for it; its thread is reported as running work until it has ended, and
+// goes then.
 void TestCanBaud::dialogStopOfAHangingRun()
 {
     bus500();
@@ -576,9 +576,10 @@ void TestCanBaud::dialogStopOfAHangingRun()
         QTRY_VERIFY(held.load());
         if (round == 0) {
             dialog->stopRunningWork();
-            QVERIFY(dialog->hasRunningWork()); // told, not waited for
+            QVERIFY(!dialog->hasRunningWork()); // ended for the window, not waited for
+            QVERIFY(!RunningWork::running().isEmpty()); // its thread, until it has ended
             release.store(true);
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog->hasRunningWork(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(RunningWork::running().isEmpty(), 10000);
         } else {
             QElapsedTimer closing;
             closing.start();
@@ -625,10 +626,13 @@ void TestCanBaud::channelSettingsDetectButton()
         QVERIFY(!withoutTool.findChild<QPushButton *>(QStringLiteral("pushButtonDetectBaud"))->isEnabled());
     }
     DEV_STATE seen;
+    DEV_STATE seenRunning;
     int seenMode = -1;
     auto previous = DialogDeviceSetting::setBaudDetector(
-        [&](QWidget *, const DEV_STATE &d, uint8_t mode, uint8_t, int *brp, int *bs1, int *bs2, int *sjw) {
+        [&](QWidget *, const DEV_STATE &d, const DEV_STATE &running, uint8_t mode, uint8_t, int *brp, int *bs1,
+            int *bs2, int *sjw) {
             seen = d;
+            seenRunning = running;
             seenMode = mode;
             *brp = 4, *bs1 = 15, *bs2 = 5, *sjw = 3;
             return true;
@@ -640,6 +644,7 @@ void TestCanBaud::channelSettingsDetectButton()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(seenMode, 0);
     QCOMPARE(int(seen.CANConfig[0].NBT_BRP), 8); // the detection saw the form's current values
+    QCOMPARE(int(seenRunning.CANConfig[0].NBT_BRP), int(dev.CANConfig[0].NBT_BRP)); // and the record as given
     QCOMPARE(form.findChild<QSpinBox *>(QStringLiteral("spinBoxBaudNBTBRP"))->value(), 4);
     QCOMPARE(form.findChild<QSpinBox *>(QStringLiteral("spinBoxBaudNBTSEG1"))->value(), 15);
     QCOMPARE(form.findChild<QSpinBox *>(QStringLiteral("spinBoxBaudNBTSJW"))->value(), 3);

@@ -1,6 +1,7 @@
 #include "dialogautobaudrate.h"
 #include "ui_dialogautobaudrate.h"
 
+#include "leftwork.h"
 #include "logfile.h"
 #include "prompter.h"
 #include "threadautobaudrate.h"
@@ -33,7 +34,7 @@ DialogAutoBaudRate::DialogAutoBaudRate(DEV_STATE devState, unsigned char LINInde
 
 DialogAutoBaudRate::~DialogAutoBaudRate()
 {
-    stopSweep();
+    endSweep();
     delete ui;
 }
 
@@ -47,15 +48,14 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
                                 ? kCheckDelayMs[index]
                                 : 100;
         const unsigned char channel = LINIndex == ALL_CHANNELS ? 0 : LINIndex;
-        // No parent: a thread that outlives its stop's bound goes by itself.
-        auto *thread = new ThreadAutoBaudRate(DevState.DevHandle, channel, ui->spinBoxBaudRateMin->value(),
+        // No parent: a closed sweep's thread ends and goes by itself.
+        auto *thread = new ThreadAutoBaudRate(DevState, channel, ui->spinBoxBaudRateMin->value(),
                                               ui->spinBoxBaudRateMax->value(), delayMs,
                                               ui->checkBoxHaveMaster->isChecked());
         DetectThread = thread;
         connect(thread, SIGNAL(autoBaudRateStatus(QString, int, bool, bool)), this,
                 SLOT(on_autoBaudRateStatus(QString, int, bool, bool)));
         connect(thread, SIGNAL(autoBaudRateEnd()), this, SLOT(on_autoBaudRateEnd()));
-        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         ui->textBrowser->clearLog();
         FirstMatchBaudRate = 0;
         LastMatchBaudRate = 0;
@@ -74,32 +74,32 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
     }
 }
 
-void DialogAutoBaudRate::stopSweep()
+void DialogAutoBaudRate::endSweep()
 {
     if (!DetectThread)
         return;
     ThreadAutoBaudRate *thread = DetectThread;
     DetectThread = nullptr;
     thread->disconnect(this);
-    thread->stopDetect();
-    // Deleting it after a finished wait drops its pending deleteLater.
-    if (thread->wait(kStopWaitMs))
-        delete thread;
-    else
-        qCWarning(logAdapter) << "the LIN bit-rate sweep did not end within" << kStopWaitMs
-                              << "ms after its stop; it ends by itself";
+    // Returns once the adapter call in flight has returned: from here on
+    // nothing of the sweep reaches the adapter.
+    thread->closeDetect();
+    leaveThread(thread);
     showIdle();
 }
 
-void DialogAutoBaudRate::stopRunningWork()
+void DialogAutoBaudRate::leaveThread(ThreadAutoBaudRate *thread)
 {
-    if (DetectThread)
-        DetectThread->stopDetect();
+    QPointer<ThreadAutoBaudRate> closing = thread;
+    LeftWork::take(thread, windowTitle(), [closing] {
+        if (closing)
+            closing->closeDetect();
+    });
 }
 
 bool DialogAutoBaudRate::endWork()
 {
-    stopSweep();
+    endSweep();
     return true;
 }
 
@@ -131,13 +131,13 @@ void DialogAutoBaudRate::on_autoBaudRateStatus(QString msg, int BaudRate, bool s
 
 void DialogAutoBaudRate::on_autoBaudRateEnd()
 {
-    // The thread has sent its last signal and is ending.
+    // The thread has set the channel back, sent its last signal and is
+    // ending; it goes once it has.
     if (DetectThread) {
         ThreadAutoBaudRate *thread = DetectThread;
         DetectThread = nullptr;
         thread->disconnect(this);
-        if (thread->wait(kStopWaitMs))
-            delete thread;
+        leaveThread(thread);
     }
     // Back to idle first: the message box below runs its own event loop.
     showIdle();

@@ -28,10 +28,13 @@ class DialogAutoBaudRate;
 // while a sweep runs. The demonstration device cannot start.
 //
 // A sweep is work on the adapter: every way the dialog goes away (close
-// button, Esc, the channel form's end: WorkDialog) stops it before the
-// dialog ends, and the program's end sees it (RunningWork). A stop waits for
-// the thread at most kStopWaitMs; one that has not ended by then ends (and
-// goes) by itself, its signals no longer reaching the dialog.
+// button, Esc, the channel form's end: WorkDialog; the program's end:
+// RunningWork) ends it without waiting for its thread. When the close
+// returns, no call of the sweep reaches the adapter any more
+// (ThreadAutoBaudRate::closeDetect); the thread sets the channel back as
+// the record handed in had it and ends by itself, its signals no longer
+// reaching the dialog, listed as running work until then (LeftWork). The
+// record is the channel dialog's as the device dock handed it over.
 class DialogAutoBaudRate : public WorkDialog
 {
     Q_OBJECT
@@ -40,17 +43,15 @@ public:
     DialogAutoBaudRate(DEV_STATE devState, unsigned char LINIndex, QWidget *parent = nullptr);
     ~DialogAutoBaudRate() override;
 
-    static constexpr int kStopWaitMs = 2000;
-
-    // A sweep's thread runs (also one told to stop that has not ended yet).
+    // A sweep runs (also one whose Stop was clicked and whose end has not
+    // arrived yet).
     bool detecting() const { return !DetectThread.isNull(); }
     bool hasRunningWork() const override { return detecting(); }
-    // The program's end: the sweep is told to stop and ends soon after
-    // (detecting() turns false then); nothing waits here.
-    void stopRunningWork() override;
+    // The program's end: as a close, the sweep ends at once.
+    void stopRunningWork() override { endSweep(); }
 
 protected:
-    // Stops a sweep and waits for its thread within kStopWaitMs.
+    // Ends a sweep at once (see endSweep).
     bool endWork() override;
 
 private slots:
@@ -59,13 +60,15 @@ private slots:
     void on_autoBaudRateEnd();
 
 private:
-    // Ends the sweep (if any) without a result: the thread is stopped and
-    // waited for within kStopWaitMs, the dialog back to idle.
-    void stopSweep();
+    // Ends the sweep (if any) without a result and without waiting: no call
+    // of it follows, the thread is left to end by itself, the dialog idle.
+    void endSweep();
+    // A thread whose end arrived or that was closed, to go once it has ended.
+    void leaveThread(ThreadAutoBaudRate *thread);
     void showIdle();
 
     Ui::DialogAutoBaudRate *ui;
-    DEV_STATE DevState;          // DevHandle and VirtualDevice are used
+    DEV_STATE DevState; // as the channel dialog got it: the device, and how its channel runs
     unsigned char LINIndex;
     QPointer<ThreadAutoBaudRate> DetectThread; // the running sweep, until its end arrives
     bool m_sweeping = false; // a sweep was started and neither stopped nor ended

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStringList>
 
@@ -54,9 +55,10 @@ DialogDeviceSetting::BaudDetector DialogDeviceSetting::setBaudDetector(BaudDetec
 
 DialogDeviceSetting::DialogDeviceSetting(DEV_STATE devState, uint8_t CANIndex, QWidget *parent)
     : QDialog(parent)
-    , DevState(std::move(devState))
+    , DevState(devState)
     , ui(new Ui::DialogDeviceSetting)
     , CANIndex(CANIndex)
+    , Running(std::move(devState))
 {
     ui->setupUi(this);
     const int channels = qBound(0, int(DevState.CANChannelNum), int(CAN_PORT_CHANNELS));
@@ -518,7 +520,11 @@ void DialogDeviceSetting::runDetection(Phase phase)
     // The detection sees the form's current settings.
     SyncSettings();
     int brp = 0, bs1 = 0, bs2 = 0, sjw = 0;
-    if (!baudDetector()(this, DevState, phase == Phase::Data ? 1 : 0, CANIndex, &brp, &bs1, &bs2, &sjw))
+    // The form may go away (with its channel dialog) while the detection
+    // runs: nothing is applied then.
+    const QPointer<DialogDeviceSetting> self(this);
+    if (!baudDetector()(this, DevState, Running, phase == Phase::Data ? 1 : 0, CANIndex, &brp, &bs1, &bs2, &sjw)
+        || !self)
         return;
     applyTiming(phase, brp, bs1, bs2, sjw);
     showBaud();

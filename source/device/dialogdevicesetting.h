@@ -67,12 +67,15 @@ public:
     static QString readCANChannelSetting(int32_t devHandle, int channelNumber, const QString &key);
 
     // The bit-rate detection the two detect buttons run: (parent, copy of
-    // the record, mode 0 nominal / 1 data phase, CANIndex) -> true and the
-    // chosen BRP, BS1, BS2, SJW when the user chose one. The CAN tools
-    // install it; without one the buttons stay disabled. Returns the
-    // previous function.
-    using BaudDetector = std::function<bool(QWidget *parent, const DEV_STATE &devState, uint8_t mode,
-                                            uint8_t CANIndex, int *brp, int *bs1, int *bs2, int *sjw)>;
+    // the record with the form's current settings, the record as the form
+    // got it (whether and how the program runs the channel, which the
+    // detection leaves as it was), mode 0 nominal / 1 data phase, CANIndex)
+    // -> true and the chosen BRP, BS1, BS2, SJW when the user chose one. The
+    // CAN tools install it; without one the buttons stay disabled. Returns
+    // the previous function.
+    using BaudDetector =
+        std::function<bool(QWidget *parent, const DEV_STATE &devState, const DEV_STATE &running, uint8_t mode,
+                           uint8_t CANIndex, int *brp, int *bs1, int *bs2, int *sjw)>;
     static BaudDetector setBaudDetector(BaudDetector detector);
 
     DEV_STATE DevState;
@@ -123,6 +126,9 @@ private:
     Ui::DialogDeviceSetting *ui;
     uint8_t CANIndex;
     int channel; // the channel the form shows and edits
+    // The record as the device dock handed it: how the program runs the
+    // channel while the form is open (DevState takes the form's edits).
+    const DEV_STATE Running;
     QSharedPointer<DBCDecoder> m_checkedDbc; // read by validate()
     QString m_checkedDbcKey;                 // its file, coding and protocol
 };

@@ -190,7 +190,9 @@ void DialogLINSetting::on_comboBoxBaudRate_currentIndexChanged(int)
 void DialogLINSetting::on_pushButtonAutoBaudRate_clicked()
 {
     // Every way the dialog goes away ends its sweep, and the dialog goes
-    // with its run (with the form, should the form go first).
+    // with its run (with the form, should the form go first). The record is
+    // still the one the device dock handed over (the form's values reach it
+    // only with OK): the sweep leaves the channel as the program runs it.
     QPointer<DialogAutoBaudRate> dialog = new DialogAutoBaudRate(DevState, LINIndex, this);
     dialog->exec();
     delete dialog;

@@ -4,9 +4,7 @@
 #include "logfile.h"
 #include "podlink.h"
 
-#include <QDeadlineTimer>
 #include <QDebug>
-#include <QMutexLocker>
 
 #include <cstring>
 
@@ -24,30 +22,33 @@ constexpr int kMaxLinId = 63;
 
 } // namespace
 
-ThreadAutoBaudRate::ThreadAutoBaudRate(int DevHandle, unsigned char LINIndex, int BaudRateMin, int BaudRateMax,
-                                       int CheckDelayMs, bool HaveMaster, QObject *parent)
+ThreadAutoBaudRate::ThreadAutoBaudRate(const DEV_STATE &dev, unsigned char LINIndex, int BaudRateMin,
+                                       int BaudRateMax, int CheckDelayMs, bool HaveMaster, QObject *parent)
     : QThread(parent)
-    , DevHandle(DevHandle)
+    , DevHandle(dev.DevHandle)
     , LINIndex(LINIndex)
     , BaudRateMin(BaudRateMin)
     , BaudRateMax(BaudRateMax)
     , CheckDelayMs(CheckDelayMs)
     , HaveMaster(HaveMaster)
-    , m_wait(waitFunction())
+    , m_probe(dev, ChannelProbe::Port::LIN, LINIndex, waitFunction())
 {
 }
 
 ThreadAutoBaudRate::~ThreadAutoBaudRate()
 {
-    stopDetect();
+    closeDetect();
     wait();
 }
 
 void ThreadAutoBaudRate::stopDetect()
 {
-    RunFlag.store(false);
-    QMutexLocker lock(&m_mutex);
-    m_wake.wakeAll();
+    m_probe.stop();
+}
+
+void ThreadAutoBaudRate::closeDetect()
+{
+    m_probe.close();
 }
 
 void ThreadAutoBaudRate::setWaitFunction(WaitFunction wait)
@@ -75,21 +76,28 @@ bool ThreadAutoBaudRate::containsSyncAndPID(const uint8_t *data, int n)
 
 void ThreadAutoBaudRate::run()
 {
-    const int opened = DEV_OpenUsb(DevHandle);
+    sweep();
+    // Whatever ended the sweep: the channel as it was, then the end.
+    m_probe.setBack();
+    emit autoBaudRateEnd();
+}
+
+void ThreadAutoBaudRate::sweep()
+{
+    int opened = 0;
+    if (!m_probe.callDevice([&] { opened = DEV_OpenUsb(DevHandle); }))
+        return;
     if ((opened & 0xFF) == 0) {
         qCWarning(logAdapter) << "DEV_OpenUsb failed:" << opened << "handle" << QString::number(quint32(DevHandle), 16);
         emit autoBaudRateStatus(tr("打开设备出错！"), 0, false, false);
-        // The dialog waits for the end of the sweep to return to idle.
-        emit autoBaudRateEnd();
         return;
     }
     // 64-bit so that a maximum near the top of int cannot overflow the step.
-    for (qint64 rate = BaudRateMin; rate <= BaudRateMax && RunFlag.load(); rate += kRateStep) {
+    for (qint64 rate = BaudRateMin; rate <= BaudRateMax && !m_probe.stopped(); rate += kRateStep) {
         const bool goOn = HaveMaster ? tryListening(int(rate)) : tryPolling(int(rate));
         if (!goOn)
             break;
     }
-    emit autoBaudRateEnd();
 }
 
 bool ThreadAutoBaudRate::tryListening(int rate)
@@ -97,17 +105,21 @@ bool ThreadAutoBaudRate::tryListening(int rate)
     UART_CONFIG config;
     std::memset(&config, 0, sizeof config);
     config.BaudRate = uint32_t(rate);
-    const int ret = UART_Init(DevHandle, LINIndex, &config);
+    int ret = 0;
+    if (!m_probe.call([&] { ret = UART_Init(DevHandle, LINIndex, &config); }))
+        return false;
     if (ret != 0) {
         qCWarning(logAdapter) << "UART_Init failed:" << ret << "rate" << rate;
         emit autoBaudRateStatus(tr("初始化设备出错！"), 0, false, false);
         return false;
     }
     emit autoBaudRateStatus(probeText(rate), rate, false, false);
-    waitCheckDelay();
+    m_probe.wait(CheckDelayMs);
 
     uint8_t buffer[kReadCapacity];
-    const int n = UART_Read(DevHandle, LINIndex, buffer, kReadCapacity);
+    int n = 0;
+    if (!m_probe.call([&] { n = UART_Read(DevHandle, LINIndex, buffer, kReadCapacity); }))
+        return false; // closed: no verdict
     bool match = false;
     if (n >= 3) {
         const int count = qMin(n, kReadCapacity);
@@ -121,24 +133,28 @@ bool ThreadAutoBaudRate::tryListening(int rate)
 bool ThreadAutoBaudRate::tryPolling(int rate)
 {
     emit autoBaudRateStatus(probeText(rate), rate, false, false);
-    int ret = LIN_EX_Init(DevHandle, LINIndex, uint32_t(rate), 1);
+    int ret = 0;
+    if (!m_probe.call([&] { ret = LIN_EX_Init(DevHandle, LINIndex, uint32_t(rate), 1); }))
+        return false;
     if (ret < 0) {
         qCWarning(logAdapter) << "LIN_EX_Init failed:" << ret << "rate" << rate;
         emit autoBaudRateStatus(tr("探测波特率出错！Init ret=%1").arg(ret), rate, false, false);
         return false;
     }
-    ret = LIN_EX_SendBreak(DevHandle, LINIndex);
+    if (!m_probe.call([&] { ret = LIN_EX_SendBreak(DevHandle, LINIndex); }))
+        return false;
     if (ret < 0) {
         qCWarning(logAdapter) << "LIN_EX_SendBreak failed:" << ret << "rate" << rate;
         emit autoBaudRateStatus(tr("探测波特率出错！Break ret=%1").arg(ret), rate, false, false);
         return false;
     }
-    waitCheckDelay();
+    m_probe.wait(CheckDelayMs);
 
     bool match = false;
-    for (int id = 0; id <= kMaxLinId && RunFlag.load(); ++id) {
+    for (int id = 0; id <= kMaxLinId && !m_probe.stopped(); ++id) {
         uint8_t data[8];
-        ret = LIN_EX_MasterRead(DevHandle, LINIndex, uint8_t(id), data);
+        if (!m_probe.call([&] { ret = LIN_EX_MasterRead(DevHandle, LINIndex, uint8_t(id), data); }))
+            return false; // closed: no verdict
         if (ret > 0) {
             match = true;
             break;
@@ -149,20 +165,10 @@ bool ThreadAutoBaudRate::tryPolling(int rate)
             return false;
         }
     }
+    if (m_probe.closed())
+        return false;
     emit autoBaudRateStatus(match ? tr("[匹配]") : tr("[不匹配]"), rate, match, true);
     return true;
-}
-
-void ThreadAutoBaudRate::waitCheckDelay()
-{
-    if (m_wait) {
-        m_wait(CheckDelayMs);
-        return;
-    }
-    QDeadlineTimer deadline(qMax(0, CheckDelayMs));
-    QMutexLocker lock(&m_mutex);
-    while (RunFlag.load() && !deadline.hasExpired())
-        m_wake.wait(&m_mutex, deadline);
 }
 
 QString ThreadAutoBaudRate::probeText(int rate) const

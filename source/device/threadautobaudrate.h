@@ -1,12 +1,12 @@
 #ifndef THREADAUTOBAUDRATE_H
 #define THREADAUTOBAUDRATE_H
 
-#include <QMutex>
+#include "channelprobe.h"
+#include "devstate.h"
+
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
-#include <atomic>
 #include <functional>
 
 #include <stdint.h>
@@ -29,21 +29,32 @@
 // once, whatever ends the sweep: the range is exhausted, stopDetect was
 // called, or the adapter failed (the failure is reported first).
 //
-// stopDetect lets the current candidate finish with its verdict and ends the
-// sweep; it cuts a running listening period short. The probed channel is
-// left in the mode and rate of the last candidate. Whoever owns the thread
-// stops and waits for it before deleting it; the destructor does both.
+// stopDetect (the Stop button) lets the current candidate finish with its
+// verdict and ends the sweep; it cuts a running listening period short.
+// closeDetect (every way the dialog goes away) ends it at once: it returns
+// once the adapter call in flight has returned, and no call of the sweep
+// follows it (ChannelProbe); the candidate in hand gets no verdict.
+// Whatever ends the sweep, its last calls set the probed channel back as
+// the record handed in had it (ChannelProbe::setBack), then
+// autoBaudRateEnd follows. Whoever owns the thread either waits for it (the
+// destructor closes and waits) or leaves it to end by itself (LeftWork).
 class ThreadAutoBaudRate : public QThread
 {
     Q_OBJECT
 
 public:
-    ThreadAutoBaudRate(int DevHandle, unsigned char LINIndex, int BaudRateMin, int BaudRateMax, int CheckDelayMs,
-                       bool HaveMaster, QObject *parent = nullptr);
+    // dev: the device record as the channel dialog got it (the handle, and
+    // whether and how the program runs the channel).
+    ThreadAutoBaudRate(const DEV_STATE &dev, unsigned char LINIndex, int BaudRateMin, int BaudRateMax,
+                       int CheckDelayMs, bool HaveMaster, QObject *parent = nullptr);
     ~ThreadAutoBaudRate() override;
 
-    // Clears the run flag and wakes a listening period; returns at once.
+    // Ends the sweep after the current candidate; wakes a listening period;
+    // returns at once.
     void stopDetect();
+    // Ends the sweep now: returns once the adapter call in flight (if any)
+    // has returned; nothing of the sweep reaches the adapter afterwards.
+    void closeDetect();
 
     // True when a protected identifier's two parity bits agree with its six
     // identifier bits (bit 6 = ID0^ID1^ID2^ID4, bit 7 = !(ID1^ID3^ID4^ID5)).
@@ -68,10 +79,10 @@ protected:
     void run() override;
 
 private:
-    // One candidate; false when an adapter failure ends the sweep.
+    void sweep();
+    // One candidate; false when an adapter failure or a close ends the sweep.
     bool tryListening(int rate);
     bool tryPolling(int rate);
-    void waitCheckDelay();
     QString probeText(int rate) const;
 
     const int DevHandle;
@@ -80,10 +91,7 @@ private:
     const int BaudRateMax;
     const int CheckDelayMs;
     const bool HaveMaster;
-    std::atomic<bool> RunFlag{true};
-    const WaitFunction m_wait;
-    QMutex m_mutex; // guards the listening period
-    QWaitCondition m_wake;
+    ChannelProbe m_probe;
 };
 
 #endif // THREADAUTOBAUDRATE_H

@@ -22,7 +22,13 @@ bool CanBaudDetector::openDevice()
 {
     if (m_dev.DevOpened)
         return true;
-    return (DEV_OpenUsb(m_dev.DevHandle) & 0xFF) != 0;
+    int opened = 0;
+    const auto open = [&] { opened = DEV_OpenUsb(m_dev.DevHandle); };
+    if (!m_probe)
+        open();
+    else if (!m_probe->callDevice(open))
+        return false;
+    return (opened & 0xFF) != 0;
 }
 
 int CanBaudDetector::sjwFor(const CAN_BAUD_PARA &c, int sjwLimit)
@@ -83,20 +89,22 @@ CAN_INIT_CONFIG CanBaudDetector::classicConfig(const CAN_BAUD_PARA &c, const Set
 CanBaudDetector::Outcome CanBaudDetector::tryCandidate(const CAN_BAUD_PARA &c, const Settings &s, int *code)
 {
     const int h = m_dev.DevHandle;
-    int r;
+    const uint8_t ch = m_channel;
+    int r = 0;
     if (m_fd) {
         const CANFD_INIT_CONFIG cfg = fdConfig(c, s);
         qCDebug(logWindow) << "Probing a CAN FD channel, terminating resistor" << int(cfg.ResEnable);
-        CANFD_ResetChannel(h, m_channel);
-        CANFD_StopChannel(h, m_channel);
-        r = CANFD_InitChannel(h, m_channel, &cfg);
-        if (r == 0)
-            CANFD_StartReceive(h, m_channel);
+        if (!pass([&] { CANFD_ResetChannel(h, ch); }) || !pass([&] { CANFD_StopChannel(h, ch); })
+            || !pass([&] { r = CANFD_InitChannel(h, ch, &cfg); }))
+            return Cancelled;
+        if (r == 0 && !pass([&] { CANFD_StartReceive(h, ch); }))
+            return Cancelled;
     } else {
         const CAN_INIT_CONFIG cfg = classicConfig(c, s);
-        r = CAN_InitChannel(h, m_channel, &cfg);
-        if (r == 0)
-            CAN_StartReceive(h, m_channel);
+        if (!pass([&] { r = CAN_InitChannel(h, ch, &cfg); }))
+            return Cancelled;
+        if (r == 0 && !pass([&] { CAN_StartReceive(h, ch); }))
+            return Cancelled;
     }
     if (r != 0) {
         if (code)
@@ -104,38 +112,43 @@ CanBaudDetector::Outcome CanBaudDetector::tryCandidate(const CAN_BAUD_PARA &c, c
         return InitFailed;
     }
 
+    bool sent;
     if (m_fd) {
         CANFD_MSG wake;
         std::memset(&wake, 0, sizeof wake);
         wake.DLC = 8;
-        CANFD_SendMsg(h, m_channel, &wake, 1);
+        sent = pass([&] { CANFD_SendMsg(h, ch, &wake, 1); });
     } else {
         CAN_MSG wake;
         std::memset(&wake, 0, sizeof wake);
-        CAN_SendMsg(h, m_channel, &wake, 1);
+        sent = pass([&] { CAN_SendMsg(h, ch, &wake, 1); });
     }
-    if (!m_wait(100))
+    if (!sent || !m_wait(100))
         return Cancelled;
 
     if (s.listen) {
         if (!m_wait(500))
             return Cancelled;
-        int n;
+        int n = 0;
         bool errorSeen = false;
+        bool read;
         if (m_fd) {
             std::vector<CANFD_MSG> buf(2048);
-            n = CANFD_GetMsg(h, m_channel, buf.data(), int(buf.size()));
-            for (int i = 0; i < n; ++i)
+            read = pass([&] { n = CANFD_GetMsg(h, ch, buf.data(), int(buf.size())); });
+            for (int i = 0; read && i < n; ++i)
                 errorSeen = errorSeen || buf[size_t(i)].ID == 0xFFFFFFFFu;
         } else {
             std::vector<CAN_MSG> buf(2048);
-            n = CAN_GetMsgWithSize(h, m_channel, buf.data(), int(buf.size()));
-            for (int i = 0; i < n; ++i)
+            read = pass([&] { n = CAN_GetMsgWithSize(h, ch, buf.data(), int(buf.size())); });
+            for (int i = 0; read && i < n; ++i)
                 errorSeen = errorSeen || buf[size_t(i)].ID == 0xFFFFFFFFu;
         }
+        if (!read)
+            return Cancelled;
         return n > 0 && !errorSeen ? Works : Fails;
     }
 
+    bool probed;
     if (m_fd) {
         CANFD_MSG probe;
         std::memset(&probe, 0, sizeof probe);
@@ -143,12 +156,14 @@ CanBaudDetector::Outcome CanBaudDetector::tryCandidate(const CAN_BAUD_PARA &c, c
         probe.DLC = 8;
         probe.Flags = m_mode == 1 ? 5 : 0;
         std::memset(probe.Data, 0x55, 8);
-        r = CANFD_SendMsg(h, m_channel, &probe, 1);
+        probed = pass([&] { r = CANFD_SendMsg(h, ch, &probe, 1); });
     } else {
         CAN_MSG probe;
         std::memset(&probe, 0, sizeof probe);
-        r = CAN_SendMsg(h, m_channel, &probe, 1);
+        probed = pass([&] { r = CAN_SendMsg(h, ch, &probe, 1); });
     }
+    if (!probed)
+        return Cancelled;
     if (r == 1)
         return Works;
     if (r == 0)

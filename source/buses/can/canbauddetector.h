@@ -24,13 +24,18 @@
 //     that ends the run.
 //
 // Waits go through a wait function that returns false when the run was
-// cancelled meanwhile; the candidate then counts as failed and the caller
-// stops. Thread: whatever thread calls; the adapter library is thread-safe.
+// cancelled meanwhile; the candidate is then Cancelled and the caller stops.
+// With a ChannelProbe (setProbe), every adapter call passes its gate: once
+// the probe is closed no further call is made and the candidate is
+// Cancelled. Thread: whatever thread calls; the adapter library is
+// thread-safe.
 
 #include "canbaudcandidates.h"
+#include "channelprobe.h"
 #include "devstate.h"
 
 #include <functional>
+#include <utility>
 
 class CanBaudDetector
 {
@@ -54,8 +59,12 @@ public:
     static uint8_t probedChannel(uint8_t channelIndex) { return channelIndex == 255 ? 0 : (channelIndex & 1); }
     uint8_t channel() const { return m_channel; }
 
+    // The gate every adapter call of the detector passes (none: the calls
+    // are made directly). Not owned; outlives the detector's calls.
+    void setProbe(ChannelProbe *probe) { m_probe = probe; }
+
     // Opens the device when the record says it is not open. False when the
-    // device cannot be opened.
+    // device cannot be opened (or the probe was closed).
     bool openDevice();
 
     // One candidate; *code receives the adapter's result on InitFailed and
@@ -68,11 +77,23 @@ public:
     static int sjwFor(const CAN_BAUD_PARA &c, int sjwLimit);
 
 private:
+    // Runs one adapter call; false, without it, once the probe was closed.
+    template <class Call>
+    bool pass(Call &&call)
+    {
+        if (!m_probe) {
+            call();
+            return true;
+        }
+        return m_probe->call(std::forward<Call>(call));
+    }
+
     DEV_STATE m_dev;
     uint8_t m_mode;
     uint8_t m_channel;
     bool m_fd;
     WaitFunction m_wait;
+    ChannelProbe *m_probe = nullptr;
 };
 
 #endif // CANBAUDDETECTOR_H

@@ -1,5 +1,6 @@
 #include "dialogcanautobaud.h"
 #include "fitcontents.h"
+#include "leftwork.h"
 #include "logfile.h"
 #include "ui_dialogcanautobaud.h"
 
@@ -14,6 +15,7 @@ DialogCANAutoBaud::DialogCANAutoBaud(DEV_STATE devState, uint8_t mode, uint8_t C
     : WorkDialog(parent)
     , ui(new Ui::DialogCANAutoBaud)
     , DevState(std::move(devState))
+    , Running(DevState)
     , Mode(mode)
     , CANIndex(CANIndex)
 {
@@ -55,17 +57,25 @@ QString DialogCANAutoBaud::parameterText(const CAN_BAUD_PARA &c, int sjwShown)
         .arg(CanBaud::samplePoint(c));
 }
 
-bool DialogCANAutoBaud::runDetection(QWidget *parent, const DEV_STATE &devState, uint8_t mode, uint8_t CANIndex,
-                                     int *brp, int *bs1, int *bs2, int *sjw)
+bool DialogCANAutoBaud::runDetection(QWidget *parent, const DEV_STATE &devState, const DEV_STATE &running,
+                                     uint8_t mode, uint8_t CANIndex, int *brp, int *bs1, int *bs2, int *sjw)
 {
-    DialogCANAutoBaud dialog(devState, mode, CANIndex, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    // The dialog may go away with its parent (the channel form) while it
+    // runs, its run ending with it; otherwise it is deleted here.
+    QPointer<DialogCANAutoBaud> dialog = new DialogCANAutoBaud(devState, mode, CANIndex, parent);
+    dialog->setRunning(running);
+    const int answer = dialog->exec();
+    if (!dialog)
         return false;
-    *brp = dialog.resultBRP;
-    *bs1 = dialog.resultBS1;
-    *bs2 = dialog.resultBS2;
-    *sjw = dialog.resultSJW;
-    return true;
+    const bool chosen = answer == QDialog::Accepted;
+    if (chosen) {
+        *brp = dialog->resultBRP;
+        *bs1 = dialog->resultBS1;
+        *bs2 = dialog->resultBS2;
+        *sjw = dialog->resultSJW;
+    }
+    delete dialog.data();
+    return chosen;
 }
 
 void DialogCANAutoBaud::on_pushButtonFastDetect_clicked()
@@ -101,7 +111,7 @@ void DialogCANAutoBaud::startDetect(bool fast)
     ui->progressBar->setRange(0, 100);
     ui->progressBar->setValue(0);
 
-    auto *thread = new ThreadCANAutoBaud(DevState, Mode, CANIndex, minKbps, maxKbps, source);
+    auto *thread = new ThreadCANAutoBaud(DevState, Running, Mode, CANIndex, minKbps, maxKbps, source);
     thread->setSjwLimit(ui->spinBoxSJW->value());
     thread->setTdc(ui->spinBoxTDC->value());
     thread->setListen(ui->checkBoxHaveMsg->isChecked());
@@ -129,22 +139,20 @@ void DialogCANAutoBaud::stopRun()
     ThreadCANAutoBaud *thread = DetectThread;
     DetectThread = nullptr;
     thread->disconnect(this);
-    thread->stopDetect();
-    if (!thread->wait(kStopWaitMs)) {
-        qCWarning(logWindow) << "the CAN baud rate detection did not end within" << kStopWaitMs
-                             << "ms; it ends by itself";
-        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-        if (!thread->isFinished())
-            thread = nullptr;
-    }
-    delete thread;
+    // Returns once the adapter call in flight has returned: from here on
+    // nothing of the detection reaches the adapter.
+    thread->closeDetect();
+    leaveThread(thread);
     resetDetectButtons();
 }
 
-void DialogCANAutoBaud::stopRunningWork()
+void DialogCANAutoBaud::leaveThread(ThreadCANAutoBaud *thread)
 {
-    if (DetectThread)
-        DetectThread->stopDetect();
+    QPointer<ThreadCANAutoBaud> closing = thread;
+    LeftWork::take(thread, windowTitle(), [closing] {
+        if (closing)
+            closing->closeDetect();
+    });
 }
 
 void DialogCANAutoBaud::resetDetectButtons()
@@ -174,11 +182,13 @@ void DialogCANAutoBaud::on_candidateTried(int index, CAN_BAUD_PARA candidate, in
 
 void DialogCANAutoBaud::on_detectFinished(int end, int code, int channel)
 {
+    // The thread has set the channel back, sent its last signal and is
+    // ending; it goes once it has.
     if (DetectThread) {
         ThreadCANAutoBaud *thread = DetectThread;
         DetectThread = nullptr;
-        thread->wait();
-        thread->deleteLater();
+        thread->disconnect(this);
+        leaveThread(thread);
     }
     resetDetectButtons();
     switch (end) {

@@ -34,9 +34,12 @@ class DialogCANAutoBaud;
 // candidates done. The pressed button reads "停止" during a run and stops
 // it at once (the candidate in hand is dropped); the other is disabled.
 // Every way the window goes away during a run (close button, Esc, a
-// double-clicked row: WorkDialog) stops the run before the dialog ends; the
-// program's end sees the run (RunningWork). The virtual device ("KQV0500")
-// cannot start.
+// double-clicked row: WorkDialog; the program's end: RunningWork) ends the
+// run without waiting for its thread: when the close returns, no call of
+// the detection reaches the adapter any more (ThreadCANAutoBaud::
+// closeDetect); the thread sets the channel back as the running record had
+// it and ends by itself, listed as running work until then (LeftWork). The
+// virtual device ("KQV0500") cannot start.
 class DialogCANAutoBaud : public WorkDialog
 {
     Q_OBJECT
@@ -53,19 +56,20 @@ public:
     static constexpr int kTimingRole = Qt::UserRole + 1;
 
     // Runs the dialog for the channel settings: true and the chosen timing
-    // when the user chose a row.
-    static bool runDetection(QWidget *parent, const DEV_STATE &devState, uint8_t mode, uint8_t CANIndex, int *brp,
-                             int *bs1, int *bs2, int *sjw);
+    // when the user chose a row. devState: the form's current settings;
+    // running: the record as the form got it (see setRunning).
+    static bool runDetection(QWidget *parent, const DEV_STATE &devState, const DEV_STATE &running, uint8_t mode,
+                             uint8_t CANIndex, int *brp, int *bs1, int *bs2, int *sjw);
 
-    // How long closing waits for a stopped run's thread; one that has not
-    // ended by then is left to end (and go) by itself.
-    static constexpr int kStopWaitMs = 2000;
+    // The record as the program runs the device (whether it started the
+    // channel, and with which configuration): after a run the channel is
+    // set back to it. By default the record given at construction.
+    void setRunning(const DEV_STATE &running) { Running = running; }
 
     bool detecting() const { return bool(DetectThread); }
     bool hasRunningWork() const override { return detecting(); }
-    // The program's end: the run is told to stop and ends soon after
-    // (detecting() turns false then); nothing waits here.
-    void stopRunningWork() override;
+    // The program's end: as a close, the run ends at once.
+    void stopRunningWork() override { stopRun(); }
 
     int resultBRP = 0;
     int resultBS1 = 0;
@@ -89,13 +93,18 @@ private slots:
 
 private:
     void startDetect(bool fast);
+    // Ends a run (if any) without waiting: no call of it follows, its
+    // thread is left to end by itself, the buttons idle.
     void stopRun();
+    // A thread whose end arrived or that was closed, to go once it has ended.
+    void leaveThread(ThreadCANAutoBaud *thread);
     void resetDetectButtons();
     void addDetectResult(const CAN_BAUD_PARA &c, int sjwShown, bool works);
     void setColumnWidths();
 
     Ui::DialogCANAutoBaud *ui;
     DEV_STATE DevState;
+    DEV_STATE Running;
     uint8_t Mode;
     uint8_t CANIndex;
     QPointer<ThreadCANAutoBaud> DetectThread;

@@ -1,6 +1,5 @@
 #include "threadcanautobaud.h"
 
-#include <QDeadlineTimer>
 #include <QDebug>
 
 namespace {
@@ -13,8 +12,8 @@ ThreadCANAutoBaud::WaitFunction &waitFunction()
 
 } // namespace
 
-ThreadCANAutoBaud::ThreadCANAutoBaud(const DEV_STATE &dev, uint8_t mode, uint8_t channelIndex, int minKbps,
-                                     int maxKbps, Source source, QObject *parent)
+ThreadCANAutoBaud::ThreadCANAutoBaud(const DEV_STATE &dev, const DEV_STATE &running, uint8_t mode,
+                                     uint8_t channelIndex, int minKbps, int maxKbps, Source source, QObject *parent)
     : QThread(parent)
     , m_dev(dev)
     , m_mode(mode)
@@ -22,14 +21,14 @@ ThreadCANAutoBaud::ThreadCANAutoBaud(const DEV_STATE &dev, uint8_t mode, uint8_t
     , m_min(minKbps)
     , m_max(maxKbps)
     , m_source(source)
-    , m_waitFn(waitFunction())
+    , m_probe(running, ChannelProbe::Port::CAN, CanBaudDetector::probedChannel(channelIndex), waitFunction())
 {
     qRegisterMetaType<CAN_BAUD_PARA>("CAN_BAUD_PARA");
 }
 
 ThreadCANAutoBaud::~ThreadCANAutoBaud()
 {
-    stopDetect();
+    closeDetect();
     wait();
 }
 
@@ -40,61 +39,51 @@ void ThreadCANAutoBaud::setWaitFunction(WaitFunction wait)
 
 void ThreadCANAutoBaud::stopDetect()
 {
-    QMutexLocker lock(&m_mutex);
-    m_run.store(false);
-    m_wake.wakeAll();
+    m_probe.stop();
 }
 
-bool ThreadCANAutoBaud::waitMs(int ms)
+void ThreadCANAutoBaud::closeDetect()
 {
-    if (!m_run.load())
-        return false;
-    if (m_waitFn) {
-        m_waitFn(ms);
-        return m_run.load();
-    }
-    QMutexLocker lock(&m_mutex);
-    QDeadlineTimer deadline(ms);
-    while (m_run.load() && !deadline.hasExpired())
-        m_wake.wait(&m_mutex, deadline);
-    return m_run.load();
+    m_probe.close();
 }
 
 void ThreadCANAutoBaud::run()
 {
-    const uint8_t channel = CanBaudDetector::probedChannel(m_channelIndex);
+    int code = 0;
+    const End end = detect(&code);
+    // Whatever ended the run: the channel as it was, then the end.
+    m_probe.setBack();
+    emit detectFinished(end, code, CanBaudDetector::probedChannel(m_channelIndex));
+}
+
+ThreadCANAutoBaud::End ThreadCANAutoBaud::detect(int *code)
+{
     QList<CAN_BAUD_PARA> candidates;
     if (m_source == StandardTable) {
         candidates = CanBaud::standardBaudCandidates(m_dev, m_mode, m_min, m_max);
     } else {
         candidates = CanBaud::enumerateBaudCandidates(m_dev.DevHandle, m_mode, m_min, m_max, [this](int percent) {
             emit progress(percent);
-            return m_run.load();
+            return !m_probe.stopped();
         });
     }
-    if (!m_run.load()) {
-        emit detectFinished(Stopped, 0, channel);
-        return;
-    }
+    if (m_probe.stopped())
+        return Stopped;
     emit candidatesReady(candidates.size());
 
-    CanBaudDetector detector(m_dev, m_mode, m_channelIndex, [this](int ms) { return waitMs(ms); });
-    if (!candidates.isEmpty() && !detector.openDevice()) {
-        emit detectFinished(OpenFailed, 0, channel);
-        return;
-    }
+    CanBaudDetector detector(m_dev, m_mode, m_channelIndex, [this](int ms) { return m_probe.wait(ms); });
+    detector.setProbe(&m_probe);
+    if (!candidates.isEmpty() && !detector.openDevice())
+        return m_probe.stopped() ? Stopped : OpenFailed;
     for (int i = 0; i < candidates.size(); ++i) {
-        if (!m_run.load()) {
-            emit detectFinished(Stopped, 0, channel);
-            return;
-        }
+        if (m_probe.stopped())
+            return Stopped;
         CanBaudDetector::Settings s;
         s.sjwLimit = m_sjw.load();
         s.tdc = m_tdc.load();
         s.listen = m_listen.load();
-        int code = 0;
         const CAN_BAUD_PARA &c = candidates.at(i);
-        switch (detector.tryCandidate(c, s, &code)) {
+        switch (detector.tryCandidate(c, s, code)) {
         case CanBaudDetector::Works:
             emit candidateTried(i, c, s.sjwLimit, true);
             break;
@@ -102,15 +91,12 @@ void ThreadCANAutoBaud::run()
             emit candidateTried(i, c, s.sjwLimit, false);
             break;
         case CanBaudDetector::Cancelled:
-            emit detectFinished(Stopped, 0, channel);
-            return;
+            return Stopped;
         case CanBaudDetector::InitFailed:
-            emit detectFinished(InitFailed, code, channel);
-            return;
+            return InitFailed;
         case CanBaudDetector::ProbeError:
-            emit detectFinished(ProbeError, code, channel);
-            return;
+            return ProbeError;
         }
     }
-    emit detectFinished(Completed, 0, channel);
+    return Completed;
 }

@@ -3,11 +3,10 @@
 
 #include "canbaudcandidates.h"
 #include "canbauddetector.h"
+#include "channelprobe.h"
 #include "devstate.h"
 
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <functional>
@@ -21,11 +20,15 @@
 // candidate; detectFinished once, whatever ended the run. stopDetect() may
 // be called at any time from any thread: it cuts an enumeration or a wait
 // short, the candidate in hand is not reported, and detectFinished follows
-// with Stopped. The SJW limit, TDC and listening settings can change while
-// it runs and apply from the next candidate on.
+// with Stopped. closeDetect() (every way the window goes away) does the
+// same and returns once the adapter call in flight has returned: no call of
+// the detection follows it (ChannelProbe). The SJW limit, TDC and listening
+// settings can change while it runs and apply from the next candidate on.
 //
-// Whoever owns the thread stops and waits for it before deleting it; the
-// destructor does both.
+// Whatever ended a run that reached the channel, the thread's last calls set
+// the channel back as the running record had it (ChannelProbe::setBack),
+// before detectFinished. Whoever owns the thread either waits for it (the
+// destructor closes and waits) or leaves it to end by itself (LeftWork).
 class ThreadCANAutoBaud : public QThread
 {
     Q_OBJECT
@@ -35,11 +38,15 @@ public:
     enum End { Completed, Stopped, OpenFailed, InitFailed, ProbeError };
     Q_ENUM(End)
 
-    ThreadCANAutoBaud(const DEV_STATE &dev, uint8_t mode, uint8_t channelIndex, int minKbps, int maxKbps,
-                      Source source, QObject *parent = nullptr);
+    // dev: the record whose settings the candidates start from (the form's
+    // current ones); running: the record as the program runs the device,
+    // which says how the channel is set back.
+    ThreadCANAutoBaud(const DEV_STATE &dev, const DEV_STATE &running, uint8_t mode, uint8_t channelIndex,
+                      int minKbps, int maxKbps, Source source, QObject *parent = nullptr);
     ~ThreadCANAutoBaud() override;
 
     void stopDetect();
+    void closeDetect();
     void setSjwLimit(int sjw) { m_sjw.store(sjw); }
     void setTdc(int tdc) { m_tdc.store(tdc); }
     void setListen(bool on) { m_listen.store(on); }
@@ -63,7 +70,7 @@ protected:
     void run() override;
 
 private:
-    bool waitMs(int ms);
+    End detect(int *code);
 
     const DEV_STATE m_dev;
     const uint8_t m_mode;
@@ -71,13 +78,10 @@ private:
     const int m_min;
     const int m_max;
     const Source m_source;
-    const WaitFunction m_waitFn;
-    std::atomic<bool> m_run{true};
+    ChannelProbe m_probe;
     std::atomic<int> m_sjw{2};
     std::atomic<int> m_tdc{0};
     std::atomic<bool> m_listen{false};
-    QMutex m_mutex;
-    QWaitCondition m_wake;
 };
 
 #endif // THREADCANAUTOBAUD_H

@@ -14,7 +14,28 @@ QList<RunningWork *> RunningWork::running()
         if (work && work->hasRunningWork())
             out << work;
     }
+    for (RunningWork *work : qAsConst(listedWork())) {
+        if (work->hasRunningWork() && !out.contains(work))
+            out << work;
+    }
     return out;
+}
+
+QList<RunningWork *> &RunningWork::listedWork()
+{
+    static QList<RunningWork *> listed;
+    return listed;
+}
+
+void RunningWork::keepListed(RunningWork *work)
+{
+    if (work && !listedWork().contains(work))
+        listedWork().append(work);
+}
+
+void RunningWork::unlist(RunningWork *work)
+{
+    listedWork().removeAll(work);
 }
 
 QString RunningWork::nameOf(const RunningWork *work)

@@ -35,8 +35,14 @@ public:
     // What runs, for the program's end to name ("" for the window's title).
     virtual QString runningWorkName() const { return QString(); }
 
-    // The windows of the application whose work is running.
+    // The windows of the application whose work is running, then the work
+    // listed by keepListed that still runs.
     static QList<RunningWork *> running();
+    // Work that outlives its window: a worker the window closed and no
+    // longer waits for (LeftWork). Listed until unlist(); the program's end
+    // sees it and waits for it as for a window's.
+    static void keepListed(RunningWork *work);
+    static void unlist(RunningWork *work);
     // The name of one work: runningWorkName(), else its window's title.
     static QString nameOf(const RunningWork *work);
     // Their names, each once, in the order of running().
@@ -56,6 +62,8 @@ protected:
     void updateWorkLock() { updateWorkLock(hasRunningWork()); }
 
 private:
+    static QList<RunningWork *> &listedWork();
+
     struct LockedBox
     {
         QPointer<QWidget> box;

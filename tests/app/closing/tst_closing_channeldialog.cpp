@@ -15,15 +15,22 @@ struct ChannelDialogWork
     const char *opener;
     const char *start;
     QStringList calls;
+    // The call (function and arguments) that sets the probed channel back
+    // after the close: the one call of `calls` that may come after it, as
+    // the last. Empty when the set-back is none of `calls`.
+    QString setBack;
 };
 
 static const QList<ChannelDialogWork> &channelDialogWorks()
 {
     static const QList<ChannelDialogWork> list = {
         {"LIN bit-rate sweep", kDemo, DockWalk::Port::LIN, BUS_LIN, "pushButtonAutoBaudRate", "pushButtonStart",
-         {"LIN_EX_Init", "LIN_EX_SendBreak", "LIN_EX_MasterRead", "UART_Init", "UART_Read"}},
+         {"LIN_EX_Init", "LIN_EX_SendBreak", "LIN_EX_MasterRead", "UART_Init", "UART_Read"},
+         // Nobody started the channel: it is left a slave at its rate.
+         QStringLiteral("LIN_EX_Init(19200, 0)")},
         {"CAN bit-timing detection", kDemo, DockWalk::Port::CAN, BUS_CAN, "pushButtonDetectBaud", "pushButtonFastDetect",
-         {"CAN_InitChannel", "CANFD_InitChannel", "CAN_SendMsg", "CANFD_SendMsg", "CAN_GetMsgWithSize", "CANFD_GetMsg"}},
+         {"CAN_InitChannel", "CANFD_InitChannel", "CAN_SendMsg", "CANFD_SendMsg", "CAN_GetMsgWithSize", "CANFD_GetMsg"},
+         QString()}, // stopped: its stop call is none of them
     };
     return list;
 }
@@ -59,15 +66,22 @@ void TestClosing::channelDialogWorkEndsWithIt()
     auto *startChannel = qobject_cast<QPushButton *>(tree->itemWidget(row, 1));
     QVERIFY(startChannel && startChannel->isEnabled());
 
-    const auto sweepCallsSince = [&w](long long sinceUs) {
+    // The calls of the work since a moment; the set-back, as the last of
+    // them, is left out when `setBackAllowed`.
+    const auto sweepCallsSince = [&w](long long sinceUs, bool setBackAllowed = false) {
         QStringList calls;
+        QStringList texts;
         for (const podsim::CallRecord &c : podsim::callLog()) {
-            if (c.startUs >= sinceUs && quint32(c.handle) == w.handle && w.calls.contains(QString::fromStdString(c.function)))
+            if (c.startUs >= sinceUs && quint32(c.handle) == w.handle && w.calls.contains(QString::fromStdString(c.function))) {
                 calls << QStringLiteral("%1(%2) at +%3 ms")
                              .arg(QString::fromStdString(c.function))
                              .arg(c.channel)
                              .arg((c.startUs - sinceUs) / 1000);
+                texts << QStringLiteral("%1(%2)").arg(QString::fromStdString(c.function), QString::fromStdString(c.args));
+            }
         }
+        if (setBackAllowed && !texts.isEmpty() && !w.setBack.isEmpty() && texts.last() == w.setBack)
+            calls.removeLast();
         return calls;
     };
 
@@ -159,7 +173,7 @@ void TestClosing::channelDialogWorkEndsWithIt()
         if (!QTest::qWaitFor([] { return RunningWork::running().isEmpty(); }, 5000))
             problems << QStringLiteral("still reported after the close: ") + RunningWork::runningNames().join(QStringLiteral(", "));
         expectQuietFor();
-        const QStringList late = sweepCallsSince(hiddenUs);
+        const QStringList late = sweepCallsSince(hiddenUs, true);
         if (!late.isEmpty())
             problems << QStringLiteral("%1 called the adapter after its close (%2 ms after the close began): %3")
                             .arg(w.name)
@@ -175,8 +189,15 @@ void TestClosing::channelDialogWorkEndsWithIt()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     QVERIFY2(visited, "the window of the work did not open");
     QVERIFY(cancelled);
-    // The channel stayed stopped.
+    // The channel stayed stopped, and the adapter has it as nobody started
+    // it: a CAN channel stopped, a LIN channel neither master nor UART.
     QVERIFY(!channelStarted(session.main(), w.handle, w.port, 0));
+    const bool can = w.port == DockWalk::Port::CAN;
+    const podsim::ChannelState state = podsim::channelState(can ? podsim::BusKind::Can : podsim::BusKind::Lin, w.handle, 0);
+    if (can)
+        QVERIFY(!state.initialised && !state.receiving);
+    else
+        QVERIFY(!state.master && !state.uart);
     checkAdapterEnded(QLatin1String(w.name), workBefore, openedUs);
     QTRY_VERIFY2_WITH_TIMEOUT(threadsSince(threadsBefore).isEmpty(),
                               qPrintable(threadsSince(threadsBefore).join(QStringLiteral(", "))), 5000);

@@ -3,15 +3,22 @@
 #include "runningwork.h"
 #include "canbaudcandidates.h"
 #include "canbauddetector.h"
+#include "detectionwalk.h"
+#include "deviceservice.h"
 #include "dialogcanautobaud.h"
+#include "dialogdevicemanage.h"
 #include "dialogdevicesetting.h"
+#include "dockwalk.h"
+#include "metatypes.h"
 #include "podlink_sim.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "threadcanautobaud.h"
 
 #include <QCheckBox>
+#include <QHostAddress>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QElapsedTimer>
@@ -78,6 +85,44 @@ void bus500()
     QVERIFY(!addNode("canPartner", kFd, 0).empty());
 }
 
+// The same adapters and nodes, left for the device dock to find and open.
+void dockBus500()
+{
+    reset();
+    useVirtualClock(true);
+    DeviceSetup a;
+    a.handle = kClassic;
+    a.product = "PODLCANB";
+    DeviceSetup b;
+    b.handle = kFd;
+    b.product = "PODLCANF";
+    QVERIFY(createDevice(a));
+    QVERIFY(createDevice(b));
+    QVERIFY(!addNode("demoEcu", kClassic, 0).empty());
+    QVERIFY(!addNode("canPartner", kFd, 0).empty());
+}
+
+// A detection held in its first wait until the test lets it go (or 20 s
+// have passed). (They outlive a test: a thread left to end may still look
+// at them.)
+std::atomic<bool> g_release{false};
+std::atomic<bool> g_holding{false};
+std::atomic<QThread *> g_worker{nullptr};
+
+void holdInWait(int ms)
+{
+    advanceMs(ms);
+    g_worker.store(QThread::currentThread());
+    g_holding.store(true);
+    QElapsedTimer since;
+    since.start();
+    while (!g_release.load() && since.elapsed() < 20000)
+        QThread::msleep(1);
+    g_holding.store(false);
+}
+
+enum class Away { CloseButton, Esc, ProgramEnd, ChannelDialog };
+
 bool advanceWait(int ms)
 {
     advanceMs(ms);
@@ -135,6 +180,8 @@ private slots:
     void dialogStopAndChoose();
     void rowWithoutTimingIsRefused();
     void dialogEscStopsTheRun();
+    void closingLeavesTheChannel_data();
+    void closingLeavesTheChannel();
     void dialogStopOfAHangingRun();
     void dialogVirtualDevice();
     void channelSettingsDetectButton();
@@ -142,11 +189,15 @@ private slots:
 
 void TestCanBaud::initTestCase()
 {
+    registerCoreMetaTypes();
     ThreadCANAutoBaud::setWaitFunction([](int ms) { advanceMs(ms); });
 }
 
 void TestCanBaud::cleanup()
 {
+    g_release.store(true);
+    QTRY_VERIFY(RunningWork::running().isEmpty()); // no run left to a later test
+    ThreadCANAutoBaud::setWaitFunction([](int ms) { advanceMs(ms); });
     reset();
 }
 
@@ -542,9 +593,175 @@ void TestCanBaud::dialogEscStopsTheRun()
     ThreadCANAutoBaud::setWaitFunction([](int ms) { advanceMs(ms); });
 }
 
-// A run whose candidate hangs in the adapter: the program's end only tells
-// it to stop (the run reports itself until it has ended), and closing waits
-// for it within a bound, never for as long as the adapter takes.
+void TestCanBaud::closingLeavesTheChannel_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<bool>("started"); // CAN1 started through the dock first
+    QTest::addColumn<bool>("fd");
+    QTest::addColumn<bool>("held"); // held in its first wait, else running on real waits
+    const struct
+    {
+        Away way;
+        const char *name;
+    } ways[] = {{Away::CloseButton, "close button"},
+                {Away::Esc, "Esc"},
+                {Away::ProgramEnd, "the program's end"},
+                {Away::ChannelDialog, "the channel dialog goes"}};
+    for (const auto &w : ways) {
+        for (bool started : {false, true}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, CAN FD, %2").arg(QLatin1String(w.name),
+                                                                           started ? QStringLiteral("started channel")
+                                                                                   : QStringLiteral("channel not started"))))
+                << int(w.way) << started << true << true;
+        }
+    }
+    QTest::newRow("close button, classic, channel not started") << int(Away::CloseButton) << false << false << true;
+    QTest::newRow("Esc, classic, started channel") << int(Away::Esc) << true << false << true;
+    QTest::newRow("close button, CAN FD, running, started channel") << int(Away::CloseButton) << true << true << false;
+    QTest::newRow("Esc, classic, running, channel not started") << int(Away::Esc) << false << false << false;
+}
+
+// The precise detection opened as a user opens it (a dock row's CAN
+// channel dialog, its detect button) on CAN1, stopped or started through
+// the dock, ended by every way its window goes away. The window goes idle
+// without waiting for the worker (held in a wait, the close still
+// returns); from the close's return no call of the detection reaches the
+// adapter; the worker then sets the channel back and ends, listed as
+// running work until then, and its thread goes. The channel afterwards is
+// as it was: a started one initialised with the configuration the dock
+// started it with, and receiving; one that nobody started stopped.
+void TestCanBaud::closingLeavesTheChannel()
+{
+    QFETCH(int, way);
+    QFETCH(bool, started);
+    QFETCH(bool, fd);
+    QFETCH(bool, held);
+    dockBus500();
+    g_release.store(false);
+    g_holding.store(false);
+    g_worker.store(nullptr);
+    ThreadCANAutoBaud::setWaitFunction(held ? ThreadCANAutoBaud::WaitFunction(holdInWait) : ThreadCANAutoBaud::WaitFunction());
+    const auto previous = DialogDeviceSetting::setBaudDetector(&DialogCANAutoBaud::runDetection);
+    DialogDeviceManage::setHostAddressProvider([] { return QList<QHostAddress>{QHostAddress("192.0.2.77")}; });
+    DeviceService::setClock({[] { return nowUs() / 1000; }, [](int ms) { advanceMs(ms); }});
+    const auto undo = qScopeGuard([&] {
+        DialogDeviceSetting::setBaudDetector(previous);
+        DialogDeviceManage::setHostAddressProvider({});
+        DeviceService::resetTimingsAndClock();
+    });
+    ScriptedPrompter prompter;
+    const uint32_t h = fd ? kFd : kClassic;
+    const QString init = fd ? QStringLiteral("CANFD_InitChannel") : QStringLiteral("CAN_InitChannel");
+    const QString family = fd ? QStringLiteral("CANFD_") : QStringLiteral("CAN_");
+
+    DialogDeviceManage dock(QList<DEV_STATE>(), nullptr);
+    QVERIFY(DockWalk::waitForDevice(&dock, h));
+    auto *tree = dock.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    QTreeWidgetItem *row = DockWalk::channelRow(&dock, h, DockWalk::Port::CAN, 0);
+    QVERIFY(row);
+    QTRY_VERIFY(qobject_cast<QPushButton *>(tree->itemWidget(row, 1))->isEnabled());
+    QPushButton *opener = qobject_cast<QPushButton *>(tree->itemWidget(row, 1));
+    std::vector<uint8_t> startedWith; // the configuration the dock started the channel with
+    if (started) {
+        QString problem;
+        QVERIFY2(DockWalk::startChannel(&dock, {h, DockWalk::Port::CAN, 0, BUS_CAN, {}}, &problem),
+                 qPrintable(problem));
+        QTRY_VERIFY(!dock.isDeviceBusy(int(h)));
+        const QList<DetectionWalk::LoggedCall> inits = DetectionWalk::channelCalls(h, 0, {init});
+        QCOMPARE(inits.size(), 1);
+        startedWith = inits.first().call.bytes;
+        // A started channel's dialog opens from the device row ("start all").
+        opener = qobject_cast<QPushButton *>(tree->itemWidget(DockWalk::deviceRow(&dock, h), 1));
+    }
+    QVERIFY(opener && opener->isEnabled());
+    const ChannelState before = channelState(BusKind::Can, h, 0);
+    QCOMPARE(before.receiving, started);
+
+    bool detecting = false;
+    bool idle = false;
+    bool listed = false;
+    bool stillHeld = false;
+    bool workerThere = false;
+    std::size_t closeBegin = 0;
+    std::size_t closeEnd = 0;
+    QPointer<QThread> worker;
+    const bool opened = DetectionWalk::run(
+        opener, QStringLiteral("pushButtonDetectBaud"), QStringLiteral("radioButtonCAN"),
+        [&](QPointer<QDialog> channelDialog, QPointer<QDialog> window) {
+            QPointer<DialogCANAutoBaud> dlg = qobject_cast<DialogCANAutoBaud *>(window.data());
+            if (!dlg)
+                return;
+            const std::size_t startAt = callLog().size();
+            QTest::mouseClick(dlg->findChild<QPushButton *>(QStringLiteral("pushButtonLowDetect")), Qt::LeftButton);
+            detecting = QTest::qWaitFor(
+                [&] { return held ? g_holding.load() : DetectionWalk::channelCalls(h, 0, {init}, startAt).size() >= 3; },
+                20000);
+            detecting = detecting && RunningWork::running().contains(dlg.data());
+            worker = g_worker.load();
+            closeBegin = callLog().size();
+            switch (Away(way)) {
+            case Away::CloseButton:
+                dlg->close();
+                break;
+            case Away::Esc:
+                QTest::keyClick(dlg.data(), Qt::Key_Escape);
+                break;
+            case Away::ProgramEnd:
+                for (RunningWork *w : RunningWork::running())
+                    w->stopRunningWork();
+                break;
+            case Away::ChannelDialog:
+                delete channelDialog.data();
+                break;
+            }
+            closeEnd = callLog().size();
+            stillHeld = g_holding.load();
+            workerThere = bool(worker);
+            listed = RunningWork::runningNames() == QStringList{dlg ? dlg->windowTitle() : QStringLiteral("CAN波特率探测")};
+            idle = Away(way) == Away::ChannelDialog
+                       ? !dlg
+                       : (!dlg->detecting() && dlg->isVisible() == (Away(way) == Away::ProgramEnd));
+            g_release.store(true);
+        });
+    QVERIFY(opened);
+    QVERIFY(detecting);
+    QVERIFY(idle); // the window is idle (or gone) when the close returns
+    if (held) {
+        QVERIFY(stillHeld); // the close did not wait for the worker's wait
+        QVERIFY(listed);    // the worker is running work until it has ended
+        QVERIFY(workerThere);
+    }
+    QTRY_VERIFY(RunningWork::running().isEmpty());
+    QTRY_VERIFY(!worker); // its thread has gone
+
+    const ChannelState after = channelState(BusKind::Can, h, 0);
+    QCOMPARE(after.initialised, before.initialised);
+    QCOMPARE(after.receiving, before.receiving);
+    QCOMPARE(after.canfd, before.canfd);
+    QStringList setBack;
+    if (started) {
+        QCOMPARE(after.bitrate, before.bitrate);
+        QCOMPARE(after.dataBitrate, before.dataBitrate);
+        setBack = QStringList{QStringLiteral("%1(bitrate %2)")
+                                  .arg(init, fd ? QStringLiteral("500000/2000000") : QStringLiteral("500000")),
+                              family + QStringLiteral("ReadStartTime()"), family + QStringLiteral("StartReceive()")};
+    } else {
+        // (A stopped channel's rate is what its last initialisation set: it
+        // means nothing.)
+        setBack = QStringList{family + QStringLiteral("StopChannel()")};
+    }
+    const QList<DetectionWalk::LoggedCall> calls =
+        DetectionWalk::channelCalls(h, 0, {QStringLiteral("CAN_"), QStringLiteral("CANFD_")}, closeBegin);
+    const QString problem = DetectionWalk::setBackProblem(calls, closeEnd, setBack);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    if (started) // initialised again with its own configuration
+        QCOMPARE(calls.at(calls.size() - 3).call.bytes, startedWith);
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+}
+
+// A run whose candidate hangs: neither the program's end nor a close waits
+// for it; its thread is reported as running work until it has ended, and
+// goes then.
 void TestCanBaud::dialogStopOfAHangingRun()
 {
     bus500();
@@ -576,9 +793,10 @@ void TestCanBaud::dialogStopOfAHangingRun()
         QTRY_VERIFY(held.load());
         if (round == 0) {
             dialog->stopRunningWork();
-            QVERIFY(dialog->hasRunningWork()); // told, not waited for
+            QVERIFY(!dialog->hasRunningWork()); // ended for the window, not waited for
+            QVERIFY(!RunningWork::running().isEmpty()); // its thread, until it has ended
             release.store(true);
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog->hasRunningWork(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(RunningWork::running().isEmpty(), 10000);
         } else {
             QElapsedTimer closing;
             closing.start();
@@ -625,10 +843,13 @@ void TestCanBaud::channelSettingsDetectButton()
         QVERIFY(!withoutTool.findChild<QPushButton *>(QStringLiteral("pushButtonDetectBaud"))->isEnabled());
     }
     DEV_STATE seen;
+    DEV_STATE seenRunning;
     int seenMode = -1;
     auto previous = DialogDeviceSetting::setBaudDetector(
-        [&](QWidget *, const DEV_STATE &d, uint8_t mode, uint8_t, int *brp, int *bs1, int *bs2, int *sjw) {
+        [&](QWidget *, const DEV_STATE &d, const DEV_STATE &running, uint8_t mode, uint8_t, int *brp, int *bs1,
+            int *bs2, int *sjw) {
             seen = d;
+            seenRunning = running;
             seenMode = mode;
             *brp = 4, *bs1 = 15, *bs2 = 5, *sjw = 3;
             return true;
@@ -640,6 +861,7 @@ void TestCanBaud::channelSettingsDetectButton()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(seenMode, 0);
     QCOMPARE(int(seen.CANConfig[0].NBT_BRP), 8); // the detection saw the form's current values
+    QCOMPARE(int(seenRunning.CANConfig[0].NBT_BRP), int(dev.CANConfig[0].NBT_BRP)); // and the record as given
     QCOMPARE(form.findChild<QSpinBox *>(QStringLiteral("spinBoxBaudNBTBRP"))->value(), 4);
     QCOMPARE(form.findChild<QSpinBox *>(QStringLiteral("spinBoxBaudNBTSEG1"))->value(), 15);
     QCOMPARE(form.findChild<QSpinBox *>(QStringLiteral("spinBoxBaudNBTSJW"))->value(), 3);

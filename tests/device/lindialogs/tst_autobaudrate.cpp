@@ -1,11 +1,16 @@
 // LIN bit-rate detection: the worker thread and its dialog against the
 // simulated adapter, whose clock the per-candidate wait moves.
 #include "batchedlogview.h"
+#include "detectionwalk.h"
+#include "dockwalk.h"
 #include "quiet.h"
 #include "tst_lindialogs.h"
 
 #include "appsettings.h"
+#include "deviceservice.h"
 #include "dialogautobaudrate.h"
+#include "dialogdevicemanage.h"
+#include "metatypes.h"
 #include "podlink_sim.h"
 #include "runningwork.h"
 #include "scriptedprompter.h"
@@ -16,6 +21,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSemaphore>
@@ -80,7 +87,7 @@ struct Sweep
 
 Sweep runThread(int min, int max, bool haveMaster, unsigned char channel = 0)
 {
-    ThreadAutoBaudRate thread(int(TestLinDialogs::kDev), channel, min, max, 100, haveMaster);
+    ThreadAutoBaudRate thread(device(), channel, min, max, 100, haveMaster);
     ThreadSignalSpy status(&thread, &ThreadAutoBaudRate::autoBaudRateStatus);
     ThreadSignalSpy end(&thread, &ThreadAutoBaudRate::autoBaudRateEnd);
     thread.start();
@@ -91,11 +98,30 @@ Sweep runThread(int min, int max, bool haveMaster, unsigned char channel = 0)
     return s;
 }
 
+// A sweep held in its listening period until the test lets it go (or 20 s
+// have passed): a close meanwhile shows whether the window waits for it.
+// (They outlive a test: a thread left to end may still look at them.)
+std::atomic<bool> g_release{false};
+std::atomic<bool> g_holding{false};
+std::atomic<QThread *> g_worker{nullptr};
+
+void holdInListeningPeriod(int)
+{
+    g_worker.store(QThread::currentThread());
+    g_holding.store(true);
+    QElapsedTimer since;
+    since.start();
+    while (!g_release.load() && since.elapsed() < 20000)
+        QThread::msleep(1);
+    g_holding.store(false);
+}
+
 } // namespace
 
 void TestLinDialogs::initTestCase()
 {
     initConfigDir();
+    registerCoreMetaTypes();
 }
 
 void TestLinDialogs::init()
@@ -114,7 +140,11 @@ void TestLinDialogs::init()
 
 void TestLinDialogs::cleanup()
 {
+    g_release.store(true);
+    QTRY_VERIFY(RunningWork::running().isEmpty()); // no sweep left to a later test
     ThreadAutoBaudRate::setWaitFunction({});
+    DialogDeviceManage::setHostAddressProvider({});
+    DeviceService::resetTimingsAndClock();
     reset();
 }
 
@@ -168,7 +198,10 @@ void TestLinDialogs::detection()
     QCOMPARE(p.title, QStringLiteral("消息"));
     QCOMPARE(p.text, QStringLiteral("识别到波特率：%1").arg(trueRate));
     QCOMPARE(waitedMs.load(), 100);
-    QCOMPARE(callCount(haveMaster ? "UART_Init" : "LIN_EX_Init"), expected.size());
+    // One set-up per candidate, then the channel is set back: nobody had
+    // started it, so it is left a LIN slave at its (default) rate.
+    QCOMPARE(callCount(haveMaster ? "UART_Init" : "LIN_EX_Init"), expected.size() + (haveMaster ? 0 : 1));
+    QCOMPARE(callLog("LIN_EX_Init").back().args, std::string("19200, 0"));
     QCOMPARE(callLog(haveMaster ? "UART_Read" : "LIN_EX_SendBreak").front().channel, 0);
 
     QCOMPARE(start->text(), QStringLiteral("开始"));
@@ -348,7 +381,8 @@ void TestLinDialogs::stopFinishesTheCandidate()
     QCOMPARE(prompter.prompts().first().kind, Prompter::Kind::Warning);
     QCOMPARE(browserLines(dlg), (QStringList{probeLine(2000, false), probeLine(2050, false)}));
     QCOMPARE(waitedMs.load(), 400);
-    QCOMPARE(callCount("LIN_EX_Init"), 2);
+    QCOMPARE(callCount("LIN_EX_Init"), 3); // two candidates, then the channel set back
+    QCOMPARE(callLog("LIN_EX_Init").back().args, std::string("19200, 0"));
     QCOMPARE(callCount("LIN_EX_MasterRead"), 64); // the stopped candidate asks nobody
     QVERIFY(start->isEnabled());
 }
@@ -371,9 +405,14 @@ void TestLinDialogs::destroyWhileRunning()
     startSweep(*dlg, 2000, 20000, false, 7);
     QTRY_VERIFY(!child<BatchedLogView>(dlg, "textBrowser")->logText().isEmpty());
     QVERIFY(dlg->detecting());
-    delete dlg; // stops the sweep and waits for the thread
-    QVERIFY(callCount("LIN_EX_Init") <= 1);
+    delete dlg; // ends the sweep; nothing waits for its thread
+    QTRY_VERIFY(RunningWork::running().isEmpty()); // listed until its thread has ended
     QCOMPARE(callCount("LIN_EX_MasterRead"), 0);
+    // At most the candidate's set-up, and then the channel set back.
+    const auto inits = callLog("LIN_EX_Init");
+    QVERIFY(inits.size() <= 2);
+    if (!inits.empty())
+        QCOMPARE(inits.back().args, std::string("19200, 0"));
     const int calls = sweepCalls();
     expectQuietFor();
     QCOMPARE(sweepCalls(), calls);
@@ -384,57 +423,165 @@ void TestLinDialogs::destroyWhileRunning()
     QVERIFY(!child<QPushButton>(&demo, "pushButtonStart")->isEnabled());
 }
 
+namespace {
+
+enum class Away { CloseButton, Esc, ProgramEnd, ChannelDialog };
+
+} // namespace
+
 void TestLinDialogs::closingEndsTheSweep_data()
 {
     QTest::addColumn<int>("way");
-    QTest::addColumn<bool>("haveMaster");
-    QTest::newRow("close button, polling") << 0 << false;
-    QTest::newRow("Esc, polling") << 1 << false;
-    QTest::newRow("close button, listening") << 0 << true;
-    QTest::newRow("Esc, listening") << 1 << true;
-    QTest::newRow("the program's end") << 2 << false;
+    QTest::addColumn<bool>("started");    // LIN1 started through the dock first
+    QTest::addColumn<bool>("haveMaster"); // listening as a UART, else polling as master
+    QTest::addColumn<bool>("held");       // held in its listening period, else running on 50 ms periods
+    const struct
+    {
+        Away way;
+        const char *name;
+    } ways[] = {{Away::CloseButton, "close button"},
+                {Away::Esc, "Esc"},
+                {Away::ProgramEnd, "the program's end"},
+                {Away::ChannelDialog, "the channel dialog goes"}};
+    for (const auto &w : ways) {
+        for (bool started : {false, true}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(w.name),
+                                                                   started ? QStringLiteral("started channel")
+                                                                           : QStringLiteral("channel not started"))))
+                << int(w.way) << started << false << true;
+        }
+    }
+    QTest::newRow("close button, listening, channel not started") << int(Away::CloseButton) << false << true << true;
+    QTest::newRow("Esc, listening, started channel") << int(Away::Esc) << true << true << true;
+    QTest::newRow("close button, reading, channel not started") << int(Away::CloseButton) << false << false << false;
+    QTest::newRow("Esc, reading, started channel") << int(Away::Esc) << true << false << false;
 }
 
+// The sweep opened as a user opens it (a dock row's channel dialog, its
+// detect button) on LIN1, stopped or started through the dock, ended by
+// every way its window goes away. The window goes idle without waiting for
+// the worker (held in its listening period, the close still returns); from
+// the close's return no call of the sweep reaches the adapter; the worker
+// then sets the channel back and ends, listed as running work until then,
+// and its thread goes. The channel afterwards is as it was: a started one
+// with its rate, mode and time base; one that nobody started is left a LIN
+// slave at its configured rate (the adapter cannot undo an initialisation).
 void TestLinDialogs::closingEndsTheSweep()
 {
     QFETCH(int, way);
+    QFETCH(bool, started);
     QFETCH(bool, haveMaster);
-    // Three seconds of listening per candidate, on the real clock; a close
-    // cuts it short.
-    ThreadAutoBaudRate::setWaitFunction({});
+    QFETCH(bool, held);
+    g_release.store(false);
+    g_holding.store(false);
+    g_worker.store(nullptr);
+    if (held)
+        ThreadAutoBaudRate::setWaitFunction(holdInListeningPeriod);
+    else
+        ThreadAutoBaudRate::setWaitFunction({}); // the real period, cut short by the close
+    DialogDeviceManage::setHostAddressProvider([] { return QList<QHostAddress>{QHostAddress("192.0.2.77")}; });
+    DeviceService::setClock({[] { return nowUs() / 1000; }, [](int ms) { advanceMs(ms); }});
     ScriptedPrompter prompter;
-    DialogAutoBaudRate dlg(device(), 0, nullptr);
-    dlg.show();
-    QVERIFY(RunningWork::running().isEmpty());
-    startSweep(dlg, 2000, 20000, haveMaster, 7);
-    QTRY_VERIFY(sweepCalls() > 0);
-    QVERIFY(RunningWork::running().contains(&dlg));
-    QCOMPARE(RunningWork::runningNames(), QStringList{QStringLiteral("波特率自动识别")});
 
-    if (way == 0) {
-        dlg.close();
-    } else if (way == 1) {
-        QWidget *focus = dlg.focusWidget();
-        QTest::keyClick(focus ? focus : &dlg, Qt::Key_Escape);
-    } else {
-        for (RunningWork *w : RunningWork::running())
-            w->stopRunningWork();
+    DialogDeviceManage dock(QList<DEV_STATE>(), nullptr);
+    QVERIFY(DockWalk::waitForDevice(&dock, kDev));
+    auto *tree = dock.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    QTreeWidgetItem *row = DockWalk::channelRow(&dock, kDev, DockWalk::Port::LIN, 0);
+    QVERIFY(row);
+    QTRY_VERIFY(qobject_cast<QPushButton *>(tree->itemWidget(row, 1))->isEnabled());
+    QPushButton *opener = qobject_cast<QPushButton *>(tree->itemWidget(row, 1));
+    if (started) {
+        QString problem;
+        QVERIFY2(DockWalk::startChannel(&dock, {kDev, DockWalk::Port::LIN, 0, BUS_LIN, {}}, &problem),
+                 qPrintable(problem));
+        QTRY_VERIFY(!dock.isDeviceBusy(int(kDev)));
+        // A started channel's dialog opens from the device row ("start all").
+        opener = qobject_cast<QPushButton *>(tree->itemWidget(DockWalk::deviceRow(&dock, kDev), 1));
     }
-    if (way != 2)
-        QVERIFY(!dlg.isVisible());
-    // The sweep has ended: nothing more reaches the adapter.
-    QTRY_VERIFY(!dlg.hasRunningWork());
-    QVERIFY(RunningWork::running().isEmpty());
-    const int calls = sweepCalls();
-    expectQuietFor();
-    QCOMPARE(sweepCalls(), calls);
-    QVERIFY(callCount(haveMaster ? "UART_Init" : "LIN_EX_Init") <= 2);
-    if (way != 2)
-        QCOMPARE(prompter.prompts().size(), 0); // a closed dialog announces nothing
-    auto *start = child<QPushButton>(&dlg, "pushButtonStart");
-    QCOMPARE(start->text(), QStringLiteral("开始"));
-    for (const char *box : {"checkBoxHaveMaster", "spinBoxBaudRateMin", "spinBoxBaudRateMax", "comboBoxCheckDelay"})
-        QVERIFY2(child<QWidget>(&dlg, box)->isEnabled(), box);
+    QVERIFY(opener && opener->isEnabled());
+    const ChannelState before = channelState(BusKind::Lin, kDev, 0);
+    QCOMPARE(before.initialised, started);
+
+    bool sweeping = false;
+    bool idle = false;
+    bool listed = false;
+    bool stillHeld = false;
+    bool workerThere = false;
+    std::size_t closeBegin = 0;
+    std::size_t closeEnd = 0;
+    QPointer<QThread> worker;
+    const bool opened = DetectionWalk::run(
+        opener, QStringLiteral("pushButtonAutoBaudRate"), QStringLiteral("radioButtonLIN"),
+        [&](QPointer<QDialog> channelDialog, QPointer<QDialog> window) {
+            QPointer<DialogAutoBaudRate> dlg = qobject_cast<DialogAutoBaudRate *>(window.data());
+            if (!dlg)
+                return;
+            startSweep(*dlg, 2000, 20000, haveMaster, held ? 7 : 0);
+            sweeping = QTest::qWaitFor(
+                [&] { return held ? g_holding.load() : callCount(haveMaster ? "UART_Read" : "LIN_EX_MasterRead") > 3; },
+                10000);
+            sweeping = sweeping && RunningWork::running().contains(dlg.data());
+            worker = g_worker.load();
+            closeBegin = callLog().size();
+            switch (Away(way)) {
+            case Away::CloseButton:
+                dlg->close();
+                break;
+            case Away::Esc: {
+                QWidget *focus = dlg->focusWidget();
+                QTest::keyClick(focus ? focus : dlg.data(), Qt::Key_Escape);
+                break;
+            }
+            case Away::ProgramEnd:
+                for (RunningWork *w : RunningWork::running())
+                    w->stopRunningWork();
+                break;
+            case Away::ChannelDialog:
+                delete channelDialog.data();
+                break;
+            }
+            closeEnd = callLog().size();
+            stillHeld = g_holding.load();
+            workerThere = bool(worker);
+            listed = RunningWork::runningNames() == QStringList{QStringLiteral("波特率自动识别")};
+            idle = Away(way) == Away::ChannelDialog ? !dlg : (!dlg->detecting() && dlg->isVisible() == (Away(way) == Away::ProgramEnd));
+            g_release.store(true);
+        });
+    QVERIFY(opened);
+    QVERIFY(sweeping);
+    QVERIFY(idle); // the window is idle (or gone) when the close returns
+    if (held) {
+        QVERIFY(stillHeld); // the close did not wait for the worker's period
+        QVERIFY(listed);    // the worker is running work until it has ended
+        QVERIFY(workerThere);
+    }
+    QTRY_VERIFY(RunningWork::running().isEmpty());
+    QTRY_VERIFY(!worker); // its thread has gone
+
+    const ChannelState after = channelState(BusKind::Lin, kDev, 0);
+    QStringList setBack;
+    if (started) {
+        QVERIFY(after.initialised);
+        QCOMPARE(after.uart, before.uart);
+        QCOMPARE(after.master, before.master);
+        QCOMPARE(after.bitrate, before.bitrate);
+        QCOMPARE(after.startTimeMs, before.startTimeMs); // its records go on on their time line
+        setBack = QStringList{QStringLiteral("LIN_EX_Init(19200, %1)").arg(before.master ? 1 : 0),
+                              QStringLiteral("LIN_EX_ReadStartTime()"),
+                              QStringLiteral("LIN_EX_SetVbatOut(1)"),
+                              QStringLiteral("LIN_EX_SetStartTime(%1)").arg(before.startTimeMs)};
+    } else {
+        QVERIFY(after.initialised);
+        QVERIFY(!after.master);
+        QVERIFY(!after.uart);
+        QCOMPARE(after.bitrate, 19200u);
+        setBack = QStringList{QStringLiteral("LIN_EX_Init(19200, 0)")};
+    }
+    const QString problem = DetectionWalk::setBackProblem(
+        DetectionWalk::channelCalls(kDev, 0, {QStringLiteral("LIN_"), QStringLiteral("UART_")}, closeBegin), closeEnd,
+        setBack);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n')))); // a closed sweep announces nothing
 }
 
 FERRO_TEST_MAIN(TestLinDialogs)

@@ -122,9 +122,10 @@ MainWindow::MainWindow(QWidget *parent)
     dock->setMinimumWidth(kDeviceDockWidth);
     dock->setMaximumWidth(kDeviceDockWidth);
     pDevManage = new DialogDeviceManage(DevStateList, nullptr);
-    connect(pDevManage, SIGNAL(DevStateChanged(QList<DEV_STATE>)), this, SLOT(on_DevStateChanged(QList<DEV_STATE>)));
-    connect(pDevManage, SIGNAL(DevStartGetData(DEV_STATE)), this, SLOT(on_DevStartGetData(DEV_STATE)));
-    connect(this, SIGNAL(RetryInitDev(DEV_STATE)), pDevManage, SLOT(on_RetryInitDev(DEV_STATE)));
+    connect(pDevManage, &DialogDeviceManage::DevStateChanged, this,
+            qOverload<QList<DEV_STATE>>(&MainWindow::on_DevStateChanged));
+    connect(pDevManage, &DialogDeviceManage::DevStartGetData, this, &MainWindow::on_DevStartGetData);
+    connect(this, &MainWindow::RetryInitDev, pDevManage, &DialogDeviceManage::on_RetryInitDev);
     receiveThreads = std::make_unique<HubReceiveThreads>(this, pDevManage);
     dock->setWidget(pDevManage);
     dock->setStyleSheet(QLatin1String(kDockStyle));

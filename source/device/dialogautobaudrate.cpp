@@ -52,9 +52,8 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
                                               ui->spinBoxBaudRateMax->value(), delayMs,
                                               ui->checkBoxHaveMaster->isChecked());
         DetectThread = thread;
-        connect(thread, SIGNAL(autoBaudRateStatus(QString, int, bool, bool)), this,
-                SLOT(on_autoBaudRateStatus(QString, int, bool, bool)));
-        connect(thread, SIGNAL(autoBaudRateEnd()), this, SLOT(on_autoBaudRateEnd()));
+        connect(thread, &ThreadAutoBaudRate::autoBaudRateStatus, this, &DialogAutoBaudRate::on_autoBaudRateStatus);
+        connect(thread, &ThreadAutoBaudRate::autoBaudRateEnd, this, &DialogAutoBaudRate::on_autoBaudRateEnd);
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         ui->textBrowser->clearLog();
         FirstMatchBaudRate = 0;

@@ -312,9 +312,9 @@ void FormSendLINMsg::keepThread(QThread *thread)
 
 // --------------------------------------------------------- single send panel
 
-void FormSendLINMsg::on_comboBoxMsgType_currentTextChanged(const QString &text)
+void FormSendLINMsg::on_comboBoxMsgType_currentIndexChanged(int index)
 {
-    const bool write = LinSendText::typeIndex(text) == LinSendText::MasterWrite;
+    const bool write = index == LinSendText::MasterWrite;
     if (write)
         ui->lineEditData->setText(QStringLiteral("00 11 22 33 44 55 66 77"));
     else

@@ -153,6 +153,22 @@ private slots:
         BusViewController::setDialogHook({});
     }
 
+    // The model text is the adapter's own and may hold brackets: the entry
+    // is still its channel, and the view records that channel's frames.
+    void bracketsInTheModelName()
+    {
+        DEV_STATE d = device(false);
+        d.ModelName = QStringLiteral("KQV[2]-[00000007][SIF1]");
+        FormSifView view({d}, 4, nullptr);
+        auto *box = view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QCOMPARE(box->count(), 1);
+        QCOMPARE(ChannelBoxRefill::selected(box), kLin6Channel);
+        QSignalSpy accepted(&view, &FormSifView::gotNewData);
+        view.on_gotNewData(kHandle, 5, batch(20));
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(QFileInfo(view.createShowTempFileName(kLin6Channel)).size(), qint64(20 * 28));
+    }
+
     void recordPathAndEntries()
     {
         FormSifView view({device()}, 3, nullptr);

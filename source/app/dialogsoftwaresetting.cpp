@@ -5,6 +5,7 @@
 #include "appsettings.h"
 #include "filedialogex.h"
 #include "helpers.h"
+#include "itemvalues.h"
 
 #include <QDebug>
 #include <QDir>
@@ -39,14 +40,15 @@ DialogSoftwareSetting::DialogSoftwareSetting(QFont font, QWidget *parent)
         cacheDir.chop(1);
     ui->lineEditDataCacheDir->setText(QDir::toNativeSeparators(cacheDir));
 
-    ui->comboBoxUIFontName->addItems(QFontDatabase().families());
+    // Each entry keeps its family or size as the item's data.
+    for (const QString &family : QFontDatabase().families())
+        ui->comboBoxUIFontName->addItem(family, family);
     // The size list comes with the form.
+    ItemValues::keepNumbers(ui->comboBoxUIFontSize);
 
     logFont();
     ready = true;
-    // An entry that is not in a list leaves that combo as it is.
-    ui->comboBoxUIFontName->setCurrentText(m_font.family());
-    ui->comboBoxUIFontSize->setCurrentText(QStringLiteral("%1").arg(m_font.pointSize()));
+    showFont(m_font);
 }
 
 DialogSoftwareSetting::~DialogSoftwareSetting() = default;
@@ -56,18 +58,30 @@ void DialogSoftwareSetting::logFont() const
     qCDebug(logWindow).noquote() << QStringLiteral("Font = %1 %2").arg(m_font.family()).arg(m_font.pointSize());
 }
 
-void DialogSoftwareSetting::on_comboBoxUIFontName_currentTextChanged(const QString &text)
+void DialogSoftwareSetting::showFont(const QFont &font)
 {
-    if (ready)
-        m_font.setFamily(text);
+    // An entry that is not in a list leaves that combo as it is.
+    const int family = ui->comboBoxUIFontName->findData(font.family());
+    if (family >= 0)
+        ui->comboBoxUIFontName->setCurrentIndex(family);
+    const int size = ui->comboBoxUIFontSize->findData(font.pointSize());
+    if (size >= 0)
+        ui->comboBoxUIFontSize->setCurrentIndex(size);
 }
 
-void DialogSoftwareSetting::on_comboBoxUIFontSize_currentTextChanged(const QString &text)
+void DialogSoftwareSetting::on_comboBoxUIFontName_currentIndexChanged(int index)
+{
+    const QString family = ui->comboBoxUIFontName->itemData(index).toString();
+    if (ready && !family.isEmpty())
+        m_font.setFamily(family);
+}
+
+void DialogSoftwareSetting::on_comboBoxUIFontSize_currentIndexChanged(int index)
 {
     if (!ready)
         return;
     bool ok = false;
-    const int size = text.toInt(&ok);
+    const int size = ui->comboBoxUIFontSize->itemData(index).toInt(&ok);
     if (ok && size > 0)
         m_font.setPointSize(size);
 }
@@ -86,8 +100,7 @@ void DialogSoftwareSetting::on_pushButtonSetFont_clicked()
     QFont font = m_font;
     if (!chooseFont(font))
         return;
-    ui->comboBoxUIFontName->setCurrentText(font.family());
-    ui->comboBoxUIFontSize->setCurrentText(QStringLiteral("%1").arg(font.pointSize()));
+    showFont(font);
     // The combos' slots set family and size on the working font; the chosen
     // font (style name included) is taken whole.
     m_font = font;

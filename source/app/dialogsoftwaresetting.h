@@ -41,8 +41,8 @@ private slots:
     void on_buttonBox_rejected();
     void on_pushButtonSetFont_clicked();
     void on_pushButtonDataCacheDir_clicked();
-    void on_comboBoxUIFontName_currentTextChanged(const QString &text);
-    void on_comboBoxUIFontSize_currentTextChanged(const QString &text);
+    void on_comboBoxUIFontName_currentIndexChanged(int index);
+    void on_comboBoxUIFontSize_currentIndexChanged(int index);
 
 protected:
     // Runs the standard font chooser preset to `font`; true and the chosen
@@ -51,6 +51,8 @@ protected:
 
 private:
     void logFont() const;
+    // Selects the family and the size of `font` in their lists.
+    void showFont(const QFont &font);
 
     std::unique_ptr<Ui::DialogSoftwareSetting> ui;
     std::unique_ptr<QSettings> settings;

@@ -93,6 +93,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace Hub {
 
 namespace {
@@ -123,6 +125,7 @@ QList<Link> busViewLinks(const char *signal, const char *slot)
 struct Tables
 {
     QList<ViewKindInfo> views;
+    QList<ViewMenuInfo> viewMenus;
     QList<ThreadFamilyInfo> families;
     QList<ToolInfo> tools;
     QList<ToolMenuInfo> toolMenus;
@@ -132,58 +135,98 @@ Tables makeTables()
 {
     Tables t;
 
-    // Views, in the order in which closing views are looked up.
+    // Views, in the order in which closing views are looked up: name, dock,
+    // title, connections, window (registered below) and menu entry.
+    using VM = ViewMenu;
+    const auto viewAt = [](VM menu, int order, const char *text, const char *icon) {
+        ViewMenuEntry e;
+        e.menu = menu;
+        e.order = order;
+        e.text = text;
+        e.icon = icon;
+        return e;
+    };
+    const auto view = [](ViewKind kind, const char *name, const char *dockPrefix, const char *titlePattern,
+                         QList<Link> links, ViewMenuEntry entry) {
+        return ViewKindInfo{kind, name, dockPrefix, titlePattern, std::move(links), {}, entry};
+    };
+    const char *const busIcon = ":/image/tests.png";
     t.views = {
-        {ViewKind::CAN, "NewCANView_triggered", "CANView_dock", QT_TRANSLATE_NOOP("MainWindow", "CAN视图%1"),
-         {kCANFDIn, kCANIn, kDevIn, kClosed,
-          out("addMsgToSendList(int,char,CAN_MSG)", "on_addMsgToSendList(int,char,CAN_MSG)"),
-          out("addMsgToSendList(int,char,CANFD_MSG)", "on_addMsgToSendList(int,char,CANFD_MSG)")},
-         {}},
-        {ViewKind::LIN, "NewLINView_triggered", "LINView_dock", QT_TRANSLATE_NOOP("MainWindow", "LIN视图%1"),
-         {kDevIn, in("DevStateChanged(DEV_STATE)", "on_DevStateChanged(DEV_STATE)"), kClosed, kLINIn,
-          out("addMsgToSendList(int,char,LIN_EX_MSG)", "on_addMsgToSendList(int,char,LIN_EX_MSG)")},
-         {}},
-        {ViewKind::LINLDF, "NewLDFView_triggered", "LINLDFView_dock",
-         QT_TRANSLATE_NOOP("MainWindow", "LIN LDF视图%1"),
-         {kLINIn, kDevIn, kClosed,
-          out("showSignalInWaveView(DEV_STATE,int,QString,QString,int,int)",
-              "onShowSignalInWaveView(DEV_STATE,int,QString,QString,int,int)")},
-         {}},
-        {ViewKind::CANDBC, "CANDBCView_triggered", "CANDBCView_dock",
-         QT_TRANSLATE_NOOP("MainWindow", "CAN DBC视图%1"),
-         {kCANFDIn, kCANIn, kDevIn, kClosed,
-          out("showSignalInWaveView(DEV_STATE,int,DBC_MESSAGE,DBC_SIGNAL,int,int)",
-              "onShowSignalInWaveView(DEV_STATE,int,DBC_MESSAGE,DBC_SIGNAL,int,int)")},
-         {}},
-        {ViewKind::GBT27930, "CANGBT27930View_triggered", "GBT27930View_dock",
-         QT_TRANSLATE_NOOP("MainWindow", "GBT27930视图%1"), {kCANFDIn, kCANIn, kDevIn, kClosed}, {}},
-        {ViewKind::SENT, "NewSentView_triggered", "SENTView_dock", QT_TRANSLATE_NOOP("MainWindow", "SENT视图%1"),
-         busViewLinks("gotNewData(int,char,QList<SENT_MSG>)", "on_gotNewData(int,char,QList<SENT_MSG>)"), {}},
-        {ViewKind::SIF, "NewSifView_triggered", "SIFView_dock", QT_TRANSLATE_NOOP("MainWindow", "SIF视图%1"),
-         busViewLinks("gotNewData(int,char,QList<SIF_MSG>)", "on_gotNewData(int,char,QList<SIF_MSG>)"), {}},
-        {ViewKind::MeLiBu, "NewMeLiBuView_triggered", "MeLiBuView_dock",
-         QT_TRANSLATE_NOOP("MainWindow", "MeLiBu视图%1"),
-         busViewLinks("gotNewData(int,char,QList<MELIBU2_MSG>)", "on_gotNewData(int,char,QList<MELIBU2_MSG>)"), {}},
-        {ViewKind::ELINS, "NewELINSView_triggered", "ELINView_dock", QT_TRANSLATE_NOOP("MainWindow", "ELINS视图%1"),
-         busViewLinks("gotNewData(int,char,QList<ELINS_MSG>)", "on_gotNewData(int,char,QList<ELINS_MSG>)"), {}},
-        {ViewKind::LUMIBUS, "NewLUMIBUSView_triggered", "LUMIBUSView_dock",
-         QT_TRANSLATE_NOOP("MainWindow", "LUMIBUS视图%1"),
-         busViewLinks("gotNewData(int,char,QList<LUMIBUS_MSG>)", "on_gotNewData(int,char,QList<LUMIBUS_MSG>)"), {}},
-        {ViewKind::UCAN, "NewUCANView_triggered", "UCANView_dock", QT_TRANSLATE_NOOP("MainWindow", "UCAN视图%1"),
-         busViewLinks("gotNewData(int,char,QList<UCAN_RAW_MSG>)", "on_gotNewData(int,char,QList<UCAN_RAW_MSG>)"),
-         {}},
-        {ViewKind::EUCAN, "NewEUCANView_triggered", "EUCANView_dock", QT_TRANSLATE_NOOP("MainWindow", "EUCAN视图%1"),
-         busViewLinks("gotNewData(int,char,QList<UCAN_RAW_MSG>)", "on_gotNewData(int,char,QList<UCAN_RAW_MSG>)"),
-         {}},
-        {ViewKind::NCAN, "NewNCANView_triggered", "NCANView_dock", QT_TRANSLATE_NOOP("MainWindow", "NCAN视图%1"),
-         busViewLinks("gotNewData(int,char,QList<UCAN_RAW_MSG>)", "on_gotNewData(int,char,QList<UCAN_RAW_MSG>)"),
-         {}},
-        {ViewKind::KWP, "NewKWPView_triggered", "KWPView_dock", QT_TRANSLATE_NOOP("MainWindow", "KWP2000视图%1"),
-         busViewLinks("gotNewData(int,char,QList<KWP_MSG>)", "on_gotNewData(int,char,QList<KWP_MSG>)"), {}},
-        {ViewKind::CANWave, "CANWaveView_triggered", "CANWaveView_dock",
-         QT_TRANSLATE_NOOP("MainWindow", "CAN曲线视图%1"), {kCANFDIn, kCANIn, kDevIn, kClosed}, {}},
-        {ViewKind::LINWave, "LINWaveView_triggered", "LINWaveView_dock",
-         QT_TRANSLATE_NOOP("MainWindow", "LIN曲线视图%1"), {kLINIn, kDevIn, kClosed}, {}},
+        view(ViewKind::CAN, "NewCANView_triggered", "CANView_dock", QT_TRANSLATE_NOOP("MainWindow", "CAN视图%1"),
+             {kCANFDIn, kCANIn, kDevIn, kClosed,
+              out("addMsgToSendList(int,char,CAN_MSG)", "on_addMsgToSendList(int,char,CAN_MSG)"),
+              out("addMsgToSendList(int,char,CANFD_MSG)", "on_addMsgToSendList(int,char,CANFD_MSG)")},
+             viewAt(VM::CAN, 0, QT_TRANSLATE_NOOP("MainWindow", "新增CAN视图"), ":/image/ordering.png")),
+        view(ViewKind::LIN, "NewLINView_triggered", "LINView_dock", QT_TRANSLATE_NOOP("MainWindow", "LIN视图%1"),
+             {kDevIn, in("DevStateChanged(DEV_STATE)", "on_DevStateChanged(DEV_STATE)"), kClosed, kLINIn,
+              out("addMsgToSendList(int,char,LIN_EX_MSG)", "on_addMsgToSendList(int,char,LIN_EX_MSG)")},
+             viewAt(VM::LIN, 0, QT_TRANSLATE_NOOP("MainWindow", "新增LIN视图"), busIcon)),
+        view(ViewKind::LINLDF, "NewLDFView_triggered", "LINLDFView_dock",
+             QT_TRANSLATE_NOOP("MainWindow", "LIN LDF视图%1"),
+             {kLINIn, kDevIn, kClosed,
+              out("showSignalInWaveView(DEV_STATE,int,QString,QString,int,int)",
+                  "onShowSignalInWaveView(DEV_STATE,int,QString,QString,int,int)")},
+             viewAt(VM::LIN, 1, QT_TRANSLATE_NOOP("MainWindow", "新增LDF视图"), ":/image/database.png")),
+        view(ViewKind::CANDBC, "CANDBCView_triggered", "CANDBCView_dock",
+             QT_TRANSLATE_NOOP("MainWindow", "CAN DBC视图%1"),
+             {kCANFDIn, kCANIn, kDevIn, kClosed,
+              out("showSignalInWaveView(DEV_STATE,int,DBC_MESSAGE,DBC_SIGNAL,int,int)",
+                  "onShowSignalInWaveView(DEV_STATE,int,DBC_MESSAGE,DBC_SIGNAL,int,int)")},
+             viewAt(VM::CAN, 1, QT_TRANSLATE_NOOP("MainWindow", "新增DBC视图"), ":/image/dbc.png")),
+        view(ViewKind::GBT27930, "CANGBT27930View_triggered", "GBT27930View_dock",
+             QT_TRANSLATE_NOOP("MainWindow", "GBT27930视图%1"), {kCANFDIn, kCANIn, kDevIn, kClosed},
+             viewAt(VM::CAN, 3, QT_TRANSLATE_NOOP("MainWindow", "新增GBT27930视图"), ":/image/charging_pile.png")),
+        view(ViewKind::SENT, "NewSentView_triggered", "SENTView_dock", QT_TRANSLATE_NOOP("MainWindow", "SENT视图%1"),
+             busViewLinks("gotNewData(int,char,QList<SENT_MSG>)", "on_gotNewData(int,char,QList<SENT_MSG>)"),
+             viewAt(VM::SENT, 0, QT_TRANSLATE_NOOP("MainWindow", "新增SENT视图"), busIcon)),
+        view(ViewKind::SIF, "NewSifView_triggered", "SIFView_dock", QT_TRANSLATE_NOOP("MainWindow", "SIF视图%1"),
+             busViewLinks("gotNewData(int,char,QList<SIF_MSG>)", "on_gotNewData(int,char,QList<SIF_MSG>)"),
+             viewAt(VM::SIF, 0, QT_TRANSLATE_NOOP("MainWindow", "新增SIF视图"), busIcon)),
+        view(ViewKind::MeLiBu, "NewMeLiBuView_triggered", "MeLiBuView_dock",
+             QT_TRANSLATE_NOOP("MainWindow", "MeLiBu视图%1"),
+             busViewLinks("gotNewData(int,char,QList<MELIBU2_MSG>)", "on_gotNewData(int,char,QList<MELIBU2_MSG>)"),
+             viewAt(VM::MeLiBu, 0, QT_TRANSLATE_NOOP("MainWindow", "新增MeLiBu视图"), busIcon)),
+        view(ViewKind::ELINS, "NewELINSView_triggered", "ELINView_dock", QT_TRANSLATE_NOOP("MainWindow", "ELINS视图%1"),
+             busViewLinks("gotNewData(int,char,QList<ELINS_MSG>)", "on_gotNewData(int,char,QList<ELINS_MSG>)"),
+             viewAt(VM::ELINS, 0, QT_TRANSLATE_NOOP("MainWindow", "新增ELINS视图"), busIcon)),
+        view(ViewKind::LUMIBUS, "NewLUMIBUSView_triggered", "LUMIBUSView_dock",
+             QT_TRANSLATE_NOOP("MainWindow", "LUMIBUS视图%1"),
+             busViewLinks("gotNewData(int,char,QList<LUMIBUS_MSG>)", "on_gotNewData(int,char,QList<LUMIBUS_MSG>)"),
+             viewAt(VM::LUMIBUS, 0, QT_TRANSLATE_NOOP("MainWindow", "新增LUMIBUS视图"), busIcon)),
+        view(ViewKind::UCAN, "NewUCANView_triggered", "UCANView_dock", QT_TRANSLATE_NOOP("MainWindow", "UCAN视图%1"),
+             busViewLinks("gotNewData(int,char,QList<UCAN_RAW_MSG>)", "on_gotNewData(int,char,QList<UCAN_RAW_MSG>)"),
+             viewAt(VM::UCAN, 0, QT_TRANSLATE_NOOP("MainWindow", "新增UCAN视图"), busIcon)),
+        view(ViewKind::EUCAN, "NewEUCANView_triggered", "EUCANView_dock",
+             QT_TRANSLATE_NOOP("MainWindow", "EUCAN视图%1"),
+             busViewLinks("gotNewData(int,char,QList<UCAN_RAW_MSG>)", "on_gotNewData(int,char,QList<UCAN_RAW_MSG>)"),
+             viewAt(VM::EUCAN, 0, QT_TRANSLATE_NOOP("MainWindow", "新增EUCAN视图"), busIcon)),
+        view(ViewKind::NCAN, "NewNCANView_triggered", "NCANView_dock", QT_TRANSLATE_NOOP("MainWindow", "NCAN视图%1"),
+             busViewLinks("gotNewData(int,char,QList<UCAN_RAW_MSG>)", "on_gotNewData(int,char,QList<UCAN_RAW_MSG>)"),
+             viewAt(VM::NCAN, 0, QT_TRANSLATE_NOOP("MainWindow", "新增NCAN视图"), busIcon)),
+        // The K-line view comes with a channel start only.
+        view(ViewKind::KWP, "NewKWPView_triggered", "KWPView_dock", QT_TRANSLATE_NOOP("MainWindow", "KWP2000视图%1"),
+             busViewLinks("gotNewData(int,char,QList<KWP_MSG>)", "on_gotNewData(int,char,QList<KWP_MSG>)"), {}),
+        view(ViewKind::CANWave, "CANWaveView_triggered", "CANWaveView_dock",
+             QT_TRANSLATE_NOOP("MainWindow", "CAN曲线视图%1"), {kCANFDIn, kCANIn, kDevIn, kClosed},
+             viewAt(VM::CAN, 2, QT_TRANSLATE_NOOP("MainWindow", "新增CAN曲线视图"), ":/image/Curve.png")),
+        view(ViewKind::LINWave, "LINWaveView_triggered", "LINWaveView_dock",
+             QT_TRANSLATE_NOOP("MainWindow", "LIN曲线视图%1"), {kLINIn, kDevIn, kClosed},
+             viewAt(VM::LIN, 2, QT_TRANSLATE_NOOP("MainWindow", "新增LIN曲线视图"), ":/image/Curve.png")),
+    };
+
+    // The submenus of "新增视图", in the order they are added; a bus with
+    // one view kind has a submenu of its own, named as its entry.
+    t.viewMenus = {
+        {VM::CAN, QT_TRANSLATE_NOOP("MainWindow", "新增CAN视图"), ":/image/ordering.png"},
+        {VM::LIN, QT_TRANSLATE_NOOP("MainWindow", "新增LIN视图"), busIcon},
+        {VM::SENT, QT_TRANSLATE_NOOP("MainWindow", "新增SENT视图"), busIcon},
+        {VM::SIF, QT_TRANSLATE_NOOP("MainWindow", "新增SIF视图"), busIcon},
+        {VM::ELINS, QT_TRANSLATE_NOOP("MainWindow", "新增ELINS视图"), busIcon},
+        {VM::MeLiBu, QT_TRANSLATE_NOOP("MainWindow", "新增MeLiBu视图"), busIcon},
+        {VM::LUMIBUS, QT_TRANSLATE_NOOP("MainWindow", "新增LUMIBUS视图"), busIcon},
+        {VM::UCAN, QT_TRANSLATE_NOOP("MainWindow", "新增UCAN视图"), busIcon},
+        {VM::EUCAN, QT_TRANSLATE_NOOP("MainWindow", "新增EUCAN视图"), busIcon},
+        {VM::NCAN, QT_TRANSLATE_NOOP("MainWindow", "新增NCAN视图"), busIcon},
     };
 
     t.families = {
@@ -317,7 +360,8 @@ Tables makeTables()
              {L::DevIn, L::Retry, L::KWPOut}, toolFactoryWithMode<FormSendKWPMsgTable>(), at(M::SendKWP, 0, plainSend, sendLin)),
         tool(Tool::SerialTest, "SerialTestAct_triggered", each, "", {}, toolFactoryParentOnly<DialogSerialTest>(),
              at(M::Tools, 5, QT_TRANSLATE_NOOP("MainWindow", "CAN/LIN串行调试"), ":/image/serial.png")),
-        tool(Tool::LDFSend, "LDFSend_triggered", each, "", {L::Retry, L::DevIn, L::DevOut}, toolFactory<DialogLINFrame>(),
+        tool(Tool::LDFSend, "LDFSend_triggered", each, "", {L::Retry, L::DevIn, L::DevOut, L::LINIn, L::LINOut},
+             toolFactory<DialogLINFrame>(),
              at(M::SendLIN, 1, QT_TRANSLATE_NOOP("MainWindow", "LDF发送数据"), ":/image/database.png")),
         tool(Tool::CANStatus, "CANStatusAct_triggered", each, "", {L::DevIn}, toolFactory<DialogCANStatus>(),
              at(M::AdvFunc, 0, QT_TRANSLATE_NOOP("MainWindow", "CAN总线状态"), ":/image/info.png")),
@@ -397,6 +441,8 @@ Tables makeTables()
         {M::ButtonTests, ToolBarMenu::Tools, QT_TRANSLATE_NOOP("MainWindow", "按键测试"), ":/image/keyboard.png"},
     };
     Q_ASSERT(t.views.size() == kViewKindCount);
+    for (int i = 0; i < t.views.size(); ++i)
+        Q_ASSERT(int(t.views.at(i).kind) == i);
     Q_ASSERT(t.families.size() == kThreadFamilyCount);
     Q_ASSERT(t.tools.size() == kToolCount);
     for (int i = 0; i < t.tools.size(); ++i)
@@ -431,6 +477,26 @@ QList<ViewKind> allViewKinds()
     QList<ViewKind> kinds;
     for (const ViewKindInfo &info : qAsConst(tables().views))
         kinds << info.kind;
+    return kinds;
+}
+
+const QList<ViewMenuInfo> &viewMenus()
+{
+    return tables().viewMenus;
+}
+
+QList<ViewKind> viewKindsIn(ViewMenu menu)
+{
+    QList<const ViewKindInfo *> in;
+    for (const ViewKindInfo &info : qAsConst(tables().views)) {
+        if (menu != ViewMenu::None && info.entry.menu == menu)
+            in << &info;
+    }
+    std::stable_sort(in.begin(), in.end(),
+                     [](const ViewKindInfo *a, const ViewKindInfo *b) { return a->entry.order < b->entry.order; });
+    QList<ViewKind> kinds;
+    for (const ViewKindInfo *info : qAsConst(in))
+        kinds << info->kind;
     return kinds;
 }
 

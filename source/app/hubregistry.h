@@ -3,9 +3,12 @@
 
 // What the main window can create: the view kinds, the receive-thread
 // families and the tool windows, each with the connections the hub makes for
-// it. A view kind or a thread family is made available by registering a
-// factory for its entry (one line in registerBuiltInClasses(),
-// hubregistry.cpp). A tool window is one line of the tool table
+// it. A view kind is one line of the view table (makeTables(),
+// hubregistry.cpp): its name, dock, title, connections and its entry in the
+// "新增视图" (New View) menu, which the main window builds from that table
+// and which opens a view through openView(ViewKind); it and a thread family
+// are made available by registering a factory for their entry (one line in
+// registerBuiltInClasses(), hubregistry.cpp). A tool window is one line of the tool table
 // (makeTables(), hubregistry.cpp): its factory, how it is held, its
 // connections and its menu entry; the main window builds the tool-bar menus
 // from that table and opens a tool through openTool(Tool). Entries without a
@@ -68,17 +71,55 @@ struct Link
 // Constructs a view: (copy of the device list, MarkNum, parent).
 using ViewFactory = std::function<QWidget *(const QList<DEV_STATE> &, int, QWidget *)>;
 
+// The submenus of the tool bar's "新增视图" (New View) menu, in the order
+// they appear.
+enum class ViewMenu {
+    None, // the kind has no menu entry (a channel start opens it)
+    CAN,
+    LIN,
+    SENT,
+    SIF,
+    ELINS,
+    MeLiBu,
+    LUMIBUS,
+    UCAN,
+    EUCAN,
+    NCAN,
+};
+
+struct ViewMenuInfo
+{
+    ViewMenu menu;
+    const char *title; // source text (context "MainWindow")
+    const char *icon;  // resource path of the submenu's icon
+};
+
+// The submenus in the order the main window adds them.
+const QList<ViewMenuInfo> &viewMenus();
+
+// A view kind's entry in its submenu.
+struct ViewMenuEntry
+{
+    ViewMenu menu = ViewMenu::None;
+    int order = 0;              // place among the submenu's entries, ascending
+    const char *text = nullptr; // source text (context "MainWindow")
+    const char *icon = nullptr; // resource path
+};
+
 struct ViewKindInfo
 {
     ViewKind kind;
-    const char *creatorSlot;  // MainWindow slot that creates one, e.g. "NewCANView_triggered"
+    const char *name;         // for the log, the tests and its menu entry, e.g. "NewCANView_triggered"
     const char *dockPrefix;   // dock object name = prefix + number, e.g. "CANView_dock"
     const char *titlePattern; // source text of the dock title (context "MainWindow"), "%1" = count of the kind
     QList<Link> links;        // made in this order when a view is created
     ViewFactory create;       // null until the view class exists
+    ViewMenuEntry entry;      // where the kind sits in the "新增视图" menu
 };
 
 const ViewKindInfo &viewKind(ViewKind kind);
+// The view kinds whose entries sit in `menu`, in their order there.
+QList<ViewKind> viewKindsIn(ViewMenu menu);
 // The kinds in table order (also the order in which closing views are looked up).
 QList<ViewKind> allViewKinds();
 // The kind whose dock prefix starts `dockObjectName`, tried in the order of

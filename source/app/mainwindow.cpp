@@ -122,9 +122,10 @@ MainWindow::MainWindow(QWidget *parent)
     dock->setMinimumWidth(kDeviceDockWidth);
     dock->setMaximumWidth(kDeviceDockWidth);
     pDevManage = new DialogDeviceManage(DevStateList, nullptr);
-    connect(pDevManage, SIGNAL(DevStateChanged(QList<DEV_STATE>)), this, SLOT(on_DevStateChanged(QList<DEV_STATE>)));
-    connect(pDevManage, SIGNAL(DevStartGetData(DEV_STATE)), this, SLOT(on_DevStartGetData(DEV_STATE)));
-    connect(this, SIGNAL(RetryInitDev(DEV_STATE)), pDevManage, SLOT(on_RetryInitDev(DEV_STATE)));
+    connect(pDevManage, &DialogDeviceManage::DevStateChanged, this,
+            qOverload<QList<DEV_STATE>>(&MainWindow::on_DevStateChanged));
+    connect(pDevManage, &DialogDeviceManage::DevStartGetData, this, &MainWindow::on_DevStartGetData);
+    connect(this, &MainWindow::RetryInitDev, pDevManage, &DialogDeviceManage::on_RetryInitDev);
     receiveThreads = std::make_unique<HubReceiveThreads>(this, pDevManage);
     dock->setWidget(pDevManage);
     dock->setStyleSheet(QLatin1String(kDockStyle));
@@ -205,28 +206,12 @@ void MainWindow::buildToolBar()
         parentMenu->addMenu(menu);
         return menu;
     };
-    CANViewMenu = subMenu(NewViewMenu, tr("新增CAN视图"), ":/image/ordering.png");
-    addViewAction(CANViewMenu, tr("新增CAN视图"), ":/image/ordering.png", ViewKind::CAN);
-    addViewAction(CANViewMenu, tr("新增DBC视图"), ":/image/dbc.png", ViewKind::CANDBC);
-    addViewAction(CANViewMenu, tr("新增CAN曲线视图"), ":/image/Curve.png", ViewKind::CANWave);
-    addViewAction(CANViewMenu, tr("新增GBT27930视图"), ":/image/charging_pile.png", ViewKind::GBT27930);
-    LINViewMenu = subMenu(NewViewMenu, tr("新增LIN视图"), ":/image/tests.png");
-    addViewAction(LINViewMenu, tr("新增LIN视图"), ":/image/tests.png", ViewKind::LIN);
-    addViewAction(LINViewMenu, tr("新增LDF视图"), ":/image/database.png", ViewKind::LINLDF);
-    addViewAction(LINViewMenu, tr("新增LIN曲线视图"), ":/image/Curve.png", ViewKind::LINWave);
-    const struct
-    {
-        const char *text;
-        ViewKind kind;
-    } singleViews[] = {
-        {QT_TR_NOOP("新增SENT视图"), ViewKind::SENT},       {QT_TR_NOOP("新增SIF视图"), ViewKind::SIF},
-        {QT_TR_NOOP("新增ELINS视图"), ViewKind::ELINS},     {QT_TR_NOOP("新增MeLiBu视图"), ViewKind::MeLiBu},
-        {QT_TR_NOOP("新增LUMIBUS视图"), ViewKind::LUMIBUS}, {QT_TR_NOOP("新增UCAN视图"), ViewKind::UCAN},
-        {QT_TR_NOOP("新增EUCAN视图"), ViewKind::EUCAN},     {QT_TR_NOOP("新增NCAN视图"), ViewKind::NCAN},
-    };
-    for (const auto &v : singleViews) {
-        QMenu *menu = subMenu(NewViewMenu, tr(v.text), ":/image/tests.png");
-        addViewAction(menu, tr(v.text), ":/image/tests.png", v.kind);
+    // Its submenus and entries are the view table's (hubregistry.cpp), each
+    // submenu's in the order it gives.
+    for (const Hub::ViewMenuInfo &m : Hub::viewMenus()) {
+        QMenu *menu = subMenu(NewViewMenu, tr(m.title), m.icon);
+        for (ViewKind kind : Hub::viewKindsIn(m.menu))
+            addViewAction(menu, kind);
     }
     bar->addAction(NewViewMenu->menuAction());
 
@@ -295,13 +280,13 @@ void MainWindow::addToolBarButton(const QString &text, const char *svg, void (Ma
     ui->mainToolBar->addAction(action);
 }
 
-QAction *MainWindow::addViewAction(QMenu *menu, const QString &text, const char *icon, ViewKind kind)
+QAction *MainWindow::addViewAction(QMenu *menu, ViewKind kind)
 {
     const Hub::ViewKindInfo &info = Hub::viewKind(kind);
-    auto *action = new QAction(QIcon(QString::fromUtf8(icon)), text, this);
-    // Named after its opener, so that a menu entry is found by what it opens.
-    action->setObjectName(QString::fromLatin1(info.creatorSlot));
-    connect(action, &QAction::triggered, this, [this, kind] { createView(kind); });
+    auto *action = new QAction(QIcon(QString::fromUtf8(info.entry.icon)), tr(info.entry.text), this);
+    // Named after the kind's registry name, so that a menu entry is found by what it opens.
+    action->setObjectName(QString::fromLatin1(info.name));
+    connect(action, &QAction::triggered, this, [this, kind] { openView(kind); });
     // What the entry opens, for whoever walks the menus.
     action->setProperty("hubView", int(kind));
     // A view kind whose class this build lacks stays visible, disabled.
@@ -709,7 +694,7 @@ QWidget *MainWindow::createView(ViewKind kind, bool inFront)
 {
     const Hub::ViewKindInfo &info = Hub::viewKind(kind);
     if (!info.create) {
-        qCWarning(logWindow) << "view not available in this build:" << info.creatorSlot;
+        qCWarning(logWindow) << "view not available in this build:" << info.name;
         return nullptr;
     }
     const QList<DEV_STATE> list = DevStateList;
@@ -979,22 +964,10 @@ QList<QWidget *> MainWindow::getLINWaveWindows()
     return waveWindowsOf(ViewKind::LINWave);
 }
 
-void MainWindow::NewCANView_triggered() { createView(ViewKind::CAN); }
-void MainWindow::NewLINView_triggered() { createView(ViewKind::LIN); }
-void MainWindow::NewLDFView_triggered() { createView(ViewKind::LINLDF); }
-void MainWindow::CANDBCView_triggered() { createView(ViewKind::CANDBC); }
-void MainWindow::CANGBT27930View_triggered() { createView(ViewKind::GBT27930); }
-void MainWindow::NewSentView_triggered() { createView(ViewKind::SENT); }
-void MainWindow::NewSifView_triggered() { createView(ViewKind::SIF); }
-void MainWindow::NewMeLiBuView_triggered() { createView(ViewKind::MeLiBu); }
-void MainWindow::NewELINSView_triggered() { createView(ViewKind::ELINS); }
-void MainWindow::NewLUMIBUSView_triggered() { createView(ViewKind::LUMIBUS); }
-void MainWindow::NewUCANView_triggered() { createView(ViewKind::UCAN); }
-void MainWindow::NewEUCANView_triggered() { createView(ViewKind::EUCAN); }
-void MainWindow::NewNCANView_triggered() { createView(ViewKind::NCAN); }
-void MainWindow::NewKWPView_triggered() { createView(ViewKind::KWP); }
-void MainWindow::CANWaveView_triggered() { createView(ViewKind::CANWave); }
-void MainWindow::LINWaveView_triggered() { createView(ViewKind::LINWave); }
+void MainWindow::openView(ViewKind kind)
+{
+    createView(kind);
+}
 
 // ---------------------------------------------------------------- tool windows
 

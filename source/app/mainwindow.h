@@ -115,6 +115,9 @@ public:
     // Opens a tool window as its menu entry does: a held window is brought
     // back, others are made anew (a modal one runs with exec()).
     void openTool(Hub::Tool tool);
+    // Opens a new view of the kind as its menu entry does, in front of the
+    // others.
+    void openView(Hub::ViewKind kind);
 
     // The tool-bar icon at `path`, with "#1296db" drawn as "#FF0000" when
     // `highlight` is set. Empty for a missing file.
@@ -206,22 +209,6 @@ public slots:
     void ToolsMenuAct_triggered();
 
     // --- views ---
-    void NewCANView_triggered();
-    void NewLINView_triggered();
-    void NewLDFView_triggered();
-    void CANDBCView_triggered();
-    void CANGBT27930View_triggered();
-    void NewSentView_triggered();
-    void NewSifView_triggered();
-    void NewMeLiBuView_triggered();
-    void NewELINSView_triggered();
-    void NewLUMIBUSView_triggered();
-    void NewUCANView_triggered();
-    void NewEUCANView_triggered();
-    void NewNCANView_triggered();
-    void NewKWPView_triggered();
-    void CANWaveView_triggered();
-    void LINWaveView_triggered();
     void subWindowClosed(int MarkNum);
     void onShowSignalInWaveView(DEV_STATE DevState, int LINIndex, QString FrameName, QString SigName, int ShowType,
                                 int WaveFormIndex);
@@ -241,7 +228,8 @@ private:
     };
 
     void buildToolBar();
-    QAction *addViewAction(QMenu *menu, const QString &text, const char *icon, Hub::ViewKind kind);
+    // The kind's entry, as its line in the view table gives it.
+    QAction *addViewAction(QMenu *menu, Hub::ViewKind kind);
     // The tool's entry, as its line in the tool table gives it.
     QAction *addToolAction(QMenu *menu, Hub::Tool tool);
     QMenu *addToolBarMenu(const QString &title, const char *svg, void (MainWindow::*popup)());
@@ -327,8 +315,6 @@ private:
     QMenu *SendDataMenu = nullptr;
     QMenu *AdvFuncMenu = nullptr;
     QMenu *ToolsMenu = nullptr;
-    QMenu *CANViewMenu = nullptr;
-    QMenu *LINViewMenu = nullptr;
 };
 
 #endif // MAINWINDOW_H

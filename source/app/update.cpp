@@ -27,7 +27,7 @@ Update::Update(QWidget *parent)
     , manager(new QNetworkAccessManager(this))
     , settings(openSettings())
 {
-    connect(manager, SIGNAL(finished(QNetworkReply *)), this, SLOT(replyFinished(QNetworkReply *)));
+    connect(manager, &QNetworkAccessManager::finished, this, &Update::replyFinished);
 }
 
 Update::~Update() = default;

@@ -1,6 +1,7 @@
 #ifndef BUSVIEWCLIENT_H
 #define BUSVIEWCLIENT_H
 
+#include "channelboxrefill.h"
 #include "devstate.h"
 #include "threadsoftfiltermsg.h"
 
@@ -18,13 +19,11 @@ class BusViewClient
 public:
     virtual ~BusViewClient() = default;
 
-    // The selector texts of a device list, in order.
-    virtual QStringList entryTexts(const QList<DEV_STATE> &devices) const = 0;
-    // Device handle and channel (255: every channel of the device) of an
-    // entry text; false when the text does not name one. Read once, of each
-    // entry entryTexts() just built: the box keeps the channel as the
-    // item's data, and what the view keeps per entry is keyed by it.
-    virtual bool parseEntryText(const QString &text, int *handle, quint8 *channel) const = 0;
+    // The selector entries of a device list, in order, each made with its
+    // identity (device handle, bus, channel or every channel of the
+    // device, and a mode the bus appends): the box keeps it as the item's
+    // data, and what the view keeps per entry is keyed by it.
+    virtual ChannelEntries entries(const QList<DEV_STATE> &devices) const = 0;
     // Size of the records of an entry of this device in the record files.
     virtual int recordSizeFor(const DEV_STATE &device) const = 0;
     // A new table model over a record file, with the bus's display settings.

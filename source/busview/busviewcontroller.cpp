@@ -414,39 +414,12 @@ const DEV_STATE *BusViewController::findDevice(int handle) const
     return nullptr;
 }
 
-ChannelIdentity BusViewController::identityOf(const QString &text) const
+QString BusViewController::captionOf(const ChannelIdentity &id) const
 {
-    ChannelIdentity id;
-    int handle = 0;
-    quint8 channel = 0;
-    if (text.size() <= 8 || !m_client->parseEntryText(text, &handle, &channel)) {
-        id.text = text;
-        return id;
-    }
-    // The bus word as the entry names it; the handle and channel as the bus
-    // reads them.
-    id.bus = ChannelIdentity::ofEntry(text).bus;
-    if (id.bus.isEmpty())
-        id.bus = QStringLiteral("VIEW");
-    id.handle = quint32(handle);
-    id.channel = channel;
-    // What a bus appends to the channel (LIN: "-Master", "-Slave") names
-    // another entry of the channel, with records of its own: it is kept
-    // with the identity. The model text before the brackets is not.
-    id.text = text.mid(text.lastIndexOf(QLatin1Char(']')) + 1);
-    return id;
-}
-
-ChannelIdentity BusViewController::listedIdentity(const QString &text) const
-{
-    const QComboBox *box = m_w.entryBox;
-    for (int i = 0; i < box->count(); ++i) {
-        if (box->itemText(i) == text)
-            return ChannelBoxRefill::identityAt(box, i);
-    }
-    if (!m_showId.isNone() && text == m_showEntry)
-        return m_showId;
-    return identityOf(text);
+    const int at = ChannelBoxRefill::indexOf(m_w.entryBox, id);
+    if (at >= 0)
+        return m_w.entryBox->itemText(at);
+    return !id.isNone() && id == m_showId ? m_showEntry : QString();
 }
 
 bool BusViewController::currentChannel(int *handle, quint8 *channel) const
@@ -469,11 +442,9 @@ QString BusViewController::fileNameOf(const ChannelIdentity &id, const QString &
                     : RecordFilePair::allRecordsName(dataCacheDir(), text, m_markNum);
 }
 
-QString BusViewController::createShowTempFileName(const QString &text, bool filtered) const
+QString BusViewController::createShowTempFileName(const ChannelIdentity &id, bool filtered) const
 {
-    if (text.isEmpty())
-        return m_model ? m_model->recordFileName() : QString();
-    return fileNameOf(listedIdentity(text), text, filtered);
+    return fileNameOf(id, captionOf(id), filtered);
 }
 
 QStringList BusViewController::tempFileNames() const
@@ -481,9 +452,9 @@ QStringList BusViewController::tempFileNames() const
     return m_files ? m_files->fileNames() : QStringList();
 }
 
-qint64 BusViewController::appendCallsOf(const QString &entryText) const
+qint64 BusViewController::appendCallsOf(const ChannelIdentity &id) const
 {
-    RecordFilePair *pair = m_files ? m_files->find(keyOf(listedIdentity(entryText))) : nullptr;
+    RecordFilePair *pair = m_files && !id.isNone() ? m_files->find(keyOf(id)) : nullptr;
     return pair ? pair->all().appendCalls() : -1;
 }
 
@@ -509,12 +480,10 @@ QStringList BusViewController::updateEntryList(const QList<DEV_STATE> &devices)
     const QSignalBlocker blocker(box);
     const ChannelIdentity current = ChannelBoxRefill::selected(box);
     const QString currentText = box->currentText();
-    ChannelEntries entries;
+    ChannelEntries entries = m_client->entries(devices);
     bool listed = false;
-    for (const QString &text : m_client->entryTexts(devices)) {
-        entries.append({text, identityOf(text)});
-        listed = listed || entries.last().identity == current;
-    }
+    for (const ChannelEntry &entry : qAsConst(entries))
+        listed = listed || entry.identity == current;
     // The shown entry stays listed (and shown) when its channel stops or its
     // device goes: the view keeps what it recorded until the user clears it
     // or chooses another entry.

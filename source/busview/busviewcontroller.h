@@ -163,10 +163,10 @@ public:
     void updateDevice(const DEV_STATE &device);
     // Lists the entries, creating the files of new ones; returns the texts.
     QStringList updateEntryList(const QList<DEV_STATE> &devices);
-    // With a non-empty text the all-records or filtered file name of that
-    // entry; with an empty text the file the current model shows (empty
-    // when there is none).
-    QString createShowTempFileName(const QString &text, bool filtered) const;
+    // The all-records or filtered file name of the entry of that channel;
+    // with no channel (ChannelIdentity()) the file the current model shows
+    // (empty when there is none).
+    QString createShowTempFileName(const ChannelIdentity &id, bool filtered) const;
     // Removes the model and every temporary file of the view.
     void removeTempFiles();
     // Stops the workers, removes the files and stops the ticks. Idempotent.
@@ -255,7 +255,9 @@ public:
     RecordTableModel *model() const { return m_model; }
     const QList<DEV_STATE> &devices() const { return m_devices; }
     const DEV_STATE &currentDevState() const { return m_currentDev; }
+    // The shown entry's caption (as it reads now) and its channel.
     QString currentEntry() const { return m_showEntry; }
+    ChannelIdentity currentIdentity() const { return m_showId; }
     // The device handle and channel (ALL_CHANNELS: every channel of the
     // device) of the shown entry; false, leaving both, when none was shown.
     bool currentChannel(int *handle, quint8 *channel) const;
@@ -270,8 +272,9 @@ public:
     bool isFilterOn() const { return m_filterOn; }
     bool isFilterDone() const { return m_filterDone; }
     // The mark shown beside the counters while the data filter is on.
-    // Writes made to the all-records file of an entry (-1: no such entry).
-    qint64 appendCallsOf(const QString &entryText) const;
+    // Writes made to the all-records file of the entry of that channel (-1:
+    // no such entry).
+    qint64 appendCallsOf(const ChannelIdentity &id) const;
     // Number of times the trace table was told to repaint its rows.
     int repaintCount() const { return m_repaints; }
     QMenu *viewMenu() const { return m_viewMenu; }
@@ -339,11 +342,9 @@ private:
     void reportWriteFailure(RecordFilePair *pair);
     void markBrokenEntries();
     const DEV_STATE *findDevice(int handle) const;
-    // The channel a freshly built entry text names (the bus reads it); an
-    // identity of the text alone when it names none.
-    ChannelIdentity identityOf(const QString &text) const;
-    // The channel of the entry listed (or shown) with that caption.
-    ChannelIdentity listedIdentity(const QString &text) const;
+    // The caption of the entry of that channel: as it is listed, or as it
+    // was shown; empty for an entry neither listed nor shown.
+    QString captionOf(const ChannelIdentity &id) const;
     // Shows the entry of that channel, listed with that caption.
     void showEntry(const QString &text, const ChannelIdentity &id);
     // The all-records or filtered file of the entry of that channel (named

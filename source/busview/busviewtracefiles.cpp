@@ -55,7 +55,7 @@ void BusViewTraceFiles::cancelWork()
         m_save->requestStop();
 }
 
-void BusViewTraceFiles::startWork(QThread *thread, const QString &label)
+void BusViewTraceFiles::showWork(const QString &label)
 {
     m_view->openAction()->setEnabled(false);
     m_view->saveAction()->setEnabled(false);
@@ -66,9 +66,7 @@ void BusViewTraceFiles::startWork(QThread *thread, const QString &label)
     m_progress->setAutoReset(false);
     m_progress->setValue(0);
     connect(m_progress, &QProgressDialog::canceled, this, &BusViewTraceFiles::cancelWork);
-    connect(thread, SIGNAL(progressChanged(int)), m_progress, SLOT(setValue(int)));
     m_progress->show();
-    thread->start();
 }
 
 void BusViewTraceFiles::endWork()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 
 #include <cstring>
@@ -17,7 +18,6 @@
 
 class BusViewClient;
 class BusViewController;
-class QProgressDialog;
 class QThread;
 class QWidget;
 class ThreadExportTrace;
@@ -119,7 +119,16 @@ public slots:
     void ActSaveData_triggered();
 
 private:
-    void startWork(QThread *thread, const QString &label);
+    // Shows the progress of a load or save (`thread`, which reports it
+    // through progressChanged(int)) and starts it.
+    template <class Thread>
+    void startWork(Thread *thread, const QString &label)
+    {
+        showWork(label);
+        connect(thread, &Thread::progressChanged, m_progress.data(), &QProgressDialog::setValue);
+        thread->start();
+    }
+    void showWork(const QString &label);
     void cancelWork();
     void endWork();
     void takeLoaded();

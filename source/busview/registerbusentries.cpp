@@ -4,10 +4,10 @@
 
 namespace RegisterBusEntries {
 
-QStringList canPortEntries(const QList<DEV_STATE> &devices, int busType, const char *word, const char *allWord,
-                           bool forSending)
+ChannelEntries canPortEntries(const QList<DEV_STATE> &devices, int busType, const char *word, const char *allWord,
+                              bool forSending)
 {
-    QStringList out;
+    ChannelEntries out;
     for (const DEV_STATE &dev : devices) {
         const int channels = qBound(0, int(dev.CANChannelNum), int(CAN_PORT_CHANNELS));
         int listed = 0;
@@ -17,19 +17,20 @@ QStringList canPortEntries(const QList<DEV_STATE> &devices, int busType, const c
             const bool master = dev.ELINSConfig[ch].MasterMode & 1;
             if (forSending && !master)
                 continue;
-            out << ViewEntry::channelText(dev.ModelName, dev.DevHandle, word, ch)
-                       + (master ? QStringLiteral("-Master") : QStringLiteral("-Slave"));
+            out << ViewEntry::channelEntry(dev.ModelName, dev.DevHandle, word, ch,
+                                           master ? QStringLiteral("-Master") : QStringLiteral("-Slave"),
+                                           forSending ? ViewEntry::Suffix::TextOnly : ViewEntry::Suffix::OwnEntry);
             ++listed;
         }
         if (!forSending && listed >= 2)
-            out << ViewEntry::allChannelsText(dev.ModelName, dev.DevHandle, allWord);
+            out << ViewEntry::allChannelsEntry(dev.ModelName, dev.DevHandle, allWord);
     }
     return out;
 }
 
-QStringList linPortEntries(const QList<DEV_STATE> &devices, int busType, const char *word, bool forSending)
+ChannelEntries linPortEntries(const QList<DEV_STATE> &devices, int busType, const char *word, bool forSending)
 {
-    QStringList out;
+    ChannelEntries out;
     for (const DEV_STATE &dev : devices) {
         const int channels = qBound(0, int(dev.LINChannelNum), int(LIN_PORT_CHANNELS));
         int listed = 0;
@@ -38,11 +39,11 @@ QStringList linPortEntries(const QList<DEV_STATE> &devices, int busType, const c
                 continue;
             if (forSending && (dev.KWPConfig[ch].Mode & 1))
                 continue;
-            out << ViewEntry::channelText(dev.ModelName, dev.DevHandle, word, ch);
+            out << ViewEntry::channelEntry(dev.ModelName, dev.DevHandle, word, ch);
             ++listed;
         }
         if (!forSending && listed >= 2)
-            out << ViewEntry::allChannelsText(dev.ModelName, dev.DevHandle, word);
+            out << ViewEntry::allChannelsEntry(dev.ModelName, dev.DevHandle, word);
     }
     return out;
 }

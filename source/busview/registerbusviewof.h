@@ -22,21 +22,13 @@ template <class Derived, class Msg, class Model, class Formatter>
 class RegisterBusViewOf : public RegisterBusView
 {
 public:
-    // The bus's entries and the device handle and channel of an entry.
-    struct Entries
-    {
-        QStringList (*texts)(const QList<DEV_STATE> &devices);
-        bool (*parse)(const QString &text, int *handle, quint8 *channel);
-    };
+    // The bus's entries of a device list, with their identities.
+    using Entries = ChannelEntries (*)(const QList<DEV_STATE> &devices);
 
     Model *model() const { return static_cast<Model *>(view->model()); }
 
     // BusViewClient
-    QStringList entryTexts(const QList<DEV_STATE> &devices) const override { return m_entries.texts(devices); }
-    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override
-    {
-        return m_entries.parse(text, handle, channel);
-    }
+    ChannelEntries entries(const QList<DEV_STATE> &devices) const override { return m_entries(devices); }
     RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override
     {
         return new Model(fileName, device, displaySettingData);
@@ -49,7 +41,7 @@ public:
     }
 
 protected:
-    RegisterBusViewOf(int MarkNum, const Bus &bus, const Entries &entries, QWidget *parent)
+    RegisterBusViewOf(int MarkNum, const Bus &bus, Entries entries, QWidget *parent)
         : RegisterBusView(MarkNum, bus, parent)
         , m_entries(entries)
     {

@@ -6,9 +6,9 @@ namespace UartEntries {
 
 namespace {
 
-QStringList entries(const QList<DEV_STATE> &devices, int busType, const char *word, bool forSending)
+ChannelEntries entries(const QList<DEV_STATE> &devices, int busType, const char *word, bool forSending)
 {
-    QStringList out;
+    ChannelEntries out;
     for (const DEV_STATE &dev : devices) {
         const int channels = qBound(0, int(dev.CANChannelNum), int(CAN_PORT_CHANNELS));
         int listed = 0;
@@ -18,31 +18,27 @@ QStringList entries(const QList<DEV_STATE> &devices, int busType, const char *wo
             const bool master = isMaster(dev, ch, busType);
             if (forSending && !master)
                 continue;
-            out << ViewEntry::channelText(dev.ModelName, dev.DevHandle, word, ch)
-                       + (master ? QStringLiteral("-Master") : QStringLiteral("-Slave"));
+            out << ViewEntry::channelEntry(dev.ModelName, dev.DevHandle, word, ch,
+                                           master ? QStringLiteral("-Master") : QStringLiteral("-Slave"),
+                                           forSending ? ViewEntry::Suffix::TextOnly : ViewEntry::Suffix::OwnEntry);
             ++listed;
         }
         if (!forSending && listed >= 2)
-            out << ViewEntry::allChannelsText(dev.ModelName, dev.DevHandle, word);
+            out << ViewEntry::allChannelsEntry(dev.ModelName, dev.DevHandle, word);
     }
     return out;
 }
 
 } // namespace
 
-QStringList viewEntries(const QList<DEV_STATE> &devices, int busType, const char *word)
+ChannelEntries viewEntries(const QList<DEV_STATE> &devices, int busType, const char *word)
 {
     return entries(devices, busType, word, false);
 }
 
-QStringList sendEntries(const QList<DEV_STATE> &devices, int busType, const char *word)
+ChannelEntries sendEntries(const QList<DEV_STATE> &devices, int busType, const char *word)
 {
     return entries(devices, busType, word, true);
-}
-
-bool parse(const QString &text, const char *word, int *handle, quint8 *channel)
-{
-    return ViewEntry::parse(text, word, handle, channel);
 }
 
 bool runsBus(const DEV_STATE &device, int channel, int busType)

@@ -3,10 +3,22 @@
 namespace ViewEntry {
 
 namespace {
+
 QString handleText(int handle)
 {
     return QString::number(quint32(handle), 16).toUpper().rightJustified(8, QLatin1Char('0'));
 }
+
+// The bus as an identity names it: "LUMIBUS-" (whose texts read
+// "[LUMIBUS-<n>]") is the bus LUMIBUS, "MeLiBu" is MELIBU.
+QString busWord(const char *bus)
+{
+    QString word = QString::fromLatin1(bus).toUpper();
+    while (word.endsWith(QLatin1Char('-')))
+        word.chop(1);
+    return word;
+}
+
 } // namespace
 
 QString channelText(const QString &model, int handle, const char *bus, int channel)
@@ -19,36 +31,45 @@ QString allChannelsText(const QString &model, int handle, const char *bus)
     return model + QStringLiteral("-[%1][%2-ALL]").arg(handleText(handle), QLatin1String(bus));
 }
 
-bool parse(const QString &text, const char *bus, int *handle, quint8 *channel)
+ChannelEntry channelEntry(const QString &model, int handle, const char *bus, int channel, const QString &suffix,
+                          Suffix kind)
 {
-    if (text.size() <= 8)
-        return false;
-    // The model text comes from the adapter and may hold brackets itself:
-    // the handle is the bracket right before the bus's.
-    const QString busMark = QStringLiteral("][") + QLatin1String(bus);
-    const int close = text.lastIndexOf(busMark);
-    if (close < 0)
-        return false;
-    const int open = text.lastIndexOf(QLatin1Char('['), close);
-    if (open < 0)
-        return false;
-    bool ok = false;
-    const quint32 h = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
-    if (!ok)
-        return false;
-    const int at = close + busMark.size();
-    quint8 ch = 255;
-    if (!text.midRef(at).startsWith(QLatin1String("-ALL"))) {
-        if (at >= text.size() || !text.at(at).isDigit())
-            return false;
-        const int n = text.at(at).digitValue();
-        if (n < 1)
-            return false;
-        ch = quint8(n - 1);
+    ChannelEntry e;
+    e.text = channelText(model, handle, bus, channel) + suffix;
+    e.identity.handle = quint32(handle);
+    e.identity.bus = busWord(bus);
+    e.identity.channel = channel;
+    if (kind == Suffix::OwnEntry)
+        e.identity.text = suffix;
+    return e;
+}
+
+ChannelEntry allChannelsEntry(const QString &model, int handle, const char *bus)
+{
+    ChannelEntry e;
+    e.text = allChannelsText(model, handle, bus);
+    e.identity.handle = quint32(handle);
+    e.identity.bus = busWord(bus);
+    e.identity.channel = ChannelIdentity::kAllChannels;
+    return e;
+}
+
+QStringList textsOf(const ChannelEntries &entries)
+{
+    QStringList texts;
+    texts.reserve(entries.size());
+    for (const ChannelEntry &e : entries)
+        texts << e.text;
+    return texts;
+}
+
+bool offers(const ChannelEntries &entries, int handle, int channel)
+{
+    for (const ChannelEntry &e : entries) {
+        if (e.identity.isChannel() && e.identity.handle == quint32(handle) && e.identity.channel == channel)
+            return true;
     }
-    *handle = int(h);
-    *channel = ch;
-    return true;
+    return false;
 }
 
 } // namespace ViewEntry

@@ -53,9 +53,8 @@ void DialogAutoBaudRate::on_pushButtonStart_clicked()
                                               ui->spinBoxBaudRateMax->value(), delayMs,
                                               ui->checkBoxHaveMaster->isChecked());
         DetectThread = thread;
-        connect(thread, SIGNAL(autoBaudRateStatus(QString, int, bool, bool)), this,
-                SLOT(on_autoBaudRateStatus(QString, int, bool, bool)));
-        connect(thread, SIGNAL(autoBaudRateEnd()), this, SLOT(on_autoBaudRateEnd()));
+        connect(thread, &ThreadAutoBaudRate::autoBaudRateStatus, this, &DialogAutoBaudRate::on_autoBaudRateStatus);
+        connect(thread, &ThreadAutoBaudRate::autoBaudRateEnd, this, &DialogAutoBaudRate::on_autoBaudRateEnd);
         ui->textBrowser->clearLog();
         FirstMatchBaudRate = 0;
         LastMatchBaudRate = 0;

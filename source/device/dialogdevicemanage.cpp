@@ -794,16 +794,6 @@ void DialogDeviceManage::runDeviceJob(int DevHandle, DeviceWork work, std::funct
     });
 }
 
-bool DialogDeviceManage::RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel)
-{
-    return DeviceService::RetryInitDev(devState, busType, channel);
-}
-
-bool DialogDeviceManage::RetryConnectDev(int DevHandle, int TimeOutMs)
-{
-    return DeviceService::RetryConnectDev(DevHandle, TimeOutMs);
-}
-
 void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
 {
     qCDebug(logAdapter) << "Setting up the channels of a device that came back";

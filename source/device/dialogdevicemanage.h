@@ -91,14 +91,6 @@ public:
     using InitDone = std::function<void(bool ok, const DEV_STATE &devState)>;
     void startInit(const DEV_STATE &devState, uint8_t busType, uint8_t channel, bool silent, InitDone done = {});
 
-    // Re-initialises one started channel after a reconnect (no reconnect, no
-    // retry, no message); writes its new start time into the record.
-    bool RetryInitDev(DEV_STATE *devState, uint8_t busType, uint8_t channel);
-
-    // Polls the adapter's reconnect until the device answers or TimeOutMs has
-    // passed; callable from any thread, which it blocks meanwhile.
-    static bool RetryConnectDev(int DevHandle, int TimeOutMs);
-
     // Gives every direct child widget of the dock the font (the program font
     // after the settings dialog changed it).
     void setChildrenFont(const QFont &font);

@@ -78,7 +78,7 @@ DialogLINSetting::DialogLINSetting(DEV_STATE devState, unsigned char LINIndex, Q
     ui->setupUi(this);
     ItemValues::keepNumbers(ui->comboBoxBreakLen);
     LDFTimer->setSingleShot(true);
-    connect(LDFTimer, SIGNAL(timeout()), this, SLOT(parseLDFFile()));
+    connect(LDFTimer, &QTimer::timeout, this, &DialogLINSetting::parseLDFFile);
 
     const int k = shownChannel();
     const LIN_CONFIG &config = DevState.LINConfig[k];

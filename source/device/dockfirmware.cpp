@@ -97,7 +97,7 @@ bool DialogDeviceManage::runFirmwareUpdate(int DevHandle, const QString &fileNam
     if (pausedCorrection)
         pausedCorrection->stop();
     firmwareThread = new ThreadBootloader(DevHandle, fileName);
-    connect(firmwareThread, SIGNAL(bootStatus(int,QString,int,bool)), this, SLOT(on_bootStatus(int,QString,int,bool)));
+    connect(firmwareThread, &ThreadBootloader::bootStatus, this, &DialogDeviceManage::on_bootStatus);
     // The dock stays usable meanwhile; the reports and the end arrive queued.
     connect(firmwareThread, &QThread::finished, this, &DialogDeviceManage::firmwareUpdateEnded, Qt::QueuedConnection);
     firmwareThread->start();

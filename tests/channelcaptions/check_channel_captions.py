@@ -9,20 +9,26 @@ check refuses what reads it back from the caption instead:
 
 - parseToolChannelEntry and ParamStore::handleFromText, the caption
   parsers the item data replaced;
-- an entry parser (parseEntryText, parse<Bus>EntryText, ViewEntry::parse)
-  handed a box's caption or a view's shown entry (currentText(),
-  itemText(...), currentEntry()): the chosen channel is the item's data
-  (ChannelBoxRefill::selected, BusViewController::currentChannel); a
-  parser checks only an entry text just built;
-- a length test of a device or channel box's caption
-  (box->currentText().size() / .length() / .count()), which decided
-  whether a channel is chosen by how long its text happens to be;
-- a search in such a caption (box->currentText().contains(...)), which
-  decided the channel by the words the caption happens to hold;
+- a caption parsed: any call of a per-bus entry parser (parseEntryText,
+  parse<Bus>EntryText, ViewEntry::parse, SifViewEntry::parse,
+  UartEntries::parse, PwmModel::parseEntry), whatever text it is handed:
+  an entry is made with its identity (ViewEntry::channelEntry,
+  ChannelEntry) where it is made, and the box keeps that as the item's
+  data (ChannelBoxRefill::selected, BusViewController::currentChannel);
+- a caption compared: box->currentText() or box->itemText(...) (any box)
+  or a view's currentEntry() with == or !=: an entry is found and told
+  apart by its item data (ChannelBoxRefill::indexOf, currentData());
+- a caption searched or cut up (startsWith, contains, mid, section, ...)
+  on any box's caption: the entry's item data says what it means;
+- a caption measured: the length of any box's caption or a view's shown
+  entry (currentText().size() / .length() / .count(), itemText(...).size(),
+  currentEntry().size()), which decided whether a channel is chosen by how
+  long its text happens to be;
 - a look-up of an entry by its caption (box->findText(...)): an entry is
   found by its channel (ChannelBoxRefill::indexOf);
-- either of them on a caption first held in a variable
-  (QString text = box->currentText(); ... text.size() / text.contains(...));
+- a device or channel box's caption first held in a variable and then
+  measured, searched or compared (QString text = box->currentText(); ...
+  text.size() / text.contains(...) / text == ...);
 - a box's caption handed to a slot through currentIndexChanged(QString) or
   currentIndexChanged(const QString &): a slot of that shape, or a connection
   to that signal (qOverload<const QString &>, SIGNAL()); a slot takes the
@@ -32,13 +38,17 @@ check refuses what reads it back from the caption instead:
 - a caption taken and dropped: a QString parameter of an on_<object>_<signal>
   slot left unnamed or passed only to Q_UNUSED, or one named as a caption
   (text, arg1, caption, entry) passed only to Q_UNUSED: the function takes
-  no caption.
+  no caption;
+- a connection by name, SIGNAL() or SLOT(): connections are made by
+  function pointer, so that a renamed or retyped end fails the build (the
+  hub registry's connections by signature go through HubConnect, which
+  checks each one).
 
 A box counts as a device or channel box when its name holds "dev", "chan",
 "entryBox", "canBox" or "linBox" (any case); a box a call hands back (a
 table cell's box, comboAt(table, row, SChannel)) when the call's arguments
-do; the last three shapes hold for every box. Comments and string literals
-are not looked at.
+do; the shapes that name no box kind hold for every box. Comments and
+string literals are not looked at.
 
 Usage: check_channel_captions.py <source dir>
        check_channel_captions.py --self-test
@@ -54,16 +64,25 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from check_debug_output import code_only  # noqa: E402
 
 PARSER = re.compile(r"\b(parseToolChannelEntry|handleFromText)\b")
+# A per-bus parse of an entry text.
+BUS_PARSER = re.compile(r"\b(parse\w*EntryText|(?:Sif|Uart)?ViewEntry\s*::\s*parse|UartEntries\s*::\s*parse"
+                        r"|PwmModel\s*::\s*parseEntry)\s*\(")
+# A caption of any box (box->currentText(), box->itemText(i)) or a view's shown entry.
+ANY_CAPTION = (r"(?:(?:->|\.)\s*(?:currentText\s*\(\s*\)|itemText\s*\([^()]*\))"
+               r"|\bcurrentEntry\s*\(\s*\))")
+COMPARED = re.compile(ANY_CAPTION + r"\s*(?:==|!=)|(?:==|!=)\s*[\w:]*(?:\s*(?:->|\.)\s*\w+(?:\s*\([^()]*\))?)*?"
+                      + ANY_CAPTION)
+# A caption searched or cut up (any box): read the item's data instead.
+SEARCHED = re.compile(ANY_CAPTION + r"\s*\.\s*(?:startsWith|endsWith|contains|indexOf|lastIndexOf|mid|midRef|left|right"
+                      r"|section|split)\s*\(")
+MEASURED = re.compile(ANY_CAPTION + r"\s*\.\s*(?:size|length|count)\s*\(")
+BY_NAME = re.compile(r"\b(SIGNAL|SLOT)\s*\(")
 # A box: a name, an accessor without arguments, or a call whose arguments name it.
 BOX = r"([A-Za-z_][\w]*\s*(?:\([^()]*\))?)\s*(?:->|\.)\s*currentText\s*\(\s*\)"
-LENGTH = re.compile(BOX + r"\s*\.\s*(?:size|length|count)\s*\(")
-SEARCH = re.compile(BOX + r"\s*\.\s*contains\s*\(")
 FIND = re.compile(r"([A-Za-z_][\w]*\s*(?:\([^()]*\))?)\s*(?:->|\.)\s*findText\s*\(")
 HELD = re.compile(r"(?:QString|auto)\s*&?\s*([A-Za-z_]\w*)\s*=\s*" + BOX + r"\s*;")
-HELD_USE = r"\b%s\s*\.\s*(?:size|length|count|contains)\s*\("
+HELD_USE = r"\b%s\s*(?:\.\s*(?:size|length|count|contains)\s*\(|[!=]=)|[!=]=\s*%s\b"
 HELD_LINES = 40  # how far below the assignment a use is looked for
-ENTRY_PARSER = re.compile(r"\b(?:parse\w*EntryText|(?:Sif)?ViewEntry\s*::\s*parse)\s*\(")
-CAPTION = re.compile(r"\b(?:currentText|currentEntry)\s*\(\s*\)|\bitemText\s*\(")
 CHANNEL_BOX = re.compile(r"dev|chan|entrybox|canbox|linbox", re.IGNORECASE)
 QSTRING = r"(?:const\s+)?QString\s*&?"
 TEXT_SLOT = re.compile(r"(?:\b|_)currentIndexChanged\s*\(\s*" + QSTRING + r"\s*\w*\s*\)")
@@ -95,19 +114,21 @@ def scan(root):
                 for m in PARSER.finditer(line):
                     faults.append("%s:%d: %s reads a caption: use the box's item data "
                                   "(selectedToolChannel, ChannelBoxRefill::selected)" % (rel, number, m.group(1)))
-                for m in ENTRY_PARSER.finditer(line):
-                    if CAPTION.search(line, m.end()):
-                        faults.append("%s:%d: an entry parser reads a caption: use the box's item data "
-                                      "(ChannelBoxRefill::selected, BusViewController::currentChannel)"
-                                      % (rel, number))
-                for m in LENGTH.finditer(line):
-                    if CHANNEL_BOX.search(m.group(1)):
-                        faults.append("%s:%d: the length of %s's caption decides: use "
-                                      "ChannelBoxRefill::channelChosen" % (rel, number, m.group(1)))
-                for m in SEARCH.finditer(line):
-                    if CHANNEL_BOX.search(m.group(1)):
-                        faults.append("%s:%d: the words of %s's caption decide: use the item's data"
-                                      % (rel, number, m.group(1)))
+                for m in BUS_PARSER.finditer(line):
+                    faults.append("%s:%d: %s parses an entry text: make the entry with its identity "
+                                  "(ViewEntry::channelEntry) and read the item's data" % (rel, number, m.group(1)))
+                for m in COMPARED.finditer(line):
+                    faults.append("%s:%d: a caption is compared: find and tell entries apart by their item "
+                                  "data (ChannelBoxRefill::indexOf, currentData())" % (rel, number))
+                for m in SEARCHED.finditer(line):
+                    faults.append("%s:%d: a caption is searched or cut up: read the entry's item data"
+                                  % (rel, number))
+                for m in MEASURED.finditer(line):
+                    faults.append("%s:%d: the length of a caption decides: use the item's data "
+                                  "(ChannelBoxRefill::channelChosen)" % (rel, number))
+                for m in BY_NAME.finditer(line):
+                    faults.append("%s:%d: a connection by name (%s()): connect by function pointer"
+                                  % (rel, number, m.group(1)))
                 for m in FIND.finditer(line):
                     if CHANNEL_BOX.search(m.group(1)):
                         faults.append("%s:%d: %s's entry is looked up by its caption: use "
@@ -115,7 +136,7 @@ def scan(root):
                 for m in HELD.finditer(line):
                     if not CHANNEL_BOX.search(m.group(2)):
                         continue
-                    use = re.compile(HELD_USE % re.escape(m.group(1)))
+                    use = re.compile(HELD_USE % (re.escape(m.group(1)), re.escape(m.group(1))))
                     rest = [line[m.end():]] + lines[number:number + HELD_LINES]
                     if any(use.search(r) for r in rest):
                         faults.append("%s:%d: %s holds %s's caption and decides by it: use the item's data"
@@ -171,9 +192,30 @@ def self_test():
         "bus entry parsed": ("void f() { parseCANEntryText(ui->comboBoxDevAndChannel->currentText(), &h, &c); }", 1),
         "item parsed": ("bool f(int i) { return SifViewEntry::parse(box->itemText(i), &h, &c); }", 1),
         "view entry parser": ("bool f() { return ViewEntry::parse(m_box->currentText(), \"LIN\", &h, &c); }", 1),
-        "fresh entry is fine": ("bool f(const QString &e) { return parseSENTEntryText(e, &h, &c); }", 0),
+        "fresh entry parsed": ("bool f(const QString &e) { return parseSENTEntryText(e, &h, &c); }", 1),
+        "uart entry parsed": ("bool f(const QString &e) { return UartEntries::parse(e, \"NCAN\", &h, &c); }", 1),
+        "pwm entry parsed": ("void f() { const PwmModel::Entry e = PwmModel::parseEntry(text); }", 1),
+        "controller parse": ("bool f() { return m_client->parseEntryText(text, &h, &c); }", 1),
+        "entry made with its identity is fine": ("void f() { out << ViewEntry::channelEntry(m, h, \"CAN\", ch); }", 0),
         "item data is fine": ("bool f() { return ChannelBoxRefill::channelChosen(ui->comboBoxDevAndChannel); }", 0),
-        "other box is fine": ("bool f() { return comboBoxTimePrec->currentText().size() > 2; }", 0),
+        "other box measured": ("bool f() { return comboBoxTimePrec->currentText().size() > 2; }", 1),
+        "item measured": ("bool f(int i) { return box->itemText(i).size() <= 8; }", 1),
+        "shown entry measured": ("bool f() { return view->currentEntry().length() > 9; }", 1),
+        "item searched": ("int f() {\n    for (int i = 0; i < box->count(); ++i)\n"
+                          "        if (box->itemText(i).startsWith(prefix))\n            return i;\n    return -1;\n}", 1),
+        "caption cut": ("int f() { return m_box->currentText().mid(3).toInt(); }", 1),
+        "item compared": ("int f(const QString &t) {\n    for (int i = 0; i < box->count(); ++i)\n"
+                          "        if (box->itemText(i) == t)\n            return i;\n    return -1;\n}", 1),
+        "caption compared on the right": ("bool f() { return m_last != ui->comboBoxMode->currentText(); }", 1),
+        "caption compared on the left": ("bool f() { return combo->currentText() != combo->itemText(i); }", 1),
+        "shown entry compared": ("bool f(const QString &t) { return c->currentEntry() == t; }", 1),
+        "held channel caption compared": ("bool f() {\n    const QString text = m_devBox->currentText();\n"
+                                          "    return text == m_last;\n}", 1),
+        "identity compared is fine": ("bool f(int i) { return ChannelBoxRefill::identityAt(box, i) == id; }", 0),
+        "a function named itemText is fine": ("bool f(const Step &s) { return itemText(s) == s.readAs; }", 0),
+        "connection by name": ("void A::f() { connect(t, SIGNAL(timeout()), this, SLOT(tick())); }", 2),
+        "connection by pointer is fine": ("void A::f() { connect(t, &QTimer::timeout, this, &A::tick); }", 0),
+        "a type named _SIGNAL is fine": ("void f() { sig = DBC_SIGNAL(); LIN_CHG_SIGNAL(s); }", 0),
         "handle parser": ("uint32_t f() { return ParamStore::handleFromText(serial.device->currentText()); }", 1),
         "search": ("bool f() { return m_devBox->currentText().contains(\"ALL\"); }", 1),
         "entry found by caption": ("int f() { return Form.comboBoxDevAndChannel->findText(entry); }", 1),
@@ -186,11 +228,11 @@ def self_test():
                                     "    return channels.contains(l);\n}", 1),
         "held and only logged": ("void f() {\n    const QString text = m_devBox->currentText();\n    log(text);\n}", 0),
         "held other box": ("bool f() {\n    const QString t = comboBoxMode->currentText();\n    return t.contains(x);\n}", 0),
-        "comment is fine": ("// parseToolChannelEntry(m_devBox->currentText().size())\nvoid f() {}", 0),
+        "comment is fine": ("// parseToolChannelEntry(m_devBox->currentText().size()) SIGNAL(x)\nvoid f() {}", 0),
         "string is fine": ('const char *s = "m_devBox->currentText().size()";', 0),
         "caption slot declared": ("class A { void on_comboBoxMode_currentIndexChanged(const QString &arg1); };", 1),
         "caption slot defined": ("void A::on_comboBoxDevAndChannel_currentIndexChanged(QString text)\n{\n    f(text);\n}", 1),
-        "caption signal by name": ("void A::f() { connect(b, SIGNAL(currentIndexChanged(QString)), this, SLOT(g())); }", 1),
+        "caption signal by name": ("void A::f() { connect(b, SIGNAL(currentIndexChanged(QString)), this, SLOT(g())); }", 3),
         "caption overload": ("void A::f() {\n    connect(b, QOverload<const QString &>::of(&QComboBox::currentIndexChanged), this,\n"
                              "            &A::g);\n}", 1),
         "caption qOverload": ("void A::f() { connect(b, qOverload<const QString&>(&QComboBox::currentIndexChanged), this, &A::g); }", 1),

@@ -48,9 +48,6 @@ ALLOWED = {
                                                 "refused before the fields are taken"),
     # Text the program wrote itself, never typed.
     "base/helpers.cpp": (1, "the handle in an entry caption the program wrote"),
-    "busview/viewentry.cpp": (1, "the handle in a view entry the program wrote"),
-    "buses/sif/sifviewentry.cpp": (1, "the handle in a SIF view entry the program wrote"),
-    "buses/pwm/pwmmodel.cpp": (1, "the handle in a PWM entry the program wrote"),
     "widgets/common/channelboxrefill.cpp": (1, "the handle in a channel box entry the program wrote"),
     "engines/uds/udsservicecatalogue.cpp": (1, "the service byte of the catalogue's own entry text"),
     "buses/elins/playback/dialogelinsplaybacksetting.cpp": (1, "the caption of a check box the program labelled"),

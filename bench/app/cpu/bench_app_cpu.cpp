@@ -397,14 +397,11 @@ bool runAllBuses(MainWindow &w, int seconds)
     {
         K kind;
         int count;
-        void (MainWindow::*open)();
-    } wanted[] = {{K::CAN, 4, &MainWindow::NewCANView_triggered},   {K::LIN, 4, &MainWindow::NewLINView_triggered},
-                  {K::SENT, 1, &MainWindow::NewSentView_triggered}, {K::SIF, 1, &MainWindow::NewSifView_triggered},
-                  {K::KWP, 1, &MainWindow::NewKWPView_triggered},   {K::ELINS, 1, &MainWindow::NewELINSView_triggered}};
+    } wanted[] = {{K::CAN, 4}, {K::LIN, 4}, {K::SENT, 1}, {K::SIF, 1}, {K::KWP, 1}, {K::ELINS, 1}};
     int views = 0;
     for (const auto &v : wanted) {
         while (w.views(v.kind).size() < v.count)
-            (w.*v.open)();
+            w.openView(v.kind);
         views += w.views(v.kind).size();
     }
     std::printf("    %d views\n", views);
@@ -545,7 +542,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("BENCH_APP_SHOT"))
         w.grab().save(qEnvironmentVariable("BENCH_APP_SHOT"));
     for (int i = 0; i < 3; ++i)
-        w.NewCANView_triggered();
+        w.openView(Hub::ViewKind::CAN);
     ok &= measure({"four CAN views, CAN1 at 20000 frames/s", 10.0, double(kRate)}, seconds);
     feeder.rate = 0;
     measure({"four CAN views, no new frames", 0}, seconds);

@@ -132,7 +132,6 @@ struct CANFeeder {
     using View = CANViewForm;
     using Msg = CANFD_MSG;
     static void fill(QList<Msg> &list, int n, quint64 &counter) { fillBatch(list, n, counter); }
-    static QString entryText() { return canChannelEntryText(QStringLiteral("KQV0503"), kHandle, 0); }
     static qulonglong records(View &view) { return view.model() ? view.model()->getMsgNum() : 0; }
     static int rows(View &view) { return view.model() ? view.model()->rowCount() : 0; }
 };
@@ -170,7 +169,6 @@ struct LINFeeder {
             list.append(m);
         }
     }
-    static QString entryText() { return linChannelEntryText(QStringLiteral("KQV0503"), kHandle, 0, false); }
     static qulonglong records(View &view) { return view.model() ? qulonglong(view.model()->getMsgNum()) : 0; }
     static int rows(View &view) { return view.model() ? view.model()->rowCount() : 0; }
 };
@@ -250,8 +248,8 @@ PassResult runPass(const char *title, bool latestPerId, qint64 frames, int batch
         const Rss end = readRss();
         printRss("end", end);
 
-        const QString entryText = Feeder::entryText();
-        const QString all = VIEW_CONTROL(view)->createShowTempFileName(entryText, false);
+        // The entry shown all along is the one fed.
+        const QString all = VIEW_CONTROL(view)->createShowTempFileName(VIEW_CONTROL(view)->currentIdentity(), false);
         const MSG_NUM counts = VIEW_CONTROL(view)->msgNum(all);
         fileSize = QFileInfo(all).size();
         files = VIEW_CONTROL(view)->tempFileNames();

@@ -261,7 +261,7 @@ void refresh(benchmark::State &state)
     view.on_gotNewData(kHandle, 4, sifBatch(1000, 4, t));
     // Grow the record file to the size asked for (sparse beyond the first
     // records: whole records of zeros), then follow the newest rows.
-    QFile::resize(view.createShowTempFileName(entry), records * 28);
+    QFile::resize(view.createShowTempFileName(view.controller()->currentIdentity()), records * 28);
     view.controller()->refreshTick();
     QApplication::processEvents();
     const QList<SIF_MSG> one = sifBatch(1, 4, t);

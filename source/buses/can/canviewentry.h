@@ -1,6 +1,7 @@
 #ifndef CANVIEWENTRY_H
 #define CANVIEWENTRY_H
 
+#include "channelboxrefill.h"
 #include "msgnum.h"
 #include "podlink_types.h"
 
@@ -18,16 +19,11 @@ QString canChannelEntryText(const QString &model, int handle, int channel);
 // M + "-[HHHHHHHH][CAN-ALL]".
 QString canAllChannelsEntryText(const QString &model, int handle);
 
-// The entries of a device list, device by device: one per started CAN
-// channel among the first two that carries plain CAN, then the device's
-// all-channels entry when every visited channel had one.
-QStringList canViewEntries(const QList<DEV_STATE> &devices);
-
-// Reads the shown device and channel back from an entry text: the handle is
-// the hexadecimal text between the first "[" and "]"; the channel is 255
-// for "CAN-ALL", else the digit after "[CAN" minus 1. False for a text of 8
-// characters or fewer, or one that does not parse.
-bool parseCANEntryText(const QString &text, int *handle, quint8 *channel);
+// The entries of a device list with their identities (ViewEntry), device by
+// device: one per started CAN channel among the first two that carries plain
+// CAN, then the device's all-channels entry when every visited channel had
+// one.
+ChannelEntries canViewEntries(const QList<DEV_STATE> &devices);
 
 // Counts one record: error frames (identifier 0xFFFFFFFF) in ErrMsgNum,
 // else frames with the sent bit in SendMsgNum, else RevMsgNum.

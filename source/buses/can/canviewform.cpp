@@ -78,14 +78,9 @@ int CANViewForm::columnOf(int column) const
 
 // ------------------------------------------------------------ BusViewClient
 
-QStringList CANViewForm::entryTexts(const QList<DEV_STATE> &devices) const
+ChannelEntries CANViewForm::entries(const QList<DEV_STATE> &devices) const
 {
     return canViewEntries(devices);
-}
-
-bool CANViewForm::parseEntryText(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseCANEntryText(text, handle, channel);
 }
 
 int CANViewForm::recordSizeFor(const DEV_STATE &device) const

@@ -61,8 +61,7 @@ public:
     static void setContextMenuHook(MenuHook hook);
 
     // BusViewClient
-    QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
-    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
+    ChannelEntries entries(const QList<DEV_STATE> &devices) const override;
     int recordSizeFor(const DEV_STATE &device) const override;
     RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
     ThreadSoftFilterMsg::RecordFilter filterPass(const DEV_STATE &device) const override;

@@ -18,7 +18,7 @@ const RegisterBusView::Bus kBus = {FormELINSView::kSettingsGroup, "DialogAutoSav
 } // namespace
 
 FormELINSView::FormELINSView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusViewOf(MarkNum, kBus, {elinsViewEntries, parseElinsEntryText}, parent)
+    : RegisterBusViewOf(MarkNum, kBus, elinsViewEntries, parent)
 {
     Ui::FormELINSView ui;
     ui.setupUi(this);

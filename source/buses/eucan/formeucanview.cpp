@@ -68,14 +68,9 @@ std::shared_ptr<const TraceRowFormat> FormEUCANView::listFormat() const
 
 // ------------------------------------------------------------ BusViewClient
 
-QStringList FormEUCANView::entryTexts(const QList<DEV_STATE> &devices) const
+ChannelEntries FormEUCANView::entries(const QList<DEV_STATE> &devices) const
 {
     return eucanViewEntries(devices);
-}
-
-bool FormEUCANView::parseEntryText(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseEucanEntryText(text, handle, channel);
 }
 
 RecordTableModel *FormEUCANView::createModel(const QString &fileName, const DEV_STATE &device)

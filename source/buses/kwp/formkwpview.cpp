@@ -18,7 +18,7 @@ const RegisterBusView::Bus kBus = {FormKWPView::kSettingsGroup, "DialogAutoSaveK
 } // namespace
 
 FormKWPView::FormKWPView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusViewOf(MarkNum, kBus, {kwpViewEntries, parseKwpEntryText}, parent)
+    : RegisterBusViewOf(MarkNum, kBus, kwpViewEntries, parent)
 {
     Ui::FormKWPView ui;
     ui.setupUi(this);

@@ -29,8 +29,6 @@
 
 namespace {
 
-const char *const kLINSignal = "gotNewData(int,char,QList<LIN_EX_MSG>)";
-
 uint64_t frameWord(const uint8_t *data)
 {
     uint64_t w = 0;
@@ -52,10 +50,7 @@ DialogLINFrame::DialogLINFrame(QList<DEV_STATE> list, QWidget *parent)
     qCDebug(logWindow) << "[LDFSend] LIN frame window opened with" << DevStateList.size() << "devices";
     updateDevChannelCombo(DevStateList);
     CurrentAttrIndex = 0;
-    // The hub's LIN records; the device list arrives through the hub link.
-    if (parent && parent->metaObject()->indexOfSignal(kLINSignal) >= 0)
-        connect(parent, SIGNAL(gotNewData(int, char, QList<LIN_EX_MSG>)), this,
-                SLOT(on_gotNewData(int, char, QList<LIN_EX_MSG>)));
+    // The hub's LIN records and the device list arrive through the hub's links.
     ShowTimerId = startTimer(100, Qt::CoarseTimer);
     QTimer::singleShot(200, this, &DialogLINFrame::checkLDFLoaded);
 }

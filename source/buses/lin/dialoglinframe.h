@@ -65,6 +65,8 @@ public:
 signals:
     void RetryInitDev(DEV_STATE DevState);
     void DevStateChanged(QList<DEV_STATE> DevStateList);
+    // The frames the dialog's runs put on the bus.
+    void gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> MsgList);
 
 public slots:
     void on_RetryInitDev(int DevHandle);

@@ -12,14 +12,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QMetaMethod>
 #include <QSpinBox>
 
 #include <cmath>
 #include <memory>
 
 namespace {
-
-const char *const kHubSlot = "on_gotNewData(int,char,QList<LIN_EX_MSG>)";
 
 // The shortest slot a frame of `length` data bytes needs at `baudrate`: the
 // LIN maximum frame time, 1.4 x (34 + 10 x (length + 1)) bit times, in ms.
@@ -53,13 +52,13 @@ ThreadSendLINListData *DialogLINFrame::newSendThread(const QList<LIN_MSG_INFO> &
 {
     auto *thread = new ThreadSendLINListData(CurrentDevState, char(LINIndex), CurrentDevState.LINConfig[LINIndex], list,
                                              sendTimes, &SendMutex[LINIndex]);
-    QObject *hub = parentWidget();
-    if (hub && hub->metaObject()->indexOfSlot(kHubSlot) >= 0)
-        connect(thread, SIGNAL(dataSended(int, char, QList<LIN_EX_MSG>)), hub,
-                SLOT(on_gotNewData(int, char, QList<LIN_EX_MSG>)));
-    else
-        connect(thread, qOverload<int, char, QList<LIN_EX_MSG>>(&ThreadSendLINListData::dataSended), this,
-                &DialogLINFrame::on_gotNewData);
+    // The frames sent go out as gotNewData; the hub relays them back with
+    // the channel's other records. With nobody taking them (no hub), the
+    // dialog shows them itself.
+    const auto sent = qOverload<int, char, QList<LIN_EX_MSG>>(&ThreadSendLINListData::dataSended);
+    connect(thread, sent, this, &DialogLINFrame::gotNewData);
+    if (!isSignalConnected(QMetaMethod::fromSignal(&DialogLINFrame::gotNewData)))
+        connect(thread, sent, this, &DialogLINFrame::on_gotNewData);
     connect(thread, &ThreadSendLINListData::gotError, this, &DialogLINFrame::onGotError);
     connect(thread, &ThreadSendLINListData::RetryInitDev, this, &DialogLINFrame::on_RetryInitDev);
     // A thread nobody refers to any more is released once it has ended.

@@ -291,15 +291,13 @@ void FormLINShowWave::showLDFSignal(DEV_STATE DevState, int linIndex, QString Fr
 {
     if (linIndex < 0 || linIndex > 7)
         return;
-    const QString prefix = DevState.ModelName + QStringLiteral("-[%1][LIN%2]")
-                                                    .arg(QString::number(uint32_t(DevState.DevHandle), 16)
-                                                             .rightJustified(8, QLatin1Char('0'))
-                                                             .toUpper())
-                                                    .arg(linIndex + 1);
+    // The entry of that channel, by the channel its item keeps.
     QComboBox *box = Form.comboBoxDevAndChannel;
     int found = -1;
     for (int i = 0; i < box->count() && found < 0; ++i) {
-        if (box->itemText(i).startsWith(prefix))
+        const ChannelIdentity id = ChannelBoxRefill::identityAt(box, i);
+        if (id.isChannel() && id.bus == QLatin1String("LIN") && id.handle == quint32(DevState.DevHandle)
+            && id.channel == linIndex)
             found = i;
     }
     if (found < 0) {

@@ -142,7 +142,9 @@ void showSignalValue(const LDFDecoder::LIN_SIGNAL &signal, uint64_t word)
             return;
         for (int i = 0; i < signal.LogicalValues.size(); ++i) {
             if (signal.LogicalValues.at(i).Value == raw) {
-                if (combo->currentIndex() != i || combo->currentText() != combo->itemText(i))
+                // An editable box also shows the value's text again over
+                // whatever was typed.
+                if (combo->currentIndex() != i)
                     combo->setCurrentIndex(i);
                 if (combo->isEditable())
                     combo->setEditText(combo->itemText(i));

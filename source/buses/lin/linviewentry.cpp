@@ -6,8 +6,7 @@
 
 QString linChannelEntryText(const QString &model, int handle, int channel, bool master)
 {
-    return ViewEntry::channelText(model, handle, "LIN", channel)
-        + (master ? QStringLiteral("-Master") : QStringLiteral("-Slave"));
+    return linChannelEntry(model, handle, channel, master).text;
 }
 
 QString linAllChannelsEntryText(const QString &model, int handle)
@@ -15,51 +14,54 @@ QString linAllChannelsEntryText(const QString &model, int handle)
     return ViewEntry::allChannelsText(model, handle, "LIN");
 }
 
-QStringList linViewEntries(const QList<DEV_STATE> &devices)
+ChannelEntry linChannelEntry(const QString &model, int handle, int channel, bool master, ViewEntry::Suffix kind)
 {
-    QStringList entries;
+    return ViewEntry::channelEntry(model, handle, "LIN", channel,
+                                   master ? QStringLiteral("-Master") : QStringLiteral("-Slave"), kind);
+}
+
+namespace {
+
+// The entries of the channels of a device list that run LIN, each made by `make`.
+template <class Make>
+ChannelEntries linEntries(const QList<DEV_STATE> &devices, bool withAll, Make make)
+{
+    ChannelEntries entries;
     for (const DEV_STATE &dev : devices) {
         const int channels = qBound(0, int(dev.LINChannelNum), int(LIN_PORT_CHANNELS));
         int listed = 0;
         for (int ch = 0; ch < channels; ++ch) {
             if (!dev.LINChStarted[ch] || dev.LINChBusType[ch] != BUS_LIN)
                 continue;
-            entries << linChannelEntryText(dev.ModelName, dev.DevHandle, ch, dev.LINConfig[ch].MasterMode != 0);
-            ++listed;
+            if (make(dev, ch, &entries))
+                ++listed;
         }
-        if (listed >= 2)
-            entries << linAllChannelsEntryText(dev.ModelName, dev.DevHandle);
+        if (withAll && listed >= 2)
+            entries << ViewEntry::allChannelsEntry(dev.ModelName, dev.DevHandle, "LIN");
     }
     return entries;
 }
 
-QStringList linChannelEntries(const QList<DEV_STATE> &devices)
+} // namespace
+
+ChannelEntries linViewEntries(const QList<DEV_STATE> &devices)
 {
-    QStringList entries;
-    for (const QString &text : linViewEntries(devices)) {
-        if (!text.contains(QLatin1String("[LIN-ALL]")))
-            entries << text;
-    }
-    return entries;
+    return linEntries(devices, true, [](const DEV_STATE &dev, int ch, ChannelEntries *out) {
+        *out << linChannelEntry(dev.ModelName, dev.DevHandle, ch, dev.LINConfig[ch].MasterMode != 0,
+                                ViewEntry::Suffix::OwnEntry);
+        return true;
+    });
 }
 
-bool parseLINEntryText(const QString &text, int *handle, quint8 *channel)
+ChannelEntries linChannelEntries(const QList<DEV_STATE> &devices, bool mastersOnly)
 {
-    return ViewEntry::parse(text, "LIN", handle, channel);
-}
-
-bool selectLINEntry(const QList<DEV_STATE> &devices, const QString &text, DEV_STATE *device, quint8 *channel)
-{
-    int handle = 0;
-    if (!parseLINEntryText(text, &handle, channel))
-        return false;
-    for (const DEV_STATE &dev : devices) {
-        if (dev.DevHandle == handle) {
-            *device = dev;
-            break;
-        }
-    }
-    return true;
+    return linEntries(devices, false, [mastersOnly](const DEV_STATE &dev, int ch, ChannelEntries *out) {
+        const bool master = dev.LINConfig[ch].MasterMode != 0;
+        if (mastersOnly && !master)
+            return false;
+        *out << linChannelEntry(dev.ModelName, dev.DevHandle, ch, master);
+        return true;
+    });
 }
 
 bool selectLINEntry(const QList<DEV_STATE> &devices, const QComboBox *box, DEV_STATE *device, quint8 *channel)

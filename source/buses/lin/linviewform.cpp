@@ -83,14 +83,9 @@ quint8 LINViewForm::masterChannels(const QList<DEV_STATE> &devices, int devHandl
 
 // ------------------------------------------------------------ BusViewClient
 
-QStringList LINViewForm::entryTexts(const QList<DEV_STATE> &devices) const
+ChannelEntries LINViewForm::entries(const QList<DEV_STATE> &devices) const
 {
     return linViewEntries(devices);
-}
-
-bool LINViewForm::parseEntryText(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseLINEntryText(text, handle, channel);
 }
 
 int LINViewForm::recordSizeFor(const DEV_STATE &) const

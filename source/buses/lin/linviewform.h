@@ -43,14 +43,13 @@ public:
     ThreadProcessLINShowData *showThread() const { return processThread; }
     const LIN_DISPLAY_SETTING &displaySetting() const { return displaySettingData; }
     const LIN_FILTER_SETTING &filterSetting() const { return filterSettingData; }
-    QString createShowTempFileName(const QString &text, bool filtered) const
+    QString createShowTempFileName(const ChannelIdentity &id, bool filtered) const
     {
-        return view->createShowTempFileName(text, filtered);
+        return view->createShowTempFileName(id, filtered);
     }
 
     // BusViewClient
-    QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
-    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
+    ChannelEntries entries(const QList<DEV_STATE> &devices) const override;
     int recordSizeFor(const DEV_STATE &device) const override;
     RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
     ThreadSoftFilterMsg::RecordFilter filterPass(const DEV_STATE &device) const override;

@@ -18,7 +18,7 @@ const RegisterBusView::Bus kBus = {FormLUMIBUSView::kSettingsGroup, "DialogAutoS
 } // namespace
 
 FormLUMIBUSView::FormLUMIBUSView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusViewOf(MarkNum, kBus, {lumibusViewEntries, parseLumibusEntryText}, parent)
+    : RegisterBusViewOf(MarkNum, kBus, lumibusViewEntries, parent)
 {
     Ui::FormLUMIBUSView ui;
     ui.setupUi(this);

@@ -30,7 +30,7 @@ struct Versions
 } // namespace
 
 FormMeLiBuView::FormMeLiBuView(QList<DEV_STATE> DevStateList, int MarkNum, QWidget *parent)
-    : RegisterBusViewOf(MarkNum, kBus, {melibuViewEntries, parseMelibuEntryText}, parent)
+    : RegisterBusViewOf(MarkNum, kBus, melibuViewEntries, parent)
 {
     Ui::FormMeLiBuView ui;
     ui.setupUi(this);

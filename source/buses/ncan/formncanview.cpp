@@ -81,14 +81,9 @@ void FormNCANView::recordsShown(const QList<UCAN_RAW_MSG> &shown)
 
 // ------------------------------------------------------------ BusViewClient
 
-QStringList FormNCANView::entryTexts(const QList<DEV_STATE> &devices) const
+ChannelEntries FormNCANView::entries(const QList<DEV_STATE> &devices) const
 {
     return ncanViewEntries(devices);
-}
-
-bool FormNCANView::parseEntryText(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseNcanEntryText(text, handle, channel);
 }
 
 RecordTableModel *FormNCANView::createModel(const QString &fileName, const DEV_STATE &device)

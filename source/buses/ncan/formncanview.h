@@ -42,8 +42,7 @@ public:
     ThreadProcessNCANShowData *showThread() const { return m_showThread; }
 
     // BusViewClient
-    QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
-    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
+    ChannelEntries entries(const QList<DEV_STATE> &devices) const override;
     RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
     bool editDisplaySettings() override;
     quint8 delegateKind() const override;

@@ -14,20 +14,16 @@ const QString kDigital = QStringLiteral("DO");
 ChannelEntries entries(const QList<DEV_STATE> &devices, PwmModel::Use use)
 {
     ChannelEntries out;
-    for (const QString &text : PwmModel::entries(devices, use)) {
-        // The entries are made above: their text names the output once, here.
-        const PwmModel::Entry e = PwmModel::parseEntry(text);
+    for (const PwmModel::Offered &o : PwmModel::offered(devices, use)) {
+        // Each entry comes with the output it stands for.
+        const PwmModel::Entry &e = o.entry;
         ChannelIdentity id;
-        if (e.valid) {
-            id.handle = quint32(e.handle);
-            id.bus = e.kind == PwmModel::Entry::Digital ? kDigital : kLin;
-            id.channel = e.kind == PwmModel::Entry::All       ? int(ChannelIdentity::kAllChannels)
-                         : e.kind == PwmModel::Entry::Digital ? e.number
-                                                              : e.number - 1;
-        } else {
-            id.text = text;
-        }
-        out.append({text, id});
+        id.handle = quint32(e.handle);
+        id.bus = e.kind == PwmModel::Entry::Digital ? kDigital : kLin;
+        id.channel = e.kind == PwmModel::Entry::All       ? int(ChannelIdentity::kAllChannels)
+                     : e.kind == PwmModel::Entry::Digital ? e.number
+                                                          : e.number - 1;
+        out.append({o.text, id});
     }
     return out;
 }

@@ -124,38 +124,6 @@ QString allEntry(const DEV_STATE &dev)
     return entry(dev, QStringLiteral("-[%1][ALL]").arg(handleText(dev)));
 }
 
-Entry parseEntry(const QString &text)
-{
-    Entry e;
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open < 0 || close <= open)
-        return e;
-    bool ok = false;
-    e.handle = int32_t(text.mid(open + 1, close - open - 1).toUInt(&ok, 16));
-    if (!ok)
-        return e;
-    const QString rest = text.mid(close + 1);
-    auto digitAfter = [&rest](const QString &word, int *value) {
-        const int at = rest.indexOf(word);
-        if (at < 0 || at + word.size() >= rest.size() || !rest.at(at + word.size()).isDigit())
-            return false;
-        *value = rest.at(at + word.size()).digitValue();
-        return true;
-    };
-    if (digitAfter(QStringLiteral("LIN"), &e.number)) {
-        e.kind = Entry::Lin;
-        e.valid = e.number >= 1;
-    } else if (digitAfter(QStringLiteral("DO"), &e.number)) {
-        e.kind = Entry::Digital;
-        e.valid = e.number < kDigitalOutputs;
-    } else if (rest.contains(QLatin1String("ALL"))) {
-        e.kind = Entry::All;
-        e.valid = true;
-    }
-    return e;
-}
-
 uint8_t maskOf(const QString &model, const Entry &entry)
 {
     if (!entry.valid)
@@ -172,26 +140,51 @@ bool channelOffered(const DEV_STATE &dev, int channel, Use use)
     return dev.LINChBusType[channel] == BUS_PWM && dev.PWMConfig[channel].Mode == (use == Use::Output ? 1 : 0);
 }
 
-QStringList entries(const QList<DEV_STATE> &devices, Use use)
+namespace {
+
+Offered output(const DEV_STATE &dev, const QString &text, Entry::Kind kind, int number)
 {
-    QStringList list;
+    Offered o;
+    o.text = text;
+    o.entry.valid = true;
+    o.entry.handle = dev.DevHandle;
+    o.entry.kind = kind;
+    o.entry.number = number;
+    return o;
+}
+
+} // namespace
+
+QList<Offered> offered(const QList<DEV_STATE> &devices, Use use)
+{
+    QList<Offered> list;
     for (const DEV_STATE &dev : devices) {
         const int n = qBound(0, dev.LINChannelNum, int(LIN_PORT_CHANNELS));
         bool all = true;
         for (int c = 0; c < n; ++c) {
             if (channelOffered(dev, c, use))
-                list << linEntry(dev, c);
+                list << output(dev, linEntry(dev, c), Entry::Lin, c + 1);
             else
                 all = false;
         }
         if (use == Use::Capture)
             continue;
-        if (listsDigitalOutputs(dev.ModelName))
-            list << digitalEntry(dev, 0) << digitalEntry(dev, 1);
+        if (listsDigitalOutputs(dev.ModelName)) {
+            for (int d = 0; d < 2; ++d)
+                list << output(dev, digitalEntry(dev, d), Entry::Digital, d);
+        }
         if (all && n > 1)
-            list << allEntry(dev);
+            list << output(dev, allEntry(dev), Entry::All, 0);
     }
     return list;
+}
+
+QStringList entries(const QList<DEV_STATE> &devices, Use use)
+{
+    QStringList texts;
+    for (const Offered &o : offered(devices, use))
+        texts << o.text;
+    return texts;
 }
 
 bool deviceOf(const QList<DEV_STATE> &devices, const Entry &entry, DEV_STATE *dev)

@@ -74,19 +74,25 @@ struct Entry
 QString linEntry(const DEV_STATE &dev, int channel); // channel 0-based
 QString digitalEntry(const DEV_STATE &dev, int number);
 QString allEntry(const DEV_STATE &dev);
-// Reads an entry: the hexadecimal handle between the first "[" and the first
-// "]", then "LIN" and one digit, "DO" and one digit, or "ALL" after it.
-Entry parseEntry(const QString &text);
 // The mask of an entry on the model.
 uint8_t maskOf(const QString &model, const Entry &entry);
 
 // Whether a LIN-port channel may be offered: free (not started), or started
 // as PWM in the mode of the window (output 1, capture 0).
 bool channelOffered(const DEV_STATE &dev, int channel, Use use);
+// An entry of the windows and the output it stands for, made together.
+struct Offered
+{
+    QString text;
+    Entry entry;
+};
+
 // The entries of the windows, devices in list order. Output: each offered
 // LIN-port channel, the DO entries of models that list them, and the
 // all-outputs entry when every LIN-port channel of a device with more than
 // one was offered. Capture: each offered LIN-port channel.
+QList<Offered> offered(const QList<DEV_STATE> &devices, Use use);
+// Their texts.
 QStringList entries(const QList<DEV_STATE> &devices, Use use);
 
 // The device of an entry in the list; false when none has its handle.

@@ -118,14 +118,9 @@ quint32 FormSentView::entryShowMask(quint32 mask, const DEV_STATE &device, quint
 
 // ------------------------------------------------------------ BusViewClient
 
-QStringList FormSentView::entryTexts(const QList<DEV_STATE> &devices) const
+ChannelEntries FormSentView::entries(const QList<DEV_STATE> &devices) const
 {
     return sentViewEntries(devices);
-}
-
-bool FormSentView::parseEntryText(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseSENTEntryText(text, handle, channel);
 }
 
 int FormSentView::recordSizeFor(const DEV_STATE &) const

@@ -54,9 +54,9 @@ public:
     DialogAutoSaveSENTSetting *autoSaveDialog() const { return m_autoSaveSetting; }
     const SENT_DISPLAY_SETTING &displaySetting() const { return m_display; }
     const SENT_FILTER_SETTING &filterSetting() const { return m_filter; }
-    QString createShowTempFileName(const QString &text, bool filtered) const
+    QString createShowTempFileName(const ChannelIdentity &id, bool filtered) const
     {
-        return view->createShowTempFileName(text, filtered);
+        return view->createShowTempFileName(id, filtered);
     }
     // The column mask of an entry's rows: the display setting's, with the
     // trigger-time columns shown exactly for an SPC channel and the FC
@@ -64,8 +64,7 @@ public:
     static quint32 entryShowMask(quint32 mask, const DEV_STATE &device, quint8 channel);
 
     // BusViewClient
-    QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
-    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
+    ChannelEntries entries(const QList<DEV_STATE> &devices) const override;
     int recordSizeFor(const DEV_STATE &device) const override;
     RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
     ThreadSoftFilterMsg::RecordFilter filterPass(const DEV_STATE &device) const override;

@@ -10,8 +10,14 @@ const int kViewChannels = 4;
 
 QString sentChannelEntryText(const QString &model, int handle, int channel, quint8 masterMode)
 {
-    return ViewEntry::channelText(model, handle, (masterMode & 0x80) ? "SPC" : "SENT", channel)
-        + ((masterMode & 0x01) ? QStringLiteral("-Master") : QStringLiteral("-Slave"));
+    return sentChannelEntry(model, handle, channel, masterMode).text;
+}
+
+ChannelEntry sentChannelEntry(const QString &model, int handle, int channel, quint8 masterMode,
+                              ViewEntry::Suffix kind)
+{
+    return ViewEntry::channelEntry(model, handle, (masterMode & 0x80) ? "SPC" : "SENT", channel,
+                                   (masterMode & 0x01) ? QStringLiteral("-Master") : QStringLiteral("-Slave"), kind);
 }
 
 QString sentAllChannelsEntryText(const QString &model, int handle)
@@ -19,25 +25,21 @@ QString sentAllChannelsEntryText(const QString &model, int handle)
     return ViewEntry::allChannelsText(model, handle, "SENT");
 }
 
-QStringList sentViewEntries(const QList<DEV_STATE> &devices)
+ChannelEntries sentViewEntries(const QList<DEV_STATE> &devices)
 {
-    QStringList entries;
+    ChannelEntries entries;
     for (const DEV_STATE &dev : devices) {
         const int channels = qBound(0, int(dev.SENTChannelNum), kViewChannels);
         int listed = 0;
         for (int ch = 0; ch < channels; ++ch) {
             if (!dev.LINChStarted[ch] || dev.LINChBusType[ch] != BUS_SENT)
                 continue;
-            entries << sentChannelEntryText(dev.ModelName, dev.DevHandle, ch, dev.SentConfig[ch].MasterMode);
+            entries << sentChannelEntry(dev.ModelName, dev.DevHandle, ch, dev.SentConfig[ch].MasterMode,
+                                        ViewEntry::Suffix::OwnEntry);
             ++listed;
         }
         if (listed >= 2)
-            entries << sentAllChannelsEntryText(dev.ModelName, dev.DevHandle);
+            entries << ViewEntry::allChannelsEntry(dev.ModelName, dev.DevHandle, "SENT");
     }
     return entries;
-}
-
-bool parseSENTEntryText(const QString &text, int *handle, quint8 *channel)
-{
-    return ViewEntry::parse(text, "SENT", handle, channel) || ViewEntry::parse(text, "SPC", handle, channel);
 }

@@ -82,14 +82,9 @@ SifUserModel *FormSifView::model() const
 
 // ------------------------------------------------------------ BusViewClient
 
-QStringList FormSifView::entryTexts(const QList<DEV_STATE> &devices) const
+ChannelEntries FormSifView::entries(const QList<DEV_STATE> &devices) const
 {
     return SifViewEntry::viewEntries(devices);
-}
-
-bool FormSifView::parseEntryText(const QString &text, int *handle, quint8 *channel) const
-{
-    return SifViewEntry::parse(text, handle, channel);
 }
 
 int FormSifView::recordSizeFor(const DEV_STATE &) const

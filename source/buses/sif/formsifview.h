@@ -52,11 +52,10 @@ public:
     BusViewTraceFiles *traceFiles() const { return m_traceFiles; }
     BusViewContextMenu *contextMenu() const { return m_contextMenu; }
     DialogAutoSaveSifSetting *autoSaveDialog() const { return m_autoSaveSetting; }
-    QString createShowTempFileName(const QString &text) const { return view->createShowTempFileName(text, false); }
+    QString createShowTempFileName(const ChannelIdentity &id) const { return view->createShowTempFileName(id, false); }
 
     // BusViewClient
-    QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
-    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
+    ChannelEntries entries(const QList<DEV_STATE> &devices) const override;
     int recordSizeFor(const DEV_STATE &device) const override;
     RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
     ThreadSoftFilterMsg::RecordFilter filterPass(const DEV_STATE &device) const override;

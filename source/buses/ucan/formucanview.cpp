@@ -84,14 +84,9 @@ void FormUCANView::recordsAccepted(int DevHandle, char Index, const QList<UCAN_R
 
 // ------------------------------------------------------------ BusViewClient
 
-QStringList FormUCANView::entryTexts(const QList<DEV_STATE> &devices) const
+ChannelEntries FormUCANView::entries(const QList<DEV_STATE> &devices) const
 {
     return ucanViewEntries(devices);
-}
-
-bool FormUCANView::parseEntryText(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseUcanEntryText(text, handle, channel);
 }
 
 RecordTableModel *FormUCANView::createModel(const QString &fileName, const DEV_STATE &device)

@@ -45,8 +45,7 @@ public:
     DialogAutoSaveSetting *autoSaveDialog() const { return m_autoSaveSetting; }
 
     // BusViewClient
-    QStringList entryTexts(const QList<DEV_STATE> &devices) const override;
-    bool parseEntryText(const QString &text, int *handle, quint8 *channel) const override;
+    ChannelEntries entries(const QList<DEV_STATE> &devices) const override;
     RecordTableModel *createModel(const QString &fileName, const DEV_STATE &device) override;
 
     // TraceFileClient

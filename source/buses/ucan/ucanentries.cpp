@@ -2,19 +2,14 @@
 
 #include "uartentries.h"
 
-QStringList ucanViewEntries(const QList<DEV_STATE> &devices)
+ChannelEntries ucanViewEntries(const QList<DEV_STATE> &devices)
 {
     return UartEntries::viewEntries(devices, BUS_UARTCAN, "UCAN");
 }
 
-QStringList ucanSendEntries(const QList<DEV_STATE> &devices)
+ChannelEntries ucanSendEntries(const QList<DEV_STATE> &devices)
 {
     return UartEntries::sendEntries(devices, BUS_UARTCAN, "UCAN");
-}
-
-bool parseUcanEntryText(const QString &text, int *handle, quint8 *channel)
-{
-    return UartEntries::parse(text, "UCAN", handle, channel);
 }
 
 bool isUcanChannel(const DEV_STATE &device, int channel)

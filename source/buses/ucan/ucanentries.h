@@ -1,7 +1,7 @@
 #ifndef UCANENTRIES_H
 #define UCANENTRIES_H
 
-// The device-and-channel texts of the UART-CAN view and send pages:
+// The device-and-channel entries of the UART-CAN view and send pages:
 // "<model>-[HHHHHHHH][UCAN<n>]-Master" (or "-Slave") per started CAN-port
 // channel that runs UART-CAN (CANBusType 9), and for a view
 // "<model>-[HHHHHHHH][UCAN-ALL]" after them when the device has two or more.
@@ -9,16 +9,13 @@
 // is the adapter's own; file names made of these texts go through
 // ViewEntry's file-name cleaning.
 
+#include "channelboxrefill.h"
 #include "devstate.h"
 
 #include <QList>
-#include <QString>
-#include <QStringList>
 
-QStringList ucanViewEntries(const QList<DEV_STATE> &devices);
-QStringList ucanSendEntries(const QList<DEV_STATE> &devices);
-// Handle and channel (255: every channel) of a text.
-bool parseUcanEntryText(const QString &text, int *handle, quint8 *channel);
+ChannelEntries ucanViewEntries(const QList<DEV_STATE> &devices);
+ChannelEntries ucanSendEntries(const QList<DEV_STATE> &devices);
 // Whether records of `channel` belong to a UART-CAN view: the channel runs
 // UART-CAN on that device (an all-channels entry takes no other protocol).
 bool isUcanChannel(const DEV_STATE &device, int channel);

@@ -280,9 +280,7 @@ bool ChipLoader::sendOneTestFile(int i, int n, const TestFilePlan &plan)
     QThread *sender = m_sending.create(dev, m_run.channel, frames, ChipChannels::mutex(dev.DevHandle, m_run.channel));
     if (!sender)
         return refuse(tr("第%1个测试文件无法发送：%2").arg(i + 1).arg(name));
-    connect(sender, SIGNAL(dataSended(int,char,QList<LIN_EX_MSG>)), this,
-            SLOT(on_gotNewData(int,char,QList<LIN_EX_MSG>)));
-    connect(sender, SIGNAL(currentProgress(int)), this, SLOT(on_currentProgress(int)));
+    m_sending.link(sender, this);
     m_sending.start(sender);
     bool stopAsked = false;
     while (!sender->wait(kSenderWaitStepMs)) {

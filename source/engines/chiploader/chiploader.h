@@ -79,19 +79,23 @@ struct ChipRun
     int chipMode = 0;         // the family's chip model index
 };
 
+class ChipLoader;
+
 // How the test files reach the bus: the station's LIN list readers and
 // senders (the LIN bus's ThreadSendLINListData and getLINMsgFromFile).
 struct TestFileSending
 {
     // The frames of a test file (empty: unreadable or none).
     std::function<QList<LIN_EX_MSG>(const QString &path)> read;
-    // A sender that puts `frames` on the channel once, not yet started. It
-    // emits dataSended(int,char,QList<LIN_EX_MSG>) and currentProgress(int).
+    // A sender that puts `frames` on the channel once, not yet started.
     std::function<QThread *(const DEV_STATE &dev, int channel, const QList<LIN_EX_MSG> &frames, QMutex *lock)> create;
+    // Connects a sender to the loader: the frames it sent to
+    // ChipLoader::on_gotNewData, its progress to on_currentProgress.
+    std::function<void(QThread *sender, ChipLoader *loader)> link;
     std::function<void(QThread *)> start;
     std::function<void(QThread *)> stop;
 
-    bool usable() const { return read && create && start && stop; }
+    bool usable() const { return read && create && link && start && stop; }
 };
 
 // Progress of the test-file texts: file i of n shows i*1000/n at its start

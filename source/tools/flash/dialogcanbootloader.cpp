@@ -166,8 +166,12 @@ bool DialogCANBootloader::initProtocol(CANBootloader &boot)
         Prompter::warning(this, tr("警告"), tr("初始化配置设备失败！"), QMessageBox::Ok);
         return false;
     }
-    connect(&boot, SIGNAL(dataSended(int,char,QList<CANFD_MSG>)), this, SLOT(on_gotNewData(int,char,QList<CANFD_MSG>)));
-    connect(&boot, SIGNAL(dataSended(int,char,QList<CAN_MSG>)), this, SLOT(on_gotNewData(int,char,QList<CAN_MSG>)));
+    using FdList = QList<CANFD_MSG>;
+    using List = QList<CAN_MSG>;
+    connect(&boot, qOverload<int, char, FdList>(&CANBootloader::dataSended), this,
+            qOverload<int, char, FdList>(&DialogCANBootloader::on_gotNewData));
+    connect(&boot, qOverload<int, char, List>(&CANBootloader::dataSended), this,
+            qOverload<int, char, List>(&DialogCANBootloader::on_gotNewData));
     return true;
 }
 

@@ -118,7 +118,7 @@ void DialogCANUDSBootloader::updateDevChannelList(const QList<DEV_STATE> &list)
     ChannelBoxRefill::refill(ui->comboBoxDevChannel, entries);
 }
 
-void DialogCANUDSBootloader::getCurrentDev(const QString &text)
+void DialogCANUDSBootloader::getCurrentDev()
 {
     // A series keeps the device and channel it was started on, whatever a
     // refill of the (locked) box selects meanwhile.
@@ -131,19 +131,19 @@ void DialogCANUDSBootloader::getCurrentDev(const QString &text)
     // fourth channel of four-channel adapters.
     if (tc.canIndex >= 0)
         m_canIndex = char(tc.canIndex);
-    qCDebug(logWindow).noquote() << "CAN UDS flow uses" << text;
+    qCDebug(logWindow).noquote() << "CAN UDS flow uses" << ui->comboBoxDevChannel->currentText();
 }
 
 void DialogCANUDSBootloader::on_DevStateChanged(QList<DEV_STATE> DevStateList)
 {
     m_devices = DevStateList;
     updateDevChannelList(m_devices);
-    getCurrentDev(ui->comboBoxDevChannel->currentText());
+    getCurrentDev();
 }
 
-void DialogCANUDSBootloader::on_comboBoxDevChannel_currentTextChanged(const QString &arg1)
+void DialogCANUDSBootloader::on_comboBoxDevChannel_currentIndexChanged(int)
 {
-    getCurrentDev(arg1);
+    getCurrentDev();
 }
 
 void DialogCANUDSBootloader::on_gotNewData(int DevHandle, char CANIndex, QList<CANFD_MSG> CANFDMsgList)

@@ -52,7 +52,8 @@ public:
     explicit DialogCANUDSBootloader(const QList<DEV_STATE> &DevStateList, QWidget *parent = nullptr);
     ~DialogCANUDSBootloader() override;
 
-    void getCurrentDev(const QString &text);
+    // The device and channel of the chosen entry (its item data).
+    void getCurrentDev();
     void addUDSParaToList(const UDS_BOOT_PARA &para);
     void updateDevChannelList(const QList<DEV_STATE> &list);
     void initCmdTable();
@@ -91,7 +92,7 @@ public slots:
     void on_gotNewData(int DevHandle, char CANIndex, QList<CAN_MSG> CANMsgList);
 
 private slots:
-    void on_comboBoxDevChannel_currentTextChanged(const QString &arg1);
+    void on_comboBoxDevChannel_currentIndexChanged(int index);
     void on_pushButtonStart_clicked();
     void on_toolButtonOpenFile_clicked();
     void on_lineEditFileName_textChanged(const QString &arg1);

@@ -119,12 +119,10 @@ void ListSendPage::on_DevStateChanged(QList<DEV_STATE> list)
     updateEntryLock();
 }
 
-bool ListSendPage::offers(const QStringList &entries, int handle, int channel) const
+bool ListSendPage::offers(const ChannelEntries &entries, int handle, int channel)
 {
-    for (const QString &entry : entries) {
-        int h = 0;
-        quint8 c = 0;
-        if (parseEntry(entry, &h, &c) && h == handle && c == channel)
+    for (const ChannelEntry &entry : entries) {
+        if (entry.identity.isChannel() && entry.identity.handle == quint32(handle) && entry.identity.channel == channel)
             return true;
     }
     return false;

@@ -18,6 +18,7 @@
 //
 // All in the GUI thread.
 
+#include "channelboxrefill.h"
 #include "devstate.h"
 #include "listfile.h"
 #include "sendlistmodel.h"
@@ -134,10 +135,9 @@ public slots:
     void on_checkBoxCycleSendList_clicked(bool checked);
 
 protected:
-    // The device-and-channel entries the page offers, and the device
-    // handle and channel of an entry.
-    virtual QStringList devChannelEntries(const QList<DEV_STATE> &list) const = 0;
-    virtual bool parseEntry(const QString &text, int *handle, quint8 *channel) const = 0;
+    // The device-and-channel entries the page offers, each with its
+    // identity (the box keeps it as the item's data).
+    virtual ChannelEntries devChannelEntries(const QList<DEV_STATE> &list) const = 0;
     // After an entry was chosen (CurrentDevState, CurrentChannel set).
     virtual void entrySelected() {}
     // The chosen entry stayed across a device-state change: CurrentDevState
@@ -166,7 +166,7 @@ protected:
     enum class SendKind { Single, List, Row };
     bool refuseOverOwnRun(SendKind kind, bool singleRuns, bool listRuns);
     // Whether `entries` offer the channel of device `handle`.
-    bool offers(const QStringList &entries, int handle, int channel) const;
+    static bool offers(const ChannelEntries &entries, int handle, int channel);
     QComboBox *entryBox() const override { return comboBoxDevAndChannel; }
     // Whether a channel is chosen and the box names one.
     bool channelChosen() const;

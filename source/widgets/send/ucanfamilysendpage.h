@@ -169,8 +169,7 @@ struct UcanFamilySendCodec
     ListFile::Content (*read)(const QString &path);
     bool (*write)(const QString &path, const QList<QStringList> &rows, QString *error);
     // The entries of the page's channels.
-    QStringList (*entries)(const QList<DEV_STATE> &devices);
-    bool (*parseEntry)(const QString &text, int *handle, quint8 *channel);
+    ChannelEntries (*entries)(const QList<DEV_STATE> &devices);
 };
 
 // The page of one bus over its codec; the bus's page gives singleMsg(), its
@@ -245,11 +244,7 @@ protected:
     int editorBytes() const override { return m_codec.editorBytes; }
     void stopAdapterSend(int handle, quint8 channel) override { m_codec.stop(handle, channel); }
 
-    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override { return m_codec.entries(list); }
-    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override
-    {
-        return m_codec.parseEntry(text, handle, channel);
-    }
+    ChannelEntries devChannelEntries(const QList<DEV_STATE> &list) const override { return m_codec.entries(list); }
 
     bool normaliseFileRow(QStringList *fields) const override { return m_codec.normalise(fields); }
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override

@@ -52,7 +52,7 @@ void TestClosing::closingAViewsDockEndsTheView()
     QVERIFY2(DockWalk::startChannel(main.deviceManager(), s, &problem), qPrintable(problem));
     // The start opens the channel's view.
     if (!QTest::qWaitFor([&] { return !main.views(Hub::ViewKind::CAN).isEmpty(); }, 3000))
-        main.NewCANView_triggered();
+        main.openView(Hub::ViewKind::CAN);
     QCOMPARE(main.views(Hub::ViewKind::CAN).size(), 1);
     QPointer<CANViewForm> view = qobject_cast<CANViewForm *>(main.views(Hub::ViewKind::CAN).first());
     QVERIFY(view);
@@ -109,7 +109,7 @@ void TestClosing::closingAViewsDockEndsTheView()
     QCOMPARE(QDir(folder).entryInfoList(QDir::Files).size(), 1);
 
     // The next new view is a new one, listed alone.
-    main.NewCANView_triggered();
+    main.openView(Hub::ViewKind::CAN);
     QCOMPARE(main.views(Hub::ViewKind::CAN).size(), 1);
     QVERIFY(main.views(Hub::ViewKind::CAN).first() != nullptr);
 }

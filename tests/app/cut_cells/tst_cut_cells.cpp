@@ -266,7 +266,7 @@ void TestCutCells::gaugeValuesStandApart()
     QVERIFY(useLanguage(english));
     QVERIFY2(startSession(), "the device dock did not list the scenario's adapters");
     MainWindow &main = session->main();
-    main.CANGBT27930View_triggered();
+    main.openView(Hub::ViewKind::GBT27930);
     QTRY_COMPARE(main.views(Hub::ViewKind::GBT27930).size(), 1);
     QWidget *view = main.views(Hub::ViewKind::GBT27930).first();
     const QList<GaugePanel *> gauges = view->findChildren<GaugePanel *>();

@@ -556,8 +556,8 @@ private slots:
         });
         if (QTest::currentTestFailed())
             return;
-        w->CANDBCView_triggered();
-        w->NewLDFView_triggered();
+        w->openView(Hub::ViewKind::CANDBC);
+        w->openView(Hub::ViewKind::LINLDF);
         QCOMPARE(w->views(Hub::ViewKind::CANDBC).size(), 1);
         QCOMPARE(w->views(Hub::ViewKind::LINLDF).size(), 1);
         struct Saving

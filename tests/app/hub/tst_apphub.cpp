@@ -653,8 +653,8 @@ void TestAppHub::relaysDeliverBatchesIntact()
     TestThread::batches = 3;
     TestThread::batchSize = 5000;
     auto w = makeWindow();
-    w->NewCANView_triggered();
-    w->NewCANView_triggered();
+    w->openView(Hub::ViewKind::CAN);
+    w->openView(Hub::ViewKind::CAN);
     w->on_DevStartGetData(device(0x53000101, true));
     QCOMPARE(w->views(ViewKind::CAN).size(), 2); // no third: a CAN view was open
 
@@ -687,7 +687,7 @@ void TestAppHub::canPlaybackReachesViews()
     // trace played with "发送到总线" off reaches every CAN view.
     registerDoubles();
     auto w = makeWindow();
-    w->NewCANView_triggered();
+    w->openView(Hub::ViewKind::CAN);
     w->on_DevStateChanged(QList<DEV_STATE>{device(0x53000101, true)});
     w->openTool(Hub::Tool::CANPlayBack);
     QPointer<DialogCANPlayback> dialog = w->findChild<DialogCANPlayback *>();
@@ -901,9 +901,9 @@ void TestAppHub::viewDocks()
     w->show();
     QMenu *viewMenu = w->findChild<QToolBar *>(QStringLiteral("mainToolBar"))->actions().at(1)->menu();
 
-    w->NewCANView_triggered();
-    w->NewLINView_triggered();
-    w->NewCANView_triggered();
+    w->openView(Hub::ViewKind::CAN);
+    w->openView(Hub::ViewKind::LIN);
+    w->openView(Hub::ViewKind::CAN);
     const QList<QDockWidget *> docks = w->dockList();
     QCOMPARE(docks.size(), 4);
     const QStringList names{docks.at(1)->objectName(), docks.at(2)->objectName(), docks.at(3)->objectName()};
@@ -936,7 +936,7 @@ void TestAppHub::viewDocks()
     QCOMPARE(w->views(ViewKind::CAN).size(), 1);
     w->subWindowClosed(99); // in no list
     QCOMPARE(w->views(ViewKind::CAN).size(), 1);
-    w->NewCANView_triggered();
+    w->openView(Hub::ViewKind::CAN);
     QCOMPARE(w->dockList().last()->objectName(), QStringLiteral("CANView_dock4"));
     QCOMPARE(w->dockList().last()->windowTitle(), QStringLiteral("CAN视图2"));
     QCOMPARE(static_cast<TestView *>(w->dockList().last()->widget())->markNum, 3);
@@ -1004,7 +1004,7 @@ void TestAppHub::heldToolWindows()
     QCOMPARE(dbc->mode, QStringLiteral("CSM_DBC"));
 
     // A frame picked in a view reaches the CSM_NORMAL window only.
-    w->NewCANView_triggered();
+    w->openView(Hub::ViewKind::CAN);
     CAN_MSG msg{};
     msg.ID = 0x123;
     static_cast<TestView *>(w->views(ViewKind::CAN).first())->pickFrame(msg);
@@ -1082,7 +1082,7 @@ void TestAppHub::languageSwitchNoLeavesEverything()
     }
     w->on_DevStateChanged(QList<DEV_STATE>{device(0x53000101, true)});
     w->on_DevStartGetData(device(0x53000101, true));
-    w->NewCANView_triggered();
+    w->openView(Hub::ViewKind::CAN);
     ScriptedPrompter prompter(QMessageBox::No);
     w->on_LangSwitch();
     QCOMPARE(prompter.prompts().size(), 1);

@@ -113,7 +113,6 @@ void TestHubLinks::everyLinkHasBothEnds()
 
     for (Hub::ViewKind kind : Hub::allViewKinds()) {
         const Hub::ViewKindInfo &info = Hub::viewKind(kind);
-        QVERIFY2(hasSlot(hub, norm(QByteArray(info.creatorSlot) + "()")), info.creatorSlot);
         std::unique_ptr<QWidget> view(info.create ? info.create(noDevices, 0, nullptr) : nullptr);
         const QMetaObject *meta = view ? view->metaObject() : nullptr;
         for (const Hub::Link &link : info.links) {
@@ -231,7 +230,7 @@ void TestHubLinks::failedHubConnectionFailsTheProgram()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^wiring fault: hub connection not made: "));
-        w.NewEUCANView_triggered();
+        w.openView(Hub::ViewKind::EUCAN);
         QCOMPARE(w.views(Hub::ViewKind::EUCAN).size(), 1);
     }
     Hub::setViewFactory(Hub::ViewKind::EUCAN, original);

@@ -693,7 +693,7 @@ private:
     static QWidget *createView(MainWindow &main, Hub::ViewKind kind)
     {
         const int before = main.views(kind).size();
-        QMetaObject::invokeMethod(&main, Hub::viewKind(kind).creatorSlot, Qt::DirectConnection);
+        main.openView(kind);
         return main.views(kind).size() > before ? main.views(kind).last() : nullptr;
     }
 
@@ -965,7 +965,7 @@ private slots:
         QFETCH(int, kind);
         const Hub::ViewKind k = Hub::ViewKind(kind);
         // "NewCANView_triggered" -> "CAN", "CANDBCView_triggered" -> "CANDBC".
-        QString name = QString::fromLatin1(Hub::viewKind(k).creatorSlot);
+        QString name = QString::fromLatin1(Hub::viewKind(k).name);
         name = name.left(name.indexOf(QLatin1String("View_triggered")));
         if (name.startsWith(QLatin1String("New")))
             name = name.mid(3);

@@ -709,7 +709,7 @@ private slots:
                 choose(d, "comboBoxMasterMode", QStringLiteral("Slave"));
                 d->findChild<QLineEdit *>(QStringLiteral("lineEditLDFFileName"))->setText(path);
             }, kDemo);
-            w->NewLDFView_triggered();
+            w->openView(Hub::ViewKind::LINLDF);
         } else {
             start(Port::CAN, 0, BUS_CAN, [path](QDialog *d) {
                 auto *dbc = d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"));
@@ -718,7 +718,7 @@ private slots:
                 DocPictures::save(d, "dbcchannel.png");
                 dbc->setText(path);
             }, kDemo);
-            w->CANDBCView_triggered();
+            w->openView(Hub::ViewKind::CANDBC);
         }
         const QList<QWidget *> views = w->views(lin ? Hub::ViewKind::LINLDF : Hub::ViewKind::CANDBC);
         QCOMPARE(views.size(), 1);

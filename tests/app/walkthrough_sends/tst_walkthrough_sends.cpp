@@ -492,7 +492,7 @@ private slots:
             start(kDemo, Port::CAN, ch, BUS_CAN, [dbc](QDialog *d) {
                 d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName"))->setText(dbc);
             });
-        w->CANDBCView_triggered();
+        w->openView(Hub::ViewKind::CANDBC);
         QWidget *view = w->views(Hub::ViewKind::CANDBC).value(0);
         QVERIFY(view);
         auto *viewChannels = view->findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));

@@ -164,7 +164,7 @@ private:
 
     CANDBCViewForm *openDbcView()
     {
-        w->CANDBCView_triggered();
+        w->openView(Hub::ViewKind::CANDBC);
         const QList<QWidget *> views = w->views(Hub::ViewKind::CANDBC);
         return views.size() == 1 ? qobject_cast<CANDBCViewForm *>(views.first()) : nullptr;
     }
@@ -356,7 +356,7 @@ private slots:
         w = nullptr;
         QVERIFY(startProgram());
         startCan1WithDbc();
-        w->CANWaveView_triggered();
+        w->openView(Hub::ViewKind::CANWave);
         FormCANShowWave *view = curveView();
         QVERIFY(view);
         QTRY_COMPARE(view->waveWindows().size(), 1);
@@ -376,7 +376,7 @@ private slots:
     {
         QVERIFY(startProgram());
         startCan1WithDbc();
-        w->CANWaveView_triggered();
+        w->openView(Hub::ViewKind::CANWave);
         FormCANShowWave *view = curveView();
         QVERIFY(view);
         QVERIFY(view->userMessages().isEmpty());
@@ -433,7 +433,7 @@ private slots:
         w = nullptr;
         QVERIFY(startProgram());
         startCan1WithDbc();
-        w->CANWaveView_triggered();
+        w->openView(Hub::ViewKind::CANWave);
         view = curveView();
         QVERIFY(view);
         QCOMPARE(view->userMessages().size(), 1);
@@ -530,7 +530,7 @@ private slots:
     {
         QVERIFY(startProgram());
         startLin1WithLdf();
-        w->NewLDFView_triggered();
+        w->openView(Hub::ViewKind::LINLDF);
         const QList<QWidget *> views = w->views(Hub::ViewKind::LINLDF);
         QCOMPARE(views.size(), 1);
         auto *tree = views.first()->findChild<QTreeView *>(QStringLiteral("treeView"));
@@ -580,7 +580,7 @@ private slots:
         QVERIFY(startProgram());
         startLin1WithLdf();
         const QList<QWidget *> before = w->views(Hub::ViewKind::LIN);
-        w->NewLINView_triggered();
+        w->openView(Hub::ViewKind::LIN);
         QList<QWidget *> views = w->views(Hub::ViewKind::LIN);
         for (QWidget *old : before)
             views.removeAll(old);
@@ -814,7 +814,7 @@ private slots:
         QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
         noPrompts();
         const int before = w->views(Hub::ViewKind::GBT27930).size();
-        w->CANGBT27930View_triggered();
+        w->openView(Hub::ViewKind::GBT27930);
         QCOMPARE(w->views(Hub::ViewKind::GBT27930).size(), before + 1);
         auto *view = qobject_cast<FormGBT27930 *>(w->views(Hub::ViewKind::GBT27930).last());
         QVERIFY(view && view->voltagePlot());

@@ -8,6 +8,7 @@
 #include "recordfile.h"
 #include "testenv.h"
 #include "usermodel.h"
+#include "viewentry.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -568,20 +569,24 @@ void TestCANModel::viewEntries()
     DEV_STATE other = two;
     other.DevHandle = 3;
     other.CANBusType[1] = BUS_ELINS; // not a plain CAN channel
-    QCOMPARE(canViewEntries({one, two, other}).join('|'),
+    const ChannelEntries entries = canViewEntries({one, two, other});
+    QCOMPARE(ViewEntry::textsOf(entries).join('|'),
              QString("KQV0503-[0A00BEEF][CAN1]|KQV0503-[0A00BEEF][CAN-ALL]|kqv0201-[8A000001][CAN2]"));
     QVERIFY(canViewEntries({}).isEmpty());
-
-    int handle = 0;
-    quint8 channel = 0;
-    QVERIFY(parseCANEntryText("kqv0201-[8A000001][CAN2]", &handle, &channel));
-    QCOMPARE(quint32(handle), 0x8A000001u);
-    QCOMPARE(channel, quint8(1));
-    QVERIFY(parseCANEntryText("KQV0503-[0A00BEEF][CAN-ALL]", &handle, &channel));
-    QCOMPARE(channel, quint8(255));
-    QVERIFY(!parseCANEntryText("KQV-[1]", &handle, &channel));
-    QVERIFY(!parseCANEntryText("KQV0503-[zz][CAN1]", &handle, &channel));
-    QVERIFY(!parseCANEntryText("KQV0503-[01][CANx]", &handle, &channel));
+    // Each entry is made with its channel: the box keeps it as the item's
+    // data, nothing reads it back from the text.
+    const struct
+    {
+        quint32 handle;
+        int channel;
+    } channels[] = {{0x0A00BEEFu, 0}, {0x0A00BEEFu, ChannelIdentity::kAllChannels}, {0x8A000001u, 1}};
+    for (int i = 0; i < entries.size(); ++i) {
+        const ChannelIdentity &id = entries.at(i).identity;
+        QCOMPARE(id.bus, QStringLiteral("CAN"));
+        QCOMPARE(id.handle, channels[i].handle);
+        QCOMPARE(id.channel, channels[i].channel);
+        QVERIFY(id.text.isEmpty());
+    }
 
     MSG_NUM n;
     countCANRecord(can(0xFFFFFFFF, 0, {}, 0x80), n);

@@ -1163,7 +1163,7 @@ void TestCanSendForms::hubLinksBothEnds()
         QVERIFY(qobject_cast<FormSendMsgTable *>(main.heldWindow(Hub::Tool::SendCANDataNormal)));
         QCOMPARE(main.findChildren<DialogCANListFileSend *>().size(), 1);
         // Open the first view too: its "add to send list" ends meet the hub's.
-        main.NewCANView_triggered();
+        main.openView(Hub::ViewKind::CAN);
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (qobject_cast<FormSendMsgTable *>(w))
                 w->close();

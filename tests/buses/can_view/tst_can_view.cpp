@@ -15,6 +15,7 @@
 #include "scrollbarmapper.h"
 #include "testenv.h"
 #include "usermodel.h"
+#include "viewchannel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -98,6 +99,12 @@ QString entry(int channel = 0, qint32 handle = kHandle)
     return canChannelEntryText(QStringLiteral("KQV0503"), handle, channel);
 }
 
+// The channel of entry(channel, handle).
+ChannelIdentity channelOf(int channel = 0, qint32 handle = kHandle)
+{
+    return viewChannel(quint32(handle), "CAN", channel);
+}
+
 qint64 sizeOf(const QString &name)
 {
     return QFileInfo(name).size();
@@ -142,8 +149,8 @@ private slots:
     {
         QFETCH(bool, fd);
         CANViewForm view({device(fd)}, 1, nullptr);
-        const QString all = view.controller()->createShowTempFileName(entry(), false);
-        const QString filtered = view.controller()->createShowTempFileName(entry(), true);
+        const QString all = view.controller()->createShowTempFileName(channelOf(), false);
+        const QString filtered = view.controller()->createShowTempFileName(channelOf(), true);
         QVERIFY(QFile::exists(all));
         QVERIFY(QFile::exists(filtered));
         QSignalSpy spy(&view, SIGNAL(gotNewData(int,uint8_t,QList<CAN_MSG>)));
@@ -194,8 +201,8 @@ private slots:
         const QString cache = dataCacheDir();
         auto *a = new CANViewForm({device(false)}, 7, nullptr);
         auto *b = new CANViewForm({device(false)}, 8, nullptr);
-        const QString fileA = a->controller()->createShowTempFileName(entry(), false);
-        const QString fileB = b->controller()->createShowTempFileName(entry(), false);
+        const QString fileA = a->controller()->createShowTempFileName(channelOf(), false);
+        const QString fileB = b->controller()->createShowTempFileName(channelOf(), false);
         QVERIFY(fileA != fileB);
         QVERIFY(fileA.endsWith(QLatin1String("_7.dat")));
         feed(*a, batch<CAN_MSG>(10));
@@ -298,10 +305,10 @@ private slots:
         view.controller()->refreshTick();
         QCOMPARE(view.controller()->mapper()->maximum(), 1010);
         QCOMPARE(qint64(view.model()->rowOffset()), offset);
-        QCOMPARE(sizeOf(view.controller()->createShowTempFileName(entry(), false)), 1060 * 20);
-        QCOMPARE(view.controller()->msgNum(view.controller()->createShowTempFileName(entry(), false)).RevMsgNum
-                     + view.controller()->msgNum(view.controller()->createShowTempFileName(entry(), false)).SendMsgNum
-                     + view.controller()->msgNum(view.controller()->createShowTempFileName(entry(), false)).ErrMsgNum,
+        QCOMPARE(sizeOf(view.controller()->createShowTempFileName(channelOf(), false)), 1060 * 20);
+        QCOMPARE(view.controller()->msgNum(view.controller()->createShowTempFileName(channelOf(), false)).RevMsgNum
+                     + view.controller()->msgNum(view.controller()->createShowTempFileName(channelOf(), false)).SendMsgNum
+                     + view.controller()->msgNum(view.controller()->createShowTempFileName(channelOf(), false)).ErrMsgNum,
                  1060);
         view.controller()->pauseAction()->setChecked(false);
         QCOMPARE(view.controller()->mapper()->maximum(), 1060);
@@ -315,8 +322,8 @@ private slots:
             CANViewForm view({device(true)}, 4, nullptr);
             feed(view, batch<CANFD_MSG>(10));
             view.controller()->ActClearData_triggered();
-            QCOMPARE(sizeOf(view.controller()->createShowTempFileName(entry(), false)), 0);
-            QCOMPARE(view.controller()->msgNum(view.controller()->createShowTempFileName(entry(), false)), MSG_NUM());
+            QCOMPARE(sizeOf(view.controller()->createShowTempFileName(channelOf(), false)), 0);
+            QCOMPARE(view.controller()->msgNum(view.controller()->createShowTempFileName(channelOf(), false)), MSG_NUM());
             QCOMPARE(labelText(view, "labelMsgRevCount"), QStringLiteral("0"));
             QCOMPARE(view.model()->getMsgNum(), 0ull);
             QCOMPARE(view.controller()->mapper()->maximum(), 0);
@@ -333,10 +340,10 @@ private slots:
         ScriptedPrompter prompter(QMessageBox::No);
         view.controller()->ActClearData_triggered();
         QCOMPARE(prompter.prompts().size(), 1);
-        QCOMPARE(sizeOf(view.controller()->createShowTempFileName(entry(), false)), 200);
+        QCOMPARE(sizeOf(view.controller()->createShowTempFileName(channelOf(), false)), 200);
         prompter.setDefaultAnswer(QMessageBox::Yes);
         view.controller()->ActClearData_triggered();
-        QCOMPARE(sizeOf(view.controller()->createShowTempFileName(entry(), false)), 0);
+        QCOMPARE(sizeOf(view.controller()->createShowTempFileName(channelOf(), false)), 0);
         auto settings = openSettings();
         settings->remove(QStringLiteral("Ferrolyzer/ForceClearData"));
         settings->sync();
@@ -345,8 +352,8 @@ private slots:
     void filterSwitchesTheShownFile()
     {
         CANViewForm view({device(false)}, 6, nullptr);
-        const QString all = view.controller()->createShowTempFileName(entry(), false);
-        const QString filtered = view.controller()->createShowTempFileName(entry(), true);
+        const QString all = view.controller()->createShowTempFileName(channelOf(), false);
+        const QString filtered = view.controller()->createShowTempFileName(channelOf(), true);
         feed(view, batch<CAN_MSG>(10, 0x100));
         feed(view, batch<CAN_MSG>(10, 0x200));
 
@@ -400,7 +407,7 @@ private slots:
             feed(*view, batch<CANFD_MSG>(1000));
         CANViewForm::setDialogHook([](QDialog *) { return int(QDialog::Accepted); });
         view->controller()->filterAction()->trigger();
-        const QString all = view->controller()->createShowTempFileName(entry(), false);
+        const QString all = view->controller()->createShowTempFileName(channelOf(), false);
         view->close();
         delete view;
         QVERIFY(!QFile::exists(all));

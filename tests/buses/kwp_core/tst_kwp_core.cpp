@@ -8,6 +8,8 @@
 #include "kwptracefiles.h"
 #include "kwpusermodel.h"
 #include "testenv.h"
+#include "viewchannel.h"
+#include "viewentry.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -342,17 +344,22 @@ private slots:
     {
         DEV_STATE d = kwpDevice(3);
         d.KWPConfig[1].Mode = 1; // monitor
-        const QStringList view = kwpViewEntries({d});
-        QCOMPARE(view, (QStringList{"KQV0505-[55020301][KWP1]", "KQV0505-[55020301][KWP2]", "KQV0505-[55020301][KWP3]",
-                                    "KQV0505-[55020301][KWP-ALL]"}));
-        QCOMPARE(kwpSendEntries({d}), (QStringList{"KQV0505-[55020301][KWP1]", "KQV0505-[55020301][KWP3]"}));
+        const ChannelEntries view = kwpViewEntries({d});
+        QCOMPARE(ViewEntry::textsOf(view),
+                 (QStringList{"KQV0505-[55020301][KWP1]", "KQV0505-[55020301][KWP2]", "KQV0505-[55020301][KWP3]",
+                              "KQV0505-[55020301][KWP-ALL]"}));
+        // Each entry carries its channel; the all-channels one every channel.
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(view.at(i).identity, viewChannel(0x55020301u, "KWP", i));
+        QCOMPARE(view.at(3).identity, viewChannel(0x55020301u, "KWP", ChannelIdentity::kAllChannels));
+        const ChannelEntries send = kwpSendEntries({d});
+        QCOMPARE(ViewEntry::textsOf(send), (QStringList{"KQV0505-[55020301][KWP1]", "KQV0505-[55020301][KWP3]"}));
+        QVERIFY(ViewEntry::offers(send, 0x55020301, 2));
+        QVERIFY(!ViewEntry::offers(send, 0x55020301, 1));
+        QVERIFY(!ViewEntry::offers(send, 0x55020302, 0));
         d.LINChBusType[2] = BUS_LIN;
         d.LINChStarted[1] = 0;
-        QCOMPARE(kwpViewEntries({d}), QStringList{"KQV0505-[55020301][KWP1]"});
-        int handle = 0;
-        quint8 ch = 0;
-        QVERIFY(parseKwpEntryText(QStringLiteral("KQV0505-[55020301][KWP-ALL]"), &handle, &ch));
-        QCOMPARE(ch, quint8(255));
+        QCOMPARE(ViewEntry::textsOf(kwpViewEntries({d})), QStringList{"KQV0505-[55020301][KWP1]"});
     }
 
     // The channel settings form.

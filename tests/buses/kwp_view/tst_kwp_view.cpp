@@ -8,6 +8,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "viewchannel.h"
 #include "threadautosave.h"
 
 #include <QAction>
@@ -109,7 +110,7 @@ private slots:
         view.on_gotNewData(kHandle, 0, traffic(10, 0)); // another channel: ignored
         view.on_gotNewData(kHandle, 1, traffic(2500, 1));
         QCOMPARE(view.model()->getMsgNum(), qint64(2500));
-        QCOMPARE(view.controller()->appendCallsOf(entry(1)), qint64(3));
+        QCOMPARE(view.controller()->appendCallsOf(viewChannel(quint32(kHandle), "KWP", 1)), qint64(3));
         view.controller()->refreshTick();
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgSendCount"))->text(), QStringLiteral("1250"));
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgRevCount"))->text(), QStringLiteral("1250"));

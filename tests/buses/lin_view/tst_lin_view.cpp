@@ -26,6 +26,8 @@
 #include "threadgetlindata.h"
 #include "threadprocesslinshowdata.h"
 #include "usermodel.h"
+#include "viewchannel.h"
+#include "viewentry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,6 +73,12 @@ DEV_STATE device(unsigned started, unsigned masters = 0, qint32 handle = kHandle
 QString entry(int channel, bool master = false, qint32 handle = kHandle)
 {
     return linChannelEntryText(QStringLiteral("KQV0503"), handle, channel, master);
+}
+
+// The channel of entry(channel, master, handle): its mode names an entry of its own.
+ChannelIdentity channelOf(int channel, bool master = false, qint32 handle = kHandle)
+{
+    return viewChannel(quint32(handle), "LIN", channel, master ? "-Master" : "-Slave");
 }
 
 qint64 sizeOf(const QString &name)
@@ -134,29 +142,30 @@ private slots:
     void selectorTexts()
     {
         QCOMPARE(entry(1, true), QStringLiteral("KQV0503-[53010203][LIN2]-Master"));
-        QCOMPARE(linViewEntries({device(0x1)}), QStringList{entry(0)});
-        QCOMPARE(linViewEntries({device(0x3, 0x2)}),
+        QCOMPARE(ViewEntry::textsOf(linViewEntries({device(0x1)})), QStringList{entry(0)});
+        const ChannelEntries two = linViewEntries({device(0x3, 0x2)});
+        QCOMPARE(ViewEntry::textsOf(two),
                  (QStringList{entry(0), entry(1, true), linAllChannelsEntryText("KQV0503", kHandle)}));
+        // Each entry is made with its channel, the mode an entry of its own;
+        // the all-channels entry is every channel of the device.
+        QCOMPARE(two.at(0).identity, channelOf(0));
+        QCOMPARE(two.at(1).identity, channelOf(1, true));
+        QCOMPARE(two.at(2).identity, viewChannel(quint32(kHandle), "LIN", ChannelIdentity::kAllChannels));
         DEV_STATE sent = device(0x3);
         sent.LINChBusType[1] = BUS_SENT; // a SENT channel is not listed, started or not
-        QCOMPARE(linViewEntries({sent}), QStringList{entry(0)});
+        QCOMPARE(ViewEntry::textsOf(linViewEntries({sent})), QStringList{entry(0)});
         DEV_STATE small = device(0x1);
         small.DevHandle = 0x0000ABCD;
-        QCOMPARE(linViewEntries({small}).first(), QStringLiteral("KQV0503-[0000ABCD][LIN1]-Slave"));
-
-        int h = 0;
-        quint8 ch = 0;
-        QVERIFY(parseLINEntryText(entry(1, true), &h, &ch));
-        QCOMPARE(h, kHandle);
-        QCOMPARE(ch, quint8(1));
-        QVERIFY(parseLINEntryText(linAllChannelsEntryText("KQV0503", kHandle), &h, &ch));
-        QCOMPARE(ch, quint8(255));
-        // The model text comes from the adapter; brackets in it do not confuse the parser.
-        QVERIFY(parseLINEntryText(QStringLiteral("X[1]-[0000ABCD][LIN3]-Slave"), &h, &ch));
-        QCOMPARE(h, 0xABCD);
-        QCOMPARE(ch, quint8(2));
-        QVERIFY(!parseLINEntryText(QStringLiteral("KQV[LIN1]"), &h, &ch));
-        QVERIFY(!parseLINEntryText(QStringLiteral("KQV0503-[5301G203][LIN1]"), &h, &ch));
+        QCOMPARE(linViewEntries({small}).first().text, QStringLiteral("KQV0503-[0000ABCD][LIN1]-Slave"));
+        // The model text comes from the adapter; brackets in it change nothing.
+        small.ModelName = QStringLiteral("X[1]-[00000001][LIN9]");
+        QCOMPARE(linViewEntries({small}).first().identity, channelOf(0, false, 0xABCD));
+        // The pickers' entries are the channels, whatever their mode; masters
+        // only when asked.
+        const ChannelEntries picked = linChannelEntries({device(0x3, 0x2)});
+        QCOMPARE(ViewEntry::textsOf(picked), (QStringList{entry(0), entry(1, true)}));
+        QCOMPARE(picked.at(1).identity, viewChannel(quint32(kHandle), "LIN", 1));
+        QCOMPARE(ViewEntry::textsOf(linChannelEntries({device(0x3, 0x2)}, true)), QStringList{entry(1, true)});
     }
 
     void recordPathChunksAndCounts()
@@ -164,9 +173,9 @@ private slots:
         LINViewForm view({device(0x3, 0x2)}, 1, nullptr);
         auto *box = view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         QCOMPARE(box->count(), 3);
-        const QString all = view.createShowTempFileName(entry(0), false);
+        const QString all = view.createShowTempFileName(channelOf(0), false);
         QVERIFY(QFile::exists(all));
-        QVERIFY(QFile::exists(view.createShowTempFileName(entry(0), true)));
+        QVERIFY(QFile::exists(view.createShowTempFileName(channelOf(0), true)));
         QSignalSpy relayed(&view, SIGNAL(gotNewData(int,uint8_t,QList<LIN_EX_MSG>)));
         QVERIFY(relayed.isValid());
 
@@ -178,7 +187,7 @@ private slots:
         QCOMPARE(relayed.size(), 1);
         Q_UNUSED(pair)
         // One write per 1000 frames: 1000, 1000 and 500.
-        QCOMPARE(view.controller()->appendCallsOf(entry(0)), 3);
+        QCOMPARE(view.controller()->appendCallsOf(channelOf(0)), 3);
         const MSG_NUM n = view.controller()->msgNum(all);
         QCOMPARE(n.ErrMsgNum, 500);
         QCOMPARE(n.RevMsgNum, 2000);
@@ -211,7 +220,7 @@ private slots:
         box->setCurrentIndex(2); // LIN-ALL
         feed(view, {frame(0, 5, 5, {}, 1, 0)}, 0);
         feed(view, {frame(0, 5, 5, {}, 1, 1)}, 1);
-        const QString all = view.createShowTempFileName(box->currentText(), false);
+        const QString all = view.createShowTempFileName(ChannelBoxRefill::selected(box), false);
         QTRY_COMPARE(view.controller()->msgNum(all), (MSG_NUM{1, 1, 0}));
 
         BusViewController::setDialogHook([](QDialog *d) {
@@ -274,8 +283,8 @@ private slots:
     void filterAndUpdateTable()
     {
         LINViewForm view({device(0x1)}, 4, nullptr);
-        const QString all = view.createShowTempFileName(entry(0), false);
-        const QString filtered = view.createShowTempFileName(entry(0), true);
+        const QString all = view.createShowTempFileName(channelOf(0), false);
+        const QString filtered = view.createShowTempFileName(channelOf(0), true);
         feed(view, batch(20, 0x21));
         feed(view, batch(20, 0x20));
 
@@ -390,7 +399,7 @@ private slots:
         c->refreshTick();
         QCOMPARE(qint64(c->model()->rowOffset()), offset);
         QCOMPARE(c->mapper()->maximum(), 551);
-        const MSG_NUM n = c->msgNum(c->createShowTempFileName(c->currentEntry(), false));
+        const MSG_NUM n = c->msgNum(c->createShowTempFileName(c->currentIdentity(), false));
         QCOMPARE(n.RevMsgNum + n.SendMsgNum + n.ErrMsgNum, 651);
         c->pauseAction()->setChecked(false);
         c->refreshTick();
@@ -692,7 +701,7 @@ private slots:
         LINViewForm view({device(0x1)}, 6, nullptr);
         view.resize(800, 500);
         feed(view, batch(10));
-        const QString all = view.createShowTempFileName(entry(0), false);
+        const QString all = view.createShowTempFileName(channelOf(0), false);
         QVERIFY(QFile::resize(all, 4 * 20 + 7));
         view.controller()->refreshTick();
         QCOMPARE(view.model()->getMsgNum(), 4);

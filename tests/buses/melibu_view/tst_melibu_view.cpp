@@ -159,7 +159,7 @@ private slots:
         view.on_gotNewData(kHandle, 0, traffic(10, 0)); // another channel: ignored
         view.on_gotNewData(kHandle, 1, traffic(2500, 1));
         QCOMPARE(view.model()->getMsgNum(), qint64(2500));
-        QCOMPARE(view.controller()->appendCallsOf(box->currentText()), qint64(3));
+        QCOMPARE(view.controller()->appendCallsOf(ChannelBoxRefill::selected(box)), qint64(3));
         view.controller()->refreshTick();
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgRevCount"))->text(), QStringLiteral("1250"));
         // On the V1.0 channel 0x0101 and 0x0001 have their direction bit (9) clear.

@@ -199,19 +199,25 @@ void TestPwmEngine::entries()
     QCOMPARE(PwmModel::entries({a}, Use::Output),
              (QStringList{"KQV0504-[0A1B2C3D][DO0]", "KQV0504-[0A1B2C3D][DO1]"}));
 
-    PwmModel::Entry e = PwmModel::parseEntry(QStringLiteral("KQV0503-[53000101][LIN2]"));
+    // Each entry is made with the output it stands for.
+    const QList<PwmModel::Offered> lin = PwmModel::offered({b}, Use::Capture);
+    QCOMPARE(lin.size(), 1);
+    PwmModel::Entry e = lin.at(0).entry;
     QVERIFY(e.valid);
     QCOMPARE(e.handle, int32_t(0x53000101));
     QCOMPARE(e.position(), 1);
     QCOMPARE(int(PwmModel::maskOf(QStringLiteral("KQV0503"), e)), 0x04);
-    e = PwmModel::parseEntry(QStringLiteral("KQV0504-[0A1B2C3D][DO1]"));
-    QCOMPARE(e.position(), 5);
-    e = PwmModel::parseEntry(QStringLiteral("KQV0504-[0A1B2C3D][ALL]"));
-    QCOMPARE(e.position(), PwmModel::kAllOutputs);
-    QVERIFY(!PwmModel::parseEntry(QStringLiteral("KQV0504-[zz][LIN1]")).valid);
-    QVERIFY(!PwmModel::parseEntry(QString()).valid);
+    DEV_STATE c = device(0x0A1B2C3D, "KQV0504", 4);
+    const QList<PwmModel::Offered> outputs = PwmModel::offered({c}, Use::Output);
+    QCOMPARE(outputs.size(), 7);
+    QCOMPARE(outputs.at(5).text, QStringLiteral("KQV0504-[0A1B2C3D][DO1]"));
+    QCOMPARE(outputs.at(5).entry.position(), 5);
+    QCOMPARE(outputs.at(6).entry.position(), PwmModel::kAllOutputs);
     DEV_STATE found;
-    QVERIFY(!PwmModel::deviceOf({a}, PwmModel::parseEntry(QStringLiteral("X-[00000001][LIN1]")), &found));
+    QVERIFY(!PwmModel::deviceOf({a}, PwmModel::Entry(), &found));
+    QVERIFY(!PwmModel::deviceOf({b}, outputs.at(0).entry, &found));
+    QVERIFY(PwmModel::deviceOf({b, c}, outputs.at(0).entry, &found));
+    QCOMPARE(found.DevHandle, c.DevHandle);
 }
 
 void TestPwmEngine::patterns_data()

@@ -219,7 +219,7 @@ void entriesRoutingAndCounting()
     view.on_gotNewData(qint32(kHandle), 0, traffic<Bus>(10, 0)); // another channel: dropped
     view.on_gotNewData(qint32(kHandle), 1, traffic<Bus>(2500, 1));
     QCOMPARE(view.model()->getMsgNum(), qint64(2500));
-    QCOMPARE(view.controller()->appendCallsOf(box->currentText()), qint64(3)); // 1000, 1000, 500
+    QCOMPARE(view.controller()->appendCallsOf(ChannelBoxRefill::selected(box)), qint64(3)); // 1000, 1000, 500
     view.controller()->refreshTick();
     QCOMPARE((QStringList{label(view, "labelMsgSendCount"), label(view, "labelMsgRevCount")}), Bus::counts());
     QCOMPARE(label(view, "labelMsgError"), QStringLiteral("250"));

@@ -32,6 +32,8 @@
 #include "sentusermodel.h"
 #include "sentviewentry.h"
 #include "testenv.h"
+#include "viewchannel.h"
+#include "viewentry.h"
 #include "threadautosavesent.h"
 #include "threadgetsentdata.h"
 
@@ -86,6 +88,13 @@ DEV_STATE device(unsigned started, quint64 modes = 0, int format = 1, qint32 han
 QString entry(int channel, quint8 mode = 0, const QString &model = kModel)
 {
     return sentChannelEntryText(model, kHandle, channel, mode);
+}
+
+// The channel of entry(channel, mode): SENT or SPC by the mode, its master
+// or slave mode an entry of its own.
+ChannelIdentity channelOf(int channel, quint8 mode = 0)
+{
+    return viewChannel(quint32(kHandle), (mode & 0x80) ? "SPC" : "SENT", channel, (mode & 1) ? "-Master" : "-Slave");
 }
 
 SENT_MSG fast(int i, int channel = 0, bool crc = false, bool sent = false)
@@ -203,21 +212,19 @@ private slots:
         QCOMPARE(entry(1, 0x81), QStringLiteral("KQV0505-[55020301][SPC2]-Master"));
         QCOMPARE(entry(2, 0x80), QStringLiteral("KQV0505-[55020301][SPC3]-Slave"));
         // One channel: no SENT-ALL; channels 4 and up never appear.
-        QCOMPARE(sentViewEntries({device(0x1)}), QStringList{entry(0)});
-        QCOMPARE(sentViewEntries({device(0xF0)}), QStringList());
-        QCOMPARE(sentViewEntries({device(0x1A, quint64(0x81) << 8)}),
+        QCOMPARE(ViewEntry::textsOf(sentViewEntries({device(0x1)})), QStringList{entry(0)});
+        QVERIFY(sentViewEntries({device(0xF0)}).isEmpty());
+        const ChannelEntries three = sentViewEntries({device(0x1A, quint64(0x81) << 8)});
+        QCOMPARE(ViewEntry::textsOf(three),
                  (QStringList{entry(1, 0x81), entry(3), sentAllChannelsEntryText(kModel, kHandle)}));
+        // Each entry is made with its channel: an SPC channel is another
+        // entry than the SENT one, and so is its other mode.
+        QCOMPARE(three.at(0).identity, channelOf(1, 0x81));
+        QCOMPARE(three.at(1).identity, channelOf(3));
+        QCOMPARE(three.at(2).identity, viewChannel(quint32(kHandle), "SENT", ChannelIdentity::kAllChannels));
         DEV_STATE lin = device(0x3);
         lin.LINChBusType[1] = BUS_LIN;
-        QCOMPARE(sentViewEntries({lin}), QStringList{entry(0)});
-        int h = 0;
-        quint8 ch = 0;
-        QVERIFY(parseSENTEntryText(entry(1, 0x81), &h, &ch));
-        QCOMPARE(h, kHandle);
-        QCOMPARE(ch, quint8(1));
-        QVERIFY(parseSENTEntryText(sentAllChannelsEntryText(kModel, kHandle), &h, &ch));
-        QCOMPARE(ch, quint8(255));
-        QVERIFY(!parseSENTEntryText(QStringLiteral("KQV0505-[55020301][LIN1]"), &h, &ch));
+        QCOMPARE(ViewEntry::textsOf(sentViewEntries({lin})), QStringList{entry(0)});
     }
 
     void recordPathCountsAndChannels()
@@ -226,12 +233,12 @@ private slots:
         auto *box = view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         QCOMPARE(box->count(), 3);
         QCOMPARE(box->currentText(), entry(0));
-        const QString all = view.createShowTempFileName(entry(0), false);
+        const QString all = view.createShowTempFileName(channelOf(0), false);
         QSignalSpy relayed(&view, SIGNAL(gotNewData(int,uint8_t,QList<SENT_MSG>)));
         QVERIFY(relayed.isValid());
         feed(view, batch(2500));
         QCOMPARE(QFileInfo(all).size(), 2500 * 20);
-        QCOMPARE(view.controller()->appendCallsOf(entry(0)), 3); // 1000, 1000, 500
+        QCOMPARE(view.controller()->appendCallsOf(channelOf(0)), 3); // 1000, 1000, 500
         QCOMPARE(relayed.size(), 1);
         // A CRC error counts as error and as received.
         QCOMPARE(view.controller()->msgNum(all), (MSG_NUM{0, 2500, 500}));
@@ -322,7 +329,7 @@ private slots:
             QCOMPARE(prompter.prompts().size(), 1);
             QVERIFY(prompter.prompts().first().text.contains(QStringLiteral("临时数据文件无法创建")));
             // The view goes on: counters and the relay still work.
-            QCOMPARE(view.controller()->msgNum(view.createShowTempFileName(entry(0), false)).RevMsgNum, 20);
+            QCOMPARE(view.controller()->msgNum(view.createShowTempFileName(channelOf(0), false)).RevMsgNum, 20);
         }
         s->remove(QStringLiteral("Ferrolyzer/DataCacheDir"));
         s->sync();
@@ -368,8 +375,8 @@ private slots:
     void filterClearAndHandOver()
     {
         FormSentView view({device(0x1)}, 3, nullptr);
-        const QString all = view.createShowTempFileName(entry(0), false);
-        const QString filtered = view.createShowTempFileName(entry(0), true);
+        const QString all = view.createShowTempFileName(channelOf(0), false);
+        const QString filtered = view.createShowTempFileName(channelOf(0), true);
         feed(view, batch(20));
         feed(view, {serial(0x03, 6)});
         BusViewController::setDialogHook([](QDialog *d) {
@@ -413,7 +420,7 @@ private slots:
         QCOMPARE(raw.size(), 316);
         QVERIFY(raw.startsWith("KQV0505_SENT_DATA\r\n"));
         QCOMPARE(raw.mid(19, 256 - 19), QByteArray(256 - 19, '\0'));
-        QCOMPARE(raw.mid(256), readFile(view.createShowTempFileName(entry(0), false)));
+        QCOMPARE(raw.mid(256), readFile(view.createShowTempFileName(channelOf(0), false)));
 
         // CSV (any case): byte-order mark, titles with CR LF, rows with LF.
         const QString csv = tmp.filePath(QStringLiteral("trace.CSV"));

@@ -20,6 +20,8 @@
 #include "sifusermodel.h"
 #include "sifviewentry.h"
 #include "testenv.h"
+#include "viewchannel.h"
+#include "viewentry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -327,21 +329,20 @@ private slots:
         d.LINChStarted[4] = d.LINChStarted[5] = 1;
         d.SIFConfig[4].MasterMode = 1;
         QCOMPARE(SifViewEntry::channelEntry(d, 4), QStringLiteral("KQV0505-[55020301][SIF5]-Master"));
-        QCOMPARE(SifViewEntry::viewEntries({d}),
+        const ChannelEntries view = SifViewEntry::viewEntries({d});
+        QCOMPARE(ViewEntry::textsOf(view),
                  (QStringList{"KQV0505-[55020301][SIF5]-Master", "KQV0505-[55020301][SIF6]-Slave",
                               "KQV0505-[55020301][SIF-ALL]"}));
-        QCOMPARE(SifViewEntry::masterEntries({d}), QStringList{"KQV0505-[55020301][SIF5]-Master"});
+        // Each entry is made with its channel; in a view its mode is an
+        // entry of its own, on a send page the entry is the channel.
+        QCOMPARE(view.at(0).identity, viewChannel(0x55020301u, "SIF", 4, "-Master"));
+        QCOMPARE(view.at(1).identity, viewChannel(0x55020301u, "SIF", 5, "-Slave"));
+        QCOMPARE(view.at(2).identity, viewChannel(0x55020301u, "SIF", ChannelIdentity::kAllChannels));
+        const ChannelEntries masters = SifViewEntry::masterEntries({d});
+        QCOMPARE(ViewEntry::textsOf(masters), QStringList{"KQV0505-[55020301][SIF5]-Master"});
+        QCOMPARE(masters.at(0).identity, viewChannel(0x55020301u, "SIF", 4));
         d.LINChBusType[5] = BUS_LIN; // a LIN channel is no SIF entry
-        QCOMPARE(SifViewEntry::viewEntries({d}), QStringList{"KQV0505-[55020301][SIF5]-Master"});
-        int h = 0;
-        quint8 ch = 0;
-        QVERIFY(SifViewEntry::parse(QStringLiteral("KQV0503-[1234ABCD][SIF2]-Master"), &h, &ch));
-        QCOMPARE(quint32(h), 0x1234ABCDu);
-        QCOMPARE(int(ch), 1);
-        QVERIFY(SifViewEntry::parse(QStringLiteral("KQV0505-[55020301][SIF-ALL]"), &h, &ch));
-        QCOMPARE(int(ch), 255);
-        QVERIFY(!SifViewEntry::parse(QStringLiteral("KQV0505-[zz][SIF1]"), &h, &ch));
-        QVERIFY(!SifViewEntry::parse(QStringLiteral("KQV0505-[55020301][SIF9]"), &h, &ch));
+        QCOMPARE(ViewEntry::textsOf(SifViewEntry::viewEntries({d})), QStringList{"KQV0505-[55020301][SIF5]-Master"});
     }
 
     void listFile()

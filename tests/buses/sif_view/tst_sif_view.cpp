@@ -21,6 +21,7 @@
 #include "siftracefiles.h"
 #include "sifusermodel.h"
 #include "testenv.h"
+#include "viewchannel.h"
 #include "threadautosave.h"
 
 #include <QAction>
@@ -62,6 +63,8 @@ DEV_STATE device(bool both = true)
 
 const QString kLin5 = QStringLiteral("KQV0505-[55020301][SIF5]-Master");
 const QString kLin6 = QStringLiteral("KQV0505-[55020301][SIF6]-Slave");
+// Its channel: the view keeps its files by it.
+const ChannelIdentity kLin6Channel = viewChannel(0x55020301u, "SIF", 5, "-Slave");
 const QString kAll = QStringLiteral("KQV0505-[55020301][SIF-ALL]");
 
 // n frames of `channel` (Flags bits 4-6 set as the receive thread sets
@@ -150,6 +153,22 @@ private slots:
         BusViewController::setDialogHook({});
     }
 
+    // The model text is the adapter's own and may hold brackets: the entry
+    // is still its channel, and the view records that channel's frames.
+    void bracketsInTheModelName()
+    {
+        DEV_STATE d = device(false);
+        d.ModelName = QStringLiteral("KQV[2]-[00000007][SIF1]");
+        FormSifView view({d}, 4, nullptr);
+        auto *box = view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
+        QCOMPARE(box->count(), 1);
+        QCOMPARE(ChannelBoxRefill::selected(box), kLin6Channel);
+        QSignalSpy accepted(&view, &FormSifView::gotNewData);
+        view.on_gotNewData(kHandle, 5, batch(20));
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(QFileInfo(view.createShowTempFileName(kLin6Channel)).size(), qint64(20 * 28));
+    }
+
     void recordPathAndEntries()
     {
         FormSifView view({device()}, 3, nullptr);
@@ -159,8 +178,8 @@ private slots:
         QCOMPARE(box->itemText(2), kAll);
         QVERIFY(!view.controller()->filterAction()->isVisible()); // no filter in the SIF view
         QVERIFY(!view.controller()->updateAction()->isVisible());
-        QVERIFY(view.createShowTempFileName(kLin6).endsWith(QStringLiteral("_3.dat")));
-        QVERIFY(view.createShowTempFileName(kLin6).startsWith(dataCacheDir()));
+        QVERIFY(view.createShowTempFileName(kLin6Channel).endsWith(QStringLiteral("_3.dat")));
+        QVERIFY(view.createShowTempFileName(kLin6Channel).startsWith(dataCacheDir()));
 
         selectEntry(view, kLin6);
         QSignalSpy accepted(&view, &FormSifView::gotNewData);
@@ -168,8 +187,8 @@ private slots:
         view.on_gotNewData(kHandle, 4, batch(10, 4)); // another channel: not shown, not passed on
         view.on_gotNewData(0x1234, 5, batch(10));    // another device
         QCOMPARE(accepted.count(), 1);
-        QCOMPARE(view.controller()->appendCallsOf(kLin6), qint64(3)); // 1000, 1000, 500
-        QCOMPARE(QFileInfo(view.createShowTempFileName(kLin6)).size(), qint64(2500 * 28));
+        QCOMPARE(view.controller()->appendCallsOf(kLin6Channel), qint64(3)); // 1000, 1000, 500
+        QCOMPARE(QFileInfo(view.createShowTempFileName(kLin6Channel)).size(), qint64(2500 * 28));
         // 834 sent (every third), 357 check errors, counted once each; the
         // counters show at the next tick.
         view.controller()->refreshTick();

@@ -176,7 +176,7 @@ private slots:
             view.on_gotNewData(kHandle, 0, traffic(10, 0)); // another channel: not stored
             view.on_gotNewData(kHandle, 1, traffic(2500, 1));
             QCOMPARE(view.model()->getMsgNum(), qint64(2500));
-            QCOMPARE(view.controller()->appendCallsOf(box->currentText()), qint64(3));
+            QCOMPARE(view.controller()->appendCallsOf(ChannelBoxRefill::selected(box)), qint64(3));
             view.controller()->refreshTick();
             QCOMPARE(label(view, "labelMsgRevCount"), QStringLiteral("1250"));
             QCOMPARE(label(view, "labelMsgSendCount"), QStringLiteral("1250"));

@@ -248,6 +248,11 @@ TestFileSending fakeSending(SenderLog *log)
         t->frames = frames.size();
         return t;
     };
+    s.link = [](QThread *t, ChipLoader *loader) {
+        auto *sender = static_cast<FakeSender *>(t);
+        QObject::connect(sender, &FakeSender::dataSended, loader, &ChipLoader::on_gotNewData);
+        QObject::connect(sender, &FakeSender::currentProgress, loader, &ChipLoader::on_currentProgress);
+    };
     s.start = [](QThread *t) { t->start(); };
     s.stop = [log](QThread *t) {
         ++log->stops;

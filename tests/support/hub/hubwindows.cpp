@@ -25,7 +25,7 @@ QList<Entry> entries()
         Entry e;
         e.kind = Entry::Kind::View;
         e.view = kind;
-        e.name = QString::fromLatin1(info.creatorSlot);
+        e.name = QString::fromLatin1(info.name);
         list << e;
     }
     for (int i = 0; i < Hub::kToolCount; ++i) {
@@ -81,12 +81,13 @@ QDockWidget *dockOf(MainWindow &main, QWidget *view)
 }
 
 // A view through its creator slot, a tool as its menu entry opens it.
-bool invokeOpener(MainWindow &main, const Entry &e)
+// Opens the entry as its menu entry does.
+void invokeOpener(MainWindow &main, const Entry &e)
 {
     if (e.isView())
-        return QMetaObject::invokeMethod(&main, e.name.toLatin1().constData(), Qt::DirectConnection);
-    main.openTool(e.tool);
-    return true;
+        main.openView(e.view);
+    else
+        main.openTool(e.tool);
 }
 
 void setProblem(QString *problem, const QString &text)
@@ -110,10 +111,7 @@ bool open(MainWindow &main, const Entry &e, const Visit &visit, QString *problem
 
     if (e.isView()) {
         const int before = main.views(e.view).size();
-        if (!invokeOpener(main, e)) {
-            setProblem(problem, e.name + QStringLiteral(": opener slot missing"));
-            return false;
-        }
+        invokeOpener(main, e);
         const QList<QWidget *> views = main.views(e.view);
         if (views.size() != before + 1) {
             setProblem(problem, e.name + QStringLiteral(": no new view"));
@@ -165,12 +163,8 @@ bool open(MainWindow &main, const Entry &e, const Visit &visit, QString *problem
             }
         });
         poll.start();
-        const bool invoked = invokeOpener(main, e);
+        invokeOpener(main, e);
         poll.stop();
-        if (!invoked) {
-            setProblem(problem, e.name + QStringLiteral(": opener slot missing"));
-            return false;
-        }
         if (!visited) {
             setProblem(problem, e.name + QStringLiteral(": no modal window appeared"));
             return false;
@@ -181,17 +175,11 @@ bool open(MainWindow &main, const Entry &e, const Visit &visit, QString *problem
 
     QWidget *window = nullptr;
     if (e.mode == Hub::ToolMode::Held) {
-        if (!invokeOpener(main, e)) {
-            setProblem(problem, e.name + QStringLiteral(": opener slot missing"));
-            return false;
-        }
+        invokeOpener(main, e);
         window = main.heldWindow(e.tool);
     } else {
         const QSet<QWidget *> before = shownWindows();
-        if (!invokeOpener(main, e)) {
-            setProblem(problem, e.name + QStringLiteral(": opener slot missing"));
-            return false;
-        }
+        invokeOpener(main, e);
         // The new window of the main window; a window it opened itself in
         // turn (a second top level) comes after it in the list.
         for (QWidget *w : QApplication::topLevelWidgets()) {

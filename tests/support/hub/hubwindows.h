@@ -39,7 +39,7 @@ struct Entry
     Hub::ViewKind view = Hub::ViewKind::CAN; // views
     Hub::Tool tool = Hub::Tool::ConfigIPAddr; // tools
     Hub::ToolMode mode = Hub::ToolMode::PerTrigger; // views open like PerTrigger tools
-    QString name; // a view's creator slot, a tool's name, e.g. "NewCANView_triggered", "CANRelayAct_triggered"
+    QString name; // a view kind's or a tool's registry name, e.g. "NewCANView_triggered", "CANRelayAct_triggered"
 
     bool isView() const { return kind == Kind::View; }
     bool isModal() const { return kind == Kind::Tool && mode == Hub::ToolMode::Modal; }

@@ -6,6 +6,7 @@
 #include "logfile.h"
 #include "threadconvelinsfile.h"
 #include "threadelinsplayback.h"
+#include "viewentry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +69,7 @@ ThreadELINSPlayBack *DialogELINSPlayback::rowThread(int row) const
 
 QStringList DialogELINSPlayback::devChannelEntries(const QList<DEV_STATE> &list) const
 {
-    return elinsSendEntries(list);
+    return ViewEntry::textsOf(elinsSendEntries(list));
 }
 
 ThreadConvTraceFiles *DialogELINSPlayback::newConversion(const QStringList &files, bool)

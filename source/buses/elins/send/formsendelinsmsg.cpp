@@ -86,14 +86,9 @@ QVector<ListSendPage::ListColumn> FormSendELINSMsg::listColumns() const
             textColumn(tr("备注"), F::FNote)};
 }
 
-QStringList FormSendELINSMsg::devChannelEntries(const QList<DEV_STATE> &list) const
+ChannelEntries FormSendELINSMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
     return elinsSendEntries(list);
-}
-
-bool FormSendELINSMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseElinsEntryText(text, handle, channel);
 }
 
 int FormSendELINSMsg::busVersion() const

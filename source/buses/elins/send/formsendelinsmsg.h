@@ -53,8 +53,7 @@ public slots:
     void signalMapperCmdValueChanged(int row);
 
 protected:
-    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
-    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
+    ChannelEntries devChannelEntries(const QList<DEV_STATE> &list) const override;
     void channelSelected() override;
     void entryRefreshed(const DEV_STATE &before) override;
     void layOutEditor(QGroupBox *box, QHBoxLayout *row2, QHBoxLayout *row3) override;

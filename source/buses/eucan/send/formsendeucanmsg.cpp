@@ -51,8 +51,7 @@ const UcanFamilySendCodec<EUCAN_MSG> &eucanCodec()
         EucanListFile::normalise,
         EucanListFile::read,
         EucanListFile::write,
-        eucanSendEntries,
-        parseEucanEntryText};
+        eucanSendEntries};
     return codec;
 }
 

@@ -7,6 +7,7 @@
 #include "fitcontents.h"
 #include "hexfield.h"
 #include "kwpentries.h"
+#include "viewentry.h"
 #include "kwplistfile.h"
 #include "kwprecord.h"
 #include "logfile.h"
@@ -456,13 +457,7 @@ void FormSendKWPMsg::ActExport_triggered()
 
 bool FormSendKWPMsg::runChannelOffered(const QList<DEV_STATE> &list) const
 {
-    for (const QString &entry : kwpSendEntries(list)) {
-        int handle = 0;
-        quint8 channel = 0;
-        if (parseKwpEntryText(entry, &handle, &channel) && handle == m_runHandle && channel == m_runChannel)
-            return true;
-    }
-    return false;
+    return ViewEntry::offers(kwpSendEntries(list), m_runHandle, m_runChannel);
 }
 
 void FormSendKWPMsg::updateSendButton()

@@ -318,14 +318,7 @@ void FormLINSendLDF::updateDevChannelCombo(const QList<DEV_STATE> &list)
     // A list send whose channel is no longer offered (stopped elsewhere)
     // ends, and the page shows it.
     if (workRuns()) {
-        bool offered = false;
-        for (const QString &e : linChannelEntries(list)) {
-            DEV_STATE d;
-            quint8 c = 0;
-            if (selectLINEntry(list, e, &d, &c) && d.DevHandle == m_runHandle && int(c) == m_runChannel)
-                offered = true;
-        }
-        if (!offered) {
+        if (!ViewEntry::offers(linChannelEntries(list), m_runHandle, m_runChannel)) {
             qCWarning(logSend) << "LDF list send ended: channel" << m_runChannel + 1 << "is no longer offered";
             stopSend();
         }
@@ -338,7 +331,7 @@ void FormLINSendLDF::updateDevChannelCombo(const QList<DEV_STATE> &list)
         // values are built again only for another LDF, and not while the
         // list sends or the slave table is loaded.
         quint8 channel = 0;
-        if (!selectLINEntry(DevStateList, comboBoxDevAndChannel->currentText(), &CurrentDevState, &channel))
+        if (!selectLINEntry(DevStateList, comboBoxDevAndChannel, &CurrentDevState, &channel))
             return;
         if (SendThread && CurrentDevState.DevHandle == m_runHandle && CurrentChannel == m_runChannel)
             SendThread->setDevChannel(CurrentDevState, CurrentChannel);

@@ -244,21 +244,11 @@ QTreeView *FormLINSendLDFChanged::frameTree() const
 void FormLINSendLDFChanged::updateDevChannelCombo(const QList<DEV_STATE> &list)
 {
     // Only master channels: the page sends headers and data itself.
-    QStringList entries;
-    for (const QString &e : linChannelEntries(list))
-        if (e.endsWith(QLatin1String("-Master")))
-            entries << e;
+    const ChannelEntries entries = linChannelEntries(list, true);
     // A send whose channel is no longer offered (stopped elsewhere) ends,
     // and the page shows it.
     if (workRuns()) {
-        bool offered = false;
-        for (const QString &e : qAsConst(entries)) {
-            DEV_STATE d;
-            quint8 c = 0;
-            if (selectLINEntry(list, e, &d, &c) && d.DevHandle == m_runHandle && int(c) == m_runChannel)
-                offered = true;
-        }
-        if (!offered) {
+        if (!ViewEntry::offers(entries, m_runHandle, m_runChannel)) {
             qCWarning(logSend) << "LDF signal send ended: channel" << m_runChannel + 1 << "is no longer offered";
             stopSend();
         }

@@ -136,12 +136,12 @@ void FormSendLINMsg::buildListMenu()
 
 void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    QStringList entries;
+    ChannelEntries entries;
     for (const DEV_STATE &dev : list) {
         for (int n = 1; n <= std::min<int>(dev.LINChannelNum, LIN_PORT_CHANNELS); ++n) {
             const int ch = n - 1;
             if (dev.LINChStarted[ch] && dev.LINConfig[ch].MasterMode && dev.LINChBusType[ch] == BUS_LIN) {
-                entries << linChannelEntryText(dev.ModelName, dev.DevHandle, ch, true);
+                entries << linChannelEntry(dev.ModelName, dev.DevHandle, ch, true);
                 continue;
             }
         }
@@ -149,14 +149,7 @@ void FormSendLINMsg::updateDevChannelList(const QList<DEV_STATE> &list)
     // The channel the page sends on is gone (stopped or reconfigured
     // elsewhere): the page's sending ends and shows so.
     if (workRuns()) {
-        bool offered = false;
-        for (const QString &e : qAsConst(entries)) {
-            DEV_STATE d;
-            quint8 c = 0;
-            if (selectLINEntry(list, e, &d, &c) && d.DevHandle == m_runHandle && int(c) == m_runChannel)
-                offered = true;
-        }
-        if (!offered) {
+        if (!ViewEntry::offers(entries, m_runHandle, m_runChannel)) {
             qCWarning(logSend) << "LIN send ended: channel" << m_runChannel + 1 << "is no longer offered";
             stopSend();
         }
@@ -319,9 +312,9 @@ void FormSendLINMsg::keepThread(QThread *thread)
 
 // --------------------------------------------------------- single send panel
 
-void FormSendLINMsg::on_comboBoxMsgType_currentTextChanged(const QString &text)
+void FormSendLINMsg::on_comboBoxMsgType_currentIndexChanged(int index)
 {
-    const bool write = LinSendText::typeIndex(text) == LinSendText::MasterWrite;
+    const bool write = index == LinSendText::MasterWrite;
     if (write)
         ui->lineEditData->setText(QStringLiteral("00 11 22 33 44 55 66 77"));
     else

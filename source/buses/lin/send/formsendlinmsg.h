@@ -153,7 +153,7 @@ public slots:
     void on_pushButtonOfflinWrite_clicked();
     void on_pushButtonOfflineRead_clicked();
     void on_pushButtonDataEdit_clicked();
-    void on_comboBoxMsgType_currentTextChanged(const QString &arg1);
+    void on_comboBoxMsgType_currentIndexChanged(int index);
     void on_pushButtonUpdateListData_clicked();
     void on_spinBoxMsgID_valueChanged(int);
     void on_toolButtonListActions_clicked();

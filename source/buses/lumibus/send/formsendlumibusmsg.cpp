@@ -112,14 +112,9 @@ QVector<ListSendPage::ListColumn> FormSendLUMIBUSMsg::listColumns() const
             textColumn(tr("备注"), F::FNote)};
 }
 
-QStringList FormSendLUMIBUSMsg::devChannelEntries(const QList<DEV_STATE> &list) const
+ChannelEntries FormSendLUMIBUSMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
     return lumibusSendEntries(list);
-}
-
-bool FormSendLUMIBUSMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseLumibusEntryText(text, handle, channel);
 }
 
 void FormSendLUMIBUSMsg::setColumnWidths(int)

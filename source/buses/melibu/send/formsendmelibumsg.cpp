@@ -210,14 +210,9 @@ void FormSendMeLiBuMsg::buildForm()
 
 // ------------------------------------------------------------ channel
 
-QStringList FormSendMeLiBuMsg::devChannelEntries(const QList<DEV_STATE> &list) const
+ChannelEntries FormSendMeLiBuMsg::devChannelEntries(const QList<DEV_STATE> &list) const
 {
     return melibuSendEntries(list);
-}
-
-bool FormSendMeLiBuMsg::parseEntry(const QString &text, int *handle, quint8 *channel) const
-{
-    return parseMelibuEntryText(text, handle, channel);
 }
 
 void FormSendMeLiBuMsg::entrySelected()

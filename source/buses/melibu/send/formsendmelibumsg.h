@@ -108,8 +108,7 @@ protected:
     bool writeListFile(const QString &fileName, const QList<QStringList> &rows, QString *error) override;
     ListFile::Content readListFile(const QString &fileName) const override;
     void stopAdapterSend(int handle, quint8 channel) override;
-    QStringList devChannelEntries(const QList<DEV_STATE> &list) const override;
-    bool parseEntry(const QString &text, int *handle, quint8 *channel) const override;
+    ChannelEntries devChannelEntries(const QList<DEV_STATE> &list) const override;
     void entrySelected() override;
     void entryRefreshed(const DEV_STATE &before) override;
     void noEntryOffered() override;

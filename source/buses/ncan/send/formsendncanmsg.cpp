@@ -51,8 +51,7 @@ const UcanFamilySendCodec<NCAN_MSG> &ncanCodec()
         NcanListFile::normalise,
         NcanListFile::read,
         NcanListFile::write,
-        ncanSendEntries,
-        parseNcanEntryText};
+        ncanSendEntries};
     return codec;
 }
 

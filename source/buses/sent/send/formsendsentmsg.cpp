@@ -398,26 +398,18 @@ void FormSendSentMsg::on_DevStateChanged(QList<DEV_STATE> list)
 
 void FormSendSentMsg::updateDevChList(const QList<DEV_STATE> &list)
 {
-    QStringList entries;
+    ChannelEntries entries;
     for (const DEV_STATE &dev : list) {
         const int channels = qBound(0, int(dev.SENTChannelNum), int(LIN_PORT_CHANNELS));
         for (int ch = 0; ch < channels; ++ch) {
             const quint8 mode = dev.SentConfig[ch].MasterMode;
             if (dev.LINChStarted[ch] && dev.LINChBusType[ch] == BUS_SENT && (mode & 0x81))
-                entries << sentChannelEntryText(dev.ModelName, dev.DevHandle, ch, mode);
+                entries << sentChannelEntry(dev.ModelName, dev.DevHandle, ch, mode);
         }
     }
     // A run whose channel is no longer offered (stopped or reconfigured
     // elsewhere) ends: what the adapter may still play there is stopped.
-    const auto offered = [&entries](const ListRun &at) {
-        for (const QString &e : entries) {
-            int handle = 0;
-            quint8 channel = 0;
-            if (parseSENTEntryText(e, &handle, &channel) && handle == at.handle && channel == at.channel)
-                return true;
-        }
-        return false;
-    };
+    const auto offered = [&entries](const ListRun &at) { return ViewEntry::offers(entries, at.handle, at.channel); };
     if (m_repeat && !offered(m_singleAt)) {
         qCWarning(logSend) << "SENT single send ended: its channel is no longer offered";
         finishSingle();

@@ -16,6 +16,7 @@
 #include "sifrecord.h"
 #include "sifsignals.h"
 #include "sifviewentry.h"
+#include "viewentry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,18 +142,10 @@ void FormSendSifMsg::on_DevStateChanged(QList<DEV_STATE> list)
 
 void FormSendSifMsg::updateDevChannelList(const QList<DEV_STATE> &list)
 {
-    const QStringList entries = SifViewEntry::masterEntries(list);
+    const ChannelEntries entries = SifViewEntry::masterEntries(list);
     // A send whose channel is no longer offered (stopped or reconfigured
     // elsewhere) ends, and the page shows it.
-    const auto offered = [&entries](int handle, quint8 channel) {
-        for (const QString &e : entries) {
-            int h = 0;
-            quint8 c = 0;
-            if (SifViewEntry::parse(e, &h, &c) && h == handle && c == channel)
-                return true;
-        }
-        return false;
-    };
+    const auto offered = [&entries](int handle, quint8 channel) { return ViewEntry::offers(entries, handle, channel); };
     if ((isSingleSending() && !offered(m_singleHandle, m_singleChannel))
         || (m_listRunning && !offered(m_listHandle, m_listChannel))) {
         qCWarning(logSend) << "SIF send ended: its channel is no longer offered";

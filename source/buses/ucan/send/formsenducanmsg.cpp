@@ -37,8 +37,7 @@ const UcanFamilySendCodec<UCAN_RAW_MSG> &ucanCodec()
         UcanListFile::normalise,
         UcanListFile::read,
         UcanListFile::write,
-        ucanSendEntries,
-        parseUcanEntryText};
+        ucanSendEntries};
     return codec;
 }
 

@@ -21,6 +21,13 @@ TestFileSending linTestFileSending()
         }
         return new ThreadSendLINListData(dev, char(channel), dev.LINConfig[channel], rows, 1, lock);
     };
+    s.link = [](QThread *t, ChipLoader *loader) {
+        auto *sender = static_cast<ThreadSendLINListData *>(t);
+        using Frames = void (ThreadSendLINListData::*)(int, char, QList<LIN_EX_MSG>);
+        QObject::connect(sender, static_cast<Frames>(&ThreadSendLINListData::dataSended), loader,
+                         &ChipLoader::on_gotNewData);
+        QObject::connect(sender, &ThreadSendLINListData::currentProgress, loader, &ChipLoader::on_currentProgress);
+    };
     s.start = [](QThread *t) { static_cast<ThreadSendLINListData *>(t)->startSend(); };
     s.stop = [](QThread *t) { static_cast<ThreadSendLINListData *>(t)->stopSend(); };
     return s;

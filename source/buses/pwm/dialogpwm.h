@@ -15,6 +15,7 @@
 // delete itself and is no longer heard). A replacement pattern thread starts
 // only after the old one ended, and only the current thread's echoes count.
 
+#include "adapterwatch.h"
 #include "channelboxrefill.h"
 #include "devstate.h"
 #include "pwmimage.h"
@@ -156,6 +157,9 @@ private:
     QTimer *echoTimer = nullptr;   // coalesces the pattern thread's echoes
     QTimer *runTimer = nullptr;    // ends a timed output
     QPointer<QThread> flashWriter;
+    // The adapter that plays the output is watched while it runs: no thread
+    // may read it, and its pull must be noticed all the same.
+    AdapterWatch::Hold m_watch;
 
     // The form.
     QCustomPlot *widgetWave = nullptr;

@@ -575,6 +575,79 @@ private slots:
         QVERIFY2(opened, qPrintable(problem));
     }
 
+    void toolWorkRefusedAfterAReplugEnds_data() { toolWorkResumesAfterAReplug_data(); }
+
+    // The adapter refuses the start again after the replug: the window ends
+    // its work, shows it stopped and says why (the bridge in its status
+    // line, the others in a message), and the adapter plays none of it.
+    void toolWorkRefusedAfterAReplugEnds()
+    {
+        QFETCH(int, index);
+        const ToolCase c = toolCases().at(index);
+        for (const DockWalk::Start &s : c.channels) {
+            QString problem;
+            QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
+        }
+        QString problem;
+        const bool opened = HubWindows::open(
+            session->main(), HubWindows::entry(QLatin1String(c.entry)),
+            [&](const HubWindows::Window &w) {
+                QPointer<QWidget> window = w.widget;
+                c.start(window);
+                if (QTest::currentTestFailed())
+                    return;
+                QTRY_VERIFY(c.running(window));
+                QTRY_VERIFY(plays(QLatin1String(c.work), c.handle));
+
+                podsim::failNext(c.startCall, 1, -5, c.handle);
+                pullFor2s(c.handle);
+                if (QTest::currentTestFailed())
+                    return;
+                QTRY_VERIFY_WITH_TIMEOUT(!c.running(window), 15000);
+                const auto *bridge = qobject_cast<DialogCAN2PWM *>(window.data());
+                const QString said = bridge ? bridge->statusText() : prompts();
+                QVERIFY2(said.contains(QStringLiteral("-5")), qPrintable(said));
+                QVERIFY2(!plays(QLatin1String(c.work), c.handle), qPrintable(work(c.handle).join(QStringLiteral("; "))));
+                auto *work = dynamic_cast<RunningWork *>(window.data());
+                QVERIFY(work && !work->hasRunningWork());
+                window->close();
+            },
+            &problem);
+        podsim::clearFaults();
+        QVERIFY2(opened, qPrintable(problem));
+    }
+
+    void toolWorkEndsWithALostAdapter_data() { toolWorkResumesAfterAReplug_data(); }
+
+    // The adapter stays away: the dock marks it lost, and the window ends
+    // its work without a box of its own (the dock shows the loss).
+    void toolWorkEndsWithALostAdapter()
+    {
+        QFETCH(int, index);
+        const ToolCase c = toolCases().at(index);
+        for (const DockWalk::Start &s : c.channels) {
+            QString problem;
+            QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
+        }
+        QString problem;
+        const bool opened = HubWindows::open(
+            session->main(), HubWindows::entry(QLatin1String(c.entry)),
+            [&](const HubWindows::Window &w) {
+                QPointer<QWidget> window = w.widget;
+                c.start(window);
+                if (QTest::currentTestFailed())
+                    return;
+                QTRY_VERIFY(c.running(window));
+                QVERIFY(podsim::unplug(c.handle));
+                QTRY_VERIFY_WITH_TIMEOUT(session->main().deviceManager()->isDeviceLost(int(c.handle)), 15000);
+                QTRY_VERIFY_WITH_TIMEOUT(!c.running(window), 5000);
+                QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompts()));
+                window->close();
+            },
+            &problem);
+        QVERIFY2(opened, qPrintable(problem));
+    }
+
     // Scans while the adapter is away (the USB one and the network one) do
     // not take it for gone: the SENT list and the PWM output it played run
     // again after the replug, and each was started once.

@@ -2472,6 +2472,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
+        <translation type="unfinished">适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANAddUserSig</name>
@@ -7172,6 +7176,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>设备通道：</source>
         <translation>设备通道：</translation>
     </message>
+    <message>
+        <source>适配器重新连接后，PWM列表输出未能重新启动（%1 返回 %2），输出已停止。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMSetting</name>
@@ -7425,6 +7433,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备通道：</source>
         <translation>设备通道：</translation>
+    </message>
+    <message>
+        <source>适配器重新连接后，PWM探测未能重新启动（返回值%1），探测已停止。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -2502,6 +2502,10 @@ Duty = (Pulse / Precision) × 100%</translation>
         <source>时间(ms)</source>
         <translation>Time(ms)</translation>
     </message>
+    <message>
+        <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
+        <translation>The adapter came back, but the PWM output could not be started again (result %1): the output was stopped.</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANAddUserSig</name>
@@ -7208,6 +7212,10 @@ File name: %1</translation>
         <source>设备通道：</source>
         <translation>Device channel:</translation>
     </message>
+    <message>
+        <source>适配器重新连接后，PWM列表输出未能重新启动（%1 返回 %2），输出已停止。</source>
+        <translation>The adapter came back, but the PWM list output could not be started again (%1 returned %2): the output was stopped.</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMSetting</name>
@@ -7461,6 +7469,10 @@ File name: %1</translation>
     <message>
         <source>设备通道：</source>
         <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>适配器重新连接后，PWM探测未能重新启动（返回值%1），探测已停止。</source>
+        <translation>The adapter came back, but the PWM capture could not be started again (result %1): the capture was stopped.</translation>
     </message>
 </context>
 <context>

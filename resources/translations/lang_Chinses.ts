@@ -10032,6 +10032,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>信号%1的值未采用：%2</source>
         <translation>信号%1的值未采用：%2</translation>
     </message>
+    <message>
+        <source>硬件调度表</source>
+        <translation type="unfinished">硬件调度表</translation>
+    </message>
 </context>
 <context>
     <name>FormCANSendDBCChanged</name>

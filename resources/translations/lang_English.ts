@@ -10073,6 +10073,10 @@ File name: %1</translation>
         <source>信号%1的值未采用：%2</source>
         <translation>Value of signal %1 not taken: %2</translation>
     </message>
+    <message>
+        <source>硬件调度表</source>
+        <translation>the hardware schedule</translation>
+    </message>
 </context>
 <context>
     <name>FormCANSendDBCChanged</name>

@@ -8,7 +8,8 @@
 //  - The PWM output window: the output runs again after the replug, on the
 //    same output (a LIN channel receives beside it and notices the pull).
 //  - The CAN relay window running the adapter's own relay: the relay is
-//    switched on again after the replug.
+//    switched on again after the replug; so is the DBC send page's
+//    hardware table.
 //  - The PWM windows and the CAN-to-PWM bridge on an adapter whose channels
 //    no thread reads: the output, list or capture runs again after the
 //    replug, started once, on the same output.
@@ -21,6 +22,7 @@
 // Judged from outside: the simulator's running work and call log, the
 // page's own state (workRuns) and its prompts.
 
+#include "dbclistsender.h"
 #include "dialogcan2pwm.h"
 #include "dialogcanrelay.h"
 #include "dialogdevicemanage.h"
@@ -28,6 +30,7 @@
 #include "dialogpwmlistout.h"
 #include "dialogpwmsniffer.h"
 #include "dockwalk.h"
+#include "formcansenddbc.h"
 #include "hubregistry.h"
 #include "hubwindows.h"
 #include "mainwindow.h"
@@ -44,7 +47,11 @@
 #include "walkthroughstart.h"
 #include "workdialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QPointer>
@@ -289,7 +296,6 @@ const QList<NotWalked> &notWalked()
         {"CANBusUDS_triggered", host},
         {"LINUDSSend_triggered", host},
         {"LINUDSListSend_triggered", host},
-        {"CANDBCSend_triggered", host},
         {"CANDBCChangedSend_triggered", host},
         {"LDFSend_triggered", host},
         {"LDFListSend_triggered", host},
@@ -299,7 +305,6 @@ const QList<NotWalked> &notWalked()
         {"CANPlayBack_triggered", host},
         {"LINPlayBack_triggered", host},
         {"ELINSPlayBack_triggered", host},
-        {"SetIDMode_triggered", host},
     };
     return list;
 }
@@ -648,6 +653,66 @@ private slots:
         QVERIFY2(opened, qPrintable(problem));
     }
 
+    // The DBC send page's hardware table (EngineData of the demo DBC, in a
+    // loop) on CAN1 of the demo adapter: the adapter plays it again after
+    // the replug, started once; the page's stop ends it.
+    void dbcTableResumesAfterAReplug()
+    {
+        DockWalk::Start can;
+        can.handle = kDemo;
+        can.port = Port::CAN;
+        can.channel = 0;
+        can.protocol = BUS_CAN;
+        can.fill = [](QDialog *d) {
+            if (auto *dbc = d->findChild<QLineEdit *>(QStringLiteral("lineEditDBCFileName")))
+                dbc->setText(QStringLiteral(FERRO_EXAMPLES "/demo.dbc"));
+        };
+        QString problem;
+        QVERIFY2(session->startChannel(can, &problem), qPrintable(problem));
+        const bool opened = HubWindows::open(
+            session->main(), HubWindows::entry(QStringLiteral("CANDBCSend_triggered")),
+            [&](const HubWindows::Window &w) {
+                QPointer<FormCANSendDBC> page = w.widget->findChild<FormCANSendDBC *>();
+                QVERIFY(page);
+                QTRY_VERIFY(choose(page->devChannelBox(), QStringLiteral("53010203][CAN1]")));
+                QModelIndex engine;
+                QTRY_VERIFY(page->messageProxy()->rowCount() > 0);
+                for (int r = 0; r < page->messageProxy()->rowCount() && !engine.isValid(); ++r) {
+                    const QModelIndex i = page->messageProxy()->index(r, 0);
+                    if (i.data().toString() == QLatin1String("EngineData"))
+                        engine = i;
+                }
+                QVERIFY(engine.isValid());
+                page->messageView()->setCurrentIndex(engine);
+                emit page->messageView()->doubleClicked(engine);
+                child<QComboBox>(page, "comboBoxListSendMode")->setCurrentIndex(DbcListSender::HardwareSequential);
+                auto *loop = child<QCheckBox>(page, "checkBoxLoop");
+                if (!loop->isChecked())
+                    loop->click();
+                child<QPushButton>(page, "pushButtonListSend")->click();
+                QTRY_VERIFY2(plays(QStringLiteral("CAN1 CAN schedule"), kDemo), qPrintable(work(kDemo).join(QStringLiteral("; "))));
+
+                podsim::clearCallLog();
+                pullFor2s(kDemo);
+                if (QTest::currentTestFailed())
+                    return;
+                const QStringList starts = {QStringLiteral("CAN_StartSch"), QStringLiteral("CANFD_StartSch")};
+                QTRY_VERIFY_WITH_TIMEOUT(callsAfterReplug(starts, 0, kDemo) > 0, 15000);
+                QTRY_VERIFY2_WITH_TIMEOUT(plays(QStringLiteral("CAN1 CAN schedule"), kDemo),
+                                          qPrintable(work(kDemo).join(QStringLiteral("; "))), 10000);
+                expectQuietFor();
+                QCOMPARE(callsAfterReplug(starts, 0, kDemo), 1);
+                QVERIFY(page->workRuns());
+                QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompts()));
+                child<QPushButton>(page, "pushButtonListSend")->click();
+                QTRY_VERIFY(!page->workRuns());
+                QTRY_VERIFY(!plays(QStringLiteral("CAN1 CAN schedule"), kDemo));
+                w.widget->close();
+            },
+            &problem);
+        QVERIFY2(opened, qPrintable(problem));
+    }
+
     // Scans while the adapter is away (the USB one and the network one) do
     // not take it for gone: the SENT list and the PWM output it played run
     // again after the replug, and each was started once.
@@ -776,7 +841,7 @@ private slots:
             walked << QLatin1String(k.opener);
         for (const ToolCase &c : toolCases())
             walked << QLatin1String(c.entry);
-        walked << QStringLiteral("CANRelayAct_triggered");
+        walked << QStringLiteral("CANRelayAct_triggered") << QStringLiteral("CANDBCSend_triggered");
         for (const QString &name : walked)
             QVERIFY2(!HubWindows::entry(name).name.isEmpty(), qPrintable(name));
         for (const NotWalked &n : notWalked()) {
@@ -784,7 +849,7 @@ private slots:
             QVERIFY2(!walked.contains(QLatin1String(n.entry)), n.entry);
         }
         for (const HubWindows::Entry &e : HubWindows::entries()) {
-            if (e.isView() || e.isModal() || walked.contains(e.name) || notWalkedOf(e.name))
+            if (e.isView() || walked.contains(e.name))
                 continue;
             QString problem;
             const bool opened = HubWindows::open(
@@ -792,9 +857,14 @@ private slots:
                 [&](const HubWindows::Window &w) {
                     const bool hasWork = qobject_cast<WorkDialog *>(w.widget) || dynamic_cast<RunningWork *>(w.widget)
                                          || qobject_cast<SendPageWindow *>(w.widget);
-                    QVERIFY2(!hasWork, qPrintable(QStringLiteral("%1 (%2) has work of its own and is not walked")
-                                                      .arg(e.name, QLatin1String(w.widget->metaObject()->className()))));
-                    w.widget->close();
+                    const QString name =
+                        QStringLiteral("%1 (%2)").arg(e.name, QLatin1String(w.widget->metaObject()->className()));
+                    if (notWalkedOf(e.name))
+                        QVERIFY2(hasWork, qPrintable(name + QStringLiteral(" has no work of its own: no reason needed")));
+                    else
+                        QVERIFY2(!hasWork, qPrintable(name + QStringLiteral(" has work of its own and is not walked")));
+                    if (!w.modal)
+                        w.widget->close();
                 },
                 &problem);
             QVERIFY2(opened, qPrintable(problem));

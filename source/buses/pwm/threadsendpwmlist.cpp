@@ -102,7 +102,8 @@ void ThreadSendPWMList::takeBack()
     m_waker.reset();
     m_back.store(false);
     m_away = false;
-    if (m_current < 0 || m_current >= m_steps.size())
+    // A stop that came meanwhile stays in force.
+    if (!m_run.load() || m_current < 0 || m_current >= m_steps.size())
         return;
     const char *call = nullptr;
     const int r = setUp(m_steps.at(m_current), &call);
@@ -190,7 +191,7 @@ void ThreadSendPWMList::run()
             for (int j = 0; going && j < m_steps.size(); ++j) {
                 const PWM_LIST_STEP &s = m_steps.at(j);
                 m_current = j;
-                if (m_back.load())
+                if (m_back.load() && m_run.load())
                     takeBack();
                 if (!m_run.load()) {
                     going = false;

@@ -9,6 +9,9 @@
 // endless output follow a pattern (ThreadPWMChanged); "写入设备" stores the
 // output in the adapter's user flash.
 //
+// A replugged adapter gets the running output again (AdapterBack), or the
+// output ends and the dialog says why; an adapter that was lost ends it.
+//
 // Several dialogs may be open; each deletes itself when closed. Closing a
 // running dialog stops its output and its pattern thread first (the thread
 // is waited for a bounded time; one that does not end then is left to

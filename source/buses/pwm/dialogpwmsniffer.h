@@ -14,7 +14,8 @@
 // reaches the file.
 //
 // Failures are told: a capture the adapter refuses to start, reads that
-// fail (the capture stops), a file that cannot be made, write errors (the
+// fail (the capture stops; an adapter that was pulled and comes back gets
+// the capture started again, AdapterBack, or it stops and says why), a file that cannot be made, write errors (the
 // save stops; the file keeps what it held before). Saving needs firmware
 // newer than 1.8.2 to start; stopping always works. Closing stops the
 // capture and finishes the file. The dialog deletes itself when closed.

@@ -2491,6 +2491,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>时间(ms)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
+        <translation type="unfinished">适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANAddUserSig</name>
@@ -7191,6 +7195,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
         <source>设备通道：</source>
         <translation>设备通道：</translation>
     </message>
+    <message>
+        <source>适配器重新连接后，PWM列表输出未能重新启动（%1 返回 %2），输出已停止。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMSetting</name>
@@ -7444,6 +7452,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>设备通道：</source>
         <translation>设备通道：</translation>
+    </message>
+    <message>
+        <source>适配器重新连接后，PWM探测未能重新启动（返回值%1），探测已停止。</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -10038,6 +10050,10 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     <message>
         <source>信号%1的值未采用：%2</source>
         <translation>信号%1的值未采用：%2</translation>
+    </message>
+    <message>
+        <source>硬件调度表</source>
+        <translation type="unfinished">硬件调度表</translation>
     </message>
 </context>
 <context>

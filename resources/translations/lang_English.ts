@@ -2521,6 +2521,10 @@ Duty = (Pulse / Precision) × 100%</translation>
         <source>时间(ms)</source>
         <translation>Time(ms)</translation>
     </message>
+    <message>
+        <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
+        <translation>The adapter came back, but the PWM output could not be started again (result %1): the output was stopped.</translation>
+    </message>
 </context>
 <context>
     <name>DialogCANAddUserSig</name>
@@ -7227,6 +7231,10 @@ File name: %1</translation>
         <source>设备通道：</source>
         <translation>Device channel:</translation>
     </message>
+    <message>
+        <source>适配器重新连接后，PWM列表输出未能重新启动（%1 返回 %2），输出已停止。</source>
+        <translation>The adapter came back, but the PWM list output could not be started again (%1 returned %2): the output was stopped.</translation>
+    </message>
 </context>
 <context>
     <name>DialogPWMSetting</name>
@@ -7480,6 +7488,10 @@ File name: %1</translation>
     <message>
         <source>设备通道：</source>
         <translation>Device channel:</translation>
+    </message>
+    <message>
+        <source>适配器重新连接后，PWM探测未能重新启动（返回值%1），探测已停止。</source>
+        <translation>The adapter came back, but the PWM capture could not be started again (result %1): the capture was stopped.</translation>
     </message>
 </context>
 <context>
@@ -10079,6 +10091,10 @@ File name: %1</translation>
     <message>
         <source>信号%1的值未采用：%2</source>
         <translation>Value of signal %1 not taken: %2</translation>
+    </message>
+    <message>
+        <source>硬件调度表</source>
+        <translation>the hardware schedule</translation>
     </message>
 </context>
 <context>

@@ -37,6 +37,7 @@ struct Episode {
     qint64 deadlineMs = 0;   // when the polling thread gives up
     bool awaitingInit = false;
     qint64 answeredAtMs = 0;
+    quint64 comeback = 0; // comebackSerial of the last run that answered
 };
 
 struct Shift {
@@ -51,6 +52,7 @@ QSet<int> g_shown; // losses the device dock shows
 QHash<quint64, Shift> g_shifts;
 std::atomic<quint64> g_shiftSerial{0};
 std::atomic<quint64> g_reinitSerial{0};
+quint64 g_comebacks = 0; // under g_mutex; forget() keeps it
 
 quint64 shiftKey(int handle, bool canPort, int channel)
 {
@@ -107,6 +109,7 @@ Outcome reconnect(int handle, int timeOutMs, const std::function<bool()> &stop)
             e.ended = run;
             if (back) {
                 e.lastEnd = End::Answered;
+                e.comeback = ++g_comebacks;
                 e.awaitingInit = true;
                 e.answeredAtMs = now();
                 g_lost.remove(handle);
@@ -149,6 +152,13 @@ Outcome reconnect(int handle, int timeOutMs, const std::function<bool()> &stop)
         if (stopped() || now() >= ownDeadline)
             return {};
     }
+}
+
+quint64 comebackSerial(int handle)
+{
+    QMutexLocker lock(&g_mutex);
+    const auto it = g_episodes.find(handle);
+    return it != g_episodes.end() ? it->second.comeback : 0;
 }
 
 void reinitialised(int handle)

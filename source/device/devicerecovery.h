@@ -49,6 +49,13 @@ struct Outcome {
 // reads true. A stop is no loss: the adapter is not marked lost by it.
 Outcome reconnect(int handle, int timeOutMs, const std::function<bool()> &stop = {});
 
+// A number for the last reconnect of the adapter that answered after a
+// thread polled it (one per loss that came back; unique in the program run,
+// never 0), or 0 when none did. Several requests to set the channels up
+// again after one loss carry the same number: the device dock serves the
+// first only (DialogDeviceManage::on_RetryInitDev).
+quint64 comebackSerial(int handle);
+
 // The device dock initialised the adapter's channels again: the loss is over
 // (a later failure is a new one).
 void reinitialised(int handle);

@@ -1,4 +1,5 @@
 #include "deviceservice.h"
+#include "reconnectpoll.h"
 
 #include "devicerecovery.h"
 #include "devicesettings.h"
@@ -478,19 +479,14 @@ uint8_t canPortProtocolVbatOutputIndex(const DEV_STATE &devState, int c)
 bool pollReconnect(int DevHandle, int TimeOutMs, const std::function<bool()> &stop)
 {
     const TimeBase tb = timeBase();
-    const qint64 start = tb.now();
-    for (;;) {
-        if (deviceOk(DEV_ReconnectUsb(DevHandle)))
-            return true;
-        if (stop && stop())
-            return false;
-        // Short pauses, so that a stop request is seen soon.
-        const qint64 pauseEnd = tb.now() + tb.timings.pollIntervalMs;
-        while (tb.now() < pauseEnd && !(stop && stop()))
-            tb.sleep(int(qMin<qint64>(20, pauseEnd - tb.now())));
-        if (tb.now() - start >= TimeOutMs || (stop && stop()))
-            return false;
-    }
+    ReconnectPoll::Pass pass;
+    pass.attempt = [DevHandle] { return deviceOk(DEV_ReconnectUsb(DevHandle)); };
+    pass.intervalMs = tb.timings.pollIntervalMs;
+    // Short pauses, so that a stop request is seen soon.
+    pass.sliceMs = 20;
+    pass.nowMs = [tb] { return tb.now(); };
+    pass.sleepMs = [tb](int ms) { tb.sleep(ms); };
+    return ReconnectPoll::poll(pass, qMax(0, TimeOutMs), stop);
 }
 
 bool RetryConnectDev(int DevHandle, int TimeOutMs, const std::function<bool()> &stop)

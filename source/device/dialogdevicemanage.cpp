@@ -2,6 +2,7 @@
 
 #include "fitcontents.h"
 #include "adapterback.h"
+#include "adapterwatch.h"
 #include "devicerecovery.h"
 #include "logfile.h"
 #include "threadbootloader.h"
@@ -439,10 +440,18 @@ void DialogDeviceManage::on_ScanDeviceEnded(QList<DEV_STATE> DevStateList)
             keepDockState(scanned, *current);
     }
     // Devices the scan never saw (added while it ran, such as a virtual
-    // device) stay; those it started from and dropped are gone.
+    // device) stay; those it started from and dropped are gone, unless they
+    // are in use: such a device may be pulled for a moment only.
     for (const DEV_STATE &current : qAsConst(this->DevStateList)) {
-        if (!listed.contains(current.DevHandle) && addedSinceScanStart.contains(current.DevHandle))
+        const int h = current.DevHandle;
+        if (listed.contains(h))
+            continue;
+        if (addedSinceScanStart.contains(h)) {
             merged.append(current);
+        } else if (inUse(current)) {
+            merged.append(current);
+            checkMissedDevice(h);
+        }
     }
     this->DevStateList = merged;
     // A device the scan opened again is no longer lost; one it dropped is gone.
@@ -464,6 +473,35 @@ void DialogDeviceManage::on_ScanDeviceEnded(QList<DEV_STATE> DevStateList)
     // waits for the first scan that finds devices.
     if (!firmwareCheckDone && !this->DevStateList.isEmpty())
         QTimer::singleShot(0, this, &DialogDeviceManage::offerFirmwareUpdates);
+}
+
+bool DialogDeviceManage::inUse(const DEV_STATE &dev) const
+{
+    const int h = dev.DevHandle;
+    if (dev.VirtualDevice || lostDevices.contains(h))
+        return false;
+    return anyChannelStarted(dev) || AdapterWatch::watched(h) || missedDevices.contains(h);
+}
+
+void DialogDeviceManage::checkMissedDevice(int DevHandle)
+{
+    if (missedDevices.contains(DevHandle))
+        return;
+    missedDevices.insert(DevHandle);
+    qCDebug(logAdapter).noquote() << QStringLiteral("device %1 in use was not found by the scan: it is asked again")
+                                         .arg(static_cast<uint32_t>(DevHandle), 8, 16, QLatin1Char('0'));
+    // As after a failed call: the device that does not answer gets the
+    // reconnect's time, shared with its threads; back, its channels are set
+    // up again (reinitAsked), else it is lost (deviceLost).
+    runDeviceJob(
+        DevHandle,
+        [DevHandle](const std::function<bool()> &stop) {
+            DEV_INFO info{};
+            if ((DEV_GetDeviceInfo(DevHandle, &info, nullptr) & 0xFF) != 0)
+                return;
+            DeviceService::reconnectAndAsk(DevHandle, DeviceService::DefaultRetryConnectTimeOutMs, stop);
+        },
+        [this, DevHandle] { missedDevices.remove(DevHandle); });
 }
 
 void DialogDeviceManage::updateScanStatus(bool scanEnded)
@@ -798,6 +836,15 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
 {
     qCDebug(logAdapter) << "Setting up the channels of a device that came back";
     const int h = DevState.DevHandle;
+    // Every thread of the device that reconnected it may ask (and a busy
+    // device's request comes once more): one loss that came back is set up
+    // again once, so that the windows put their work back once.
+    const quint64 comeback = DeviceRecovery::comebackSerial(h);
+    if (comeback != 0 && reinitServed.value(h) == comeback) {
+        qCDebug(logAdapter).noquote() << QStringLiteral("device %1 was set up again after this reconnect already")
+                                             .arg(static_cast<uint32_t>(h), 8, 16, QLatin1Char('0'));
+        return;
+    }
     if (isDeviceBusy(h)) {
         // A start of the device runs (its dialog or its reconnect wait): the
         // channels already running are recovered once it has ended.
@@ -813,6 +860,7 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
     auto work = std::make_shared<DEV_STATE>(current ? *current : DevState);
     const DEV_STATE before = *work;
     auto back = std::make_shared<bool>(false);
+    reinitServed.insert(h, comeback);
     busyDevices.insert(h);
     // The receive threads hold back what they read meanwhile until the
     // shifts are published (in the GUI thread, before the end).
@@ -834,6 +882,8 @@ void DialogDeviceManage::on_RetryInitDev(DEV_STATE DevState)
 void DialogDeviceManage::finishReinit(int h, const DEV_STATE &work, bool back)
 {
     if (!back) {
+        // A later request of the same reconnect finds the device again.
+        reinitServed.remove(h);
         markDeviceLost(h);
         qCDebug(logAdapter) << "The device did not come back; it is marked lost";
         return;
@@ -855,10 +905,10 @@ void DialogDeviceManage::finishReinit(int h, const DEV_STATE &work, bool back)
         return;
     storeRecord(rec);
     emit DevStateChanged(DevStateList);
-    // What the adapter held for the windows went with the pull: they ask
-    // for it again now that the channels run.
-    if (anyChannelStarted(rec))
-        emit AdapterBack::notifier()->channelsBack(h);
+    // What the adapter held for the windows went with the pull (also on a
+    // device without started channels: a PWM output): they ask for it
+    // again now that the channels run.
+    emit AdapterBack::notifier()->channelsBack(h);
     qCDebug(logAdapter) << "The channels of the device that came back are set up again";
 }
 

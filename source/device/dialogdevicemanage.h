@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QPoint>
 #include <QPointer>
+#include <QHash>
 #include <QSet>
 #include <QSettings>
 #include <QStringList>
@@ -269,6 +270,11 @@ private:
     void releaseDevice(int DevHandle);
     // Stop paths of the start/stop buttons and their common tail.
     void stopWholeDevice(DEV_STATE &r);
+    // A device a scan did not find stays listed while it is in use: channels
+    // started, work the adapter plays for a window (AdapterWatch), or asked
+    // again after an earlier scan missed it.
+    bool inUse(const DEV_STATE &dev) const;
+    void checkMissedDevice(int DevHandle);
     void stopCANChannel(DEV_STATE &r, int c);
     void stopLINChannel(DEV_STATE &r, int c);
     void finishButtonClick(DEV_STATE &r);
@@ -287,6 +293,11 @@ private:
     QSet<int> pendingLosses;
     // Devices added to the list since the last scan started (it cannot know them).
     QSet<int> addedSinceScanStart;
+    // Devices in use that a scan did not find, asked again in a worker
+    // (checkMissedDevice), and for each device the reconnect
+    // (DeviceRecovery::comebackSerial) whose re-initialisation was started.
+    QSet<int> missedDevices;
+    QHash<int, quint64> reinitServed;
     // The last scan that ended found no device.
     bool scanFoundNothing = false;
     // Firmware upgrades (dockfirmware.cpp): the progress dialog of the last

@@ -2,6 +2,7 @@
 #include "adapterback.h"
 
 #include "channelboxrefill.h"
+#include "devicerecovery.h"
 #include "logfile.h"
 #include "podlink.h"
 #include "prompter.h"
@@ -285,9 +286,12 @@ int DialogPWM::getPWMChannelNum(const QString &model)
 ChannelBoxRefill::Outcome DialogPWM::addDevChannelItems(const QList<DEV_STATE> &list)
 {
     const ChannelEntries items = PwmChannelBox::entries(list, PwmModel::Use::Output);
-    // An output on a channel that is gone stops as the stop button stops
-    // it, before the box names another one.
-    if (isRunning() && !ChannelBoxRefill::keeps(comboBoxDevAndChannel, items)) {
+    // An output on a channel that is gone, or on an adapter that was lost
+    // (the device dock shows it), stops as the stop button stops it, before
+    // the box names another one.
+    if (isRunning() && (!ChannelBoxRefill::keeps(comboBoxDevAndChannel, items) || DeviceRecovery::isLost(m_runHandle))) {
+        if (DeviceRecovery::isLost(m_runHandle))
+            qCWarning(logAdapter) << "PWM output: the adapter was lost, the output ends";
         stopOutput();
         updateWaveShow(doubleSpinBoxPulse->value());
     }
@@ -365,6 +369,10 @@ void DialogPWM::applySupply()
 void DialogPWM::setRunningControls(bool running, bool endless)
 {
     m_running = running;
+    if (running)
+        m_watch.watch(m_runHandle);
+    else
+        m_watch.release();
     pushButtonStart->setText(running ? tr("停止PWM") : tr("输出PWM"));
     pushButtonStart->setEnabled(true);
     // An output without end runs on the shown output and polarity.

@@ -9,12 +9,16 @@
 // endless output follow a pattern (ThreadPWMChanged); "写入设备" stores the
 // output in the adapter's user flash.
 //
+// A replugged adapter gets the running output again (AdapterBack), or the
+// output ends and the dialog says why; an adapter that was lost ends it.
+//
 // Several dialogs may be open; each deletes itself when closed. Closing a
 // running dialog stops its output and its pattern thread first (the thread
 // is waited for a bounded time; one that does not end then is left to
 // delete itself and is no longer heard). A replacement pattern thread starts
 // only after the old one ended, and only the current thread's echoes count.
 
+#include "adapterwatch.h"
 #include "channelboxrefill.h"
 #include "devstate.h"
 #include "pwmimage.h"
@@ -156,6 +160,9 @@ private:
     QTimer *echoTimer = nullptr;   // coalesces the pattern thread's echoes
     QTimer *runTimer = nullptr;    // ends a timed output
     QPointer<QThread> flashWriter;
+    // The adapter that plays the output is watched while it runs: no thread
+    // may read it, and its pull must be noticed all the same.
+    AdapterWatch::Hold m_watch;
 
     // The form.
     QCustomPlot *widgetWave = nullptr;

@@ -1,5 +1,6 @@
 #include "dialogpwmlistout.h"
 
+#include "adapterback.h"
 #include "appsettings.h"
 #include "devicerecovery.h"
 #include "flowlayout.h"
@@ -113,10 +114,13 @@ DialogPWMListOut::DialogPWMListOut(QList<DEV_STATE> devStateList, QWidget *paren
         if (column <= ColTime)
             pwmValueChanged(row);
     });
+    // A replugged adapter lost the output the list plays.
+    connect(AdapterBack::notifier(), &AdapterBack::Notifier::channelsBack, this, &DialogPWMListOut::resumeAfterReplug);
 }
 
 DialogPWMListOut::~DialogPWMListOut()
 {
+    m_watch.release();
     stopRun();
     delete m_thread; // waits for a run that did not end in time
 }
@@ -223,7 +227,10 @@ ChannelBoxRefill::Outcome DialogPWMListOut::addDevChannelItems(const QList<DEV_S
     const ChannelEntries items = PwmChannelBox::entries(list, PwmModel::Use::Output);
     // A list on a channel that is gone ends as the stop button ends it,
     // before the box names another one.
-    if (isRunning() && !ChannelBoxRefill::keeps(comboBoxDevAndChannel, items)) {
+    // So does a list on an adapter that was lost (the device dock shows it).
+    if (isRunning() && (!ChannelBoxRefill::keeps(comboBoxDevAndChannel, items) || DeviceRecovery::isLost(m_runHandle))) {
+        if (DeviceRecovery::isLost(m_runHandle))
+            qCWarning(logAdapter) << "PWM list: the adapter was lost, the run ends";
         if (m_thread)
             m_thread->stopSend();
         setIdle();
@@ -366,6 +373,7 @@ bool DialogPWMListOut::stopRun()
 void DialogPWMListOut::setIdle()
 {
     m_running = false;
+    m_watch.release();
     pushButtonStart->setText(tr("输出PWM"));
     updateWorkLock(false);
 }
@@ -423,8 +431,17 @@ void DialogPWMListOut::on_pushButtonStart_clicked()
                 onSendFailed(function, result, step);
         },
         Qt::QueuedConnection);
+    connect(
+        m_thread, &ThreadSendPWMList::resumeFailed, this,
+        [this, run](const QString &function, int result) {
+            if (run == m_runId)
+                onResumeFailed(function, result);
+        },
+        Qt::QueuedConnection);
     m_thread->startSend();
     m_running = true;
+    m_runHandle = CurrentDevState.DevHandle;
+    m_watch.watch(m_runHandle);
     pushButtonStart->setText(tr("停止输出"));
     updateWorkLock(true);
 }
@@ -454,7 +471,7 @@ void DialogPWMListOut::on_PWMSendEnded()
 void DialogPWMListOut::onSendFailed(const QString &function, int result, int step)
 {
     setIdle();
-    if (DeviceRecovery::lossShown(CurrentDevState.DevHandle)) {
+    if (DeviceRecovery::lossShown(m_runHandle)) {
         // The device dock shows the loss: no box of the window's own.
         qCWarning(logAdapter) << "PWM list: the adapter was lost, the run ends";
         return;
@@ -468,6 +485,21 @@ void DialogPWMListOut::onSendFailed(const QString &function, int result, int ste
                               .arg(m_stepRows.value(step, step) + 1)
                               .arg(function)
                               .arg(result));
+}
+
+void DialogPWMListOut::onResumeFailed(const QString &function, int result)
+{
+    setIdle();
+    Prompter::warning(this, tr("警告"),
+                      tr("适配器重新连接后，PWM列表输出未能重新启动（%1 返回 %2），输出已停止。").arg(function).arg(result));
+}
+
+void DialogPWMListOut::resumeAfterReplug(int handle)
+{
+    if (!isRunning() || handle != m_runHandle || !m_thread)
+        return;
+    qCDebug(logWindow) << "PWM list: the adapter came back, the output goes back onto it";
+    m_thread->adapterBack();
 }
 
 bool DialogPWMListOut::endWork()

@@ -17,6 +17,7 @@
 // Closing stops the run and hides the window (a later trigger makes a new
 // one).
 
+#include "adapterwatch.h"
 #include "channelboxrefill.h"
 #include "devstate.h"
 #include "podlink_pwm.h"
@@ -99,6 +100,10 @@ private:
     void setColumnWidths();
     void setIdle();
     void onSendFailed(const QString &function, int result, int step);
+    void onResumeFailed(const QString &function, int result);
+    // The adapter came back after a replug: the run's thread puts the
+    // output back.
+    void resumeAfterReplug(int handle);
     // Stops the current run; true when its thread has ended (within the
     // bounded wait) or there is none.
     bool stopRun();
@@ -118,6 +123,10 @@ private:
     int m_markedRow = -1;
     int m_runId = 0;
     bool m_running = false; // a list run was started and has not ended
+    int m_runHandle = 0;    // the device the run plays on
+    // The adapter is watched while the list runs: between two steps no
+    // call of the run would notice its pull.
+    AdapterWatch::Hold m_watch;
 
     SendListModel *m_model = nullptr;
     QTableView *tableWidget = nullptr;

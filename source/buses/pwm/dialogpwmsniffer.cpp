@@ -1,4 +1,5 @@
 #include "dialogpwmsniffer.h"
+#include "adapterback.h"
 
 #include "devicerecovery.h"
 #include "deviceservice.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QGridLayout>
@@ -81,6 +83,8 @@ DialogPWMSniffer::DialogPWMSniffer(QList<DEV_STATE> devStateList, QWidget *paren
     connect(checkBoxSaveAll, &QCheckBox::toggled, this, &DialogPWMSniffer::updateWorkerModes);
     // What a capture runs on stays shown while it runs.
     lockWhileRunning({comboBoxDevAndChannel, comboBoxTimePrec});
+    // A replugged adapter lost the capture it ran.
+    connect(AdapterBack::notifier(), &AdapterBack::Notifier::channelsBack, this, &DialogPWMSniffer::resumeAfterReplug);
 }
 
 DialogPWMSniffer::~DialogPWMSniffer()
@@ -266,6 +270,7 @@ void DialogPWMSniffer::on_pushButtonPWMCap_clicked()
         return;
     }
     m_haveWord = false;
+    m_comeback = DeviceRecovery::comebackSerial(handle);
     // What is captured: a device list that changes meanwhile does not move it.
     m_capHandle = handle;
     m_capIndex = PWMIndex;
@@ -301,6 +306,7 @@ void DialogPWMSniffer::startWorker(int pollMs)
     m_shared->handle = m_capHandle;
     m_shared->index = m_capIndex;
     m_shared->pollMs = qMax(1, pollMs);
+    m_shared->comeback = m_comeback;
     updateWorkerModes();
     CaptureShared *shared = m_shared.get();
     m_worker = QThread::create([shared, this] { captureLoop(*shared, this); });
@@ -361,22 +367,48 @@ void DialogPWMSniffer::captureLoop(CaptureShared &s, QObject *dialog)
             lock.relock();
             if (!s.run)
                 break;
-            if (r != 0) {
-                // The adapter may have gone: reconnected with its other
-                // threads; one that does not answer is shown lost by the
-                // device dock. The capture ends either way.
+            // Pulled, or back from a pull that another thread saw and not
+            // yet started again.
+            const bool away = r == PODLINK_ERR_HANDLE
+                              || (r == PODLINK_ERR_STATE && DeviceRecovery::comebackSerial(handle) != s.comeback);
+            if (r != 0 && away) {
+                // Reconnected with the adapter's other threads; one that
+                // does not answer is shown lost by the device dock and the
+                // capture ends. Back, the dialog starts the capture again
+                // (resumeAfterReplug) and the reads go on.
                 lock.unlock();
-                const bool back = DeviceService::RetryConnectDev(handle, DeviceService::DefaultRetryConnectTimeOutMs, [&s] {
+                const bool back = DeviceService::reconnectAndAsk(handle, DeviceService::DefaultRetryConnectTimeOutMs, [&s] {
                     QMutexLocker stopLock(&s.mutex);
                     return !s.run;
                 });
                 lock.relock();
+                if (!s.run)
+                    break;
+                if (back) {
+                    QDeadlineTimer until(kBackWaitMs);
+                    while (s.run && !s.resumed && !until.hasExpired())
+                        s.wake.wait(&s.mutex, until);
+                    if (!s.run)
+                        break;
+                    if (s.resumed) {
+                        s.resumed = false;
+                        nextPoll = clock.elapsed();
+                        continue;
+                    }
+                }
                 s.readFailure = r;
-                s.deviceLost = !back && s.run;
+                s.deviceLost = !back;
                 s.run = false;
                 tellDialog();
                 break;
             }
+            if (r != 0) {
+                s.readFailure = r;
+                s.run = false;
+                tellDialog();
+                break;
+            }
+            s.resumed = false;
             s.word = word;
             s.wordNew = true;
             if (s.saveRows)
@@ -404,6 +436,28 @@ void DialogPWMSniffer::captureLoop(CaptureShared &s, QObject *dialog)
         if (wait > 0 && s.run)
             s.wake.wait(&s.mutex, ulong(wait));
     }
+}
+
+void DialogPWMSniffer::resumeAfterReplug(int handle)
+{
+    if (!isCapturing() || handle != m_capHandle || !m_shared)
+        return;
+    // The channel and time step are locked while the capture runs: the same
+    // capture again.
+    int r = LIN_EX_SetVbatOut(handle, uint8_t(m_capIndex), uint8_t(comboBoxVbat->currentIndex()));
+    if (r == 0)
+        r = PWM_StartCapture(handle, uint8_t(m_capIndex), uint8_t(timePrecision()));
+    if (r == 0) {
+        qCDebug(logWindow) << "PWM capture started again after the adapter came back";
+        QMutexLocker lock(&m_shared->mutex);
+        m_shared->comeback = DeviceRecovery::comebackSerial(handle);
+        m_shared->resumed = true;
+        m_shared->wake.wakeAll();
+        return;
+    }
+    qCWarning(logAdapter) << "The PWM capture did not start again after the adapter came back:" << r;
+    stopCapture();
+    Prompter::warning(this, tr("警告"), tr("适配器重新连接后，PWM探测未能重新启动（返回值%1），探测已停止。").arg(r));
 }
 
 void DialogPWMSniffer::takeReadings()

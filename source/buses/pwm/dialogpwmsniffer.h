@@ -14,7 +14,8 @@
 // reaches the file.
 //
 // Failures are told: a capture the adapter refuses to start, reads that
-// fail (the capture stops), a file that cannot be made, write errors (the
+// fail (the capture stops; an adapter that was pulled and comes back gets
+// the capture started again, AdapterBack, or it stops and says why), a file that cannot be made, write errors (the
 // save stops; the file keeps what it held before). Saving needs firmware
 // newer than 1.8.2 to start; stopping always works. Closing stops the
 // capture and finishes the file. The dialog deletes itself when closed.
@@ -115,7 +116,14 @@ private:
         int readFailure = 0;   // PWM_ReadCapture's result when it failed
         bool deviceLost = false; // and the adapter did not answer the reconnect
         int sampleFailure = 0; // PWM_ReadCaptureSamples's result when it failed
+        // After a pull: the worker reconnected the adapter and waits until
+        // the dialog has started the capture again (resumed).
+        bool resumed = false;
+        quint64 comeback = 0; // DeviceRecovery::comebackSerial at the capture's last start
     };
+    // How long the worker waits for the capture to be started again after
+    // the adapter came back.
+    static constexpr int kBackWaitMs = 5000;
     static void captureLoop(CaptureShared &shared, QObject *dialog);
     void startWorker(int pollMs);
     // Ends the worker and waits for it (bounded); true when it has ended.
@@ -125,6 +133,9 @@ private:
     // GUI thread: takes what the worker read, shows it, writes it to the file.
     void takeReadings();
     void workerFailed();
+    // The adapter came back after a replug: the capture starts again on it,
+    // or ends and says why.
+    void resumeAfterReplug(int handle);
 
     QList<DEV_STATE> DevStateList;
     DEV_STATE CurrentDevState;
@@ -134,6 +145,7 @@ private:
     int PWMIndex = 0;
     int m_capHandle = 0; // the device and channel being captured
     int m_capIndex = 0;
+    quint64 m_comeback = 0; // DeviceRecovery::comebackSerial as the capture started
     bool m_capturing = false; // the capture runs (started, not stopped)
     bool m_saving = false;    // the measured periods go to a file
     QBasicTimer m_drawTimer;

@@ -66,6 +66,7 @@ void ThreadPWMChanged::run()
         m_valuesChanged = false;
     }
     int index = 0;
+    bool awayLogged = false;
     qint64 origin = clock.nowUs();
     qint64 step = 0;
     while (m_run.load()) {
@@ -92,13 +93,26 @@ void ThreadPWMChanged::run()
         for (uint16_t &x : pulses)
             x = p;
         const int r = PWM_SetDuty(m_handle, uint8_t(m_mask), pulses);
-        if (r < 0) {
+        // Away: pulled, or back and not yet set up again (its output window
+        // configures the output anew).
+        const bool away = r == PODLINK_ERR_HANDLE || (r == PODLINK_ERR_STATE && awayLogged);
+        if (r < 0 && !away) {
             qCWarning(logAdapter) << "PWM_SetDuty failed, the duty change stops:" << r;
             m_run.store(false);
             emit changeFailed(r);
             break;
         }
-        emit currentValue(m_handle, m_mask, value);
+        if (away) {
+            // The adapter is away: the values due meanwhile are left out, the
+            // pattern goes on when it is back (its output window puts the
+            // output back, or ends it and this run with it).
+            if (!awayLogged)
+                qCWarning(logAdapter) << "PWM_SetDuty: the adapter does not answer, the duty change waits for it:" << r;
+            awayLogged = true;
+        } else {
+            awayLogged = false;
+            emit currentValue(m_handle, m_mask, value);
+        }
         index = (index + 1) % values.size();
         ++step;
         qint64 due = origin + step * interval;

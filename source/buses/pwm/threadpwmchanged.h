@@ -13,9 +13,12 @@
 //
 // Threads: the constructor, setValueList, setTimeInterval, startChange and
 // stopChange belong to the owner's thread; run() works on copies, the value
-// list swapped under a lock, the precision read at every step. Every value sent is reported by currentValue;
-// a refused call ends the run with changeFailed. The owner stops the thread
-// and waits for it before the thread object goes.
+// list swapped under a lock, the precision read at every step. Every value
+// sent is reported by currentValue; a refused call ends the run with
+// changeFailed. While the adapter is away (PODLINK_ERR_HANDLE: pulled; then,
+// until a value is taken again, PODLINK_ERR_STATE: back, its output not yet
+// set up again) the values due are left out and the run goes on. The owner
+// stops the thread and waits for it before the thread object goes.
 
 #include "devstate.h"
 #include "sendclock.h"

@@ -2,6 +2,7 @@
 
 #include "appsettings.h"
 #include "logfile.h"
+#include "reconnectpoll.h"
 #include "waitclock.h"
 
 #include <QDebug>
@@ -172,53 +173,71 @@ bool AdapterUpgrade::readInfo(int handle, DEV_INFO *info, QString *functions)
 
 bool AdapterUpgrade::readInfoWithRetries(int handle, DEV_INFO *info, QString *functions)
 {
+    // A read, and after a failed one (but the last) a reconnect, 100 ms
+    // between reads: on the shared loop, the upgrade's clock.
     const int attempts = m_variant == Variant::Dialog ? 11 : 51;
-    for (int i = 0; i < attempts; ++i) {
+    int made = 0;
+    ReconnectPoll::Pass pass = waitPass(100);
+    pass.maxAttempts = attempts;
+    pass.attempt = [&] {
         if (readInfo(handle, info, functions))
             return true;
-        if (i + 1 == attempts)
-            break;
+        if (++made == attempts)
+            return false;
         if (m_variant == Variant::Dialog) {
             if (handleListed(handle, isNetwork(handle)))
                 reconnectDevice(handle);
         } else {
             DEV_ReconnectUsb(handle);
         }
-        WaitClock::sleepMs(100);
-    }
+        return false;
+    };
+    if (ReconnectPoll::poll(pass, -1))
+        return true;
     report(tr("获取设备固件信息失败!"));
     return false;
 }
 
-// After a jump the adapter leaves and comes back: passes of 200 ms until it
-// answers again, for a little more than ReconnectWindowMs (27 passes).
+ReconnectPoll::Pass AdapterUpgrade::waitPass(int intervalMs)
+{
+    ReconnectPoll::Pass pass;
+    pass.intervalMs = intervalMs;
+    pass.nowMs = [] { return WaitClock::nowMs(); };
+    pass.sleepMs = [](int ms) { WaitClock::sleepMs(ms); };
+    return pass;
+}
+
+bool AdapterUpgrade::awaitAfterJump(const std::function<bool()> &attempt)
+{
+    // The adapter leaves and comes back: an attempt 200 ms after the jump
+    // and every 200 ms, 27 in all (a little more than ReconnectWindowMs).
+    ReconnectPoll::Pass pass = waitPass(200);
+    pass.pauseFirst = true;
+    pass.maxAttempts = ReconnectWindowMs / 200 + 2;
+    pass.attempt = attempt;
+    return ReconnectPoll::poll(pass, -1);
+}
+
+// After a jump: the dialog finds the adapter among the scanned ones before
+// it reconnects it; the dock's upgrade reconnects it at once.
 bool AdapterUpgrade::reconnectAfterJump(int handle)
 {
-    int elapsed = 0;
-    for (;;) {
-        WaitClock::sleepMs(200);
-        bool ok = false;
-        if (m_variant == Variant::Dialog) {
-            int handles[kScanCapacity] = {};
-            const int n = scanDevices(handles, kScanCapacity, isNetwork(handle));
-            bool listed = false;
-            for (int i = 0; i < n && i < kScanCapacity; ++i)
-                listed = listed || handles[i] == handle;
-            if (listed) {
-                ok = reconnectDevice(handle);
-                qCDebug(logEngine) << "Reconnecting after the jump" << (ok ? "succeeded" : "failed");
-            } else {
-                qCDebug(logEngine) << "Adapter not yet among the" << n << "devices found";
-            }
-        } else {
-            ok = (DEV_ReconnectUsb(handle) & 0xFF) != 0;
-        }
-        if (ok)
-            return true;
-        if (elapsed > ReconnectWindowMs)
+    return awaitAfterJump([this, handle] {
+        if (m_variant != Variant::Dialog)
+            return (DEV_ReconnectUsb(handle) & 0xFF) != 0;
+        int handles[kScanCapacity] = {};
+        const int n = scanDevices(handles, kScanCapacity, isNetwork(handle));
+        bool listed = false;
+        for (int i = 0; i < n && i < kScanCapacity; ++i)
+            listed = listed || handles[i] == handle;
+        if (!listed) {
+            qCDebug(logEngine) << "Adapter not yet among the" << n << "devices found";
             return false;
-        elapsed += 200;
-    }
+        }
+        const bool ok = reconnectDevice(handle);
+        qCDebug(logEngine) << "Reconnecting after the jump" << (ok ? "succeeded" : "failed");
+        return ok;
+    });
 }
 
 bool AdapterUpgrade::enterBootloader(int handle, DEV_INFO *info)
@@ -359,23 +378,9 @@ bool AdapterUpgrade::run(int handle, const QString &fileName, bool batch)
     report(tr("跳转到用户程序成功！"), dialog ? 0 : 100);
     if (dialog)
         report(tr("重新连接设备..."));
-    bool back = false;
-    if (dialog) {
-        // The adapter only needs to answer again here, no scan.
-        int elapsed = 0;
-        for (;;) {
-            WaitClock::sleepMs(200);
-            if (reconnectDevice(handle)) {
-                back = true;
-                break;
-            }
-            if (elapsed > ReconnectWindowMs)
-                break;
-            elapsed += 200;
-        }
-    } else {
-        back = reconnectAfterJump(handle);
-    }
+    // The dialog's adapter only needs to answer again here, no scan.
+    const bool back = dialog ? awaitAfterJump([handle] { return reconnectDevice(handle); })
+                             : reconnectAfterJump(handle);
     if (!back) {
         report(tr("重新连接设备失败！建议重新尝试升级！"));
         return false;

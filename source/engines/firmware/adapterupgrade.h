@@ -25,7 +25,8 @@
 // bootloader after a failed write), so that the upgrade can be started
 // again.
 //
-// Waits go through WaitClock. An adapter that keeps coming back without
+// Waits go through WaitClock, on the loop every wait for an adapter takes
+// (ReconnectPoll). An adapter that keeps coming back without
 // running its bootloader is asked to jump at most MaxBootJumps times.
 //
 // Threads: a run uses only its own buffers, the adapter library and the
@@ -33,6 +34,7 @@
 // called in that thread.
 
 #include "podlink.h"
+#include "reconnectpoll.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -89,6 +91,10 @@ private:
     bool readInfoWithRetries(int handle, DEV_INFO *info, QString *functions);
     bool enterBootloader(int handle, DEV_INFO *info);
     bool reconnectAfterJump(int handle);
+    // The waits for the adapter go through the program's one reconnect loop
+    // (ReconnectPoll, as DeviceService::pollReconnect does) on WaitClock.
+    static ReconnectPoll::Pass waitPass(int intervalMs);
+    static bool awaitAfterJump(const std::function<bool()> &attempt);
     bool writeImage(int handle, const Image &image);
 
     Variant m_variant;

@@ -1,4 +1,6 @@
 #include "dialogcan2pwm.h"
+#include "adapterback.h"
+#include "devicerecovery.h"
 
 #include "bridgeimages.h"
 #include "bridgeimagepart.h"
@@ -23,6 +25,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -82,6 +85,8 @@ DialogCAN2PWM::DialogCAN2PWM(QList<DEV_STATE> list, QWidget *parent)
     // While an output a frame started runs, the window stays on the frames
     // and the outputs it listens to and drives.
     lockWhileRunning({comboBoxDevAndChannelCAN, comboBoxDevAndChannelPWM});
+    // A replugged adapter lost the outputs the frames started on it.
+    connect(AdapterBack::notifier(), &AdapterBack::Notifier::channelsBack, this, &DialogCAN2PWM::resumeAfterReplug);
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     WaveSampleCount = 1025;
     for (QVector<double> &w : WaveData)
@@ -349,6 +354,13 @@ void DialogCAN2PWM::on_DevStateChanged(QList<DEV_STATE> list)
     const ChannelEntries pwm = pwmEntries(list);
     if (!ChannelBoxRefill::keeps(comboBoxDevAndChannelPWM, pwm))
         stopStartedOutputs(PWMDevState.DevHandle);
+    // Outputs on an adapter that was lost (the device dock shows it) end.
+    for (const int handle : m_started.keys()) {
+        if (DeviceRecovery::isLost(handle)) {
+            qCWarning(logAdapter) << "CAN to PWM: the adapter was lost, its outputs end";
+            stopStartedOutputs(handle);
+        }
+    }
     if (setChannelEntries(comboBoxDevAndChannelPWM, pwm) == ChannelBoxRefill::Outcome::Kept) {
         if (newCurves)
             getCurrentPWMDev();
@@ -442,8 +454,9 @@ void DialogCAN2PWM::updatePWM(const uint8_t *data8)
         config.ChannelMask = s.outputs;
     }
     const int handle = PWMDevState.DevHandle;
-    if (s.outputs & 0x03)
-        LIN_EX_SetVbatOut(handle, 0, s.vbat12 ? 1 : 2);
+    const int vbat = (s.outputs & 0x03) ? (s.vbat12 ? 1 : 2) : -1;
+    if (vbat >= 0)
+        LIN_EX_SetVbatOut(handle, 0, uint8_t(vbat));
     if (config.ChannelMask == 0) {
         // The frame addresses none of the chosen outputs: nothing to set.
         qCDebug(logWindow) << "The frame sets none of the chosen PWM outputs";
@@ -470,6 +483,17 @@ void DialogCAN2PWM::updatePWM(const uint8_t *data8)
                 m_started.remove(handle);
         }
     }
+    // The outputs of this frame are set as it says from now on.
+    QList<Start> &starts = m_starts[handle];
+    for (Start &earlier : starts)
+        earlier.config.ChannelMask &= uint8_t(~config.ChannelMask);
+    starts.erase(std::remove_if(starts.begin(), starts.end(), [](const Start &e) { return e.config.ChannelMask == 0; }),
+                 starts.end());
+    if (s.run)
+        starts.append(Start{config, vbat});
+    if (starts.isEmpty())
+        m_starts.remove(handle);
+    updateWatches();
     updateWorkLock();
     clearReport();
     updateWave(s.outputs, s.run, s.vbat12, config);
@@ -595,9 +619,57 @@ void DialogCAN2PWM::stopStartedOutputs(int handle)
                                            << QStringLiteral("0x%1").arg(it.value(), 2, 16, QLatin1Char('0'))
                                            << "of device"
                                            << QString::number(uint32_t(it.key()), 16).toUpper() << "did not stop";
+        m_starts.remove(it.key());
         it = m_started.erase(it);
     }
+    updateWatches();
     updateWorkLock();
+}
+
+void DialogCAN2PWM::updateWatches()
+{
+    for (auto it = m_watches.begin(); it != m_watches.end();) {
+        if (m_started.contains(it->first))
+            ++it;
+        else
+            it = m_watches.erase(it); // its release
+    }
+    for (auto it = m_started.cbegin(); it != m_started.cend(); ++it) {
+        std::unique_ptr<AdapterWatch::Hold> &hold = m_watches[it.key()];
+        if (!hold)
+            hold = std::make_unique<AdapterWatch::Hold>();
+        hold->watch(it.key());
+    }
+}
+
+void DialogCAN2PWM::resumeAfterReplug(int handle)
+{
+    if (!m_started.contains(handle))
+        return;
+    // Each set-up as its frame made it, in their order.
+    int r = 0;
+    for (const Start &start : m_starts.value(handle)) {
+        if (start.vbat >= 0)
+            LIN_EX_SetVbatOut(handle, 0, uint8_t(start.vbat));
+        r = PWM_Configure(handle, &start.config);
+        if (r == 0)
+            r = PWM_StartOutput(handle, start.config.ChannelMask, 0);
+        if (r != 0)
+            break;
+    }
+    if (r == 0) {
+        qCDebug(logWindow) << "CAN to PWM: the outputs started again after the adapter came back";
+        return;
+    }
+    qCWarning(logAdapter) << "CAN to PWM: the outputs did not start again after the adapter came back:" << r;
+    stopStartedOutputs(handle);
+    if (handle == PWMDevState.DevHandle) {
+        PWM_OUTPUT_CONFIG idle = {};
+        updateWave(0x0F, false, comboBoxVbatOut->currentIndex() == 1, idle);
+    }
+    report(tr("适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。").arg(r));
+    // A control frame with the same data sets the outputs anew.
+    ForceUpdate = true;
 }
 
 bool DialogCAN2PWM::endWork()

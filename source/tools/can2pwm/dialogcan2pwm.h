@@ -17,6 +17,7 @@
 // once in the window's status line and the log, never by a message box from
 // the data slot. GUI thread only.
 
+#include "adapterwatch.h"
 #include "channelboxrefill.h"
 #include "devstate.h"
 #include "podlink_pwm.h"
@@ -28,6 +29,8 @@
 #include <QVector>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
 class BridgeImagePart;
 class QComboBox;
@@ -95,6 +98,12 @@ private:
     static constexpr int kEveryDevice = -1;
     void stopStartedOutputs(int handle = kEveryDevice);
     void clearReport();
+    // The adapter came back after a replug: the outputs the window started
+    // on it go back onto it as they were set, or end and the status line
+    // says why.
+    void resumeAfterReplug(int handle);
+    // The watches follow the devices with outputs the window started.
+    void updateWatches();
 
     QCustomPlot *widgetWave = nullptr;
     QSpinBox *spinBoxPrescaler = nullptr;
@@ -129,6 +138,17 @@ private:
     bool m_listening = true;
     QString m_reported; // the failure last reported, until a success
     QMap<int, uint8_t> m_started;
+    // How the running outputs were set, per device in the order of their
+    // frames: each set-up (its mask reduced to the outputs it still runs)
+    // and the supply it switched (-1: none).
+    struct Start
+    {
+        PWM_OUTPUT_CONFIG config;
+        int vbat = -1;
+    };
+    QMap<int, QList<Start>> m_starts;
+    // The devices of m_started are watched: no thread may read them.
+    std::map<int, std::unique_ptr<AdapterWatch::Hold>> m_watches;
 };
 
 #endif // DIALOGCAN2PWM_H

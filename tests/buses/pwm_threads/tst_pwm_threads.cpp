@@ -99,6 +99,7 @@ private slots:
     void patternThread();
     void patternThreadFailure();
     void listLostAdapter();
+    void listComesBackAfterAReplug();
     void flashDefaultArea();
     void flashChannelAreas();
     void flashFailures();
@@ -320,6 +321,56 @@ void TestPwmThreads::listLostAdapter()
     QVERIFY(DeviceRecovery::isLost(d.DevHandle));
     QVERIFY(podsim::callCount("DEV_ReconnectUsb") > 1);
     QCOMPARE(podsim::callCount("PWM_Configure"), 0);
+    DeviceRecovery::forget();
+}
+
+void TestPwmThreads::listComesBackAfterAReplug()
+{
+    // Pulled between two steps and back: the next step finds the adapter
+    // away, the thread reconnects it the shared way and goes on in time
+    // without calls until it hears that the adapter is set up again; then
+    // the output is set up again once, with the step being played. A set-up
+    // the adapter refuses then ends the run and says which call.
+    SimDevice::Session session;
+    const DEV_STATE d = open0503();
+    const uint32_t h = uint32_t(d.DevHandle);
+    for (const bool refused : {false, true}) {
+        podsim::clearCallLog();
+        ThreadSendPWMList t(d, {step(1000, 0x02, 100), step(2000, 0x02, 100)}, -1);
+        ThreadSignalSpy index(&t, &ThreadSendPWMList::currentPWMIndex);
+        ThreadSignalSpy failed(&t, &ThreadSendPWMList::sendFailed);
+        ThreadSignalSpy resumeFailed(&t, &ThreadSendPWMList::resumeFailed);
+        t.startSend();
+        QVERIFY(session.clock->runUntil([&] { return index.count() >= 1; }, 1000000));
+        QVERIFY(podsim::unplug(h, 50));
+        QVERIFY(session.clock->runUntil([&] { return index.count() >= 3; }, 2000000));
+        QVERIFY(podsim::devicePresent(h));
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(podsim::callCount("PWM_StartOutput"), 1); // the run's first set-up only
+        QVERIFY(!podsim::pwmOutput(h, 1).running);
+        const int stepCalls = podsim::callCount("PWM_SetDuty");
+        if (refused)
+            podsim::failNext("PWM_StartOutput", 1, PODLINK_ERR_REFUSED);
+        t.adapterBack();
+        if (refused) {
+            QVERIFY(session.clock->runUntil([&] { return t.isFinished(); }, 1000000));
+            QCOMPARE(resumeFailed.count(), 1);
+            QCOMPARE(resumeFailed.at(0).at(0).toString(), QStringLiteral("PWM_StartOutput"));
+            QCOMPARE(resumeFailed.at(0).at(1).toInt(), PODLINK_ERR_REFUSED);
+            QVERIFY(!podsim::pwmOutput(h, 1).running);
+            continue;
+        }
+        QVERIFY(session.clock->runUntil([&] { return podsim::callCount("PWM_SetDuty") > stepCalls + 1; }, 1000000));
+        QCOMPARE(podsim::callCount("PWM_StartOutput"), 2);
+        QCOMPARE(podsim::callCount("PWM_Configure"), 2);
+        QVERIFY(podsim::pwmOutput(h, 1).running);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(resumeFailed.count(), 0);
+        t.stopSend();
+        QVERIFY(session.clock->runUntil([&] { return t.isFinished(); }, 1000000));
+        QVERIFY(!podsim::pwmOutput(h, 1).running);
+    }
+    podsim::clearFaults();
     DeviceRecovery::forget();
 }
 

@@ -1,12 +1,15 @@
 // The receive threads' one path after a failed read (DeviceReceiveThread):
 // two threads of one adapter whose reads fail together reconnect it once
 // and ask once for its channels; an adapter that stays away is announced
-// lost by each; a stop during the reconnect is no loss.
+// lost by each; a stop during the reconnect is no loss. The watch of an
+// adapter that plays work while nothing reads it takes the same path.
+#include "adapterwatch.h"
 #include "devicereceivethread.h"
 #include "devicerecovery.h"
 #include "deviceservice.h"
 #include "podlink_sif.h"
 #include "podlink_sim.h"
+#include "quiet.h"
 #include "testenv.h"
 #include "threadsignalspy.h"
 
@@ -145,6 +148,44 @@ private slots:
         QCOMPARE(a.outcome.load(), 0);
         QCOMPARE(lost.count(), 0);
         QVERIFY(!DeviceRecovery::isLost(qint32(kHandle)));
+    }
+
+    // A watch polls the adapter; pulled and back, it reconnects it once and
+    // asks once for its channels; released, it calls the adapter no more;
+    // an adapter that stays away is lost, and the watch stops polling.
+    void watchTakesTheSharedPath()
+    {
+        ThreadSignalSpy asked(DeviceRecovery::notifier(), &DeviceRecovery::Notifier::reinitAsked);
+        ThreadSignalSpy lost(DeviceRecovery::notifier(), &DeviceRecovery::Notifier::deviceLost);
+        {
+            AdapterWatch::Hold hold;
+            hold.watch(qint32(kHandle));
+            QVERIFY(AdapterWatch::watched(qint32(kHandle)));
+            QTRY_VERIFY(podsim::callCount("DEV_GetDeviceInfo") >= 2);
+            QVERIFY(podsim::unplug(kHandle, 300));
+            QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 5000);
+            QCOMPARE(asked.first().first().toInt(), qint32(kHandle));
+            QVERIFY(podsim::devicePresent(kHandle));
+            const int polls = podsim::callCount("DEV_GetDeviceInfo");
+            QTRY_VERIFY(podsim::callCount("DEV_GetDeviceInfo") > polls); // it goes on watching
+            hold.release();
+            QVERIFY(!AdapterWatch::watched(qint32(kHandle)));
+            const int released = podsim::callCount("DEV_GetDeviceInfo");
+            expectQuietFor();
+            QCOMPARE(podsim::callCount("DEV_GetDeviceInfo"), released);
+            QCOMPARE(asked.count(), 1);
+            QCOMPARE(lost.count(), 0);
+        }
+        virtualClock();
+        AdapterWatch::Hold hold;
+        hold.watch(qint32(kHandle));
+        QVERIFY(podsim::unplug(kHandle));
+        QTRY_COMPARE_WITH_TIMEOUT(lost.count(), 1, 10000);
+        QVERIFY(DeviceRecovery::isLost(qint32(kHandle)));
+        const int calls = int(podsim::callLog().size());
+        expectQuietFor();
+        QCOMPARE(int(podsim::callLog().size()), calls);
+        QCOMPARE(lost.count(), 1);
     }
 };
 

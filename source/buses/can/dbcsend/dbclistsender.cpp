@@ -117,6 +117,7 @@ DbcListSender::StartResult DbcListSender::start(Mode mode, int failType, int sen
         }
         m_tableDev = m_dev;
         m_tableChannel = m_channel;
+        m_table = table;
         m_sending = true;
         return StartResult::Started;
     }
@@ -188,6 +189,19 @@ void DbcListSender::stop()
     }
 }
 
+DbcListSender::Resume DbcListSender::resumeAfterReplug(int handle, int *code)
+{
+    if (!m_sending || !isHardware(m_mode) || m_tableDev.DevHandle != handle)
+        return Resume::NotMine;
+    if (CanSchedule::start(m_tableDev, m_tableChannel, m_table, m_mode == HardwareSequential, code)
+        == CanSchedule::Result::Ok) {
+        qCDebug(logSend) << "DBC send table on channel" << m_tableChannel + 1 << "started again after the replug";
+        return Resume::Resumed;
+    }
+    m_sending = false; // nothing left on the adapter to stop
+    return Resume::Failed;
+}
+
 void DbcListSender::update(const QList<CAN_SEND_MSG> &entries, int sendTimes)
 {
     m_sendTimes = sendTimes;
@@ -199,6 +213,13 @@ void DbcListSender::update(const QList<CAN_SEND_MSG> &entries, int sendTimes)
             qCDebug(logSend) << "DBC send table updated:" << frames.count << "frames";
         }
         CanSchedule::updateFrames(m_tableDev, m_tableChannel, frames);
+        // The table that runs now, for a start after a replug.
+        for (int i = 0; i < frames.count; ++i) {
+            if (i < frames.canfd.size() && i < m_table.canfd.size())
+                m_table.canfd[i] = frames.canfd.at(i);
+            if (i < frames.can.size() && i < m_table.can.size())
+                m_table.can[i] = frames.can.at(i);
+        }
         return;
     }
     if (m_seq) {

@@ -28,6 +28,7 @@
 // GUI thread only; the engines report through queued connections.
 
 #include "cansendmsg.h"
+#include "cansendplanner.h"
 #include "devstate.h"
 
 #include <QList>
@@ -64,6 +65,13 @@ public:
     // The list's records changed (any edit, tick, row added).
     void update(const QList<CAN_SEND_MSG> &entries, int sendTimes);
     void setSendTimes(int sendTimes);
+
+    // The adapter came back after a replug: a hardware table that ran on
+    // it is started again as it ran (its frames as last updated). NotMine
+    // when none ran there; Failed (with the adapter's result in *code)
+    // ends the send.
+    enum class Resume { NotMine, Resumed, Failed };
+    Resume resumeAfterReplug(int handle, int *code);
 
     bool isSending() const { return m_sending; }
     Mode mode() const { return m_mode; }
@@ -102,6 +110,7 @@ private:
     int m_channel = 0;
     DEV_STATE m_tableDev; // where a hardware table runs
     int m_tableChannel = 0;
+    CanSendPlan::Schedule m_table; // the table as it runs, updates included
 
     ThreadSendCANListData *m_seq = nullptr;
     QVector<RowEngine> m_rows;

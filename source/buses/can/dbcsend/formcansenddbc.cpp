@@ -847,6 +847,13 @@ void FormCANSendDBC::on_pushButtonListSend_clicked()
     setSending(true);
 }
 
+void FormCANSendDBC::resumeAfterReplug(int handle)
+{
+    int code = 0;
+    if (m_sender->resumeAfterReplug(handle, &code) == DbcListSender::Resume::Failed)
+        endLostWork(tr("硬件调度表"), code);
+}
+
 void FormCANSendDBC::stopSend()
 {
     m_sender->stop();

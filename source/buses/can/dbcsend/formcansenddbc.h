@@ -52,6 +52,8 @@ public:
     bool isSending() const;
     // SendPage
     bool workRuns() const override { return isSending(); }
+    // A hardware table goes back onto the adapter after a replug.
+    void resumeAfterReplug(int handle) override;
     int currentMessageIndex() const { return currentMsgIndex; }
     // Writes the list file; false (with a message) when it cannot be written.
     bool saveListFile(QString fileName);

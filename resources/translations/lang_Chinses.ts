@@ -2493,7 +2493,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</source>
-        <translation type="unfinished">适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</translation>
+        <translation>适配器重新连接后，PWM输出未能重新启动（返回值%1），输出已停止。</translation>
     </message>
 </context>
 <context>
@@ -10053,7 +10053,7 @@ PWM占空比 = (占空比参数 / 占空比精度) × 100%</source>
     </message>
     <message>
         <source>硬件调度表</source>
-        <translation type="unfinished">硬件调度表</translation>
+        <translation>硬件调度表</translation>
     </message>
 </context>
 <context>

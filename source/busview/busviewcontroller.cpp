@@ -605,6 +605,9 @@ void BusViewController::setDevices(const QList<DEV_STATE> &devices)
     m_ready = false;
     const QStringList entries = updateEntryList(m_devices);
     m_ready = true;
+    // The shown channel has stopped: nothing more of it is to come.
+    if (m_shownStopped && !wasStopped)
+        releaseRecords();
     const QString current = m_w.entryBox->currentText();
     const ChannelIdentity currentId = ChannelBoxRefill::selected(m_w.entryBox);
     // A refill that keeps the shown entry (running, or kept as stopped)
@@ -653,7 +656,6 @@ void BusViewController::showEntry(const QString &text, const ChannelIdentity &id
     if (m_ready && id.isChannel() && id.channel >= 0 && id.channel <= 255) {
         // What waits belongs to the entry shown so far.
         releaseRecords();
-        m_merge.reset();
         m_showHandle = int(id.handle);
         m_showChannel = quint8(id.channel);
         m_showEntry = text;
@@ -1056,9 +1058,9 @@ void BusViewController::setLight(QLabel *label, const char *image)
 
 void BusViewController::refreshTick()
 {
-    // The sources of an all-channels entry have gone quiet: nothing older
-    // than what waits can come any more.
-    if (holdsRecords() && m_sinceMerged.isValid() && m_sinceMerged.elapsed() >= OneTimeBase::MergeBase::kQuietMs)
+    // The entry's sources have gone quiet: nothing older than what waits can
+    // come any more.
+    if (holdsRecords() && m_sinceAdded.isValid() && m_sinceAdded.elapsed() >= RecordOrderBase::kQuietMs)
         releaseRecords();
     if (m_rangeDirty && m_model && !m_paused)
         m_mapper->setMaximum(qint64(m_model->recordCount()));
@@ -1263,8 +1265,7 @@ void BusViewController::ActClearData_triggered()
 
 void BusViewController::clearShowData()
 {
-    if (m_merge)
-        m_merge->drop();
+    dropRecords();
     RecordFilePair *pair = currentPair();
     if (pair) {
         const QString fileName = fileNameOf(m_showId, m_showEntry, m_filterOn);
@@ -1388,7 +1389,8 @@ void BusViewController::shutdown()
         return;
     // The records that wait go into the file (and the recording) first.
     releaseRecords();
-    m_merge.reset();
+    if (m_order && !m_order->handing())
+        m_order.reset();
     m_closed = true;
     // A recording ends with every queued frame in its file.
     if (m_autoSave)

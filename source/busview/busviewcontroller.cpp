@@ -193,6 +193,7 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     m_settings = openSettings();
     m_forceClear = m_settings->value(QStringLiteral("Ferrolyzer/ForceClearData"), true).toBool();
     m_files = std::make_unique<RecordFileSet>(dataCacheDir(), m_markNum);
+    m_clock.start();
 
     // Opaque, as the counters: its moves while the view follows traffic
     // repaint the bar alone.
@@ -1058,10 +1059,9 @@ void BusViewController::setLight(QLabel *label, const char *image)
 
 void BusViewController::refreshTick()
 {
-    // The entry's sources have gone quiet: nothing older than what waits can
-    // come any more.
-    if (holdsRecords() && m_sinceAdded.isValid() && m_sinceAdded.elapsed() >= RecordOrderBase::kQuietMs)
-        releaseRecords();
+    // The records that have waited long enough go on.
+    if (holdsRecords())
+        m_order->releaseWaited(m_clock.elapsed());
     if (m_rangeDirty && m_model && !m_paused)
         m_mapper->setMaximum(qint64(m_model->recordCount()));
     m_rangeDirty = false;

@@ -206,8 +206,9 @@ public:
     // record path. Whether the entry shows one channel or all of a device,
     // the batches of its sources (the receive thread's passes, the send
     // windows' reports of what they sent) reach the sink in one time order,
-    // some now, the rest at a later batch or tick, when the shown channel
-    // stops, or before the view shows another entry or ends; those of an
+    // some now, the rest at a later batch or tick (RecordOrder says when),
+    // when the shown channel stops, or before the view shows another entry,
+    // saves its records or ends; those of an
     // all-channels entry as ALL_CHANNELS. Records loaded into an
     // all-channels entry (channel 255) keep their order and go after what
     // waits.
@@ -223,12 +224,11 @@ public:
         };
         if (channel == ALL_CHANNELS) {
             order.release(true);
-            order.add(batch, std::move(handOn));
+            order.add(batch, std::move(handOn), m_clock.elapsed());
             order.release(true);
             return;
         }
-        m_sinceAdded.start();
-        order.add(batch, std::move(handOn));
+        order.add(batch, std::move(handOn), m_clock.elapsed());
     }
     // Forgets the records that wait (a form going away in its base's
     // destructor, whose record path is gone already).
@@ -434,10 +434,10 @@ private:
     // shown one (OneTimeBase).
     QHash<QString, OneTimeBase::Bases> m_allBases;
     OneTimeBase::Bases m_shownBases;
-    // The records of the shown entry waiting for their turn, and the time
-    // since its last batch.
+    // The records of the shown entry waiting for their turn, and the clock
+    // of their waits.
     std::unique_ptr<RecordOrderBase> m_order;
-    QElapsedTimer m_sinceAdded;
+    QElapsedTimer m_clock;
 
     // The time order of records of this kind (a view of another kind's
     // records before hands those on first).

@@ -15,11 +15,15 @@
 //
 //  - a record goes on once the newest record seen lies kHoldBackMs after it
 //    (no source delivers later than a receive pass and its pause);
-//  - everything goes when the sources have been quiet for kQuietMs (the
-//    view's tick asks, release(true)), when the shown channel stops, when the
-//    view shows another entry, switches its auto-save or ends;
-//  - no more than kMostHeld records wait: beyond that the oldest go on (a
-//    source whose time stands still cannot make the view hold everything).
+//  - and at the latest kHoldBackMs after it came (the view's tick asks,
+//    releaseWaited()): the records no newer than the newest one seen
+//    kHoldBackMs ago go on, so that the last records before the sources
+//    fall quiet, and those of a source whose time stands still, wait no
+//    longer than that;
+//  - everything goes when the shown channel stops, when the view shows
+//    another entry, saves its records, switches its auto-save or ends
+//    (release(true));
+//  - no more than kMostHeld records wait: beyond that the oldest go on.
 //
 // Records of one moment keep the order they came in. The records wait in one
 // buffer that keeps its room, and a batch that reaches the buffer after every
@@ -98,12 +102,14 @@ class RecordOrderBase
 {
 public:
     static constexpr qint64 kHoldBackMs = 400;
-    static constexpr qint64 kQuietMs = 400;
     static constexpr std::size_t kMostHeld = 65536;
 
     virtual ~RecordOrderBase() = default;
     // Hands on the records that are due; all of them with `all`.
     virtual void release(bool all) = 0;
+    // Hands on the records that have waited long enough at `nowMs` (a
+    // steady clock's ms, the one add() was given).
+    virtual void releaseWaited(qint64 nowMs) = 0;
     // Forgets what waits (the view was emptied).
     virtual void drop() = 0;
     // Whether records wait.
@@ -120,21 +126,44 @@ public:
     // Takes records handed on, in time order.
     using Sink = std::function<void(const RecordSpan<Msg> &)>;
 
-    // A batch in time order; its records go to `sink` in time order with
-    // those of the other batches, later or now (those of earlier batches
-    // that are due).
-    void add(const QList<Msg> &batch, Sink sink)
+    // A batch in time order, come at `nowMs` (a steady clock's ms); its
+    // records go to `sink` in time order with those of the other batches,
+    // later or now (those of earlier batches that are due).
+    void add(const QList<Msg> &batch, Sink sink, qint64 nowMs)
     {
         if (m_handing) {
             if (!batch.isEmpty())
-                m_later.push_back(batch);
+                m_later.push_back({batch, nowMs});
             return;
         }
         m_sink = std::move(sink);
         if (batch.isEmpty())
             return;
-        put(batch);
+        put(batch, nowMs);
         release(false);
+    }
+
+    void releaseWaited(qint64 nowMs) override
+    {
+        if (m_handing || !m_sink)
+            return;
+        bool waited = false;
+        quint64 newest = 0;
+        while (!m_came.empty() && nowMs - m_came.front().atMs >= kHoldBackMs) {
+            newest = std::max(newest, m_came.front().newest);
+            waited = true;
+            m_came.pop_front();
+        }
+        if (!waited)
+            return;
+        const auto begin = m_held.begin();
+        const std::size_t due = std::size_t(std::upper_bound(begin + std::ptrdiff_t(m_head), m_held.end(), newest,
+                                                             [](quint64 t, const Msg &m) { return t < stampOf(m); })
+                                            - begin);
+        m_handing = true;
+        handOn(due);
+        m_handing = false;
+        settle(false);
     }
 
     void release(bool all) override
@@ -157,6 +186,7 @@ public:
         m_head = 0;
         m_sources.clear();
         m_later.clear();
+        m_came.clear();
         m_newest = 0;
     }
 
@@ -176,12 +206,13 @@ private:
         std::size_t end() const { return at + std::size_t(list.size()); }
     };
 
-    void put(const QList<Msg> &batch)
+    void put(const QList<Msg> &batch, qint64 nowMs)
     {
         compact();
         const std::size_t old = m_held.size();
         m_held.insert(m_held.end(), batch.cbegin(), batch.cend());
         m_newest = std::max(m_newest, stampOf(m_held.back()));
+        m_came.push_back({nowMs, m_newest});
         const auto begin = m_held.begin();
         if (old > m_head && before(m_held[old], m_held[old - 1])) {
             // The batch reaches back: from the first waiting record it
@@ -264,14 +295,15 @@ private:
         if (m_head == m_held.size()) {
             m_held.clear();
             m_head = 0;
+            m_came.clear();
             m_newest = 0;
         }
         if (m_later.empty())
             return;
         while (!m_later.empty()) {
-            const QList<Msg> batch = m_later.front();
+            const Later later = m_later.front();
             m_later.pop_front();
-            put(batch);
+            put(later.batch, later.atMs);
         }
         release(all);
     }
@@ -292,7 +324,20 @@ private:
     std::size_t m_head = 0;
     std::vector<Msg> m_scratch;
     std::deque<Source> m_sources; // by their place in m_held
-    std::deque<QList<Msg>> m_later; // batches that came while records were handed on
+    // When each batch came, and the newest record seen then.
+    struct Came
+    {
+        qint64 atMs;
+        quint64 newest;
+    };
+    std::deque<Came> m_came;
+    // Batches that came while records were handed on.
+    struct Later
+    {
+        QList<Msg> batch;
+        qint64 atMs;
+    };
+    std::deque<Later> m_later;
     quint64 m_newest = 0;
     Sink m_sink;
     bool m_handing = false;

@@ -504,8 +504,10 @@ private slots:
         QVERIFY2(target.contains(kCan1), qPrintable(target));
         const qint64 before = view->model()->getMsgNum();
         QTRY_VERIFY_WITH_TIMEOUT(qint64(view->model()->getMsgNum()) >= before + 50, 20000);
-        const qint64 stopped = view->model()->getMsgNum();
+        // The stop first hands on the frames that wait for their turn in
+        // time: into the view's file and the recording.
         act->trigger();
+        const qint64 stopped = view->model()->getMsgNum();
         QVERIFY(!act->isChecked());
         noPrompts();
         const QStringList written = QDir(folder).entryList({QStringLiteral("*.blf")}, QDir::Files);

@@ -81,9 +81,10 @@ private slots:
 // The records of several sources handed on in one time order: each batch
 // is sorted in place (records of one moment keep their order), a record
 // waits until the newest one seen lies the hold-back after it, a batch
-// still as it came goes on whole as the list it came in, release(true)
-// hands on the rest; drop() forgets what waits; no more than the most held
-// wait; a batch that comes while records are handed on waits for its turn.
+// still as it came goes on whole as the list it came in, at the tick what
+// has waited the hold-back goes on, release(true) hands on the rest; drop()
+// forgets what waits; no more than the most held wait; a batch that comes
+// while records are handed on waits for its turn.
 void TestBusView::mergeInTimeOrder()
 {
     using namespace OneTimeBase;
@@ -115,9 +116,9 @@ void TestBusView::mergeInTimeOrder()
     };
     const quint64 hold = quint64(RecordOrderBase::kHoldBackMs);
     // Channel 1's batch of a receive pass, then channel 2's of the same span.
-    order.add({lin(1000, 0), lin(1300, 0), lin(1600, 0)}, sink);
+    order.add({lin(1000, 0), lin(1300, 0), lin(1600, 0)}, sink, 0);
     QVERIFY(out.isEmpty());
-    order.add({lin(1000, 1), lin(1200, 1), lin(1700, 1)}, sink);
+    order.add({lin(1000, 1), lin(1200, 1), lin(1700, 1)}, sink, 0);
     // Due: what lies the hold-back before the newest (1700).
     QCOMPARE(out, (Out{{1000, 0}, {1000, 1}, {1200, 1}, {1300, 0}}));
     QVERIFY(order.holds());
@@ -132,20 +133,32 @@ void TestBusView::mergeInTimeOrder()
     wholeLists.clear();
     const QList<LIN_EX_MSG> first{lin(3000, 0), lin(3100, 0)};
     const QList<LIN_EX_MSG> second{lin(3200, 0), lin(3300, 0)};
-    order.add(first, sink);
-    order.add(second, sink);
-    order.add({lin(3150, 1)}, sink);              // reaches back into `second`'s span
-    order.add({lin(3100 + hold, 0)}, sink);        // `first` is due whole, the rest not yet
+    order.add(first, sink, 0);
+    order.add(second, sink, 0);
+    order.add({lin(3150, 1)}, sink, 0);       // reaches back into `second`'s span
+    order.add({lin(3100 + hold, 0)}, sink, 0); // `first` is due whole, the rest not yet
     QCOMPARE(out, (Out{{3000, 0}, {3100, 0}}));
     QCOMPARE(wholeLists, (QList<const LIN_EX_MSG *>{&first.first()}));
-    order.add({lin(3300 + hold, 0)}, sink);
+    order.add({lin(3300 + hold, 0)}, sink, 0);
     QCOMPARE(out.mid(2), (Out{{3150, 1}, {3200, 0}, {3300, 0}}));
     QVERIFY(wholeLists.last() != &second.first()); // merged: a list of its own
     order.release(true);
 
+    // At the view's tick, what has waited the hold-back goes on, up to the
+    // newest record seen then: also the last records before the sources fall
+    // quiet; a batch reaching back meanwhile is still in time.
+    out.clear();
+    order.add({lin(11000, 0), lin(11100, 0)}, sink, 20000);
+    order.releaseWaited(20000 + qint64(hold) - 1);
+    QVERIFY(out.isEmpty());
+    order.add({lin(11050, 1)}, sink, 20000 + qint64(hold) - 1);
+    order.releaseWaited(20000 + qint64(hold));
+    QCOMPARE(out, (Out{{11000, 0}, {11050, 1}, {11100, 0}}));
+    QVERIFY(!order.holds());
+
     // What the view empties is forgotten.
     out.clear();
-    order.add({lin(5000, 0)}, sink);
+    order.add({lin(5000, 0)}, sink, 0);
     order.drop();
     order.release(true);
     QVERIFY(out.isEmpty());
@@ -156,7 +169,7 @@ void TestBusView::mergeInTimeOrder()
     for (int i = 0; i < 1000; ++i)
         still << lin(7000, 0);
     for (std::size_t fed = 0; fed <= RecordOrderBase::kMostHeld; fed += std::size_t(still.size()))
-        order.add(still, sink);
+        order.add(still, sink, 0);
     QVERIFY(!out.isEmpty());
     QCOMPARE(qulonglong(out.size()), qulonglong((RecordOrderBase::kMostHeld / 1000 + 1) * 1000 - RecordOrderBase::kMostHeld));
     order.release(true);
@@ -170,13 +183,13 @@ void TestBusView::mergeInTimeOrder()
         sink(records);
         if (!added) {
             added = true;
-            nested.add({lin(9050, 1), lin(9300, 1)}, sink);
+            nested.add({lin(9050, 1), lin(9300, 1)}, sink, 0);
             nested.release(true); // waits for the hand-on that runs
             QVERIFY(nested.handing());
         }
     };
-    nested.add({lin(9000, 0), lin(9100, 0)}, reentering);
-    nested.add({lin(9200, 0)}, reentering);
+    nested.add({lin(9000, 0), lin(9100, 0)}, reentering, 0);
+    nested.add({lin(9200, 0)}, reentering, 0);
     QVERIFY(out.isEmpty());
     nested.release(true);
     QCOMPARE(out, (Out{{9000, 0}, {9100, 0}, {9200, 0}, {9050, 1}, {9300, 1}}));

@@ -92,10 +92,11 @@ struct BusViewWidgets
 // (emptied) when the entry is first listed and removed when the view closes;
 // frame counts belong to the file.
 //
-// Record path (recordBatch): a batch of the shown device and channel is
-// counted and appended to the all-records file (one write per chunk) and,
-// while the filter is live, its passing records to the filtered file;
-// recording and counting go on while the display is paused.
+// Record path (recordBatch): the batches of the shown device and channel
+// come in one time order (inTimeOrder, RecordOrder); each is counted and
+// appended to the all-records file (one write per chunk) and, while the
+// filter is live, its passing records to the filtered file; recording and
+// counting go on while the display is paused.
 //
 // Display. The table model exposes only the rows that fit; a 64-bit row
 // position maps onto the 32-bit scroll bar. Two 200 ms ticks: the refresh
@@ -179,7 +180,8 @@ public:
     // --- record path
     // True when a batch of this device and channel belongs to the shown entry.
     bool accepts(int devHandle, quint8 channel) const;
-    // Counts and records a batch of the shown entry (see accepts()).
+    // Counts and records a batch of the shown entry (see accepts()): a
+    // RecordSpan handed on by inTimeOrder, or a list.
     // pass(rec): the filter's predicate; count(rec, MSG_NUM&): the counting
     // rule; shown(container): receives the frames for the latest-frame table
     // (the passing ones while the filter is live) when that table is on and
@@ -208,10 +210,9 @@ public:
     // windows' reports of what they sent) reach the sink in one time order,
     // some now, the rest at a later batch or tick (RecordOrder says when),
     // when the shown channel stops, or before the view shows another entry,
-    // saves its records or ends; those of an
-    // all-channels entry as ALL_CHANNELS. Records loaded into an
-    // all-channels entry (channel 255) keep their order and go after what
-    // waits.
+    // saves its records or ends; those of an all-channels entry as
+    // ALL_CHANNELS. Records loaded into an all-channels entry (channel 255)
+    // keep their order and go after what waits.
     template <class Msg, class Sink>
     void inTimeOrder(QList<Msg> &batch, quint8 channel, Sink sink)
     {
@@ -439,8 +440,8 @@ private:
     std::unique_ptr<RecordOrderBase> m_order;
     QElapsedTimer m_clock;
 
-    // The time order of records of this kind (a view of another kind's
-    // records before hands those on first).
+    // The time order of records of this kind; the records of another kind
+    // that wait go on first.
     template <class Msg>
     RecordOrder<Msg> &recordOrder()
     {

@@ -193,6 +193,7 @@ BusViewController::BusViewController(BusViewClient *client, const BusViewWidgets
     m_settings = openSettings();
     m_forceClear = m_settings->value(QStringLiteral("Ferrolyzer/ForceClearData"), true).toBool();
     m_files = std::make_unique<RecordFileSet>(dataCacheDir(), m_markNum);
+    m_clock.start();
 
     // Opaque, as the counters: its moves while the view follows traffic
     // repaint the bar alone.
@@ -574,6 +575,9 @@ void BusViewController::setDevices(const QList<DEV_STATE> &devices)
     m_ready = false;
     const QStringList entries = updateEntryList(m_devices);
     m_ready = true;
+    // The shown channel has stopped: nothing more of it is to come.
+    if (m_shownStopped && !wasStopped)
+        releaseRecords();
     const QString current = m_w.entryBox->currentText();
     const ChannelIdentity currentId = ChannelBoxRefill::selected(m_w.entryBox);
     // A refill that keeps the shown entry (running, or kept as stopped)
@@ -622,7 +626,6 @@ void BusViewController::showEntry(const QString &text, const ChannelIdentity &id
     if (m_ready && id.isChannel() && id.channel >= 0 && id.channel <= 255) {
         // What waits belongs to the entry shown so far.
         releaseRecords();
-        m_merge.reset();
         m_showHandle = int(id.handle);
         m_showChannel = quint8(id.channel);
         m_showEntry = text;
@@ -1025,10 +1028,9 @@ void BusViewController::setLight(QLabel *label, const char *image)
 
 void BusViewController::refreshTick()
 {
-    // The sources of an all-channels entry have gone quiet: nothing older
-    // than what waits can come any more.
-    if (holdsRecords() && m_sinceMerged.isValid() && m_sinceMerged.elapsed() >= OneTimeBase::MergeBase::kQuietMs)
-        releaseRecords();
+    // The records that have waited long enough go on.
+    if (holdsRecords())
+        m_order->releaseWaited(m_clock.elapsed());
     if (m_rangeDirty && m_model && !m_paused)
         m_mapper->setMaximum(qint64(m_model->recordCount()));
     m_rangeDirty = false;
@@ -1232,8 +1234,7 @@ void BusViewController::ActClearData_triggered()
 
 void BusViewController::clearShowData()
 {
-    if (m_merge)
-        m_merge->drop();
+    dropRecords();
     RecordFilePair *pair = currentPair();
     if (pair) {
         const QString fileName = fileNameOf(m_showId, m_showEntry, m_filterOn);
@@ -1357,7 +1358,8 @@ void BusViewController::shutdown()
         return;
     // The records that wait go into the file (and the recording) first.
     releaseRecords();
-    m_merge.reset();
+    if (m_order && !m_order->handing())
+        m_order.reset();
     m_closed = true;
     // A recording ends with every queued frame in its file.
     if (m_autoSave)

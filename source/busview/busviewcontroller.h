@@ -10,6 +10,7 @@
 #include "onetimebase.h"
 #include "recordfile.h"
 #include "recordfileset.h"
+#include "recordorder.h"
 #include "recordtablemodel.h"
 #include "scrollbarmapper.h"
 
@@ -27,6 +28,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 class BusViewAutoSave;
 class ColorTextDelegate;
@@ -89,10 +92,11 @@ struct BusViewWidgets
 // (emptied) when the entry is first listed and removed when the view closes;
 // frame counts belong to the file.
 //
-// Record path (recordBatch): a batch of the shown device and channel is
-// counted and appended to the all-records file (one write per chunk) and,
-// while the filter is live, its passing records to the filtered file;
-// recording and counting go on while the display is paused.
+// Record path (recordBatch): the batches of the shown device and channel
+// come in one time order (inTimeOrder, RecordOrder); each is counted and
+// appended to the all-records file (one write per chunk) and, while the
+// filter is live, its passing records to the filtered file; recording and
+// counting go on while the display is paused.
 //
 // Display. The table model exposes only the rows that fit; a 64-bit row
 // position maps onto the 32-bit scroll bar. Two 200 ms ticks: the refresh
@@ -176,7 +180,8 @@ public:
     // --- record path
     // True when a batch of this device and channel belongs to the shown entry.
     bool accepts(int devHandle, quint8 channel) const;
-    // Counts and records a batch of the shown entry (see accepts()).
+    // Counts and records a batch of the shown entry (see accepts()): a
+    // RecordSpan handed on by inTimeOrder, or a list.
     // pass(rec): the filter's predicate; count(rec, MSG_NUM&): the counting
     // rule; shown(container): receives the frames for the latest-frame table
     // (the passing ones while the filter is live) when that table is on and
@@ -197,49 +202,49 @@ public:
     }
 
     // The one way a batch of the shown entry goes on its way: on the entry's
-    // time line (toOneTimeBase), in time order, and handed to `sink`
-    // (channel, records) for the record path. A single channel's batch goes
-    // on at once, sorted in place (an exchange reported out of order). The
-    // batches of the channels of an all-channels entry are merged into one
-    // time order (OneTimeBase::Merge) and reach the sink as ALL_CHANNELS,
-    // some now, the rest at a later batch or tick, or before the view shows
-    // another entry or ends. Records loaded into an entry (channel 255) keep
-    // their order and go after what waits.
+    // time line (toOneTimeBase), sorted in place (an exchange the adapter
+    // reported out of order), and through the entry's time order
+    // (RecordOrder) to `sink` (channel, const RecordSpan<Msg> &) for the
+    // record path. Whether the entry shows one channel or all of a device,
+    // the batches of its sources (the receive thread's passes, the send
+    // windows' reports of what they sent) reach the sink in one time order,
+    // some now, the rest at a later batch or tick (RecordOrder says when),
+    // when the shown channel stops, or before the view shows another entry,
+    // saves its records or ends; those of an all-channels entry as
+    // ALL_CHANNELS. Records loaded into an all-channels entry (channel 255)
+    // keep their order and go after what waits.
     template <class Msg, class Sink>
     void inTimeOrder(QList<Msg> &batch, quint8 channel, Sink sink)
     {
         toOneTimeBase(batch, channel);
         OneTimeBase::inTimeOrder(batch);
-        if (m_showChannel != ALL_CHANNELS || channel == ALL_CHANNELS) {
-            if (m_merge)
-                m_merge->release(true);
-            sink(channel, batch);
+        RecordOrder<Msg> &order = recordOrder<Msg>();
+        const quint8 shown = m_showChannel;
+        typename RecordOrder<Msg>::Sink handOn = [sink, shown](const RecordSpan<Msg> &records) mutable {
+            sink(shown, records);
+        };
+        if (channel == ALL_CHANNELS) {
+            order.release(true);
+            order.add(batch, std::move(handOn), m_clock.elapsed());
+            order.release(true);
             return;
         }
-        auto *merge = dynamic_cast<OneTimeBase::Merge<Msg> *>(m_merge.get());
-        if (!merge) {
-            if (m_merge)
-                m_merge->release(true);
-            m_merge = std::make_unique<OneTimeBase::Merge<Msg>>();
-            merge = static_cast<OneTimeBase::Merge<Msg> *>(m_merge.get());
-        }
-        m_sinceMerged.start();
-        merge->add(batch, [sink](QList<Msg> &merged) mutable { sink(quint8(ALL_CHANNELS), merged); });
+        order.add(batch, std::move(handOn), m_clock.elapsed());
     }
     // Forgets the records that wait (a form going away in its base's
     // destructor, whose record path is gone already).
     void dropRecords()
     {
-        if (m_merge)
-            m_merge->drop();
+        if (m_order)
+            m_order->drop();
     }
-    // Whether records of an all-channels entry wait for their turn.
-    bool holdsRecords() const { return m_merge && m_merge->holds(); }
+    // Whether records of the shown entry wait for their turn.
+    bool holdsRecords() const { return m_order && m_order->holds(); }
     // Hands on every record that waits (in time order).
     void releaseRecords()
     {
-        if (m_merge)
-            m_merge->release(true);
+        if (m_order)
+            m_order->release(true);
     }
 
     // --- display
@@ -431,11 +436,41 @@ private:
     // shown one (OneTimeBase).
     QHash<QString, OneTimeBase::Bases> m_allBases;
     OneTimeBase::Bases m_shownBases;
-    // The records of the all-channels entry waiting for their turn, and the
-    // time since its last batch.
-    std::unique_ptr<OneTimeBase::MergeBase> m_merge;
-    QElapsedTimer m_sinceMerged;
+    // The records of the shown entry waiting for their turn, and the clock
+    // of their waits.
+    std::unique_ptr<RecordOrderBase> m_order;
+    QElapsedTimer m_clock;
+
+    // The time order of records of this kind; the records of another kind
+    // that wait go on first.
+    template <class Msg>
+    RecordOrder<Msg> &recordOrder()
+    {
+        if (auto *order = dynamic_cast<RecordOrder<Msg> *>(m_order.get()))
+            return *order;
+        if (m_order)
+            m_order->release(true);
+        if (m_order && m_order->handing())
+            m_formerOrders.push_back(std::move(m_order)); // goes with the view
+        m_order = std::make_unique<RecordOrder<Msg>>();
+        return static_cast<RecordOrder<Msg> &>(*m_order);
+    }
+    std::vector<std::unique_ptr<RecordOrderBase>> m_formerOrders;
 };
+
+namespace BusViewBatch {
+// A batch as a list, for what keeps its records.
+template <class Msg>
+const QList<Msg> &listOf(const QList<Msg> &batch)
+{
+    return batch;
+}
+template <class Msg>
+const QList<Msg> &listOf(const RecordSpan<Msg> &batch)
+{
+    return batch.list();
+}
+} // namespace BusViewBatch
 
 template <class Container, class Pass, class Count, class Shown>
 void BusViewController::recordBatch(const Container &batch, Pass pass, Count count, Shown shown)
@@ -455,14 +490,14 @@ void BusViewController::recordBatch(const Container &batch, Pass pass, Count cou
     const bool live = m_filterOn && m_filterDone;
     if (!m_paused && m_updateDisplay && m_model) {
         if (live) {
-            Container passing;
+            QList<Rec> passing;
             for (const Rec &r : batch) {
                 if (pass(r))
                     passing.append(r);
             }
             shown(passing);
         } else {
-            shown(batch);
+            shown(BusViewBatch::listOf(batch));
         }
     }
 
@@ -470,7 +505,11 @@ void BusViewController::recordBatch(const Container &batch, Pass pass, Count cou
     MSG_NUM &filtered = *m_filteredCount;
     const auto countAll = [&all, &count](const Rec &r) { count(r, all); };
     const auto countFiltered = [&filtered, &count](const Rec &r) { count(r, filtered); };
-    const bool ok = pair->appendBatchList(batch, live, pass, countAll, countFiltered, m_writeChunk);
+    bool ok;
+    if constexpr (std::is_same<Container, RecordSpan<Rec>>::value)
+        ok = pair->appendBatchChunks(batch.data(), batch.size(), live, pass, countAll, countFiltered, m_writeChunk);
+    else
+        ok = pair->appendBatchList(batch, live, pass, countAll, countFiltered, m_writeChunk);
     throttledFlush(pair->filtered().file());
     throttledFlush(pair->all().file());
 

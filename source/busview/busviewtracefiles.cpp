@@ -135,6 +135,8 @@ void BusViewTraceFiles::loadFinished()
         return;
     m_load->wait(); // has finished: returns at once
     takeLoaded();
+    // Nothing more of the file is to come: its last records go in now.
+    m_view->releaseRecords();
     const TraceReadReport report = m_load->report();
     m_load.reset();
     endWork();
@@ -192,10 +194,15 @@ void BusViewTraceFiles::ActSaveData_triggered()
 
 void BusViewTraceFiles::saveTo(const QString &fileName)
 {
-    RecordTableModel *model = m_view->model();
-    if (!model || model->recordCount() == 0 || fileName.isEmpty() || isBusy())
+    if (fileName.isEmpty() || isBusy())
         return;
-    // A paused display saves what it shows; otherwise every whole record now.
+    // A paused display saves what it shows; otherwise every whole record now,
+    // those that wait for their turn too.
+    if (!m_view->isPaused())
+        m_view->releaseRecords();
+    RecordTableModel *model = m_view->model();
+    if (!model || model->recordCount() == 0)
+        return;
     const qint64 count = m_view->isPaused() ? m_view->mapper()->maximum() : qint64(model->recordCount());
     const DEV_STATE device = m_view->currentDevState();
     std::unique_ptr<TraceWriter> writer = m_client->traceWriterFor(fileName, device);

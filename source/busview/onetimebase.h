@@ -23,9 +23,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <functional>
 #include <type_traits>
-#include <vector>
 
 namespace OneTimeBase {
 
@@ -173,97 +171,6 @@ void inTimeOrder(QList<Msg> &list)
     if (!std::is_sorted(list.begin(), list.end(), before))
         std::stable_sort(list.begin(), list.end(), before);
 }
-
-// A view of several sources (the channels of an all-channels entry, the
-// receive thread and the send windows) gets their batches one after
-// another: each in time order, but a later batch may hold records older
-// than the end of an earlier one (a channel read later in a receive pass,
-// a send window's rows before the echoes of the receive thread). Merge
-// holds the records back and hands them on in one time order: a record
-// goes on once the newest record seen lies kHoldBackMs after it (no source
-// delivers later than a receive pass and its pause), and everything goes
-// when the sources have been quiet for kQuietMs (release(true), asked by
-// the view's tick) or the view changes what it shows.
-//
-// The records wait in one buffer that keeps its room; a batch is merged
-// into it in place (its records after those of the same moment before it).
-class MergeBase
-{
-public:
-    static constexpr qint64 kHoldBackMs = 400;
-    static constexpr qint64 kQuietMs = 400;
-
-    virtual ~MergeBase() = default;
-    // Hands on the records that are due; all of them with `all`.
-    virtual void release(bool all) = 0;
-    // Forgets what waits (the view was emptied).
-    virtual void drop() = 0;
-    virtual bool holds() const = 0;
-};
-
-template <class Msg>
-class Merge : public MergeBase
-{
-public:
-    // Takes the records handed on, in time order.
-    using Sink = std::function<void(QList<Msg> &)>;
-
-    // A batch in time order (inTimeOrder); its records go to `sink` in time
-    // order with those of the other batches, some now, the rest later.
-    void add(const QList<Msg> &batch, Sink sink)
-    {
-        m_sink = std::move(sink);
-        if (batch.isEmpty())
-            return;
-        const std::size_t old = m_pending.size();
-        m_pending.insert(m_pending.end(), batch.cbegin(), batch.cend());
-        if (old > 0 && before(m_pending[old], m_pending[old - 1]))
-            std::inplace_merge(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(old), m_pending.end(), before);
-        m_newest = std::max(m_newest, Stamp<Msg>::get(m_pending.back()));
-        release(false);
-    }
-
-    void release(bool all) override
-    {
-        if (m_pending.empty() || !m_sink)
-            return;
-        const quint64 hold = quint64(kHoldBackMs) * Stamp<Msg>::perMs;
-        std::size_t due = m_pending.size();
-        if (!all) {
-            if (m_newest < hold)
-                return;
-            const quint64 horizon = m_newest - hold;
-            due = std::size_t(std::upper_bound(m_pending.begin(), m_pending.end(), horizon,
-                                               [](quint64 t, const Msg &m) { return t < Stamp<Msg>::get(m); })
-                              - m_pending.begin());
-        }
-        if (due == 0)
-            return;
-        QList<Msg> out;
-        out.reserve(int(due));
-        for (std::size_t i = 0; i < due; ++i)
-            out.append(m_pending[i]);
-        m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(due));
-        if (m_pending.empty())
-            m_newest = 0;
-        m_sink(out);
-    }
-
-    void drop() override
-    {
-        m_pending.clear();
-        m_newest = 0;
-    }
-
-    bool holds() const override { return !m_pending.empty(); }
-
-private:
-    static bool before(const Msg &a, const Msg &b) { return Stamp<Msg>::get(a) < Stamp<Msg>::get(b); }
-
-    std::vector<Msg> m_pending;
-    quint64 m_newest = 0;
-    Sink m_sink;
-};
 
 } // namespace OneTimeBase
 

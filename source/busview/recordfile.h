@@ -184,11 +184,20 @@ public:
         int i = 0;
         for (const Rec &r : batch)
             out[i++] = r;
+        return appendBatchChunks(out, n, filterLive, pass, countAll, countFiltered, chunk);
+    }
+
+    // appendBatch() for records back to back, one write per `chunk` records
+    // when chunk is positive.
+    template <class Rec, class Pass, class CountAll, class CountFiltered>
+    bool appendBatchChunks(const Rec *records, int n, bool filterLive, Pass pass, CountAll countAll,
+                           CountFiltered countFiltered, int chunk = 0)
+    {
         if (chunk <= 0 || n <= chunk)
-            return appendBatch(out, n, filterLive, pass, countAll, countFiltered);
+            return appendBatch(records, n, filterLive, pass, countAll, countFiltered);
         bool ok = true;
         for (int at = 0; at < n; at += chunk)
-            ok = appendBatch(out + at, qMin(chunk, n - at), filterLive, pass, countAll, countFiltered) && ok;
+            ok = appendBatch(records + at, qMin(chunk, n - at), filterLive, pass, countAll, countFiltered) && ok;
         return ok;
     }
 

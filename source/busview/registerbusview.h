@@ -103,7 +103,7 @@ protected:
     bool takes(int DevHandle, char Index) const { return view->accepts(DevHandle, quint8(Index)); }
     // A taken batch into the record path, counted by counter().
     template <class Msg>
-    void showBatch(const QList<Msg> &MsgList)
+    void showBatch(const RecordSpan<Msg> &MsgList)
     {
         const RecordCounter count = counter(view->currentDevState());
         view->recordBatch(

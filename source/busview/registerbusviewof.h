@@ -15,6 +15,7 @@
 #include "registerbusview.h"
 
 #include <QList>
+#include <QMetaMethod>
 #include <QString>
 #include <QStringList>
 
@@ -54,8 +55,10 @@ protected:
         if (!takes(DevHandle, Index))
             return;
         QList<Msg> records = MsgList;
-        view->inTimeOrder(records, quint8(Index), [this, DevHandle](quint8 channel, QList<Msg> &batch) {
-            emit self()->gotNewData(DevHandle, char(channel), batch);
+        view->inTimeOrder(records, quint8(Index), [this, DevHandle](quint8 channel, const RecordSpan<Msg> &batch) {
+            // A list is made for the auto-save only while one takes it.
+            if (self()->isSignalConnected(QMetaMethod::fromSignal(&Derived::gotNewData)))
+                emit self()->gotNewData(DevHandle, char(channel), batch.list());
             showBatch(batch);
         });
     }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QMetaMethod>
 #include <QTreeView>
 
 #include <cstring>
@@ -217,7 +218,7 @@ void UcanFamilyView::on_DevStateChanged(QList<DEV_STATE> DevStateList)
     view->setDevices(DevStateList);
 }
 
-void UcanFamilyView::recordsAccepted(int, char, const QList<UCAN_RAW_MSG> &) {}
+void UcanFamilyView::recordsAccepted(int, char, const RecordSpan<UCAN_RAW_MSG> &) {}
 
 void UcanFamilyView::recordsShown(const QList<UCAN_RAW_MSG> &) {}
 
@@ -230,8 +231,10 @@ void UcanFamilyView::on_gotNewData(int DevHandle, char Index, QList<UCAN_RAW_MSG
     // from a file into such an entry come as channel 255.
     if (quint8(Index) != ALL_CHANNELS && !m_family.ownChannel(view->currentDevState(), quint8(Index)))
         return;
-    view->inTimeOrder(MsgList, quint8(Index), [this, DevHandle](quint8 channel, QList<UCAN_RAW_MSG> &batch) {
-        emit recordsTaken(DevHandle, char(channel), batch);
+    view->inTimeOrder(MsgList, quint8(Index), [this, DevHandle](quint8 channel, const RecordSpan<UCAN_RAW_MSG> &batch) {
+        // A list is made for the auto-save only while one takes it.
+        if (isSignalConnected(QMetaMethod::fromSignal(&UcanFamilyView::recordsTaken)))
+            emit recordsTaken(DevHandle, char(channel), batch.list());
         recordsAccepted(DevHandle, char(channel), batch);
         const CountRecord count = m_family.count;
         view->recordBatch(

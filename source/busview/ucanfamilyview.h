@@ -7,6 +7,7 @@
 #include "busviewcontroller.h"
 #include "busviewtracefiles.h"
 #include "devstate.h"
+#include "recordorder.h"
 #include "ucandat.h"
 #include "ucanmsg.h"
 
@@ -110,7 +111,7 @@ protected:
     // The row format of the display lists; null without a model.
     virtual std::shared_ptr<const TraceRowFormat> listFormat() const = 0;
     // A batch the view accepts, before anything else is done with it.
-    virtual void recordsAccepted(int DevHandle, char Index, const QList<UCAN_RAW_MSG> &MsgList);
+    virtual void recordsAccepted(int DevHandle, char Index, const RecordSpan<UCAN_RAW_MSG> &MsgList);
     // The records of a batch the table shows.
     virtual void recordsShown(const QList<UCAN_RAW_MSG> &shown);
 

@@ -9,6 +9,7 @@
 //    slow-channel table and the curves on, fed every 50 ms as the receive
 //    thread does; then the same view idling.
 #include "benchgoal.h"
+#include "benchtimeline.h"
 #include "appsettings.h"
 #include "benchcpu.h"
 #include "benchtable.h"
@@ -90,17 +91,18 @@ void acceptDialogs()
     BusViewController::setDialogHook([](QDialog *) { return int(QDialog::Accepted); });
 }
 
+// The batches of `line` through the view's record path, its filter on.
 template <class View, class Rec>
-void recordPath(benchmark::State &state, const char *name, View &view, const QList<Rec> &batch)
+void recordPath(benchmark::State &state, const char *name, View &view, BenchTimeLine<Rec> &line, int n)
 {
     view.controller()->filterAction()->trigger();
     BenchGoal::await([&] { return view.controller()->isFilterDone(); }, 60000, "the filter pass");
     qint64 frames = 0;
     const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
-        view.on_gotNewData(kHandle, 0, batch);
-        frames += batch.size();
-        if (frames % 2000000 < batch.size()) { // keep the page cache small
+        view.on_gotNewData(kHandle, 0, line.next());
+        frames += n;
+        if (frames % 2000000 < n) { // keep the page cache small
             state.PauseTiming();
             view.controller()->clearShowData();
             view.controller()->filterAction()->trigger(); // off: the full file
@@ -121,7 +123,8 @@ void BM_RecordPathSENT(benchmark::State &state)
     QList<SENT_MSG> batch;
     for (int i = 0; i < state.range(0); ++i)
         batch << sentFrame(i);
-    recordPath(state, "BM_RecordPathSENT", view, batch);
+    BenchTimeLine<SENT_MSG> line(batch, quint64(batch.size()) * 152, 1000000, BenchTimeLine<SENT_MSG>::stamp40);
+    recordPath(state, "BM_RecordPathSENT", view, line, batch.size());
 }
 BENCHMARK(BM_RecordPathSENT)->Arg(100)->Arg(1000)->Arg(5000);
 
@@ -146,7 +149,8 @@ void BM_RecordPathCAN(benchmark::State &state)
         m.TimeStamp = quint32(i * 50);
         batch << m;
     }
-    recordPath(state, "BM_RecordPathCAN", view, batch);
+    BenchTimeLine<CANFD_MSG> line(batch, quint64(batch.size()) * 50, 1000000, BenchTimeLine<CANFD_MSG>::stamp40);
+    recordPath(state, "BM_RecordPathCAN", view, line, batch.size());
 }
 BENCHMARK(BM_RecordPathCAN)->Arg(100)->Arg(1000)->Arg(5000);
 
@@ -174,7 +178,8 @@ void BM_RecordPathLIN(benchmark::State &state)
         m.ChannelKind = 0x40;
         batch << m;
     }
-    recordPath(state, "BM_RecordPathLIN", view, batch);
+    BenchTimeLine<LIN_EX_MSG> line(batch, quint64(batch.size()), 1000, BenchTimeLine<LIN_EX_MSG>::linStamp40);
+    recordPath(state, "BM_RecordPathLIN", view, line, batch.size());
 }
 BENCHMARK(BM_RecordPathLIN)->Arg(100)->Arg(1000)->Arg(5000);
 

@@ -20,6 +20,7 @@
 //
 //   bench_sif_view [--benchmark_filter=...]
 #include "benchgoal.h"
+#include "benchtimeline.h"
 #include "appsettings.h"
 #include "benchcpu.h"
 #include "busviewcontroller.h"
@@ -115,10 +116,11 @@ void recordPathSif(benchmark::State &state)
     selectEntry(view, SifViewEntry::channelEntry(sifDevice(), 4));
     quint64 t = 0;
     const QList<SIF_MSG> batch = sifBatch(1000, 4, t);
+    BenchTimeLine<SIF_MSG> line(batch, quint64(batch.size()) * 20, 1000, BenchTimeLine<SIF_MSG>::stamp40);
     qint64 n = 0;
     const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
-        view.on_gotNewData(kHandle, 4, batch);
+        view.on_gotNewData(kHandle, 4, line.next());
         n += batch.size();
         if (n % 1000000 == 0)
             view.controller()->clearShowData(); // keep the file small
@@ -145,10 +147,11 @@ void recordPathCan(benchmark::State &state)
         m.TimeStamp = quint32(i * 100);
         batch << m;
     }
+    BenchTimeLine<CAN_MSG> line(batch, quint64(batch.size()) * 100, 1000000, BenchTimeLine<CAN_MSG>::stamp40);
     qint64 n = 0;
     const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
-        view.on_gotNewData(kHandle, 0, batch);
+        view.on_gotNewData(kHandle, 0, line.next());
         n += batch.size();
         if (n % 1000000 == 0)
             view.controller()->clearShowData();
@@ -177,10 +180,11 @@ void recordPathLin(benchmark::State &state)
         m.Timestamp = quint32(i * 5);
         batch << m;
     }
+    BenchTimeLine<LIN_EX_MSG> line(batch, quint64(batch.size()) * 5, 1000, BenchTimeLine<LIN_EX_MSG>::linStamp40);
     qint64 n = 0;
     const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
-        view.on_gotNewData(kHandle, 0, batch);
+        view.on_gotNewData(kHandle, 0, line.next());
         n += batch.size();
         if (n % 1000000 == 0)
             view.controller()->clearShowData();

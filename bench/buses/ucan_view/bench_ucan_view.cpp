@@ -3,6 +3,7 @@
 // refresh of the newest rows of a record file of 10^3 and 10^7 records, and
 // the row formatter.
 #include "benchgoal.h"
+#include "benchtimeline.h"
 #include "benchtable.h"
 #include "devstate.h"
 #include "formucanview.h"
@@ -61,10 +62,11 @@ void BM_UcanViewRecordPath(benchmark::State &state)
         batch.append(record(i));
     FormUCANView view({device()}, 1);
     view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
+    BenchTimeLine<UCAN_RAW_MSG> line(batch, quint64(batchSize) * 100, 1000000, BenchTimeLine<UCAN_RAW_MSG>::stamp40);
     qint64 records = 0;
     const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
-        view.on_gotNewData(0x43000103, 0, batch);
+        view.on_gotNewData(0x43000103, 0, line.next());
         records += batchSize;
         if (records % 400000 == 0) { // keep the page cache small
             state.PauseTiming();

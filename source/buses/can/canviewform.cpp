@@ -20,6 +20,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMetaMethod>
 #include <QTimer>
 
 #include <cstring>
@@ -229,8 +230,10 @@ void CANViewForm::acceptBatch(int DevHandle, char CANIndex, const QList<Msg> &li
     if (!view->accepts(DevHandle, quint8(CANIndex)))
         return;
     QList<Msg> records = list;
-    view->inTimeOrder(records, quint8(CANIndex), [this, DevHandle](quint8 channel, QList<Msg> &batch) {
-        emit gotNewData(DevHandle, channel, batch);
+    view->inTimeOrder(records, quint8(CANIndex), [this, DevHandle](quint8 channel, const RecordSpan<Msg> &batch) {
+        // A list is made for the auto-save only while one takes it.
+        if (isSignalConnected(QMetaMethod::fromSignal(qOverload<int, uint8_t, QList<Msg>>(&CANViewForm::gotNewData))))
+            emit gotNewData(DevHandle, channel, batch.list());
         const CAN_FILTER_SETTING &setting = filterSetting;
         view->recordBatch(
             batch,

@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QMetaMethod>
 
 #include <array>
 #include <vector>
@@ -279,8 +280,10 @@ void LINViewForm::on_gotNewData(int DevHandle, char LINIndex, QList<LIN_EX_MSG> 
 {
     if (!view->accepts(DevHandle, quint8(LINIndex)))
         return;
-    view->inTimeOrder(MsgList, quint8(LINIndex), [this, DevHandle](quint8 channel, QList<LIN_EX_MSG> &batch) {
-        emit gotNewData(DevHandle, channel, batch);
+    view->inTimeOrder(MsgList, quint8(LINIndex), [this, DevHandle](quint8 channel, const RecordSpan<LIN_EX_MSG> &batch) {
+        // A list is made for the auto-save only while one takes it.
+        if (isSignalConnected(QMetaMethod::fromSignal(&LINViewForm::gotNewData)))
+            emit gotNewData(DevHandle, channel, batch.list());
         const LIN_FILTER_SETTING &filter = filterSettingData;
         const quint8 masters = masterChannels(view->devices(), DevHandle);
         const bool showErrors = displaySettingData.ShowErrFrame;

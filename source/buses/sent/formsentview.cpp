@@ -25,6 +25,7 @@
 #include <QDebug>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -279,8 +280,10 @@ void FormSentView::on_gotNewData(int DevHandle, char SentIndex, QList<SENT_MSG> 
 {
     if (!view->accepts(DevHandle, quint8(SentIndex)))
         return;
-    view->inTimeOrder(MsgList, quint8(SentIndex), [this, DevHandle](quint8 channel, QList<SENT_MSG> &batch) {
-        emit gotNewData(DevHandle, channel, batch);
+    view->inTimeOrder(MsgList, quint8(SentIndex), [this, DevHandle](quint8 channel, const RecordSpan<SENT_MSG> &batch) {
+        // A list is made for the auto-save only while one takes it.
+        if (isSignalConnected(QMetaMethod::fromSignal(&FormSentView::gotNewData)))
+            emit gotNewData(DevHandle, channel, batch.list());
         const SENT_FILTER_SETTING &filter = m_filter;
         view->recordBatch(
             batch, [&filter](const SENT_MSG &m) { return SentFilter::passes(filter, m); },

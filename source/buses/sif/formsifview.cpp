@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -253,8 +254,10 @@ void FormSifView::on_gotNewData(int DevHandle, char SentIndex, QList<SIF_MSG> Ms
 {
     if (!view->accepts(DevHandle, quint8(SentIndex)))
         return;
-    view->inTimeOrder(MsgList, quint8(SentIndex), [this, DevHandle](quint8 channel, QList<SIF_MSG> &batch) {
-        emit gotNewData(DevHandle, char(channel), batch);
+    view->inTimeOrder(MsgList, quint8(SentIndex), [this, DevHandle](quint8 channel, const RecordSpan<SIF_MSG> &batch) {
+        // A list is made for the auto-save only while one takes it.
+        if (isSignalConnected(QMetaMethod::fromSignal(&FormSifView::gotNewData)))
+            emit gotNewData(DevHandle, char(channel), batch.list());
         view->recordBatch(
             batch, [](const SIF_MSG &) { return true; },
             [](const SIF_MSG &m, MSG_NUM &n) { SifRecord::count(m, n); }, [](const QList<SIF_MSG> &) {});

@@ -8,6 +8,7 @@
 #include "ucanusermodel.h"
 
 #include <QAction>
+#include <QMetaMethod>
 
 namespace {
 
@@ -77,9 +78,10 @@ std::shared_ptr<const TraceRowFormat> FormUCANView::listFormat() const
     return m ? m->formatterSnapshot() : nullptr;
 }
 
-void FormUCANView::recordsAccepted(int DevHandle, char Index, const QList<UCAN_RAW_MSG> &MsgList)
+void FormUCANView::recordsAccepted(int DevHandle, char Index, const RecordSpan<UCAN_RAW_MSG> &MsgList)
 {
-    emit gotNewData(DevHandle, Index, MsgList);
+    if (isSignalConnected(QMetaMethod::fromSignal(&FormUCANView::gotNewData)))
+        emit gotNewData(DevHandle, Index, MsgList.list());
 }
 
 // ------------------------------------------------------------ BusViewClient

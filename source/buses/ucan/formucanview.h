@@ -60,7 +60,7 @@ signals:
 protected:
     QStringList shownRow(int row) const override;
     std::shared_ptr<const TraceRowFormat> listFormat() const override;
-    void recordsAccepted(int DevHandle, char Index, const QList<UCAN_RAW_MSG> &MsgList) override;
+    void recordsAccepted(int DevHandle, char Index, const RecordSpan<UCAN_RAW_MSG> &MsgList) override;
 
 private:
     Ui::FormUCANView *ui;

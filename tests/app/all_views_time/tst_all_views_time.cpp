@@ -29,6 +29,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -38,8 +39,10 @@
 #include <QtTest>
 
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -115,6 +118,93 @@ QList<QStringList> csvRows(const QString &path, int *column)
     return rows;
 }
 
+// Records of `channel` stamped `stampsMs` after the channel's start.
+template <class Msg>
+QList<Msg> recordsAt(const QList<qint64> &stampsMs, int channel)
+{
+    QList<Msg> list;
+    for (qint64 ms : stampsMs)
+        list += recordAt<Msg>(ms, channel);
+    return list;
+}
+
+// The time stamps of the records of a view's record file, from its bytes.
+template <class Msg>
+QList<quint64> fileStamps(const QString &path)
+{
+    QList<quint64> stamps;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return stamps;
+    const QByteArray bytes = file.readAll();
+    for (int at = 0; at + int(sizeof(Msg)) <= bytes.size(); at += int(sizeof(Msg))) {
+        Msg m;
+        std::memcpy(&m, bytes.constData() + at, sizeof m);
+        stamps << OneTimeBase::Stamp<Msg>::get(m);
+    }
+    return stamps;
+}
+
+// The channel dialog's form of a bus as the tests fill it in: the peers'
+// side where the bus has master and slave.
+std::function<void(QDialog *)> channelForm(int bus, bool canPort)
+{
+    if (bus == BUS_LIN || (canPort && bus != BUS_CAN))
+        return [bus](QDialog *d) {
+            choose(d, "comboBoxMasterMode", QStringLiteral("Slave"));
+            if (bus == BUS_MELIBU)
+                choose(d, "comboBoxBusVer", QStringLiteral("V2.0"));
+        };
+    if (bus == BUS_SENT)
+        return [](QDialog *d) {
+            // "SENT-从机": a slave hears the sensor.
+            auto *mode = d->findChild<QComboBox *>(QStringLiteral("comboBoxMasterMode"));
+            QVERIFY(mode && mode->count() > 1);
+            mode->setCurrentIndex(0);
+        };
+    if (bus == BUS_SIF)
+        return [](QDialog *d) { choose(d, "comboBoxMode", QStringLiteral("Slave")); };
+    return {};
+}
+
+// The trace views with a record file, each with the bus a channel of the
+// multi-protocol adapter runs for it.
+struct TraceViewBus
+{
+    Hub::ViewKind kind;
+    int bus;
+    bool canPort;
+    int channel;
+};
+const QList<TraceViewBus> &traceViewBuses()
+{
+    static const QList<TraceViewBus> list{
+        {Hub::ViewKind::CAN, BUS_CAN, true, 0},          {Hub::ViewKind::LIN, BUS_LIN, false, 0},
+        {Hub::ViewKind::SENT, BUS_SENT, false, 0},       {Hub::ViewKind::SIF, BUS_SIF, false, 0},
+        {Hub::ViewKind::KWP, BUS_KWP, false, 2},         {Hub::ViewKind::MeLiBu, BUS_MELIBU, true, 0},
+        {Hub::ViewKind::ELINS, BUS_ELINS, true, 0},      {Hub::ViewKind::LUMIBUS, BUS_LUMIBUS, true, 0},
+        {Hub::ViewKind::UCAN, BUS_UARTCAN, true, 0},     {Hub::ViewKind::EUCAN, BUS_EUCAN, true, 0},
+        {Hub::ViewKind::NCAN, BUS_NCAN, true, 0},
+    };
+    return list;
+}
+
+// Through the display settings dialog: times relative to the first record,
+// where the view offers a choice of time stamp formats.
+void showRelativeTimes(BusViewController *controller)
+{
+    BusViewController::setDialogHook([](QDialog *d) {
+        auto *format = d->findChild<QComboBox *>(QStringLiteral("comboBoxTimestampFormat"));
+        if (!format || format->findText(QStringLiteral("Relative")) < 0)
+            return int(QDialog::Rejected);
+        format->setCurrentIndex(format->findText(QStringLiteral("Relative")));
+        QMetaObject::invokeMethod(d, "on_buttonBox_accepted");
+        return d->result();
+    });
+    controller->displaySettingAction()->trigger();
+    BusViewController::setDialogHook(nullptr);
+}
+
 } // namespace
 
 class TestAllViewsTime : public QObject
@@ -137,6 +227,78 @@ private:
         s.fill = std::move(fill);
         QString problem;
         QVERIFY2(session->startChannel(s, &problem), qPrintable(problem));
+    }
+
+    // The batches of everyViewListsLateBatchesInTimeOrder for records of
+    // type Msg on the view's channel.
+    template <class Msg>
+    void lateBatchInOrder(BusViewController *controller, const TraceViewBus &bus)
+    {
+        // The peers fall silent, and what they sent is in: the file has not
+        // grown for a while and nothing waits.
+        podsim::setNodesEnabled(false);
+        RecordTableModel *model = controller->model();
+        const QString file = controller->createShowTempFileName(QString(), false);
+        int at = -1;
+        QElapsedTimer still;
+        QVERIFY2(QTest::qWaitFor([&] {
+            const int count = fileStamps<Msg>(file).size();
+            if (count != at || controller->holdsRecords()) {
+                at = count;
+                still.start();
+            }
+            return still.elapsed() >= 2 * RecordOrderBase::kHoldBackMs;
+        }, 15000), "the peers go on");
+        const DEV_STATE dev = controller->currentDevState();
+        const qint64 start = bus.canPort ? dev.CANStartTime[bus.channel] : dev.LINStartTime[bus.channel];
+        const qint64 now = podsim::nowUs() / 1000 - start;
+        const QList<Msg> received = recordsAt<Msg>({now, now + 40, now + 80}, bus.channel);
+        const QList<Msg> sent = recordsAt<Msg>({now + 20, now + 60}, bus.channel);
+        if constexpr (std::is_same<Msg, CANFD_MSG>::value)
+            QCOMPARE(podsim::injectCanFd(kMulti, bus.channel, received.toVector().constData(), received.size(), true),
+                     received.size());
+        else if constexpr (std::is_same<Msg, LIN_EX_MSG>::value)
+            QCOMPARE(podsim::injectLin(kMulti, bus.channel, received.toVector().constData(), received.size(), true),
+                     received.size());
+        else
+            w->on_gotNewData(int(kMulti), char(bus.channel), received);
+        // The view has taken (the first of) them when the send window's
+        // report comes.
+        QTRY_VERIFY(controller->holdsRecords() || fileStamps<Msg>(file).size() > at);
+        w->on_gotNewData(int(kMulti), char(bus.channel), sent);
+        QTRY_VERIFY2_WITH_TIMEOUT(fileStamps<Msg>(file).size() >= at + 5,
+                                  qPrintable(QString::number(fileStamps<Msg>(file).size() - at)), 10000);
+        QTRY_VERIFY(model->recordCount() >= qulonglong(at + 5));
+
+        // The view's rows.
+        int timeColumn = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String("Timestamp"))
+                timeColumn = c;
+        QVERIFY2(timeColumn >= 0, "no Timestamp column");
+        double last = -1;
+        for (qulonglong r = 0; r < model->recordCount(); ++r) {
+            const QString time = model->recordText(r, timeColumn);
+            bool ok = false;
+            const double t = time.toDouble(&ok);
+            QVERIFY2(ok || r < qulonglong(at), qPrintable(QStringLiteral("row %1: time \"%2\"").arg(r).arg(time)));
+            QVERIFY2(!ok || t >= last, qPrintable(QStringLiteral("row %1 at %2 after %3").arg(r).arg(time).arg(last)));
+            if (ok)
+                last = t;
+        }
+        // The record file's bytes: the five records in the order of their
+        // times, after everything before them, all in time order.
+        const QList<quint64> stamps = fileStamps<Msg>(file);
+        QCOMPARE(qulonglong(stamps.size()), model->recordCount());
+        for (int i = 1; i < stamps.size(); ++i)
+            QVERIFY2(stamps.at(i) >= stamps.at(i - 1),
+                     qPrintable(QStringLiteral("record %1 at %2 after %3").arg(i).arg(stamps.at(i)).arg(stamps.at(i - 1))));
+        const quint64 perMs = OneTimeBase::Stamp<Msg>::perMs;
+        QList<quint64> ours;
+        for (int i = at; i < stamps.size(); ++i)
+            ours << stamps.at(i) / perMs;
+        const quint64 t0 = quint64(now);
+        QCOMPARE(ours.mid(0, 5), (QList<quint64>{t0, t0 + 20, t0 + 40, t0 + 60, t0 + 80}));
     }
 
 private slots:
@@ -448,6 +610,71 @@ private slots:
             last = time.toDouble();
         }
         window->close();
+    }
+
+    // Every trace view of the registry on one channel: a batch the adapter
+    // reports (injected into the simulator where it reads a bus's frames,
+    // else handed to the hub as the receive thread does), then the report of
+    // a send window, which reaches the hub later with frames sent in
+    // between. The view's rows and its record file (its bytes) list them in
+    // time order, and the whole file is in time order.
+    void everyViewListsLateBatchesInTimeOrder_data()
+    {
+        QTest::addColumn<QString>("entry");
+        for (const HubWindows::Entry &e : HubWindows::entries())
+            if (e.isView())
+                QTest::newRow(qPrintable(e.name)) << e.name;
+    }
+
+    void everyViewListsLateBatchesInTimeOrder()
+    {
+        QFETCH(QString, entry);
+        const HubWindows::Entry e = HubWindows::entry(entry);
+        session = std::make_unique<HubWindows::Session>();
+        w = &session->main();
+        QVERIFY(DockWalk::waitForDevice(w->deviceManager(), kMulti));
+        const auto row = std::find_if(traceViewBuses().cbegin(), traceViewBuses().cend(),
+                                      [&](const TraceViewBus &b) { return b.kind == e.view; });
+        if (row == traceViewBuses().cend()) {
+            // Not a trace view: it keeps no record file.
+            QString problem;
+            bool visited = false;
+            QVERIFY2(HubWindows::open(*w, e, [&](const HubWindows::Window &window) {
+                visited = true;
+                QVERIFY2(!window.widget->findChild<BusViewController *>(),
+                         "a trace view this walk does not know: add its bus to traceViewBuses()");
+            }, &problem), qPrintable(problem));
+            QVERIFY(visited);
+            return;
+        }
+        const Port port = row->canPort ? Port::CAN : Port::LIN;
+        start(port, row->channel, row->bus, channelForm(row->bus, row->canPort));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(!w->views(e.view).isEmpty());
+        QPointer<QWidget> form = w->views(e.view).first();
+        auto *controller = form->findChild<BusViewController *>();
+        QVERIFY(controller);
+        int handle = 0;
+        quint8 shown = 0;
+        QTRY_VERIFY(controller->model() && controller->currentChannel(&handle, &shown));
+        QCOMPARE(quint32(handle), kMulti);
+        QCOMPARE(int(shown), row->channel);
+        showRelativeTimes(controller);
+        QTRY_VERIFY(controller->model());
+
+        switch (row->bus) {
+        case BUS_CAN: lateBatchInOrder<CANFD_MSG>(controller, *row); break;
+        case BUS_LIN: lateBatchInOrder<LIN_EX_MSG>(controller, *row); break;
+        case BUS_SENT: lateBatchInOrder<SENT_MSG>(controller, *row); break;
+        case BUS_SIF: lateBatchInOrder<SIF_MSG>(controller, *row); break;
+        case BUS_KWP: lateBatchInOrder<KWP_MSG>(controller, *row); break;
+        case BUS_MELIBU: lateBatchInOrder<MELIBU2_MSG>(controller, *row); break;
+        case BUS_ELINS: lateBatchInOrder<ELINS_MSG>(controller, *row); break;
+        case BUS_LUMIBUS: lateBatchInOrder<LUMIBUS_MSG>(controller, *row); break;
+        default: lateBatchInOrder<UCAN_RAW_MSG>(controller, *row); break;
+        }
+        QVERIFY2(prompter->prompts().isEmpty(), qPrintable(prompter->texts().join(QLatin1Char('\n'))));
     }
 
     // A stop and a new start of a LIN channel through the dock: the rows of

@@ -504,8 +504,10 @@ private slots:
         QVERIFY2(target.contains(kCan1), qPrintable(target));
         const qint64 before = view->model()->getMsgNum();
         QTRY_VERIFY_WITH_TIMEOUT(qint64(view->model()->getMsgNum()) >= before + 50, 20000);
-        const qint64 stopped = view->model()->getMsgNum();
+        // The stop first hands on the frames that wait for their turn in
+        // time: into the view's file and the recording.
         act->trigger();
+        const qint64 stopped = view->model()->getMsgNum();
         QVERIFY(!act->isChecked());
         noPrompts();
         const QStringList written = QDir(folder).entryList({QStringLiteral("*.blf")}, QDir::Files);
@@ -710,6 +712,17 @@ private slots:
         QCOMPARE(times.size(), 10);
         const double period = (times.last() - times.first()) / 9;
         QVERIFY2(period >= 0.015 && period < 0.5, qPrintable(QString::number(period)));
+        // The sent rows lie among the received ones in one time order: the
+        // send window reports what it sent after the receive thread has read
+        // newer frames.
+        double last = -1;
+        for (qint64 i = 0; i < qint64(view->model()->getMsgNum()); ++i) {
+            const QStringList row = view->model()->getRowData(i);
+            const double t = row.value(view->columnOf(CANFormatter::ColTime)).toDouble();
+            QVERIFY2(t >= last, qPrintable(QStringLiteral("row %1 at %2 after %3: %4").arg(i).arg(t).arg(last)
+                                               .arg(row.join(QLatin1Char('|')))));
+            last = t;
+        }
         QVERIFY2(rowsText(partner->model(), frame).contains(QStringLiteral("|Receive|")),
                  qPrintable(rowsText(partner->model(), frame)));
         // The send window above the view taken out of the main window, one

@@ -26,6 +26,7 @@
 #include "testenv.h"
 #include "threadsendcanfdlistdata.h"
 #include "usermodel.h"
+#include "viewfeed.h"
 #include "virtualsendclock.h"
 #include "namedchild.h"
 
@@ -1102,7 +1103,7 @@ void TestCanSendForms::traceViewAddsFrameToSendList()
     m.Flags = 0x05;
     m.Data[0] = 0x11;
     m.Data[2] = 0xFF;
-    view.on_gotNewData(d.DevHandle, 0, {m});
+    ViewFeed::quiet(view, d.DevHandle, 0, {m});
     view.controller()->refreshTick();
     auto *tree = child<QTreeView>(&view, "treeViewCAN");
     const QRect cell = tree->visualRect(tree->model()->index(0, 1));

@@ -115,14 +115,18 @@ QString labelText(CANViewForm &view, const char *name)
     return view.findChild<QLabel *>(QLatin1String(name))->text();
 }
 
-// Feeds a batch in either record form.
+// Feeds a batch in either record form; then the sources fall quiet: the
+// view hands on what waits for its turn, as its tick does once they have
+// been quiet for a while.
 void feed(CANViewForm &view, const QList<CAN_MSG> &list, char ch = 0)
 {
     view.on_gotNewData(kHandle, ch, list);
+    view.controller()->releaseRecords();
 }
 void feed(CANViewForm &view, const QList<CANFD_MSG> &list, char ch = 0)
 {
     view.on_gotNewData(kHandle, ch, list);
+    view.controller()->releaseRecords();
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "cantracewriters.h"
 #include "tracewriter.h"
 #include "usermodel.h"
+#include "viewfeed.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -153,7 +154,7 @@ void TestCanViewTrace::saveAndOpenEachFormat()
     QFETCH(bool, exact);
     const QList<CANFD_MSG> frames = traffic();
     CANViewForm source({device(true)}, 1);
-    source.on_gotNewData(kHandle, 0, frames);
+    ViewFeed::quiet(source, kHandle, 0, frames);
     QCOMPARE(source.model()->getMsgNum(), qulonglong(frames.size()));
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;
@@ -167,7 +168,7 @@ void TestCanViewTrace::saveAndOpenEachFormat()
     // Opening it into a view that holds other frames replaces them; the
     // frames take the path of received frames (the view re-emits them).
     CANViewForm target({device(true)}, 2);
-    target.on_gotNewData(kHandle, 0, QList<CANFD_MSG>{fd(0x555, 1, 0x04, 5)});
+    ViewFeed::quiet(target, kHandle, 0, QList<CANFD_MSG>{fd(0x555, 1, 0x04, 5)});
     int forwarded = 0;
     connect(&target, qOverload<int, uint8_t, QList<CANFD_MSG>>(&CANViewForm::gotNewData),
             [&forwarded](int, uint8_t, QList<CANFD_MSG> list) { forwarded += list.size(); });
@@ -226,7 +227,7 @@ void TestCanViewTrace::typedExtensionChoosesFormat()
     QFETCH(QString, written);
     QFETCH(QByteArray, start);
     CANViewForm view({device(true)}, 1);
-    view.on_gotNewData(kHandle, 0, traffic());
+    ViewFeed::quiet(view, kHandle, 0, traffic());
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({path(typed)}, selected);
@@ -262,7 +263,7 @@ void TestCanViewTrace::classicDeviceText()
     QList<CAN_MSG> frames;
     for (const CANFD_MSG &m : traffic(6))
         frames << toCANMsg(m);
-    view.on_gotNewData(kHandle, 0, frames);
+    ViewFeed::quiet(view, kHandle, 0, frames);
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({path("c.txt")}, filterFor("c.txt"));
@@ -304,9 +305,9 @@ void TestCanViewTrace::pausedSaveAndEmptyView()
     dock->setWidget(view);
     main.addDockWidget(Qt::LeftDockWidgetArea, dock);
     QVERIFY(main.statusBar()->currentMessage().isEmpty());
-    view->on_gotNewData(kHandle, 0, traffic(5));
+    ViewFeed::quiet(*view, kHandle, 0, traffic(5));
     view->controller()->pauseAction()->trigger();
-    view->on_gotNewData(kHandle, 0, traffic(7));
+    ViewFeed::quiet(*view, kHandle, 0, traffic(7));
     QCOMPARE(view->model()->getMsgNum(), qulonglong(12));
     dialogs.acceptNext({path("paused.cdat")}, filterFor("paused.cdat"));
     view->ActSaveData_triggered();
@@ -318,7 +319,7 @@ void TestCanViewTrace::pausedSaveAndEmptyView()
 
     // An ASC export of error frames only: its head, one line each, its end.
     CANViewForm errors({device(true)}, 3);
-    errors.on_gotNewData(kHandle, 0, QList<CANFD_MSG>{fd(kCanErrorId, 8, 0, 1500000)});
+    ViewFeed::quiet(errors, kHandle, 0, QList<CANFD_MSG>{fd(kCanErrorId, 8, 0, 1500000)});
     dialogs.acceptNext({path("err.asc")}, filterFor("err.asc"));
     errors.ActSaveData_triggered();
     WAIT_TRACE_IDLE(errors);
@@ -367,7 +368,7 @@ void TestCanViewTrace::badFilesKeepTheView()
         f.write(content);
     }
     CANViewForm view({device(true)}, 1);
-    view.on_gotNewData(kHandle, 0, traffic(4));
+    ViewFeed::quiet(view, kHandle, 0, traffic(4));
     const QByteArray before = bytesOf(view.model());
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;
@@ -385,7 +386,7 @@ void TestCanViewTrace::truncatedBlfLoadsItsFrames()
     // A long BLF file cut in its last container: the frames before the cut
     // are loaded and the user is told the file is incomplete.
     CANViewForm source({device(true)}, 1);
-    source.on_gotNewData(kHandle, 0, traffic(4000));
+    ViewFeed::quiet(source, kHandle, 0, traffic(4000));
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({path("long.blf")}, filterFor("long.blf"));
@@ -543,7 +544,7 @@ void TestCanViewTrace::exportStopsWithItsTail()
 {
     // A save stopped before its first record still closes the document.
     CANViewForm view({device(true)}, 1);
-    view.on_gotNewData(kHandle, 0, traffic(10));
+    ViewFeed::quiet(view, kHandle, 0, traffic(10));
     ThreadExportTrace thread(view.model()->fileName(), 76, 10,
                              createCanTraceWriter(TraceFormat::Html, view.model()->formatterSnapshot(), QString()),
                              path("stop.html"));
@@ -562,7 +563,7 @@ void TestCanViewTrace::exportOfUnreadableSourceFails()
     // counted: the save fails with a reason, and the file already under the
     // name stays as it was (no half file replaces it).
     CANViewForm view({device(true)}, 1);
-    view.on_gotNewData(kHandle, 0, traffic(10));
+    ViewFeed::quiet(view, kHandle, 0, traffic(10));
     for (const QString &type : {QStringLiteral("keep.csv"), QStringLiteral("keep.blf")}) {
         {
             QFile old(path(type));
@@ -609,7 +610,7 @@ void TestCanViewTrace::closingTheViewWhileOpeningOrSaving()
     {
         CANViewForm source({device(true)}, 1);
         for (int i = 0; i < 20; ++i)
-            source.on_gotNewData(kHandle, 0, traffic(10000));
+            ViewFeed::quiet(source, kHandle, 0, traffic(10000));
         dialogs.acceptNext({path("big.cdat")}, filterFor("big.cdat"));
         source.ActSaveData_triggered();
         WAIT_TRACE_IDLE(source);
@@ -621,7 +622,7 @@ void TestCanViewTrace::closingTheViewWhileOpeningOrSaving()
             view->ActOpenData_triggered();
         } else {
             for (int i = 0; i < 20; ++i)
-                view->on_gotNewData(kHandle, 0, traffic(10000));
+                ViewFeed::quiet(*view, kHandle, 0, traffic(10000));
             dialogs.acceptNext({path("big.txt")}, filterFor("big.txt"));
             view->ActSaveData_triggered();
         }

@@ -10,6 +10,7 @@
 #include "testenv.h"
 #include "viewchannel.h"
 #include "threadautosave.h"
+#include "viewfeed.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -107,16 +108,16 @@ private slots:
         QVERIFY(!view.controller()->updateAction()->isVisible());
         box->setCurrentIndex(1);
         QCOMPARE(view.controller()->currentEntry(), entry(1));
-        view.on_gotNewData(kHandle, 0, traffic(10, 0)); // another channel: ignored
-        view.on_gotNewData(kHandle, 1, traffic(2500, 1));
+        ViewFeed::quiet(view, kHandle, 0, traffic(10, 0)); // another channel: ignored
+        ViewFeed::quiet(view, kHandle, 1, traffic(2500, 1));
         QCOMPARE(view.model()->getMsgNum(), qint64(2500));
         QCOMPARE(view.controller()->appendCallsOf(viewChannel(quint32(kHandle), "KWP", 1)), qint64(3));
         view.controller()->refreshTick();
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgSendCount"))->text(), QStringLiteral("1250"));
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgRevCount"))->text(), QStringLiteral("1250"));
         box->setCurrentIndex(2);
-        view.on_gotNewData(kHandle, 0, traffic(3, 0));
-        view.on_gotNewData(kHandle, 1, traffic(4, 1));
+        ViewFeed::quiet(view, kHandle, 0, traffic(3, 0));
+        ViewFeed::quiet(view, kHandle, 1, traffic(4, 1));
         QTRY_COMPARE(view.model()->getMsgNum(), qint64(7));
     }
 
@@ -130,7 +131,7 @@ private slots:
                                     0x08, 0x00};
         for (int i = 0; i < rows.size(); ++i)
             rows[i].Flags = quint8((rows[i].Flags & 0xF0) | errorBits[i]);
-        view.on_gotNewData(kHandle, 0, rows);
+        ViewFeed::quiet(view, kHandle, 0, rows);
         view.controller()->refreshTick();
         int painted = 0;
         for (int i = 0; i < rows.size(); ++i)
@@ -146,7 +147,7 @@ private slots:
     void saveAndOpen()
     {
         FormKWPView source({device(1)}, 1);
-        source.on_gotNewData(kHandle, 0, traffic(3, 0));
+        ViewFeed::quiet(source, kHandle, 0, traffic(3, 0));
         ScriptedPrompter prompter(QMessageBox::Yes);
         ScriptedFileDialog dialogs;
         dialogs.acceptNext({path(QStringLiteral("t.csv"))});
@@ -163,7 +164,7 @@ private slots:
         QCOMPARE(QFileInfo(path(QStringLiteral("t.kwpdat"))).size(), qint64(256 + 3 * 268));
 
         FormKWPView target({device(1)}, 2);
-        target.on_gotNewData(kHandle, 0, traffic(1, 0, 50));
+        ViewFeed::quiet(target, kHandle, 0, traffic(1, 0, 50));
         dialogs.acceptNext({path(QStringLiteral("t.kwpdat"))});
         target.traceFiles()->ActOpenData_triggered();
         QTRY_VERIFY_WITH_TIMEOUT(!target.traceFiles()->isBusy(), 20000);
@@ -233,7 +234,7 @@ private slots:
         act->trigger();
         QVERIFY(act->isChecked());
         for (int i = 0; i < 5; ++i)
-            view.on_gotNewData(kHandle, 0, traffic(50, 0, i * 50));
+            ViewFeed::quiet(view, kHandle, 0, traffic(50, 0, i * 50));
         act->trigger(); // off: the queue is written before the files close
         QVERIFY(!act->isChecked());
         QFile kept(folder + QStringLiteral("/kwp_0.csv"));
@@ -275,7 +276,7 @@ private slots:
             QVERIFY(prompter.texts().first().contains(QStringLiteral("临时数据文件无法创建")));
             auto *box = view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
             QCOMPARE(box->itemData(0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
-            view.on_gotNewData(kHandle, 0, traffic(5, 0));
+            ViewFeed::quiet(view, kHandle, 0, traffic(5, 0));
             view.on_DevStateChanged({device(1)});
             QCOMPARE(prompter.texts().size(), 1); // no second warning for the writes that follow
         }

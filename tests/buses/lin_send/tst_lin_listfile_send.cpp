@@ -22,6 +22,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "viewfeed.h"
 #include "virtualsendclock.h"
 
 #include <QAction>
@@ -316,7 +317,7 @@ void TestLinListFileSend::viewCopiesAndAddsToSendList()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const LIN_EX_MSG m = LinFrames::frame(0x23, 1, 1, LinFrames::bytes({0x11, 0x22, 0x33}));
-    view.on_gotNewData(d.DevHandle, 0, {m});
+    ViewFeed::quiet(view, d.DevHandle, 0, {m});
     view.controller()->refreshTick();
     auto *tree = child<QTreeView>(&view, "treeViewLIN");
     const QRect cell = tree->visualRect(tree->model()->index(0, 1));

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include "threadsignalspy.h"
+#include "viewfeed.h"
 #include <QTableWidget>
 #include <QTreeView>
 #include <QtTest>
@@ -102,7 +103,7 @@ QList<LIN_EX_MSG> batch(int n, quint8 id = 0x21, quint8 channel = 0)
 
 void feed(LINViewForm &view, const QList<LIN_EX_MSG> &list, char ch = 0, qint32 handle = kHandle)
 {
-    view.on_gotNewData(handle, ch, list);
+    ViewFeed::quiet(view, handle, ch, list);
 }
 
 } // namespace
@@ -347,7 +348,7 @@ private slots:
                                    : static_cast<CANViewForm *>(view.get())->controller();
         const auto feedN = [&](int n) {
             if (lin) {
-                static_cast<LINViewForm *>(view.get())->on_gotNewData(kHandle, 0, batch(n));
+                ViewFeed::quiet(*static_cast<LINViewForm *>(view.get()), kHandle, 0, batch(n));
             } else {
                 QList<CAN_MSG> list;
                 for (int i = 0; i < n; ++i) {
@@ -356,7 +357,7 @@ private slots:
                     m.DataLen = 2;
                     list << m;
                 }
-                static_cast<CANViewForm *>(view.get())->on_gotNewData(kHandle, 0, list);
+                ViewFeed::quiet(*static_cast<CANViewForm *>(view.get()), kHandle, 0, list);
             }
         };
         view->resize(1000, 600);

@@ -14,6 +14,7 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 #include "tracetestkit.h"
+#include "viewfeed.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -101,7 +102,7 @@ void TestLinViewTrace::saveAndOpenEachFormat()
     LINViewForm source({device()}, 1);
     QVERIFY(source.controller()->openAction()->isEnabled());
     QVERIFY(source.controller()->saveAction()->isEnabled());
-    source.on_gotNewData(kHandle, 0, frames);
+    ViewFeed::quiet(source, kHandle, 0, frames);
     QCOMPARE(source.model()->getMsgNum(), qint64(frames.size()));
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;
@@ -120,7 +121,7 @@ void TestLinViewTrace::saveAndOpenEachFormat()
     QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('|'))));
 
     LINViewForm target({device()}, 2);
-    target.on_gotNewData(kHandle, 0, QList<LIN_EX_MSG>{frame(0x3F, 1, 1, QByteArray("\x01", 1))});
+    ViewFeed::quiet(target, kHandle, 0, QList<LIN_EX_MSG>{frame(0x3F, 1, 1, QByteArray("\x01", 1))});
     dialogs.acceptNext({path(name)});
     target.ActOpenData_triggered();
     WAIT_TRACE_IDLE(target);
@@ -154,7 +155,7 @@ void TestLinViewTrace::saveNamesWhatTheFileDoesNotKeep()
     parity.PID ^= 0x40;
     frames << parity;
     LINViewForm source({device()}, 1);
-    source.on_gotNewData(kHandle, 0, frames);
+    ViewFeed::quiet(source, kHandle, 0, frames);
     for (const char *name : {"lost.asc", "kept.blf"}) {
         ScriptedPrompter prompter(QMessageBox::Ok);
         ScriptedFileDialog dialogs;
@@ -203,7 +204,7 @@ void TestLinViewTrace::badFilesKeepTheView()
         f.write(content);
     }
     LINViewForm view({device()}, 1);
-    view.on_gotNewData(kHandle, 0, traffic());
+    ViewFeed::quiet(view, kHandle, 0, traffic());
     const QByteArray before = bytesOf(view.model());
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;
@@ -228,7 +229,7 @@ void TestLinViewTrace::displayListKeepsItsTimesOfDay()
     }
     const QList<LIN_EX_MSG> frames = traffic();
     LINViewForm source({device()}, 1);
-    source.on_gotNewData(kHandle, 0, frames);
+    ViewFeed::quiet(source, kHandle, 0, frames);
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;
     dialogs.acceptNext({path("abs.txt")}, filterFor("abs.txt"));

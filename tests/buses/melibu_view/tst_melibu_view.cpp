@@ -22,6 +22,7 @@
 #include "scriptedprompter.h"
 #include "sendlistmodel.h"
 #include "testenv.h"
+#include "viewfeed.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -156,21 +157,21 @@ private slots:
         QCOMPARE(box->itemText(1), QStringLiteral("KQV0505-[55020301][MeLiBu2]-Slave"));
         QCOMPARE(box->itemText(2), QStringLiteral("KQV0505-[55020301][MeLiBu-ALL]"));
         box->setCurrentIndex(1);
-        view.on_gotNewData(kHandle, 0, traffic(10, 0)); // another channel: ignored
-        view.on_gotNewData(kHandle, 1, traffic(2500, 1));
+        ViewFeed::quiet(view, kHandle, 0, traffic(10, 0)); // another channel: ignored
+        ViewFeed::quiet(view, kHandle, 1, traffic(2500, 1));
         QCOMPARE(view.model()->getMsgNum(), qint64(2500));
         QCOMPARE(view.controller()->appendCallsOf(ChannelBoxRefill::selected(box)), qint64(3));
         view.controller()->refreshTick();
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgRevCount"))->text(), QStringLiteral("1250"));
         // On the V1.0 channel 0x0101 and 0x0001 have their direction bit (9) clear.
         box->setCurrentIndex(0);
-        view.on_gotNewData(kHandle, 0, traffic(4, 0));
+        ViewFeed::quiet(view, kHandle, 0, traffic(4, 0));
         view.controller()->refreshTick();
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgSendCount"))->text(), QStringLiteral("4"));
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgRevCount"))->text(), QStringLiteral("0"));
         box->setCurrentIndex(2);
-        view.on_gotNewData(kHandle, 0, traffic(3, 0));
-        view.on_gotNewData(kHandle, 1, traffic(4, 1));
+        ViewFeed::quiet(view, kHandle, 0, traffic(3, 0));
+        ViewFeed::quiet(view, kHandle, 1, traffic(4, 1));
         QTRY_COMPARE(view.model()->getMsgNum(), qint64(7));
     }
 
@@ -186,7 +187,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
         for (int k = 0; k < 12; ++k)
-            view.on_gotNewData(kHandle, 0, traffic(1000, 0, 100000 + 1000 * k));
+            ViewFeed::quiet(view, kHandle, 0, traffic(1000, 0, 100000 + 1000 * k));
         QTRY_COMPARE(view.model()->getMsgNum(), qint64(12000));
         auto *tree = view.findChild<QTreeView *>();
         QVERIFY(tree);
@@ -223,7 +224,7 @@ private slots:
         FormMeLiBuView source({device()}, 1);
         auto *box = source.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"));
         box->setCurrentIndex(0);
-        source.on_gotNewData(kHandle, 0, traffic(3, 0));
+        ViewFeed::quiet(source, kHandle, 0, traffic(3, 0));
         ScriptedPrompter prompter(QMessageBox::Yes);
         ScriptedFileDialog dialogs;
         dialogs.acceptNext({path(QStringLiteral("t.csv"))});
@@ -241,7 +242,7 @@ private slots:
 
         FormMeLiBuView target({device()}, 2);
         target.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
-        target.on_gotNewData(kHandle, 0, traffic(1, 0, 50));
+        ViewFeed::quiet(target, kHandle, 0, traffic(1, 0, 50));
         dialogs.acceptNext({path(QStringLiteral("t.mlbdat"))});
         target.traceFiles()->ActOpenData_triggered();
         QTRY_VERIFY(!target.traceFiles()->isBusy());
@@ -294,7 +295,7 @@ private slots:
             act->trigger();
             QVERIFY(act->isChecked());
             for (int i = 0; i < 5; ++i)
-                view.on_gotNewData(kHandle, 0, traffic(50, 0, i * 50));
+                ViewFeed::quiet(view, kHandle, 0, traffic(50, 0, i * 50));
             view.close(); // stops the recording; the queue is written first
         }
         QFile kept(folder + QStringLiteral("/mlb_0.csv"));
@@ -339,7 +340,7 @@ private slots:
         QCOMPARE(int(back.first().Data[0]), 2);
         FormMeLiBuView view({d}, 3);
         view.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
-        view.on_gotNewData(kHandle, 0, back);
+        ViewFeed::quiet(view, kHandle, 0, back);
         QCOMPARE(view.model()->getMsgNum(), qint64(10));
         view.controller()->refreshTick();
         QCOMPARE(view.findChild<QLabel *>(QStringLiteral("labelMsgRevCount"))->text(), QStringLiteral("10"));

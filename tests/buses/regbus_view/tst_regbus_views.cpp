@@ -22,6 +22,7 @@
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
 #include "testenv.h"
+#include "viewfeed.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -216,17 +217,17 @@ void entriesRoutingAndCounting()
         items << box->itemText(i);
     QCOMPARE(items, Bus::entries());
     box->setCurrentIndex(1);
-    view.on_gotNewData(qint32(kHandle), 0, traffic<Bus>(10, 0)); // another channel: dropped
-    view.on_gotNewData(qint32(kHandle), 1, traffic<Bus>(2500, 1));
+    ViewFeed::quiet(view, qint32(kHandle), 0, traffic<Bus>(10, 0)); // another channel: dropped
+    ViewFeed::quiet(view, qint32(kHandle), 1, traffic<Bus>(2500, 1));
     QCOMPARE(view.model()->getMsgNum(), qint64(2500));
     QCOMPARE(view.controller()->appendCallsOf(ChannelBoxRefill::selected(box)), qint64(3)); // 1000, 1000, 500
     view.controller()->refreshTick();
     QCOMPARE((QStringList{label(view, "labelMsgSendCount"), label(view, "labelMsgRevCount")}), Bus::counts());
     QCOMPARE(label(view, "labelMsgError"), QStringLiteral("250"));
     box->setCurrentIndex(2);
-    view.on_gotNewData(qint32(kHandle), 0, traffic<Bus>(3, 0));
-    view.on_gotNewData(qint32(kHandle), 1, traffic<Bus>(4, 1));
-    view.on_gotNewData(qint32(kHandle + 1), 1, traffic<Bus>(4, 1)); // another device
+    ViewFeed::quiet(view, qint32(kHandle), 0, traffic<Bus>(3, 0));
+    ViewFeed::quiet(view, qint32(kHandle), 1, traffic<Bus>(4, 1));
+    ViewFeed::quiet(view, qint32(kHandle + 1), 1, traffic<Bus>(4, 1)); // another device
     QTRY_COMPARE(view.model()->getMsgNum(), qint64(7));
 }
 
@@ -235,7 +236,7 @@ void saveAndOpen()
 {
     typename Bus::View source({device<Bus>()}, 1);
     selectEntry(source, 0);
-    source.on_gotNewData(qint32(kHandle), 0, traffic<Bus>(3, 0));
+    ViewFeed::quiet(source, qint32(kHandle), 0, traffic<Bus>(3, 0));
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;
     const QStringList filters{QStringLiteral("Comma separated value(*.csv)"), QStringLiteral("Text (*.txt)")};
@@ -256,7 +257,7 @@ void saveAndOpen()
 
     typename Bus::View target({device<Bus>()}, 2);
     selectEntry(target, 0);
-    target.on_gotNewData(qint32(kHandle), 0, traffic<Bus>(1, 0, 50));
+    ViewFeed::quiet(target, qint32(kHandle), 0, traffic<Bus>(1, 0, 50));
     dialogs.acceptNext({path(Bus::dataFile())});
     target.traceFiles()->ActOpenData_triggered();
     QTRY_VERIFY(!target.traceFiles()->isBusy());
@@ -305,7 +306,7 @@ void opensItsOwnDisplayLists()
     selectEntry(source, 0);
     QList<typename Bus::Msg> sent = traffic<Bus>(12, 0);
     const QString errorRows = Bus::fillEveryColumn(sent);
-    source.on_gotNewData(qint32(kHandle), 0, sent);
+    ViewFeed::quiet(source, qint32(kHandle), 0, sent);
     ScriptedPrompter prompter(QMessageBox::Yes);
     ScriptedFileDialog dialogs;
     const QStringList filters{QStringLiteral("Comma separated value(*.csv)"), QStringLiteral("Text (*.txt)")};
@@ -315,7 +316,7 @@ void opensItsOwnDisplayLists()
         QTRY_VERIFY(!source.traceFiles()->isBusy());
         typename Bus::View target({device<Bus>()}, 2);
         selectEntry(target, 0);
-        target.on_gotNewData(qint32(kHandle), 0, traffic<Bus>(1, 0, 50));
+        ViewFeed::quiet(target, qint32(kHandle), 0, traffic<Bus>(1, 0, 50));
         prompter.clear();
         dialogs.acceptNext({path(QLatin1String(name))});
         target.traceFiles()->ActOpenData_triggered();
@@ -365,7 +366,7 @@ void autoSaveWritesEveryRecordAndRotates()
         act->trigger();
         QVERIFY(act->isChecked());
         for (int i = 0; i < 5; ++i)
-            view.on_gotNewData(qint32(kHandle), char(i % 2), traffic<Bus>(50, i % 2, i * 50));
+            ViewFeed::quiet(view, qint32(kHandle), char(i % 2), traffic<Bus>(50, i % 2, i * 50));
         view.close();
     }
     QFile kept(folder + QStringLiteral("/el_0.csv"));
@@ -392,7 +393,7 @@ void tempFilesSanitisedAndRemoved()
     {
         typename Bus::View view({device<Bus>(QStringLiteral("../../KQV/0505"))}, 7);
         selectEntry(view, 0);
-        view.on_gotNewData(qint32(kHandle), 0, traffic<Bus>(5, 0));
+        ViewFeed::quiet(view, qint32(kHandle), 0, traffic<Bus>(5, 0));
         names = view.controller()->tempFileNames();
         QVERIFY(!names.isEmpty());
         for (const QString &n : names) {

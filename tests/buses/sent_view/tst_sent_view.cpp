@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include "threadsignalspy.h"
+#include "viewfeed.h"
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -132,7 +133,7 @@ QList<SENT_MSG> batch(int n, int channel = 0, int first = 0)
 
 void feed(FormSentView &view, const QList<SENT_MSG> &list, int ch = 0, qint32 handle = kHandle)
 {
-    view.on_gotNewData(handle, char(ch), list);
+    ViewFeed::quiet(view, handle, char(ch), list);
 }
 
 QByteArray readFile(const QString &path)

@@ -23,6 +23,7 @@
 #include "testenv.h"
 #include "viewchannel.h"
 #include "threadautosave.h"
+#include "viewfeed.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -183,9 +184,9 @@ private slots:
 
         selectEntry(view, kLin6);
         QSignalSpy accepted(&view, &FormSifView::gotNewData);
-        view.on_gotNewData(kHandle, 5, batch(2500));
-        view.on_gotNewData(kHandle, 4, batch(10, 4)); // another channel: not shown, not passed on
-        view.on_gotNewData(0x1234, 5, batch(10));    // another device
+        ViewFeed::quiet(view, kHandle, 5, batch(2500));
+        ViewFeed::quiet(view, kHandle, 4, batch(10, 4)); // another channel: not shown, not passed on
+        ViewFeed::quiet(view, 0x1234, 5, batch(10));    // another device
         QCOMPARE(accepted.count(), 1);
         QCOMPARE(view.controller()->appendCallsOf(kLin6Channel), qint64(3)); // 1000, 1000, 500
         QCOMPARE(QFileInfo(view.createShowTempFileName(kLin6Channel)).size(), qint64(2500 * 28));
@@ -201,7 +202,7 @@ private slots:
 
         // While paused the file and the counters grow, the range stays.
         view.controller()->pauseAction()->setChecked(true);
-        view.on_gotNewData(kHandle, 5, batch(100));
+        ViewFeed::quiet(view, kHandle, 5, batch(100));
         view.controller()->refreshTick();
         QCOMPARE(view.controller()->mapper()->maximum(), qint64(2500));
         QCOMPARE(view.model()->getMsgNum(), qint64(2600));
@@ -210,8 +211,8 @@ private slots:
 
         // All channels of the device: both channels are stored.
         selectEntry(view, kAll);
-        view.on_gotNewData(kHandle, 4, batch(5, 4));
-        view.on_gotNewData(kHandle, 5, batch(5, 5));
+        ViewFeed::quiet(view, kHandle, 4, batch(5, 4));
+        ViewFeed::quiet(view, kHandle, 5, batch(5, 5));
         QTRY_COMPARE(view.model()->getMsgNum(), qint64(10));
         QCOMPARE(view.model()->getRowData(0).value(6), QStringLiteral("SIF5"));
         QCOMPARE(view.model()->getRowData(9).value(6), QStringLiteral("SIF6"));
@@ -234,7 +235,7 @@ private slots:
         FormSifView view({device()}, 4, nullptr);
         view.resize(900, 500);
         selectEntry(view, kLin6);
-        view.on_gotNewData(kHandle, 5, batch(250));
+        ViewFeed::quiet(view, kHandle, 5, batch(250));
 
         const QString raw = dir.filePath(QStringLiteral("trace.sifdat"));
         view.traceFiles()->saveTo(raw);
@@ -257,7 +258,7 @@ private slots:
 
         // Saving while paused writes what the paused view shows.
         view.controller()->pauseAction()->setChecked(true);
-        view.on_gotNewData(kHandle, 5, batch(10));
+        ViewFeed::quiet(view, kHandle, 5, batch(10));
         const QString paused = dir.filePath(QStringLiteral("paused.sifdat"));
         view.traceFiles()->saveTo(paused);
         QTRY_VERIFY_WITH_TIMEOUT(!view.traceFiles()->isBusy(), 20000);
@@ -324,8 +325,8 @@ private slots:
         act->trigger();
         QVERIFY(act->isChecked());
         QCOMPARE(act->text(), QStringLiteral("停止保存"));
-        view.on_gotNewData(kHandle, 5, batch(7));
-        view.on_gotNewData(kHandle, 4, batch(7, 4)); // not the shown channel
+        ViewFeed::quiet(view, kHandle, 5, batch(7));
+        ViewFeed::quiet(view, kHandle, 4, batch(7, 4)); // not the shown channel
         act->trigger(); // off at once: the queue is written before the files close
         QVERIFY(!act->isChecked());
         QCOMPARE(act->text(), QStringLiteral("自动保存"));
@@ -341,7 +342,7 @@ private slots:
         // The next run starts at the same number again: the files of the
         // first run are kept, the new ones take free numbers.
         act->trigger();
-        view.on_gotNewData(kHandle, 5, batch(2));
+        ViewFeed::quiet(view, kHandle, 5, batch(2));
         act->trigger();
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name),
                  (QStringList{"trace_10.csv", "trace_7.csv", "trace_8.csv", "trace_9.csv"}));
@@ -360,7 +361,7 @@ private slots:
         act->trigger();
         int fed = 0;
         for (int round = 0; round < 4; ++round) {
-            view.on_gotNewData(kHandle, 5, batch(300));
+            ViewFeed::quiet(view, kHandle, 5, batch(300));
             fed += 300;
             BusViewController::setDialogHook([round](QDialog *d) {
                 auto *s = qobject_cast<DialogSifDisplaySetting *>(d);
@@ -376,7 +377,7 @@ private slots:
             QTRY_COMPARE(view.controller()->autoSave()->thread()->recordsWritten(), qint64(fed));
         }
         selectEntry(view, kAll);
-        view.on_gotNewData(kHandle, 4, batch(50, 4));
+        ViewFeed::quiet(view, kHandle, 4, batch(50, 4));
         fed += 50;
         ThreadAutoSave *thread = view.controller()->autoSave()->thread();
         QVERIFY(thread);
@@ -404,12 +405,12 @@ private slots:
         acceptAutoSave(byCount(blocker + QStringLiteral("/sub"), 10, 1));
         ScriptedPrompter prompter(QMessageBox::Ok);
         act->trigger();
-        view.on_gotNewData(kHandle, 5, batch(5));
+        ViewFeed::quiet(view, kHandle, 5, batch(5));
         QTRY_COMPARE_WITH_TIMEOUT(prompter.prompts().size(), 1, 5000);
         QVERIFY(prompter.prompts().first().text.contains(QStringLiteral("自动保存已停止")));
         QVERIFY(!act->isChecked());
         QVERIFY(!view.controller()->autoSave()->isSaving());
-        view.on_gotNewData(kHandle, 5, batch(5)); // the view goes on
+        ViewFeed::quiet(view, kHandle, 5, batch(5)); // the view goes on
         QCOMPARE(view.model()->getMsgNum(), qint64(10));
 
         // Cancelling the options dialog starts nothing.
@@ -427,8 +428,8 @@ private slots:
         ScriptedPrompter prompter(QMessageBox::Ok);
         {
             FormSifView view({device(false)}, 8, nullptr);
-            view.on_gotNewData(kHandle, 5, batch(3));
-            view.on_gotNewData(kHandle, 5, batch(3));
+            ViewFeed::quiet(view, kHandle, 5, batch(3));
+            ViewFeed::quiet(view, kHandle, 5, batch(3));
             QCOMPARE(prompter.prompts().size(), 1);
             view.controller()->refreshTick();
             QCOMPARE(label(view, "labelMsgRevCount"), QStringLiteral("4"));
@@ -453,7 +454,7 @@ private slots:
         const quint8 frame[12] = {0xE8, 0x03, 0x90, 0x81, 0x01, 0x3C, 0x03, 0xE8, 0x32, 0x82, 0x0F, 0xE0};
         std::memcpy(m.Data, frame, 12);
         SifRecord::markChannel(m, 5);
-        view.on_gotNewData(kHandle, 5, {m});
+        ViewFeed::quiet(view, kHandle, 5, {m});
         QVERIFY(view.decodePanel()->flush());
         QStringList shown;
         for (int r = 0; r < panel->rowCount(); ++r)
@@ -466,7 +467,7 @@ private slots:
         QVERIFY(!view.decodePanel()->flush()); // nothing new
         view.controller()->pauseAction()->setChecked(true);
         std::memset(m.Data, 0, 12);
-        view.on_gotNewData(kHandle, 5, {m});
+        ViewFeed::quiet(view, kHandle, 5, {m});
         QVERIFY(!view.decodePanel()->flush()); // paused: the panel stays
     }
 };

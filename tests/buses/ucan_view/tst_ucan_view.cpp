@@ -28,6 +28,7 @@
 #include "testenv.h"
 #include "ucanlistfile.h"
 #include "ucanusermodel.h"
+#include "viewfeed.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -173,8 +174,8 @@ private slots:
             QCOMPARE(box->itemText(1), QStringLiteral("KQV0403-[43000103][UCAN2]-Slave"));
             QCOMPARE(box->itemText(2), QStringLiteral("KQV0403-[43000103][UCAN-ALL]"));
             box->setCurrentIndex(1);
-            view.on_gotNewData(kHandle, 0, traffic(10, 0)); // another channel: not stored
-            view.on_gotNewData(kHandle, 1, traffic(2500, 1));
+            ViewFeed::quiet(view, kHandle, 0, traffic(10, 0)); // another channel: not stored
+            ViewFeed::quiet(view, kHandle, 1, traffic(2500, 1));
             QCOMPARE(view.model()->getMsgNum(), qint64(2500));
             QCOMPARE(view.controller()->appendCallsOf(ChannelBoxRefill::selected(box)), qint64(3));
             view.controller()->refreshTick();
@@ -185,15 +186,15 @@ private slots:
             QCOMPARE(other.model()->getMsgNum(), qint64(0));
 
             box->setCurrentIndex(2);
-            view.on_gotNewData(kHandle, 0, traffic(3, 0));
-            view.on_gotNewData(kHandle, 2, traffic(5, 2)); // the NCAN channel: not taken
-            view.on_gotNewData(kHandle, 1, traffic(4, 1));
+            ViewFeed::quiet(view, kHandle, 0, traffic(3, 0));
+            ViewFeed::quiet(view, kHandle, 2, traffic(5, 2)); // the NCAN channel: not taken
+            ViewFeed::quiet(view, kHandle, 1, traffic(4, 1));
             QTRY_COMPARE(view.model()->getMsgNum(), qint64(7));
 
             // Pause freezes the window; records are still written and counted.
             view.controller()->refreshTick();
             view.controller()->pauseAction()->setChecked(true);
-            view.on_gotNewData(kHandle, 1, traffic(6, 1));
+            ViewFeed::quiet(view, kHandle, 1, traffic(6, 1));
             view.controller()->refreshTick();
             QCOMPARE(view.controller()->mapper()->maximum(), qint64(7));
             // The all-channels entry hands records on in time order once the
@@ -235,7 +236,7 @@ private slots:
     {
         FormUCANView source({device()}, 1);
         source.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
-        source.on_gotNewData(kHandle, 0, traffic(3, 0));
+        ViewFeed::quiet(source, kHandle, 0, traffic(3, 0));
         ScriptedPrompter prompter(QMessageBox::Yes);
         ScriptedFileDialog dialogs;
         dialogs.acceptNext({path(QStringLiteral("t.csv"))});
@@ -263,7 +264,7 @@ private slots:
 
         FormUCANView target({device()}, 2);
         target.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
-        target.on_gotNewData(kHandle, 0, traffic(1, 0, 50));
+        ViewFeed::quiet(target, kHandle, 0, traffic(1, 0, 50));
         dialogs.acceptNext({path(QStringLiteral("t.ucandat"))});
         target.traceFiles()->ActOpenData_triggered();
         QTRY_VERIFY(!target.traceFiles()->isBusy());
@@ -314,7 +315,7 @@ private slots:
             });
             act->trigger();
             QVERIFY(act->isChecked());
-            view.on_gotNewData(kHandle, 0, traffic(40, 0));
+            ViewFeed::quiet(view, kHandle, 0, traffic(40, 0));
             view.close();
         }
         const QStringList files = QDir(folder).entryList({QStringLiteral("uc_*.ucandat")}, QDir::Files);
@@ -377,8 +378,8 @@ private slots:
             });
             act->trigger();
             QVERIFY(act->isChecked());
-            view->on_gotNewData(kHandle, 0, frames);
-            view->on_gotNewData(kHandle, 1, traffic(5, 1)); // another channel: not this entry's
+            ViewFeed::quiet(*view, kHandle, 0, frames);
+            ViewFeed::quiet(*view, kHandle, 1, traffic(5, 1)); // another channel: not this entry's
             view->close();
         }
         const QStringList files = QDir(folder).entryList({QStringLiteral("f_*") + type}, QDir::Files);
@@ -434,8 +435,8 @@ private slots:
         FormUCANView tx({d}, 1), rx({d}, 2);
         tx.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(0);
         rx.findChild<QComboBox *>(QStringLiteral("comboBoxDevAndChannel"))->setCurrentIndex(1);
-        tx.on_gotNewData(kHandle, 0, drain(0));
-        rx.on_gotNewData(kHandle, 1, drain(1));
+        ViewFeed::quiet(tx, kHandle, 0, drain(0));
+        ViewFeed::quiet(rx, kHandle, 1, drain(1));
         tx.controller()->refreshTick();
         rx.controller()->refreshTick();
         QCOMPARE(label(tx, "labelMsgSendCount"), QStringLiteral("17")); // 1 + 2 × 8

@@ -1,5 +1,6 @@
 #include "onetimebase.h"
 #include "recordfile.h"
+#include "recordorder.h"
 #include "recordfileset.h"
 #include "recordtablemodel.h"
 #include "scrollbarmapper.h"
@@ -79,8 +80,11 @@ private slots:
 
 // The records of several sources handed on in one time order: each batch
 // is sorted in place (records of one moment keep their order), a record
-// waits until the newest one seen lies the hold-back after it, and
-// release(true) hands on the rest; drop() forgets what waits.
+// waits until the newest one seen lies the hold-back after it, a batch
+// still as it came goes on whole as the list it came in, at the tick what
+// has waited the hold-back goes on, release(true) hands on the rest; drop()
+// forgets what waits; no more than the most held wait; a batch that comes
+// while records are handed on waits for its turn.
 void TestBusView::mergeInTimeOrder()
 {
     using namespace OneTimeBase;
@@ -98,30 +102,98 @@ void TestBusView::mergeInTimeOrder()
     QCOMPARE(exchange.at(1).ChannelKind, quint8(0)); // of one moment: as they came
     QCOMPARE(exchange.at(2).ChannelKind, quint8(1));
 
-    Merge<LIN_EX_MSG> merge;
-    QList<QPair<quint64, quint8>> out;
-    const auto sink = [&out](QList<LIN_EX_MSG> &records) {
+    using Out = QList<QPair<quint64, quint8>>;
+    RecordOrder<LIN_EX_MSG> order;
+    Out out;
+    QList<const LIN_EX_MSG *> wholeLists; // the list a span came as, or null
+    const auto sink = [&](const RecordSpan<LIN_EX_MSG> &records) {
         for (const LIN_EX_MSG &m : records)
             out << qMakePair(Stamp<LIN_EX_MSG>::get(m), m.ChannelKind);
+        QCOMPARE(records.list().size(), records.size());
+        for (int i = 0; i < records.size(); ++i)
+            QCOMPARE(std::memcmp(&records.list().at(i), &records.at(i), sizeof(LIN_EX_MSG)), 0);
+        wholeLists << (records.isEmpty() ? nullptr : &records.list().first());
     };
-    const quint64 hold = quint64(MergeBase::kHoldBackMs);
+    const quint64 hold = quint64(RecordOrderBase::kHoldBackMs);
     // Channel 1's batch of a receive pass, then channel 2's of the same span.
-    merge.add({lin(1000, 0), lin(1300, 0), lin(1600, 0)}, sink);
-    QVERIFY(out.isEmpty() || out.last().first <= 1600 - hold);
-    merge.add({lin(1000, 1), lin(1200, 1), lin(1700, 1)}, sink);
+    order.add({lin(1000, 0), lin(1300, 0), lin(1600, 0)}, sink, 0);
+    QVERIFY(out.isEmpty());
+    order.add({lin(1000, 1), lin(1200, 1), lin(1700, 1)}, sink, 0);
     // Due: what lies the hold-back before the newest (1700).
-    QCOMPARE(out, (QList<QPair<quint64, quint8>>{{1000, 0}, {1000, 1}, {1200, 1}, {1300, 0}}));
-    QVERIFY(merge.holds());
-    merge.release(true);
-    QCOMPARE(out.mid(4), (QList<QPair<quint64, quint8>>{{1600, 0}, {1700, 1}}));
-    QVERIFY(!merge.holds());
+    QCOMPARE(out, (Out{{1000, 0}, {1000, 1}, {1200, 1}, {1300, 0}}));
+    QVERIFY(order.holds());
+    order.release(true);
+    QCOMPARE(out.mid(4), (Out{{1600, 0}, {1700, 1}}));
+    QVERIFY(!order.holds());
+
+    // One source in time: each batch goes on whole, as the list it came
+    // in, once its last record is due; a batch reaching back (a send
+    // window's report) is merged among the records that wait.
+    out.clear();
+    wholeLists.clear();
+    const QList<LIN_EX_MSG> first{lin(3000, 0), lin(3100, 0)};
+    const QList<LIN_EX_MSG> second{lin(3200, 0), lin(3300, 0)};
+    order.add(first, sink, 0);
+    order.add(second, sink, 0);
+    order.add({lin(3150, 1)}, sink, 0);       // reaches back into `second`'s span
+    order.add({lin(3100 + hold, 0)}, sink, 0); // `first` is due whole, the rest not yet
+    QCOMPARE(out, (Out{{3000, 0}, {3100, 0}}));
+    QCOMPARE(wholeLists, (QList<const LIN_EX_MSG *>{&first.first()}));
+    order.add({lin(3300 + hold, 0)}, sink, 0);
+    QCOMPARE(out.mid(2), (Out{{3150, 1}, {3200, 0}, {3300, 0}}));
+    QVERIFY(wholeLists.last() != &second.first()); // merged: a list of its own
+    order.release(true);
+
+    // At the view's tick, what has waited the hold-back goes on, up to the
+    // newest record seen then: also the last records before the sources fall
+    // quiet; a batch reaching back meanwhile is still in time.
+    out.clear();
+    order.add({lin(11000, 0), lin(11100, 0)}, sink, 20000);
+    order.releaseWaited(20000 + qint64(hold) - 1);
+    QVERIFY(out.isEmpty());
+    order.add({lin(11050, 1)}, sink, 20000 + qint64(hold) - 1);
+    order.releaseWaited(20000 + qint64(hold));
+    QCOMPARE(out, (Out{{11000, 0}, {11050, 1}, {11100, 0}}));
+    QVERIFY(!order.holds());
+
     // What the view empties is forgotten.
     out.clear();
-    merge.add({lin(5000, 0)}, sink);
-    merge.drop();
-    merge.release(true);
+    order.add({lin(5000, 0)}, sink, 0);
+    order.drop();
+    order.release(true);
     QVERIFY(out.isEmpty());
-    QVERIFY(!merge.holds());
+    QVERIFY(!order.holds());
+
+    // A time that stands still: no more than the most held wait.
+    QList<LIN_EX_MSG> still;
+    for (int i = 0; i < 1000; ++i)
+        still << lin(7000, 0);
+    for (std::size_t fed = 0; fed <= RecordOrderBase::kMostHeld; fed += std::size_t(still.size()))
+        order.add(still, sink, 0);
+    QVERIFY(!out.isEmpty());
+    QCOMPARE(qulonglong(out.size()), qulonglong((RecordOrderBase::kMostHeld / 1000 + 1) * 1000 - RecordOrderBase::kMostHeld));
+    order.release(true);
+    out.clear();
+
+    // A batch that comes while records are handed on (a message box's
+    // event loop in the record path) goes on after them.
+    RecordOrder<LIN_EX_MSG> nested;
+    bool added = false;
+    const auto reentering = [&](const RecordSpan<LIN_EX_MSG> &records) {
+        sink(records);
+        if (!added) {
+            added = true;
+            nested.add({lin(9050, 1), lin(9300, 1)}, sink, 0);
+            nested.release(true); // waits for the hand-on that runs
+            QVERIFY(nested.handing());
+        }
+    };
+    nested.add({lin(9000, 0), lin(9100, 0)}, reentering, 0);
+    nested.add({lin(9200, 0)}, reentering, 0);
+    QVERIFY(out.isEmpty());
+    nested.release(true);
+    QCOMPARE(out, (Out{{9000, 0}, {9100, 0}, {9200, 0}, {9050, 1}, {9300, 1}}));
+    QVERIFY(!nested.holds());
 }
 
 void TestBusView::appendReadAndCache()

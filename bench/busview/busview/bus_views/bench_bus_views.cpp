@@ -9,6 +9,7 @@
 // of the thread that feeds it; the NCAN page refresh costs at the end of
 // 10^7 records at most 1.2 times what it costs at the end of 1000.
 #include "benchgoal.h"
+#include "benchtimeline.h"
 #include "appsettings.h"
 #include "canviewentry.h"
 #include "canviewform.h"
@@ -147,13 +148,14 @@ void recordPathCAN(benchmark::State &state, const char *name)
     CANViewForm view({device(fd)}, 1, nullptr);
     VIEW_CONTROL(view)->filterAction()->trigger();
     waitForFilter(view);
-    const QList<Msg> batch = canBatch<Msg>(int(state.range(0)));
+    const int n = int(state.range(0));
+    BenchTimeLine<Msg> line(canBatch<Msg>(n), quint64(n) * 50, 1000000, BenchTimeLine<Msg>::stamp40);
     qint64 frames = 0;
     const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
-        view.on_gotNewData(kHandle, 0, batch);
-        frames += batch.size();
-        if (frames % 2000000 < batch.size()) {
+        view.on_gotNewData(kHandle, 0, line.next());
+        frames += n;
+        if (frames % 2000000 < n) {
             state.PauseTiming(); // keep the files and the page cache small
             VIEW_CONTROL(view)->clearShowData();
             VIEW_CONTROL(view)->filterAction()->trigger(); // off: clear the all-records file too
@@ -206,12 +208,14 @@ void BM_LINViewRecordPath(benchmark::State &state)
         m.Timestamp = quint32(i * 10);
         batch.append(m);
     }
+    const int n = batch.size();
+    BenchTimeLine<LIN_EX_MSG> line(batch, quint64(n) * 10, 1000, BenchTimeLine<LIN_EX_MSG>::linStamp40);
     qint64 frames = 0;
     const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
-        view.on_gotNewData(kHandle, 0, batch);
-        frames += batch.size();
-        if (frames % 4000000 < batch.size()) {
+        view.on_gotNewData(kHandle, 0, line.next());
+        frames += n;
+        if (frames % 4000000 < n) {
             state.PauseTiming();
             view.controller()->clearShowData();
             view.controller()->filterAction()->trigger();
@@ -250,15 +254,18 @@ UCAN_RAW_MSG uartRecord(const std::vector<uint8_t> &bytes, quint64 us)
     return m;
 }
 
+// The records of `batch` lie 100 µs apart.
 template <class View>
 void uartRecordPath(benchmark::State &state, const char *name, View &view, const QList<UCAN_RAW_MSG> &batch)
 {
+    const int n = batch.size();
+    BenchTimeLine<UCAN_RAW_MSG> line(batch, quint64(n) * 100, 1000000, BenchTimeLine<UCAN_RAW_MSG>::stamp40);
     qint64 frames = 0;
     const double cpu0 = BenchGoal::threadCpuSeconds();
     for (auto _ : state) {
-        view.on_gotNewData(kHandle, 0, batch);
-        frames += batch.size();
-        if (frames % 2000000 < batch.size()) {
+        view.on_gotNewData(kHandle, 0, line.next());
+        frames += n;
+        if (frames % 2000000 < n) {
             state.PauseTiming();
             view.controller()->clearShowData();
             state.ResumeTiming();

@@ -238,7 +238,7 @@ private:
         // grown for a while and nothing waits.
         podsim::setNodesEnabled(false);
         RecordTableModel *model = controller->model();
-        const QString file = controller->createShowTempFileName(QString(), false);
+        const QString file = model->recordFileName();
         int at = -1;
         QElapsedTimer still;
         QVERIFY2(QTest::qWaitFor([&] {

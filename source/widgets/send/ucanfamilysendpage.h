@@ -205,7 +205,10 @@ protected:
 
     Batch singleBatch() override
     {
-        m_records = {singleMsg()};
+        // One record in the kept list (its room is reused; GCC's -O3 also
+        // takes an assignment from a braced list for an overflow here).
+        m_records.clear();
+        m_records.append(singleMsg());
         Batch b;
         b.count = 1;
         b.passUs = m_codec.periodUs(m_records.first());
@@ -221,7 +224,8 @@ protected:
         }
         if (m_codec.alone)
             m_codec.alone(&m);
-        m_records = {m};
+        m_records.clear();
+        m_records.append(m);
         b.count = 1;
         return b;
     }

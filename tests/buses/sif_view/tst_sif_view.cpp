@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(box->count(), 1);
         QCOMPARE(ChannelBoxRefill::selected(box), kLin6Channel);
         QSignalSpy accepted(&view, &FormSifView::gotNewData);
-        view.on_gotNewData(kHandle, 5, batch(20));
+        ViewFeed::quiet(view, kHandle, 5, batch(20));
         QCOMPARE(accepted.count(), 1);
         QCOMPARE(QFileInfo(view.createShowTempFileName(kLin6Channel)).size(), qint64(20 * 28));
     }

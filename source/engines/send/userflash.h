@@ -21,7 +21,8 @@
 //
 // The transfer functions call the adapter and block for as long as the
 // flash takes; windows run writes in ThreadWriteUserFlash behind the
-// progress dialog of userflashprompt.h. No Qt widgets here.
+// progress dialog of userflashprompt.h, and reads in ThreadReadUserFlash.
+// No Qt widgets here.
 
 #include <QByteArray>
 #include <QList>

@@ -602,6 +602,7 @@ void DialogCAN2PWM::stopStartedOutputs(int handle)
 
 bool DialogCAN2PWM::endWork()
 {
+    m_image->stop(); // a read or store of the image ends unseen
     // The window stops driving the outputs and stops those it started; shown
     // again, it listens again.
     m_listening = false;

@@ -2,7 +2,7 @@
 #define BRIDGEIMAGEPART_H
 
 // The adapter-image buttons of a bridge window (CAN-to-LIN, CAN relay,
-// CAN-to-PWM): write the window's image into the adapter, read the stored
+// CAN-to-PWM, key trigger): write the window's image into the adapter, read the stored
 // one back, save it to a file and open one. The window keeps its table and
 // says how its image is built and shown; the part does the rest the same
 // way for every window:

@@ -1013,6 +1013,7 @@ void DialogCANLINKey::sizeColumns()
     // takes the rest of the table.
     const auto fit = [](QTableView *t, int file) {
         QHeaderView *header = t->horizontalHeader();
+        header->setStretchLastSection(false);
         for (int c = 0; c < header->count(); ++c)
             header->setSectionResizeMode(c, c == file ? QHeaderView::Stretch : QHeaderView::Interactive);
     };

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
+#include <QTest>
 #include <QTreeView>
 
 namespace ListView {
@@ -56,6 +57,13 @@ inline bool choose(QTableView *v, int row, int column, int i)
 {
     auto *m = qobject_cast<SendListModel *>(v->model());
     return m && v->model()->setData(v->model()->index(row, column), m->entries(row, column).value(i));
+}
+
+// A click on the painted button of a Button cell, as a user makes it (the
+// view shown).
+inline void clickButton(QTableView *v, int row, int column)
+{
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row, column)).center());
 }
 
 inline int rows(const QTableView *v)

@@ -262,3 +262,23 @@ void ThreadWriteUserFlash::run()
     emit progress(100);
     emit writeFinished(int(UserFlash::Result::Ok), n);
 }
+
+ThreadReadUserFlash::ThreadReadUserFlash(int handle, Read read, QObject *parent)
+    : QThread(parent)
+    , m_handle(handle)
+    , m_read(std::move(read))
+{
+}
+
+ThreadReadUserFlash::~ThreadReadUserFlash()
+{
+    requestStop();
+    wait();
+}
+
+void ThreadReadUserFlash::run()
+{
+    if (m_read)
+        m_read(m_handle, [this] { return m_cancel.load(); });
+    emit readFinished();
+}

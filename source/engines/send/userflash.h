@@ -21,7 +21,8 @@
 //
 // The transfer functions call the adapter and block for as long as the
 // flash takes; windows run writes in ThreadWriteUserFlash behind the
-// progress dialog of userflashprompt.h. No Qt widgets here.
+// progress dialog of userflashprompt.h, and reads in ThreadReadUserFlash.
+// No Qt widgets here.
 
 #include <QByteArray>
 #include <QList>
@@ -147,6 +148,7 @@ public:
     ThreadWriteUserFlash(int handle, QList<UserFlash::Job> jobs, QObject *parent = nullptr);
     ~ThreadWriteUserFlash() override;
     void requestStop() { m_cancel = true; }
+    bool stopRequested() const { return m_cancel; }
     // Runs in the worker before the first job (before start()): the
     // window's reconnect of the adapter (stop: a stop was asked). False ends
     // the run with DeviceLost.
@@ -168,6 +170,37 @@ private:
     const int m_handle;
     const QList<UserFlash::Job> m_jobs;
     std::function<bool(const std::function<bool()> &)> m_reconnect;
+    std::atomic_bool m_cancel{false};
+};
+
+// Runs a read of the user flash in a thread of its own: `read` gets the
+// adapter's handle and a stop check, which it looks at before each of its
+// adapter calls; it makes adapter calls and writes files, and touches no
+// widget. readFinished() follows once it returned (queued to the
+// receiver). requestStop() asks it to end before its next call; the
+// destructor asks so and waits (bounded by the adapter calls' own
+// time-outs).
+class ThreadReadUserFlash : public QThread
+{
+    Q_OBJECT
+
+public:
+    using Read = std::function<void(int handle, const std::function<bool()> &stop)>;
+
+    ThreadReadUserFlash(int handle, Read read, QObject *parent = nullptr);
+    ~ThreadReadUserFlash() override;
+    void requestStop() { m_cancel = true; }
+    bool stopRequested() const { return m_cancel; }
+
+signals:
+    void readFinished();
+
+protected:
+    void run() override;
+
+private:
+    const int m_handle;
+    const Read m_read;
     std::atomic_bool m_cancel{false};
 };
 

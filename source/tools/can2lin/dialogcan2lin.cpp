@@ -634,6 +634,7 @@ void DialogCAN2LIN::stopConversion()
 
 bool DialogCAN2LIN::endWork()
 {
+    m_image->stop(); // a read or store of the image ends unseen
     stopConversion();
     keepTable(m_tempFileName);
     return true;

@@ -674,6 +674,7 @@ void DialogCAN2PWM::resumeAfterReplug(int handle)
 
 bool DialogCAN2PWM::endWork()
 {
+    m_image->stop(); // a read or store of the image ends unseen
     // The window stops driving the outputs and stops those it started; shown
     // again, it listens again.
     m_listening = false;

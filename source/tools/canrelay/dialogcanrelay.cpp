@@ -734,6 +734,7 @@ void DialogCanRelay::showStopped()
 
 bool DialogCanRelay::endWork()
 {
+    m_image->stop(); // a read or store of the image ends unseen
     if (m_running && m_relayType == 0x88 && m_tranType == 1) {
         stopRelay();
     } else if (m_running) {

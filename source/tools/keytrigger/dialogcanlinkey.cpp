@@ -1,5 +1,7 @@
 #include "dialogcanlinkey.h"
 
+#include "bridgeimagepart.h"
+#include "bridgewindowlayout.h"
 #include "userflashprompt.h"
 #include "filedialogex.h"
 #include "fitcontents.h"
@@ -7,6 +9,9 @@
 #include "logfile.h"
 #include "offlinestore.h"
 #include "prompter.h"
+#include "sendlistmodel.h"
+#include "udslistmodel.h"
+#include "udslisttable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVariant>
 #include <QVBoxLayout>
 
@@ -30,49 +35,60 @@
 
 namespace {
 
-const char *kComboStyle = "QComboBox{border-width:0;border-style:outset}";
-
-enum SingleCol { SSel, SPin, SType, SChannel, STrigger, SFile, SButton, SCount };
-enum ComboCol { CValue, CType, CChannel, CFile, CButton, CCount };
+// The fields of a single-key row: the columns' own, and the type its
+// channel was chosen for (a changed type offers other channels).
+enum SingleField { FSel, FPin, FType, FChannel, FTrigger, FFile, FSingleChannelsOf };
+// The fields of a combination row.
+enum ComboField { FValue, FComboType, FComboChannel, FComboFile, FComboChannelsOf };
 
 // Key boxes in key order; the form shows them right to left.
 const char *const kBoxNames[8] = {"checkBoxLIN1", "checkBoxLIN2", "checkBoxLIN3", "checkBoxLIN4",
                                   "checkBoxDI0",  "checkBoxDI1",  "checkBoxDI2",  "checkBoxDI3"};
 const char *const kBoxTexts[8] = {"LIN1", "LIN2", "LIN3", "LIN4", "DI0", "DI1", "DI2", "DI3"};
 
-QComboBox *comboAt(QTableWidget *t, int row, int col)
-{
-    return qobject_cast<QComboBox *>(t->cellWidget(row, col));
-}
-
-QCheckBox *checkAt(QTableWidget *t, int row)
-{
-    QWidget *w = t->cellWidget(row, SSel);
-    return w ? w->findChild<QCheckBox *>() : nullptr;
-}
-
-QString textAt(QTableWidget *t, int row, int col)
-{
-    QTableWidgetItem *i = t->item(row, col);
-    return i ? i->text() : QString();
-}
-
-QComboBox *combo(const QStringList &items, int index)
-{
-    auto *c = new QComboBox;
-    c->setStyleSheet(QLatin1String(kComboStyle));
-    c->addItems(items);
-    c->setCurrentIndex(index);
-    return c;
-}
-
-// What a row sends: the entries of its type box carry the code the image
-// stores for it (0 CAN, 1 LIN); none chosen reads as KindNone.
+// What a row sends: the type field is the code the image stores for it (0
+// CAN, 1 LIN); any other (a read-back code no entry stands for) reads as
+// KindNone.
 enum DataKind { KindNone = -1, KindCan = 0, KindLin = 1 };
 
-// The pin and channel boxes of the tables carry, as each entry's data, the
-// channels the entry stands for: bit n-1 for CANn, bit 8+n-1 for LINn (a pin
-// that is no LIN channel stands for none).
+const QStringList &canSingleChannels()
+{
+    static const QStringList l{QStringLiteral("CAN1"), QStringLiteral("CAN2"), QStringLiteral("CAN1&CAN2")};
+    return l;
+}
+
+const QStringList &canComboChannels()
+{
+    static const QStringList l{QStringLiteral("CAN1"), QStringLiteral("CAN2")};
+    return l;
+}
+
+// Every pin a class has, for the column's width.
+const QStringList &allPins()
+{
+    static const QStringList l{QStringLiteral("LIN1"), QStringLiteral("LIN2"), QStringLiteral("LIN3"),
+                               QStringLiteral("LIN4"), QStringLiteral("DI0"),  QStringLiteral("DI1"),
+                               QStringLiteral("DI2"),  QStringLiteral("DI3"),  QStringLiteral("P10"),
+                               QStringLiteral("P11"),  QStringLiteral("P13"),  QStringLiteral("P14")};
+    return l;
+}
+
+// An index field: the number, -1 when it holds none.
+int indexOf(const QString &field)
+{
+    bool ok = false;
+    const int i = field.trimmed().toInt(&ok);
+    return ok ? i : -1;
+}
+
+int kindOf(const QString &typeField)
+{
+    const int type = indexOf(typeField);
+    return type == KindCan || type == KindLin ? type : KindNone;
+}
+
+// The pin and channel entries stand for channels: bit n-1 for CANn, bit
+// 8+n-1 for LINn (a pin that is no LIN channel stands for none).
 constexpr int kLinBit = 8;
 constexpr uint32_t kLinMask = 0xFu << kLinBit;
 
@@ -90,40 +106,11 @@ uint32_t channelsOfEntry(const QString &entry)
     return mask;
 }
 
-void addChannelEntries(QComboBox *c, const QStringList &entries)
+// The channels the chosen entry of a pin or channel cell stands for.
+uint32_t chosenChannels(const SendListModel *rows, int row, int column, int field)
 {
-    for (const QString &e : entries)
-        c->addItem(e, channelsOfEntry(e));
-}
-
-QComboBox *channelCombo(const QStringList &entries, int index)
-{
-    QComboBox *c = combo({}, -1);
-    addChannelEntries(c, entries);
-    c->setCurrentIndex(index);
-    return c;
-}
-
-// The channels the chosen entry of a pin or channel box stands for.
-uint32_t chosenChannels(const QComboBox *c)
-{
-    return c && c->currentIndex() >= 0 ? c->currentData().toUInt() : 0;
-}
-
-QComboBox *typeCombo()
-{
-    QComboBox *c = combo({}, -1);
-    c->addItem(QStringLiteral("CAN"), int(KindCan));
-    c->addItem(QStringLiteral("LIN"), int(KindLin));
-    c->setCurrentIndex(0);
-    return c;
-}
-
-int kindOf(const QComboBox *type)
-{
-    bool ok = false;
-    const int kind = type->currentData().toInt(&ok);
-    return ok ? kind : KindNone;
+    const int i = indexOf(rows->field(row, field));
+    return i >= 0 ? channelsOfEntry(rows->entries(row, column).value(i)) : 0;
 }
 
 enum class Class { A, B, E, F, Other };
@@ -149,8 +136,74 @@ void refill(OFFLINE_CAN_CONFIG *e, const DEV_STATE &dev, int channel)
 
 } // namespace
 
+namespace {
+
+// A new list file of the frames read back, in the user's folder; an
+// existing file is never taken (two slots read in the same millisecond get
+// names of their own). Empty with `error` when it cannot be written.
+QString writeListFile(bool lin, const QByteArray &bytes, int count, QString *path, QString *error)
+{
+    QDir().mkpath(DialogCANLINKey::listFolder());
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
+    const QString base = DialogCANLINKey::listFolder() + (lin ? QStringLiteral("LIN_DATA_") : QStringLiteral("CAN_DATA_")) + stamp;
+    const QString extension = lin ? QStringLiteral(".linlist") : QStringLiteral(".canlist");
+    *path = base + extension;
+    for (int n = 2; QFile::exists(*path); ++n)
+        *path = QStringLiteral("%1_%2%3").arg(base).arg(n).arg(extension);
+    const bool ok = lin ? KeyListFrames::writeLin(*path, KeyImage::linRecords(bytes, count), error)
+                        : KeyListFrames::writeCan(*path, KeyImage::canRecords(bytes, count), error);
+    return ok ? *path : QString();
+}
+
+// The head of the image of `type` (in the worker): read, checked and its
+// keys parsed.
+bool readHead(int handle, uint32_t type, const std::function<bool()> &stop, DialogCANLINKey::KeyRead *r)
+{
+    QByteArray bytes;
+    if (stop() || !OfflineStore::read(handle, KeyImage::kKeyRecordEnd, &bytes)) {
+        r->head = DialogCANLINKey::KeyRead::ReadFailed;
+        return false;
+    }
+    OFFLINE_TYPE_HEAD h = {};
+    std::memcpy(&h, bytes.constData(), sizeof h);
+    const bool single = type == BridgeImage::kTypeKeySingle;
+    if (!BridgeImage::checkHead(bytes, type) || (single ? h.DataSize < uint32_t(KeyImage::kKeyRecordEnd) : h.DataSize == 0)) {
+        r->head = DialogCANLINKey::KeyRead::NoData;
+        return false;
+    }
+    // Counts or places no writer makes: the read went wrong.
+    if (!KeyImage::parseKeys(bytes, type, &r->keys)) {
+        r->head = DialogCANLINKey::KeyRead::Impossible;
+        return false;
+    }
+    r->head = DialogCANLINKey::KeyRead::Ok;
+    return true;
+}
+
+// The frames of `slot` at `position`, into a new list file; false (and
+// the failure noted) when the read or the file fails.
+bool readSlot(int handle, int slot, uint32_t position, bool lin, DialogCANLINKey::KeyRead *r)
+{
+    const int m = int(r->keys.FrameNum[slot]);
+    QByteArray bytes;
+    if (!OfflineStore::readAt(handle, position, m * (lin ? KeyImage::kLinBytes : KeyImage::kCanBytes), &bytes)) {
+        r->failedSlot = slot;
+        return false;
+    }
+    QString path;
+    if (writeListFile(lin, bytes, m, &path, &r->fileError).isEmpty()) {
+        r->failedSlot = slot;
+        r->failedFile = path;
+        return false;
+    }
+    r->files.insert(slot, path);
+    return true;
+}
+
+} // namespace
+
 DialogCANLINKey::DialogCANLINKey(QList<DEV_STATE> list, QWidget *parent)
-    : QDialog(parent)
+    : WorkDialog(parent)
 {
     buildForm();
     DevStateList = list;
@@ -165,6 +218,21 @@ QString DialogCANLINKey::listFolder()
     // The user's folder, as the send lists' files: a list read back from an
     // adapter is the user's data, which a temporary folder would not keep.
     return QDir::homePath() + QStringLiteral("/quellan/ferrolyzer/");
+}
+
+bool DialogCANLINKey::hasRunningWork() const
+{
+    return (m_singleImage && m_singleImage->busy()) || (m_comboImage && m_comboImage->busy());
+}
+
+bool DialogCANLINKey::endWork()
+{
+    // A read ends before its next call and fills nothing; a store ends
+    // before it changes the flash, or else completes (the image's first
+    // word goes last, so the adapter never runs half of one).
+    m_singleImage->stop();
+    m_comboImage->stop();
+    return true;
 }
 
 void DialogCANLINKey::buildForm()
@@ -189,16 +257,45 @@ void DialogCANLINKey::buildForm()
         b->setObjectName(QLatin1String(name));
         return b;
     };
+    using Kind = SendListModel::Kind;
+    using M = SendListModel;
+    const auto choice = [](const QString &title, int field, const QStringList &entries) {
+        SendListModel::Column c = SendListModel::column(title, Kind::Index, field);
+        c.entries = entries;
+        return c;
+    };
+    const QStringList types{QStringLiteral("CAN"), QStringLiteral("LIN")};
+    const std::shared_ptr<Choices> choices = m_choices;
 
     auto *tab = new QWidget;
     tab->setObjectName(QStringLiteral("tab"));
     auto *v1 = new QVBoxLayout(tab);
-    tableWidget = new QTableWidget(0, SCount, tab);
-    tableWidget->setObjectName(QStringLiteral("tableWidget"));
-    tableWidget->setHorizontalHeaderLabels(
-        {tr("选择"), tr("按键引脚"), tr("数据类型"), tr("发送通道"), tr("触发类型"), tr("数据文件"), tr("选择文件")});
-    tableWidget->verticalHeader()->setDefaultSectionSize(25);
-    v1->addWidget(tableWidget);
+    m_singleView = new QTableView(tab);
+    m_singleView->setObjectName(QStringLiteral("tableWidget"));
+    {
+        QVector<SendListModel::Column> columns{
+            M::column(tr("选择"), Kind::Select, FSel),
+            choice(tr("按键引脚"), FPin, allPins()),
+            choice(tr("数据类型"), FType, types),
+            choice(tr("发送通道"), FChannel, canSingleChannels() + QStringList{QStringLiteral("LIN1&LIN2")}),
+            choice(tr("触发类型"), FTrigger, {tr("低电平"), tr("上升沿"), tr("下降沿"), tr("高电平")}),
+            M::column(tr("数据文件"), Kind::Text, FFile),
+            M::column(tr("选择文件"), Kind::Button)};
+        columns[SButton].entries = QStringList{tr("选择文件")};
+        m_single = UdsListTable::setUpView(m_singleView, columns, [this](int row) { selFileButtonClicked(row); });
+        columns[SPin].entriesOf = [choices](int) { return choices->pins; };
+        SendListModel *rows = m_single;
+        columns[SChannel].entriesOf = [choices, rows](int row) {
+            return kindOf(rows->field(row, FType)) == KindCan ? canSingleChannels() : choices->linSingle;
+        };
+        m_single->setColumns(columns);
+        BridgeWindowLayout::fitRuleColumns(m_singleView, columns, {});
+        connect(m_single, &SendListModel::cellEdited, this, [this](int row, int column) {
+            if (column == SType)
+                typeChanged(m_single, row, true);
+        });
+    }
+    v1->addWidget(m_singleView);
     auto *buttons1 = new QHBoxLayout;
     buttons1->addStretch(1);
     auto *online = button("pushButtonOnlineCtrl", tr("在线控制"), tab);
@@ -213,20 +310,30 @@ void DialogCANLINKey::buildForm()
     auto *tab2 = new QWidget;
     tab2->setObjectName(QStringLiteral("tab_2"));
     auto *v2 = new QVBoxLayout(tab2);
-    tableWidgetMulKey = new QTableWidget(0, CCount, tab2);
-    tableWidgetMulKey->setObjectName(QStringLiteral("tableWidgetMulKey"));
-    tableWidgetMulKey->setHorizontalHeaderLabels(
-        {tr("组合键值(二进制)"), tr("数据类型"), tr("发送通道"), tr("数据文件"), tr("选择文件")});
-    tableWidgetMulKey->verticalHeader()->setDefaultSectionSize(25);
-    v2->addWidget(tableWidgetMulKey);
-    // A list file's path may be longer than its column: the whole in its tip.
-    for (QTableWidget *t : {tableWidget, tableWidgetMulKey}) {
-        const int fileColumn = t == tableWidget ? int(SFile) : int(CFile);
-        connect(t, &QTableWidget::itemChanged, this, [fileColumn](QTableWidgetItem *item) {
-            if (item->column() == fileColumn && item->toolTip() != item->text())
-                item->setToolTip(item->text());
+    m_comboView = new QTableView(tab2);
+    m_comboView->setObjectName(QStringLiteral("tableWidgetMulKey"));
+    {
+        QVector<SendListModel::Column> columns{
+            M::column(tr("组合键值(二进制)"), Kind::Text, FValue),
+            choice(tr("数据类型"), FComboType, types),
+            choice(tr("发送通道"), FComboChannel, canComboChannels() + QStringList{QStringLiteral("LIN3"), QStringLiteral("LIN4")}),
+            M::column(tr("数据文件"), Kind::Text, FComboFile),
+            M::column(tr("选择文件"), Kind::Button)};
+        columns[CButton].entries = QStringList{tr("选择文件")};
+        m_combo = UdsListTable::setUpView(m_comboView, columns, [this](int row) { mulKeySelFileButtonClicked(row); });
+        SendListModel *rows = m_combo;
+        columns[CChannel].entriesOf = [choices, rows](int row) {
+            return kindOf(rows->field(row, FComboType)) == KindCan ? canComboChannels() : choices->linCombo;
+        };
+        m_combo->setColumns(columns);
+        m_combo->setEditable([](int, int column) { return column != CValue; });
+        BridgeWindowLayout::fitRuleColumns(m_comboView, columns, {CValue});
+        connect(m_combo, &SendListModel::cellEdited, this, [this](int row, int column) {
+            if (column == CType)
+                typeChanged(m_combo, row, false);
         });
     }
+    v2->addWidget(m_comboView);
     auto *group = new QGroupBox(tr("使用引脚配置"), tab2);
     group->setObjectName(QStringLiteral("groupBox"));
     auto *boxes = new QGridLayout(group);
@@ -248,6 +355,69 @@ void DialogCANLINKey::buildForm()
     v2->addLayout(buttons2);
     tabWidget->addTab(tab2, tr("组合按键控制"));
     tabWidget->setCurrentIndex(0);
+
+    // The two images: stored and read in the parts' workers. The windows'
+    // own builds come with the firmware gate first (their buttons below).
+    const auto device = [this] { return CurrentDevState; };
+    const auto none = [](bool) { return QByteArray(); };
+    const auto shows = [](const QByteArray &) {};
+    m_singleImage = new BridgeImagePart(
+        this, {QString(), OfflineStore::singleKey(), KeyImage::kKeyRecordEnd, QStringLiteral("the single-key image")},
+        none, shows, device);
+    m_comboImage = new BridgeImagePart(
+        this, {QString(), OfflineStore::keyCombination(), KeyImage::kKeyRecordEnd, QStringLiteral("the key combination image")},
+        none, shows, device);
+    // The reads: the head, then each slot's frames into a list file, in the
+    // worker; the table is filled here once it has ended.
+    m_singleImage->setReader([this] {
+        const int rows = m_single->rowCount();
+        return BridgeImagePart::Reader([this, rows](int handle, const std::function<bool()> &stop) -> std::function<void()> {
+            auto r = std::make_shared<KeyRead>();
+            if (readHead(handle, BridgeImage::kTypeKeySingle, stop, r.get())) {
+                for (int s = 0; s < rows && s < KeyImage::kSlots; ++s) {
+                    if (!(r->keys.KeyMask >> s & 1))
+                        continue;
+                    const int kind = kindOf(QString::number(KeyImage::field2(r->keys.DataTypes, s)));
+                    if (kind == KindNone || r->keys.FrameNum[s] == 0)
+                        continue;
+                    if (stop() || !readSlot(handle, s, r->keys.FrameOffset[s], kind == KindLin, r.get()))
+                        break;
+                }
+            }
+            return [this, r] { showSingleRead(*r); };
+        });
+    });
+    m_comboImage->setReader([this] {
+        // The rows the read's keys make (on_KeyChanged): the ticked enabled
+        // boxes, four at most.
+        int enabled[8];
+        for (int i = 0; i < 8; ++i)
+            enabled[i] = enabledKeyNumber(i);
+        return BridgeImagePart::Reader([this, enabled](int handle, const std::function<bool()> &stop) -> std::function<void()> {
+            auto r = std::make_shared<KeyRead>();
+            if (readHead(handle, BridgeImage::kTypeKeyCombination, stop, r.get())) {
+                int keys = 0;
+                for (int i = 0; i < 8; ++i)
+                    if (enabled[i] >= 0 && (r->keys.KeyMask >> enabled[i] & 1))
+                        ++keys;
+                keys = std::min(keys, KeyImage::kMaxComboKeys);
+                const int rows = keys == 0 ? 0 : 1 << keys;
+                for (int s = 0; s < rows && s < KeyImage::kSlots; ++s) {
+                    const int kind = kindOf(QString::number(KeyImage::field2(r->keys.DataTypes, s)));
+                    if (kind == KindNone || r->keys.FrameNum[s] == 0)
+                        continue;
+                    if (stop() || !readSlot(handle, s, KeyImage::kArea2 + r->keys.FrameOffset[s], kind == KindLin, r.get()))
+                        break;
+                }
+            }
+            return [this, r] { showCombinationRead(*r); };
+        });
+    });
+    // While a store or read runs, nothing that decides it or that it fills
+    // changes.
+    lockWhileRunning({comboBoxDevHandle, m_singleView, m_comboView, group, online, write, read, mulWrite, mulRead});
+    for (BridgeImagePart *part : {m_singleImage, m_comboImage})
+        connect(part, &BridgeImagePart::busyChanged, this, [this] { updateWorkLock(); });
 
     connect(online, &QPushButton::clicked, this, &DialogCANLINKey::on_pushButtonOnlineCtrl_clicked);
     connect(write, &QPushButton::clicked, this, &DialogCANLINKey::on_pushButtonWrite_clicked);
@@ -320,15 +490,19 @@ QStringList DialogCANLINKey::linChannels(bool combination) const
 void DialogCANLINKey::on_comboBoxDevHandle_currentIndexChanged()
 {
     getCANCurrentDev();
-    tableWidget->setRowCount(0);
-    for (QCheckBox *b : m_keyBoxes) {
-        b->setChecked(false);
-        b->setEnabled(true);
+    m_choices->pins = keyPins();
+    m_choices->linSingle = linChannels(false);
+    m_choices->linCombo = linChannels(true);
+    m_single->setRows({});
+    for (int i = 0; i < 8; ++i) {
+        m_keyOffered[i] = true;
+        m_keyBoxes[i]->setChecked(false);
+        m_keyBoxes[i]->setEnabled(true);
     }
     on_KeyChanged();
-    const QStringList pins = keyPins();
+    const QStringList pins = m_choices->pins;
     for (int i = 0; i < pins.size(); ++i)
-        addKeyRow(pins);
+        addKeyRow(i);
     bool enabled[8] = {true, true, true, true, true, true, true, true};
     switch (classOf(deviceClass())) {
     case Class::A:
@@ -346,51 +520,23 @@ void DialogCANLINKey::on_comboBoxDevHandle_currentIndexChanged()
         break;
     default: break;
     }
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
+        m_keyOffered[i] = enabled[i];
         if (!enabled[i]) {
             m_keyBoxes[i]->setChecked(false);
             m_keyBoxes[i]->setEnabled(false);
         }
+    }
     sizeColumns();
 }
 
-void DialogCANLINKey::addKeyRow(const QStringList &pins)
+void DialogCANLINKey::addKeyRow(int row)
 {
-    const int row = tableWidget->rowCount();
-    tableWidget->setRowCount(row + 1);
-    tableWidget->setRowHeight(row, 25);
-    auto *cell = new QWidget;
-    auto *lay = new QHBoxLayout(cell);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setAlignment(Qt::AlignCenter);
-    lay->addWidget(new QCheckBox(cell));
-    tableWidget->setCellWidget(row, SSel, cell);
-    tableWidget->setCellWidget(row, SPin, channelCombo(pins, row < pins.size() ? row : 0));
-    QComboBox *type = typeCombo();
-    tableWidget->setCellWidget(row, SType, type);
-    tableWidget->setCellWidget(row, SChannel,
-                               channelCombo({QStringLiteral("CAN1"), QStringLiteral("CAN2"), QStringLiteral("CAN1&CAN2")}, 0));
-    tableWidget->setCellWidget(row, STrigger, combo({tr("低电平"), tr("上升沿"), tr("下降沿"), tr("高电平")}, 2));
-    tableWidget->setItem(row, SFile, new QTableWidgetItem(QString()));
-    auto *choose = new QPushButton(tr("选择文件"));
-    tableWidget->setCellWidget(row, SButton, choose);
-    connect(type, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this, row] { dataTypeChanged(row); });
-    connect(choose, &QPushButton::clicked, this, [this, row] { selFileButtonClicked(row); });
-}
-
-void DialogCANLINKey::addComboRow(int row, int keys)
-{
-    tableWidgetMulKey->setRowHeight(row, 25);
-    tableWidgetMulKey->setItem(row, CValue, new QTableWidgetItem(QStringLiteral("%1").arg(row, keys, 2, QLatin1Char('0'))));
-    QComboBox *type = typeCombo();
-    tableWidgetMulKey->setCellWidget(row, CType, type);
-    tableWidgetMulKey->setCellWidget(row, CChannel, channelCombo({QStringLiteral("CAN1"), QStringLiteral("CAN2")}, 0));
-    tableWidgetMulKey->setItem(row, CFile, new QTableWidgetItem(QString()));
-    auto *choose = new QPushButton(tr("选择文件"));
-    tableWidgetMulKey->setCellWidget(row, CButton, choose);
-    connect(type, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this, row] { mulKeyDataTypeChanged(row); });
-    connect(choose, &QPushButton::clicked, this, [this, row] { mulKeySelFileButtonClicked(row); });
+    // Not ticked, its own pin, CAN on CAN1, on the falling edge, no file.
+    QStringList fields;
+    fields << QStringLiteral("0") << QString::number(row) << QString::number(KindCan) << QStringLiteral("0")
+           << QStringLiteral("2") << QString() << QString::number(KindCan);
+    m_single->appendRow(fields);
 }
 
 void DialogCANLINKey::on_pushButtonOnlineCtrl_clicked()
@@ -398,46 +544,38 @@ void DialogCANLINKey::on_pushButtonOnlineCtrl_clicked()
     Prompter::warning(this, tr("警告"), tr("当前功能暂未实现！"));
 }
 
-void DialogCANLINKey::dataTypeChanged(int row)
+void DialogCANLINKey::typeChanged(SendListModel *rows, int row, bool single)
 {
-    QComboBox *type = comboAt(tableWidget, row, SType);
-    QComboBox *channel = comboAt(tableWidget, row, SChannel);
-    QTableWidgetItem *file = tableWidget->item(row, SFile);
-    if (!type || !channel || !file)
-        return;
-    QStringList channels;
-    if (kindOf(type) == KindCan) {
-        channels = QStringList{QStringLiteral("CAN1"), QStringLiteral("CAN2"), QStringLiteral("CAN1&CAN2")};
-        if (!file->text().contains(QLatin1String(".canlist")))
-            file->setText(QString());
-    } else {
-        channels = linChannels(false);
-        if (!file->text().contains(QLatin1String(".linlist")))
-            file->setText(QString());
-    }
-    channel->clear();
-    addChannelEntries(channel, channels);
+    const int typeField = single ? int(FType) : int(FComboType);
+    const int channelField = single ? int(FChannel) : int(FComboChannel);
+    const int fileField = single ? int(FFile) : int(FComboFile);
+    const int madeFor = single ? int(FSingleChannelsOf) : int(FComboChannelsOf);
+    const QString type = rows->field(row, typeField);
+    if (rows->field(row, madeFor) == type)
+        return; // the same type again: its channel and file stay
+    rows->setField(row, madeFor, type);
+    // The channels the type offers, the first chosen; a list file of the
+    // other bus goes.
+    rows->setField(row, channelField, QStringLiteral("0"));
+    const QString kept = kindOf(type) == KindCan ? QStringLiteral(".canlist") : QStringLiteral(".linlist");
+    if (!rows->field(row, fileField).contains(kept))
+        rows->setField(row, fileField, QString());
 }
 
-void DialogCANLINKey::mulKeyDataTypeChanged(int row)
+void DialogCANLINKey::setType(SendListModel *rows, int row, int type, bool single)
 {
-    QComboBox *type = comboAt(tableWidgetMulKey, row, CType);
-    QComboBox *channel = comboAt(tableWidgetMulKey, row, CChannel);
-    QTableWidgetItem *file = tableWidgetMulKey->item(row, CFile);
-    if (!type || !channel || !file)
-        return;
-    QStringList channels;
-    if (kindOf(type) == KindCan) {
-        channels = QStringList{QStringLiteral("CAN1"), QStringLiteral("CAN2")};
-        if (!file->text().contains(QLatin1String(".canlist")))
-            file->setText(QString());
-    } else {
-        channels = linChannels(true);
-        if (!file->text().contains(QLatin1String(".linlist")))
-            file->setText(QString());
-    }
-    channel->clear();
-    addChannelEntries(channel, channels);
+    // A code no entry stands for chooses none.
+    const int entries = 2;
+    rows->setField(row, single ? int(FType) : int(FComboType), QString::number(type >= 0 && type < entries ? type : -1));
+    typeChanged(rows, row, single);
+}
+
+void DialogCANLINKey::setChannel(SendListModel *rows, int row, int channel, bool single)
+{
+    const int column = single ? int(SChannel) : int(CChannel);
+    const int count = rows->entries(row, column).size();
+    rows->setField(row, single ? int(FChannel) : int(FComboChannel),
+                   QString::number(channel >= 0 && channel < count ? channel : -1));
 }
 
 namespace {
@@ -454,29 +592,27 @@ QString chooseListFile(QWidget *parent, bool lin)
 
 void DialogCANLINKey::selFileButtonClicked(int row)
 {
-    QComboBox *type = comboAt(tableWidget, row, SType);
-    if (!type)
+    if (row < 0 || row >= m_single->rowCount())
         return;
-    const QString path = chooseListFile(this, kindOf(type) == KindLin);
+    const QString path = chooseListFile(this, kindOf(m_single->field(row, FType)) == KindLin);
     if (!path.isEmpty())
-        tableWidget->item(row, SFile)->setText(path);
+        m_single->setField(row, FFile, path);
 }
 
 void DialogCANLINKey::mulKeySelFileButtonClicked(int row)
 {
-    QComboBox *type = comboAt(tableWidgetMulKey, row, CType);
-    if (!type)
+    if (row < 0 || row >= m_combo->rowCount())
         return;
-    const QString path = chooseListFile(this, kindOf(type) == KindLin);
+    const QString path = chooseListFile(this, kindOf(m_combo->field(row, FComboType)) == KindLin);
     if (!path.isEmpty())
-        tableWidgetMulKey->item(row, CFile)->setText(path);
+        m_combo->setField(row, FComboFile, path);
 }
 
 void DialogCANLINKey::on_KeyChanged()
 {
     int n = 0;
-    for (QCheckBox *b : m_keyBoxes) {
-        if (!b->isEnabled() || !b->isChecked())
+    for (int i = 0; i < 8; ++i) {
+        if (!m_keyOffered[i] || !m_keyBoxes[i]->isChecked())
             continue;
         if (++n == KeyImage::kMaxComboKeys + 1) {
             Prompter::warning(this, tr("警告"), tr("组合按键控制按键总数不能大于4个，请去掉多余的按键！"));
@@ -484,22 +620,23 @@ void DialogCANLINKey::on_KeyChanged()
             break;
         }
     }
-    tableWidgetMulKey->setRowCount(0);
-    if (n == 0)
-        return;
-    tableWidgetMulKey->setRowCount(1 << n);
-    for (int row = 0; row < (1 << n); ++row)
-        addComboRow(row, n);
-    sizeColumns();
+    // One row per value of the ticked keys: CAN on CAN1, no file.
+    QList<QStringList> rows;
+    for (int row = 0; n > 0 && row < (1 << n); ++row)
+        rows << QStringList{QStringLiteral("%1").arg(row, n, 2, QLatin1Char('0')), QString::number(KindCan),
+                            QStringLiteral("0"), QString(), QString::number(KindCan)};
+    m_combo->setRows(rows);
+    if (n > 0)
+        sizeColumns();
 }
 
 int DialogCANLINKey::enabledKeyNumber(int box) const
 {
-    if (!m_keyBoxes[box]->isEnabled())
+    if (!m_keyOffered[box])
         return -1;
     int k = 0;
     for (int i = 0; i < box; ++i)
-        if (m_keyBoxes[i]->isEnabled())
+        if (m_keyOffered[i])
             ++k;
     return k;
 }
@@ -554,20 +691,20 @@ QByteArray DialogCANLINKey::buildSingleImage()
     OFFLINE_KEY_CAN_LIN keys = {};
     QList<int> order;
     QList<KeyImage::SlotFrames> frames;
-    for (int row = 0; row < tableWidget->rowCount(); ++row) {
-        QCheckBox *check = checkAt(tableWidget, row);
-        const QString file = textAt(tableWidget, row, SFile);
-        if (!check || !check->isChecked() || file.size() <= 7)
+    const SendListModel *t = m_single;
+    for (int row = 0; row < t->rowCount(); ++row) {
+        const QString file = t->field(row, FFile);
+        if (!t->checked(row) || file.size() <= 7)
             continue;
-        const uint32_t pin = chosenChannels(comboAt(tableWidget, row, SPin));
-        const uint32_t channels = chosenChannels(comboAt(tableWidget, row, SChannel));
+        const uint32_t pin = chosenChannels(t, row, SPin, FPin);
+        const uint32_t channels = chosenChannels(t, row, SChannel, FChannel);
         if (pin & channels & kLinMask) {
             Prompter::warning(this, tr("警告"), tr("发送数据通道不能包含按键通道！"));
             return {};
         }
         if (!channelsStarted(channels))
             return {};
-        const int k = comboAt(tableWidget, row, SPin)->currentIndex();
+        const int k = indexOf(t->field(row, FPin));
         if (k < 0 || k >= KeyImage::kSlots)
             continue;
         if (keys.KeyMask >> k & 1) {
@@ -575,12 +712,12 @@ QByteArray DialogCANLINKey::buildSingleImage()
             return {};
         }
         keys.KeyMask |= uint16_t(1u << k);
-        const uint32_t trigger = uint32_t(comboAt(tableWidget, row, STrigger)->currentIndex()) & 3u;
-        const uint32_t type = uint32_t(comboAt(tableWidget, row, SType)->currentIndex()) & 3u;
+        const uint32_t trigger = uint32_t(indexOf(t->field(row, FTrigger))) & 3u;
+        const uint32_t type = uint32_t(indexOf(t->field(row, FType))) & 3u;
         keys.TrigTypes |= trigger << (2 * k);
         keys.DataTypes |= type << (2 * k);
-        const int kind = kindOf(comboAt(tableWidget, row, SType));
-        const int c = comboAt(tableWidget, row, SChannel)->currentIndex();
+        const int kind = kindOf(t->field(row, FType));
+        const int c = indexOf(t->field(row, FChannel));
         if (kind == KindCan) {
             bool refused = false;
             KeyImage::SlotFrames f = readFrames(this, false, file, KeyImage::kMaxSingleFrames, &refused);
@@ -634,20 +771,22 @@ QByteArray DialogCANLINKey::buildSingleImage()
 
 void DialogCANLINKey::on_pushButtonWrite_clicked()
 {
+    if (hasRunningWork())
+        return;
     const OfflineStore::Params p = OfflineStore::singleKey();
     if (!UserFlashPrompt::passFirmware(this, CurrentDevState, p))
         return;
     const QByteArray image = buildSingleImage();
     if (image.isEmpty())
         return;
-    UserFlashPrompt::storeBridge(this, CurrentDevState, image, p);
+    m_singleImage->store(image);
 }
 
 KeyImage::Combination DialogCANLINKey::buildCombinationImage()
 {
     OFFLINE_KEY_CAN_LIN keys = {};
     for (int i = 7; i >= 0; --i) {
-        if (!m_keyBoxes[i]->isEnabled())
+        if (!m_keyOffered[i])
             continue;
         keys.KeyMask = uint16_t(keys.KeyMask << 1);
         if (m_keyBoxes[i]->isChecked())
@@ -655,12 +794,13 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
     }
     QList<KeyImage::SlotFrames> rows;
     bool any = false;
-    for (int r = 0; r < tableWidgetMulKey->rowCount() && r < KeyImage::kSlots; ++r) {
+    const SendListModel *t = m_combo;
+    for (int r = 0; r < t->rowCount() && r < KeyImage::kSlots; ++r) {
         rows << KeyImage::SlotFrames{};
-        const QString file = textAt(tableWidgetMulKey, r, CFile);
+        const QString file = t->field(r, FComboFile);
         if (file.isEmpty())
             continue; // this value sends nothing
-        const uint32_t channels = chosenChannels(comboAt(tableWidgetMulKey, r, CChannel));
+        const uint32_t channels = chosenChannels(t, r, CChannel, FComboChannel);
         for (int n = 0; n < 4; ++n)
             if ((channels >> (kLinBit + n) & 1) && (keys.KeyMask >> n & 1)) {
                 Prompter::warning(this, tr("警告"), tr("发送数据通道不能包含按键通道！"));
@@ -668,9 +808,9 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
             }
         if (!channelsStarted(channels))
             return {};
-        keys.DataTypes |= (uint32_t(comboAt(tableWidgetMulKey, r, CType)->currentIndex()) & 3u) << (2 * r);
-        const int kind = kindOf(comboAt(tableWidgetMulKey, r, CType));
-        const int c = comboAt(tableWidgetMulKey, r, CChannel)->currentIndex();
+        keys.DataTypes |= (uint32_t(indexOf(t->field(r, FComboType))) & 3u) << (2 * r);
+        const int kind = kindOf(t->field(r, FComboType));
+        const int c = indexOf(t->field(r, FComboChannel));
         if (kind == KindCan) {
             bool refused = false;
             KeyImage::SlotFrames f = readFrames(this, false, file, KeyImage::kMaxComboCanFrames, &refused);
@@ -707,9 +847,11 @@ KeyImage::Combination DialogCANLINKey::buildCombinationImage()
 
 void DialogCANLINKey::on_pushButtonMulKeyWrite_clicked()
 {
+    if (hasRunningWork())
+        return;
     int ticked = 0;
-    for (QCheckBox *b : m_keyBoxes)
-        if (b->isEnabled() && b->isChecked())
+    for (int i = 0; i < 8; ++i)
+        if (m_keyOffered[i] && m_keyBoxes[i]->isChecked())
             ++ticked;
     if (ticked > KeyImage::kMaxComboKeys) {
         Prompter::warning(this, tr("警告"), tr("组合按键控制按键总数不能大于4个，请去掉多余的按键！"));
@@ -721,7 +863,7 @@ void DialogCANLINKey::on_pushButtonMulKeyWrite_clicked()
     const KeyImage::Combination c = buildCombinationImage();
     if (c.head.isEmpty())
         return;
-    UserFlashPrompt::storeBridge(this, CurrentDevState, c.head, p, c.frames);
+    m_comboImage->store(c.head, c.frames);
 }
 
 void DialogCANLINKey::copyCanEntriesBack(const OFFLINE_KEY_CAN_LIN &keys)
@@ -757,91 +899,84 @@ void DialogCANLINKey::copyLinEntriesBack(const OFFLINE_KEY_CAN_LIN &keys)
         CurrentDevState.LINConfig[l].Baudrate = keys.LINChConfig[l].Baudrate;
 }
 
-bool DialogCANLINKey::readHead(uint32_t type, OFFLINE_KEY_CAN_LIN *keys)
+bool DialogCANLINKey::headRefused(const KeyRead &read)
 {
-    QByteArray bytes;
-    if (!OfflineStore::read(CurrentDevState.DevHandle, KeyImage::kKeyRecordEnd, &bytes)) {
+    switch (read.head) {
+    case KeyRead::Ok:
+        return false;
+    case KeyRead::ReadFailed:
         Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
-        return false;
-    }
-    OFFLINE_TYPE_HEAD h = {};
-    std::memcpy(&h, bytes.constData(), sizeof h);
-    const bool single = type == BridgeImage::kTypeKeySingle;
-    if (!BridgeImage::checkHead(bytes, type) || (single ? h.DataSize < uint32_t(KeyImage::kKeyRecordEnd) : h.DataSize == 0)) {
+        return true;
+    case KeyRead::NoData:
         Prompter::warning(this, tr("警告"), tr("没有正确的数据！"));
-        return false;
-    }
-    // Counts or places no writer makes: the read went wrong.
-    if (!KeyImage::parseKeys(bytes, type, keys)) {
+        return true;
+    case KeyRead::Impossible:
         qCWarning(logAdapter) << "key image read back with impossible frame counts or offsets";
         Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
-        return false;
+        return true;
     }
     return true;
 }
 
-QString DialogCANLINKey::writeListFile(bool lin, const QByteArray &bytes, int count)
+namespace {
+
+// Whether the slot's list file is there; the failure is said (and the
+// filling ends) when it is the slot the read ended at.
+bool fileOfSlot(QWidget *parent, const DialogCANLINKey::KeyRead &read, int slot, QString *path)
 {
-    QDir().mkpath(listFolder());
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
-    const QString path = listFolder() + (lin ? QStringLiteral("LIN_DATA_%1.linlist") : QStringLiteral("CAN_DATA_%1.canlist")).arg(stamp);
-    QString error;
-    const bool ok = lin ? KeyListFrames::writeLin(path, KeyImage::linRecords(bytes, count), &error)
-                        : KeyListFrames::writeCan(path, KeyImage::canRecords(bytes, count), &error);
-    if (!ok) {
-        qCWarning(logData).noquote() << "cannot write" << path << error;
-        Prompter::warning(this, tr("警告"), tr("无法写入文件：%1").arg(path));
-        return QString();
+    if (read.failedSlot == slot) {
+        if (read.failedFile.isEmpty()) {
+            Prompter::warning(parent, DialogCANLINKey::tr("警告"), DialogCANLINKey::tr("读出数据出错！"));
+        } else {
+            qCWarning(logData).noquote() << "cannot write" << read.failedFile << read.fileError;
+            Prompter::warning(parent, DialogCANLINKey::tr("警告"), DialogCANLINKey::tr("无法写入文件：%1").arg(read.failedFile));
+        }
+        return false;
     }
-    return path;
+    *path = read.files.value(slot);
+    return read.files.contains(slot);
 }
 
-void DialogCANLINKey::on_pushButtonRead_clicked()
+} // namespace
+
+void DialogCANLINKey::showSingleRead(const KeyRead &read)
 {
-    OFFLINE_KEY_CAN_LIN keys;
-    if (!readHead(BridgeImage::kTypeKeySingle, &keys))
+    if (headRefused(read))
         return;
-    for (int r = 0; r < tableWidget->rowCount() && r < KeyImage::kSlots; ++r) {
+    const OFFLINE_KEY_CAN_LIN &keys = read.keys;
+    SendListModel *t = m_single;
+    for (int r = 0; r < t->rowCount() && r < KeyImage::kSlots; ++r) {
         if (!(keys.KeyMask >> r & 1))
             continue;
-        comboAt(tableWidget, r, SPin)->setCurrentIndex(r);
-        checkAt(tableWidget, r)->setChecked(true);
-        comboAt(tableWidget, r, STrigger)->setCurrentIndex(int(KeyImage::field2(keys.TrigTypes, r)));
-        QComboBox *type = comboAt(tableWidget, r, SType);
-        type->setCurrentIndex(int(KeyImage::field2(keys.DataTypes, r)));
+        t->setField(r, FPin, QString::number(r));
+        t->setChecked(r, true);
+        t->setField(r, FTrigger, QString::number(KeyImage::field2(keys.TrigTypes, r)));
+        setType(t, r, int(KeyImage::field2(keys.DataTypes, r)), true);
+        const int kind = kindOf(t->field(r, FType));
         const int code = int(KeyImage::field2(keys.SendChs, r));
-        bool lin = false;
-        if (kindOf(type) == KindCan) {
+        if (kind == KindCan) {
             copyCanEntriesBack(keys);
-            comboAt(tableWidget, r, SChannel)->setCurrentIndex(code - 1);
-        } else if (kindOf(type) == KindLin) {
+            setChannel(t, r, code - 1, true);
+        } else if (kind == KindLin) {
             copyLinEntriesBack(keys);
-            comboAt(tableWidget, r, SChannel)->setCurrentIndex(CurrentDevState.LINChannelNum <= 2 ? code - 1 : code);
-            lin = true;
+            setChannel(t, r, CurrentDevState.LINChannelNum <= 2 ? code - 1 : code, true);
         } else {
             continue;
         }
-        const int m = int(keys.FrameNum[r]);
-        if (m == 0)
+        if (keys.FrameNum[r] == 0)
             continue;
-        QByteArray bytes;
-        if (!OfflineStore::readAt(CurrentDevState.DevHandle, keys.FrameOffset[r],
-                                  m * (lin ? KeyImage::kLinBytes : KeyImage::kCanBytes), &bytes)) {
-            Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
+        QString path;
+        if (!fileOfSlot(this, read, r, &path))
             return;
-        }
-        const QString path = writeListFile(lin, bytes, m);
-        if (path.isEmpty())
-            return;
-        tableWidget->item(r, SFile)->setText(path);
+        t->setField(r, FFile, path);
     }
 }
 
-void DialogCANLINKey::on_pushButtonMulKeyRead_clicked()
+void DialogCANLINKey::showCombinationRead(const KeyRead &read)
 {
-    OFFLINE_KEY_CAN_LIN keys;
-    if (!readHead(BridgeImage::kTypeKeyCombination, &keys))
+    if (headRefused(read))
         return;
+    const OFFLINE_KEY_CAN_LIN &keys = read.keys;
     for (int i = 0; i < 8; ++i) {
         const int k = enabledKeyNumber(i);
         m_keyBoxes[i]->setChecked(k >= 0 && (keys.KeyMask >> k & 1));
@@ -849,42 +984,40 @@ void DialogCANLINKey::on_pushButtonMulKeyRead_clicked()
     on_KeyChanged();
     copyCanEntriesBack(keys);
     copyLinEntriesBack(keys);
-    for (int r = 0; r < tableWidgetMulKey->rowCount() && r < KeyImage::kSlots; ++r) {
-        QComboBox *type = comboAt(tableWidgetMulKey, r, CType);
-        type->setCurrentIndex(int(KeyImage::field2(keys.DataTypes, r)));
-        comboAt(tableWidgetMulKey, r, CChannel)->setCurrentIndex(int(KeyImage::field2(keys.SendChs, r)));
-        const bool lin = kindOf(type) == KindLin;
-        const int m = int(keys.FrameNum[r]);
-        if (m == 0 || (!lin && kindOf(type) != KindCan))
+    SendListModel *t = m_combo;
+    for (int r = 0; r < t->rowCount() && r < KeyImage::kSlots; ++r) {
+        setType(t, r, int(KeyImage::field2(keys.DataTypes, r)), false);
+        setChannel(t, r, int(KeyImage::field2(keys.SendChs, r)), false);
+        if (keys.FrameNum[r] == 0 || kindOf(t->field(r, FComboType)) == KindNone)
             continue;
-        QByteArray bytes;
-        if (!OfflineStore::readAt(CurrentDevState.DevHandle, KeyImage::kArea2 + keys.FrameOffset[r],
-                                  m * (lin ? KeyImage::kLinBytes : KeyImage::kCanBytes), &bytes)) {
-            Prompter::warning(this, tr("警告"), tr("读出数据出错！"));
+        QString path;
+        if (!fileOfSlot(this, read, r, &path))
             return;
-        }
-        const QString path = writeListFile(lin, bytes, m);
-        if (path.isEmpty())
-            return;
-        tableWidgetMulKey->item(r, CFile)->setText(path);
+        t->setField(r, FComboFile, path);
     }
+}
+
+void DialogCANLINKey::on_pushButtonRead_clicked()
+{
+    m_singleImage->read();
+}
+
+void DialogCANLINKey::on_pushButtonMulKeyRead_clicked()
+{
+    m_comboImage->read();
 }
 
 void DialogCANLINKey::sizeColumns()
 {
-    // Each column as wide as its title and the widgets in its cells
-    // (FitContents, which follows the cells as they change); the file
-    // column takes the rest of the table.
-    const auto fit = [](QTableWidget *t, int columns, int file) {
+    // Each column as wide as its title and its choices; the file column
+    // takes the rest of the table.
+    const auto fit = [](QTableView *t, int file) {
         QHeaderView *header = t->horizontalHeader();
-        for (int c = 0; c < columns; ++c) {
+        header->setStretchLastSection(false);
+        for (int c = 0; c < header->count(); ++c)
             header->setSectionResizeMode(c, c == file ? QHeaderView::Stretch : QHeaderView::Interactive);
-            if (c != file)
-                header->resizeSection(c, header->minimumSectionSize());
-        }
     };
-    fit(tableWidget, SCount, SFile);
-    fit(tableWidgetMulKey, CCount, CFile);
+    fit(m_singleView, SFile);
+    fit(m_comboView, CFile);
     FitContents::apply(this);
 }
-

@@ -133,8 +133,9 @@ QThread *start(QWidget *parent, int handle, const QList<UserFlash::Job> &jobs, c
         parent->setProperty(kBusy, true);
     // The window is the context: a window that is gone gets no call.
     QObject *context = parent ? static_cast<QObject *>(parent) : writer;
+    QPointer<ThreadWriteUserFlash> self(writer);
     QObject::connect(writer, &ThreadWriteUserFlash::writeFinished, context,
-                     [guard, owner, report, finished = std::move(finished)](int result, int job) {
+                     [guard, owner, self, report, finished = std::move(finished)](int result, int job) {
                          if (guard)
                              guard->deleteLater();
                          if (owner)
@@ -145,7 +146,11 @@ QThread *start(QWidget *parent, int handle, const QList<UserFlash::Job> &jobs, c
                          else if (r != UserFlash::Result::Ok && r != UserFlash::Result::Cancelled)
                              qCWarning(logAdapter).noquote()
                                  << "writing the user flash failed at job" << job << ":" << messageOf(r, report);
-                         show(owner, r, report);
+                         // Stopped as its window went: no one is there to read a box.
+                         if (!self || !self->stopRequested())
+                             show(owner, r, report);
+                         else if (r == UserFlash::Result::Ok)
+                             qCInfo(logAdapter) << "writing the user flash: its window went; the write ended complete";
                          if (finished)
                              finished(r, job);
                      });
@@ -154,25 +159,24 @@ QThread *start(QWidget *parent, int handle, const QList<UserFlash::Job> &jobs, c
     return writer;
 }
 
-bool storeBridge(QWidget *parent, const DEV_STATE &dev, const QByteArray &image, const OfflineStore::Params &p,
-                 const QByteArray &frames, bool showSuccess, std::function<void(UserFlash::Result)> finished)
+QThread *storeBridge(QWidget *parent, const DEV_STATE &dev, const QByteArray &image, const OfflineStore::Params &p,
+                     const QByteArray &frames, bool showSuccess, std::function<void(UserFlash::Result)> finished)
 {
     if (writing(parent))
-        return false;
+        return nullptr;
     if (image.size() > UserFlash::kImageReadBytes) {
         Prompter::warning(parent, tr("警告"), messageOf(UserFlash::Result::TooLarge, {}));
-        return false;
+        return nullptr;
     }
     if (!passFirmware(parent, dev, p))
-        return false;
+        return nullptr;
     Report report;
     report.success = showSuccess ? Success::Charger : Success::None;
     return start(parent, dev.DevHandle, {OfflineStore::job(image, p, frames)}, report,
                  [finished = std::move(finished)](UserFlash::Result r, int) {
                      if (finished)
                          finished(r);
-                 })
-           != nullptr;
+                 });
 }
 
 } // namespace UserFlashPrompt

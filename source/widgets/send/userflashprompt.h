@@ -74,8 +74,10 @@ using Reconnect = std::function<bool(int handle, const std::function<bool()> &st
 // shows the outcome (show(); a lost device has no box of its own, the
 // device dock shows it), then calls `finished` with the result and the
 // index of the job it belongs to, in the GUI thread, unless `parent` is
-// gone by then. Returns the thread (it deletes itself once it ended), or
-// null when a write of `parent` still runs.
+// gone by then. A write whose thread was asked to stop (its window went
+// away) shows no box: its outcome is logged. Returns the thread (it
+// deletes itself once it ended), or null when a write of `parent` still
+// runs.
 QThread *start(QWidget *parent, int handle, const QList<UserFlash::Job> &jobs, const Report &report,
                std::function<void(UserFlash::Result, int)> finished = {}, Reconnect reconnect = {});
 
@@ -84,8 +86,9 @@ bool writing(QWidget *parent);
 
 // The bridge tools' store: an image over 65536 bytes refused, the gate,
 // then the job of the tool's plan (OfflineStore::job) as start() runs it,
-// with the success box when showSuccess. False when nothing was started.
-bool storeBridge(QWidget *parent, const DEV_STATE &dev, const QByteArray &image, const OfflineStore::Params &p,
+// with the success box when showSuccess. Returns the thread, or null when
+// nothing was started.
+QThread *storeBridge(QWidget *parent, const DEV_STATE &dev, const QByteArray &image, const OfflineStore::Params &p,
                  const QByteArray &frames = {}, bool showSuccess = true,
                  std::function<void(UserFlash::Result)> finished = {});
 

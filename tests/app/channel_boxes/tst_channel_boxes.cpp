@@ -50,6 +50,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTabWidget>
+#include "dialogcanlinkey.h"
+#include "listview.h"
+
 #include <QtTest>
 
 #include <cstring>
@@ -294,24 +297,21 @@ private slots:
             *w, HubWindows::entry(QStringLiteral("CANLINKeyConfigAct_triggered")), [&](const HubWindows::Window &window) {
                 QPointer<QWidget> widget = window.widget;
                 auto *device = widget->findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"));
-                auto *table = widget->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+                auto *table = widget->findChild<QTableView *>(QStringLiteral("tableWidget"));
                 QVERIFY(device && table);
                 const int item = device->findText(QStringLiteral("53010203"));
                 QVERIFY(item >= 0);
                 device->setCurrentIndex(item);
                 device->setItemText(item, QStringLiteral("0"));
-                QVERIFY(table->rowCount() > 0);
-                auto *pin = qobject_cast<QComboBox *>(table->cellWidget(0, 1));
-                auto *type = qobject_cast<QComboBox *>(table->cellWidget(0, 2));
-                auto *channel = qobject_cast<QComboBox *>(table->cellWidget(0, 3));
-                QVERIFY(pin && type && channel);
-                table->cellWidget(0, 0)->findChild<QCheckBox *>()->setChecked(true);
-                pin->setCurrentIndex(pin->findText(QStringLiteral("LIN1")));
-                type->setCurrentIndex(0); // CAN
-                channel->setCurrentIndex(channel->findText(QStringLiteral("CAN2")));
-                // The chosen channel's caption names the key's own pin.
-                channel->setItemText(channel->currentIndex(), QStringLiteral("LIN1"));
-                table->item(0, 5)->setText(list);
+                QVERIFY(ListView::rows(table) > 0);
+                // The row keeps its choices as entry numbers, whatever a
+                // caption says.
+                using K = DialogCANLINKey;
+                QVERIFY(ListView::tick(table, 0, K::SSel, true));
+                QVERIFY(ListView::edit(table, 0, K::SPin, QStringLiteral("LIN1")));
+                QVERIFY(ListView::choose(table, 0, K::SType, 0)); // CAN
+                QVERIFY(ListView::edit(table, 0, K::SChannel, QStringLiteral("CAN2")));
+                QVERIFY(ListView::edit(table, 0, K::SFile, list));
                 widget->findChild<QPushButton *>(QStringLiteral("pushButtonWrite"))->click();
                 QTRY_COMPARE(prompter->prompts().size(), 1);
                 QCOMPARE(prompter->prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));

@@ -8,6 +8,7 @@
 
 #include "dialogaddnode.h"
 #include "dialogcanlinkey.h"
+#include "listview.h"
 #include "dialogcanrelay.h"
 #include "dialogcanrelaytype.h"
 #include "dialogcanserialconfig.h"
@@ -290,19 +291,20 @@ void keyTriggerType()
     QString problem;
     QVERIFY2(HubWindows::open(session.main(), HubWindows::entry(QStringLiteral("CANLINKeyConfigAct_triggered")),
                               [&](const HubWindows::Window &w) {
-                                  auto *table = TestEnv::child<QTableWidget>(w.widget, "tableWidget");
-                                  QVERIFY(table && table->rowCount() > 0);
-                                  auto *type = qobject_cast<QComboBox *>(table->cellWidget(0, 2));
-                                  auto *channels = qobject_cast<QComboBox *>(table->cellWidget(0, 3));
-                                  QVERIFY(type && channels);
-                                  type->setCurrentIndex(1); // LIN
-                                  QVERIFY(channels->count() > 0);
-                                  for (int i = 0; i < channels->count(); ++i)
-                                      QVERIFY2(channels->itemText(i).contains(QLatin1String("LIN")),
-                                               qPrintable(channels->itemText(i)));
-                                  type->setCurrentIndex(0); // CAN
-                                  QCOMPARE(channels->itemText(0), QStringLiteral("CAN1"));
-                                  QCOMPARE(channels->count(), 3);
+                                  auto *table = TestEnv::child<QTableView>(w.widget, "tableWidget");
+                                  QVERIFY(table && ListView::rows(table) > 0);
+                                  auto *rows = qobject_cast<SendListModel *>(table->model());
+                                  QVERIFY(rows);
+                                  using K = DialogCANLINKey;
+                                  QVERIFY(ListView::choose(table, 0, K::SType, 1)); // LIN
+                                  const QStringList lin = rows->entries(0, K::SChannel);
+                                  QVERIFY(!lin.isEmpty());
+                                  for (const QString &channel : lin)
+                                      QVERIFY2(channel.contains(QLatin1String("LIN")), qPrintable(channel));
+                                  QVERIFY(ListView::choose(table, 0, K::SType, 0)); // CAN
+                                  QCOMPARE(rows->entries(0, K::SChannel).value(0), QStringLiteral("CAN1"));
+                                  QCOMPARE(rows->entries(0, K::SChannel).size(), 3);
+                                  QCOMPARE(ListView::text(table, 0, K::SChannel), QStringLiteral("CAN1"));
                               },
                               &problem),
              qPrintable(problem));

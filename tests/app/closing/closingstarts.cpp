@@ -542,6 +542,34 @@ const QList<Work> &works()
                  w->on_pushButtonConvertOnline_clicked();
              },
              {}},
+            // The key trigger stores a key of CAN1 frames in the demo adapter
+            // (the store runs in the image part's worker).
+            {"CANLINKeyConfigAct_triggered", startDemoCan,
+             [](QWidget *window) {
+                 auto *w = qobject_cast<DialogCANLINKey *>(window);
+                 QVERIFY(w);
+                 auto *devices = child<QComboBox>(window, "comboBoxDevHandle");
+                 QVERIFY(devices);
+                 devices->setCurrentIndex(devices->findData(kDemo));
+                 QCOMPARE(w->currentDevice().DevHandle, int(kDemo));
+                 OFFLINE_CAN_DATA frame = {};
+                 frame.ID = 0x123;
+                 frame.DelayMs = 10;
+                 frame.SendTimes = 1;
+                 frame.DataLen = 8;
+                 const QString list = TestEnv::root() + QStringLiteral("/closing-key.canlist");
+                 QList<OFFLINE_CAN_DATA> frames;
+                 for (int i = 0; i < 60; ++i)
+                     frames << frame;
+                 QVERIFY(KeyListFrames::writeCan(list, frames));
+                 QTableView *t = w->singleTable();
+                 QVERIFY(ListView::tick(t, 0, DialogCANLINKey::SSel, true));
+                 QVERIFY(ListView::choose(t, 0, DialogCANLINKey::SType, 0));    // CAN
+                 QVERIFY(ListView::choose(t, 0, DialogCANLINKey::SChannel, 0)); // CAN1
+                 QVERIFY(ListView::edit(t, 0, DialogCANLINKey::SFile, list));
+                 child<QPushButton>(window, "pushButtonWrite")->click();
+             },
+             {}},
             // CAN frames on CAN1 drive a PWM output: a matching frame starts it.
             {"CAN2PWMAct_triggered", startDemoCan, startCanToPwm,
              [](QWidget *) { return adapterRuns(kRelay, "PWM output"); }},

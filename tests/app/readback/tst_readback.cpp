@@ -48,6 +48,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include "listview.h"
+
 #include <QtTest>
 
 #include <functional>
@@ -545,10 +547,11 @@ void TestReadBack::keyListLongerThanTheImageIsRefused()
                      QVERIFY(keys);
                      auto *devices = keys->findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"));
                      devices->setCurrentIndex(itemWith(devices, QStringLiteral("53010203")));
-                     QTableWidget *t = keys->singleTable();
-                     t->cellWidget(0, 0)->findChild<QCheckBox *>()->setChecked(true);
+                     QTableView *t = keys->singleTable();
+                     QVERIFY(ListView::tick(t, 0, DialogCANLINKey::SSel, true));
                      files->acceptNext({list});
-                     qobject_cast<QPushButton *>(t->cellWidget(0, 6))->click();
+                     ListView::clickButton(t, 0, DialogCANLINKey::SButton);
+                     QCOMPARE(ListView::text(t, 0, DialogCANLINKey::SFile), list);
                      podsim::clearCallLog();
                      prompter->clear();
                      keys->findChild<QPushButton *>(QStringLiteral("pushButtonWrite"))->click();

@@ -428,38 +428,38 @@ private slots:
                 QCOMPARE(keys->currentDevice().DevHandle, int(kDemo));
                 // One row per key pin of the adapter class; the first binds
                 // its first key.
-                QTableWidget *t = keys->singleTable();
-                QVERIFY(t->rowCount() >= 1);
-                enum { Sel, Pin, Type, Channel, Trigger, File, Button };
-                t->cellWidget(0, Sel)->findChild<QCheckBox *>()->setChecked(true);
-                qobject_cast<QComboBox *>(t->cellWidget(0, Type))->setCurrentIndex(0); // CAN
-                qobject_cast<QComboBox *>(t->cellWidget(0, Channel))->setCurrentIndex(0); // CAN1
-                auto *trigger = qobject_cast<QComboBox *>(t->cellWidget(0, Trigger));
-                QCOMPARE(trigger->currentText(), QStringLiteral("Falling Edge"));
-                trigger->setCurrentIndex(trigger->findText(QStringLiteral("Rising Edge")));
-                QCOMPARE(trigger->currentText(), QStringLiteral("Rising Edge"));
+                QTableView *t = keys->singleTable();
+                QVERIFY(ListView::rows(t) >= 1);
+                using K = DialogCANLINKey;
+                QVERIFY(ListView::tick(t, 0, K::SSel, true));
+                QVERIFY(ListView::choose(t, 0, K::SType, 0));    // CAN
+                QVERIFY(ListView::choose(t, 0, K::SChannel, 0)); // CAN1
+                QCOMPARE(ListView::text(t, 0, K::STrigger), QStringLiteral("Falling Edge"));
+                QVERIFY(ListView::edit(t, 0, K::STrigger, QStringLiteral("Rising Edge")));
+                QCOMPARE(ListView::text(t, 0, K::STrigger), QStringLiteral("Rising Edge"));
                 files->acceptNext({list});
-                qobject_cast<QPushButton *>(t->cellWidget(0, Button))->click();
-                QCOMPARE(t->item(0, File)->text(), list);
+                ListView::clickButton(t, 0, K::SButton);
+                QCOMPARE(ListView::text(t, 0, K::SFile), list);
 
                 prompter->clear();
                 keys->findChild<QPushButton *>(QStringLiteral("pushButtonWrite"))->click();
                 QTRY_COMPARE_WITH_TIMEOUT(prompter->prompts().size(), 1, 20000);
                 QCOMPARE(prompter->prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
+                QTRY_VERIFY(!keys->hasRunningWork());
 
                 // Read back into the table: a new list file with the frames.
                 prompter->clear();
-                t->cellWidget(0, Sel)->findChild<QCheckBox *>()->setChecked(false);
-                trigger->setCurrentIndex(trigger->findText(QStringLiteral("Falling Edge")));
-                t->item(0, File)->setText(QString());
+                QVERIFY(ListView::tick(t, 0, K::SSel, false));
+                QVERIFY(ListView::edit(t, 0, K::STrigger, QStringLiteral("Falling Edge")));
+                QVERIFY(ListView::edit(t, 0, K::SFile, QString()));
                 keys->findChild<QPushButton *>(QStringLiteral("pushButtonRead"))->click();
-                QTRY_VERIFY_WITH_TIMEOUT(!t->item(0, File)->text().isEmpty(), 20000);
+                QTRY_VERIFY_WITH_TIMEOUT(!ListView::text(t, 0, K::SFile).isEmpty(), 20000);
                 noPrompts();
-                QVERIFY(t->cellWidget(0, Sel)->findChild<QCheckBox *>()->isChecked());
-                QCOMPARE(qobject_cast<QComboBox *>(t->cellWidget(0, Type))->currentText(), QStringLiteral("CAN"));
-                QCOMPARE(qobject_cast<QComboBox *>(t->cellWidget(0, Channel))->currentText(), QStringLiteral("CAN1"));
-                QCOMPARE(qobject_cast<QComboBox *>(t->cellWidget(0, Trigger))->currentText(), QStringLiteral("Rising Edge"));
-                const QString back = t->item(0, File)->text();
+                QVERIFY(ListView::ticked(t, 0, K::SSel));
+                QCOMPARE(ListView::text(t, 0, K::SType), QStringLiteral("CAN"));
+                QCOMPARE(ListView::text(t, 0, K::SChannel), QStringLiteral("CAN1"));
+                QCOMPARE(ListView::text(t, 0, K::STrigger), QStringLiteral("Rising Edge"));
+                const QString back = ListView::text(t, 0, K::SFile);
                 QVERIFY2(back != list && back.startsWith(DialogCANLINKey::listFolder()), qPrintable(back));
                 const QList<OFFLINE_CAN_DATA> read = KeyListFrames::readCan(back, KeyImage::kMaxSingleFrames).can;
                 QCOMPARE(read.size(), frames.size());

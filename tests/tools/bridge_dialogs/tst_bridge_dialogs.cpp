@@ -390,7 +390,7 @@ void TestBridgeDialogs::can2LinStoreAndReadBack()
     QCOMPARE(prompter.prompts().at(1).text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
     w.on_pushButtonClear_clicked();
     w.on_pushButtonReadFromChip_clicked();
-    QCOMPARE(ListView::rows(w.table()), 2);
+    QTRY_COMPARE(ListView::rows(w.table()), 2);
 
     // Declined question: nothing erased.
     prompter.clear();

@@ -17,13 +17,17 @@
 #include "scriptedprompter.h"
 #include "testenv.h"
 
+#include "listview.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 
 #include <cstring>
@@ -86,20 +90,19 @@ OFFLINE_LIN_DATA linFrame(uint8_t id)
     return r;
 }
 
-QComboBox *cellCombo(QTableWidget *t, int row, int col)
-{
-    return qobject_cast<QComboBox *>(t->cellWidget(row, col));
-}
+using Cols = DialogCANLINKey;
 
-void setRow(QTableWidget *t, int row, int pin, int type, int channel, const QString &file)
+// A single-key row as a user sets it: ticked, its pin, type and channel
+// chosen (the channel after the type, which offers the channels), its list
+// file typed.
+void setRow(QTableView *t, int row, int pin, int type, int channel, const QString &file)
 {
-    t->cellWidget(row, 0)->findChild<QCheckBox *>()->setChecked(true);
-    cellCombo(t, row, 1)->setCurrentIndex(pin);
-    cellCombo(t, row, 2)->setCurrentIndex(type);
-    cellCombo(t, row, 3)->setCurrentIndex(channel);
-    t->item(row, 5)->setText(file);
+    QVERIFY(ListView::tick(t, row, Cols::SSel, true));
+    QVERIFY(ListView::choose(t, row, Cols::SPin, pin));
+    QVERIFY(ListView::choose(t, row, Cols::SType, type));
+    QVERIFY(ListView::choose(t, row, Cols::SChannel, channel));
+    QVERIFY(ListView::edit(t, row, Cols::SFile, file));
 }
-
 
 } // namespace
 
@@ -128,6 +131,8 @@ private slots:
     void listsReadAsTheSendPagesRead_data();
     void listsReadAsTheSendPagesRead();
     void listsTheKeyCannotTakeAreRefused();
+    void goingAwayEndsTheStoreOrRead_data();
+    void goingAwayEndsTheStoreOrRead();
 
 private:
     QTemporaryDir m_dir;
@@ -156,31 +161,41 @@ void TestBridgeKeyTrigger::classTable()
     ScriptedPrompter prompter;
     {
         DialogCANLINKey w({});
-        QCOMPARE(w.singleTable()->rowCount(), 0);
+        QCOMPARE(ListView::rows(w.singleTable()), 0);
         for (int i = 0; i < 8; ++i)
             QVERIFY(w.keyBox(i)->isEnabled() && !w.keyBox(i)->isChecked());
     }
     {
         DialogCANLINKey w({openDevice(0x45000101, 2)});
-        QCOMPARE(w.singleTable()->rowCount(), 6);
-        QCOMPARE(cellCombo(w.singleTable(), 2, 1)->currentText(), QStringLiteral("P10"));
+        QTableView *t = w.singleTable();
+        QCOMPARE(ListView::rows(t), 6);
+        QCOMPARE(ListView::text(t, 2, Cols::SPin), QStringLiteral("P10"));
         QVERIFY(!w.keyBox(2)->isEnabled() && !w.keyBox(3)->isEnabled());
         QCOMPARE(w.keyBox(4)->text(), QStringLiteral("DI0(P10)"));
-        QCOMPARE(cellCombo(w.singleTable(), 0, 4)->currentText(), QStringLiteral("Falling Edge"));
-        // CAN -> LIN offers the class's LIN channels and keeps only a LIN list.
-        w.singleTable()->item(0, 5)->setText(QStringLiteral("/x/a.canlist"));
-        w.singleTable()->item(1, 5)->setText(QStringLiteral("/x/b.linlist"));
-        cellCombo(w.singleTable(), 0, 2)->setCurrentIndex(1);
-        cellCombo(w.singleTable(), 1, 2)->setCurrentIndex(1);
-        QCOMPARE(cellCombo(w.singleTable(), 0, 3)->count(), 3);
-        QCOMPARE(cellCombo(w.singleTable(), 0, 3)->itemText(2), QStringLiteral("LIN1&LIN2"));
-        QVERIFY(w.singleTable()->item(0, 5)->text().isEmpty());
-        QCOMPARE(w.singleTable()->item(1, 5)->text(), QStringLiteral("/x/b.linlist"));
+        QCOMPARE(ListView::text(t, 0, Cols::STrigger), QStringLiteral("Falling Edge"));
+        // CAN -> LIN offers the class's LIN channels and keeps only a LIN
+        // list; the same type again keeps the row's channel and file.
+        QVERIFY(ListView::edit(t, 0, Cols::SFile, QStringLiteral("/x/a.canlist")));
+        QVERIFY(ListView::edit(t, 1, Cols::SFile, QStringLiteral("/x/b.linlist")));
+        QVERIFY(ListView::choose(t, 0, Cols::SChannel, 2));
+        QVERIFY(ListView::choose(t, 0, Cols::SType, 0));
+        QCOMPARE(ListView::text(t, 0, Cols::SChannel), QStringLiteral("CAN1&CAN2"));
+        QVERIFY(ListView::choose(t, 0, Cols::SType, 1));
+        QVERIFY(ListView::choose(t, 1, Cols::SType, 1));
+        auto *rows = qobject_cast<SendListModel *>(t->model());
+        QCOMPARE(rows->entries(0, Cols::SChannel),
+                 (QStringList{QStringLiteral("LIN1"), QStringLiteral("LIN2"), QStringLiteral("LIN1&LIN2")}));
+        QCOMPARE(ListView::text(t, 0, Cols::SChannel), QStringLiteral("LIN1"));
+        QVERIFY(ListView::text(t, 0, Cols::SFile).isEmpty());
+        QCOMPARE(ListView::text(t, 1, Cols::SFile), QStringLiteral("/x/b.linlist"));
+        // A choice no entry stands for is refused; the cell keeps its entry.
+        QVERIFY(!ListView::edit(t, 1, Cols::SPin, QStringLiteral("LIN9")));
+        QCOMPARE(ListView::text(t, 1, Cols::SPin), QStringLiteral("LIN2"));
     }
     {
         DialogCANLINKey w({openDevice(0x55000102, 4)});
-        QCOMPARE(w.singleTable()->rowCount(), 8);
-        QCOMPARE(cellCombo(w.singleTable(), 7, 1)->currentText(), QStringLiteral("DI3"));
+        QCOMPARE(ListView::rows(w.singleTable()), 8);
+        QCOMPARE(ListView::text(w.singleTable(), 7, Cols::SPin), QStringLiteral("DI3"));
     }
     QVERIFY(prompter.prompts().isEmpty());
 }
@@ -189,26 +204,28 @@ void TestBridgeKeyTrigger::combinationRows()
 {
     ScriptedPrompter prompter;
     DialogCANLINKey w({openDevice(0x41000101, 1), openDevice(0x46000102, 4)});
-    QCOMPARE(w.singleTable()->rowCount(), 1);
+    QTableView *combo = w.comboTable();
+    QCOMPARE(ListView::rows(w.singleTable()), 1);
     QVERIFY(w.keyBox(0)->isEnabled() && !w.keyBox(1)->isEnabled());
     w.keyBox(0)->click();
-    QCOMPARE(w.comboTable()->rowCount(), 2);
-    QCOMPARE(w.comboTable()->item(1, 0)->text(), QStringLiteral("1"));
-    cellCombo(w.comboTable(), 0, 1)->setCurrentIndex(1);
-    QCOMPARE(cellCombo(w.comboTable(), 0, 2)->count(), 1); // "LIN1" only
+    QCOMPARE(ListView::rows(combo), 2);
+    QCOMPARE(ListView::text(combo, 1, Cols::CValue), QStringLiteral("1"));
+    QVERIFY(!(combo->model()->flags(combo->model()->index(1, Cols::CValue)) & Qt::ItemIsEditable)); // the row's own
+    QVERIFY(ListView::choose(combo, 0, Cols::CType, 1));
+    QCOMPARE(qobject_cast<SendListModel *>(combo->model())->entries(0, Cols::CChannel), QStringList{QStringLiteral("LIN1")});
     // Another device unticks everything.
     w.findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"))->setCurrentIndex(1);
-    QCOMPARE(w.comboTable()->rowCount(), 0);
+    QCOMPARE(ListView::rows(combo), 0);
     for (int k : {0, 5, 7})
         w.keyBox(k)->click();
-    QCOMPARE(w.comboTable()->rowCount(), 8);
-    QCOMPARE(w.comboTable()->item(0, 0)->text(), QStringLiteral("000"));
-    QCOMPARE(w.comboTable()->item(7, 0)->text(), QStringLiteral("111"));
+    QCOMPARE(ListView::rows(combo), 8);
+    QCOMPARE(ListView::text(combo, 0, Cols::CValue), QStringLiteral("000"));
+    QCOMPARE(ListView::text(combo, 7, Cols::CValue), QStringLiteral("111"));
     w.keyBox(1)->click();
     w.keyBox(2)->click();
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("A key combination can use at most 4 keys; please untick the extra keys!")});
-    QCOMPARE(w.comboTable()->rowCount(), 16);
-    QCOMPARE(w.comboTable()->item(15, 0)->text(), QStringLiteral("1111"));
+    QCOMPARE(ListView::rows(combo), 16);
+    QCOMPARE(ListView::text(combo, 15, Cols::CValue), QStringLiteral("1111"));
     // The write refuses five keys before anything else.
     prompter.clear();
     podsim::clearCallLog();
@@ -243,22 +260,30 @@ void TestBridgeKeyTrigger::singleKeyImageStoredAndReadBack()
     QCOMPARE(int(keys.LINChConfig[1].Enable), 1);
 
     w.on_pushButtonWrite_clicked();
+    QVERIFY(w.hasRunningWork() && !w.singleTable()->isEnabled());
     QTRY_COMPARE(prompter.prompts().size(), 1);
     QCOMPARE(prompter.prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
     QCOMPARE(podsim::callLog("DEV_WriteUserData").size(), size_t(1)); // 516 bytes: one 5120-byte chunk
+    QTRY_VERIFY(!w.hasRunningWork() && w.singleTable()->isEnabled());
 
-    // A fresh window reads it back: rows ticked, channels, new list files.
+    // A fresh window reads it back in the part's worker, the boxes locked
+    // meanwhile: rows ticked, channels, new list files.
     prompter.clear();
     DialogCANLINKey r({openDevice(dev, 2)});
-    r.on_pushButtonRead_clicked();
+    QTableView *t = r.singleTable();
+    r.findChild<QPushButton *>(QStringLiteral("pushButtonRead"))->click();
+    QVERIFY(r.hasRunningWork());
+    QVERIFY(!t->isEnabled() && !r.findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"))->isEnabled());
+    QVERIFY(!ListView::ticked(t, 1, Cols::SSel)); // filled once the read has ended
+    QTRY_VERIFY(!r.hasRunningWork());
+    QVERIFY(t->isEnabled() && r.findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"))->isEnabled());
     QVERIFY(prompter.prompts().isEmpty());
-    QTableWidget *t = r.singleTable();
-    QVERIFY(t->cellWidget(1, 0)->findChild<QCheckBox *>()->isChecked());
-    QCOMPARE(cellCombo(t, 0, 2)->currentText(), QStringLiteral("LIN"));
-    QCOMPARE(cellCombo(t, 0, 3)->currentText(), QStringLiteral("LIN2"));
-    QCOMPARE(cellCombo(t, 1, 3)->currentText(), QStringLiteral("CAN1&CAN2"));
-    const QString linFile = t->item(0, 5)->text();
-    const QString canFile = t->item(1, 5)->text();
+    QVERIFY(ListView::ticked(t, 1, Cols::SSel));
+    QCOMPARE(ListView::text(t, 0, Cols::SType), QStringLiteral("LIN"));
+    QCOMPARE(ListView::text(t, 0, Cols::SChannel), QStringLiteral("LIN2"));
+    QCOMPARE(ListView::text(t, 1, Cols::SChannel), QStringLiteral("CAN1&CAN2"));
+    const QString linFile = ListView::text(t, 0, Cols::SFile);
+    const QString canFile = ListView::text(t, 1, Cols::SFile);
     QVERIFY(linFile.startsWith(DialogCANLINKey::listFolder() + QStringLiteral("LIN_DATA_")));
     QVERIFY(canFile.endsWith(QStringLiteral(".canlist")));
     QCOMPARE(KeyListFrames::readLin(linFile, 600).lin.size(), 2);
@@ -330,6 +355,7 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
         prompter.clear();
         podsim::clearCallLog();
         old.on_pushButtonWrite_clicked();
+        QVERIFY(!old.hasRunningWork());
         old.keyBox(0)->click();
         old.on_pushButtonMulKeyWrite_clicked();
         QCOMPARE(prompter.prompts().size(), 2);
@@ -343,11 +369,12 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
         exempt.on_pushButtonWrite_clicked();
         QTRY_COMPARE(prompter.prompts().size(), 1);
         QCOMPARE(prompter.prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
+        QTRY_VERIFY(!exempt.hasRunningWork());
     }
     // Short file cells only: no data.
     prompter.clear();
-    w.singleTable()->item(0, 5)->setText(QStringLiteral("a.can"));
-    w.singleTable()->item(1, 5)->setText(QString());
+    QVERIFY(ListView::edit(w.singleTable(), 0, Cols::SFile, QStringLiteral("a.can")));
+    QVERIFY(ListView::edit(w.singleTable(), 1, Cols::SFile, QString()));
     w.on_pushButtonWrite_clicked();
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("No CAN or LIN data was read!")});
     // A read-back with impossible counts is a read failure; a wrong type no data.
@@ -364,7 +391,9 @@ void TestBridgeKeyTrigger::singleKeyRefusals()
     prompter.clear();
     QTest::ignoreMessage(QtWarningMsg, "key image read back with impossible frame counts or offsets");
     w.on_pushButtonRead_clicked();
+    QTRY_VERIFY(!w.hasRunningWork());
     w.on_pushButtonMulKeyRead_clicked();
+    QTRY_VERIFY(!w.hasRunningWork());
     QCOMPARE(prompter.texts(), (QStringList{QStringLiteral("Reading the data failed!"), QStringLiteral("No valid data!")}));
 }
 
@@ -375,10 +404,11 @@ void TestBridgeKeyTrigger::combinationStoredAndReadBack()
     DialogCANLINKey w({openDevice(dev, 2)});
     w.keyBox(4)->click(); // DI0: key number 2
     w.keyBox(1)->click(); // LIN2: key number 1
-    QCOMPARE(w.comboTable()->rowCount(), 4);
-    w.comboTable()->item(1, 3)->setText(canList(100, 0x100));
-    cellCombo(w.comboTable(), 3, 1)->setCurrentIndex(1);
-    w.comboTable()->item(3, 3)->setText(linList(128));
+    QTableView *combo = w.comboTable();
+    QCOMPARE(ListView::rows(combo), 4);
+    QVERIFY(ListView::edit(combo, 1, Cols::CFile, canList(100, 0x100)));
+    QVERIFY(ListView::choose(combo, 3, Cols::CType, 1));
+    QVERIFY(ListView::edit(combo, 3, Cols::CFile, linList(128)));
     const KeyImage::Combination c = w.buildCombinationImage();
     OFFLINE_KEY_CAN_LIN keys;
     std::memcpy(&keys, c.head.constData() + 12, sizeof keys);
@@ -390,6 +420,7 @@ void TestBridgeKeyTrigger::combinationStoredAndReadBack()
     w.on_pushButtonMulKeyWrite_clicked();
     QTRY_COMPARE(prompter.prompts().size(), 1);
     QCOMPARE(prompter.prompts().first().text, UserFlashPrompt::messageOf(UserFlash::Result::Ok, {}));
+    QTRY_VERIFY(!w.hasRunningWork());
     uint8_t first[80] = {};
     QVERIFY(DEV_ReadUserData(int(dev), KeyImage::kArea2, first, 80));
     QCOMPARE(first[0], uint8_t(0x00));
@@ -397,14 +428,17 @@ void TestBridgeKeyTrigger::combinationStoredAndReadBack()
 
     prompter.clear();
     DialogCANLINKey r({openDevice(dev, 2)});
-    r.on_pushButtonMulKeyRead_clicked();
+    r.findChild<QPushButton *>(QStringLiteral("pushButtonMulKeyRead"))->click();
+    QVERIFY(r.hasRunningWork() && !r.keyBox(4)->isEnabled());
+    QTRY_VERIFY(!r.hasRunningWork());
     QVERIFY(prompter.prompts().isEmpty());
     QVERIFY(r.keyBox(4)->isChecked() && r.keyBox(1)->isChecked() && !r.keyBox(0)->isChecked());
-    QCOMPARE(r.comboTable()->rowCount(), 4);
-    QCOMPARE(cellCombo(r.comboTable(), 3, 1)->currentText(), QStringLiteral("LIN"));
-    QCOMPARE(KeyListFrames::readCan(r.comboTable()->item(1, 3)->text(), 100).can.size(), 100);
-    QCOMPARE(KeyListFrames::readLin(r.comboTable()->item(3, 3)->text(), 128).lin.size(), 128);
-    QVERIFY(r.comboTable()->item(0, 3)->text().isEmpty());
+    QTableView *back = r.comboTable();
+    QCOMPARE(ListView::rows(back), 4);
+    QCOMPARE(ListView::text(back, 3, Cols::CType), QStringLiteral("LIN"));
+    QCOMPARE(KeyListFrames::readCan(ListView::text(back, 1, Cols::CFile), 100).can.size(), 100);
+    QCOMPARE(KeyListFrames::readLin(ListView::text(back, 3, Cols::CFile), 128).lin.size(), 128);
+    QVERIFY(ListView::text(back, 0, Cols::CFile).isEmpty());
 }
 
 // A key's list is read by the send pages' readers: what a send page sends
@@ -537,42 +571,120 @@ void TestBridgeKeyTrigger::listsTheKeyCannotTakeAreRefused()
         QStringList says;
     } cases[] = {
         {many, {QStringLiteral("c50000.canlist"), QStringLiteral("50000"), QStringLiteral("600")}},
+        // A LIN list typed into a CAN row: the first line it has.
+        {linList(1), {QStringLiteral("l1.linlist"), QStringLiteral("QUELLAN LIN List File V1.0")}},
         // The reason too: the file is not there.
         {m_dir.filePath(QStringLiteral("missing.canlist")),
          {QStringLiteral("missing.canlist"), QCoreApplication::translate("ListFile", "文件不存在")}},
         {bad, {QStringLiteral("bad.canlist"), QStringLiteral("3"), QStringLiteral("GG")}},
     };
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableView *t = w.singleTable();
     for (const auto &c : cases) {
         prompter.clear();
+        setRow(t, 0, 0, 0, 0, QString());
+        setRow(t, 1, 1, 0, 0, canList(2));
+        // Typed into the cell's editor, committed with Return.
+        const QModelIndex file = t->model()->index(0, Cols::SFile);
+        t->setCurrentIndex(file);
+        t->edit(file);
+        auto *editor = t->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->setText(c.file);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(ListView::text(t, 0, Cols::SFile), c.file); // the delegate commits queued
         podsim::clearCallLog();
-        setRow(w.singleTable(), 0, 0, 0, 0, c.file);
-        setRow(w.singleTable(), 1, 1, 0, 0, canList(2));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key list file refused")));
-        w.on_pushButtonWrite_clicked();
+        w.findChild<QPushButton *>(QStringLiteral("pushButtonWrite"))->click();
         QCOMPARE(prompter.prompts().size(), 1);
         for (const QString &part : c.says)
             QVERIFY2(prompter.texts().first().contains(part), qPrintable(prompter.texts().first()));
-        QCOMPARE(podsim::callCount("DEV_EraseDefaultUserData"), 0);
-        QCOMPARE(podsim::callCount("DEV_WriteUserData"), 0);
+        // Refused before the adapter is called at all.
+        QVERIFY(!w.hasRunningWork());
+        QCOMPARE(int(podsim::callLog().size()), 0);
         QVERIFY(w.buildSingleImage().isEmpty());
         prompter.clear();
     }
     // A combination value takes 100 CAN or 128 LIN frames: one more is refused.
     w.keyBox(0)->click();
-    w.comboTable()->item(1, 3)->setText(canList(101));
+    QTableView *combo = w.comboTable();
+    QVERIFY(ListView::edit(combo, 1, Cols::CFile, canList(101)));
     prompter.clear();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key list file refused")));
     QVERIFY(w.buildCombinationImage().head.isEmpty());
     QCOMPARE(prompter.prompts().size(), 1);
     QVERIFY(prompter.texts().first().contains(QStringLiteral("100")));
-    w.comboTable()->item(1, 3)->setText(QString());
-    cellCombo(w.comboTable(), 0, 1)->setCurrentIndex(1);
-    cellCombo(w.comboTable(), 0, 2)->setCurrentIndex(1); // LIN2: LIN1 is a key
-    w.comboTable()->item(0, 3)->setText(linList(129));
+    QVERIFY(ListView::edit(combo, 1, Cols::CFile, QString()));
+    QVERIFY(ListView::choose(combo, 0, Cols::CType, 1));
+    QVERIFY(ListView::choose(combo, 0, Cols::CChannel, 1)); // LIN2: LIN1 is a key
+    QVERIFY(ListView::edit(combo, 0, Cols::CFile, linList(129)));
     prompter.clear();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("key list file refused")));
     QVERIFY(w.buildCombinationImage().head.isEmpty());
     QVERIFY(prompter.texts().first().contains(QStringLiteral("128")));
+}
+
+// Every way the window goes away while its store or read runs (the click
+// and the close before the worker's end reaches the window): it goes at
+// once, its worker ends, no box is shown, and the adapter holds the image
+// whole or as it was, never a part of it; a stopped read fills nothing.
+void TestBridgeKeyTrigger::goingAwayEndsTheStoreOrRead_data()
+{
+    QTest::addColumn<bool>("store");
+    QTest::addColumn<int>("way");
+    enum { Close, Esc, Done };
+    for (bool store : {true, false}) {
+        const char *work = store ? "store" : "read";
+        QTest::newRow(qPrintable(QStringLiteral("%1, close").arg(QLatin1String(work)))) << store << int(Close);
+        QTest::newRow(qPrintable(QStringLiteral("%1, Esc").arg(QLatin1String(work)))) << store << int(Esc);
+        QTest::newRow(qPrintable(QStringLiteral("%1, done").arg(QLatin1String(work)))) << store << int(Done);
+    }
+}
+
+void TestBridgeKeyTrigger::goingAwayEndsTheStoreOrRead()
+{
+    QFETCH(bool, store);
+    QFETCH(int, way);
+    ScriptedPrompter prompter;
+    const uint32_t dev = 0x53000109;
+    const DEV_STATE d = openDevice(dev, 2);
+    // An image stored before, which a read reads back.
+    QByteArray before;
+    {
+        DialogCANLINKey w({d});
+        setRow(w.singleTable(), 0, 0, 0, 0, canList(3));
+        before = w.buildSingleImage();
+        w.on_pushButtonWrite_clicked();
+        QTRY_VERIFY(!w.hasRunningWork());
+    }
+    prompter.clear();
+    QPointer<DialogCANLINKey> w = new DialogCANLINKey({d});
+    w->show();
+    setRow(w->singleTable(), 0, 0, 0, 1, canList(7));
+    const QByteArray image = w->buildSingleImage();
+    QVERIFY(!image.isEmpty() && image != before);
+    w->findChild<QPushButton *>(store ? QStringLiteral("pushButtonWrite") : QStringLiteral("pushButtonRead"))->click();
+    QVERIFY(w->hasRunningWork());
+    QVERIFY(!w->findChild<QComboBox *>(QStringLiteral("comboBoxDevHandle"))->isEnabled());
+    const QString fileBefore = ListView::text(w->singleTable(), 0, Cols::SFile);
+    if (way == 0)
+        w->close();
+    else if (way == 1)
+        QTest::keyClick(w.data(), Qt::Key_Escape);
+    else
+        w->done(QDialog::Accepted);
+    QVERIFY(!w->isVisible());
+    QTRY_VERIFY(!w->hasRunningWork());
+    QVERIFY2(prompter.prompts().isEmpty(), qPrintable(prompter.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(ListView::text(w->singleTable(), 0, Cols::SFile), fileBefore);
+    delete w;
+    // The adapter: the image before or the new one, whole.
+    QByteArray stored(before.size() > image.size() ? before.size() : image.size(), '\0');
+    QVERIFY(DEV_ReadUserData(int(dev), 0, reinterpret_cast<uint8_t *>(stored.data()), uint32_t(stored.size())));
+    QVERIFY2(stored.startsWith(before) || stored.startsWith(image), stored.left(16).toHex().constData());
+    if (!store)
+        QVERIFY(stored.startsWith(before));
 }
 
 FERRO_TEST_MAIN(TestBridgeKeyTrigger)

@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
@@ -138,10 +139,16 @@ void TestBridgeImagePart::writeThenReadBack()
     for (const podsim::CallRecord &c : podsim::callLog("DEV_WriteUserData"))
         QCOMPARE(c.handle, (long long)kDev);
 
-    // The read takes the image's whole area from that adapter and hands it on.
+    // The read takes the image's whole area from that adapter, in the
+    // worker, and hands it on; busy meanwhile.
     podsim::clearCallLog();
     prompter.clear();
+    QSignalSpy busy(w.part, &BridgeImagePart::busyChanged);
     w.part->read();
+    QVERIFY(w.part->busy());
+    QVERIFY(w.shown.isEmpty());
+    QTRY_VERIFY(!w.part->busy());
+    QCOMPARE(busy.size(), 2);
     QCOMPARE(podsim::callCount("DEV_ReadUserData"), 1);
     QCOMPARE(podsim::callLog("DEV_ReadUserData").front().handle, (long long)kDev);
     QCOMPARE(w.shown.size(), 1);
@@ -152,8 +159,17 @@ void TestBridgeImagePart::writeThenReadBack()
     // A failed read is said; nothing is handed on.
     podsim::failCall("DEV_ReadUserData", 0);
     w.part->read();
+    QTRY_VERIFY(!w.part->busy());
     QCOMPARE(w.shown.size(), 1);
     QCOMPARE(prompter.texts(), QStringList{QStringLiteral("读出数据出错！")});
+
+    // A stopped read hands nothing on and says nothing (its window went).
+    prompter.clear();
+    w.part->read();
+    w.part->stop();
+    QTRY_VERIFY(!w.part->busy());
+    QCOMPARE(w.shown.size(), 1);
+    QVERIFY(prompter.texts().isEmpty());
 }
 
 void TestBridgeImagePart::refusalsCallNoAdapter()

@@ -330,7 +330,8 @@ bool ProjectFile::decodeData(const QString &text, QByteArray *bytes, QString *er
     return true;
 }
 
-bool ProjectFile::readProject(const QString &path, Contents *c, QString *error, bool *limit)
+bool ProjectFile::readProject(const QString &path, Contents *c, QString *error, bool *limit,
+                              QList<FileLineError> *faults)
 {
     *limit = false;
     const QFileInfo info(path);
@@ -351,6 +352,14 @@ bool ProjectFile::readProject(const QString &path, Contents *c, QString *error, 
             *error = probe.errorString();
             return false;
         }
+    }
+    // A line that is no text as the store writes it (a zero byte, bytes
+    // that are no UTF-8, a file cut short) is named with its line: the
+    // store would read past it as if nothing were wrong.
+    *faults = iniTextFaults(path);
+    if (!faults->isEmpty()) {
+        *error = FileLineErrors::report(path, *faults);
+        return false;
     }
 
     std::unique_ptr<QSettings> s = openSettingsAt(path);
@@ -756,7 +765,8 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
     Contents contents;
     QString why;
     bool limit = false;
-    bool ok = readProject(path, &contents, &why, &limit);
+    QList<FileLineError> faults;
+    bool ok = readProject(path, &contents, &why, &limit, &faults);
     std::unique_ptr<QTemporaryDir> scratch;
     Staged staged;
     if (ok) {
@@ -773,7 +783,9 @@ bool ProjectFile::loadProjectFromFile(const QString &path, bool confirm)
         if (limit)
             Prompter::warning(parent, tr("打开工程"), tr("工程文件超出可以恢复的范围，未加载：\n%1\n%2").arg(path, why));
         else
-            Prompter::warning(parent, tr("打开工程"), tr("工程文件格式不正确或者没有可恢复的配置：\n%1").arg(path));
+            Prompter::warning(parent, tr("打开工程"),
+                              tr("工程文件格式不正确或者没有可恢复的配置：\n%1")
+                                  .arg(faults.isEmpty() ? path : FileLineErrors::report(path, faults)));
         return false;
     }
 

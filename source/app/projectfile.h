@@ -10,6 +10,8 @@
 // of the main window comes through ProjectHost, so that the procedures run
 // (and are tested) without a real main window.
 
+#include "filewords.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
@@ -176,7 +178,10 @@ private:
     // incomplete or holds a value that does not decode; `limit` is set in
     // addition when the file exceeds one of the limits above (the reason is
     // then a text for the user).
-    static bool readProject(const QString &path, Contents *contents, QString *error, bool *limit);
+    // A line that is no text as the settings store writes it is named in
+    // `faults` too.
+    static bool readProject(const QString &path, Contents *contents, QString *error, bool *limit,
+                            QList<FileLineError> *faults);
     // Decodes the entries a load would write, one at a time, into files of
     // `folder`: the settings files (plain "*.ini" names with data) and the
     // extra files missing on this machine. False with the reason when an

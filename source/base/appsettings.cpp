@@ -132,3 +132,11 @@ bool isReadableIniFile(const QString &path)
     }
     return true;
 }
+
+QList<FileLineError> iniTextFaults(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return FileLineErrors::textFaults(file.readAll(), true);
+}

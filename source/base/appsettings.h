@@ -1,6 +1,9 @@
 #ifndef APPSETTINGS_H
 #define APPSETTINGS_H
 
+#include "filewords.h"
+
+#include <QList>
 #include <QSettings>
 #include <QString>
 
@@ -39,6 +42,15 @@ std::unique_ptr<QSettings> openSettingsAt(const QString &filePath);
 // once, so readers that must not overwrite a damaged file (layout files
 // users copy between machines) ask this first.
 bool isReadableIniFile(const QString &path);
+
+// The lines of the settings file at `path` that are no text as the store
+// writes it (FileLineErrors::textFaults: a zero byte, bytes that are no
+// UTF-8, a last line cut short, the store ending every line), each with its
+// line and reason: what the readers of settings files a user brings
+// (projects, window layouts) refuse before the store reads them. None for a
+// missing file or one that cannot be opened (those are refused on their
+// own terms).
+QList<FileLineError> iniTextFaults(const QString &path);
 
 // Tolerant readers shared by every component that reads numbers and flags
 // from a settings file. A missing key gives the default. A value that is not

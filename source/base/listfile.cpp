@@ -52,17 +52,22 @@ struct RawRecord
 };
 
 // The rules of the list files on the bytes from `start` to the end: outside
-// quotes LF, CR LF and a lone CR end a record (textlines.h); a quote opens a quoted field
-// only at the field's start and a doubled quote inside stays in it; a
-// record without any content or separator is skipped. A line with a zero
-// byte or bytes that are no UTF-8 marks its record (all of it, however many
-// lines it spans) as flawed, and so does a quote still open at the end and
-// a last record without its line end (a file cut short); the records around
-// it are read as they are. take(const RawRecord &) gets every record, with
-// its fields' texts when `Texts`.
+// quotes LF, CR LF and a lone CR end a record (textlines.h); a quote opens a
+// quoted field only at the field's start and a doubled quote inside stays in
+// it; a record without any content or separator is skipped. A line that is
+// no text as it should be (TextLines::faults: a zero byte, bytes that are no
+// UTF-8, the file ending inside a character) marks its record (all of it,
+// however many lines it spans) as flawed with the first such line, and so
+// does a quote still open at the end and a last record without its line end
+// (a file cut short); the records around it are read as they are.
+// take(const RawRecord &) gets every record, with its fields' texts when
+// `Texts`.
 template <bool Texts, class Take>
 void scanRecords(const char *p, int start, int n, Take take)
 {
+    // Lines count from 1 at `start`, as the scan counts them.
+    const QList<TextLines::LineFault> faults = TextLines::faults(QByteArray::fromRawData(p + start, n - start), false);
+    int nextFault = 0;
     RawRecord record;
     QByteArray field; // the bytes of the field being read; its buffer is kept
     field.reserve(256);
@@ -70,17 +75,24 @@ void scanRecords(const char *p, int start, int n, Take take)
     bool inQuotes = false;
     bool any = false;      // the current record has content or separators
     int line = 1;
-    // UTF-8 check: continuation bytes still expected, and the range of the
-    // next one (overlong forms, surrogates and code points above U+10FFFF
-    // are no UTF-8).
-    int need = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
 
     const auto flaw = [&](Flaw f) {
         if (record.flaw == Flaw::None) {
             record.flaw = f;
             record.flawLine = line;
         }
+    };
+    // The first fault of the text on the lines of the record so far.
+    const auto textFault = [&] {
+        while (nextFault < faults.size() && faults.at(nextFault).line < record.line)
+            ++nextFault;
+        if (record.flaw != Flaw::None || nextFault >= faults.size() || faults.at(nextFault).line > line)
+            return;
+        const TextLines::LineFault &f = faults.at(nextFault);
+        record.flaw = f.fault == TextLines::Fault::ZeroByte ? Flaw::ZeroByte
+                      : f.fault == TextLines::Fault::NotUtf8 ? Flaw::NotUtf8
+                                                              : Flaw::Cut;
+        record.flawLine = f.line;
     };
     const auto endField = [&] {
         if (Texts) {
@@ -96,17 +108,21 @@ void scanRecords(const char *p, int start, int n, Take take)
     const auto endRecord = [&] {
         endField();
         const bool empty = !any && record.count == 1 && record.firstEmpty;
-        if (!empty)
+        if (!empty) {
+            textFault();
             take(record);
+        }
         record = RawRecord();
         any = false;
     };
 
-    // Bytes that are only ever content where they stand: ASCII but the
-    // zero byte, the separator, the line ends and the quote.
-    const auto plain = [](unsigned char c) { return c != 0 && c < 0x80 && c != ',' && c != '\n' && c != '\r' && c != '"'; };
+    // Bytes that are only ever content where they stand: all but the zero
+    // byte, the separator, the line ends and the quote (whether they are
+    // text is the faults' to say).
+    const auto plain = [](unsigned char c) { return c != 0 && c != ',' && c != '\n' && c != '\r' && c != '"'; };
     for (int i = start; i < n; ++i) {
-        if (need == 0 && plain(static_cast<unsigned char>(p[i]))) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (plain(c)) {
             // A run of them is taken at once (a quote inside quotes, or at
             // a field's start, ends it: it is never plain).
             int end = i + 1;
@@ -117,44 +133,8 @@ void scanRecords(const char *p, int start, int n, Take take)
             i = end - 1;
             continue;
         }
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (need > 0) {
-            if (c >= lo && c <= hi) {
-                --need;
-                lo = 0x80;
-                hi = 0xBF;
-                field += char(c);
-                continue;
-            }
-            flaw(Flaw::NotUtf8);
-            need = 0;
-        }
-        if (c >= 0x80) {
-            any = true;
-            field += char(c);
-            lo = 0x80;
-            hi = 0xBF;
-            if (c >= 0xC2 && c <= 0xDF) {
-                need = 1;
-            } else if (c >= 0xE0 && c <= 0xEF) {
-                need = 2;
-                if (c == 0xE0)
-                    lo = 0xA0;
-                else if (c == 0xED)
-                    hi = 0x9F;
-            } else if (c >= 0xF0 && c <= 0xF4) {
-                need = 3;
-                if (c == 0xF0)
-                    lo = 0x90;
-                else if (c == 0xF4)
-                    hi = 0x8F;
-            } else {
-                flaw(Flaw::NotUtf8);
-            }
-            continue;
-        }
         if (c == 0) {
-            flaw(Flaw::ZeroByte);
+            // Content of no field (its line is refused).
             any = true;
             continue;
         }
@@ -183,7 +163,8 @@ void scanRecords(const char *p, int start, int n, Take take)
                 ++i;
             endRecord();
             record.line = ++line;
-        } else if (c == '"' && field.isEmpty() && !quoted) {
+        } else if (field.isEmpty() && !quoted) {
+            // c is a quote at the field's start.
             quoted = true;
             inQuotes = true;
             any = true;
@@ -192,12 +173,11 @@ void scanRecords(const char *p, int start, int n, Take take)
             field += char(c);
         }
     }
-    // A file that ends inside a character was cut short there.
-    if (need > 0)
-        flaw(Flaw::Cut);
     if (any || !field.isEmpty() || record.count > 0) {
-        // The writers end every record with CR LF: a last record without
-        // its line end, or with a quote still open, was cut short.
+        // The writers end every record with its line end: a last record
+        // without it, or with a quote still open, was cut short (a file
+        // that ends inside a character is one of the faults).
+        textFault();
         if (inQuotes && record.flaw == Flaw::None) {
             record.flaw = Flaw::OpenQuote;
             record.flawLine = record.line;
@@ -359,11 +339,11 @@ int countRecords(const QByteArray &bytes)
 }
 
 QByteArray compose(const QString &magic, const QStringList &titles, const QList<QStringList> &records,
-                   bool byteOrderMark)
+                   bool byteOrderMark, const QString &lineEnd)
 {
-    QString text = magic + QLatin1String("\r\n") + csvLine(titles) + QLatin1String("\r\n");
+    QString text = magic + lineEnd + csvLine(titles) + lineEnd;
     for (const QStringList &r : records)
-        text += joinRecord(r) + QLatin1String("\r\n");
+        text += joinRecord(r) + lineEnd;
     QByteArray out;
     if (byteOrderMark)
         out = QByteArray(kBom);

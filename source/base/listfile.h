@@ -15,11 +15,13 @@
 // save and load.
 //
 // Reading never fails half-way: a file is read and parsed completely before
-// the caller sees anything. The whole file is decoded: a line with a zero
-// byte or with bytes that are no UTF-8 refuses its record with its line
-// (Content::errors), and so does a last record without its line end or with
-// a quote left open (every writer ends its records with CR LF, so such a
-// record was cut short); the other records are read. Writing goes through a
+// the caller sees anything. The whole file is decoded: a line that the one
+// check of text lines faults (TextLines::faults: a zero byte, bytes that are
+// no UTF-8, the file ending inside a character) refuses its record with its
+// line (Content::errors), and so does a last record without its line end or
+// with a quote left open (every writer ends its records with its line end,
+// so such a record was cut short); the other records are read. A format's
+// columns and what they hold are a ListFile::Format (listformat.h). Writing goes through a
 // temporary file that replaces the target only once it is complete, so a
 // failed write leaves the old file as it was.
 //
@@ -222,9 +224,10 @@ QString joinRecord(const QStringList &fields);
 QStringList splitRecord(const QString &line);
 
 // The file image: optional byte-order mark, the magic line, the titles
-// joined by ",", then every record, each line ended by CR LF.
+// joined by ",", then every record, each line ended by `lineEnd` (CR LF, or
+// the LF of the request lists).
 QByteArray compose(const QString &magic, const QStringList &titles, const QList<QStringList> &records,
-                   bool byteOrderMark);
+                   bool byteOrderMark, const QString &lineEnd = QStringLiteral("\r\n"));
 
 // Writes compose(...) to `path`, replacing the file only when the whole
 // image was written. False when the folder or file cannot be written;

@@ -16,25 +16,6 @@ const char *const MagicV2 = "QUELLAN LIN UDS List File V2.0";
 
 namespace {
 
-const char *const kHeaderV1[] = {
-    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "选择"),       QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "请求ID"),
-    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "响应ID"),     QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "节点地址"),
-    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "服务ID"),     QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "参数"),
-    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "校验模式"),   QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "获取响应"),
-    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "帧周期(ms)"), QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "响应超时(ms)"),
-    QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "延时(ms)")};
-const char *const kHeaderV2[] = {QT_TRANSLATE_NOOP("FormLINUDS", "选择"), QT_TRANSLATE_NOOP("FormLINUDS", "名称"),
-                                 QT_TRANSLATE_NOOP("FormLINUDS", "请求PDU"), QT_TRANSLATE_NOOP("FormLINUDS", "抑制响应"),
-                                 QT_TRANSLATE_NOOP("FormLINUDS", "延时(ms)")};
-
-QStringList translated(const char *context, const char *const *texts, int n)
-{
-    QStringList out;
-    for (int i = 0; i < n; ++i)
-        out << QCoreApplication::translate(context, texts[i]);
-    return out;
-}
-
 bool ticked(const QStringList &row)
 {
     return !row.isEmpty() && row.first() == QLatin1String("1");
@@ -42,52 +23,70 @@ bool ticked(const QStringList &row)
 
 } // namespace
 
+const ListFile::Format &format(int version)
+{
+    using namespace ListFile;
+    // Version 1.0: the parameters are counted, not read (the page refuses
+    // them at its send); the service ID precedes them in a request.
+    static const Format v1 = [] {
+        Format f;
+        f.magic = MagicV1;
+        f.context = "FormSendUDSLINMsg";
+        f.columns = {text(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "选择")),
+                     number(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "请求ID"), FieldRange::Number, 0, 0x3F),
+                     number(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "响应ID"), FieldRange::Number, 0, 0x3F),
+                     number(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "节点地址"), FieldRange::Number, 0, 0xFF),
+                     number(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "服务ID"), FieldRange::Number, 0, 0xFF),
+                     number(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "参数"), FieldRange::Bytes, 0,
+                            UdsListFile::kMaxPduBytes - 1),
+                     decimal(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "校验模式"), 0, 1),
+                     decimal(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "获取响应"), 0, 1, true),
+                     number(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "帧周期(ms)"), FieldRange::Number, 0, kMaxUInt32),
+                     number(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "响应超时(ms)"), FieldRange::Number, 0, kMaxUInt32),
+                     number(QT_TRANSLATE_NOOP("FormSendUDSLINMsg", "延时(ms)"), FieldRange::Number, 0, kMaxUInt32)};
+        f.lineEnd = "\n";
+        return f;
+    }();
+    // Version 2.0: the check field has no title.
+    static const Format v2 = [] {
+        Format f;
+        f.magic = MagicV2;
+        f.context = "FormLINUDS";
+        f.columns = {text(QT_TRANSLATE_NOOP("FormLINUDS", "选择")),
+                     text(QT_TRANSLATE_NOOP("FormLINUDS", "名称")),
+                     hexBytes(QT_TRANSLATE_NOOP("FormLINUDS", "请求PDU"), UdsListFile::kMaxPduBytes),
+                     text(QT_TRANSLATE_NOOP("FormLINUDS", "抑制响应")),
+                     untitled(),
+                     decimal(QT_TRANSLATE_NOOP("FormLINUDS", "延时(ms)"), 0, kMaxInt32, true)};
+        f.lineEnd = "\n";
+        return f;
+    }();
+    return version == 1 ? v1 : v2;
+}
+
 QStringList headerV1()
 {
-    return translated("FormSendUDSLINMsg", kHeaderV1, 11);
+    return format(1).titles();
 }
 
 QStringList headerV2()
 {
-    return translated("FormLINUDS", kHeaderV2, 5);
+    return format(2).titles();
 }
 
 QByteArray encode(int version, const Rows &rows)
 {
-    QByteArray out("\xEF\xBB\xBF");
-    out += version == 1 ? MagicV1 : MagicV2;
-    out += '\n';
-    out += UdsListFile::joinFields(version == 1 ? headerV1() : headerV2()).toUtf8();
-    out += '\n';
-    for (const QStringList &row : rows) {
-        out += UdsListFile::joinFields(row).toUtf8();
-        out += '\n';
-    }
-    return out;
+    return format(version).compose(rows, true);
 }
 
-QList<ListFile::FieldRange> rangesV1(const QStringList &)
+QList<ListFile::FieldRange> rangesV1(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = headerV1();
-    return {{1, t.at(1), R::Number, 0, 0x3F},
-            {2, t.at(2), R::Number, 0, 0x3F},
-            {3, t.at(3), R::Number, 0, 0xFF},
-            {4, t.at(4), R::Number, 0, 0xFF},
-            {5, t.at(5), R::Bytes, 0, UdsListFile::kMaxPduBytes - 1}, // after the service ID
-            {6, t.at(6), R::Decimal, 0, 1},
-            {7, t.at(7), R::Decimal, 0, 1, true},
-            {8, t.at(8), R::Number, 0, ListFile::kMaxUInt32},
-            {9, t.at(9), R::Number, 0, ListFile::kMaxUInt32},
-            {10, t.at(10), R::Number, 0, ListFile::kMaxUInt32}};
+    return format(1).fieldRanges(row);
 }
 
-QList<ListFile::FieldRange> rangesV2(const QStringList &)
+QList<ListFile::FieldRange> rangesV2(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = headerV2();
-    return {{2, t.at(2), R::Bytes, 0, UdsListFile::kMaxPduBytes},
-            {5, t.at(4), R::Decimal, 0, ListFile::kMaxInt32, true}};
+    return format(2).fieldRanges(row);
 }
 
 Content decode(const QByteArray &bytes, int onlyVersion)
@@ -100,18 +99,12 @@ Content decode(const QByteArray &bytes, int onlyVersion)
     for (const int version : {1, 2}) {
         if (onlyVersion != 0 && version != onlyVersion)
             continue;
-        const QString magic = QLatin1String(version == 1 ? MagicV1 : MagicV2);
-        ListFile::Content content = ListFile::parse(bytes, magic);
+        // The console's request PDU is hex bytes: a row whose PDU does not
+        // read is refused with its line, column and place; values outside
+        // their field's range are refused with the range allowed.
+        const ListFile::Content content = format(version).parse(bytes);
         if (content.status != ListFile::Status::Ok)
             continue;
-        // The console's request PDU is hex bytes: a row whose PDU does not
-        // read is refused with its line, column and place.
-        // Values outside their field's range are refused with the range
-        // allowed (the parameters of a version 1.0 row are kept as typed:
-        // the page refuses them at its send).
-        if (version == 2)
-            ListFile::checkHex(&content, {{2, headerV2().at(2)}});
-        ListFile::checkRanges(&content, version == 2 ? rangesV2 : rangesV1);
         c.version = version;
         c.errors = content.errors;
         for (int i = 0; i < content.records.size(); ++i) {

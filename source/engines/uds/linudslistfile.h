@@ -30,7 +30,7 @@
 // other rows read as they are.
 
 #include "filewords.h"
-#include "listfile.h"
+#include "listformat.h"
 
 #include <QByteArray>
 #include <QList>
@@ -46,6 +46,9 @@ extern const char *const MagicV2; // "QUELLAN LIN UDS List File V2.0"
 
 using Rows = QList<QStringList>;
 
+// The formats of version 1 and 2: their columns over the list files'
+// reader and writer.
+const ListFile::Format &format(int version);
 QStringList headerV1();
 QStringList headerV2();
 

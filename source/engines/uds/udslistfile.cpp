@@ -30,12 +30,30 @@ bool operator==(const Row &a, const Row &b)
            && a.suppress == b.suppress && a.check == b.check && a.expected == b.expected && a.delay == b.delay;
 }
 
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = Magic;
+        f.context = "FormCANUDS";
+        // The address type is read by its own rule (addrTypeOf).
+        f.columns = {text(QT_TRANSLATE_NOOP("FormCANUDS", "选择")),
+                     text(QT_TRANSLATE_NOOP("FormCANUDS", "名称")),
+                     hexBytes(QT_TRANSLATE_NOOP("FormCANUDS", "请求PDU"), kMaxPduBytes),
+                     text(QT_TRANSLATE_NOOP("FormCANUDS", "请求地址类型")),
+                     text(QT_TRANSLATE_NOOP("FormCANUDS", "抑制响应")),
+                     text(QT_TRANSLATE_NOOP("FormCANUDS", "校验响应")),
+                     decimal(QT_TRANSLATE_NOOP("FormCANUDS", "延时(ms)"), 0, kMaxUInt32, true)};
+        f.lineEnd = "\n";
+        return f;
+    }();
+    return f;
+}
+
 QStringList headerFields()
 {
-    return {QCoreApplication::translate("FormCANUDS", "选择"),       QCoreApplication::translate("FormCANUDS", "名称"),
-            QCoreApplication::translate("FormCANUDS", "请求PDU"),    QCoreApplication::translate("FormCANUDS", "请求地址类型"),
-            QCoreApplication::translate("FormCANUDS", "抑制响应"),   QCoreApplication::translate("FormCANUDS", "校验响应"),
-            QCoreApplication::translate("FormCANUDS", "延时(ms)")};
+    return format().titles();
 }
 
 QString storedAddrType(uint8_t addrType)
@@ -80,30 +98,23 @@ QString joinFields(const QStringList &fields)
 
 QByteArray encode(const QList<Row> &rows)
 {
-    QByteArray out("\xEF\xBB\xBF");
-    out += Magic;
-    out += '\n';
-    out += joinFields(headerFields()).toUtf8();
-    out += '\n';
+    QList<QStringList> records;
+    records.reserve(rows.size());
     for (const Row &r : rows) {
-        const QStringList fields = {r.selected ? QStringLiteral("1") : QStringLiteral("0"),
-                                    r.name,
-                                    r.pdu,
-                                    storedAddrType(r.addrType),
-                                    r.suppress ? QStringLiteral("1") : QStringLiteral("0"),
-                                    (r.check ? QStringLiteral("1 ") : QStringLiteral("0 ")) + r.expected,
-                                    r.delay};
-        out += joinFields(fields).toUtf8();
-        out += '\n';
+        records << QStringList{r.selected ? QStringLiteral("1") : QStringLiteral("0"),
+                               r.name,
+                               r.pdu,
+                               storedAddrType(r.addrType),
+                               r.suppress ? QStringLiteral("1") : QStringLiteral("0"),
+                               (r.check ? QStringLiteral("1 ") : QStringLiteral("0 ")) + r.expected,
+                               r.delay};
     }
-    return out;
+    return format().compose(records, true);
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = headerFields();
-    return {{2, t.at(2), R::Bytes, 0, kMaxPduBytes}, {6, t.at(6), R::Decimal, 0, ListFile::kMaxUInt32, true}};
+    return format().fieldRanges(row);
 }
 
 ReadResult decode(const QByteArray &bytes)
@@ -112,11 +123,9 @@ ReadResult decode(const QByteArray &bytes)
     // The list files' reader: the whole file decoded, a line with a zero
     // byte or bytes that are no UTF-8 and a last row cut short refused with
     // their lines, quoted fields over line breaks.
-    ListFile::Content content = ListFile::parse(bytes, QLatin1String(Magic));
     // The request PDU is hex bytes: a row whose PDU does not read is
     // refused with its line, column and place.
-    ListFile::checkHex(&content, {{2, headerFields().at(2)}});
-    ListFile::checkRanges(&content, fieldRanges);
+    const ListFile::Content content = format().parse(bytes);
     if (content.status != ListFile::Status::Ok) {
         r.status = ReadStatus::NotAListFile;
         r.reason = content.reason;

@@ -28,7 +28,7 @@
 // line end are refused with their lines (ReadResult::errors).
 
 #include "filewords.h"
-#include "listfile.h"
+#include "listformat.h"
 
 #include <QByteArray>
 #include <QList>
@@ -55,6 +55,8 @@ struct Row
 
 bool operator==(const Row &a, const Row &b);
 
+// The format: its columns over the list files' reader and writer.
+const ListFile::Format &format();
 // The header line's fields in the current interface language.
 QStringList headerFields();
 // The bytes a request holds at most (ISO-TP).

@@ -1,18 +1,38 @@
 #include "eucanlistfile.h"
 
 #include "eucansendrecords.h"
+#include "listformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace EucanListFile {
 
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = kMagic;
+        f.context = "EucanListFile";
+        f.columns = {text(QT_TRANSLATE_NOOP("EucanListFile", "选择")),
+                     decimal(QT_TRANSLATE_NOOP("EucanListFile", "命令"), 0, 3),
+                     decimal(QT_TRANSLATE_NOOP("EucanListFile", "存储地址"), 0, 255),
+                     decimal(QT_TRANSLATE_NOOP("EucanListFile", "设备地址"), 0, 31),
+                     decimal(QT_TRANSLATE_NOOP("EucanListFile", "数据长度"), 1, 16),
+                     hexBytes(QT_TRANSLATE_NOOP("EucanListFile", "数据(Hex)"), EucanSendRecords::kMaxData),
+                     decimal(QT_TRANSLATE_NOOP("EucanListFile", "帧周期"), 0, kMaxInt32, true),
+                     decimal(QT_TRANSLATE_NOOP("EucanListFile", "发送次数"), 1, EucanSendRecords::kMaxRowCount),
+                     text(QT_TRANSLATE_NOOP("EucanListFile", "注释"))};
+        f.makesFolder = true;
+        return f;
+    }();
+    return f;
+}
+
 QStringList titles()
 {
-    auto tr = [](const char *t) { return QCoreApplication::translate("EucanListFile", t); };
-    return {tr("选择"),      tr("命令"),   tr("存储地址"), tr("设备地址"), tr("数据长度"),
-            tr("数据(Hex)"), tr("帧周期"), tr("发送次数"), tr("注释")};
+    return format().titles();
 }
 
 QString tempFileName(int page)
@@ -24,42 +44,27 @@ QString tempFileName(int page)
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    return {{5, titles().at(5)}};
+    return format().hexColumns();
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = titles();
-    return {{1, t.at(1), R::Decimal, 0, 3},
-            {2, t.at(2), R::Decimal, 0, 255},
-            {3, t.at(3), R::Decimal, 0, 31},
-            {4, t.at(4), R::Decimal, 1, 16},
-            {5, t.at(5), R::Bytes, 0, EucanSendRecords::kMaxData},
-            {6, t.at(6), R::Decimal, 0, ListFile::kMaxInt32, true},
-            {7, t.at(7), R::Decimal, 1, EucanSendRecords::kMaxRowCount}};
+    return format().fieldRanges(row);
 }
 
 ListFile::Content read(const QString &path)
 {
-    ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
+    return format().read(path);
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
+    return format().parse(bytes);
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), rows, true, error);
+    return format().write(path, rows, true, error);
 }
 
 bool normalise(QStringList *row)

@@ -13,13 +13,16 @@
 //
 // Plain functions, any thread.
 
-#include "listfile.h"
+#include "listformat.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace EucanListFile {
+
+// The format: its columns over the list files' reader and writer.
+const ListFile::Format &format();
 
 constexpr const char *kMagic = "QUELLAN EUCAN List File V1.0";
 constexpr int kFields = 9;

@@ -1,18 +1,61 @@
 #include "kwplistfile.h"
 
 #include "kwprecord.h"
+#include "listformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace KwpListFile {
 
+namespace {
+
+// The data bytes the frame of a row takes: as many as its format byte says.
+int dataLimit(const QStringList &row)
+{
+    return KwpRecord::cellNumber(row.value(2)) & 0x3F;
+}
+
+// The data bytes by the format byte (built once per data length a format
+// byte allows).
+ListFile::RangesOf rowRanges(const QList<ListFile::FieldRange> &columns)
+{
+    return ListFile::rangesByKind(0x40, dataLimit, [columns](const QStringList &row) {
+        QList<ListFile::FieldRange> ranges = columns;
+        const int limit = dataLimit(row);
+        ListFile::rangeAt(&ranges, 6)->max = limit == 0 ? 254 : limit;
+        return ranges;
+    });
+}
+
+} // namespace
+
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = kMagic;
+        f.context = "KwpListFile";
+        f.columns = {text(QT_TRANSLATE_NOOP("KwpListFile", "选择")),
+                     word(QT_TRANSLATE_NOOP("KwpListFile", "数据类型"), typeWords),
+                     hexNumber(QT_TRANSLATE_NOOP("KwpListFile", "格式"), 2),
+                     hexNumber(QT_TRANSLATE_NOOP("KwpListFile", "目标地址"), 2),
+                     hexNumber(QT_TRANSLATE_NOOP("KwpListFile", "源地址"), 2),
+                     hexNumber(QT_TRANSLATE_NOOP("KwpListFile", "服务标识"), 2),
+                     hexBytes(QT_TRANSLATE_NOOP("KwpListFile", "数据(Hex)"), 254),
+                     decimal(QT_TRANSLATE_NOOP("KwpListFile", "帧周期(ms)"), 0, kMaxInt32, true),
+                     text(QT_TRANSLATE_NOOP("KwpListFile", "备注"))};
+        f.makesFolder = true;
+        f.rowRanges = rowRanges;
+        return f;
+    }();
+    return f;
+}
+
 QStringList titles()
 {
-    auto tr = [](const char *t) { return QCoreApplication::translate("KwpListFile", t); };
-    return {tr("选择"), tr("数据类型"), tr("格式"), tr("目标地址"), tr("源地址"),
-            tr("服务标识"), tr("数据(Hex)"), tr("帧周期(ms)"), tr("备注")};
+    return format().titles();
 }
 
 QString byteField(int value)
@@ -35,68 +78,27 @@ FileWords typeWords()
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    const QStringList t = titles();
-    return {{2, t.at(2), 2}, {3, t.at(3), 2}, {4, t.at(4), 2}, {5, t.at(5), 2}, {6, t.at(6)}};
+    return format().hexColumns();
 }
-
-namespace {
-
-// The data bytes the frame of a row takes: as many as its format byte says.
-int dataLimit(const QStringList &row)
-{
-    return KwpRecord::cellNumber(row.value(2)) & 0x3F;
-}
-
-QList<ListFile::FieldRange> rangesWith(const QStringList &row, const QStringList &t)
-{
-    using R = ListFile::FieldRange;
-    const int limit = dataLimit(row);
-    return {{6, t.at(6), R::Bytes, 0, limit == 0 ? 254 : limit},
-            {7, t.at(7), R::Decimal, 0, ListFile::kMaxInt32, true}};
-}
-
-} // namespace
 
 QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    return rangesWith(row, titles());
+    return format().fieldRanges(row);
 }
-
-namespace {
-
-QList<ListFile::WordField> wordFields()
-{
-    return {{1, typeWords(), titles().at(1)}};
-}
-
-ListFile::Content checked(ListFile::Content content)
-{
-    ListFile::checkWords(&content, wordFields());
-    ListFile::checkHex(&content, hexColumns());
-    // (Built once per data length a format byte allows.)
-    const QStringList t = titles();
-    ListFile::checkRanges(&content, ListFile::rangesByKind(
-                                        0x40, dataLimit, [t](const QStringList &row) { return rangesWith(row, t); }));
-    return content;
-}
-
-} // namespace
 
 ListFile::Content read(const QString &path)
 {
-    return checked(ListFile::read(path, QString::fromLatin1(kMagic)));
+    return format().read(path);
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    return checked(ListFile::parse(bytes, QString::fromLatin1(kMagic)));
+    return format().parse(bytes);
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), ListFile::storedWords(rows, wordFields()),
-                           true, error);
+    return format().write(path, rows, true, error);
 }
 
 bool isChecked(const QStringList &row)

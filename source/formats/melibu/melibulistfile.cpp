@@ -1,21 +1,44 @@
 #include "melibulistfile.h"
 
 #include "hexfield.h"
+#include "listformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
 
 namespace MelibuListFile {
 
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = kMagic;
+        f.context = "MelibuListFile";
+        f.columns = {text(QT_TRANSLATE_NOOP("MelibuListFile", "选择")),
+                     decimal(QT_TRANSLATE_NOOP("MelibuListFile", "模式"), 0, 1),
+                     decimal(QT_TRANSLATE_NOOP("MelibuListFile", "设备地址"), 0, 255),
+                     decimal(QT_TRANSLATE_NOOP("MelibuListFile", "传输方向"), 0, 1),
+                     decimal(QT_TRANSLATE_NOOP("MelibuListFile", "F"), 0, 1),
+                     decimal(QT_TRANSLATE_NOOP("MelibuListFile", "I"), 0, 7),
+                     decimal(QT_TRANSLATE_NOOP("MelibuListFile", "数据长度"), 0, MelibuCodec::kMaxData),
+                     hexNumber(QT_TRANSLATE_NOOP("MelibuListFile", "指令(Hex)"), 4, true),
+                     hexBytes(QT_TRANSLATE_NOOP("MelibuListFile", "数据(Hex)"), MelibuCodec::kMaxData),
+                     decimal(QT_TRANSLATE_NOOP("MelibuListFile", "帧周期"), 0, kMaxInt32, true),
+                     decimal(QT_TRANSLATE_NOOP("MelibuListFile", "发送次数"), 0, 0xFFFF),
+                     text(QT_TRANSLATE_NOOP("MelibuListFile", "备注"))};
+        f.makesFolder = true;
+        return f;
+    }();
+    return f;
+}
+
 QStringList titles()
 {
-    auto tr = [](const char *t) { return QCoreApplication::translate("MelibuListFile", t); };
-    return {tr("选择"),      tr("模式"),      tr("设备地址"), tr("传输方向"), tr("F"),        tr("I"),
-            tr("数据长度"), tr("指令(Hex)"), tr("数据(Hex)"), tr("帧周期"),  tr("发送次数"), tr("备注")};
+    return format().titles();
 }
 
 QString tempFileName()
@@ -25,44 +48,27 @@ QString tempFileName()
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    return {{FInstruction, titles().at(FInstruction), 4, true}, {FData, titles().at(FData)}};
+    return format().hexColumns();
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = titles();
-    return {{FMode, t.at(FMode), R::Decimal, 0, 1},
-            {FAddress, t.at(FAddress), R::Decimal, 0, 255},
-            {FRt, t.at(FRt), R::Decimal, 0, 1},
-            {FFunSel, t.at(FFunSel), R::Decimal, 0, 1},
-            {FInstrSel, t.at(FInstrSel), R::Decimal, 0, 7},
-            {FLength, t.at(FLength), R::Decimal, 0, MelibuCodec::kMaxData},
-            {FData, t.at(FData), R::Bytes, 0, MelibuCodec::kMaxData},
-            {FFrameTime, t.at(FFrameTime), R::Decimal, 0, ListFile::kMaxInt32, true},
-            {FSendTimes, t.at(FSendTimes), R::Decimal, 0, 0xFFFF}};
+    return format().fieldRanges(row);
 }
 
 ListFile::Content read(const QString &path)
 {
-    ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
+    return format().read(path);
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
+    return format().parse(bytes);
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), rows, true, error);
+    return format().write(path, rows, true, error);
 }
 
 bool normalise(QStringList *row)

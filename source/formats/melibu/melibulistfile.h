@@ -13,7 +13,7 @@
 //
 // Plain functions, any thread.
 
-#include "listfile.h"
+#include "listformat.h"
 #include "melibucodec.h"
 
 #include <QList>
@@ -21,6 +21,9 @@
 #include <QStringList>
 
 namespace MelibuListFile {
+
+// The format: its columns over the list files' reader and writer.
+const ListFile::Format &format();
 
 constexpr const char *kMagic = "QUELLAN MeLiBu List File V1.0";
 constexpr int kFields = 12;

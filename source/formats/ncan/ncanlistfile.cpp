@@ -1,29 +1,51 @@
 #include "ncanlistfile.h"
 
 #include "ncansendrecords.h"
+#include "listformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace NcanListFile {
 
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    struct NotedText
+    {
+        const char *source;
+        const char *comment;
+    };
+    static const NotedText kAddress =
+        QT_TRANSLATE_NOOP3("NcanListFile", "地址(Hex)", "list file title over a decimal address");
+    static const NotedText kCommand =
+        QT_TRANSLATE_NOOP3("NcanListFile", "命令(Hex)", "list file title over a decimal command");
+    static const Format f = [] {
+        Format f;
+        f.magic = kMagic;
+        f.context = "NcanListFile";
+        // Address and command are stored in decimal: their English titles
+        // say so (the page's columns show them in hexadecimal); the Chinese
+        // titles are the format's.
+        f.columns = {text(QT_TRANSLATE_NOOP("NcanListFile", "选择")),
+                     word(QT_TRANSLATE_NOOP("NcanListFile", "读/写"), readWriteWords),
+                     decimal(kAddress.source, 0, 63).noted(kAddress.comment),
+                     decimal(kCommand.source, 0, 63).noted(kCommand.comment),
+                     decimal(QT_TRANSLATE_NOOP("NcanListFile", "DLT"), 0, 1),
+                     decimal(QT_TRANSLATE_NOOP("NcanListFile", "DLEN"), 0, 15),
+                     hexBytes(QT_TRANSLATE_NOOP("NcanListFile", "数据(Hex)"), NcanSendRecords::kMaxData),
+                     decimal(QT_TRANSLATE_NOOP("NcanListFile", "帧周期"), 0, kMaxUInt32, true),
+                     decimal(QT_TRANSLATE_NOOP("NcanListFile", "发送次数"), 1, NcanSendRecords::kMaxRowCount),
+                     text(QT_TRANSLATE_NOOP("NcanListFile", "注释"))};
+        f.makesFolder = true;
+        return f;
+    }();
+    return f;
+}
+
 QStringList titles()
 {
-    auto tr = [](const char *t, const char *note = nullptr) { return QCoreApplication::translate("NcanListFile", t, note); };
-    // Address and command are stored in decimal: their English titles say so
-    // (the page's columns show them in hexadecimal); the Chinese titles are
-    // the format's.
-    return {tr("选择"),
-            tr("读/写"),
-            tr("地址(Hex)", "list file title over a decimal address"),
-            tr("命令(Hex)", "list file title over a decimal command"),
-            tr("DLT"),
-            tr("DLEN"),
-            tr("数据(Hex)"),
-            tr("帧周期"),
-            tr("发送次数"),
-            tr("注释")};
+    return format().titles();
 }
 
 QString tempFileName(int page)
@@ -43,54 +65,27 @@ FileWords readWriteWords()
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    return {{6, titles().at(6)}};
+    return format().hexColumns();
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = titles();
-    return {{2, t.at(2), R::Decimal, 0, 63},
-            {3, t.at(3), R::Decimal, 0, 63},
-            {4, t.at(4), R::Decimal, 0, 1},
-            {5, t.at(5), R::Decimal, 0, 15},
-            {6, t.at(6), R::Bytes, 0, NcanSendRecords::kMaxData},
-            {7, t.at(7), R::Decimal, 0, ListFile::kMaxUInt32, true},
-            {8, t.at(8), R::Decimal, 1, NcanSendRecords::kMaxRowCount}};
+    return format().fieldRanges(row);
 }
-
-namespace {
-
-QList<ListFile::WordField> wordFields()
-{
-    return {{1, readWriteWords(), titles().at(1)}};
-}
-
-ListFile::Content checked(ListFile::Content content)
-{
-    ListFile::checkWords(&content, wordFields());
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
-}
-
-} // namespace
 
 ListFile::Content read(const QString &path)
 {
-    return checked(ListFile::read(path, QString::fromLatin1(kMagic)));
+    return format().read(path);
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    return checked(ListFile::parse(bytes, QString::fromLatin1(kMagic)));
+    return format().parse(bytes);
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), ListFile::storedWords(rows, wordFields()),
-                           true, error);
+    return format().write(path, rows, true, error);
 }
 
 bool normalise(QStringList *row)

@@ -19,13 +19,16 @@
 //
 // Plain functions, any thread.
 
-#include "listfile.h"
+#include "listformat.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace NcanListFile {
+
+// The format: its columns over the list files' reader and writer.
+const ListFile::Format &format();
 
 constexpr const char *kMagic = "QUELLAN NCAN List File V1.0";
 constexpr int kFields = 10;

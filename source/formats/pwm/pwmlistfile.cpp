@@ -11,18 +11,26 @@ namespace PwmListFile {
 const char *const kMagic = "QUELLAN PWM List File V1.0";
 const char *const kSuffix = ".pwmlist";
 
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = kMagic;
+        f.context = "DialogPWMListOut";
+        f.columns = {text(QT_TRANSLATE_NOOP("DialogPWMListOut", "选择")),
+                     decimal(QT_TRANSLATE_NOOP("DialogPWMListOut", "输出频率(Hz)"), PwmTiming::kMinFrequency,
+                             PwmTiming::kMaxFrequency),
+                     number(QT_TRANSLATE_NOOP("DialogPWMListOut", "占空比值(%)"), FieldRange::Real, 0, 100),
+                     text(QT_TRANSLATE_NOOP("DialogPWMListOut", "输出时间"))};
+        return f;
+    }();
+    return f;
+}
+
 QStringList titles()
 {
-    static const char *const names[] = {
-        QT_TRANSLATE_NOOP("DialogPWMListOut", "选择"),
-        QT_TRANSLATE_NOOP("DialogPWMListOut", "输出频率(Hz)"),
-        QT_TRANSLATE_NOOP("DialogPWMListOut", "占空比值(%)"),
-        QT_TRANSLATE_NOOP("DialogPWMListOut", "输出时间"),
-    };
-    QStringList t;
-    for (const char *n : names)
-        t << QCoreApplication::translate("DialogPWMListOut", n);
-    return t;
+    return format().titles();
 }
 
 QString dutyText(double duty)
@@ -55,19 +63,15 @@ Row rowOf(const QStringList &fields)
     return r;
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = titles();
-    return {{1, t.at(1), R::Decimal, PwmTiming::kMinFrequency, PwmTiming::kMaxFrequency},
-            {2, t.at(2), R::Real, 0, 100}};
+    return format().fieldRanges(row);
 }
 
 namespace {
 
-Loaded fromContent(ListFile::Content c)
+Loaded fromContent(const ListFile::Content &c)
 {
-    ListFile::checkRanges(&c, fieldRanges);
     Loaded l;
     l.status = c.status;
     l.reason = c.reason;
@@ -103,22 +107,22 @@ QList<QStringList> recordsOf(const QList<Row> &rows)
 
 Loaded parse(const QByteArray &bytes)
 {
-    return fromContent(ListFile::parse(bytes, QString::fromLatin1(kMagic)));
+    return fromContent(format().parse(bytes));
 }
 
 Loaded read(const QString &path)
 {
-    return fromContent(ListFile::read(path, QString::fromLatin1(kMagic)));
+    return fromContent(format().read(path));
 }
 
 QByteArray compose(const QList<Row> &rows)
 {
-    return ListFile::compose(QString::fromLatin1(kMagic), titles(), recordsOf(rows), true);
+    return format().compose(recordsOf(rows), true);
 }
 
 bool write(const QString &path, const QList<Row> &rows, QString *error)
 {
-    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), recordsOf(rows), true, error);
+    return format().writeRecords(path, recordsOf(rows), true, error);
 }
 
 bool outputTime(const QString &text, uint32_t *ms)

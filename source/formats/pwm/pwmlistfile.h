@@ -20,7 +20,7 @@
 //
 // Plain functions; safe from any thread.
 
-#include "listfile.h"
+#include "listformat.h"
 #include "podlink_pwm.h"
 
 #include <QByteArray>
@@ -50,6 +50,8 @@ struct Row
     }
 };
 
+// The format: its columns over the list files' reader and writer.
+const ListFile::Format &format();
 // The column titles, translated ("选择", "输出频率(Hz)", "占空比值(%)", "输出时间").
 QStringList titles();
 // The ranges of a row: frequency 1..100000 Hz, duty 0..100 %. A line

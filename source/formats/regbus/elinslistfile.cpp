@@ -1,18 +1,41 @@
 #include "elinslistfile.h"
 
 #include "elinssendframe.h"
+#include "listformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace ElinsListFile {
 
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = kMagic;
+        f.context = "ElinsListFile";
+        // The data lengths of every protocol version (ElinsSendFrame::lengthsFor);
+        // a send count of -1: sent until stopped (the adapter's 0xFFFF).
+        f.columns = {text(QT_TRANSLATE_NOOP("ElinsListFile", "选择")),
+                     decimal(QT_TRANSLATE_NOOP("ElinsListFile", "命令"), 0, 2),
+                     decimal(QT_TRANSLATE_NOOP("ElinsListFile", "设备ID"), 0, 31),
+                     decimal(QT_TRANSLATE_NOOP("ElinsListFile", "寄存器地址"), 0, 2047),
+                     decimal(QT_TRANSLATE_NOOP("ElinsListFile", "数据长度"), 1, 4, false,
+                             {8, 12, 16, 25, 32, 36, 37, 45, 49, 54, 64}),
+                     hexBytes(QT_TRANSLATE_NOOP("ElinsListFile", "数据(Hex)"), ElinsSendFrame::kMaxData),
+                     decimal(QT_TRANSLATE_NOOP("ElinsListFile", "帧周期"), 0, kMaxInt32, true),
+                     decimal(QT_TRANSLATE_NOOP("ElinsListFile", "发送次数"), -1, 0xFFFF),
+                     text(QT_TRANSLATE_NOOP("ElinsListFile", "注释"))};
+        f.makesFolder = true;
+        return f;
+    }();
+    return f;
+}
+
 QStringList titles()
 {
-    auto tr = [](const char *t) { return QCoreApplication::translate("ElinsListFile", t); };
-    return {tr("选择"),     tr("命令"),   tr("设备ID"),   tr("寄存器地址"), tr("数据长度"),
-            tr("数据(Hex)"), tr("帧周期"), tr("发送次数"), tr("注释")};
+    return format().titles();
 }
 
 QString tempFileName()
@@ -22,45 +45,27 @@ QString tempFileName()
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    return {{5, titles().at(5)}};
+    return format().hexColumns();
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    using namespace ElinsSendFrame;
-    const QStringList t = titles();
-    // The lengths of every protocol version (lengthsFor).
-    return {{FCommand, t.at(FCommand), R::Decimal, 0, 2},
-            {FDevId, t.at(FDevId), R::Decimal, 0, 31},
-            {FRegAddr, t.at(FRegAddr), R::Decimal, 0, 2047},
-            {FLength, t.at(FLength), R::Decimal, 1, 4, false, {8, 12, 16, 25, 32, 36, 37, 45, 49, 54, 64}},
-            {FData, t.at(FData), R::Bytes, 0, kMaxData},
-            {FFrameTime, t.at(FFrameTime), R::Decimal, 0, ListFile::kMaxInt32, true},
-            // -1: sent until stopped (the adapter's 0xFFFF).
-            {FSendTimes, t.at(FSendTimes), R::Decimal, -1, 0xFFFF}};
+    return format().fieldRanges(row);
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
+    return format().parse(bytes);
 }
 
 ListFile::Content read(const QString &path)
 {
-    ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
+    return format().read(path);
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), rows, true, error);
+    return format().write(path, rows, true, error);
 }
 
 } // namespace ElinsListFile

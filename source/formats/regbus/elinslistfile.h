@@ -9,13 +9,16 @@
 //
 // Plain functions, any thread.
 
-#include "listfile.h"
+#include "listformat.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace ElinsListFile {
+
+// The format: its columns over the list files' reader and writer.
+const ListFile::Format &format();
 
 constexpr const char *kMagic = "QUELLAN ELINS List File V1.0";
 constexpr const char *kExtension = ".elinslist";

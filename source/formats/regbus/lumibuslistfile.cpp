@@ -1,18 +1,42 @@
 #include "lumibuslistfile.h"
 
 #include "lumibussendframe.h"
+#include "listformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace LumibusListFile {
 
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = kMagic;
+        f.context = "LumibusListFile";
+        // A send count of -1: sent until stopped (the adapter's 0xFFFF).
+        f.columns = {text(QT_TRANSLATE_NOOP("LumibusListFile", "选择")),
+                     decimal(QT_TRANSLATE_NOOP("LumibusListFile", "FRM_TYPE"), 0, 1),
+                     decimal(QT_TRANSLATE_NOOP("LumibusListFile", "W/R"), 0, 1),
+                     decimal(QT_TRANSLATE_NOOP("LumibusListFile", "BCON"), 0, 1),
+                     decimal(QT_TRANSLATE_NOOP("LumibusListFile", "CMD"), 0, 2),
+                     number(QT_TRANSLATE_NOOP("LumibusListFile", "设备ID(Hex)"), FieldRange::Number, 0, 255),
+                     number(QT_TRANSLATE_NOOP("LumibusListFile", "寄存器地址(Hex)"), FieldRange::Number, 0, 255),
+                     decimal(QT_TRANSLATE_NOOP("LumibusListFile", "数据长度"), 1, 16, false, {LumibusSendFrame::kMaxData}),
+                     hexBytes(QT_TRANSLATE_NOOP("LumibusListFile", "数据(Hex)"), LumibusSendFrame::kMaxData),
+                     decimal(QT_TRANSLATE_NOOP("LumibusListFile", "帧周期"), 0, kMaxInt32, true),
+                     decimal(QT_TRANSLATE_NOOP("LumibusListFile", "发送次数"), -1, 0xFFFF),
+                     text(QT_TRANSLATE_NOOP("LumibusListFile", "备注"))};
+        f.makesFolder = true;
+        return f;
+    }();
+    return f;
+}
+
 QStringList titles()
 {
-    auto tr = [](const char *t) { return QCoreApplication::translate("LumibusListFile", t); };
-    return {tr("选择"),     tr("FRM_TYPE"),   tr("W/R"),    tr("BCON"),     tr("CMD"),    tr("设备ID(Hex)"),
-            tr("寄存器地址(Hex)"), tr("数据长度"), tr("数据(Hex)"), tr("帧周期"), tr("发送次数"), tr("备注")};
+    return format().titles();
 }
 
 QString tempFileName()
@@ -22,47 +46,27 @@ QString tempFileName()
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    return {{8, titles().at(8)}};
+    return format().hexColumns();
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    using namespace LumibusSendFrame;
-    const QStringList t = titles();
-    return {{FType, t.at(FType), R::Decimal, 0, 1},
-            {FWr, t.at(FWr), R::Decimal, 0, 1},
-            {FBcon, t.at(FBcon), R::Decimal, 0, 1},
-            {FCmd, t.at(FCmd), R::Decimal, 0, 2},
-            {FDevId, t.at(FDevId), R::Number, 0, 255},
-            {FRegAddr, t.at(FRegAddr), R::Number, 0, 255},
-            {FLength, t.at(FLength), R::Decimal, 1, 16, false, {kMaxData}},
-            {FData, t.at(FData), R::Bytes, 0, kMaxData},
-            {FFrameTime, t.at(FFrameTime), R::Decimal, 0, ListFile::kMaxInt32, true},
-            // -1: sent until stopped (the adapter's 0xFFFF).
-            {FSendTimes, t.at(FSendTimes), R::Decimal, -1, 0xFFFF}};
+    return format().fieldRanges(row);
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
+    return format().parse(bytes);
 }
 
 ListFile::Content read(const QString &path)
 {
-    ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
+    return format().read(path);
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), rows, true, error);
+    return format().write(path, rows, true, error);
 }
 
 } // namespace LumibusListFile

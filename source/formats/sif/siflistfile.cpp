@@ -6,18 +6,34 @@
 
 namespace SifListFile {
 
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = "QUELLAN SIF List File V1.0";
+        // One title per field, each the page's title of the column it holds;
+        // the fifth field (the row's button) holds nothing.
+        f.context = "FormSendSifMsg";
+        f.columns = {text(QT_TRANSLATE_NOOP("FormSendSifMsg", "选择")),
+                     hexBytes(QT_TRANSLATE_NOOP("FormSendSifMsg", "数据(Hex)"), SifRecord::kMaxData),
+                     decimal(QT_TRANSLATE_NOOP("FormSendSifMsg", "帧周期(ms)"), 0, kMaxUInt32, true),
+                     decimal(QT_TRANSLATE_NOOP("FormSendSifMsg", "发送次数"), 0, 255, true),
+                     text(QT_TRANSLATE_NOOP("SifListFile", "未用")).in("SifListFile"),
+                     text(QT_TRANSLATE_NOOP("FormSendSifMsg", "备注"))};
+        return f;
+    }();
+    return f;
+}
+
 QString magic()
 {
-    return QStringLiteral("QUELLAN SIF List File V1.0");
+    return format().magicLine();
 }
 
 QStringList titles()
 {
-    // One title per field, each the page's title of the column it holds; the
-    // fifth field (the row's button) holds nothing.
-    const auto page = [](const char *t) { return QCoreApplication::translate("FormSendSifMsg", t); };
-    return {page("选择"),     page("数据(Hex)"), page("帧周期(ms)"),
-            page("发送次数"), QCoreApplication::translate("SifListFile", "未用"), page("备注")};
+    return format().titles();
 }
 
 QStringList normalizedRow(const QStringList &fields)
@@ -54,16 +70,12 @@ List fromContent(const ListFile::Content &content)
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    return {{Data, titles().value(Data)}};
+    return format().hexColumns();
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = titles();
-    return {{Data, t.value(Data), R::Bytes, 0, SifRecord::kMaxData},
-            {Period, t.value(Period), R::Decimal, 0, ListFile::kMaxUInt32, true},
-            {Count, t.value(Count), R::Decimal, 0, 255, true}};
+    return format().fieldRanges(row);
 }
 
 QString rowProblem(const QStringList &row)
@@ -73,14 +85,13 @@ QString rowProblem(const QStringList &row)
 
 ListFile::Content checked(ListFile::Content content)
 {
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
+    format().check(&content);
     return content;
 }
 
 ListFile::Content readContent(const QString &path)
 {
-    return checked(ListFile::read(path, magic()));
+    return format().read(path);
 }
 
 List read(const QString &path)
@@ -90,7 +101,7 @@ List read(const QString &path)
 
 bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error)
 {
-    return ListFile::write(path, magic(), titles(), rows, byteOrderMark, error);
+    return format().writeRecords(path, rows, byteOrderMark, error);
 }
 
 bool rowRecord(const QStringList &row, SIF_MSG *out, QString *bad)

@@ -15,7 +15,7 @@
 //
 // Plain functions; safe from any thread.
 
-#include "listfile.h"
+#include "listformat.h"
 #include "sifmsg.h"
 
 #include <QList>
@@ -32,6 +32,8 @@ constexpr int kMaxRows = 100000;
 // Records a list send hands to the adapter at most.
 constexpr int kMaxListRecords = 64;
 
+// The format: its columns over the list files' reader and writer.
+const ListFile::Format &format();
 QString magic();
 // The column words of line 2, translated.
 QStringList titles();

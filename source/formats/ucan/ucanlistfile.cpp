@@ -1,17 +1,34 @@
 #include "ucanlistfile.h"
 
 #include "ucansendrecords.h"
+#include "listformat.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace UcanListFile {
 
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = kMagic;
+        f.context = "UcanListFile";
+        f.columns = {text(QT_TRANSLATE_NOOP("UcanListFile", "选择")),
+                     hexBytes(QT_TRANSLATE_NOOP("UcanListFile", "数据(Hex)"), UcanSendRecords::kMaxRowData),
+                     decimal(QT_TRANSLATE_NOOP("UcanListFile", "帧周期"), 0, kMaxUInt32, true),
+                     decimal(QT_TRANSLATE_NOOP("UcanListFile", "发送次数"), 1, UcanSendRecords::kMaxRowCount),
+                     text(QT_TRANSLATE_NOOP("UcanListFile", "注释"))};
+        f.makesFolder = true;
+        return f;
+    }();
+    return f;
+}
+
 QStringList titles()
 {
-    auto tr = [](const char *t) { return QCoreApplication::translate("UcanListFile", t); };
-    return {tr("选择"), tr("数据(Hex)"), tr("帧周期"), tr("发送次数"), tr("注释")};
+    return format().titles();
 }
 
 QString tempFileName(int page)
@@ -23,38 +40,27 @@ QString tempFileName(int page)
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    return {{1, titles().at(1)}};
+    return format().hexColumns();
 }
 
-QList<ListFile::FieldRange> fieldRanges(const QStringList &)
+QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = titles();
-    return {{1, t.at(1), R::Bytes, 0, UcanSendRecords::kMaxRowData},
-            {2, t.at(2), R::Decimal, 0, ListFile::kMaxUInt32, true},
-            {3, t.at(3), R::Decimal, 1, UcanSendRecords::kMaxRowCount}};
+    return format().fieldRanges(row);
 }
 
 ListFile::Content read(const QString &path)
 {
-    ListFile::Content content = ListFile::read(path, QString::fromLatin1(kMagic));
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
+    return format().read(path);
 }
 
 ListFile::Content parse(const QByteArray &bytes)
 {
-    ListFile::Content content = ListFile::parse(bytes, QString::fromLatin1(kMagic));
-    ListFile::checkHex(&content, hexColumns());
-    ListFile::checkRanges(&content, fieldRanges);
-    return content;
+    return format().parse(bytes);
 }
 
 bool write(const QString &path, const QList<QStringList> &rows, QString *error)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    return ListFile::write(path, QString::fromLatin1(kMagic), titles(), rows, true, error);
+    return format().write(path, rows, true, error);
 }
 
 bool normalise(QStringList *row)

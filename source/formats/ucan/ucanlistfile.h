@@ -11,13 +11,16 @@
 //
 // Plain functions, any thread.
 
-#include "listfile.h"
+#include "listformat.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace UcanListFile {
+
+// The format: its columns over the list files' reader and writer.
+const ListFile::Format &format();
 
 constexpr const char *kMagic = "QUELLAN UCAN List File V1.0";
 constexpr int kFields = 5;

@@ -148,14 +148,18 @@ QList<ShowWindowEntry> ShowWindowRegistry::openEntries() const
 std::unique_ptr<QSettings> ShowWindowRegistry::openLayout(const QString &fileName)
 {
     std::unique_ptr<QSettings> settings = openSettings(fileName);
-    if (settings->status() == QSettings::NoError && isReadableIniFile(settings->fileName()))
+    const QString path = settings->fileName();
+    // A line that is no text as the store wrote it (a zero byte, no UTF-8,
+    // a file cut short) is named with its line and reason.
+    const QList<FileLineError> faults = iniTextFaults(path);
+    if (faults.isEmpty() && settings->status() == QSettings::NoError && isReadableIniFile(path))
         return settings;
-    qCWarning(logData).noquote() << "window layout file cannot be read, it is left as it is:" << settings->fileName();
+    const QString what = faults.isEmpty() ? path : FileLineErrors::report(path, faults);
+    qCWarning(logData).noquote() << "window layout file cannot be read, it is left as it is:" << what;
     if (!m_layoutWarned) {
         m_layoutWarned = true;
         Prompter::warning(m_owner, tr("警告"),
-                          tr("无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：") + QLatin1Char('\n')
-                              + settings->fileName());
+                          tr("无法读取窗口布局文件，显示窗口不会恢复，该文件也不会被改写：") + QLatin1Char('\n') + what);
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 // the file format from the outside.
 
 #include "appsettings.h"
+#include "filewords.h"
 #include "projectfile.h"
 #include "scriptedfiledialog.h"
 #include "scriptedprompter.h"
@@ -689,7 +690,15 @@ void TestAppProject::damagedProjectChangesNothing()
     QCOMPARE(prompter.prompts().size(), 1);
     QCOMPARE(prompter.prompts()[0].kind, Prompter::Kind::Warning);
     QCOMPARE(prompter.prompts()[0].title, QStringLiteral("打开工程"));
-    QCOMPARE(prompter.prompts()[0].text, QStringLiteral("工程文件格式不正确或者没有可恢复的配置：\n") + path);
+    // A file that is no text as the store writes it (cut short, not UTF-8)
+    // is refused with its lines and why.
+    QFile damaged(path);
+    const QList<FileLineError> faults = damaged.open(QIODevice::ReadOnly)
+                                            ? FileLineErrors::textFaults(damaged.readAll(), true)
+                                            : QList<FileLineError>();
+    QCOMPARE(!faults.isEmpty(), damage == "cut in half" || damage == "last line cut" || damage == "binary garbage");
+    QCOMPARE(prompter.prompts()[0].text, QStringLiteral("工程文件格式不正确或者没有可恢复的配置：\n")
+                                             + (faults.isEmpty() ? path : FileLineErrors::report(path, faults)));
     QVERIFY(host.calls.isEmpty());
     QCOMPARE(snapshot(TestEnv::home()), before);
     QCOMPARE(project.projectFilePath(), good); // still the last successful one

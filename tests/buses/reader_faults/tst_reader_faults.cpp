@@ -3,22 +3,32 @@
 // ends inside a multi-byte character, and a last line cut short. Each
 // reader refuses what it cannot read, or names it with its line and the
 // reason; none reads up to the fault and keeps quiet about the rest.
+#include "appsettings.h"
 #include "cantracereaders.h"
 #include "canusersignalfile.h"
 #include "curvecsv.h"
 #include "dbcdecoder.h"
+#include "elinslistfile.h"
 #include "filewords.h"
+#include "kwplistfile.h"
 #include "ldfdecoder.h"
 #include "linlistfile.h"
 #include "lintracereaders.h"
 #include "linusersignalfile.h"
 #include "listfile.h"
+#include "projectfile.h"
+#include "scriptedprompter.h"
+#include "showwindowregistry.h"
 #include "siggen.h"
 #include "testenv.h"
 #include "traceemitter.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -105,6 +115,81 @@ FileLineError problemLine(const QString &problem)
     return {};
 }
 
+Said listSaid(const ListFile::Content &c)
+{
+    Said s;
+    s.refused = c.status != ListFile::Status::Ok;
+    s.lines = c.errors;
+    return s;
+}
+
+// The lines a message box names ("第 N 行：reason", FileLineErrors::report).
+QList<FileLineError> namedLines(const QStringList &texts)
+{
+    static const QRegularExpression named(QStringLiteral("^第 (\\d+) 行：(.*)$"), QRegularExpression::MultilineOption);
+    QList<FileLineError> lines;
+    for (const QString &text : texts) {
+        QRegularExpressionMatchIterator it = named.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            lines.append({m.captured(1).toInt(), m.captured(2)});
+        }
+    }
+    return lines;
+}
+
+// A project's main window, as far as a load needs one.
+class NoWindow : public ProjectHost
+{
+public:
+    QWidget *projectDialogParent() override { return nullptr; }
+    void saveCurveWindows() override {}
+    void mirrorDevSettings() override {}
+    QStringList viewDockNames() const override { return {}; }
+    QByteArray projectGeometry() const override { return {}; }
+    QByteArray projectLayoutState() const override { return {}; }
+    void stopAllChannels() override {}
+    void closeAllViews() override {}
+    void syncMainSettings() override {}
+    void restoreViews(const QStringList &) override {}
+    void setPendingViews(const QStringList &, const QByteArray &) override {}
+    bool restoreProjectLayout(const QByteArray &) override { return true; }
+    void rescanDevices() override {}
+};
+
+// A file of a new name (the settings store keeps what it read of a file by
+// its name).
+QString freshPath(const QString &stem, const QString &suffix)
+{
+    static int serial = 0;
+    return stem + QString::number(++serial) + suffix;
+}
+
+// A project as the program saves it, of a configuration with one settings
+// file.
+QByteArray saveProject()
+{
+    initConfigDir();
+    {
+        QSettings main(configDir + QLatin1String(kMainSettingsFile), QSettings::IniFormat);
+        main.setValue(QStringLiteral("Walk/Value"), 1);
+    }
+    NoWindow host;
+    ProjectFile project(&host);
+    ScriptedPrompter prompter;
+    const QString path = tempPath(QStringLiteral("saved.frzprj"));
+    if (!project.saveProjectToFile(path))
+        return QByteArray();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray savedProject()
+{
+    static const QByteArray saved = saveProject();
+    return saved;
+}
+
 QList<Case> cases()
 {
     const QByteArray linList = "QUELLAN LIN List File V1.0\r\n"
@@ -124,6 +209,48 @@ QList<Case> cases()
              const ListFile::Content c = ListFile::parse(b, QStringLiteral("MAGIC"));
              s.refused = c.status != ListFile::Status::Ok;
              s.lines = c.errors;
+             return s;
+         }},
+        {"KWP list file",
+         "QUELLAN KWP List File V1.0\r\n选择,数据类型,格式,目标地址,源地址,服务标识,数据(Hex),帧周期(ms),备注\r\n"
+         "1,快速初始化,0x80,0x33,0xF1,0x10,01 02,20,备注é\r\n1,请求数据,0x80,0x33,0xF1,0x22,03,20,备注é\r\n",
+         true, [](const QByteArray &b) { return listSaid(KwpListFile::parse(b)); }},
+        {"ELINS list file",
+         "QUELLAN ELINS List File V1.0\r\n选择,命令,设备ID,寄存器地址,数据长度,数据(Hex),帧周期,发送次数,注释\r\n"
+         "1,0,1,16,2,01 02,20,1,注释é\r\n1,0,1,17,1,03,20,1,注释é\r\n",
+         true, [](const QByteArray &b) { return listSaid(ElinsListFile::parse(b)); }},
+        {"project file", savedProject(), true,
+         [](const QByteArray &b) {
+             const QString path = freshPath(tempPath(QStringLiteral("project")), QStringLiteral(".frzprj"));
+             Said s;
+             if (!writeBytes(path, b)) {
+                 s.refused = true;
+                 return s;
+             }
+             NoWindow host;
+             ProjectFile project(&host);
+             ScriptedPrompter prompter(QMessageBox::Yes);
+             project.loadProjectFromFile(path, false);
+             // Refused or loaded, a fault is named with its line.
+             s.lines = namedLines(prompter.texts());
+             return s;
+         }},
+        {"window layout file",
+         "[Windows]\n1\\CANIndex=0\n1\\DBCFile=a.dbc\n1\\DevHandle=1\n1\\Type=0\nsize=1\n", true,
+         [](const QByteArray &b) {
+             initConfigDir();
+             const QString path = freshPath(configDir + QStringLiteral("ShowWaveWindow"), QStringLiteral(".ini"));
+             Said s;
+             if (!writeBytes(path, b)) {
+                 s.refused = true;
+                 return s;
+             }
+             QWidget owner;
+             QMdiArea area(&owner);
+             ShowWindowRegistry registry(&area, &owner);
+             ScriptedPrompter prompter;
+             (void)registry.openLayout(QFileInfo(path).fileName());
+             s.lines = namedLines(prompter.texts());
              return s;
          }},
         {"LIN list file as a trace", linList, true, traceReader<LIN_EX_MSG>(linListFile, QStringLiteral("l.linlist"))},

@@ -9,16 +9,66 @@
 
 namespace CanListFile {
 
+namespace {
+
+// The ranges by frame format and CAN type (built once per kind of row for a
+// whole list).
+ListFile::RangesOf canRowRanges(const QList<ListFile::FieldRange> &columns)
+{
+    using namespace CanSendPlan;
+    const QString extendedFrame = CanSendText::extendedFrame();
+    const QString can = CanSendText::can();
+    const auto extended = [extendedFrame](const QStringList &row) { return row.value(FFrameType) == extendedFrame; };
+    const auto fd = [can](const QStringList &row) { return row.value(FCanType) != can; };
+    return ListFile::rangesByKind(
+        4, [=](const QStringList &row) { return (extended(row) ? 1 : 0) | (fd(row) ? 2 : 0); },
+        [=](const QStringList &row) {
+            QList<ListFile::FieldRange> ranges = columns;
+            if (extended(row))
+                ListFile::rangeAt(&ranges, FId)->max = 0x1FFFFFFF;
+            if (fd(row)) {
+                ListFile::rangeAt(&ranges, FLength)->also = {12, 16, 20, 24, 32, 48, 64};
+                ListFile::rangeAt(&ranges, FData)->max = 64;
+            }
+            return ranges;
+        });
+}
+
+} // namespace
+
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = "QUELLAN CAN List File V1.0";
+        f.context = "FormSendMsg";
+        f.columns = {text(QT_TRANSLATE_NOOP("FormSendMsg", "选择")),
+                     hexNumber("ID(Hex)", 8).untranslated().within(FieldRange::Hex, 0, 0x7FF),
+                     decimal(QT_TRANSLATE_NOOP("FormSendMsg", "数据长度"), 0, 8),
+                     hexBytes(QT_TRANSLATE_NOOP("FormSendMsg", "数据(Hex)"), 8),
+                     word(QT_TRANSLATE_NOOP("FormSendMsg", "帧类型"), ListWords::canFrameType),
+                     word(QT_TRANSLATE_NOOP("FormSendMsg", "CAN类型"), ListWords::canType),
+                     word(QT_TRANSLATE_NOOP("FormSendMsg", "帧格式"), ListWords::canFrameFormat),
+                     decimal(QT_TRANSLATE_NOOP("FormSendMsg", "延时(ms)"), 0, kMaxUInt32, true),
+                     decimal(QT_TRANSLATE_NOOP("FormSendMsg", "发送次数"), 0, kMaxInt32, true),
+                     text(QT_TRANSLATE_NOOP("FormSendMsg", "备注")),
+                     word("E2E", ListWords::canE2E).untranslated(),
+                     hexNumber(QT_TRANSLATE_NOOP("FormSendMsg", "DID(Hex)"), 8, true)};
+        f.rowRanges = canRowRanges;
+        return f;
+    }();
+    return f;
+}
+
 QString magic()
 {
-    return QStringLiteral("QUELLAN CAN List File V1.0");
+    return format().magicLine();
 }
 
 QStringList titles()
 {
-    auto t = [](const char *s) { return QCoreApplication::translate("FormSendMsg", s); };
-    return {t("选择"), QStringLiteral("ID(Hex)"), t("数据长度"), t("数据(Hex)"), t("帧类型"), t("CAN类型"),
-            t("帧格式"), t("延时(ms)"), t("发送次数"), t("备注"), QStringLiteral("E2E"), t("DID(Hex)")};
+    return format().titles();
 }
 
 bool isSettingsRecord(const QStringList &fields)
@@ -44,57 +94,17 @@ QStringList settingsRecord(const ListSettings &s)
 
 QList<ListFile::WordField> wordFields()
 {
-    using namespace CanSendPlan;
-    const QStringList t = titles();
-    return {{FFrameType, ListWords::canFrameType(), t.at(4)},
-            {FCanType, ListWords::canType(), t.at(5)},
-            {FFrameFormat, ListWords::canFrameFormat(), t.at(6)},
-            {FE2E, ListWords::canE2E(), t.at(10)}};
+    return format().wordFields();
 }
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    using namespace CanSendPlan;
-    const QStringList t = titles();
-    return {{FId, t.at(1), 8}, {FData, t.at(3)}, {FDid, t.at(11), 8, true}};
+    return format().hexColumns();
 }
-
-namespace {
-
-// What the ranges of a row depend on: its frame format and its CAN type.
-struct RowKind
-{
-    bool extended;
-    bool fd;
-};
-
-RowKind kindOf(const QStringList &row, const QString &extendedFrame)
-{
-    using namespace CanSendPlan;
-    return {row.value(FFrameType) == extendedFrame, row.value(FCanType) != CanSendText::can()};
-}
-
-QList<ListFile::FieldRange> rangesOf(RowKind kind, const QStringList &t)
-{
-    using namespace CanSendPlan;
-    using R = ListFile::FieldRange;
-    const bool extended = kind.extended;
-    const bool fd = kind.fd;
-    R length{FLength, t.at(FLength), R::Decimal, 0, 8};
-    if (fd)
-        length.also = {12, 16, 20, 24, 32, 48, 64};
-    return {{FId, t.at(FId), R::Hex, 0, extended ? 0x1FFFFFFF : 0x7FF},
-            length,
-            {FData, t.at(FData), R::Bytes, 0, fd ? 64 : 8},
-            {FDelay, t.at(FDelay), R::Decimal, 0, ListFile::kMaxUInt32, true},
-            {FSendCount, t.at(FSendCount), R::Decimal, 0, ListFile::kMaxInt32, true}};
-}
-
-} // namespace
 
 QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    return rangesOf(kindOf(row, CanSendText::extendedFrame()), titles());
+    return format().fieldRanges(row);
 }
 
 QStringList normalizedRow(const QStringList &f)
@@ -140,26 +150,12 @@ List fromContent(const ListFile::Content &content)
             list.errors.append({content.lines.value(i), FileLineErrors::tooFewFields(fields.size(), 9)});
         }
     }
-    // The words into the running language's form; rows with a word of
-    // neither catalogue are refused with their line.
-    ListFile::checkWords(&rows, wordFields());
-    // Hex fields that the page would not read: refused here with their
-    // line, column and place, not sent as something else later.
-    ListFile::checkHex(&rows, hexColumns());
-    // Values outside their field's range: refused with the range allowed,
-    // not cut or masked into it when sent.
-    // The ranges of each kind of row built once for the whole list.
-    const QStringList t = titles();
-    const QString extendedFrame = CanSendText::extendedFrame();
-    ListFile::checkRanges(&rows, ListFile::rangesByKind(
-                                     4,
-                                     [extendedFrame](const QStringList &row) {
-                                         const RowKind kind = kindOf(row, extendedFrame);
-                                         return (kind.extended ? 1 : 0) | (kind.fd ? 2 : 0);
-                                     },
-                                     [extendedFrame, t](const QStringList &row) {
-                                         return rangesOf(kindOf(row, extendedFrame), t);
-                                     }));
+    // The words into the running language's form, then the hex fields as
+    // the page reads them, then the ranges: a row with a word of neither
+    // catalogue, a hex field that does not read or a value outside its
+    // range is refused with its line, column and reason, never sent as
+    // something else.
+    format().check(&rows);
     list.rows = rows.records;
     list.lines = rows.lines;
     list.errors += rows.errors;
@@ -212,7 +208,7 @@ QList<QStringList> storedRecords(QList<QStringList> records)
 
 bool writeRecords(const QString &path, const QList<QStringList> &records, bool bom, QString *error)
 {
-    return ListFile::write(path, magic(), titles(), storedRecords(records), bom, error);
+    return format().writeRecords(path, storedRecords(records), bom, error);
 }
 
 } // namespace CanListFile

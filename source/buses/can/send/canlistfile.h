@@ -22,7 +22,7 @@
 // and shows). A row with a word of neither is refused with its line
 // (List::errors); the other rows are read.
 
-#include "listfile.h"
+#include "listformat.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +30,8 @@
 
 namespace CanListFile {
 
+// The format: its columns over the list files' reader and writer.
+const ListFile::Format &format();
 QString magic();
 // The column titles, translated (the ID title is not).
 QStringList titles();

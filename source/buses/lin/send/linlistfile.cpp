@@ -20,13 +20,6 @@ namespace LinListFile {
 
 namespace {
 
-const char *const kTitles[FieldCount] = {
-    QT_TRANSLATE_NOOP("FormSendLINMsg", "选择"),     QT_TRANSLATE_NOOP("FormSendLINMsg", "数据类型"),
-    QT_TRANSLATE_NOOP("FormSendLINMsg", "校验模式"), QT_TRANSLATE_NOOP("FormSendLINMsg", "帧ID(Hex)"),
-    QT_TRANSLATE_NOOP("FormSendLINMsg", "数据(Hex)"), QT_TRANSLATE_NOOP("FormSendLINMsg", "延时(ms)"),
-    QT_TRANSLATE_NOOP("FormSendLINMsg", "发送次数"), QT_TRANSLATE_NOOP("FormSendLINMsg", "备注"),
-    "E2E",                                          QT_TRANSLATE_NOOP("FormSendLINMsg", "DID(Hex)")};
-
 const char kLinWord[] = "_LIN_DATA";
 
 QString hex2(uint v)
@@ -46,17 +39,65 @@ uint64_t timeOf(const LIN_EX_MSG &m)
 
 } // namespace
 
+namespace {
+
+// No identifier in a sync break row; the DID goes to the adapter only with
+// E2E on: then it must read as a 32-bit hexadecimal number (none typed: 0),
+// never be taken as 0. (Built once per kind of row for a whole list: break
+// or not, E2E on or off.)
+ListFile::RangesOf linRowRanges(const QList<ListFile::FieldRange> &columns)
+{
+    const auto kindOf = [](const QStringList &row) {
+        return (LinSendText::typeIndex(row.value(Type)) == LinSendText::SyncBreak ? 1 : 0)
+               | (LinSendText::e2eIndex(row.value(E2E)) == 0 ? 0 : 2);
+    };
+    return ListFile::rangesByKind(4, kindOf, [columns, kindOf](const QStringList &row) {
+        QList<ListFile::FieldRange> ranges = columns;
+        const int kind = kindOf(row);
+        if (kind & 1)
+            ListFile::dropRange(&ranges, Id);
+        if (!(kind & 2))
+            ListFile::dropRange(&ranges, DID);
+        return ranges;
+    });
+}
+
+} // namespace
+
+const ListFile::Format &format()
+{
+    using namespace ListFile;
+    static const Format f = [] {
+        Format f;
+        f.magic = "QUELLAN LIN List File V1.0";
+        f.context = "FormSendLINMsg";
+        f.columns = {text(QT_TRANSLATE_NOOP("FormSendLINMsg", "选择")),
+                     word(QT_TRANSLATE_NOOP("FormSendLINMsg", "数据类型"), ListWords::linType),
+                     word(QT_TRANSLATE_NOOP("FormSendLINMsg", "校验模式"), ListWords::linCheck),
+                     // A break row may leave its identifier empty.
+                     hexNumber(QT_TRANSLATE_NOOP("FormSendLINMsg", "帧ID(Hex)"), 2, true).within(FieldRange::Hex, 0, 0x3F, true),
+                     hexBytes(QT_TRANSLATE_NOOP("FormSendLINMsg", "数据(Hex)"), 8),
+                     decimal(QT_TRANSLATE_NOOP("FormSendLINMsg", "延时(ms)"), 0, kMaxUInt32, true),
+                     decimal(QT_TRANSLATE_NOOP("FormSendLINMsg", "发送次数"), 0, kMaxInt32, true),
+                     text(QT_TRANSLATE_NOOP("FormSendLINMsg", "备注")),
+                     word("E2E", ListWords::linE2E),
+                     hexNumber(QT_TRANSLATE_NOOP("FormSendLINMsg", "DID(Hex)"), 8, true).within(FieldRange::Hex, 0, kMaxUInt32, true)};
+        // Rows keep the stored words.
+        f.keepsStoredWords = true;
+        f.rowRanges = linRowRanges;
+        return f;
+    }();
+    return f;
+}
+
 QString magic()
 {
-    return QStringLiteral("QUELLAN LIN List File V1.0");
+    return format().magicLine();
 }
 
 QStringList titles()
 {
-    QStringList t;
-    for (const char *w : kTitles)
-        t << LinSendText::tr(w);
-    return t;
+    return format().titles();
 }
 
 QStringList normalizedRow(const QStringList &fields)
@@ -77,41 +118,17 @@ QStringList normalizedRow(const QStringList &fields)
 
 QList<ListFile::WordField> wordFields()
 {
-    const QStringList t = titles();
-    return {{Type, ListWords::linType(), t.at(Type)},
-            {Check, ListWords::linCheck(), t.at(Check)},
-            {E2E, ListWords::linE2E(), t.at(E2E)}};
+    return format().wordFields();
 }
 
 QList<ListFile::HexColumn> hexColumns()
 {
-    const QStringList t = titles();
-    // A break row may leave its identifier empty.
-    return {{Id, t.at(Id), 2, true}, {Data, t.at(Data)}, {DID, t.at(DID), 8, true}};
+    return format().hexColumns();
 }
-
-namespace {
-
-QList<ListFile::FieldRange> rangesWith(const QStringList &row, const QStringList &t)
-{
-    using R = ListFile::FieldRange;
-    QList<R> ranges;
-    if (LinSendText::typeIndex(row.value(Type)) != LinSendText::SyncBreak)
-        ranges << R{Id, t.at(Id), R::Hex, 0, 0x3F, true};
-    ranges << R{Data, t.at(Data), R::Bytes, 0, 8} << R{Delay, t.at(Delay), R::Decimal, 0, ListFile::kMaxUInt32, true}
-           << R{Count, t.at(Count), R::Decimal, 0, ListFile::kMaxInt32, true};
-    // The DID goes to the adapter only with E2E on: then it must read as a
-    // 32-bit hexadecimal number (none typed: 0), never be taken as 0.
-    if (LinSendText::e2eIndex(row.value(E2E)) != 0)
-        ranges << R{DID, t.at(DID), R::Hex, 0, ListFile::kMaxUInt32, true};
-    return ranges;
-}
-
-} // namespace
 
 QList<ListFile::FieldRange> fieldRanges(const QStringList &row)
 {
-    return rangesWith(row, titles());
+    return format().fieldRanges(row);
 }
 
 List fromContent(const ListFile::Content &content)
@@ -130,20 +147,12 @@ List fromContent(const ListFile::Content &content)
         rows.records << row;
         rows.lines << content.lines.value(i);
     }
-    // Words of either catalogue become the stored words the page keeps;
-    // a row with a word of neither is refused with its line.
-    ListFile::checkWords(&rows, wordFields(), true);
-    // Hex fields that the page would not read: refused here with their
-    // line, column and place.
-    ListFile::checkHex(&rows, hexColumns());
-    // Values outside their field's range: refused with the range allowed,
-    // not cut or masked into it when sent.
-    // (Built once per kind of row, the break rows and the others.)
-    const QStringList t = titles();
-    ListFile::checkRanges(
-        &rows, ListFile::rangesByKind(
-                   2, [](const QStringList &row) { return LinSendText::typeIndex(row.value(Type)) == LinSendText::SyncBreak ? 1 : 0; },
-                   [t](const QStringList &row) { return rangesWith(row, t); }));
+    // Words of either catalogue become the stored words the page keeps,
+    // then the hex fields as the page reads them, then the ranges: a row
+    // with a word of neither, a hex field that does not read or a value
+    // outside its range is refused with its line, column and reason, never
+    // sent as something else.
+    format().check(&rows);
     l.errors = content.errors + rows.errors;
     for (int i = 0; i < rows.records.size(); ++i) {
         if (l.rows.size() >= kMaxRows) {
@@ -224,7 +233,7 @@ List readPage(const QString &path)
 
 bool write(const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error)
 {
-    return ListFile::write(path, magic(), titles(), ListFile::storedWords(rows, wordFields()), byteOrderMark, error);
+    return format().write(path, rows, byteOrderMark, error);
 }
 
 // ------------------------------------------------------------------ requests

@@ -32,7 +32,7 @@
 #include "filewords.h"
 #include "linmsginfo.h"
 #include "linsendmsg.h"
-#include "listfile.h"
+#include "listformat.h"
 #include "podlink_types.h"
 
 #include <QList>
@@ -48,6 +48,8 @@ enum Field { Select, Type, Check, Id, Data, Delay, Count, Remark, E2E, DID, Fiel
 // says so.
 constexpr int kMaxRows = 100000;
 
+// The format: its columns over the list files' reader and writer.
+const ListFile::Format &format();
 QString magic();
 // The ten column titles, translated.
 QStringList titles();

@@ -26,28 +26,97 @@ qlonglong integer(const QString &f, qlonglong lo, qlonglong hi)
 
 } // namespace
 
+namespace {
+
+// A record of six fields has no status: its later fields stand one place
+// earlier.
+ListFile::RangesOf fastRowRanges(const QList<ListFile::FieldRange> &columns)
+{
+    const auto shifted = [](const QStringList &record) { return record.size() <= 6; };
+    return ListFile::rangesByKind(2, [shifted](const QStringList &record) { return shifted(record) ? 1 : 0; },
+                                  [columns, shifted](const QStringList &record) {
+                                      QList<ListFile::FieldRange> ranges = columns;
+                                      if (shifted(record)) {
+                                          ListFile::dropRange(&ranges, FStatus);
+                                          ListFile::rangeAt(&ranges, FData)->index = FData - 1;
+                                          ListFile::rangeAt(&ranges, FSends)->index = FSends - 1;
+                                      }
+                                      return ranges;
+                                  });
+}
+
+// The serial frame type (2, 3 or 4) as 0..2, -1 for none.
+int slowType(const QStringList &record)
+{
+    bool ok = false;
+    const qlonglong type = record.value(SType).trimmed().toLongLong(&ok);
+    return ok && type >= 2 && type <= 4 ? int(type - 2) : -1;
+}
+
+// The ID and data up to the type's maxima; none without a type.
+ListFile::RangesOf slowRowRanges(const QList<ListFile::FieldRange> &columns)
+{
+    return ListFile::rangesByKind(4, [](const QStringList &record) { return slowType(record) + 1; },
+                                  [columns](const QStringList &record) {
+                                      QList<ListFile::FieldRange> ranges = columns;
+                                      const int index = slowType(record);
+                                      if (index < 0) {
+                                          ListFile::dropRange(&ranges, SId);
+                                          ListFile::dropRange(&ranges, SData);
+                                      } else {
+                                          ListFile::rangeAt(&ranges, SId)->max = SentSendRecord::slowIdMax(index);
+                                          ListFile::rangeAt(&ranges, SData)->max = SentSendRecord::slowDataMax(index);
+                                      }
+                                      return ranges;
+                                  });
+}
+
+} // namespace
+
+const ListFile::Format &format(Kind kind)
+{
+    using namespace ListFile;
+    static const Format fast = [] {
+        Format f;
+        f.magic = "QUELLAN Sent FastCh List File V1.0";
+        f.context = "FormSendSentMsg";
+        f.columns = {text(QT_TRANSLATE_NOOP("FormSendSentMsg", "选择")),
+                     number(QT_TRANSLATE_NOOP("FormSendSentMsg", "触发总时间"), FieldRange::Real, 0, 120),
+                     number(QT_TRANSLATE_NOOP("FormSendSentMsg", "触发低时间"), FieldRange::Real, 0, 120),
+                     number(QT_TRANSLATE_NOOP("FormSendSentMsg", "状态"), FieldRange::Binary, 0, 0xF, true),
+                     number(QT_TRANSLATE_NOOP("FormSendSentMsg", "半字节数据"), FieldRange::Nibbles, 0,
+                            SentSendRecord::kMaxNibbles),
+                     decimal(QT_TRANSLATE_NOOP("FormSendSentMsg", "发送次数"), 0, 255),
+                     text(QT_TRANSLATE_NOOP("FormSendSentMsg", "备注"))};
+        f.rowRanges = fastRowRanges;
+        return f;
+    }();
+    static const Format slow = [] {
+        Format f;
+        f.magic = "QUELLAN Sent SlowCh List File V1.0";
+        f.context = "FormSendSentMsg";
+        // The maxima of ID and data are the frame type's.
+        f.columns = {text(QT_TRANSLATE_NOOP("FormSendSentMsg", "选择")),
+                     decimal(QT_TRANSLATE_NOOP("FormSendSentMsg", "帧类型"), 2, 4),
+                     decimal(QT_TRANSLATE_NOOP("FormSendSentMsg", "ID"), 0, 0),
+                     decimal(QT_TRANSLATE_NOOP("FormSendSentMsg", "数据"), 0, 0),
+                     decimal(QT_TRANSLATE_NOOP("FormSendSentMsg", "发送次数"), 0, 255),
+                     untitled(),
+                     text(QT_TRANSLATE_NOOP("FormSendSentMsg", "备注"))};
+        f.rowRanges = slowRowRanges;
+        return f;
+    }();
+    return kind == Kind::Fast ? fast : slow;
+}
+
 QString magic(Kind kind)
 {
-    return kind == Kind::Fast ? QStringLiteral("QUELLAN Sent FastCh List File V1.0")
-                              : QStringLiteral("QUELLAN Sent SlowCh List File V1.0");
+    return format(kind).magicLine();
 }
 
 QStringList titles(Kind kind)
 {
-    if (kind == Kind::Fast)
-        return {QCoreApplication::translate("FormSendSentMsg", "选择"),
-                QCoreApplication::translate("FormSendSentMsg", "触发总时间"),
-                QCoreApplication::translate("FormSendSentMsg", "触发低时间"),
-                QCoreApplication::translate("FormSendSentMsg", "状态"),
-                QCoreApplication::translate("FormSendSentMsg", "半字节数据"),
-                QCoreApplication::translate("FormSendSentMsg", "发送次数"),
-                QCoreApplication::translate("FormSendSentMsg", "备注")};
-    return {QCoreApplication::translate("FormSendSentMsg", "选择"),
-            QCoreApplication::translate("FormSendSentMsg", "帧类型"),
-            QCoreApplication::translate("FormSendSentMsg", "ID"),
-            QCoreApplication::translate("FormSendSentMsg", "数据"),
-            QCoreApplication::translate("FormSendSentMsg", "发送次数"),
-            QCoreApplication::translate("FormSendSentMsg", "备注")};
+    return format(kind).titles();
 }
 
 QString number(double v)
@@ -93,44 +162,23 @@ QStringList slowRow(const QStringList &fields)
 
 QList<ListFile::FieldRange> fastRanges(const QStringList &record)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = titles(Kind::Fast);
-    // A record of six fields has no status: its later fields stand one
-    // place earlier.
-    const int shift = record.size() <= 6 ? 1 : 0;
-    QList<R> ranges{{FTotal, t.at(FTotal), R::Real, 0, 120}, {FLow, t.at(FLow), R::Real, 0, 120}};
-    if (!shift)
-        ranges << R{FStatus, t.at(FStatus), R::Binary, 0, 0xF, true};
-    ranges << R{FData - shift, t.at(FData), R::Nibbles, 0, SentSendRecord::kMaxNibbles}
-           << R{FSends - shift, t.at(FSends), R::Decimal, 0, 255};
-    return ranges;
+    return format(Kind::Fast).fieldRanges(record);
 }
 
 QList<ListFile::FieldRange> slowRanges(const QStringList &record)
 {
-    using R = ListFile::FieldRange;
-    const QStringList t = titles(Kind::Slow);
-    bool ok = false;
-    const qlonglong type = record.value(SType).trimmed().toLongLong(&ok);
-    QList<R> ranges{{SType, t.at(SType), R::Decimal, 2, 4}};
-    if (ok && type >= 2 && type <= 4) {
-        const int index = int(type - 2);
-        ranges << R{SId, t.at(SId), R::Decimal, 0, SentSendRecord::slowIdMax(index)}
-               << R{SData, t.at(SData), R::Decimal, 0, SentSendRecord::slowDataMax(index)};
-    }
-    ranges << R{SSends, t.at(SSends), R::Decimal, 0, 255};
-    return ranges;
+    return format(Kind::Slow).fieldRanges(record);
 }
 
 ListFile::Content checked(Kind kind, ListFile::Content content)
 {
-    ListFile::checkRanges(&content, kind == Kind::Fast ? fastRanges : slowRanges);
+    format(kind).check(&content);
     return content;
 }
 
 ListFile::Content readContent(Kind kind, const QString &path)
 {
-    return checked(kind, ListFile::read(path, magic(kind)));
+    return format(kind).read(path);
 }
 
 List fromContent(Kind kind, const ListFile::Content &content)
@@ -153,7 +201,7 @@ List fromContent(Kind kind, const ListFile::Content &content)
 
 List parse(Kind kind, const QByteArray &bytes)
 {
-    return fromContent(kind, checked(kind, ListFile::parse(bytes, magic(kind))));
+    return fromContent(kind, format(kind).parse(bytes));
 }
 
 List read(Kind kind, const QString &path)
@@ -163,7 +211,7 @@ List read(Kind kind, const QString &path)
 
 bool write(Kind kind, const QString &path, const QList<QStringList> &rows, bool byteOrderMark, QString *error)
 {
-    return ListFile::write(path, magic(kind), titles(kind), rows, byteOrderMark, error);
+    return format(kind).writeRecords(path, rows, byteOrderMark, error);
 }
 
 } // namespace SentListFile

@@ -20,7 +20,7 @@
 //
 // Plain functions; any thread.
 
-#include "listfile.h"
+#include "listformat.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +35,8 @@ enum SlowField { SSelect, SType, SId, SData, SSends, SButton, SRemark, SlowField
 // Lists hold at most this many rows; a file with more is cut and says so.
 constexpr int kMaxRows = 100000;
 
+// The formats: their columns over the list files' reader and writer.
+const ListFile::Format &format(Kind kind);
 QString magic(Kind kind);
 // The column words of line 2, translated.
 QStringList titles(Kind kind);

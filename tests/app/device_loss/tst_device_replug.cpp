@@ -290,6 +290,8 @@ const QList<NotWalked> &notWalked()
                                     "flash suites' business"},
         {"DecodeLINDataFileAct_triggered", "decodes files; no adapter"},
         {"SerialTestAct_triggered", "talks to a serial port, not to an adapter"},
+        {"CANLINKeyConfigAct_triggered", "stores and reads the key images in user-flash requests of the program "
+                                         "that a pull fails; the window says so and starts nothing after it"},
         {"CAN2LINAct_triggered", host},
         {"CANStatusAct_triggered", host},
         {"CANBusLoadRate_triggered", host},

@@ -1,7 +1,7 @@
 #include "dialogbusdisplaysetting.h"
 
 #include "logfile.h"
-#include "tracedisplaysetting.h"
+#include "tracedisplayform.h"
 
 #include <QCheckBox>
 #include <QComboBox>

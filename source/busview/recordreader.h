@@ -2,6 +2,7 @@
 #define RECORDREADER_H
 
 #include "recordfile.h"
+#include "recordrow.h"
 #include "recordtablemodel.h"
 
 #include <QStringList>
@@ -9,13 +10,6 @@
 
 #include <atomic>
 #include <vector>
-
-// Time bases of relative and delta time cells: the time stamp of record 0
-// and of the record before the one formatted last. Units are the bus's own.
-struct RecordTimeBases {
-    quint64 first = 0;
-    quint64 prev = 0;
-};
 
 // The reading half of a trace table, shared by every bus: opens the view's
 // record file read-only, counts whole records, builds row n from records

@@ -1,6 +1,8 @@
 #ifndef RECORDTABLEMODEL_H
 #define RECORDTABLEMODEL_H
 
+#include "recordrow.h"
+
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QFont>
@@ -9,9 +11,6 @@
 #include <QVariant>
 
 struct BUS_DISPLAY_SETTING;
-
-// How a record is coloured in a trace table.
-enum class RecordRowKind { Received = 0, Sent = 1, Error = 2 };
 
 // The item model of every bus trace table: a flat table that exposes only the
 // rows that fit in the view (the row count) and shows in table row r the

@@ -10,28 +10,15 @@
 #include <QWaitCondition>
 
 #include <atomic>
-#include <functional>
 
-// Where a trace loader puts the records it reads: `count` records of the
-// view's record size, back to back. False tells the loader to stop.
-class TraceByteSink
-{
-public:
-    virtual ~TraceByteSink() = default;
-    virtual bool write(const char *records, int count) = 0;
-};
-
-// Reads a trace file, in the worker thread: streams its records into the
-// sink and reports how the reading went.
-using TraceLoader = std::function<TraceReadReport(TraceByteSink &sink, TraceProgress &progress)>;
-
-// Runs a TraceLoader in its own thread and hands the records to the GUI
-// thread in batches: batchesReady() announces them, takeBatches() collects
-// them. At most a few batches wait at any time (the reader waits for the view
-// to take them), so a file of any size costs a few megabytes of memory.
-// progressChanged() reports whole percentages of the file read, each once.
-// requestStop() ends the reading early (what was read stays); whoever
-// starts the thread waits for it before deleting it (the destructor does).
+// Runs a TraceLoader (tracereport.h) in its own thread and hands the
+// records to the GUI thread in batches: batchesReady() announces them,
+// takeBatches() collects them. At most a few batches wait at any time (the
+// reader waits for the view to take them), so a file of any size costs a
+// few megabytes of memory. progressChanged() reports whole percentages of
+// the file read, each once. requestStop() ends the reading early (what was
+// read stays); whoever starts the thread waits for it before deleting it
+// (the destructor does).
 class ThreadLoadTrace : public QThread
 {
     Q_OBJECT

@@ -43,7 +43,7 @@ ALLOWED = {
     "busview/filtertext.cpp": (1, "filter words: a word that does not read or is out of range is refused (bad)"),
     "buses/can/canfilterrules.cpp": (1, "filter rules: the token that does not read is refused (badToken)"),
     "buses/can/canplaybackinfo.cpp": (1, "playback list: an identifier that does not read or is out of range is refused"),
-    "engines/send/sentsendrecord.cpp": (1, "SENT send record: the group that does not read is refused (bad)"),
+    "formats/sent/sentsendrecord.cpp": (1, "SENT send record: the group that does not read is refused (bad)"),
     "formats/regbus/elinsplaybackfile.cpp": (5, "ELINS playback file: a line whose device or address does not read is "
                                                 "refused before the fields are taken"),
     # Text the program wrote itself, never typed.

@@ -2,7 +2,7 @@
 #include "logfile.h"
 #include "ui_dialogcandisplaysetting.h"
 
-#include "tracedisplaysetting.h"
+#include "tracedisplayform.h"
 
 #include <QCheckBox>
 #include <QColor>

@@ -2,7 +2,7 @@
 #include "logfile.h"
 #include "ui_dialoglindisplaysetting.h"
 
-#include "tracedisplaysetting.h"
+#include "tracedisplayform.h"
 
 #include <QDebug>
 #include <QTimer>

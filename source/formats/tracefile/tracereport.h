@@ -295,6 +295,19 @@ struct TraceSource {
     TraceProgress &progress;
 };
 
+// Where a trace loader puts the records it reads: `count` records of the
+// view's record size, back to back. False tells the loader to stop.
+class TraceByteSink
+{
+public:
+    virtual ~TraceByteSink() = default;
+    virtual bool write(const char *records, int count) = 0;
+};
+
+// Reads a trace file, in the worker thread: streams its records into the
+// sink and reports how the reading went.
+using TraceLoader = std::function<TraceReadReport(TraceByteSink &sink, TraceProgress &progress)>;
+
 // The note (translated) on classic frames whose DLC is above 8: they are
 // read with 8 data bytes (python-can keeps the DLC).
 QString traceNoteClassicLong(qint64 frames);

@@ -3,7 +3,7 @@
 
 #include "candisplaysetting.h"
 #include "podlink_types.h"
-#include "recordreader.h"
+#include "recordrow.h"
 #include "tracewriter.h"
 
 #include <QString>

@@ -17,7 +17,6 @@
 // before and says it is truncated.
 
 #include "kwpformatter.h"
-#include "threadloadtrace.h"
 #include "tracereport.h"
 #include "tracewriter.h"
 

@@ -16,7 +16,7 @@
 
 #include "busdisplaysetting.h"
 #include "eucancodec.h"
-#include "recordtablemodel.h"
+#include "recordrow.h"
 #include "ucanfamilyformat.h"
 #include "ucanmsg.h"
 

@@ -19,7 +19,7 @@
 // At most 128 data bytes are read whatever DataLen says.
 
 #include "busdisplaysetting.h"
-#include "recordtablemodel.h"
+#include "recordrow.h"
 #include "ucanfamilyformat.h"
 #include "ucanmsg.h"
 

@@ -3,8 +3,7 @@
 
 #include "lindisplaysetting.h"
 #include "podlink_types.h"
-#include "recordreader.h"
-#include "recordtablemodel.h"
+#include "recordrow.h"
 #include "tracewriter.h"
 
 #include <QString>

@@ -2,8 +2,7 @@
 #define SENTFORMATTER_H
 
 #include "podlink_types.h"
-#include "recordreader.h"
-#include "recordtablemodel.h"
+#include "recordrow.h"
 #include "sentdisplaysetting.h"
 #include "tracewriter.h"
 

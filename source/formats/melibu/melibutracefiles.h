@@ -13,7 +13,6 @@
 // lower-case name contains.
 
 #include "melibuformatter.h"
-#include "threadloadtrace.h"
 #include "tracereport.h"
 #include "tracewriter.h"
 

@@ -1,10 +1,9 @@
 #ifndef SIFFORMATTER_H
 #define SIFFORMATTER_H
 
-#include "sifmsg.h"
-#include "recordreader.h"
-#include "recordtablemodel.h"
+#include "recordrow.h"
 #include "sifdisplaysetting.h"
+#include "sifmsg.h"
 #include "tracewriter.h"
 
 #include <QString>

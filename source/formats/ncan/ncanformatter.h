@@ -17,7 +17,7 @@
 
 #include "busdisplaysetting.h"
 #include "podlink_ncan.h"
-#include "recordtablemodel.h"
+#include "recordrow.h"
 #include "ucanfamilyformat.h"
 #include "ucanmsg.h"
 

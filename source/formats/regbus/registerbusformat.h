@@ -1,7 +1,7 @@
 #ifndef REGISTERBUSFORMAT_H
 #define REGISTERBUSFORMAT_H
 
-#include "recordtablemodel.h"
+#include "recordrow.h"
 #include "tracewriter.h"
 
 // The rows of a register bus (ELINS, LUMIBUS, MeLiBu, KWP): a record as

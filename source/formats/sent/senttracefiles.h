@@ -1,7 +1,6 @@
 #ifndef SENTTRACEFILES_H
 #define SENTTRACEFILES_H
 
-#include "threadloadtrace.h"
 #include "tracereport.h"
 #include "tracewriter.h"
 

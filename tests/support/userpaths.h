@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -48,5 +49,20 @@ inline void showUserPaths(QWidget *root, QList<QPair<QString, QString>> more = {
             }
         }
         t->viewport()->update();
+    }
+    // Tables over a model of their own: an editable cell that shows a path
+    // takes the user's form of it.
+    for (QTableView *t : root->findChildren<QTableView *>()) {
+        QAbstractItemModel *m = t->model();
+        if (!m || qobject_cast<QTableWidget *>(t))
+            continue;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QModelIndex at = m->index(r, c);
+                const QString text = m->data(at, Qt::DisplayRole).toString();
+                if ((m->flags(at) & Qt::ItemIsEditable) && user(text) != text)
+                    m->setData(at, user(text), Qt::EditRole);
+            }
+        }
     }
 }

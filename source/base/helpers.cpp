@@ -65,19 +65,6 @@ QString modelTag(quint32 handle)
     return QLatin1Char('M') + QString::number(handle >> 20, 16).toUpper().rightJustified(3, QLatin1Char('0'));
 }
 
-bool handleOfEntryText(const QString &text, quint32 *handle)
-{
-    const int open = text.indexOf(QLatin1Char('['));
-    const int close = text.indexOf(QLatin1Char(']'));
-    if (open < 0 || close <= open)
-        return false;
-    bool ok = false;
-    const quint32 value = text.mid(open + 1, close - open - 1).toUInt(&ok, 16);
-    if (ok)
-        *handle = value;
-    return ok;
-}
-
 // ---------------------------------------------------------------------------
 // throttledFlush
 

@@ -32,11 +32,6 @@ QVector<quint8> hexTextToBytes(const QString &text, int maxBytes);
 // "M" + the top 12 bits of the device handle as three upper-case hex digits.
 QString modelTag(quint32 handle);
 
-// The device handle in an entry text "<model>-[HHHHHHHH]...": the text
-// between the first "[" and the first "]", read as a hexadecimal number.
-// False when there is no such text or it is no number.
-bool handleOfEntryText(const QString &text, quint32 *handle);
-
 // Flushes `device` unless it was flushed by this function less than 1000 ms
 // ago (a clock set back also counts as "less than 1000 ms"). A null device is
 // ignored. Callers flush their record files after every appended batch; the

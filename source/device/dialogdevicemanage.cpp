@@ -92,14 +92,15 @@ bool anyChannelStarted(const DEV_STATE &d)
     return false;
 }
 
-// The handle in a device row text "<model>-[XXXXXXXX]": the text between the
-// first "[" and the first "]", read as a hexadecimal number.
-bool handleFromRowText(const QString &text, int *handle)
+// The device handle a row of the tree stands for (its item data).
+bool rowHandle(const QTreeWidgetItem *row, int *handle)
 {
-    quint32 value = 0;
-    if (!handleOfEntryText(text, &value))
+    if (!row)
         return false;
-    *handle = static_cast<int>(value);
+    const QVariant v = row->data(0, DialogDeviceManage::kHandleRole);
+    if (!v.isValid())
+        return false;
+    *handle = v.toInt();
     return true;
 }
 
@@ -575,6 +576,7 @@ void DialogDeviceManage::addDevToTreeList()
                                                                   .rightJustified(8, QLatin1Char('0'))
                                                                   .toUpper()));
         devItem->setToolTip(0, devItem->text(0));
+        devItem->setData(0, kHandleRole, h);
         tree->addTopLevelItem(devItem);
         if (lostDevices.contains(h))
             showRowLost(devItem, dev);
@@ -600,6 +602,9 @@ void DialogDeviceManage::addDevToTreeList()
                                  .arg(i + 1));
             item->setToolTip(0, item->text(0));
             item->setIcon(0, QIcon(QStringLiteral(":/image/device_can.png")));
+            item->setData(0, kHandleRole, h);
+            item->setData(0, kPortRole, int(RowKind::CANPort));
+            item->setData(0, kChannelRole, i);
             devItem->addChild(item);
             QPushButton *start = makeButton(tr("启动"), tr("启动总线"), startIcon);
             QPushButton *stop = makeButton(tr("停止"), tr("停止总线"), stopIcon);
@@ -623,6 +628,9 @@ void DialogDeviceManage::addDevToTreeList()
             item->setText(0, linLabel.arg(i + 1));
             item->setToolTip(0, item->text(0));
             item->setIcon(0, QIcon(QStringLiteral(":/image/device_lin.png")));
+            item->setData(0, kHandleRole, h);
+            item->setData(0, kPortRole, int(RowKind::LINPort));
+            item->setData(0, kChannelRole, i);
             devItem->addChild(item);
             QPushButton *start = makeButton(tr("启动"), tr("启动总线"), startIcon);
             QPushButton *stop = makeButton(tr("停止"), tr("停止总线"), stopIcon);
@@ -718,7 +726,7 @@ void DialogDeviceManage::removeDev()
     if (!pCurrentDevItem)
         return;
     int h = 0;
-    if (!handleFromRowText(pCurrentDevItem->text(0), &h))
+    if (!rowHandle(pCurrentDevItem, &h))
         return;
     if (isDeviceBusy(h)) {
         qCWarning(logAdapter) << "Device not removed:" << Qt::hex << static_cast<uint32_t>(h) << "is being initialised";
@@ -961,7 +969,7 @@ QTreeWidgetItem *DialogDeviceManage::deviceRow(int DevHandle) const
     QTreeWidget *tree = ui->treeWidget;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         int h = 0;
-        if (handleFromRowText(tree->topLevelItem(i)->text(0), &h) && h == DevHandle)
+        if (rowHandle(tree->topLevelItem(i), &h) && h == DevHandle)
             return tree->topLevelItem(i);
     }
     return nullptr;
@@ -1074,19 +1082,10 @@ void DialogDeviceManage::startOrStopButton_clicked()
     const bool start = tree->itemWidget(row, 1) == button;
     qCDebug(logAdapter) << text << button->text();
 
-    RowKind kind = RowKind::Device;
-    QString deviceText = text;
-    if (text.contains(QLatin1String("CAN")))
-        kind = RowKind::CANPort;
-    else if (text.contains(QLatin1String("LIN")))
-        kind = RowKind::LINPort;
-    if (kind != RowKind::Device) {
-        if (!row->parent())
-            return;
-        deviceText = row->parent()->text(0);
-    }
+    const QVariant port = row->data(0, kPortRole);
+    const RowKind kind = port.isValid() ? RowKind(port.toInt()) : RowKind::Device;
     int h = 0;
-    if (!handleFromRowText(deviceText, &h))
+    if (!rowHandle(row, &h))
         return;
     const DEV_STATE *found = findRecord(h);
     if (!found)
@@ -1098,8 +1097,7 @@ void DialogDeviceManage::startOrStopButton_clicked()
     DEV_STATE r = *found;
     int c = 0;
     if (kind != RowKind::Device) {
-        const int open = text.indexOf(QLatin1Char('['));
-        c = open >= 0 && open + 1 < text.size() ? text.at(open + 1).digitValue() - 1 : -1;
+        c = row->data(0, kChannelRole).toInt();
         const int limit = kind == RowKind::CANPort ? canCount(r) : linCount(r);
         if (c < 0 || c >= limit)
             return;
@@ -1431,7 +1429,7 @@ void DialogDeviceManage::showDevInfo()
     if (!pCurrentDevItem)
         return;
     int h = 0;
-    if (!handleFromRowText(pCurrentDevItem->text(0), &h))
+    if (!rowHandle(pCurrentDevItem, &h))
         return;
     DEV_INFO info{};
     // Room for any function text the adapter may write; it takes no size.
@@ -1469,7 +1467,7 @@ void DialogDeviceManage::updateDevFirmware()
         return;
     // A scan may have rebuilt the tree while the file dialog was open.
     int h = 0;
-    if (!pCurrentDevItem || !handleFromRowText(pCurrentDevItem->text(0), &h) || firmwareUpdateRunning)
+    if (!pCurrentDevItem || !rowHandle(pCurrentDevItem, &h) || firmwareUpdateRunning)
         return;
     // The upgrade thread checks the file against the device.
     showBootProgressDialog();

@@ -45,6 +45,11 @@ class DialogDeviceManage : public QDialog
 public:
     // Item types of the tree rows.
     enum { DeviceRowType = 1000, ChannelRowType = 1001 };
+    // What a row stands for, in its column 0's item data: the device handle
+    // (every row), and for a channel row its port (RowKind) and channel.
+    static constexpr int kHandleRole = Qt::UserRole + 1;
+    static constexpr int kPortRole = Qt::UserRole + 2;
+    static constexpr int kChannelRole = Qt::UserRole + 3;
 
     explicit DialogDeviceManage(QList<DEV_STATE> DevStateList, QWidget *parent = nullptr);
     ~DialogDeviceManage() override;

@@ -47,7 +47,6 @@ ALLOWED = {
     "formats/regbus/elinsplaybackfile.cpp": (5, "ELINS playback file: a line whose device or address does not read is "
                                                 "refused before the fields are taken"),
     # Text the program wrote itself, never typed.
-    "base/helpers.cpp": (1, "the handle in an entry caption the program wrote"),
     "widgets/common/channelboxrefill.cpp": (1, "the handle in a channel box entry the program wrote"),
     "engines/uds/udsservicecatalogue.cpp": (1, "the service byte of the catalogue's own entry text"),
     "buses/elins/playback/dialogelinsplaybacksetting.cpp": (1, "the caption of a check box the program labelled"),

@@ -426,8 +426,10 @@ private slots:
         startRecording(folder, &view);
         if (QTest::currentTestFailed())
             return;
+        // The recording's file comes with its first records, which the
+        // view's time order hands on a moment after they came.
+        QTRY_VERIFY_WITH_TIMEOUT(!recordedFile(folder).isEmpty(), 10000);
         const QString file = recordedFile(folder);
-        QVERIFY(!file.isEmpty());
 
         podsim::clearCallLog();
         QVERIFY(podsim::unplug(kDemo, 1500));
@@ -470,8 +472,10 @@ private slots:
         startRecording(folder, &view);
         if (QTest::currentTestFailed())
             return;
+        // The recording's file comes with its first records, which the
+        // view's time order hands on a moment after they came.
+        QTRY_VERIFY_WITH_TIMEOUT(!recordedFile(folder).isEmpty(), 10000);
         const QString file = recordedFile(folder);
-        QVERIFY(!file.isEmpty());
 
         // "Send Data › Send CAN Data › Normal Send": a frame every 20 ms on CAN1.
         w->openTool(Hub::Tool::SendCANDataNormal);

@@ -419,7 +419,7 @@ private:
     int m_shownLast = 0;            // ... and in the stretched last column
     // The widths of texts the rows in view showed (shownNeeds), for this
     // font and style.
-    static constexpr int kMostTextWidths = 4096;
+    static constexpr int kMostTextWidths = 1024;
     mutable QHash<QString, int> m_textWidths;
     mutable QFont m_widthFont;
     mutable const QStyle *m_widthStyle = nullptr;

@@ -914,14 +914,29 @@ int BusViewController::shownNeeds(int column) const
 {
     if (!m_model || column < 0 || column >= m_model->columnCount())
         return 0;
-    QStringList texts;
+    // The widest of the texts is the widest of each measured alone (the
+    // margins are the same for all). Laying a text out costs far more than
+    // looking it up, and the rows of periodic traffic repeat their texts:
+    // each is measured once for the font and style it is shown in.
+    const QFont font = m_model->cellFont();
+    const QStyle *style = m_w.tree->style();
+    if (style != m_widthStyle || !(font == m_widthFont) || m_textWidths.size() > kMostTextWidths) {
+        m_textWidths.clear();
+        m_widthStyle = style;
+        m_widthFont = font;
+    }
+    int widest = 0;
     const int rows = m_model->rowCount();
     for (int r = 0; r < rows; ++r) {
         const QString text = m_model->data(m_model->index(r, column), Qt::DisplayRole).toString();
-        if (!text.isEmpty())
-            texts << text;
+        if (text.isEmpty())
+            continue;
+        auto it = m_textWidths.constFind(text);
+        if (it == m_textWidths.cend())
+            it = m_textWidths.insert(text, FitContents::textsWidth(m_w.tree, font, {text}));
+        widest = qMax(widest, it.value());
     }
-    return texts.isEmpty() ? 0 : FitContents::textsWidth(m_w.tree, m_model->cellFont(), texts) + kCellPadding;
+    return widest == 0 ? 0 : widest + kCellPadding;
 }
 
 void BusViewController::fitToShownRows()
@@ -938,7 +953,11 @@ void BusViewController::fitToShownRows()
     // rows scroll by, only when the columns change.
     const int data = m_model->dataColumn();
     const int shownData = qMax(m_shownData, data == last ? 0 : shownNeeds(data));
-    const int shownLast = qMax(m_shownLast, shownNeeds(last));
+    // The stretched last column keeps room for no more than its least width
+    // (see fitColumns): once the rows needed that much, the texts of other
+    // rows there change nothing, and they are not measured.
+    const bool lastMatters = last >= 0 && (last >= m_leastWidths.size() || m_shownLast < m_leastWidths.at(last));
+    const int shownLast = lastMatters ? qMax(m_shownLast, shownNeeds(last)) : m_shownLast;
     if (shownData == m_shownData && shownLast == m_shownLast)
         return;
     m_shownData = shownData;

@@ -44,6 +44,7 @@ class QProgressBar;
 class QScrollBar;
 class QSettings;
 class QSplitter;
+class QStyle;
 class QTableWidget;
 class QTimer;
 class QToolButton;
@@ -416,6 +417,12 @@ private:
     QSet<int> m_userColumns;        // columns other than the data one the user sized
     int m_shownData = 0;            // what the rows shown so far needed in the data column
     int m_shownLast = 0;            // ... and in the stretched last column
+    // The widths of texts the rows in view showed (shownNeeds), for this
+    // font and style.
+    static constexpr int kMostTextWidths = 1024;
+    mutable QHash<QString, int> m_textWidths;
+    mutable QFont m_widthFont;
+    mutable const QStyle *m_widthStyle = nullptr;
     bool m_fitting = false;
     QFont m_font;
     bool m_fontSet = false;

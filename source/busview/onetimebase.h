@@ -168,7 +168,9 @@ template <class Msg>
 void inTimeOrder(QList<Msg> &list)
 {
     const auto before = [](const Msg &a, const Msg &b) { return Stamp<Msg>::get(a) < Stamp<Msg>::get(b); };
-    if (!std::is_sorted(list.begin(), list.end(), before))
+    // Looked at through const iterators: a list shared with the other
+    // views that receive it is not copied unless it must be sorted.
+    if (!std::is_sorted(list.cbegin(), list.cend(), before))
         std::stable_sort(list.begin(), list.end(), before);
 }
 

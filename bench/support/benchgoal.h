@@ -11,6 +11,10 @@
 // condition, bounded by a time-out; a time-out is a goal missed, never a
 // figure of nothing.
 //
+// FERRO_BENCH_UNREACHABLE=1 makes every goal unreachable: each check counts
+// as missed, so that a run shows that each goal a benchmark names is judged
+// and fails the run (exit code 1).
+//
 // Header only; with Qt Core in the program the waits run the event loop.
 
 #include <benchmark/benchmark.h>
@@ -18,6 +22,8 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <initializer_list>
@@ -49,6 +55,16 @@ inline Registry &registry()
     return r;
 }
 
+// Every goal missed, whatever was measured (FERRO_BENCH_UNREACHABLE=1).
+inline bool unreachable()
+{
+    static const bool on = [] {
+        const char *v = std::getenv("FERRO_BENCH_UNREACHABLE");
+        return v && std::strcmp(v, "1") == 0;
+    }();
+    return on;
+}
+
 inline std::string vformat(const char *fmt, va_list ap)
 {
     char buf[1024];
@@ -75,7 +91,7 @@ inline void miss(const char *fmt, ...)
 // `met` or a missed goal described by the text; returns met.
 inline bool check(bool met, const char *fmt, ...)
 {
-    if (met) {
+    if (met && !unreachable()) {
         std::lock_guard<std::mutex> g(registry().m);
         ++registry().checked;
         return true;
@@ -92,7 +108,7 @@ inline bool check(bool met, const char *fmt, ...)
 // benchmark's row (counter goals_missed), beside its figures.
 inline bool check(benchmark::State &state, bool met, const char *fmt, ...)
 {
-    if (met)
+    if (met && !unreachable())
         return check(true, "");
     va_list ap;
     va_start(ap, fmt);

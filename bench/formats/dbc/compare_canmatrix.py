@@ -25,6 +25,9 @@ except ImportError:
     canmatrix = None
 
 SPEED_UP_GOAL = 20.0
+# FERRO_BENCH_UNREACHABLE=1: every goal counts as missed (as in the C++
+# benchmarks), to show that each is judged.
+UNREACHABLE = os.environ.get("FERRO_BENCH_UNREACHABLE") == "1"
 
 
 def missed(text):
@@ -120,11 +123,11 @@ def main():
             count, raw_sum, ours["signals"], ours["rawSum"])))
         print("physical values equal one by one: %s" % ("yes" if not unequal else "NO, " + unequal))
         code = 0
-        if not same:
+        if not same or UNREACHABLE:
             code = missed("the decoded values differ from canmatrix's")
-        if unequal:
-            code = missed("a physical value differs from canmatrix's: " + unequal)
-        if speed_up < SPEED_UP_GOAL:
+        if unequal or UNREACHABLE:
+            code = missed("a physical value differs from canmatrix's: " + (unequal or "(unreachable)"))
+        if speed_up < SPEED_UP_GOAL or UNREACHABLE:
             code = missed("speed-up over canmatrix = %.1f, goal at least %.0f" % (speed_up, SPEED_UP_GOAL))
         return code
 
